@@ -406,6 +406,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(registryGone, std::string::npos) << log;
     EXPECT_LT(chatStarted, registryMade);
     EXPECT_LT(registryMade, registryGone);
+    // The chat windows' router comes with the registry and goes at the game's teardown.
+    const auto routerMade = log.find(": ChatLineRouter: created");
+    const auto routerGone = log.find(": ChatLineRouter: released");
+    ASSERT_NE(routerMade, std::string::npos) << log;
+    ASSERT_NE(routerGone, std::string::npos) << log;
+    EXPECT_LT(registryMade, routerMade);
+    EXPECT_LT(routerMade, routerGone);
+    EXPECT_LT(routerGone, registryGone);
     // Under the null OpenAL driver there is no microphone: voice starts receive-only and is
     // ended at shutdown.
     const auto voiceUp = log.find(": MorvaneVoice started: no capture device (receive only), playback device open");
@@ -914,7 +922,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
-    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 199 built, 273 stand-ins, screen 0x1000000E pending");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 200 built, 272 stand-ins, screen 0x1000000E pending");
     const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
     const auto torn = log.find("GameUIFlow: torn down");
     const auto released = log.find("UIElementManager: the user interface was released");

@@ -15,6 +15,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -411,6 +412,50 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     int worst = 0;
     EXPECT_LE(MeanDifference(reduced, reference, kReducedHeight / 2, &worst), kMeanTolerance);
     EXPECT_LE(worst, kBlockTolerance);
+}
+
+TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheKeyboardFocusOnEnter)
+{
+    // X's key symbol of Return, bound to the confirm command (162).
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    // The window shows below the panel on the panel's dark blue, its pane's line in the font.
+    const Picture shot = TakeShot("test-world-chat.jpg", window);
+    using C = ChatWindowPlace;
+    int dark = 0, windowPixels = 0, lit = 0;
+    for (int y = C::kY; y < C::kY + C::kHeight && y < shot.height; ++y)
+        for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            ++windowPixels;
+            if (blue < kDarkPanel && red < kDarkPanel && blue > red) ++dark;
+            if (y < C::kY + C::kPaneHeight && std::min({blue, green, red}) > kNearWhite) ++lit;
+        }
+    EXPECT_GE(dark, windowPixels / 2) << "the chat window does not show: " << dark << " of " << windowPixels;
+    EXPECT_GE(lit, kTitlePixels) << "the chat pane's line does not show";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
 TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWithItsElevenPagesAndAskOnceForTheKeyMapSaveOnClosing)

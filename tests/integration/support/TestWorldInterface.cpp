@@ -69,6 +69,30 @@ ElementDesc ItemSlot()
     return slot;
 }
 
+// The chat window's layout values: primary, its page container and its input line.
+constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4, kChatInputLine = 0x10000E17;
+// The text element's editable flag: the input line takes typing.
+constexpr PropertyID kTextEditable = 759;
+
+ElementDesc ChatWindowDesc()
+{
+    using C = ChatWindowPlace;
+    ElementDesc window = Element(C::kWindow, 0x1000000C, C::kX, C::kY, C::kWidth, C::kHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kPanelPicture;
+    window.actions.push_back(picture);
+    window.properties.SetBool(kChatPrimary, true);
+    window.properties.SetEnum(kChatPageContainer, C::kPage);
+    window.properties.SetEnum(kChatInputLine, C::kInput);
+    ElementDesc page = Element(C::kPage, 14, 0, 0, C::kWidth, C::kPaneHeight);
+    page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
+    window.AddChild(page);
+    ElementDesc input = Element(C::kInput, 0x1000006C, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
+    input.properties.SetBool(kTextEditable, true);
+    window.AddChild(input);
+    return window;
+}
+
 // The start-up data set's four elements (panel, text, button, one registered game class), in
 // their places, and the item slot.
 std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
@@ -89,6 +113,7 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     panel.AddChild(Element(0x10000004, 0x10000027, 320, 52, 20, 20));
     panel.AddChild(ItemSlot());
     layout->AddElement(panel);
+    layout->AddElement(ChatWindowDesc());
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -193,7 +218,11 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kSlotBagArray, PropertyType::Array},
                                   {kSlotQuantity, PropertyType::Int},
                                   {kItemLayer4000, PropertyType::UInt32},
-                                  {kItemLayer1000, PropertyType::UInt32}});
+                                  {kItemLayer1000, PropertyType::UInt32},
+                                  {kChatPrimary, PropertyType::Bool},
+                                  {kChatPageContainer, PropertyType::Enum},
+                                  {kChatInputLine, PropertyType::Enum},
+                                  {kTextEditable, PropertyType::Bool}});
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);

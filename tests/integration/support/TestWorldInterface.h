@@ -31,6 +31,15 @@ struct InterfacePanel {
     static constexpr std::uint32_t kSlotColour = 0xFFD0A030;
 };
 
+// The primary chat window (class 0x1000000C) below the panel, on the panel's picture: its pane
+// (a text element in its page container) over its input line (class 0x1000006C).
+struct ChatWindowPlace {
+    static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
+                                   kInput = 0x10000124;
+    static constexpr int kX = 16, kY = 112, kWidth = 360, kHeight = 64;
+    static constexpr int kPaneHeight = 40, kInputY = 42, kInputHeight = 20;
+};
+
 // A layout element of `type` at its place within its parent, and its text as a literal.
 ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height);

@@ -77,6 +77,7 @@
 #include "game/client/chat/ChatClient.h"
 #include "game/client/chat/bridge/GameChatBridge.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/music/GameMusic.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -366,6 +367,8 @@ void ProgramClientServices::SubscribeGameNotices()
 void ProgramClientServices::GameTeardown(int step)
 {
     if (step == 1) {
+        if (chatui::ChatLineRouter::Release())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatLineRouter: released\n");
         const CompanionManager* companions = CompanionManager::Get();
         const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
         if (CompanionManager::ReleaseGlobal())
@@ -957,6 +960,9 @@ bool ProgramClientServices::CreateChatClient()
     chat::ChatCommandRegistry::Create();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry created: %u commands\n",
                      static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()));
+    // The chat windows reach the connection through the router.
+    chatui::ChatLineRouter::Install(chatui::MakeRegistryChatLineRouter());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatLineRouter: created\n");
     StartVoice();
     return true;
 }

@@ -14,6 +14,8 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/chat/ChatInputLine.h"
+#include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
@@ -105,13 +107,6 @@ public:
     GameUIEvaluatedText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc) {}
     virtual float EvaluateKind(std::uint32_t /*kind*/, float /*input*/, float* /*output*/) { return -1.0f; }
     virtual float Evaluate(float /*input*/, float* /*output*/) { return -1.0f; }
-};
-
-// 0x1000000C: answers whether the element is visible right now (the bit SetVisible sets).
-class GameUIVisibilityElement : public UIElement_Type14 {
-public:
-    GameUIVisibilityElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
-    virtual std::uint32_t IsShownNow() const { return (GetFlags2() & kF2Visible) != 0 ? 1 : 0; }
 };
 
 // 0x10000013 and, over it, 0x10000055: a 64-bit field (all bits set, or 32) and a flag byte.

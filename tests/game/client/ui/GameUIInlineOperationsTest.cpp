@@ -176,7 +176,7 @@ TEST_F(GameUIImplementations, theCompiledOperationsOfTheGroupsAnswerTheirDefault
         EXPECT_EQ(out, 5.0f);
         EXPECT_EQ(text->IsA(0x10000179), id == 0x10000179 ? text : nullptr);
     }
-    auto* visible = Make<GameUIVisibilityElement>(0x1000000C);
+    auto* visible = Make<ChatWindow>(0x1000000C);
     ASSERT_NE(visible, nullptr);
     EXPECT_EQ(visible->IsShownNow(), 1u);
     visible->SetVisible(false);

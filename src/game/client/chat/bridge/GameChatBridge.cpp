@@ -1,10 +1,13 @@
 #include "game/client/chat/bridge/GameChatBridge.h"
 
+
 #include <string>
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/chat/info/ChatInfo.h"
+#include "game/client/ui/chat/ChatCommandWords.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -154,14 +157,16 @@ void GameChatBridge::ReplyToSlot(std::int32_t code, const GameChatTarget& target
 
 namespace {
 
-// A peer's text as one line of the log: control characters (a line break among them) would let
-// it write lines of its own, so they become blanks.
-std::string LogLineText(const RefWString& text)
+// The chat windows show a channel line as "sender: text" on the general channel until the
+// scripts route channel lines to their own channels.
+void DeliverToChatWindows(const RefWString& senderName, const RefWString& text)
 {
-    std::string line = platform::Utf16ToUtf8Lossy(text.CStr());
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return line;
+    chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
+    if (router == nullptr) return;
+    std::u16string line(senderName.CStr(), senderName.Length());
+    line += u": ";
+    line.append(text.CStr(), text.Length());
+    router->Deliver(chatui::RoutedChatLine{chatui::kDefaultSendChannel, std::move(line)});
 }
 
 } // namespace
@@ -179,9 +184,10 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
     case GameChatTarget::Named: Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)}); break;
     case GameChatTarget::Channel:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge: chat line on channel %u from %s: %s\n",
-                         static_cast<unsigned>(target.channel), LogLineText(senderName).c_str(),
-                         LogLineText(text).c_str());
+                         static_cast<unsigned>(target.channel), chatui::ChatLogLineText(senderName.GetView()).c_str(),
+                         chatui::ChatLogLineText(text.GetView()).c_str());
         Handle(14, {target.channel, senderName, senderWord, text});
+        DeliverToChatWindows(senderName, text);
         break;
     default: break;
     }

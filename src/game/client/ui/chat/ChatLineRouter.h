@@ -1,0 +1,65 @@
+// ChatLineRouter: the chat window's one way to the chat connection. Typed lines go through the
+// chat command registry (slash commands included), earlier lines come back from its history,
+// and lines that the window itself must show (a command's answer, the chat server's channel
+// lines) reach the windows that listen. One router per process while the chat client exists;
+// the free operations answer "no chat connection" while none does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chatui {
+
+inline constexpr int kSendAccepted = 1;
+inline constexpr int kSendNoConnection = 2;
+inline constexpr int kSendRefused = 3;
+
+// One line for the chat panes: a 64-bit channel and the text as shown.
+struct RoutedChatLine {
+    std::uint64_t channel = 0;
+    std::u16string text;
+};
+
+class ChatLineRouter {
+public:
+    using LineListener = std::function<void(const RoutedChatLine&)>;
+
+    virtual ~ChatLineRouter() = default;
+
+    // 1 accepted, 3 refused (no such command, nothing to do); 2 when no connection exists.
+    virtual int SendChatLine(const std::u16string& text, const std::u16string& channelName,
+                             const std::u16string& target) = 0;
+    virtual bool GetPreviousSentLine(std::u16string& out) = 0;
+    virtual bool GetNextSentLine(std::u16string& out) = 0;
+
+    // Windows listen for lines to show; the id is for RemoveListener.
+    int AddListener(LineListener listener);
+    void RemoveListener(int id);
+    // Hands a line to every listener.
+    void Deliver(const RoutedChatLine& line);
+    std::size_t ListenerCount() const { return m_listeners.size(); }
+
+    // --- The process's router ----------------------------------------------------------
+    // Installs a router (replacing any); null removes it.
+    static void Install(std::unique_ptr<ChatLineRouter> router);
+    static ChatLineRouter* Get();
+    static bool Release();
+
+private:
+    std::vector<std::pair<int, LineListener>> m_listeners;
+    int m_nextId = 1;
+};
+
+// The program's router: lines through ChatCommandRegistry::ProcessInput, history through its
+// HistoryOlder and HistoryNewer.
+std::unique_ptr<ChatLineRouter> MakeRegistryChatLineRouter();
+
+// A peer's text as one line of the log: control characters (a line break among them) would let
+// it write lines of its own, so they become blanks.
+std::string ChatLogLineText(std::u16string_view text);
+
+} // namespace chatui

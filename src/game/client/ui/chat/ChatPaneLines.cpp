@@ -1,0 +1,35 @@
+#include "game/client/ui/chat/ChatPaneLines.h"
+
+#include <string_view>
+
+namespace chatui {
+
+bool ChatPaneLines::AcceptLine(ChatChannelMask channel, const std::u16string& text)
+{
+    if (!Passes(channel)) return false;
+    AddMessage(channel, text);
+    return true;
+}
+
+void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& text)
+{
+    const bool unfiltered = (channel & kUnfilteredLineBit) != 0;
+    channel &= ~kUnfilteredLineBit;
+    while (m_lines.size() >= static_cast<std::size_t>(m_maxLines))
+        m_lines.pop_front();
+    std::u16string shown = text;
+    if (!unfiltered && m_filters.tabooFilter && m_filters.channelFiltered && m_filters.channelFiltered(channel))
+        shown = m_filters.tabooFilter(shown);
+    if (m_filters.decorate) shown = m_filters.decorate(shown);
+    m_lines.push_back(ChatPaneLine{channel, std::move(shown)});
+}
+
+std::u16string SanitizeChatName(std::u16string name)
+{
+    constexpr std::u16string_view kUnsafe = u"*.\"/\\:<>|?";
+    for (char16_t& c : name)
+        if (kUnsafe.find(c) != std::u16string_view::npos) c = u'_';
+    return name;
+}
+
+} // namespace chatui

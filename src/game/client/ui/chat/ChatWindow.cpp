@@ -1,0 +1,246 @@
+#include "game/client/ui/chat/ChatWindow.h"
+
+#include "core/log/LogSystem.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+
+namespace {
+
+constexpr std::uintptr_t kSpace = 32;
+// The pane keeps what fits its line limit; the text element shows the newest lines.
+constexpr std::size_t kShownLines = 8;
+
+std::u16string ToWide(const RefWString& text) { return std::u16string(text.CStr(), text.Length()); }
+
+RefWString ToRef(const std::u16string& text)
+{
+    return RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+std::u16string CommandWordText(std::uint32_t token)
+{
+    StringInfo info;
+    info.SetTokenAndTable(token, chatui::kCommandWordsTable);
+    return ToWide(info.GetText());
+}
+
+// The first text element at or below the element.
+UIElement_Text* FirstText(UIElement* element)
+{
+    if (element == nullptr) return nullptr;
+    if (auto* text = AsTextElement(element)) return text;
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (UIElement_Text* found = FirstText(child)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+{
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+ChatWindow::~ChatWindow()
+{
+    if (m_hearsCommands)
+        if (UIElementManager* manager = GetUIElementManager())
+            manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+    if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get(); router != nullptr && m_routerListener != 0)
+        router->RemoveListener(m_routerListener);
+}
+
+bool ChatWindow::IsPrimary() const
+{
+    bool primary = false;
+    return GetBoolProperty(kPrimary, primary) && primary;
+}
+
+void ChatWindow::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    std::uint32_t id = 0;
+    m_pageContainer = GetEnumProperty(kPageContainer, id) && id != 0 ? FindDescendant(id) : nullptr;
+    m_paneText = FirstText(m_pageContainer);
+    id = 0;
+    m_inputLine = GetEnumProperty(kInputLineElement, id) ? AsTextElement(FindChildElementOfType16(this, id))
+                                                         : nullptr;
+    if (GetLocalPlayerEntity() != nullptr) RegisterWithPlayer();
+    ListenToRouter();
+    if (IsPrimary()) {
+        id = 0;
+        m_inputRow = GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
+        m_send.SetSendChannelWithTarget(chatui::kDefaultSendChannel, std::u16string());
+        if (!m_hearsCommands)
+            if (UIElementManager* manager = GetUIElementManager()) {
+                manager->AddUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
+                m_hearsCommands = true;
+            }
+        if (!m_announced)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "ChatWindow: primary window built, %s input line, %s pane\n",
+                             m_inputLine != nullptr ? "with" : "without", m_paneText != nullptr ? "with" : "without");
+        m_announced = true;
+    }
+}
+
+void ChatWindow::ListenToRouter()
+{
+    chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
+    if (router == nullptr || m_routerListener != 0) return;
+    m_routerListener =
+        router->AddListener([this](const chatui::RoutedChatLine& line) { ShowLine(line.channel, line.text); });
+}
+
+void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    if (kind == UIElementManager::kRequestPressUnclaimed && argument == kCommandSend) {
+        HandleCommand(kCommandSend);
+        return;
+    }
+    UIElement_Type14::OnUpdateRequest(kind, argument);
+}
+
+void ChatWindow::RecvNotice_LoginFinished()
+{
+    RegisterWithPlayer();
+    // The window may have been built before the chat client and its router.
+    ListenToRouter();
+}
+
+void ChatWindow::RegisterWithPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    RefWString prefix, altPrefix;
+    chat::ChatCommandRegistry::GetCommandPrefix(prefix);
+    chat::ChatCommandRegistry::GetSecondPrefix(altPrefix);
+    m_words.SetPrefixes(ToWide(prefix), ToWide(altPrefix));
+    // Play mode 3 has no query of its own yet: every player gets the other rows.
+    m_words.Build(&CommandWordText, true, false);
+    m_registered = true;
+}
+
+int ChatWindow::HandleMessage(UIMessage& message)
+{
+    if (m_inputLine != nullptr && message.target == m_inputLine) {
+        if (message.type == UIElement_Text::kMsgCharacter && message.param1 == kSpace) {
+            ApplyChannelCommand();
+            return kUIHandledStop;
+        }
+        if (message.type == kMsgKeyCommand && HandleCommand(static_cast<std::uint32_t>(message.param1)))
+            return kUIHandledStop;
+    }
+    return UIElement_Type14::HandleMessage(message);
+}
+
+bool ChatWindow::HandleCommand(std::uint32_t command)
+{
+    switch (command) {
+    case kCommandEscape: return EscapeInput();
+    case kCommandSend: SendOrFocus(); return true;
+    case kCommandClearA:
+    case kCommandClearB:
+        if (m_inputLine == nullptr) return false;
+        FocusInput();
+        ClearInput();
+        return true;
+    default: return false;
+    }
+}
+
+bool ChatWindow::InputHasFocus() const
+{
+    if (m_inputLine == nullptr) return false;
+    const UIInputRouter* router = GetUIInputRouter();
+    return router != nullptr && router->GetFocusElement() == m_inputLine;
+}
+
+void ChatWindow::SendOrFocus()
+{
+    if (InputHasFocus()) {
+        if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(nullptr);
+        SendInput();
+    } else {
+        FocusInput();
+    }
+}
+
+void ChatWindow::FocusInput()
+{
+    if (m_inputLine == nullptr || !IsVisible()) return;
+    UIInputRouter* router = GetUIInputRouter();
+    if (router == nullptr || router->GetFocusElement() == m_inputLine) return;
+    router->SetKeyboardFocus(m_inputLine);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: input line %s the keyboard focus\n",
+                     router->GetFocusElement() == m_inputLine ? "has" : "did not take");
+}
+
+bool ChatWindow::EscapeInput()
+{
+    if (!InputHasFocus()) return false;
+    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(nullptr);
+    ClearInput();
+    m_send.AfterSend();
+    return true;
+}
+
+void ChatWindow::ClearInput()
+{
+    if (m_inputLine != nullptr) m_inputLine->SetLiteralText(RefWString());
+}
+
+void ChatWindow::ApplyChannelCommand()
+{
+    if (m_inputLine == nullptr || GetLocalPlayerEntity() == nullptr) return;
+    // The tell-name lists are the scripts'; without their queries a tell word names no target.
+    if (m_send.ApplyChannelCommand(ToWide(m_inputLine->GetText()), m_words, nullptr)) ClearInput();
+}
+
+void ChatWindow::SendInput()
+{
+    if (m_inputLine == nullptr) return;
+    const std::u16string text = ToWide(m_inputLine->GetText());
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (!text.empty() && player != nullptr) {
+        const int result = m_send.SendInput(text, chatui::ChatLineRouter::Get(), m_channelNames);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: sent a line on channel 0x%llX: result %d\n",
+                         static_cast<unsigned long long>(m_send.SendChannel()), result);
+        if (result == chatui::kSendRefused) {
+            StringInfo refused;
+            refused.SetTokenAndTable(kRefusedToken, kRefusedTable);
+            InvokeEntityTextCallback(player, refused, 1);
+        }
+    }
+    ClearInput();
+    m_send.AfterSend();
+}
+
+void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
+{
+    if (!m_lines.AcceptLine(channel, text)) return;
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
+                     chatui::ChatLogLineText(text).c_str());
+}
+
+void ChatWindow::RefreshPane()
+{
+    if (m_paneText == nullptr) return;
+    const auto& lines = m_lines.Lines();
+    std::u16string shown;
+    const std::size_t first = lines.size() > kShownLines ? lines.size() - kShownLines : 0;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (!shown.empty()) shown += u'\n';
+        shown += lines[i].text;
+    }
+    m_paneText->SetLiteralText(ToRef(shown));
+}

@@ -1,0 +1,87 @@
+// ChatWindow (0x1000000C): one chat window of the game screen. After layout it binds its input
+// line (the text child named by 0x10000E17) and the pane that shows its lines (the text element
+// below the page container named by 0x100006F4); a primary window (bool 0x100006F3) starts on
+// the default send channel. Once the local player exists (at once, or at its login notice) it
+// builds the command words. A space typed after a lone command word switches the send channel;
+// the send command (162) sends the input through the ChatLineRouter, or focuses the input when
+// it has not the focus. The lines the router delivers pass the pane's channel filter. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/ui/chat/ChatCommandWords.h"
+#include "game/client/ui/chat/ChatPaneLines.h"
+#include "game/client/ui/chat/ChatSendState.h"
+
+class UIElement_Text;
+
+class ChatWindow : public UIElement_Type14, public ECM_Session {
+public:
+    static constexpr std::uint32_t kClassId = 0x1000000C;
+    static constexpr PropertyID kPrimary = 0x100006F3;
+    static constexpr PropertyID kPageContainer = 0x100006F4;
+    static constexpr PropertyID kInputLineElement = 0x10000E17;
+    static constexpr PropertyID kInputRowElement = 0x100007CC;
+    // Key commands of the window.
+    static constexpr std::uint32_t kCommandEscape = 145;
+    static constexpr std::uint32_t kCommandSend = 162;
+    static constexpr std::uint32_t kCommandClearA = 0x10000024;
+    static constexpr std::uint32_t kCommandClearB = 0x1000007A;
+    // The message a refused line shows (string table 2).
+    static constexpr std::uint32_t kRefusedToken = 83787539;
+    static constexpr std::uint32_t kRefusedTable = 2;
+    static constexpr std::uint32_t kMsgKeyCommand = 63;
+
+    ChatWindow(LayoutDesc* layout, const ElementDesc& desc);
+    ~ChatWindow() override;
+
+    void UpdateChildren() override;
+    int HandleMessage(UIMessage& message) override;
+    void RecvNotice_LoginFinished() override;
+    // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+
+    // Whether the element is visible right now (the bit SetVisible sets).
+    virtual std::uint32_t IsShownNow() const { return (GetFlags2() & kF2Visible) != 0 ? 1 : 0; }
+    bool IsPrimary() const;
+
+    bool HandleCommand(std::uint32_t command);
+    void RegisterWithPlayer();
+    void SendOrFocus();
+    void SendInput();
+    void FocusInput();
+    bool EscapeInput();
+    void ApplyChannelCommand();
+    // A line for the pane (from the router): shown when it passes the filter.
+    void ShowLine(chatui::ChatChannelMask channel, const std::u16string& text);
+
+    UIElement_Text* GetInputLine() const { return m_inputLine; }
+    UIElement_Text* GetPaneText() const { return m_paneText; }
+    const chatui::ChatPaneLines& GetLines() const { return m_lines; }
+    const chatui::ChatSendState& GetSendState() const { return m_send; }
+    const chatui::ChatCommandWords& GetCommandWords() const { return m_words; }
+    bool InputHasFocus() const;
+
+private:
+    void ClearInput();
+    void RefreshPane();
+    void ListenToRouter();
+
+    UIElement* m_pageContainer = nullptr;
+    UIElement* m_inputRow = nullptr;
+    UIElement_Text* m_inputLine = nullptr;
+    UIElement_Text* m_paneText = nullptr;
+    chatui::ChatSendState m_send;
+    chatui::ChatCommandWords m_words;
+    chatui::ChatPaneLines m_lines;
+    std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
+    int m_routerListener = 0;
+    bool m_registered = false;
+    bool m_announced = false;
+    bool m_hearsCommands = false;
+};

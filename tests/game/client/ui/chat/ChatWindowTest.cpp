@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/chat/ChatInputLine.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatWindow.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace chat_window_test {
+
+using chatui::ChatLineRouter;
+
+class ScriptedRouter final : public ChatLineRouter {
+public:
+    int SendChatLine(const std::u16string& text, const std::u16string&, const std::u16string&) override
+    {
+        sent.push_back(text);
+        return result;
+    }
+    bool GetPreviousSentLine(std::u16string&) override { return false; }
+    bool GetNextSentLine(std::u16string&) override { return false; }
+    std::vector<std::u16string> sent;
+    int result = chatui::kSendAccepted;
+};
+
+class QuietRouterInput final : public UIRouterInput {
+public:
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override { x = y = 0; }
+    bool IsMouseLook() const override { return false; }
+    std::uint32_t ToggleType(std::uint32_t) const override { return 0; }
+    bool HasActionTable() const override { return false; }
+    void ClearClickHistory() override {}
+    bool IsSelectHeld() const override { return false; }
+    double FrameTime() const override { return 0.0; }
+};
+
+constexpr UIElementID kWindow = 0x701, kPage = 0x702, kPaneText = 0x703, kInput = 0x704;
+
+class ChatWindowElement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (MasterProperty* table = MasterProperty::Get()) {
+            const std::pair<PropertyID, PropertyType> definitions[] = {
+                {ChatWindow::kPrimary, PropertyType::Bool},
+                {ChatWindow::kPageContainer, PropertyType::Enum},
+                {ChatWindow::kInputLineElement, PropertyType::Enum},
+                {ChatWindow::kInputRowElement, PropertyType::Enum},
+            };
+            for (const auto& [id, type] : definitions)
+                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        }
+        RegisterGameUIFactories(&kit.World().Manager());
+        auto owned = std::make_unique<ScriptedRouter>();
+        router = owned.get();
+        ChatLineRouter::Install(std::move(owned));
+        entities.SetLocalPlayer(entities.Make(0x50000001));
+    }
+    void TearDown() override
+    {
+        ChatLineRouter::Release();
+        entities.SetLocalPlayer(nullptr);
+    }
+
+    ChatWindow* BuildWindow(bool primary)
+    {
+        ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
+        auto set = [&](PropertyID id, auto apply) {
+            PropertyValue v(id);
+            apply(v);
+            desc.properties.Set(v);
+        };
+        set(ChatWindow::kPrimary, [&](PropertyValue& v) { v.SetBool(primary); });
+        set(ChatWindow::kPageContainer, [](PropertyValue& v) { v.SetEnum(kPage); });
+        set(ChatWindow::kInputLineElement, [](PropertyValue& v) { v.SetEnum(kInput); });
+        ElementDesc page = uitest::MakeDesc(kPage, 14, 0, 0, 300, 160);
+        page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, 160));
+        desc.AddChild(page);
+        desc.AddChild(uitest::MakeDesc(kInput, 16, 0, 170, 300, 20));
+        return dynamic_cast<ChatWindow*>(kit.World().Build(desc));
+    }
+    static std::u16string TextOf(UIElement_Text* text)
+    {
+        const RefWString value = text->GetText();
+        return std::u16string(value.CStr(), value.Length());
+    }
+    void Type(ChatWindow* window, const char16_t* text, char16_t last)
+    {
+        window->GetInputLine()->SetLiteralText(RefWString(text));
+        UIMessage message;
+        message.type = UIElement_Text::kMsgCharacter;
+        message.target = window->GetInputLine();
+        message.param1 = last;
+        lastResult = window->HandleMessage(message);
+    }
+
+    gameuitest::GameUIElementWorld kit;
+    gameuitest::GameUIEntityWorld entities;
+    ScriptedRouter* router = nullptr;
+    int lastResult = 0;
+};
+
+TEST_F(ChatWindowElement, bindsItsChildrenAndShowsTheRoutersLinesThroughItsFilter)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetInputLine(), nullptr);
+    ASSERT_NE(window->GetPaneText(), nullptr);
+    EXPECT_TRUE(window->IsPrimary());
+    EXPECT_EQ(window->GetSendState().SendChannel(), chatui::kDefaultSendChannel);
+    router->Deliver({0x10, u"Guide: Welcome to the test world"});
+    router->Deliver({0x10, u"Guide: second"});
+    EXPECT_EQ(TextOf(window->GetPaneText()), u"Guide: Welcome to the test world\nGuide: second");
+    EXPECT_EQ(window->GetLines().Lines().size(), 2u);
+}
+
+TEST_F(ChatWindowElement, aWindowGoneNoLongerListens)
+{
+    ChatWindow* window = BuildWindow(false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetSendState().SendChannel(), 0u) << "only a primary window starts on a channel";
+    EXPECT_EQ(router->ListenerCount(), 1u);
+    delete window;
+    EXPECT_EQ(router->ListenerCount(), 0u);
+    router->Deliver({0x10, u"nobody hears this"});
+}
+
+TEST_F(ChatWindowElement, onlyTheSpaceRunsTheChannelCheck)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    // Without command words nothing switches; the space is still the window's.
+    Type(window, u"/p ", u' ');
+    EXPECT_EQ(lastResult, kUIHandledStop);
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"/p ");
+    Type(window, u"/p", u'x');
+    EXPECT_NE(lastResult, kUIHandledStop);
+}
+
+TEST_F(ChatWindowElement, sendCommandFocusesFirstThenSendsAndEmptiesTheInput)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    QuietRouterInput quiet;
+    UIInputRouter input(kit.World().Manager(), quiet);
+    kit.World().Manager().SetWindowing(&input);
+    window->GetInputLine()->SetLiteralText(RefWString(u"/help"));
+    EXPECT_TRUE(window->HandleCommand(ChatWindow::kCommandSend));
+    EXPECT_TRUE(window->InputHasFocus());
+    EXPECT_TRUE(router->sent.empty());
+    router->result = chatui::kSendRefused;
+    EXPECT_TRUE(window->HandleCommand(ChatWindow::kCommandSend));
+    ASSERT_EQ(router->sent.size(), 1u);
+    EXPECT_EQ(router->sent[0], u"/help");
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"") << "a refused line still empties the input";
+    EXPECT_FALSE(window->InputHasFocus());
+    kit.World().Manager().SetWindowing(nullptr);
+}
+
+TEST_F(ChatWindowElement, nothingIsSentWithoutTheLocalPlayer)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    entities.SetLocalPlayer(nullptr);
+    window->GetInputLine()->SetLiteralText(RefWString(u"hello"));
+    window->SendInput();
+    EXPECT_TRUE(router->sent.empty());
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"");
+}
+
+TEST_F(ChatWindowElement, aTypedLessThanGoesInAsItsMarkupAndShowsAsOneCharacter)
+{
+    auto* line = dynamic_cast<ChatInputLine*>(
+        kit.World().Build(uitest::MakeDesc(0x720, ChatInputLine::kClassId, 0, 0, 200, 20)));
+    ASSERT_NE(line, nullptr);
+    line->SetEditable(true);
+    line->OnTextCharacter(u'a');
+    line->OnTextCharacter(u'<');
+    line->OnTextCharacter(u'b');
+    EXPECT_EQ(TextOf(line), u"a<b");
+}
+
+} // namespace chat_window_test
