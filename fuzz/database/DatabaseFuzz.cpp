@@ -74,6 +74,8 @@ namespace {
 
 using Reader = void (*)(std::span<const std::uint8_t>);
 
+constexpr std::uint32_t kDatabaseDataVersion = 38;
+
 template <class T> void ReadTable(std::span<const std::uint8_t> bytes)
 {
     T* table = T::CreateEmpty();
@@ -114,10 +116,9 @@ template <class T> void ReadObject(std::span<const std::uint8_t> bytes)
 // the newest data version's context.
 template <class T> void ReadVersionedObject(std::span<const std::uint8_t> bytes)
 {
-    constexpr std::uint32_t kNewestDataVersion = 38;
     DBObject* object = new T();
     MemoryArchive archive;
-    PrepareVersionedArchive(archive, kNewestDataVersion,
+    PrepareVersionedArchive(archive, kDatabaseDataVersion,
                             BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())), false);
     object->Serialize(archive);
     if (!archive.IsInError()) {
@@ -126,7 +127,7 @@ template <class T> void ReadVersionedObject(std::span<const std::uint8_t> bytes)
         DBObject* copy = object->Clone();
         if (copy != nullptr) copy->Release();
         MemoryArchive out;
-        PrepareVersionedArchive(out, kNewestDataVersion, BufferSlice(), true);
+        PrepareVersionedArchive(out, kDatabaseDataVersion, BufferSlice(), true);
         object->Serialize(out);
     }
     object->Release();
@@ -211,7 +212,9 @@ void ReadLandBlock(std::span<const std::uint8_t> bytes)
 {
     ReadWorldObject<LandBlockData>(bytes);
     auto* data = new LandBlockData();
-    MemoryArchive archive(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDatabaseDataVersion,
+                            BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())), false);
     data->Serialize(archive);
     if (!archive.IsInError()) {
         data->PrepareDerivedData();

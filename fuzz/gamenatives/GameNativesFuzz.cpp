@@ -64,6 +64,7 @@ struct GameNatives {
         for (const auto& row : GameplayOptionsNativeRows()) rows.push_back(row);
         SetGameplayOptionsXml(&GameplayOptionsXmlFiles());
         ResolveOptionsProfilePath(kGameProfileName, profilePath);
+        std::filesystem::create_directories(std::filesystem::path(profilePath).parent_path());
     }
     static constexpr std::u16string_view kGameProfileName = u"fuzz-profile.xml";
     // Import and export read and write the user's documents folder: a private one.
