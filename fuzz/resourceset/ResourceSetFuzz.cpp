@@ -14,23 +14,18 @@
 #include <vector>
 
 #include "engine/client/datfile/CLCacheMessages.h"
-#include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/datfile/ArchiveBuilder.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/resourceset/ResourceSetFolder.h"
 
 namespace {
 
 struct ResourceSetFolder {
     ResourceSetFolder()
     {
-        clcachetest::BuildClientSet(scratch.Path(), clcachetest::ClientSetLayout());
-        clcachetest::ClientSetLayout beta;
-        beta.name = "beta";
-        beta.index = 1;
-        beta.withEnumerations = false;
-        clcachetest::BuildClientSet(scratch.Path(), beta);
+        fuzzsupport::BuildResourceSets(scratch.Path());
         for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
             files.push_back({entry.path().filename().string(), fuzzsupport::ReadWholeFile(entry.path())});
         std::sort(files.begin(), files.end());

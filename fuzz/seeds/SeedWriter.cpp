@@ -26,7 +26,6 @@
 #include "core/serialize/Compression.h"
 #include "core/serialize/ScriptImage.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
-#include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/KeyMap.h"
 #include "engine/client/entity/ClientDataListDesc.h"
@@ -50,6 +49,7 @@
 #include "engine/client/sound/SoundData.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
+#include "fuzz/resourceset/ResourceSetFolder.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -2633,13 +2633,7 @@ void WriteResourceSets()
 {
     fuzzsupport::ScratchFolder scratch;
     const datfiletest::Deterministic deterministic;
-    // Built in the target's order, so the archives' stamps are the ones the target makes.
-    clcachetest::BuildClientSet(scratch.Path(), clcachetest::ClientSetLayout());
-    clcachetest::ClientSetLayout beta;
-    beta.name = "beta";
-    beta.index = 1;
-    beta.withEnumerations = false;
-    clcachetest::BuildClientSet(scratch.Path(), beta);
+    fuzzsupport::BuildResourceSets(scratch.Path());
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
         if (entry.path().filename().string().rfind("client_beta_", 0) == 0) names.push_back(entry.path().filename().string());
