@@ -179,8 +179,10 @@ extern "C" int QORIN_FUZZ_ENTRY(gamenatives)(const std::uint8_t* data, std::size
         passed, [&](std::uint32_t) { return InterpValue::Make(in.U32() % 16, static_cast<InterpTag>(in.Byte())); });
     const std::u16string_view name = GameNatives::kGameProfileName;
     payloads->profileName.text = RefWString::FromChars(name.data(), static_cast<std::uint32_t>(name.size()));
-    std::filesystem::remove(natives.profilePath);
-    if (const std::span<const std::uint8_t> file = in.Rest(); !file.empty()) fuzzsupport::WriteWholeFile(natives.profilePath, file);
+    std::error_code ignored;
+    std::filesystem::remove(natives.profilePath, ignored);
+    if (const std::span<const std::uint8_t> file = in.Rest(); !file.empty())
+        fuzzsupport::WriteWholeFile(natives.profilePath, file);
     const NativeStatus status = frame.Run(row.handler);
     if (status == NativeStatus::Error) {
         Check(frame.Refused());

@@ -23,28 +23,60 @@
 namespace {
 
 struct ResourceSetFolder {
+    struct File {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        // What the folder holds now is the built file, as last written at this time.
+        bool intact = false;
+        std::filesystem::file_time_type written;
+    };
+
     ResourceSetFolder()
     {
         fuzzsupport::BuildResourceSets(scratch.Path());
+        // The first open of both sets adds the compound archives' extent files; they are part of
+        // the folder every input starts from, so that no input pays for making them again.
+        dbtest::EnsureEngineRegistry();
+        clcachetest::RecordingServices services;
+        auto* cache = new CLCache(&services);
+        if (cache->Init(clcachetest::ParamsFor(scratch.Path()))) cache->LoadResourceSet("beta");
+        cache->Release();
         for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
-            files.push_back({entry.path().filename().string(), fuzzsupport::ReadWholeFile(entry.path())});
-        std::sort(files.begin(), files.end());
+            files.push_back({entry.path().filename().string(), fuzzsupport::ReadWholeFile(entry.path()), false, {}});
+        std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.name < b.name; });
         for (std::size_t i = 0; i < files.size(); ++i)
-            if (files[i].first.rfind("client_beta_", 0) == 0) betaFiles.push_back(i);
+            if (files[i].name.rfind("client_beta_", 0) == 0) betaFiles.push_back(i);
     }
     // Every input starts from the files as built: what an earlier open wrote (journals, flags)
-    // goes.
-    void Restore(std::size_t replaced, std::span<const std::uint8_t> archive) const
+    // goes. A built file nothing has touched since it was written stays (the archives are a
+    // megabyte each).
+    void Restore(std::size_t replaced, std::span<const std::uint8_t> archive)
     {
-        std::filesystem::remove_all(scratch.Path());
-        std::filesystem::create_directories(scratch.Path());
-        for (std::size_t i = 0; i < files.size(); ++i)
-            fuzzsupport::WriteWholeFile(scratch.File(files[i].first),
-                                        i == replaced && !archive.empty() ? archive : std::span<const std::uint8_t>(files[i].second));
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (std::none_of(files.begin(), files.end(), [&name](const File& f) { return f.name == name; }))
+                std::filesystem::remove_all(entry.path(), ignored);
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            File& file = files[i];
+            const std::string path = scratch.File(file.name);
+            if (i == replaced && !archive.empty()) {
+                fuzzsupport::WriteWholeFile(path, archive);
+                file.intact = false;
+                continue;
+            }
+            if (file.intact && std::filesystem::last_write_time(path, ignored) == file.written &&
+                std::filesystem::file_size(path, ignored) == file.bytes.size())
+                continue;
+            fuzzsupport::WriteWholeFile(path, file.bytes);
+            file.written = std::filesystem::last_write_time(path, ignored);
+            file.intact = true;
+        }
     }
     fuzzsupport::ScratchFolder scratch;
     datfiletest::Deterministic deterministic;
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    std::vector<File> files;
     std::vector<std::size_t> betaFiles;
 };
 
@@ -54,7 +86,7 @@ extern "C" int QORIN_FUZZ_ENTRY(resourceset)(const uint8_t* data, size_t size)
 {
     // Destroyed at exit, which removes the folder.
     static ResourceSetFolder built;
-    const ResourceSetFolder* folder = &built;
+    ResourceSetFolder* folder = &built;
     dbtest::EnsureEngineRegistry();
     if (folder->betaFiles.empty()) return 0;
     fuzzsupport::FuzzInput input(data, size);
