@@ -1,7 +1,8 @@
 // Data archives: a simple archive, or a compound one (main file, two auxiliary extents and
 // an overlay), each member with an optional pending journal, written to a scratch folder and
 // opened there; every listed file is then loaded (whole, in its stored form and a range of
-// it), and a writable open also saves, removes and flushes.
+// it), read again as the database cache reads stored objects, and a simple archive's block
+// chains and extent tables are walked; a writable open also saves, removes and flushes.
 //
 // Input: a raw archive file (opened read-only as a simple archive), or the container
 // "QFZA", a mode byte and framed parts (FuzzInput::Part): main file, its journal, then for a
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "engine/client/datfile/CompoundDiskController.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/database/DiskControllerFileSource.h"
 #include "engine/shared/datfile/DatFormat.h"
 #include "engine/shared/datfile/DiskController.h"
 #include "fuzz/support/FuzzInput.h"
@@ -29,8 +32,28 @@ void WriteIfAny(const fuzzsupport::ScratchFolder& scratch, const std::string& na
     if (!bytes.empty()) scratch.Write(name, bytes);
 }
 
+// The database cache over the archive of the input, as the client reads stored objects from
+// it. One for the process: a cache installs itself as the process cache and tears down the
+// data-type registry when it goes.
+class ArchiveDBCache final : public DBCacheInterface {
+public:
+    DBFileSource* GetDiskController(const DataID&, std::uint64_t) override { return source; }
+    DBFileSource* source = nullptr;
+};
+
+ArchiveDBCache& TheArchiveDBCache()
+{
+    static auto* cache = new ArchiveDBCache();
+    return *cache;
+}
+
 void Exercise(DiskController& controller, bool writable)
 {
+    DiskControllerFileSource source(controller);
+    ArchiveDBCache& cache = TheArchiveDBCache();
+    cache.source = &source;
+    BlockFile* blocks = nullptr;
+    if (auto* simple = dynamic_cast<SimpleDiskController*>(&controller)) blocks = simple->GetBlockFile();
     std::vector<FileEntry> files;
     controller.ListFiles(files);
     controller.CheckDirectory();
@@ -50,6 +73,12 @@ void Exercise(DiskController& controller, bool writable)
         DatContent part;
         part.bytes.resize(std::min<std::uint32_t>(listed.size - ranged.offset + 8, 4096));
         controller.LoadFile(listed.fileId, &part, &entry, ranged);
+        DBFileData object;
+        cache.ReadFileDefault(DataID::Raw(listed.fileId, 0), object);
+        if (blocks != nullptr && controller.GetFileEntry(listed.fileId, &entry)) {
+            std::vector<BlockPointer> extents;
+            blocks->ReadExtents({entry.dataSize, entry.dataOffset, entry.Kind(), 0}, extents, entry.size);
+        }
     }
     DatStamp stamp;
     std::uint32_t word = 0;
@@ -70,6 +99,7 @@ void Exercise(DiskController& controller, bool writable)
         if (!files.empty()) controller.RemoveFile(files.front().fileId, 0xFFFFFFFFu);
         controller.Flush(true);
     }
+    cache.source = nullptr;
     controller.Close();
 }
 

@@ -10,7 +10,9 @@
 #include "engine/shared/script/table/DBScriptlet.h"
 #include "fuzz/support/FuzzTarget.h"
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/ArchiveContext.h"
@@ -53,6 +55,7 @@
 #include "engine/shared/region/LBI.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/LandBlockLayerSet.h"
+#include "engine/shared/region/LandBlockMesh.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/RegionPropertyTable.h"
 #include "engine/shared/region/SceneDesc.h"
@@ -70,6 +73,8 @@
 namespace {
 
 using Reader = void (*)(std::span<const std::uint8_t>);
+
+constexpr std::uint32_t kDatabaseDataVersion = 38;
 
 template <class T> void ReadTable(std::span<const std::uint8_t> bytes)
 {
@@ -111,10 +116,9 @@ template <class T> void ReadObject(std::span<const std::uint8_t> bytes)
 // the newest data version's context.
 template <class T> void ReadVersionedObject(std::span<const std::uint8_t> bytes)
 {
-    constexpr std::uint32_t kNewestDataVersion = 38;
     DBObject* object = new T();
     MemoryArchive archive;
-    PrepareVersionedArchive(archive, kNewestDataVersion,
+    PrepareVersionedArchive(archive, kDatabaseDataVersion,
                             BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())), false);
     object->Serialize(archive);
     if (!archive.IsInError()) {
@@ -123,7 +127,7 @@ template <class T> void ReadVersionedObject(std::span<const std::uint8_t> bytes)
         DBObject* copy = object->Clone();
         if (copy != nullptr) copy->Release();
         MemoryArchive out;
-        PrepareVersionedArchive(out, kNewestDataVersion, BufferSlice(), true);
+        PrepareVersionedArchive(out, kDatabaseDataVersion, BufferSlice(), true);
         object->Serialize(out);
     }
     object->Release();
@@ -202,6 +206,37 @@ template <class T> void ReadSectionedObject(std::span<const std::uint8_t> bytes)
     context->Release();
 }
 
+// A landblock's height field, read as the block loader reads it and meshed with its collision
+// tree, as a block's physics world asks for it.
+void ReadLandBlock(std::span<const std::uint8_t> bytes)
+{
+    ReadWorldObject<LandBlockData>(bytes);
+    auto* data = new LandBlockData();
+    MemoryArchive archive;
+    PrepareVersionedArchive(archive, kDatabaseDataVersion,
+                            BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())), false);
+    data->Serialize(archive);
+    if (!archive.IsInError()) {
+        data->PrepareDerivedData();
+        LandBlockMesh mesh(data);
+        mesh.LoadMesh(true, true);
+        SurfaceTriangle triangle;
+        mesh.GetTriangleAt(Vec3{80.0f, 80.0f, 0.0f}, triangle);
+    }
+    data->Release();
+}
+
+// A movie's stored form, and the same bytes as a movie file on disk.
+void ReadMovie(std::span<const std::uint8_t> bytes)
+{
+    ReadObject<MovieData>(bytes);
+    const fuzzsupport::ScratchFolder scratch;
+    const std::string path = scratch.Write("intro.bik", bytes);
+    auto* movie = new MovieData();
+    if (movie->LoadFromFile(path.c_str()) && movie->Size() != bytes.size()) std::abort();
+    movie->Release();
+}
+
 // Every reader of stored database objects, chosen by the first byte. New readers go at the
 // end so the seeds keep their meaning.
 const Reader kReaders[] = {
@@ -246,13 +281,13 @@ const Reader kReaders[] = {
     &ReadWorldObject<LBI>,
     &ReadWorldObject<EntityDescSet>,
     &ReadWorldObject<RegionPropertyTable>,
-    &ReadWorldObject<LandBlockData>,
+    &ReadLandBlock,
     &ReadWorldObject<LandBlockLayerSet>,
     &ReadWorldObject<CellEntityTree>,
     &ReadSurface,
     &ReadObject<RenderTexture>,
     &ReadObject<ImageCompositor>,
-    &ReadObject<MovieData>,
+    &ReadMovie,
     &ReadObject<ShaderDataBlock>,
     &ReadSectionedObject<InputCommandTable>,
     &ReadObject<DBCameraState>,

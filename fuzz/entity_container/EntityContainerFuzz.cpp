@@ -1,6 +1,7 @@
 // Entity archives of containers: a creation-info record, then a component block holding a
 // hierarchy component whose child map names nested entity records, read through the entity
-// factory (the whole tree of children is built and destroyed again).
+// factory (the whole tree of children is built, written out again as a save writes it, and
+// destroyed).
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +14,11 @@ extern "C" int QORIN_FUZZ_ENTRY(entity_container)(const std::uint8_t* data, std:
     static entitytest::ContainerWorld* world = new entitytest::ContainerWorld();
     MemoryArchive archive(BufferSlice(data, static_cast<std::uint32_t>(size)));
     WorldEntity* entity = nullptr;
-    world->factory->ReadEntity(archive, 0, &entity, 0);
+    if (world->factory->ReadEntity(archive, 0, &entity, 0) >= 0 && entity != nullptr) {
+        MemoryArchive out;
+        out.InitForWrite();
+        world->factory->SerializeEntity(out, entity);
+    }
     world->factory->DestroyAll(1);
     return 0;
 }

@@ -6,9 +6,15 @@
 // input gives), how many argument slots the call passes and the slot words.
 // A native either fails with status 3 and leaves the frame and its arguments as they were, or
 // returns with its arguments replaced by at most two result slots.
+// The gameplay options profile natives come last: a profile, an options collection and a
+// profile file name are among the handles, and what the input leaves over is the profile
+// file that import reads (export writes it), in the profile folder of a private home.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,6 +39,9 @@
 #include "game/client/scriptglue/natives/GameUtilityNatives.h"
 #include "game/client/scriptglue/natives/NoticeContainerNatives.h"
 #include "game/client/scriptglue/natives/record/GameRecordAccessorNatives.h"
+#include "game/client/scriptglue/natives/record/GameRecordNatives.h"
+#include "game/client/scriptglue/natives/record/GameplayOptionsNatives.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -52,7 +61,15 @@ struct GameNatives {
         for (const auto& row : GameUtilityNativeRows()) rows.push_back(row);
         for (const auto& row : GameServiceNativeRows()) rows.push_back(row);
         for (const auto& row : GameRecordAccessorNativeRows()) rows.push_back(row);
+        for (const auto& row : GameplayOptionsNativeRows()) rows.push_back(row);
+        SetGameplayOptionsXml(&GameplayOptionsXmlFiles());
+        ResolveOptionsProfilePath(kGameProfileName, profilePath);
+        std::filesystem::create_directories(std::filesystem::path(profilePath).parent_path());
     }
+    static constexpr std::u16string_view kGameProfileName = u"fuzz-profile.xml";
+    // Import and export read and write the user's documents folder: a private one.
+    testsupport::TempHome home;
+    std::string profilePath;
     std::vector<interp_natives::NativeRow> rows;
 };
 
@@ -79,6 +96,10 @@ struct Payloads {
     InterpHashMap23 longMap;
     InterpHashMap97 idMap;
     InterpHashMap35 handleMap;
+    GameplayOptionsProfile profile;
+    PropertyCollection options;
+    Shortcut shortcut;
+    InterpString profileName;
     int entity = 0;
 };
 
@@ -116,7 +137,7 @@ extern "C" int QORIN_FUZZ_ENTRY(gamenatives)(const std::uint8_t* data, std::size
     for (std::uint32_t h = 0; h < kGameHandles; ++h) {
         ScriptObject& o = objects[h];
         entries[h] = &o;
-        switch (in.Byte() % 25) {
+        switch (in.Byte() % 29) {
         case 0: entries[h] = nullptr; break;
         case 1: break; // no payload
         case 2:
@@ -144,6 +165,10 @@ extern "C" int QORIN_FUZZ_ENTRY(gamenatives)(const std::uint8_t* data, std::size
         case 21: BindValue(o, &payloads->idMap, 97); break;
         case 22: BindValue(o, &payloads->handleMap, 35); break;
         case 23: BindValue(o, &payloads->entry, 388); break;
+        case 25: BindValue(o, &payloads->profile, 415); break;
+        case 26: BindValue(o, &payloads->options, 166); break;
+        case 27: BindValue(o, &payloads->shortcut, 454); break;
+        case 28: BindValue(o, &payloads->profileName, 225); break;
         default: BindValue(o, &payloads->value, 39); break;
         }
     }
@@ -152,6 +177,12 @@ extern "C" int QORIN_FUZZ_ENTRY(gamenatives)(const std::uint8_t* data, std::size
     const std::uint32_t passed = in.Byte() % (kGameMaxSlots + 1);
     fuzzsupport::NativeCallFrame frame(
         passed, [&](std::uint32_t) { return InterpValue::Make(in.U32() % 16, static_cast<InterpTag>(in.Byte())); });
+    const std::u16string_view name = GameNatives::kGameProfileName;
+    payloads->profileName.text = RefWString::FromChars(name.data(), static_cast<std::uint32_t>(name.size()));
+    std::error_code ignored;
+    std::filesystem::remove(natives.profilePath, ignored);
+    if (const std::span<const std::uint8_t> file = in.Rest(); !file.empty())
+        fuzzsupport::WriteWholeFile(natives.profilePath, file);
     const NativeStatus status = frame.Run(row.handler);
     if (status == NativeStatus::Error) {
         Check(frame.Refused());

@@ -1,8 +1,10 @@
 // The saved and sent state of the volume monitors: the monitor component's archive (departure
 // timeline, records, contact table, handle index, listeners), a parked monitor snapshot, the
 // membership message, the event message of an owner elsewhere and the volume property source's
-// saved sub-sources, and a monitor's record and one shadow's placement. The first input byte
-// picks the reader (0x40 the volume source, 0x20 the record or, with bit 0, the placement).
+// saved sub-sources, a monitor's record and one shadow's placement, and the operation and purge
+// messages a monitor's owner sends. The first input byte picks the reader (0x40 the volume
+// source, 0x20 the record or, with bit 0, the placement, 0x10 an operation of the kind its low
+// bits pick or, with bit 2, the purge).
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +40,21 @@ extern "C" int QORIN_FUZZ_ENTRY(monitorstate)(const std::uint8_t* data, std::siz
             ShadowPlacement placement;
             placement.Serialize(archive);
         }
+        return 0;
+    }
+    if ((data[0] & 0x10) != 0) {
+        constexpr MonitorOperationMessage::Kind kKinds[] = {
+            MonitorOperationMessage::kSetBox, MonitorOperationMessage::kReevaluate, MonitorOperationMessage::kRemove,
+            MonitorOperationMessage::kMove};
+        NetMessage* message = (data[0] & 4) != 0 ? static_cast<NetMessage*>(new MonitorPurgeMessage())
+                                                 : new MonitorOperationMessage(kKinds[data[0] & 3]);
+        message->Serialize(archive);
+        if (!archive.IsInError()) {
+            MemoryArchive out;
+            out.InitForWrite();
+            message->Serialize(out);
+        }
+        message->Release();
         return 0;
     }
     switch (data[0] & 3) {

@@ -3,8 +3,10 @@
 // collections written by their serialisers, script images by the test assembler, saved state
 // by the interpreter, datagrams sent by the loopback server.
 //   fuzz_seed_writer <fuzz folder>     writes <folder>/<target>/corpus/seed-*
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -38,6 +40,7 @@
 #include "engine/client/render/mesh/MeshCarryingDescription.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/reziruza/camera/CameraControllers.h"
@@ -46,6 +49,7 @@
 #include "engine/client/sound/SoundData.h"
 #include "engine/client/ui/uielement/UITestWorld.h"
 #include "fuzz/gameuilayout/GameUiLayoutProperties.h"
+#include "fuzz/resourceset/ResourceSetFolder.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/VersionContext.h"
@@ -2333,6 +2337,37 @@ void WriteRichText()
 
 // Emitter data blocks of fork descriptions: a plain head, and one with an attractor, a frame,
 // a child emitter slot, a path and a keyframe set of two keys and an event.
+// The objects the dbobjects target loads by id: the language grammar record, a picture and a
+// particle effect whose block is an emitter the core reads.
+void WriteDatabaseLoads()
+{
+    using testsupport::HexBytes;
+    auto* grammar = static_cast<LanguageGrammarObject*>(LanguageGrammarObject::Create());
+    grammar->SetDID(0x58000000);
+    grammar->defaultRadix = 10;
+    grammar->minimumDigits = 1;
+    grammar->groupSize = 3;
+    grammar->digits = u"0123456789";
+    Save("dbobjects", "grammar", WithByte(0, SerializedAndReleased(grammar)));
+    Save("dbobjects", "picture",
+         WithByte(1, RoundTrip<Surface>(HexBytes("01000041 0F000000 02000000 01000000 15000000 08000000 10203040 50607080"))));
+    Bytes block(488, 0);
+    auto putFloat = [&block](std::size_t at, float f) { std::memcpy(&block[at], &f, 4); };
+    putFloat(88, 1.0f);
+    putFloat(92, 1.0f);
+    putFloat(204, 10.0f);
+    putFloat(228, 100.0f);
+    auto* effect = new ParticleEffectData(0x56000010);
+    effect->bytes = BufferSlice(block.data(), static_cast<std::uint32_t>(block.size())).Clone();
+    effect->flag = true;
+    effect->timeValue = 2.5;
+    MemoryArchive effectOut;
+    PrepareVersionedArchive(effectOut, kDataVersionCount - 1, BufferSlice(), true);
+    effect->Serialize(effectOut);
+    if (!effectOut.IsInError()) Save("dbobjects", "fork-effect", WithByte(2, Written(effectOut)));
+    effect->Release();
+}
+
 void WriteEmitterDataBlocks()
 {
     auto put = [](Bytes& b, std::size_t at, std::uint32_t v) {
@@ -2570,6 +2605,19 @@ void WriteScriptMessages()
     blend->base.flags = ScriptSynchronizerFields::kValueCarried;
     blend->value = 0.25f;
     object("blend-persistent", blend);
+    auto* once = new OnceBlendSynchronizer();
+    once->base.flags = ScriptSynchronizerFields::kValueCarried;
+    once->value = 0.75f;
+    object("blend-once", once);
+    auto* other = new ImpulseOtherRequest();
+    other->time = 2.5;
+    object("impulse-other", other);
+    auto* runObject = new RunScriptObjectRequest();
+    runObject->key = ScriptNodeKey{0x31, 0x32};
+    runObject->time = 1.5;
+    runObject->word = 7;
+    runObject->properties.Set(proptest::IntValue(proptest::kCount, 3));
+    object("run-object-request", runObject);
     auto* filter = new ScriptEntityListFilter();
     filter->included.Add(0x0300000000000003ull);
     object("list-filter", filter);
@@ -2636,6 +2684,34 @@ Bytes MessageSeed(std::uint8_t kind, NetMessage& message)
     out.InitForWrite();
     message.Serialize(out);
     return WithByte(kind, Written(out));
+}
+
+// The resourceset target's inputs: the set "beta" as the target builds it, each of its
+// archives in turn as the input's archive (mode byte: the file's place among beta's files),
+// with the server accepting; then the set refused, and a set of another name.
+void WriteResourceSets()
+{
+    fuzzsupport::ScratchFolder scratch;
+    const datfiletest::Deterministic deterministic;
+    fuzzsupport::BuildResourceSets(scratch.Path());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
+        if (entry.path().filename().string().rfind("client_beta_", 0) == 0) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Bytes seed = {static_cast<std::uint8_t>(i << 1), 0};
+        Bytes file = fuzzsupport::ReadWholeFile(scratch.File(names[i]));
+        // The archive's unused space is zeros to its reserved size; a shorter file still reads.
+        while (!file.empty() && file.back() == 0) file.pop_back();
+        seed.insert(seed.end(), file.begin(), file.end());
+        const std::string kind = names[i].substr(std::string("client_beta_").size());
+        Save("resourceset", "beta-" + kind.substr(0, kind.find('.')), seed);
+    }
+    Save("resourceset", "beta-refused", Bytes{0, 1});
+    Bytes named = {1};
+    fuzzsupport::AppendPart(named, std::string_view("gamma"));
+    named.push_back(0);
+    Save("resourceset", "gamma", named);
 }
 
 void WriteDataFileExchange()
@@ -2898,6 +2974,7 @@ int main(int argc, char** argv)
     WriteMaterialsAndMeshes();
     WriteParticleDescriptions();
     WriteEmitterDataBlocks();
+    WriteDatabaseLoads();
     WriteSkyLensFlares();
     WriteScripts();
     WriteTexts();
@@ -2925,6 +3002,7 @@ int main(int argc, char** argv)
     WriteActionNodeState();
     WriteMovementNodeSeeds();
     WriteDataFileExchange();
+    WriteResourceSets();
     WritePixelData();
     WriteWireHeaders();
     WriteGameWire();

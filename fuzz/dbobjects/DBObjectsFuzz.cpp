@@ -1,0 +1,118 @@
+// Objects the program loads by id through the process database cache, served from an in-memory
+// store: the first byte picks the loader, the rest is the stored form of the object it asks
+// for. The language grammar record, found through the text data map (when it does not load,
+// the reason is worked out, which reads the record's bytes again), a picture for a UI image,
+// and a particle effect for a fork particle system.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/particle/EmitterRuntimeBinding.h"
+#include "engine/client/render/particle/ForkEmitterBinding.h"
+#include "engine/client/render/particle/core/ParticleCoreMemory.h"
+#include "engine/client/render/particle/fork/EffectForkDescriptions.h"
+#include "engine/client/render/ui/image/UIImage.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/stringtable/LanguageGrammar.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzTarget.h"
+
+namespace {
+
+constexpr DID kObjectsMasterMap = 0x28000000;
+constexpr DID kObjectsTextMap = 0x28000012;
+constexpr DID kObjectsGrammar = 0x58000000;
+constexpr DID kObjectsPicture = 0x41000001;
+constexpr DID kObjectsEffect = 0x56000010;
+
+void LoadGrammar()
+{
+    if (!LanguageGrammar::Load()) {
+        volatile std::size_t reason = DescribeLanguageGrammarFailure().size();
+        (void)reason;
+    } else {
+        RefWString digits;
+        LanguageGrammar::GetDigits(digits);
+    }
+    LanguageGrammar::Unload();
+}
+
+void LoadPicture()
+{
+    UIImage image(kObjectsPicture);
+    volatile std::uint32_t sink = image.GetWidth() + image.GetHeight();
+    sink = sink + (image.HasColorAt(0, 0) ? 1u : 0u) + (image.IsOpaqueAt(1, 1, 128) ? 1u : 0u);
+    (void)sink;
+}
+
+void LoadForkSystem()
+{
+    ParticleCoreMemory::InstallOps();
+    CoreParticleEffectServices services;
+    SetParticleEffectServices(&services);
+    {
+        EffectForkDescriptionSource source(services);
+        SetForkDescriptionSource(&source);
+        auto* system = new CoreForkParticleSystem();
+        system->AddRef();
+        system->Load(kObjectsEffect, true);
+        system->Release();
+        SetForkDescriptionSource(nullptr);
+    }
+    SetParticleEffectServices(nullptr);
+    SetEmitterRuntimeCreator(nullptr);
+    ParticleCore::ResetForTesting();
+    ParticleCoreMemory::Shutdown();
+}
+
+} // namespace
+
+extern "C" int QORIN_FUZZ_ENTRY(dbobjects)(const uint8_t* data, size_t size)
+{
+    fuzzsupport::FuzzInput input(data, size);
+    const std::uint8_t loader = input.Byte() % 3;
+    const std::span<const std::uint8_t> stored = input.Rest();
+
+    dbtest::EnsureEngineRegistry();
+    dbtest::MemoryFileStore store;
+    auto* cache = new dbtest::TestDBCache(store);
+    RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType));
+    RegisterTypeCache(new DBTypeCache([]() -> DBObject* { return new Surface(); }, Surface::kDataType));
+    RegisterStringTableTypes();
+    RegisterParticleEffectDataType();
+    InstallDatabaseStringTableServices();
+    dbtest::DIDMapContent master;
+    master.dids1 = {{kStringTableMapSelector, kObjectsTextMap}};
+    store.Put(kObjectsMasterMap, dbtest::WriteDIDMap(kObjectsMasterMap, master));
+    dbtest::DIDMapContent texts;
+    texts.dids1 = {{kLanguageGrammarMapKey, kObjectsGrammar}};
+    store.Put(kObjectsTextMap, dbtest::WriteDIDMap(kObjectsTextMap, texts));
+    cache->SetMasterDIDMap(kObjectsMasterMap);
+
+    const dbtest::Bytes bytes(stored.begin(), stored.end());
+    switch (loader) {
+    case 0:
+        store.Put(kObjectsGrammar, bytes);
+        LoadGrammar();
+        break;
+    case 1:
+        store.Put(kObjectsPicture, bytes);
+        LoadPicture();
+        break;
+    default:
+        store.Put(kObjectsEffect, bytes);
+        LoadForkSystem();
+        break;
+    }
+
+    SetStringTableServices(nullptr);
+    cache->ReleaseAll();
+    cache->ReleaseTypeCaches();
+    cache->Release();
+    return 0;
+}
