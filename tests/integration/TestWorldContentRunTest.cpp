@@ -133,6 +133,11 @@ bool IsPlaster(int r, int g, int b)
 {
     return r > 200 && g > 190 && b > 120 && b < g - 25;
 }
+// The moon's pale cream (its grey seas aside): brighter and less yellow than the plaster.
+bool IsMoonCream(int r, int g, int b)
+{
+    return r > 215 && g > 205 && b > 175 && r - b > 15 && r - b < 60 && std::abs(r - g) < 25;
+}
 
 // What the log says at the end of a session with the content, in a window and headless alike.
 void ExpectContentInLog(const std::string& log)
@@ -345,6 +350,8 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
         return std::abs(r - sky.r) < 24 && std::abs(g - sky.g) < 24 && std::abs(b - sky.b) < 24 && !IsGrass(r, g, b);
     });
     EXPECT_GT(skyPixels, static_cast<int>(0.65 * 0.04 * start.width * start.height * 0.6)) << "no sky above";
+    // The moon hangs in the sky ahead, above the hills, drawn around the camera like any sky body.
+    EXPECT_GT(CountPixels(start, ShotRegion{0.35, 0.0, 1.0, 0.17}, IsMoonCream), 1500) << "no moon in the sky";
     // The ground: grass below, rock ground on the hill and the rim, and not of one brightness.
     const ShotRegion lower{0.0, 0.6, 1.0, 1.0};
     EXPECT_GT(CountPixels(start, lower, IsGrass), static_cast<int>(0.4 * 0.6 * start.width * start.height))

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/flare/SceneLensFlarePort.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -224,6 +225,7 @@ public:
 
 struct EngineCelestialBody {
     InstanceID entity = kInvalidEntityInstanceID;
+    std::uint32_t sortKey = 0;
     CelestialBodyCreation* creation = nullptr;
     std::uint32_t request = 0;
     bool hasFrame = false, hasColour = false, hasScale = false, hasAxisScale = false;
@@ -238,6 +240,18 @@ void ApplyBodyFrame(WorldEntity* entity, const Position& position)
     // Bodies hang around the camera, wherever that is: no cell decides whether they may stand
     // there.
     SetEntityPositionIgnoringCells(entity, position, 0);
+}
+
+// An entity enters the world scene as a placed object, which the culling keeps only while it
+// lies in a visible cell; a body around the camera lies in none. It goes back in as a
+// free-standing environment object that culling leaves alone, drawn in its set's sort order.
+void PutBodyInSky(WorldEntity* entity, std::uint32_t sortKey)
+{
+    auto* render = dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType));
+    Scene* scene = GetRenderComponentScene();
+    if (render == nullptr || scene == nullptr) return;
+    render->DetachRenderObject();
+    render->CreateRenderObject(*scene, CelestialBodyWorld::kSceneMode, sortKey);
 }
 
 void ApplyBodyColour(WorldEntity* entity, const EnvColour& c)
@@ -264,6 +278,7 @@ void CelestialBodyCreation::OnEntityCreated(WorldEntity* entity, std::uint32_t, 
     body->request = 0;
     if (FAILED(result) || entity == nullptr) return;
     body->entity = entity->instanceID;
+    PutBodyInSky(entity, body->sortKey);
     if (body->hasFrame) ApplyBodyFrame(entity, body->frame);
     if (body->hasColour) ApplyBodyColour(entity, body->colour);
     if (body->hasScale) ApplyBodyScale(entity, body->scale);
@@ -271,7 +286,7 @@ void CelestialBodyCreation::OnEntityCreated(WorldEntity* entity, std::uint32_t, 
 
 class EngineCelestialBodyWorld final : public CelestialBodyWorld {
 public:
-    CelestialBody CreateBody(DID description, std::uint32_t) override
+    CelestialBody CreateBody(DID description, std::uint32_t sortKey) override
     {
         WorldEntityFactory* factory = GetEntityFactory();
         if (factory == nullptr) return nullptr;
@@ -280,6 +295,7 @@ public:
         info->dataID = description;
         info->flags |= EntityCreationInfo::kFlagNeverStored;
         auto* body = new EngineCelestialBody();
+        body->sortKey = sortKey;
         body->creation = new CelestialBodyCreation(body);
         const std::uint32_t request = factory->CreateFromCreationInfoAsync(info, body->creation, kConstructedByCode);
         info->Release();

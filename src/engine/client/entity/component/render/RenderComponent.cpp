@@ -342,12 +342,13 @@ bool UpdateEntityEffects(const RenderComponent& owner)
     return true;
 }
 
-bool RenderComponent::CreateRenderObject(Scene& scene)
+bool RenderComponent::CreateRenderObject(Scene& scene, std::uint32_t mode, std::uint32_t sortKey)
 {
     if (m_renderObject != nullptr) return true;
-    SceneObject* object =
-        scene.CreateObject(static_cast<EntityRenderComponentPort*>(this), SceneObject::KindEntity, 0, 0, 0, 0, true);
+    SceneObject* object = scene.CreateObject(static_cast<EntityRenderComponentPort*>(this), SceneObject::KindEntity,
+                                             mode, 0, 0, 0, true);
     if (object == nullptr) return false;
+    if (sortKey != 0) object->sortKey = sortKey;
     ++g_counts.sceneObjects;
     RenderObjectLink* link = new SceneObjectLink(scene, *object);
     if (m_linkType == kPathRenderLinkType) {

@@ -123,7 +123,9 @@ public:
 
     // --- the scene object -------------------------------------------------------------------
     // Makes the entity's object in the scene and attaches it; false when the scene made none.
-    bool CreateRenderObject(Scene& scene);
+    // The mode gives the object's scene flags (sky bodies ask for environment and free-standing
+    // objects); a non-zero sort key orders the object among its list.
+    bool CreateRenderObject(Scene& scene, std::uint32_t mode = 0, std::uint32_t sortKey = 0);
     void AttachRenderObject(RenderObjectLink* link, bool attachFlag);
     void DetachRenderObject();
     RenderObjectLink* GetRenderObject() const noexcept { return m_renderObject; }

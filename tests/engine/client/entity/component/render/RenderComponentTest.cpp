@@ -534,4 +534,30 @@ TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThe
     scene->Release();
 }
 
+// Sky bodies hang around the camera in no cell: asked in as free-standing environment objects
+// (mode 20) they leave culling aside and keep the sort key they were given; a plain entity does
+// neither.
+TEST_F(RenderEntityTest, anEntityAskedInAsAFreeStandingEnvironmentObjectSkipsCullingInItsSortOrder)
+{
+    RegisterSceneObjectKinds();
+    Scene* scene = nullptr;
+    ASSERT_GE(Scene::Create(scene), 0);
+    struct Case {
+        std::uint32_t mode, sortKey;
+        bool environment;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{20, 307, true}}) {
+        ASSERT_TRUE(render->CreateRenderObject(*scene, c.mode, c.sortKey));
+        scene->RefreshLists();
+        ASSERT_EQ(1u, scene->allObjects.Count());
+        const SceneObject& object = *scene->allObjects[0];
+        EXPECT_EQ(c.environment ? 1u : 0u, scene->environmentObjects.Count()) << c.mode;
+        EXPECT_EQ(c.environment, (object.flags & SceneObject::FlagCullExempt) != 0) << c.mode;
+        EXPECT_EQ(c.sortKey, object.sortKey) << c.mode;
+        render->DetachRenderObject();
+        EXPECT_EQ(0u, scene->ObjectCount());
+    }
+    scene->Release();
+}
+
 } // namespace
