@@ -1,5 +1,5 @@
 // The player's move report block as the test server reads it from the client: any bytes. A
-// block that reads writes back to the bytes it consumed, and reading them again gives the same.
+// block that reads writes back as many bytes as it consumed, and reading those gives the same block.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,8 +30,15 @@ extern "C" int QORIN_FUZZ_ENTRY(movereport)(const std::uint8_t* data, std::size_
     block.Serialize(archive);
     if (archive.IsInError()) return 0;
     fuzzsupport::Check(archive.GetCursor() <= size);
+    // Headings are normalised as they are read, so the bytes written back may differ from the
+    // input; what was written must read back to the same block and write the same bytes again.
     const std::vector<std::uint8_t> written = WriteMoveReportBlock(block);
     fuzzsupport::Check(written.size() == archive.GetCursor());
-    fuzzsupport::Check(std::vector<std::uint8_t>(data, data + archive.GetCursor()) == written);
+    MemoryArchive again;
+    again.InitForRead(BufferSlice(written.data(), static_cast<std::uint32_t>(written.size())).Clone());
+    PlayerMoveReportBlock reread;
+    reread.Serialize(again);
+    fuzzsupport::Check(!again.IsInError() && again.GetCursor() == written.size());
+    fuzzsupport::Check(WriteMoveReportBlock(reread) == written);
     return 0;
 }
