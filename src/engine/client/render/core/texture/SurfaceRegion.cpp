@@ -248,7 +248,17 @@ std::uint8_t* SurfaceRegion::PixelAt(std::int32_t x, std::int32_t y) const
 
 std::uint32_t SurfaceRegion::ReadPixel(std::int32_t x, std::int32_t y) const
 {
-    return LoadPixel(PixelAt(x, y), std::min<std::uint32_t>(BytesPerPixel(), 4));
+    const std::uint32_t bytes = std::min<std::uint32_t>(BytesPerPixel(), 4);
+    const std::uint8_t* at = PixelAt(x, y);
+    // A surface kept in its stored form (block-compressed or otherwise packed) holds fewer bytes
+    // than its rows of pixels would: a pixel past its data reads as 0 instead of beyond it.
+    if (const std::uint8_t* pixels = m_surface->GetPixels(); pixels != nullptr) {
+        const auto offset = reinterpret_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(pixels);
+        if (reinterpret_cast<std::uintptr_t>(at) < reinterpret_cast<std::uintptr_t>(pixels) ||
+            offset + bytes > m_surface->GetByteSize())
+            return 0;
+    }
+    return LoadPixel(at, bytes);
 }
 
 void SurfaceRegion::WritePixel(std::uint8_t* at, std::uint32_t value) const
