@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/PropertyWorld.h"
 #include "game/client/chat/ChatComponents.h"
@@ -27,15 +28,6 @@ NetMessage* GameRequestOfKind(std::uint8_t kind)
     case 3: return new Msg_30000038();
     default: return new Msg_30000042();
     }
-}
-
-std::vector<std::uint8_t> GameRequestBytes(NetMessage& message)
-{
-    MemoryArchive writer;
-    writer.InitForWrite();
-    message.Serialize(writer);
-    const BufferSlice written = writer.GetWrittenSlice();
-    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
 }
 
 } // namespace
@@ -67,11 +59,11 @@ extern "C" int QORIN_FUZZ_ENTRY(gamewire)(const uint8_t* data, size_t size)
     MemoryArchive reader(body);
     message->Serialize(reader);
     if (!reader.IsInError()) {
-        const std::vector<std::uint8_t> written = GameRequestBytes(*message);
+        const std::vector<std::uint8_t> written = fuzzsupport::PackMessage(*message);
         NetMessage* back = GameRequestOfKind(kind);
         MemoryArchive again(BufferSlice(written.data(), static_cast<std::uint32_t>(written.size())));
         back->Serialize(again);
-        if (again.IsInError() || GameRequestBytes(*back) != written) std::abort();
+        if (again.IsInError() || fuzzsupport::PackMessage(*back) != written) std::abort();
         back->Release();
     }
     message->Release();

@@ -6,21 +6,9 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
+#include "fuzz/support/FactoryMessages.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "game/client/eventmsg/PlayerMoveReport.h"
-
-namespace {
-
-std::vector<std::uint8_t> WriteMoveReportBlock(PlayerMoveReportBlock& block)
-{
-    MemoryArchive archive;
-    archive.InitForWrite();
-    block.Serialize(archive);
-    const BufferSlice written = archive.GetWrittenSlice();
-    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
-}
-
-} // namespace
 
 extern "C" int QORIN_FUZZ_ENTRY(movereport)(const std::uint8_t* data, std::size_t size)
 {
@@ -32,13 +20,13 @@ extern "C" int QORIN_FUZZ_ENTRY(movereport)(const std::uint8_t* data, std::size_
     fuzzsupport::Check(archive.GetCursor() <= size);
     // Headings are normalised as they are read, so the bytes written back may differ from the
     // input; what was written must read back to the same block and write the same bytes again.
-    const std::vector<std::uint8_t> written = WriteMoveReportBlock(block);
+    const std::vector<std::uint8_t> written = fuzzsupport::WrittenBytes(block);
     fuzzsupport::Check(written.size() == archive.GetCursor());
     MemoryArchive again;
     again.InitForRead(BufferSlice(written.data(), static_cast<std::uint32_t>(written.size())).Clone());
     PlayerMoveReportBlock reread;
     reread.Serialize(again);
     fuzzsupport::Check(!again.IsInError() && again.GetCursor() == written.size());
-    fuzzsupport::Check(WriteMoveReportBlock(reread) == written);
+    fuzzsupport::Check(fuzzsupport::WrittenBytes(reread) == written);
     return 0;
 }

@@ -11,15 +11,22 @@
 
 namespace fuzzsupport {
 
-// The message's written bytes (whatever the archive got before an error).
-inline std::vector<std::uint8_t> PackMessage(NetMessage& message, bool* failed = nullptr)
+// The bytes an object's Serialize writes (whatever the archive got before an error).
+template <class Serializable>
+std::vector<std::uint8_t> WrittenBytes(Serializable& object, bool* failed = nullptr)
 {
     MemoryArchive writer;
     writer.InitForWrite();
-    message.Serialize(writer);
+    object.Serialize(writer);
     if (failed != nullptr) *failed = writer.IsInError();
     const BufferSlice written = writer.GetWrittenSlice();
     return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// The message's written bytes (whatever the archive got before an error).
+inline std::vector<std::uint8_t> PackMessage(NetMessage& message, bool* failed = nullptr)
+{
+    return WrittenBytes(message, failed);
 }
 
 // A new message of the type decoded from the bytes (one reference), or null when the factory

@@ -52,6 +52,8 @@ public:
     // clock, starts it and marks it ready. Nothing once ready: the first install holds.
     static void Install(Clock* clock = nullptr);
     static bool IsReady();
+    // The global clock's frame time, or 0 before a clock is ready (nothing is created).
+    static double ReadyFrameTime() { return IsReady() ? Get()->GetFrameTime() : 0.0; }
     // Tests only: drops the global clock and the ready mark and zeroes the frame values.
     static void ResetForTesting();
 

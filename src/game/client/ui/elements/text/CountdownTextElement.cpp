@@ -14,12 +14,6 @@
 
 namespace {
 
-double CountdownFrameTime()
-{
-    Clock* clock = Clock::IsReady() ? Clock::Get() : nullptr;
-    return clock != nullptr ? clock->GetFrameTime() : 0.0;
-}
-
 constexpr std::int32_t kMonthSeconds = 2'592'000, kDaySeconds = 86'400, kHourSeconds = 3'600;
 
 } // namespace
@@ -54,7 +48,7 @@ bool CountdownTextElement::OptionOn(PropertyID id, bool fallback) const
 bool CountdownTextElement::Update(bool force)
 {
     if (m_stopped) return true;
-    const double now = CountdownFrameTime();
+    const double now = Clock::ReadyFrameTime();
     if (m_nextRefresh == -1.0) m_nextRefresh = now;
     if (!force && now < m_nextRefresh) return false;
     if (m_endTime == 0.0) return false;
@@ -111,7 +105,7 @@ void CountdownTextElement::Start(double startAt)
 void CountdownTextElement::BeginAt(double startAt)
 {
     if (m_stopTime != -1.0 || !m_stopped) return;
-    const double now = CountdownFrameTime();
+    const double now = Clock::ReadyFrameTime();
     if (startAt == kNow) startAt = now;
     // A start in the future is dropped, not deferred.
     if (now < startAt) return;
@@ -143,7 +137,7 @@ void CountdownTextElement::Finish()
 {
     if (m_stopped) return;
     m_stopped = true;
-    m_stopTime = CountdownFrameTime();
+    m_stopTime = Clock::ReadyFrameTime();
     // Begin-at adds the request only after its first update, so a countdown that ends there
     // holds none.
     RemoveUpdateRequest(kFrameUpdate);

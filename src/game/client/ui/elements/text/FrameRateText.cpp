@@ -6,16 +6,6 @@
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "platform/crt/Format.h"
 
-namespace {
-
-double FrameTime()
-{
-    Clock* clock = Clock::IsReady() ? Clock::Get() : nullptr;
-    return clock != nullptr ? clock->GetFrameTime() : 0.0;
-}
-
-} // namespace
-
 FrameRateText::~FrameRateText()
 {
     HoldUpdateRequest(false);
@@ -47,7 +37,7 @@ void FrameRateText::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     UIElement_Type14::OnUpdateRequest(kind, argument);
     if (kind != kFrameUpdate || !IsVisibleOnScreen()) return;
-    const double now = FrameTime();
+    const double now = Clock::ReadyFrameTime();
     if (now - m_lastUpdate <= kMinimumInterval) return;
     Update();
     m_lastUpdate = now;
