@@ -789,8 +789,10 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
 {
     // Ahead of the player (who faces north from 96, 96), across the view from west to east and
     // back, one metre and a quarter a second: the server moves it as it moves any object, by
-    // position updates.
-    constexpr float kWestEnd = 90.0f, kEastEnd = 102.0f, kNorth = 106.0f, kHeight = 10.0f;
+    // position updates. Its lane lies beyond the farthest a two-second walk (nine metres, more
+    // when a loaded machine is late with the key's release) takes the player, so it never
+    // passes between the player and the camera following it.
+    constexpr float kWestEnd = 90.0f, kEastEnd = 101.0f, kNorth = 111.0f, kHeight = 10.0f;
     constexpr float kStride = 0.25f;
     const CellLocation block = PlayerBlock();
     server.SendOnEntry(MakeCreateObject(world::kWalkerDescription), world::kWalker, true);

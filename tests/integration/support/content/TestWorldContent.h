@@ -42,7 +42,7 @@ struct Placement {
 };
 // The fir stands ahead and to the left of the player (who faces north from 96, 96), the
 // boulder and the camp fire nearer, on either side of the player and before the lane where the
-// server walks a character across the view (north 106).
+// server walks a character across the view (north 111).
 inline constexpr Placement kTreePlace{84.0f, 120.0f};
 inline constexpr Placement kRockPlace{98.5f, 102.0f};
 inline constexpr Placement kCampfirePlace{92.5f, 103.0f};
