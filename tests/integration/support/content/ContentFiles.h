@@ -44,6 +44,14 @@ inline constexpr std::uint32_t kOutdoorSkyKey = 2;
 // its look.
 inline constexpr DID kBuildingStructure = 0x01000010;
 
+// The region's water: its description (the attribute layers of the water's height and type, and
+// the type's data), the attribute table of the player's block in the region's map file, and
+// the one water type.
+inline constexpr DID kWaterDesc = 0x16000010;
+inline constexpr std::uint32_t kWaterHeightLayer = 1;
+inline constexpr std::uint32_t kWaterTypeLayer = 2;
+inline constexpr std::uint32_t kPondWater = 1;
+
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
 
@@ -59,5 +67,6 @@ void AddContentObjects(clcachetest::ClientSetLayout& layout);
 void AddContentCampfire(clcachetest::ClientSetLayout& layout);
 void AddContentSky(clcachetest::ClientSetLayout& layout);
 void AddContentBuilding(clcachetest::ClientSetLayout& layout);
+void AddContentWater(clcachetest::ClientSetLayout& layout);
 
 } // namespace testworld::content

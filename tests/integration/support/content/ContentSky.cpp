@@ -191,14 +191,15 @@ datfiletest::BuildFile SkyTable()
     return file;
 }
 
-// The region description of the landscape, now also naming its sky table.
-datfiletest::BuildFile RegionWithSky()
+// The region description of the landscape, now also naming its sky table and its water.
+datfiletest::BuildFile RegionWithSkyAndWater()
 {
     auto* region = new Region();
     region->SetDID(integrationtest::regionterrain::kRegion);
     region->name = RefString("Flatlands");
     region->cellAttributeTable = integrationtest::regionterrain::kTerrainTable;
     region->descMaps[Region::kSkyDescSlot].Insert(0u, kSkyTable);
+    region->descMaps[Region::kWaterDescSlot].Insert(0u, kWaterDesc);
     datfiletest::BuildFile file = ContentObjectFile(*region);
     region->Release();
     return file;
@@ -208,7 +209,7 @@ datfiletest::BuildFile RegionWithSky()
 
 void AddContentSky(clcachetest::ClientSetLayout& layout)
 {
-    PutFile(layout.generalFiles, RegionWithSky());
+    PutFile(layout.generalFiles, RegionWithSkyAndWater());
     PutFile(layout.generalFiles, SkyTable());
     PutFile(layout.generalFiles, DayOfSkies());
     AddMoon(layout);
