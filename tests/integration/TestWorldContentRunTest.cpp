@@ -217,6 +217,13 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_EQ(log.find("Sky: area 2 of region 1 draws the sky description 0x1A000010 (1 sky objects) from time of day "),
               skyAt)
         << log.substr(skyAt, 160);
+    // The sky blends the sky and weather codes of the player's block and its neighbours towards
+    // +x and +y, read from their attribute tables through the region's environment table.
+    for (const char* block : {"3,4", "4,4", "3,5", "4,5"})
+        EXPECT_NE(log.find(std::string("Sky: landblock ") + block +
+                           " of region 1 has sky and weather code 1 (environment table 0x17000010, enabled)"),
+                  std::string::npos)
+            << block << ": " << log.substr(skyAt, 400);
     // The building: its one cell entered the world from the block's instance data, with its
     // render mesh and its doorway as a portal, and the world's scene took it; its structure's
     // collision mesh became the cell's bodies in the block's physics world.

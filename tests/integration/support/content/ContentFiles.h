@@ -52,6 +52,12 @@ inline constexpr std::uint32_t kWaterHeightLayer = 1;
 inline constexpr std::uint32_t kWaterTypeLayer = 2;
 inline constexpr std::uint32_t kPondWater = 1;
 
+// The region's environment table, the attribute layer of the landblocks' sky and weather codes
+// it names, and the one code every block of the region has.
+inline constexpr DID kEnvironmentTable = 0x17000010;
+inline constexpr std::uint32_t kSkyCodeLayer = 3;
+inline constexpr std::uint32_t kClearSkyCode = 1;
+
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
 

@@ -1,6 +1,7 @@
 // The test world's pond: region 1's water description, whose one water type names the pond's
 // water surface as its block entity, and the player's block's attribute table, which gives the
-// block that type and the water's level. The block makes the entity when it loads and stands
+// block that type and the water's level (the region's blocks' tables, which also hold their sky
+// and weather codes, are written here). The block makes the entity when it loads and stands
 // it at the level; the ground's hollow (ContentTerrain) lies below it.
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/WaterDesc.h"
+#include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
@@ -43,15 +45,20 @@ datfiletest::BuildFile WaterDescription()
     return file;
 }
 
-datfiletest::BuildFile PondBlockAttributes()
+// The attribute table of a block of the region: its sky and weather code, and in the player's
+// block the pond's water type and level.
+datfiletest::BuildFile BlockAttributes(const CellLocation& block)
 {
-    const CellLocation block = PlayerBlock();
     DID did = InvalidDID;
     EXPECT_TRUE(WorldCell::MakeCellDataID(BlockAttributeTable::kDataType, block, did));
     auto* table = new BlockAttributeTable();
     table->SetDID(did);
-    table->attributes.Insert(kWaterTypeLayer, static_cast<std::uint8_t>(kPondWater));
-    table->attributes.Insert(kWaterHeightLayer, kPondLevelStep);
+    table->attributes.Insert(kSkyCodeLayer, static_cast<std::uint8_t>(kClearSkyCode));
+    const CellLocation home = PlayerBlock();
+    if (block.blockX == home.blockX && block.blockY == home.blockY) {
+        table->attributes.Insert(kWaterTypeLayer, static_cast<std::uint8_t>(kPondWater));
+        table->attributes.Insert(kWaterHeightLayer, kPondLevelStep);
+    }
     datfiletest::BuildFile file = ContentObjectFile(*table);
     table->Release();
     return file;
@@ -86,7 +93,9 @@ std::vector<std::uint8_t> WaterPixels()
 void AddContentWater(clcachetest::ClientSetLayout& layout)
 {
     PutFile(layout.generalFiles, WaterDescription());
-    PutFile(layout.mapFiles, PondBlockAttributes());
+    for (std::uint8_t i = 0; i < kBlocksAcross * kBlocksAcross; ++i)
+        PutFile(layout.mapFiles, BlockAttributes(integrationtest::Block(static_cast<std::uint8_t>(kFirstBlockX + i % kBlocksAcross),
+                                                                        static_cast<std::uint8_t>(kFirstBlockY + i / kBlocksAcross))));
     RenderMesh* mesh = MakeFacetedMesh(kPondObject.mesh, kPondObject.materialInstance, PondFaces());
     AddObjectFiles(layout, kPondObject, *mesh, WaterPixels());
     mesh->Release();
