@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -487,15 +488,21 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     const int empty = LitInputRowPixels(m_display, m_window);
     ASSERT_GE(empty, 0) << "the window's pixels could not be read";
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, kTyped));
-    std::this_thread::sleep_for(500ms);
-    const int typed = LitInputRowPixels(m_display, m_window);
+    // A loaded machine may draw the typed line some frames later.
+    const auto rowUntil = [&](const std::function<bool(int)>& done) {
+        int lit = LitInputRowPixels(m_display, m_window);
+        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+             !done(lit) && std::chrono::steady_clock::now() < end; lit = LitInputRowPixels(m_display, m_window))
+            std::this_thread::sleep_for(200ms);
+        return lit;
+    };
+    const int typed = rowUntil([&](int lit) { return lit > empty + kTypedLinePixels; });
     std::printf("The chat input row: %d lit pixels empty, %d with the typed line\n", empty, typed);
     EXPECT_GT(typed, empty + kTypedLinePixels) << "the typed characters do not show in the input line";
     // Enter sends the line (the window logs only a line that is not empty) and empties the row.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line on channel ")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const int sent = LitInputRowPixels(m_display, m_window);
+    const int sent = rowUntil([&](int lit) { return lit < typed - kTypedLinePixels; });
     EXPECT_LT(sent, typed - kTypedLinePixels) << "the input line kept the sent text";
     EndCleanly();
 }
