@@ -399,6 +399,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows are built, the rest wait on stand-ins for their owners.
     EXPECT_NE(log.find("Panel manager: 28 rows, 22 on stand-ins"), std::string::npos) << log;
+    // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
+    EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;

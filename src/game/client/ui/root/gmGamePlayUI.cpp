@@ -11,6 +11,7 @@
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmCameraModeHandler.h"
+#include "game/client/ui/shared/dialog/GameDialogs.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
         if (i < 2 || gameMode == kThirdChildGameMode)
             m_children[i] = std::make_unique<GamePlayChildHandler>(this, kChildLayout, kChildIds[i]);
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
+                     static_cast<unsigned>(RegisterGameDialogClasses(true)));
 
     ECM_Physics::Subscribe(ECM_Physics::kId_00000024, this);
     ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, this);
