@@ -401,6 +401,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Panel manager: 28 rows, 22 on stand-ins"), std::string::npos) << log;
     // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
     EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
+    // Chat and item texts read the game's item and data-object links.
+    EXPECT_NE(log.find("Text links: 3 game link classes over the built-in formats"), std::string::npos) << log;
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;

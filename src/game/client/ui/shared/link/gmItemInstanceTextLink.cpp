@@ -1,0 +1,44 @@
+#include "game/client/ui/shared/link/gmItemInstanceTextLink.h"
+
+#include <string>
+
+#include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/plain/LinkedObjectRecord.h"
+#include "game/client/records/text/DisplayTexts.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+
+gmItemInstanceTextLink::gmItemInstanceTextLink() = default;
+
+gmItemInstanceTextLink::~gmItemInstanceTextLink()
+{
+    if (instance != kInvalidInstance && GetLocalPlayerEntity() != nullptr) InvokeScript_084A_0080(instance);
+}
+
+bool gmItemInstanceTextLink::ParsePayload(std::u16string_view text)
+{
+    std::string bytes;
+    if (!display_texts::DecodeArchiveText(RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())),
+                                          bytes))
+        return false;
+    MemoryArchive archive;
+    if (!archive.InitForRead(BufferSlice(bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()))))
+        return false;
+    LinkedObjectRecord record;
+    record.Serialize(archive);
+    if (archive.IsInError()) return false;
+    // The record names the instance by its object id and its data by the first word.
+    if (record.object == kInvalidInstance || record.word1 == 0) return false;
+    instance = record.object;
+    id = record.word1;
+    TakeDataObjectColour();
+    if (record.value1.GetType() == PropertyType::Struct)
+        if (const PropertyCollection* nested = record.value1.GetSubCollection()) {
+            m_linkProperties = *nested;
+            m_linkProperties.SetInstanceID(kInstanceProperty, instance);
+            m_linkProperties.SetUInt(kDataProperty, id);
+        }
+    InvokeScript_084A_0081(record);
+    return true;
+}
