@@ -1,12 +1,8 @@
 #include "game/client/ui/shared/link/gmItemInstanceTextLink.h"
 
-#include <string>
-
-#include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
-#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 gmItemInstanceTextLink::gmItemInstanceTextLink() = default;
@@ -18,16 +14,8 @@ gmItemInstanceTextLink::~gmItemInstanceTextLink()
 
 bool gmItemInstanceTextLink::ParsePayload(std::u16string_view text)
 {
-    std::string bytes;
-    if (!display_texts::DecodeArchiveText(RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())),
-                                          bytes))
-        return false;
-    MemoryArchive archive;
-    if (!archive.InitForRead(BufferSlice(bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()))))
-        return false;
     LinkedObjectRecord record;
-    record.Serialize(archive);
-    if (archive.IsInError()) return false;
+    if (!ReadPayload(text, record)) return false;
     // The record names the instance by its object id and its data by the first word.
     if (record.object == kInvalidInstance || record.word1 == 0) return false;
     instance = record.object;

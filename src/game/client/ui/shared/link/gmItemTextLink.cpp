@@ -1,9 +1,5 @@
 #include "game/client/ui/shared/link/gmItemTextLink.h"
 
-#include <string>
-
-#include "core/serialize/Archive.h"
-#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 gmItemTextLink::gmItemTextLink() = default;
@@ -12,16 +8,8 @@ gmItemTextLink::~gmItemTextLink() = default;
 
 bool gmItemTextLink::ParsePayload(std::u16string_view text)
 {
-    std::string bytes;
-    if (!display_texts::DecodeArchiveText(RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())),
-                                          bytes))
-        return false;
-    MemoryArchive archive;
-    if (!archive.InitForRead(BufferSlice(bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()))))
-        return false;
     display_texts::ItemLinkData record;
-    record.Serialize(archive);
-    if (archive.IsInError()) return false;
+    if (!ReadPayload(text, record)) return false;
     if (record.item == kInvalidInstance && record.itemData == 0) return false;
     instance = record.item;
     id = record.itemData;

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "core/serialize/Archive.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/text/DisplayTexts.h"
 #include "game/client/ui/shared/link/gmDataTextLink.h"
 
 class gmItemTextLink : public gmDataTextLink {
@@ -21,6 +25,19 @@ public:
 protected:
     ~gmItemTextLink() override;
     bool Activate(int which, std::int32_t argument, const StringInfo& text) override;
+    // The record packed in a payload text; false unless the text decodes and reads whole.
+    template <class Record> static bool ReadPayload(std::u16string_view text, Record& record)
+    {
+        std::string bytes;
+        if (!display_texts::DecodeArchiveText(
+                RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())), bytes))
+            return false;
+        MemoryArchive archive;
+        const BufferSlice slice(bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        if (!archive.InitForRead(slice)) return false;
+        record.Serialize(archive);
+        return !archive.IsInError();
+    }
 
     PropertyCollection m_linkProperties;
 };
