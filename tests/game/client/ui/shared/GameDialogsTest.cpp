@@ -9,6 +9,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -149,6 +150,7 @@ protected:
     }
     void Frame() { GetUIElementManager()->ServiceUpdateRequests(7, 0); }
 
+    NoticeTestSources notices;
     gameuitest::GameUIElementWorld ui;
     gameuitest::GameUIEntityWorld entities;
     uitest::LayoutTable layouts;
@@ -178,7 +180,8 @@ TEST_F(GameDialogs, theMainButtonFollowsThePlayersStatus)
 
     Player();
     answers[0x040A0007] = 5;
-    static_cast<gmChoiceDialog*>(GetOpenUIDialog())->UpdateButtons();
+    // Notice 0x100003C2 re-checks the buttons.
+    ECM_Game08::SendNotice_100003C2(0, 0, 0);
     EXPECT_TRUE(Disabled(Child(gmChoiceDialog::kMainButton)));
     EXPECT_TRUE(Child(gmChoiceDialog::kMainButton)->GetFlags2() & UIElement::kF2Tooltip);
 
