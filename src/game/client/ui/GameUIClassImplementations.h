@@ -22,6 +22,8 @@
 #include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
 #include "game/client/ui/elements/icons/KeyedIconElement.h"
 #include "game/client/ui/elements/lists/AutoSizeListBox.h"
+#include "game/client/ui/elements/lists/PlayerRecordViewElement.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/lists/FilteredListBox.h"
 #include "game/client/ui/elements/lists/ListSearchBox.h"
 #include "game/client/ui/elements/lists/PageSelector.h"
