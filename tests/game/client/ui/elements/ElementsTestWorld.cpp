@@ -50,6 +50,10 @@ constexpr Definition kDefinitions[] = {
     {0x10001B99, PropertyType::UInt32},     {0x10001B98, PropertyType::Enum},
     {0x423, PropertyType::Bool},            {0x10003CD5, PropertyType::Bool},
     {listprop::kRowFlow, PropertyType::Bool},     {listprop::kVisibleOnly, PropertyType::Bool},
+    {0x10000D0C, PropertyType::Struct},     {0x10000FED, PropertyType::Struct},
+    {0x10000B48, PropertyType::Enum},       {0x10000E08, PropertyType::Enum},
+    {0x10000147, PropertyType::UInt32},     {0x10000319, PropertyType::UInt32},
+    {0x100014A5, PropertyType::Float},
 };
 
 } // namespace
