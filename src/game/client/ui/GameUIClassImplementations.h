@@ -30,6 +30,8 @@
 #include "game/client/ui/elements/panels/BoundChildrenPanel.h"
 #include "game/client/ui/elements/panels/LinkedPanel.h"
 #include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/elements/panels/GamePanel_16C.h"
+#include "game/client/ui/elements/panels/GamePanel_1A2.h"
 #include "game/client/ui/elements/panels/PlainPanel.h"
 #include "game/client/ui/elements/panels/PlainPanelB.h"
 #include "game/client/ui/elements/text/ContentToggleText.h"
