@@ -53,7 +53,9 @@ constexpr Definition kDefinitions[] = {
     {0x10000D0C, PropertyType::Struct},     {0x10000FED, PropertyType::Struct},
     {0x10000B48, PropertyType::Enum},       {0x10000E08, PropertyType::Enum},
     {0x10000147, PropertyType::UInt32},     {0x10000319, PropertyType::UInt32},
-    {0x100014A5, PropertyType::Float},
+    {0x100014A5, PropertyType::Float},     {0x100010D7, PropertyType::Struct},
+    {0x100014A1, PropertyType::UInt32},    {0x10000F06, PropertyType::Enum},
+    {0x2F3, PropertyType::Float},          {0x601, PropertyType::StringInfo},
 };
 
 } // namespace
