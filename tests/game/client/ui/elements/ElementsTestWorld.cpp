@@ -56,6 +56,8 @@ constexpr Definition kDefinitions[] = {
     {0x100014A5, PropertyType::Float},     {0x100010D7, PropertyType::Struct},
     {0x100014A1, PropertyType::UInt32},    {0x10000F06, PropertyType::Enum},
     {0x2F3, PropertyType::Float},          {0x601, PropertyType::StringInfo},
+    {0x100054BD, PropertyType::Int},       {0x10003F39, PropertyType::Array},
+    {0x1000224C, PropertyType::StringInfo},
 };
 
 } // namespace
