@@ -4,6 +4,8 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/FillFraction.h"
@@ -43,4 +45,29 @@ void FillStepName(UIElement& panel, std::int32_t record, std::int32_t step)
     if (text == nullptr) return;
     StringInfo name;
     if (InvokeScript_0769_001E(record, step, name) && !name.IsEmpty()) text->SetTextContent(name);
+}
+
+std::int64_t GetCurrentPosition(PropertyID positionProperty)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value(positionProperty);
+    std::int64_t position = 0;
+    if (player == nullptr || !EntityProperties::Inq(player, positionProperty, value) ||
+        value.GetType() != PropertyType::Int64 || !value.GetInt64(position))
+        return 0;
+    return position;
+}
+
+void UpdateProgressWindow(PanelProgressWindow& window, UIElement* progress, UIElement* marker, std::int32_t record,
+                          std::int32_t currentStep, PropertyID positionProperty, bool hasOwner)
+{
+    if (currentStep < 0) return;
+    const auto lastStep = static_cast<std::int32_t>(InvokeScript_0769_000E(record));
+    const bool beforeLastStep = currentStep < lastStep;
+    const std::int32_t nextStep = beforeLastStep ? currentStep + 1 : currentStep;
+    window.start = static_cast<std::int64_t>(InvokeScript_0769_0008(record, currentStep));
+    window.end = static_cast<std::int64_t>(InvokeScript_0769_0008(record, nextStep));
+    if (progress != nullptr) progress->SetState(InvokeScript_0769_0020(record));
+    const bool showMarker = hasOwner && InvokeScript_0769_001C(record);
+    UpdateProgressFraction(window, progress, marker, GetCurrentPosition(positionProperty), beforeLastStep, showMarker);
 }

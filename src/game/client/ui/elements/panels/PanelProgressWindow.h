@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/shared/property/PropertyValue.h"
+
 class UIElement;
 
 struct PanelProgressWindow {
@@ -34,3 +36,13 @@ void FillStepText(UIElement& panel, const StringInfo& stepText, bool asTooltip);
 // Child 0x1000114F shows the scripts' name of the record's current step; unchanged when they
 // give none.
 void FillStepName(UIElement& panel, std::int32_t record, std::int32_t step);
+
+// The local player's value of the property as a 64-bit position when it is a 64-bit value; 0
+// without a player or for any other value.
+std::int64_t GetCurrentPosition(PropertyID positionProperty);
+// The window runs from the record's position of the current step to that of the next step (the
+// same step when it is the last); the progress child takes the record's state, and the fill
+// follows the player's position. The marker shows when the record has an owner and the scripts'
+// marker test holds for it. Nothing without a current step (negative).
+void UpdateProgressWindow(PanelProgressWindow& window, UIElement* progress, UIElement* marker, std::int32_t record,
+                          std::int32_t currentStep, PropertyID positionProperty, bool hasOwner);

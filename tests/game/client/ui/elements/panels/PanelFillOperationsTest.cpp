@@ -158,3 +158,35 @@ TEST(PanelFillScripts, theStepNameIsKeptWhenTheScriptsGiveNone)
     FillStepText(*panel, step, true);
     EXPECT_TRUE(panel->IsPropertyTrue(uiprop::kShowsTooltip));
 }
+
+TEST(PanelFillScripts, theProgressWindowIsFullOnTheLastStepAndEmptyBetweenEqualPositions)
+{
+    ElementsWorld world;
+    UIElement* bar = world.Build<UIElement>(ElementsWorld::Desc(0xB50, 17));
+    UIElement* marker = world.Build<UIElement>(ElementsWorld::Desc(0xB51, 14));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(marker, nullptr);
+    ScriptCallRecorder scripts;
+    PanelProgressWindow window;
+    float fill = -1.0f;
+    // Without scripts the record has no step after the first, so the first is the last.
+    scripts.hasRuntime = false;
+    UpdateProgressWindow(window, bar, marker, 3, 0, 0x10002471, true);
+    ASSERT_TRUE(bar->GetFloatProperty(PanelProgressWindow::kFillProperty, fill));
+    EXPECT_FLOAT_EQ(fill, 1.0f);
+    EXPECT_FALSE(marker->IsVisible()) << "the marker test failed";
+    // Every word answer 5: the last step is 5, and both positions read the same; no player stands
+    // at 0.
+    scripts.hasRuntime = true;
+    scripts.results = {InterpValue::MakeInt(5)};
+    UpdateProgressWindow(window, bar, marker, 3, 1, 0x10002471, false);
+    ASSERT_TRUE(bar->GetFloatProperty(PanelProgressWindow::kFillProperty, fill));
+    EXPECT_FLOAT_EQ(fill, 0.0f) << "equal positions give an empty bar, not 0/0";
+    EXPECT_EQ(window.start, window.end);
+    EXPECT_EQ(window.length, 0);
+    // No current step: nothing changes.
+    bar->SetFloatProperty(PanelProgressWindow::kFillProperty, 0.5f);
+    UpdateProgressWindow(window, bar, marker, 3, -1, 0x10002471, true);
+    ASSERT_TRUE(bar->GetFloatProperty(PanelProgressWindow::kFillProperty, fill));
+    EXPECT_FLOAT_EQ(fill, 0.5f);
+}
