@@ -20,6 +20,18 @@ StringInfo RecordNumberText(std::uint32_t value)
     return text;
 }
 
+// Items come from a layout the data names, and an item may itself hold a record view whose items
+// name the same layout: past this depth no more items are made, so such a cycle ends.
+constexpr int kMaxItemNesting = 4;
+int g_itemNesting = 0;
+
+struct ItemNestingScope {
+    ItemNestingScope() { ++g_itemNesting; }
+    ~ItemNestingScope() { --g_itemNesting; }
+    ItemNestingScope(const ItemNestingScope&) = delete;
+    ItemNestingScope& operator=(const ItemNestingScope&) = delete;
+};
+
 } // namespace
 
 RecordViewElement::RecordViewElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
@@ -63,7 +75,12 @@ UIElement* RecordViewElement::CreateItem(StateID state)
     if (!GetDataIDProperty(kItemLayout, layout) || layout.did == InvalidDID) return nullptr;
     std::uint32_t elementId = 0;
     if (!GetEnumProperty(kItemElement, elementId) || elementId == 0) return nullptr;
-    UIElement* item = manager->CreateElementFromLayout(nullptr, layout.did, elementId);
+    if (g_itemNesting >= kMaxItemNesting) return nullptr;
+    UIElement* item = nullptr;
+    {
+        ItemNestingScope nesting;
+        item = manager->CreateElementFromLayout(nullptr, layout.did, elementId);
+    }
     if (item == nullptr) return nullptr;
     // A layout without the icon still shows its number.
     if (UIElement* icon = item->FindDescendant(kStateIcon)) {

@@ -172,6 +172,27 @@ TEST_F(RecordViewFixture, theWidthFollowsTheVisibleItemsAndTheRightEdgeCanStay)
     }
 }
 
+TEST_F(RecordViewFixture, anItemLayoutThatHoldsARecordViewOfItselfEndsInsteadOfRecursing)
+{
+    // The item holds a record view whose items come from the item's own layout.
+    constexpr DID kLoopLayout = 0x21000079;
+    ElementDesc item = uitest::MakeDesc(0x400, 14, 0, 0, kItemWidth, 10);
+    item.AddChild(uitest::MakeDesc(RecordViewElement::kNumberText, 16, 0, 0, 12, 10));
+    ElementDesc inner = uitest::MakeDesc(0x401, RecordViewElement::kClassId, 0, 0, 60, 10);
+    PropertyValue layout(RecordViewElement::kItemLayout);
+    layout.SetUInt(kLoopLayout);
+    SetValue(inner, layout);
+    SetEnum(inner, RecordViewElement::kItemElement, 0x400);
+    item.AddChild(inner);
+    layouts.Add(kLoopLayout)->AddElement(item);
+    ElementDesc outer = ViewDesc(0x935);
+    SetValue(outer, layout);
+    SetEnum(outer, RecordViewElement::kItemElement, 0x400);
+    auto* view = world.Build<RecordViewElement>(outer);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetItemCount(), 3);
+}
+
 TEST_F(RecordViewFixture, theCompareFlagShowsWhetherThePlayerIsBelowTheRecord)
 {
     auto* view = world.Build<RecordViewElement>(ViewDesc(0x940));
