@@ -57,7 +57,9 @@ constexpr Definition kDefinitions[] = {
     {0x100014A1, PropertyType::UInt32},    {0x10000F06, PropertyType::Enum},
     {0x2F3, PropertyType::Float},          {0x601, PropertyType::StringInfo},
     {0x100054BD, PropertyType::Int},       {0x10003F39, PropertyType::Array},
-    {0x1000224C, PropertyType::StringInfo},
+    {0x1000224C, PropertyType::StringInfo}, {0x100004FC, PropertyType::Struct},
+    {0x10000318, PropertyType::Enum},       {0x100005EC, PropertyType::UInt32},
+    {0x10004F6B, PropertyType::UInt32},
 };
 
 } // namespace

@@ -88,7 +88,8 @@ bool RunBinder(UIElement& owner, const PropertyCollection* record, const Binder&
     std::uint32_t id = 0;
     const bool named = sub != nullptr && sub->Get(binder.childId, idValue) && ReadWord(idValue, id) && id != 0;
     out.child = named ? FindBound(owner, id, binder.classNumber) : nullptr;
-    bool ok = named;
+    // Binder 6 judges its values only; the others need their child id too.
+    bool ok = named || binder.rule == BinderRule::ValuesNonZero;
     for (std::size_t i = 0; i < binder.values.size() && binder.values[i] != 0; ++i) {
         PropertyValue v;
         const bool has = sub != nullptr && sub->Get(binder.values[i], v) && ReadWord(v, out.values[i]);

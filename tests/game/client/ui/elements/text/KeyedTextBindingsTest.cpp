@@ -73,6 +73,22 @@ TEST_F(KeyedTextBindingsFixture, anEmptyRecordFailsOnlyTheRequiredChildAndAZeroV
     sub = RecordValue(0x10000FED, {{0x10000E08, 0xA02}}, {{0x10000147, 3}});
     EXPECT_TRUE(bindings.BindChildren(*owner, BindingsRecord({{0x10000B48, kRequiredChild}}, &sub)));
     EXPECT_EQ(bindings.Get(6).values[0], 3u);
+    // Binder 6 needs its two values, not its child; its optional third may not be 0.
+    const std::pair<PropertyID, std::uint32_t> required = {0x10000B48, kRequiredChild};
+    struct Case {
+        std::initializer_list<std::pair<PropertyID, std::uint32_t>> words;
+        bool complete;
+    };
+    const Case sixth[] = {
+        {{{0x100005EC, 2}}, true},
+        {{{0x100005EC, 2}, {0x10004F6B, 0}}, false},
+        {{{0x100005EC, 0}}, false},
+        {{}, false},
+    };
+    for (const Case& c : sixth) {
+        PropertyValue values = RecordValue(0x100004FC, {{0x10000318, 1}}, c.words);
+        EXPECT_EQ(bindings.BindChildren(*owner, BindingsRecord({required}, &values)), c.complete);
+    }
     // Another property is no bindings record.
     PropertyValue other(0x10000D0D);
     EXPECT_FALSE(bindings.BindChildren(*owner, other));
