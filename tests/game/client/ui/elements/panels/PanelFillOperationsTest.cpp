@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "../ElementsTestWorld.h"
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
