@@ -36,6 +36,8 @@ struct ItemNestingScope {
 
 RecordViewElement::RecordViewElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {
+    // Its width follows the items that show, so hidden ones take no place in the layout.
+    SetBoolProperty(listprop::kVisibleOnly, true);
     const bool reversed = GetReversed();
     for (StateID state : {kFirstState, kSecondState, kThirdState}) {
         UIElement* item = CreateItem(state);

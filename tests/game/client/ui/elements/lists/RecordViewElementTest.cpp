@@ -153,7 +153,6 @@ TEST_F(RecordViewFixture, theWidthFollowsTheVisibleItemsAndTheRightEdgeCanStay)
     ASSERT_TRUE(table.Add(key, 4));
     for (bool keepRight : {false, true}) {
         ElementDesc desc = ViewDesc(keepRight ? 0x931 : 0x930);
-        SetBool(desc, listprop::kVisibleOnly, true);
         SetBool(desc, RecordViewElement::kKeepRightEdge, keepRight);
         auto* view = world.Build<RecordViewElement>(desc);
         ASSERT_NE(view, nullptr);
