@@ -280,7 +280,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("portal space not entered", root), std::string::npos) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 200 built, 272 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 204 built, 268 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -368,9 +368,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown and page selector are the game's own classes, and the
+    // Its frame rate text, countdown, record view and page selector are the game's own classes, and the
     // frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 3 registered game class elements: 3 built, "
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 4 registered game class elements: 4 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -378,6 +378,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // in its two largest units, through the data's duration texts.
     EXPECT_NE(log.find("CountdownTextElement: 1 countdowns on the first screen's panel, 1 running, showing "
                        "\"1 H 30 MIN \""),
+              std::string::npos)
+        << log;
+    // The record view shows its three items with their numbers (zeros: no script names a record
+    // here, and its layout keeps zeros shown).
+    EXPECT_NE(log.find("RecordViewElement: 1 record views on the first screen's panel, 3 items shown, showing "
+                       "\"0 0 0\""),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

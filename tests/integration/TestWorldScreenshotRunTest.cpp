@@ -65,6 +65,8 @@ constexpr int kQuantityBlue = 110;
 constexpr int kTitlePixels = 100;
 // The game panel's frame rate text: its label ("<rate> FPS") holds at least this many.
 constexpr int kFrameRatePixels = 40;
+// A "0" of the font lights at least this many near-white pixels.
+constexpr int kRecordDigitPixels = 20;
 // The grass texture's own red and blue: the terrain type's colour scale (0.3, 0.6, 0.2) lights
 // the ground below both by more than this.
 constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
@@ -385,6 +387,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++countdownLit;
         }
     EXPECT_GE(countdownLit, kFrameRatePixels) << "the countdown does not show";
+    // Under that, the record view's three numbers.
+    int recordsLit = 0;
+    for (int y = RecordViewPlace::kY; y < RecordViewPlace::kY + RecordViewPlace::kHeight && y < picture.height; ++y)
+        for (int x = RecordViewPlace::kX; x < RecordViewPlace::kX + RecordViewPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordsLit;
+        }
+    EXPECT_GE(recordsLit, 3 * kRecordDigitPixels) << "the record view's numbers do not show: " << recordsLit;
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

@@ -43,6 +43,7 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -182,6 +183,28 @@ void BeginCountdowns(UIElement& element, unsigned& countdowns, unsigned& running
         BeginCountdowns(*child, countdowns, running, shown);
 }
 
+// Until the game's windows point their record views at a record, the panel refreshes each one
+// for its own id, and reports the numbers the first one's shown items carry.
+void RefreshRecordViews(UIElement& element, unsigned& views, unsigned& shownItems, RefWString& shown)
+{
+    if (auto* view = dynamic_cast<RecordViewElement*>(&element)) {
+        view->Refresh();
+        for (std::int32_t i = 0; i < view->GetItemCount(); ++i) {
+            UIElement* item = view->GetItem(i);
+            if (item == nullptr || !item->IsVisible()) continue;
+            ++shownItems;
+            auto* number = dynamic_cast<UIElement_Text*>(item->FindDescendant(RecordViewElement::kNumberText));
+            if (views == 0 && number != nullptr) {
+                if (!shown.IsEmpty()) shown.Append(u" ");
+                shown.AppendString(number->GetText());
+            }
+        }
+        ++views;
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        RefreshRecordViews(*child, views, shownItems, shown);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -268,6 +291,14 @@ private:
                                  "CountdownTextElement: %u countdowns on the first screen's panel, %u running, showing "
                                  "\"%s\"\n",
                                  countdowns, running, RefString::FromWide(shown, 0).CStr());
+            unsigned views = 0, shownItems = 0;
+            RefWString numbers;
+            RefreshRecordViews(*element, views, shownItems, numbers);
+            if (views != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordViewElement: %u record views on the first screen's panel, %u items shown, "
+                                 "showing \"%s\"\n",
+                                 views, shownItems, RefString::FromWide(numbers, 0).CStr());
         }
     }
 
