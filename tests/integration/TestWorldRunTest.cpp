@@ -274,10 +274,29 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(selection, log.find("StartupCharacterEntry: enter-world request sent")) << log;
     const auto gameplay = log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000010)", selection);
     EXPECT_NE(gameplay, std::string::npos) << log;
-    // The in-game root is made for it; the test world gives it no portal scene to play.
+    // The in-game root is made as the character enters and hides the interface in portal space
+    // with the data set's initial scene; it leaves once the server has the player in the world
+    // and the first frame of it is drawn, and tells the server so.
     const auto root = log.find("gmGamePlayUI: created; ", selection);
     EXPECT_LT(root, gameplay) << log;
-    EXPECT_NE(log.find("portal space not entered", root), std::string::npos) << log;
+    EXPECT_LT(log.find("gmGamePlayUI::EnterPortalSpace: scene: 0x6C000001", selection), root) << log;
+    EXPECT_NE(log.find("portal space entered", root), std::string::npos) << log;
+    const std::vector<std::size_t> portal =
+        PlacesIn(log.substr(root), {"gmGamePlayUI::RecvNotice_LoginFinished: called.", ready,
+                                    "gmGamePlayUI::RecvNotice_NextFrameDrawn: called.",
+                                    "gmGamePlayUI::ExitPortalSpace: game: ready, client: ready",
+                                    "gmGamePlayUI::RecvNotice_CancelScene: called.",
+                                    "gmGamePlayUI::ExitPortalSpace_Done: called."});
+    for (std::size_t i = 0; i < portal.size(); ++i) {
+        ASSERT_NE(portal[i], std::string::npos) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_LT(portal[i - 1], portal[i]) << i << "\n" << log;
+        }
+    }
+    EXPECT_EQ(log.find("gmGamePlayUI::ExitPortalSpace_Done: called.", root + portal.back() + 1), std::string::npos)
+        << log;
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
     EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 200 built, 272 stand-ins"),

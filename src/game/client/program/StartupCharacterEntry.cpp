@@ -150,6 +150,10 @@ void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "StartupCharacterEntry: the selection screen offers no choice yet; the first character enters\n");
     EnterWorld(m_characters.characters[static_cast<std::size_t>(first)]);
+    // As the selection panel does when a character enters: the in-game interface comes at once
+    // and hides itself in portal space while the world loads.
+    if (m_requested == kInvalidEntityInstanceID) return;
+    if (UIScreenManager* screens = GetUIScreenManager()) screens->RequestScreen(kGameScreen);
 }
 
 std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
