@@ -61,6 +61,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -710,6 +711,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
         layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
     }
     AddTestWorldPanel(layout, kDataVersion);
+    AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();

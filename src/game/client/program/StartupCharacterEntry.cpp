@@ -13,6 +13,7 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"
@@ -78,7 +79,69 @@ private:
     std::unique_ptr<PanelManager> m_panels;
 };
 
-StartupCharacterEntry::StartupCharacterEntry() : m_worldEntry(std::make_unique<WorldEntry>(m_requested)) {}
+// The network object's status events, passed to the logon screen while it listens. The shell
+// begins the logon before the front end shows that screen, so what comes before it is kept (the
+// latest few) and heard when the screen asks for the logon to start. The list it joins is the
+// network object's: it leaves it only while that object is still the current one.
+class StartupCharacterEntry::LogonProgress final : public NetStatusListener {
+public:
+    ~LogonProgress() { Detach(); }
+
+    void Attach()
+    {
+        if (m_network != nullptr) return;
+        m_network = ClientNetService::GetCurrent();
+        if (m_network != nullptr) m_network->AddStatusListener(this);
+    }
+    void Listen(LogonProgressListener* listener)
+    {
+        Attach();
+        m_listener = listener;
+    }
+    void Replay()
+    {
+        if (m_listener == nullptr) return;
+        const std::vector<Event> missed = std::move(m_missed);
+        m_missed.clear();
+        for (const Event& event : missed)
+            OnNetStatus(event.kind, event.first, event.second);
+    }
+    void Forget(LogonProgressListener* listener)
+    {
+        if (m_listener == listener) m_listener = nullptr;
+    }
+    void Detach()
+    {
+        if (m_network != nullptr && ClientNetService::GetCurrent() == m_network) m_network->RemoveStatusListener(this);
+        m_network = nullptr;
+        m_listener = nullptr;
+        m_missed.clear();
+    }
+    void OnNetStatus(std::uint32_t kind, std::uint32_t first, std::uint32_t second) override
+    {
+        if (m_listener != nullptr) {
+            m_listener->OnLogonProgress(kind, first, second);
+            return;
+        }
+        if (m_missed.size() == kKept) m_missed.erase(m_missed.begin());
+        m_missed.push_back({kind, first, second});
+    }
+    void OnNetStatistics(const StatsBlock&) override {}
+
+private:
+    struct Event {
+        std::uint32_t kind, first, second;
+    };
+    static constexpr std::size_t kKept = 8;
+    ClientNetService* m_network = nullptr;
+    LogonProgressListener* m_listener = nullptr;
+    std::vector<Event> m_missed;
+};
+
+StartupCharacterEntry::StartupCharacterEntry()
+    : m_worldEntry(std::make_unique<WorldEntry>(m_requested)), m_logonProgress(std::make_unique<LogonProgress>())
+{
+}
 
 StartupCharacterEntry::~StartupCharacterEntry()
 {
@@ -92,6 +155,7 @@ bool StartupCharacterEntry::Start()
         ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, m_worldEntry.get());
         ECM_Physics::Subscribe(ECM_Physics::kId_NextFrameDrawn, m_worldEntry.get());
     }
+    m_logonProgress->Attach();
     return m_listening;
 }
 
@@ -103,7 +167,24 @@ void StartupCharacterEntry::Stop()
         ECM_Physics::Unsubscribe(ECM_Physics::kId_NextFrameDrawn, m_worldEntry.get());
     }
     m_worldEntry->LeaveGameplayKeys();
+    m_logonProgress->Detach();
     m_listening = false;
+}
+
+void StartupCharacterEntry::AddLogonProgressListener(LogonProgressListener* listener)
+{
+    m_logonProgress->Listen(listener);
+}
+
+FrontEndError StartupCharacterEntry::Connect()
+{
+    m_logonProgress->Replay();
+    return {};
+}
+
+void StartupCharacterEntry::RemoveLogonProgressListener(LogonProgressListener* listener)
+{
+    m_logonProgress->Forget(listener);
 }
 
 int StartupCharacterEntry::ChooseCharacter(const NoticeCharacterSet& characters, const RefString& name)

@@ -53,6 +53,7 @@ LogonScreen::LogonScreen() : FrontEndScreen(kScreen)
     if (m_root == nullptr || !m_root->GetFloatProperty(kMinimumTimeProperty, minimum)) minimum = 0.0f;
     m_earliestSwitch = data.Now() + minimum;
     AddUpdateRequest(kUpdateKind);
+    data.AddLogonProgressListener(this);
     ShowStatus(kConnectingToken);
     const FrontEndError outcome = data.Connect();
     if (outcome != FrontEndError{}) ShowLogonError(outcome);
@@ -60,6 +61,7 @@ LogonScreen::LogonScreen() : FrontEndScreen(kScreen)
 
 LogonScreen::~LogonScreen()
 {
+    GetFrontEndData().RemoveLogonProgressListener(this);
     RemoveUpdateRequest(kUpdateKind);
     m_delayed.reset();
     m_downloadListening = false;
@@ -162,6 +164,7 @@ void LogonScreen::ShowLogonError(FrontEndError error)
 
 void LogonScreen::OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::uint32_t second)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LogonScreen: logon progress %u heard\n", kind);
     switch (kind) {
     case 1:
         if (first == 1) {

@@ -40,7 +40,13 @@ public:
     FrontEndError Connect() override
     {
         ++connects;
+        listenedAtConnect = progress != nullptr;
         return connectOutcome;
+    }
+    void AddLogonProgressListener(LogonProgressListener* listener) override { progress = listener; }
+    void RemoveLogonProgressListener(LogonProgressListener* listener) override
+    {
+        if (progress == listener) progress = nullptr;
     }
     void RequestScreen(std::uint32_t screen, const StringInfo*) override { requests.push_back(screen); }
 
@@ -52,6 +58,8 @@ public:
     int quits = 0;
     int connects = 0;
     FrontEndError connectOutcome;
+    LogonProgressListener* progress = nullptr;
+    bool listenedAtConnect = false;
     std::vector<std::uint32_t> requests;
 };
 
@@ -176,6 +184,19 @@ TEST(FrontEndScreens, theLogonScreenShouldStartTheLogonAndStayWhenAnErrorHasNoTe
     UIMessage cancel = MessageFrom(LogonScreen::kClickMessage, LogonScreen::kCancelButton);
     logon.HandleMessage(cancel);
     EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x1000000F});
+}
+
+TEST(FrontEndScreens, theLogonScreenShouldHearTheConnectionsProgressFromBeforeTheLogonStartsUntilItGoes)
+{
+    RecordingFrontEnd data;
+    {
+        LogonScreen logon;
+        EXPECT_TRUE(data.listenedAtConnect);
+        ASSERT_EQ(data.progress, static_cast<LogonProgressListener*>(&logon));
+        data.progress->OnLogonProgress(3, 0x7F000001, 9000);
+        EXPECT_TRUE(logon.IsDownloadListening());
+    }
+    EXPECT_EQ(data.progress, nullptr);
 }
 
 TEST(FrontEndScreens, theLogonScreensBarShouldBeFullForAnEmptyDownloadAndClampedOtherwise)
