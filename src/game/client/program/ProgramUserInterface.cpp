@@ -34,7 +34,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
+#include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
@@ -589,6 +591,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
                      AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
     LogGameUIClassGroups();
 
+    // The game windows' external link window gets its controller over the program's neighbours.
+    m_linkPorts = std::make_unique<ProgramExternalLinkPorts>();
+    PanelManager::SetExternalLinkPorts(m_linkPorts.get());
     // The front-end data: the character list for the logon screen and the way into the world.
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
     SetFrontEndData(m_characterEntry.get());
@@ -665,6 +670,8 @@ void ProgramUserInterface::Stop()
     m_optionsWindow.reset();
     m_dialogs.reset();
     ReleaseFlow();
+    PanelManager::SetExternalLinkPorts(nullptr);
+    m_linkPorts.reset();
     m_notices.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),

@@ -23,6 +23,7 @@ class UIScriptHost;
 class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
+class ProgramExternalLinkPorts;
 class ProgramOptionsWindow;
 
 class ProgramUserInterface {
@@ -73,5 +74,6 @@ private:
     std::unique_ptr<UIWebServices> m_webServices;
     std::unique_ptr<StartupCharacterEntry> m_characterEntry;
     std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;
+    std::unique_ptr<ProgramExternalLinkPorts> m_linkPorts;
     UISaveLocations m_placements;
 };
