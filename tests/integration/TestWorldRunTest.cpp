@@ -215,6 +215,14 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
     }
     const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1) << log;
+    // The logon screen heard the network object's logon progress: logged on before the list.
+    const auto loggedOn = log.find("LogonScreen: logon progress 3 heard");
+    EXPECT_LT(loggedOn, log.find("LogonScreen: the character list arrived")) << log;
+    const std::string heard = "LogonScreen: ";
+    const auto heardAt = log.find(" logon progress events and ", loggedOn);
+    ASSERT_NE(heardAt, std::string::npos) << log;
+    const auto lineAt = log.rfind(heard, heardAt) + heard.size();
+    EXPECT_GE(std::strtoul(log.c_str() + lineAt, nullptr, 10), 2u) << log.substr(lineAt, 80);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 }

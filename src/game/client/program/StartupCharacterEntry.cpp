@@ -14,6 +14,8 @@
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientNetService.h"
+#include "shell/client/CacheListener.h"
+#include "shell/client/Client.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"
@@ -138,8 +140,35 @@ private:
     std::vector<Event> m_missed;
 };
 
+// The data-file cache's notices of the data download, as the client hands them to its listeners,
+// passed to the logon screen while it listens.
+class StartupCharacterEntry::DownloadProgress final : public CacheListenerRegistration {
+public:
+    void Listen(DownloadProgressListener* listener)
+    {
+        m_listener = listener;
+        if (GetOwner() == nullptr)
+            if (Client* client = Client::Get()) client->AddCacheListener(*this);
+    }
+    void Forget(DownloadProgressListener* listener)
+    {
+        if (m_listener != listener) return;
+        m_listener = nullptr;
+        if (GetOwner() != nullptr)
+            if (Client* client = Client::Get()) client->RemoveCacheListener(*this);
+    }
+    void Notify(std::uint32_t code, std::uint32_t argument) override
+    {
+        if (m_listener != nullptr) m_listener->OnDownloadProgress(code, static_cast<std::int32_t>(argument));
+    }
+
+private:
+    DownloadProgressListener* m_listener = nullptr;
+};
+
 StartupCharacterEntry::StartupCharacterEntry()
-    : m_worldEntry(std::make_unique<WorldEntry>(m_requested)), m_logonProgress(std::make_unique<LogonProgress>())
+    : m_worldEntry(std::make_unique<WorldEntry>(m_requested)), m_logonProgress(std::make_unique<LogonProgress>()),
+      m_downloadProgress(std::make_unique<DownloadProgress>())
 {
 }
 
@@ -185,6 +214,16 @@ FrontEndError StartupCharacterEntry::Connect()
 void StartupCharacterEntry::RemoveLogonProgressListener(LogonProgressListener* listener)
 {
     m_logonProgress->Forget(listener);
+}
+
+void StartupCharacterEntry::AddDownloadProgressListener(DownloadProgressListener* listener)
+{
+    m_downloadProgress->Listen(listener);
+}
+
+void StartupCharacterEntry::RemoveDownloadProgressListener(DownloadProgressListener* listener)
+{
+    m_downloadProgress->Forget(listener);
 }
 
 int StartupCharacterEntry::ChooseCharacter(const NoticeCharacterSet& characters, const RefString& name)

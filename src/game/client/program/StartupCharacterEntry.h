@@ -8,7 +8,7 @@
 // manager says the player may enter the world, the world is shown, the in-game UI is asked for
 // when no screen did, the first frame drawn after it is announced, and the gameplay input map
 // (10) is active until the entry stops. The logon screen hears the connection object's logon
-// progress through it.
+// progress and the client's data-download notices through it.
 // Main thread only; the listeners need the global event handler.
 #pragma once
 
@@ -52,6 +52,10 @@ public:
     // The current network object's status events reach the listener until it is removed.
     void AddLogonProgressListener(LogonProgressListener* listener) override;
     void RemoveLogonProgressListener(LogonProgressListener* listener) override;
+    // The client's data-file cache notices (the data download) reach the listener until it is
+    // removed.
+    void AddDownloadProgressListener(DownloadProgressListener* listener) override;
+    void RemoveDownloadProgressListener(DownloadProgressListener* listener) override;
 
     // The character whose entry was asked for (the invalid id before).
     InstanceID GetRequestedCharacter() const { return m_requested; }
@@ -65,8 +69,10 @@ private:
 
     class WorldEntry;
     class LogonProgress;
+    class DownloadProgress;
     std::unique_ptr<WorldEntry> m_worldEntry;
     std::unique_ptr<LogonProgress> m_logonProgress;
+    std::unique_ptr<DownloadProgress> m_downloadProgress;
     NoticeCharacterSet m_characters;
     bool m_undelivered = false;
     std::vector<std::unique_ptr<ResourcePreloader>> m_preloaders;

@@ -1,8 +1,8 @@
 // What the front-end screens share and reach outside themselves: the account's character list
 // as it last arrived, the one-shot start-up values, the pending world instance, the front-end
 // property collection, the preloaders the load screen drives (kept here, not by the screen),
-// the timer clock, the quit flag, the logon start with its progress listeners and the screen
-// requests. The program installs
+// the timer clock, the quit flag, the logon start with its progress listeners, the download's
+// listener and the screen requests. The program installs
 // its own form; the defaults answer "nothing there" and pass screen requests to the screen
 // manager. Main thread only.
 #pragma once
@@ -50,6 +50,16 @@ protected:
     ~LogonProgressListener() = default;
 };
 
+// What the client tells its download-progress listeners of the data download: the event kind
+// and its value.
+class DownloadProgressListener {
+public:
+    virtual void OnDownloadProgress(std::uint32_t kind, std::int32_t value) = 0;
+
+protected:
+    ~DownloadProgressListener() = default;
+};
+
 class FrontEndData {
 public:
     virtual ~FrontEndData() = default;
@@ -75,6 +85,9 @@ public:
     // The connection object's listener list; without a connection nothing is heard.
     virtual void AddLogonProgressListener(LogonProgressListener*) {}
     virtual void RemoveLogonProgressListener(LogonProgressListener*) {}
+    // The client's download-progress listener; without a client nothing is heard.
+    virtual void AddDownloadProgressListener(DownloadProgressListener*) {}
+    virtual void RemoveDownloadProgressListener(DownloadProgressListener*) {}
     virtual RefWString GetServerText() { return RefWString(); }
     virtual std::uint32_t GetPort() { return 0; }
     // `text` null: a request without a message.
