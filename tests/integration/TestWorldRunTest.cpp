@@ -426,6 +426,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows and the external link window are built, the rest wait on stand-ins for their owners.
     EXPECT_NE(log.find("Panel manager: 28 rows, 21 on stand-ins"), std::string::npos) << log;
+    // The credits and the external link window have the program's neighbours.
+    EXPECT_NE(log.find("Front end: the credits show their pictures and play their music over the program's sound "
+                       "manager ("),
+              std::string::npos)
+        << log;
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;

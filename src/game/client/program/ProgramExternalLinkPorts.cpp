@@ -1,7 +1,6 @@
 #include "game/client/program/ProgramExternalLinkPorts.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
-#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "platform/window/WindowSystem.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -9,12 +8,9 @@
 
 std::uint32_t ProgramExternalLinkPorts::ShowDialog(std::uint32_t type, PropertyID textProperty, std::uint32_t token)
 {
-    PropertyCollection properties;
-    properties.SetEnum(dialogprop::kKind, type);
     StringInfo text(token);
     text.SetTable(kLinkTextTable);
-    properties.SetStringInfo(textProperty, text);
-    return ShowUIDialog(nullptr, properties);
+    return ShowUIDialogWithText(type, textProperty, text);
 }
 
 void ProgramExternalLinkPorts::CallWindowScript(bool)
