@@ -431,6 +431,18 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "manager ("),
               std::string::npos)
         << log;
+    // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
+    EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
+    // Chat and item texts read the game's item and data-object links.
+    EXPECT_NE(log.find("Text links: 3 game link classes over the built-in formats"), std::string::npos) << log;
+    // The in-game UI knows the world it connected to and the account's characters by id.
+    const std::string names = "Game UI names: world \"";
+    const auto namesAt = log.find(names);
+    ASSERT_NE(namesAt, std::string::npos) << log;
+    const auto quoteEnd = log.find("\", ", namesAt + names.size());
+    ASSERT_NE(quoteEnd, std::string::npos) << log.substr(namesAt, 100);
+    EXPECT_GT(quoteEnd, namesAt + names.size()) << "a world name: " << log.substr(namesAt, 100);
+    EXPECT_GE(std::strtoul(log.c_str() + quoteEnd + 3, nullptr, 10), 1u) << log.substr(namesAt, 100);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;

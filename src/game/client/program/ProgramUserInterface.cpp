@@ -57,6 +57,7 @@
 #include "game/client/ui/frontend/TitleScreen.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/shared/link/GameTextTagHandler.h"
 #include "platform/crt/Utf16.h"
 #include "platform/shellopen/ShellOpen.h"
 #include "shell/client/UIDialogRangeCheck.h"
@@ -509,8 +510,10 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     // Pages, links and the support page open addresses in the user's own browser.
     static platform::XdgExternalUrlOpener s_browser;
     platform::SetExternalUrlOpener(&s_browser);
-    // Links in texts; the game's own tag handler replaces it when the game layer brings one.
-    RegisterTextTagHandler(&BuiltInTextTagHandler());
+    // Links in texts: the game's item and data-object links over the built-in formats.
+    RegisterTextTagHandler(&GetGameTextTagHandler());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Text links: %u game link classes over the built-in formats\n",
+                     static_cast<unsigned>(kGameTextLinkClassCount));
 }
 
 bool ProgramUserInterface::Start(UIElementManager& manager)
