@@ -9,6 +9,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
@@ -201,7 +202,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         if (map.id == kPanelLayoutMap)
             map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
                                                             {kPanelKey, kPanelLayout},
-                                                            {kOptionsLayoutKey, kOptionsLayout}});
+                                                            {kOptionsLayoutKey, kOptionsLayout},
+                                                            {kTitleLayoutKey, kTitleLayout},
+                                                            {kLogonLayoutKey, kLogonLayout}});
 }
 
 } // namespace testworld

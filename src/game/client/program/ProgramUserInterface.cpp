@@ -34,7 +34,10 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
+#include "game/client/program/ProgramCreditsPorts.h"
+#include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
@@ -623,6 +626,16 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
                      AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
     LogGameUIClassGroups();
 
+    // The game windows' external link window gets its controller over the program's neighbours.
+    m_linkPorts = std::make_unique<ProgramExternalLinkPorts>();
+    PanelManager::SetExternalLinkPorts(m_linkPorts.get());
+    // The credits play their pictures and music over the program's neighbours.
+    m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
+    CreditsScreen::SetProgramPorts(m_creditsPorts.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Front end: the credits show their pictures and play their music over the program's sound "
+                     "manager (%s); the external link window asks the program's dialogs\n",
+                     m_creditsPorts->HasSound() ? "present" : "absent");
     // The front-end data: the character list for the logon screen and the way into the world.
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
     SetFrontEndData(m_characterEntry.get());
@@ -699,6 +712,10 @@ void ProgramUserInterface::Stop()
     m_optionsWindow.reset();
     m_dialogs.reset();
     ReleaseFlow();
+    PanelManager::SetExternalLinkPorts(nullptr);
+    m_linkPorts.reset();
+    CreditsScreen::SetProgramPorts(nullptr);
+    m_creditsPorts.reset();
     m_notices.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),
