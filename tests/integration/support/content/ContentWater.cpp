@@ -37,7 +37,7 @@ datfiletest::BuildFile WaterDescription()
     pond->typeId = kPondWater;
     pond->dataIds[kWaterEntityIndex] = kPondObject.description;
     desc->types.push_back(std::move(pond));
-    // Blocks of any other type have none.
+    // Blocks of any other type (dry ground) have none.
     desc->defaultType = std::make_unique<WaterType>();
     desc->defaultType->noWater = true;
     datfiletest::BuildFile file = ContentObjectFile(*desc);
@@ -54,10 +54,14 @@ datfiletest::BuildFile BlockAttributes(const CellLocation& block)
     auto* table = new BlockAttributeTable();
     table->SetDID(did);
     table->attributes.Insert(kSkyCodeLayer, static_cast<std::uint8_t>(kClearSkyCode));
+    // Every block has a water type, as a block's derived data needs one: dry ground but for the
+    // pond's block.
     const CellLocation home = PlayerBlock();
     if (block.blockX == home.blockX && block.blockY == home.blockY) {
         table->attributes.Insert(kWaterTypeLayer, static_cast<std::uint8_t>(kPondWater));
         table->attributes.Insert(kWaterHeightLayer, kPondLevelStep);
+    } else {
+        table->attributes.Insert(kWaterTypeLayer, static_cast<std::uint8_t>(kDryGround));
     }
     datfiletest::BuildFile file = ContentObjectFile(*table);
     table->Release();
