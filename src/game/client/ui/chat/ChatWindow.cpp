@@ -141,6 +141,24 @@ int ChatWindow::RestoreLayout()
     return restored;
 }
 
+bool ChatWindow::OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId,
+                               const PropertyValue& extra, std::uint32_t kind)
+{
+    StringInfo link;
+    return IsPrimary() && chatui::RequestedLinkText(world, id, dataId, extra, kind, link) && AppendToInput(link);
+}
+
+bool ChatWindow::AppendToInput(const StringInfo& text)
+{
+    if (m_inputLine == nullptr) return false;
+    const std::u16string added = chatui::RenderedText(text);
+    if (added.empty()) return false;
+    if (!chatui::FitsChatInput(m_inputLine->GetText().Length(), added.size(), m_inputLine->GetStore().GetMaxLength()))
+        return false;
+    m_inputLine->AppendText(text);
+    return true;
+}
+
 bool ChatWindow::SelectTab(chatui::ChatTabState* tab)
 {
     if (!Tabs().SelectTab(tab)) return false;
@@ -155,8 +173,7 @@ void ChatWindow::RefreshTabStrip()
     std::u16string names;
     for (std::size_t i = 0; i < m_tabs->Count(); ++i) {
         if (!names.empty()) names += u"  ";
-        const chatui::ChatTabState* tab = m_tabs->TabAt(i);
-        names += tab == m_tabs->Active() ? u"[" + tab->NameText() + u"]" : tab->NameText();
+        names += m_tabs->TabAt(i)->NameText();
     }
     m_tabStripText->SetLiteralText(ToRefText(names));
 }

@@ -4,8 +4,10 @@
 // the default send channel. Once the local player exists (at once, or at its login notice) it
 // builds the command words. A space typed after a lone command word switches the send channel;
 // the send command (162) sends the input through the ChatLineRouter, or focuses the input when
-// it has not the focus. The lines the router delivers pass the pane's channel filter. Main
-// thread only.
+// it has not the focus. The lines the router delivers pass the pane's channel filter. Once the
+// player exists the window restores its tabs from the player's saved chat layout; the pane then
+// shows the active tab's lines and the text below the descendant 0x1000030B names the tabs.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/chat/ChatCommandWords.h"
+#include "game/client/ui/chat/ChatLinks.h"
 #include "game/client/ui/chat/ChatPaneLines.h"
 #include "game/client/ui/chat/ChatSendState.h"
 #include "game/client/ui/chat/ChatTabSet.h"
@@ -67,6 +70,12 @@ public:
     // The tabs of this window's record in the player's saved layout (once, when the player
     // exists); the number of tabs created.
     int RestoreLayout();
+    // A link to the object or item a link request names, appended to the input (a primary
+    // window only); false when nothing was inserted.
+    bool OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId,
+                       const PropertyValue& extra, std::uint32_t kind);
+    // Appends the text unless the input line's length limit refuses it.
+    bool AppendToInput(const StringInfo& text);
     // The active tab's pane shows; the strip names the tabs.
     bool SelectTab(chatui::ChatTabState* tab);
     // A line for the pane (from the router): shown when it passes the filter.

@@ -221,12 +221,53 @@ TEST_F(ChatWindowElement, restoresItsTabsFromThePlayersSavedLayoutAndShowsThemIn
     ASSERT_EQ(window->GetTabs()->Count(), 1u);
     EXPECT_EQ(window->GetTabs()->TabAt(0)->pane.GetFilter(), 0x10 | chatui::kRestoredTabBit);
     ASSERT_NE(window->GetTabStripText(), nullptr);
-    EXPECT_EQ(TextOf(window->GetTabStripText()), u"[Main]");
+    EXPECT_EQ(TextOf(window->GetTabStripText()), u"Main");
     // The pane shows the active tab's lines: what its filter passes.
     router->Deliver({0x10, u"Guide: hello"});
     router->Deliver({0x2, u"elsewhere"});
     EXPECT_EQ(TextOf(window->GetPaneText()), u"Guide: hello");
     EXPECT_EQ(window->RestoreLayout(), 0) << "once";
+}
+
+class NamingLinkWorld final : public chatui::ChatLinkWorld {
+public:
+    bool IsLiveEntity(std::uint64_t) override { return false; }
+    std::uint32_t EntityDescription(std::uint64_t) override { return 0; }
+    std::uint32_t DefaultNameKind(std::uint64_t) override { return 0; }
+    bool EntityName(std::uint64_t, std::uint32_t, StringInfo&) override { return false; }
+    bool DataName(std::uint32_t, std::uint32_t, StringInfo& out) override
+    {
+        out.SetRawLiteral(RefWString(u"Sword"));
+        return true;
+    }
+};
+
+TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
+{
+    NamingLinkWorld world;
+    const PropertyValue none;
+    ChatWindow* side = BuildWindow(false);
+    ASSERT_NE(side, nullptr);
+    EXPECT_FALSE(side->OnLinkRequest(world, 0, 0x70000010, none, 0));
+    delete side;
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    // Without its string table the link does not render, and nothing goes in.
+    EXPECT_FALSE(window->OnLinkRequest(world, 0, 0x70000010, none, 0));
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(textprop::kMaxLength) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(textprop::kMaxLength, PropertyType::Int));
+    PropertyValue limit(textprop::kMaxLength);
+    ASSERT_TRUE(limit.SetInt(8));
+    window->GetInputLine()->ApplyProperty(limit);
+    StringInfo link;
+    link.SetRawLiteral(RefWString(u"Sword"));
+    window->GetInputLine()->SetLiteralText(RefWString(u"abcd"));
+    EXPECT_FALSE(window->AppendToInput(link)) << "past the limit";
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"abcd");
+    window->GetInputLine()->SetLiteralText(RefWString(u"abc"));
+    EXPECT_TRUE(window->AppendToInput(link));
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"abcSword");
 }
 
 } // namespace chat_window_test
