@@ -460,6 +460,12 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     EXPECT_GE(stripLit, kTitlePixels / 3) << "the chat window's tab strip does not show its tab";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    // "/help" typed into the focused input line (X's key symbols of these characters are their
+    // codes) and sent with Return: the chat command registry answers it; with no command
+    // registered in the test world it refuses the line (result 3).
+    for (const char c : std::string("/help")) ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, c));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 3")) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -418,6 +418,8 @@ dbtest::Bytes WriteScriptedDescription(DID did, DID table)
 constexpr std::uint32_t kKeyMapSelector = KeyMap::kMapSelector;
 constexpr std::uint32_t kActionTableSelector = InputCommandTable::kMapSelector;
 constexpr std::uint32_t kGameplayInputMap = 10;
+// The input map a focused text element activates.
+constexpr std::uint32_t kFocusedTextInputMap = 5;
 // The UI's group of input actions: a UI group entry names the action the UI acts on.
 constexpr std::uint32_t kUiGroupCategory = 4;
 // An action that fires once on the transition, with no state kept.
@@ -474,6 +476,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
             : binding.code == kRightButton ? MakeControlKey(mouse, 0, kMouseRightButton)
                                            : MakeControlKey(keyboard, 0, binding.code);
         keys->AddBinding(kGameplayInputMap, binding.action, control, 0, 0, kActivationDown, 0);
+        // A focused text element's own map hears confirm and back too: Enter sends the chat line.
+        if (binding.action == 162 || binding.action == 145)
+            keys->AddBinding(kFocusedTextInputMap, binding.action, control, 0, 0, kActivationDown, 0);
     }
     dbtest::Bytes bytes = dbtest::WriteObject(*keys, kDataVersion);
     keys->Release();

@@ -282,7 +282,8 @@ void ChatWindow::SendInput()
     WorldEntity* player = GetLocalPlayerEntity();
     if (!text.empty() && player != nullptr) {
         const int result = m_send.SendInput(text, chatui::ChatLineRouter::Get(), m_channelNames);
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: sent a line on channel 0x%llX: result %d\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: sent a line of %zu characters on channel 0x%llX: result %d\n", text.size(),
                          static_cast<unsigned long long>(m_send.SendChannel()), result);
         if (result == chatui::kSendRefused) {
             StringInfo refused;

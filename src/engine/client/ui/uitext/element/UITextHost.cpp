@@ -27,7 +27,8 @@ constexpr std::uint32_t kTriggerToggle = 2;
 class CharacterBridge final : public InputListener {
 public:
     explicit CharacterBridge(UITextCharacterSink& sink) : m_sink(sink) {}
-    void OnCharacter(std::uint32_t code, std::uint32_t) override
+    // The input manager hands over a flag (always 0) and then the character.
+    void OnCharacter(std::uint32_t, std::uint32_t code) override
     {
         if (code <= 0xFFFF) m_sink.OnTextCharacter(static_cast<char16_t>(code));
     }
