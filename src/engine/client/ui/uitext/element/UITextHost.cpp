@@ -37,9 +37,9 @@ private:
     UITextCharacterSink& m_sink;
 };
 
-std::unordered_map<UITextCharacterSink*, std::unique_ptr<CharacterBridge>>& Bridges()
+std::unordered_map<UITextCharacterSink*, std::unique_ptr<InputListener>>& Bridges()
 {
-    static std::unordered_map<UITextCharacterSink*, std::unique_ptr<CharacterBridge>> bridges;
+    static std::unordered_map<UITextCharacterSink*, std::unique_ptr<InputListener>> bridges;
     return bridges;
 }
 
@@ -109,6 +109,11 @@ RECT ToRect(const IntRect& r)
 
 } // namespace
 
+std::unique_ptr<InputListener> MakeTextCharacterBridge(UITextCharacterSink& sink)
+{
+    return std::make_unique<CharacterBridge>(sink);
+}
+
 double UITextHost::Now() const
 {
     return GetCurrentTimeSeconds();
@@ -133,7 +138,7 @@ void UITextHost::AddCharacterListener(UITextCharacterSink& sink)
 {
     if (!HasInputManager()) return;
     auto& bridge = Bridges()[&sink];
-    if (bridge == nullptr) bridge = std::make_unique<CharacterBridge>(sink);
+    if (bridge == nullptr) bridge = MakeTextCharacterBridge(sink);
     CInputManager::Get().AddListener(bridge.get(), kInputKindCharacter);
 }
 

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/string/RefString.h"
 
+class InputListener;
 class UIElement;
 class UIElement_Text;
 struct IntRect;
@@ -18,6 +20,9 @@ public:
     virtual ~UITextCharacterSink() = default;
     virtual void OnTextCharacter(char16_t character) = 0;
 };
+
+// The input manager's character listener that hands each typed character to the sink.
+std::unique_ptr<InputListener> MakeTextCharacterBridge(UITextCharacterSink& sink);
 
 class UITextHost {
 public:
