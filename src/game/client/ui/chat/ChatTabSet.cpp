@@ -5,6 +5,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/text/TextUtilities.h"
 
 namespace chatui {
 
@@ -206,6 +207,26 @@ int ChatTabSet::RestoreLayout(const PropertyValue& layout, std::int32_t windowIn
             if (CreateTab(record.name, record.filter | kRestoredTabBit) != nullptr) ++created;
     if (m_primary && tellsOption && AddTellsTab() != nullptr) ++created;
     return created;
+}
+
+bool ChatTabSet::ToggleTabChannel(ChatTabState* tab, ChatChannelMask bits)
+{
+    if (IndexOf(tab) < 0 || tab->tells) return false;
+    tab->ToggleChannel(bits);
+    if (ChatWindowManager* manager = Manager()) manager->SaveLayout();
+    return true;
+}
+
+ChatRenameResult ChatTabSet::RenameTab(ChatTabState* tab, const std::u16string& typed)
+{
+    if (IndexOf(tab) < 0) return ChatRenameResult::NoTab;
+    if (typed.empty()) return ChatRenameResult::EmptyName;
+    RefWString normalized;
+    game_text::NormalizeNameText(ToRefText(typed), normalized);
+    if (!ChatNamesEqualNoCase(ToWideText(normalized), typed)) return ChatRenameResult::InvalidName;
+    tab->name.SetRawLiteral(ToRefText(typed));
+    if (ChatWindowManager* manager = Manager()) manager->SaveLayout();
+    return ChatRenameResult::Renamed;
 }
 
 void ChatTabSet::DeliverLine(ChatChannelMask channel, const std::u16string& text)

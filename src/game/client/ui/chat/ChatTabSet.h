@@ -27,6 +27,11 @@ inline constexpr std::uint32_t kChatTabTexts = 0x1000004D;
 inline constexpr std::uint32_t kDefaultTabNameToken = 99597557;
 inline constexpr std::uint32_t kTellsTabNameToken = 238978005;
 inline constexpr std::uint32_t kGeneralConversationToken = 227782853;
+// What the player hears when a new tab name is empty, or not a name as typed.
+inline constexpr std::uint32_t kEmptyTabNameToken = 217108281;
+inline constexpr std::uint32_t kInvalidTabNameToken = 109909285;
+
+enum class ChatRenameResult { Renamed, EmptyName, InvalidName, NoTab };
 // The new tab's channels (low half 0x840004, high half 1) and the tells tab's.
 inline constexpr ChatChannelMask kDefaultTabFilter = (ChatChannelMask{1} << 32) | 0x840004;
 
@@ -90,6 +95,12 @@ public:
     // The tabs of the window's record (each filter with bit 0x800000), then, for the primary
     // window with the tells option, the tells tab. The number of tabs created.
     int RestoreLayout(const PropertyValue& layout, std::int32_t windowIndex, bool tellsOption);
+
+    // Flips the given channels of a chat tab's filter and saves the layout.
+    bool ToggleTabChannel(ChatTabState* tab, ChatChannelMask bits);
+    // A name typed in the rename dialog: refused when empty or when the name rules would
+    // change it (ignoring case); otherwise the tab takes it and the layout is saved.
+    ChatRenameResult RenameTab(ChatTabState* tab, const std::u16string& typed);
 
     // A chat line for every chat tab whose filter it passes; a tab that is not active shows
     // its new-messages highlight. While a tab logs, its shown line goes to its log too.

@@ -23,7 +23,8 @@ public:
     virtual bool CanAddTab() const = 0;
     // +1 for a created tab, -1 for a closed one.
     virtual void ChangeTabCount(int delta) = 0;
-    // A window whose last tab went away.
+    // A window whose last tab went away; the manager destroys it later, never during the call
+    // (the window may be moving its tabs elsewhere).
     virtual void CloseChatWindow(ChatTabSet& window) = 0;
     virtual void SaveLayout() = 0;
     virtual void SetReplyTarget(std::uint64_t channel, const std::u16string& name) = 0;

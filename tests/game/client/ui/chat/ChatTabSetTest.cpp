@@ -208,6 +208,30 @@ TEST_F(ChatTabs, selectingATabHidesItsHighlightAndGivesThePrimaryWindowsReplyTar
     EXPECT_EQ(set.TabAt(0)->pane.GetFilter(), 0x1u);
 }
 
+TEST_F(ChatTabs, renamingRefusesEmptyAndChangedNamesAndTogglingSavesTheLayout)
+{
+    ChatTabSet set(false);
+    Fill(set, {u"Main"});
+    ChatTabState* tab = set.TabAt(0);
+    struct Case {
+        const char16_t* typed;
+        chatui::ChatRenameResult result;
+        const char16_t* name;
+    };
+    for (const Case& c : {Case{u"", chatui::ChatRenameResult::EmptyName, u"Main"},
+                          Case{u"  Two  spaces", chatui::ChatRenameResult::InvalidName, u"Main"},
+                          Case{u"guild", chatui::ChatRenameResult::Renamed, u"guild"}}) {
+        EXPECT_EQ(set.RenameTab(tab, c.typed), c.result) << platform::Utf16ToUtf8Lossy(c.typed);
+        EXPECT_EQ(tab->NameText(), c.name);
+    }
+    EXPECT_EQ(manager.saves, 1);
+    const ChatChannelMask before = tab->pane.GetFilter();
+    EXPECT_TRUE(set.ToggleTabChannel(tab, 0x400));
+    EXPECT_TRUE(set.ToggleTabChannel(tab, 0x400));
+    EXPECT_EQ(tab->pane.GetFilter(), before);
+    EXPECT_EQ(manager.saves, 3);
+}
+
 TEST_F(ChatTabs, dropPositionsFollowThePointersItemAndThePrimaryWindowsFirstTab)
 {
     ChatTabSet primary(true), lone(true), other(false);
