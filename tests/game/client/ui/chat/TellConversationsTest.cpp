@@ -124,6 +124,21 @@ TEST(TellConversations, aGoneStatusNeverRemovesTheGeneralConversation)
     EXPECT_EQ(creating.ConversationAt(1)->pane.Lines().size(), 2u);
 }
 
+TEST(TellConversations, aRemovedConversationLeavesNoPartnerIdBehindEvenAfterItsPartnerChanged)
+{
+    TellConversations list(u"General");
+    list.RouteTell(11, u"Ash", u"hi", true, true);
+    // The same name under another id: the conversation now answers to both ids.
+    list.RouteTell(12, u"Ash", u"again", true, true);
+    ASSERT_EQ(list.Count(), 2u);
+    list.OnTellStatus(12, u"Ash", chatui::kTellStatusGone);
+    ASSERT_EQ(list.Count(), 1u);
+    // The first id no longer leads to the removed conversation: a new one is made.
+    list.RouteTell(11, u"Ash", u"back", true, true);
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(LastLine(list.ConversationAt(1)), u"Ash: back");
+}
+
 TEST(TellConversations, closingTheSelectedOneSelectsTheFirstAndRemovingAllEmptiesTheList)
 {
     TellConversations list(u"General");
