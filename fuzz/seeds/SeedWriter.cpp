@@ -128,6 +128,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
 #include "fuzz/chatbridge/ChatBridgeWorld.h"
+#include "fuzz/chatwindowlayout/ChatWindowLayoutWorld.h"
 #include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/SavedStateProgram.h"
@@ -2242,6 +2243,53 @@ void WriteChatLinks()
     Save("chatlink", "record", input);
 }
 
+// Saved chat layouts in a stored property collection, after the window index byte: windows of
+// several indexes, a value that is no record, a tab without name and filter, names with dots
+// and separators.
+void WriteChatWindowLayouts()
+{
+    proptest::PropertyTestWorld world;
+    chatwindowlayout::DefineProperties();
+    const auto named = [](const char16_t* text) {
+        StringInfo info;
+        info.SetRawLiteral(RefWString(text));
+        return info;
+    };
+    const auto save = [](const char* name, std::int8_t index, const PropertyValue& layout) {
+        PropertyCollection collection;
+        collection.Set(layout);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        collection.Serialize(archive);
+        if (archive.IsInError()) return;
+        Bytes bytes{static_cast<std::uint8_t>(index)};
+        const Bytes written = Written(archive);
+        bytes.insert(bytes.end(), written.begin(), written.end());
+        Save("chatwindowlayout", name, bytes);
+    };
+    PropertyValue layout(chatui::kSavedChatLayout);
+    PropertyValue record;
+    chatui::WriteChatWindowRecord(0, {{named(u"Main"), 0x10}, {named(u"Trade"), 0x100000000ULL}}, record);
+    layout.Append(record);
+    chatui::WriteChatWindowRecord(-1, {{named(u"../x"), 0x20}, {named(u"a:b/c"), ~0ULL}}, record);
+    layout.Append(record);
+    save("two-windows", 0, layout);
+    save("other-window", -1, layout);
+    save("no-match", 5, layout);
+    PropertyValue odd(chatui::kSavedChatLayout);
+    PropertyValue index(chatui::kChatWindowIndex);
+    index.SetInt(0);
+    odd.Append(index);
+    PropertyValue bare(chatui::kChatWindowRecord);
+    bare.MakePayloadUnique();
+    bare.GetSubCollection()->Set(index);
+    PropertyValue tabs(chatui::kChatTabRecords);
+    tabs.Append(PropertyValue(chatui::kChatTabRecord));
+    bare.GetSubCollection()->Set(tabs);
+    odd.Append(bare);
+    save("stray-and-bare", 1, odd);
+}
+
 void WriteChatBridge()
 {
     proptest::PropertyTestWorld world;
@@ -3015,6 +3063,7 @@ int main(int argc, char** argv)
     WriteScriptState();
     WriteDeliveredScripts();
     WriteChatBridge();
+    WriteChatWindowLayouts();
     WriteScriptMessages();
     WriteChatLinks();
     WriteActionNodeState();

@@ -501,7 +501,9 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     EXPECT_GT(typed, empty + kTypedLinePixels) << "the typed characters do not show in the input line";
     // Enter sends the line (the window logs only a line that is not empty) and empties the row.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line on channel ")) << Everything();
+    // (The log gives the line's length, not its text: every character arrived.)
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) + " characters on channel "))
+        << Everything();
     const int sent = rowUntil([&](int lit) { return lit < typed - kTypedLinePixels; });
     EXPECT_LT(sent, typed - kTypedLinePixels) << "the input line kept the sent text";
     EndCleanly();

@@ -519,23 +519,34 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 1 tab restored")) << Everything();
     std::this_thread::sleep_for(500ms);
-    // The window shows below the panel on the panel's dark blue, its pane's line in the font.
+    // The window shows below the panel on the panel's dark blue, its strip's tab name and its
+    // pane's line in the font.
     const Picture shot = TakeShot("test-world-chat.jpg", window);
     using C = ChatWindowPlace;
-    int dark = 0, windowPixels = 0, lit = 0;
+    int dark = 0, windowPixels = 0, lit = 0, stripLit = 0;
     for (int y = C::kY; y < C::kY + C::kHeight && y < shot.height; ++y)
         for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
             const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
             const int blue = pixel[0], green = pixel[1], red = pixel[2];
             ++windowPixels;
             if (blue < kDarkPanel && red < kDarkPanel && blue > red) ++dark;
-            if (y < C::kY + C::kPaneHeight && std::min({blue, green, red}) > kNearWhite) ++lit;
+            const bool white = std::min({blue, green, red}) > kNearWhite;
+            if (white && y < C::kY + C::kStripHeight) ++stripLit;
+            if (white && y >= C::kY + C::kPageY && y < C::kY + C::kPageY + C::kPaneHeight) ++lit;
         }
     EXPECT_GE(dark, windowPixels / 2) << "the chat window does not show: " << dark << " of " << windowPixels;
     EXPECT_GE(lit, kTitlePixels) << "the chat pane's line does not show";
+    // "General": fewer letters than the panel's title.
+    EXPECT_GE(stripLit, kTitlePixels / 3) << "the chat window's tab strip does not show its tab";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    // "/help" typed into the focused input line and sent with Return: the chat command registry
+    // answers it; with no command registered in the test world it refuses the line (result 3).
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/help"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 3")) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

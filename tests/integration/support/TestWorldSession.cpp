@@ -724,6 +724,12 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.gameLogicFiles.push_back(file(
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
+    // The class defaults carry the player's saved chat layout, which the interface's
+    // definitions type.
+    PropertyCollection defaults6;
+    defaults6.Set(testworld::PlayerChatLayout());
+    for (datfiletest::BuildFile& defaults : layout.gameLogicFiles)
+        if (defaults.id == world::kDefaults6) defaults.bytes = proptest::WriteDBProperties(world::kDefaults6, defaults6);
     AddTriggerObject(layout);
     // The walking second character: a mobile object of the server's (its creation type says so),
     // whose moves the client shows through its interpolation.
