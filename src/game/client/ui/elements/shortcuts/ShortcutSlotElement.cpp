@@ -1,0 +1,784 @@
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+
+#include <utility>
+
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/property/DBProperties.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/FillFraction.h"
+
+namespace {
+
+constexpr std::uint32_t kInvalid = InvalidDID;
+constexpr std::uint32_t kBlockingEvents[] = {
+    0x100002D4, 0x1000010A, 0x10000261, 0x1000009F, 0x1000017F, 0x1000012A, 0x1000002B, 0x100002ED,
+    0x100002A8, 0x100003E8, 0x100003E9, 0x100003EA, 0x100003EB, 0x100003EC, 0x100003ED, 0x1000012F,
+    0x10000204, 0x10000498, 0x10000067, 0x10000405, 0x100005C7, 0x10000142};
+static_assert(std::size(kBlockingEvents) == 22);
+constexpr std::uint32_t kOwnEvents[] = {0x100001DE, 0x10000219, 0x10000281};
+constexpr PropertyID kSweepOn = 0x24D, kSweepRemaining = 0x1F, kSweepFill = 0x2F3, kSweepStart = 0x20;
+constexpr PropertyID kResolvingProperty = 0x10002264;
+constexpr std::uint32_t kCooldownEnded = 54;
+constexpr std::uint32_t kKindNameTable = 0x10000042, kKindNameToken = 0x6EFEF04;
+
+bool LoadActionData(std::uint32_t id, PropertyCollection& out)
+{
+    return LoadDBProperties(DataID{id}, out);
+}
+bool UseCheckByScript(std::uint32_t id, std::int32_t& event)
+{
+    return InvokeScript_017A_0152(static_cast<std::int32_t>(id), event);
+}
+bool IdCheckByScript(std::uint32_t id, std::int32_t& event)
+{
+    return InvokeScript_017A_00EA(static_cast<std::int32_t>(id), event);
+}
+bool HighlightedByScript(std::uint32_t id)
+{
+    return InvokeScript_017A_0005(static_cast<std::int32_t>(id));
+}
+float RangeByScript(std::uint32_t id)
+{
+    return InvokeScript_017A_00E8(static_cast<std::int32_t>(id));
+}
+bool CooldownByScript(std::uint32_t id, double& end, float& duration)
+{
+    return InvokeScript_017A_00E9(static_cast<std::int32_t>(id), end, duration) == RunStatus::Finished;
+}
+std::uint32_t MappedByScript(std::uint32_t id)
+{
+    return InvokeScript_0101_0006(static_cast<std::int32_t>(id));
+}
+// The adjustment calls carry no out flag or id yet: nothing is adjusted until they do.
+bool NeverAdjusts(std::uint32_t)
+{
+    return false;
+}
+std::uint32_t SameId(std::uint32_t id)
+{
+    return id;
+}
+double GameSeconds()
+{
+    const GameTime* clock = GameTime::Get();
+    return clock != nullptr ? clock->GetGameSeconds() : 0.0;
+}
+
+ShortcutSlotServices g_slotServices = DefaultShortcutSlotServices();
+
+// The number a binder reads from a sub-record, of whichever integer type the layout gave.
+bool ReadWord(const PropertyCollection& record, PropertyID id, std::uint32_t& out)
+{
+    PropertyValue value;
+    if (!record.Get(id, value)) return false;
+    std::int32_t signedValue = 0;
+    if (value.GetEnum(out) || value.GetUInt(out)) return true;
+    if (value.GetInt(signedValue)) {
+        out = static_cast<std::uint32_t>(signedValue);
+        return true;
+    }
+    return false;
+}
+
+UIElement* FindOfClass(UIElement* root, std::uint32_t id, std::uint32_t classNumber)
+{
+    UIElement* found = id != 0 ? root->FindDescendant(id) : nullptr;
+    if (found == nullptr) return nullptr;
+    return classNumber == 0 ? found : found->IsA(classNumber);
+}
+
+} // namespace
+
+ShortcutSlotServices DefaultShortcutSlotServices()
+{
+    return {&LoadActionData, &UseCheckByScript, &IdCheckByScript, &HighlightedByScript, &RangeByScript,
+            &CooldownByScript, &MappedByScript, &NeverAdjusts, &SameId, &GameSeconds};
+}
+
+ShortcutSlotServices SetShortcutSlotServices(const ShortcutSlotServices& services)
+{
+    return std::exchange(g_slotServices, services);
+}
+
+bool IsShortcutBlockingEvent(std::uint32_t event)
+{
+    for (std::uint32_t blocking : kBlockingEvents)
+        if (blocking == event) return true;
+    return false;
+}
+
+ShortcutSlotElement::ShortcutSlotElement(LayoutDesc* layout, const ElementDesc& desc)
+    : UIElement_Button(layout, desc), m_actionId(kInvalid)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity())
+        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    else
+        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+ShortcutSlotElement::~ShortcutSlotElement()
+{
+    if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
+}
+
+bool ShortcutSlotElement::DescribeProperties(PropertyCollection& out)
+{
+    const bool base = UIElement_Button::DescribeProperties(out);
+    DeclareElementProperties(out, {kActionProperty, kBindings, kSecondFloat});
+    return base;
+}
+
+void ShortcutSlotElement::UpdateChildren()
+{
+    UIElement_Button::UpdateChildren();
+    PropertyValue record;
+    if (GetProperty(kBindings, record)) BindChildren(record);
+}
+
+void ShortcutSlotElement::ApplyProperty(const PropertyValue& value)
+{
+    UIElement_Button::ApplyProperty(value);
+    switch (value.GetPropertyID()) {
+    case kActionProperty:
+        ApplyActionValue(value);
+        break;
+    case kBindings:
+        BindChildren(value);
+        break;
+    case kSecondFloat:
+        if (value.GetType() == PropertyType::Float) value.GetFloat(m_secondFloat);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Children -----------------------------------------------------------------------------------
+
+bool ShortcutSlotElement::BindChildren(const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kBindings) return false;
+    PropertyCollection* record = value.GetType() == PropertyType::Struct ? value.GetSubCollection() : nullptr;
+    // A binder of a child named directly: a missing key binds nothing and fails only when required.
+    auto direct = [&](PropertyID key, std::uint32_t classNumber, UIElement*& field, bool required) {
+        field = nullptr;
+        if (record == nullptr) return !required;
+        std::uint32_t id = 0;
+        if (!ReadWord(*record, key, id)) return !required;
+        field = FindOfClass(this, id, classNumber);
+        return true;
+    };
+    // A binder of a sub-record: its child, its number (first) and whether the child must be there.
+    auto sub = [&](PropertyID key, PropertyID childKey, PropertyID numberKey, UIElement*& field, std::uint32_t& number,
+                   bool childRequired) {
+        field = nullptr;
+        if (record == nullptr) return true;
+        PropertyValue entry;
+        if (!record->Get(key, entry)) return true;
+        PropertyCollection* fields = entry.GetType() == PropertyType::Struct ? entry.GetSubCollection() : nullptr;
+        if (fields == nullptr) return false;
+        std::uint32_t id = 0;
+        const bool hasChild = ReadWord(*fields, childKey, id);
+        if (hasChild) field = FindOfClass(this, id, 14);
+        number = 0;
+        const bool hasNumber = ReadWord(*fields, numberKey, number) && number != 0;
+        if (!hasChild || !hasNumber) return false;
+        return !childRequired || field != nullptr;
+    };
+    UIElement* name = nullptr;
+    UIElement* description = nullptr;
+    bool all = direct(0x10000D0D, 16, name, false);
+    all &= direct(0x100007B6, 16, description, false);
+    m_nameText = AsTextElement(name);
+    m_descriptionText = AsTextElement(description);
+    all &= direct(0x10000B48, 0, m_icon, true) && m_icon != nullptr;
+    all &= direct(0x100012AF, 14, m_blockedOverlay, false);
+    all &= sub(0x10000C15, 0x10000C16, 0x100011AF, m_stateChild, m_state, false);
+    {
+        // The highlight child with its state and the two query keys (the second optional).
+        bool ok = sub(0x100004FC, 0x10000B47, 0x10000318, m_highlightChild, m_highlightState, false) ||
+                  m_highlightChild != nullptr;
+        PropertyValue entry;
+        PropertyCollection* fields = record != nullptr && record->Get(0x100004FC, entry) ? entry.GetSubCollection() : nullptr;
+        if (fields != nullptr) {
+            ok = m_highlightState != 0 && ReadWord(*fields, 0x100005EC, m_queryKeyA) && m_queryKeyA != 0;
+            const bool hasSecond = ReadWord(*fields, 0x10004F6B, m_queryKeyB);
+            if (hasSecond && m_queryKeyB == 0) ok = false;
+        } else if (record != nullptr && record->Get(0x100004FC, entry)) {
+            ok = false;
+        } else {
+            ok = true;
+        }
+        all &= ok;
+    }
+    all &= sub(0x10000FED, 0x10000E08, 0x10000147, m_secondStateChild, m_secondState, true);
+    all &= sub(0x10000316, 0x100006E3, 0x10000317, m_rangeIndicator, m_rangeStates[0], true);
+    all &= sub(0x10000B46, 0x100008A2, 0x1000040B, m_endStateChild, m_endState, true);
+    all &= direct(0x100006E2, 17, m_cooldownChild, false);
+    all &= direct(0x100006E2, 17, m_cooldownChild, false);
+    UIElement* outOfRange = nullptr;
+    UIElement* alternative = nullptr;
+    all &= sub(0x10000C14, 0x10000B45, 0x100005EB, m_extraChild, m_extraValue, false);
+    all &= sub(0x10000996, 0x100004FB, 0x100013B8, outOfRange, m_rangeStates[1], true);
+    all &= direct(0x100023EC, 0x10000126, m_timerChild, false);
+    all &= sub(0x10003222, 0x10003223, 0x10003221, alternative, m_rangeStates[2], true);
+    {
+        std::uint32_t id = 0;
+        const bool named = record != nullptr && ReadWord(*record, 0x10003CBB, id);
+        m_kindImage = named ? FindOfClass(this, id, 14) : nullptr;
+        all &= !named || m_kindImage != nullptr;
+    }
+    if (record != nullptr) m_checkFlag = m_checkFlag || record->Contains(0x100026CF);
+    if (!all) {
+        m_stateWord &= ~kReadyBit;
+        return false;
+    }
+    m_stateWord |= kReadyBit;
+    if ((m_stateWord & kPendingBit) != 0) ApplyPendingAction();
+    return true;
+}
+
+void ShortcutSlotElement::ApplyPendingAction()
+{
+    PropertyValue own;
+    if (GetProperty(kActionProperty, own))
+        ApplyActionValue(own);
+    else if (m_pendingValue.GetPropertyID() == kActionProperty)
+        ApplyActionValue(PropertyValue(m_pendingValue));
+}
+
+void ShortcutSlotElement::ApplyActionValue(const PropertyValue& value)
+{
+    if ((m_stateWord & kReadyBit) == 0 || GetLocalPlayerEntity() == nullptr) {
+        m_stateWord |= kPendingBit;
+        // Kept, as an applied value need not be held among the element's own.
+        if (value.GetPropertyID() == kActionProperty) m_pendingValue = value;
+        return;
+    }
+    m_stateWord &= ~kPendingBit;
+    m_pendingValue = PropertyValue();
+    std::uint32_t id = kInvalid;
+    if (value.GetType() != PropertyType::UInt32 || !value.GetUInt(id)) return;
+    if (id != kInvalid && IsValidAction(id) && g_slotServices.adjusts(id)) id = g_slotServices.adjustedId(id);
+    SetActionId(id);
+}
+
+void ShortcutSlotElement::RecvNotice_LoginFinished()
+{
+    if (WorldEntity* player = GetLocalPlayerEntity())
+        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    if ((m_stateWord & (kReadyBit | kPendingBit)) == (kReadyBit | kPendingBit)) ApplyPendingAction();
+}
+
+void ShortcutSlotElement::RecvNotice_0000001F(Entity*, std::uint32_t)
+{
+    DropPlayerSubscriptions();
+}
+
+// ---- The action ---------------------------------------------------------------------------------
+
+bool ShortcutSlotElement::DataBool(PropertyID id) const
+{
+    bool on = false;
+    PropertyValue value;
+    return m_valid && m_data.Get(id, value) && value.GetBool(on) && on;
+}
+
+std::uint32_t ShortcutSlotElement::OwnActionProperty() const
+{
+    DataID id;
+    return GetDataIDProperty(kActionProperty, id) ? id.did : kInvalid;
+}
+
+bool ShortcutSlotElement::IsActive() const
+{
+    return (IsPropertyTrue(kFollowsBlocking) || IsPropertyTrue(kFollowsOwnEvents)) && m_blockedOverlay != nullptr;
+}
+
+bool ShortcutSlotElement::IsValidAction(std::uint32_t id) const
+{
+    if (m_checkFlag && id != kInvalid && g_slotServices.adjusts(id)) return false;
+    return !m_blocked;
+}
+
+bool ShortcutSlotElement::BindAction(std::uint32_t id)
+{
+    ReleaseActionData();
+    if (!g_slotServices.loadAction(id, m_data)) {
+        m_data.Clear();
+        return false;
+    }
+    PropertyValue list;
+    if (GetProperty(kTagList, list)) {
+        std::uint32_t count = 0;
+        list.GetArraySize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue bag;
+            std::uint32_t tag = 0;
+            PropertyCollection* fields = list.GetArrayElement(i, bag) ? bag.GetSubCollection() : nullptr;
+            if (fields != nullptr && ReadWord(*fields, kTagEntry, tag)) m_tags.insert(tag);
+        }
+    }
+    return true;
+}
+
+void ShortcutSlotElement::ReleaseActionData()
+{
+    m_data.Clear();
+    m_idSet.clear();
+    m_tags.clear();
+}
+
+void ShortcutSlotElement::FireNotice()
+{
+    if (m_noticeId != 0xFFFFFFFFu) SendMessage(m_noticeId, reinterpret_cast<std::uintptr_t>(this), 0);
+}
+
+void ShortcutSlotElement::SetActionId(std::uint32_t id)
+{
+    if (id == m_actionId) return;
+    if (m_actionId != kInvalid) {
+        ResetDisplay();
+        if (IsActive()) {
+            m_blockedOverlay->SetVisible(false);
+            m_inRange = true;
+        }
+        if (m_highlightChild != nullptr) m_highlightChild->SetState(0);
+        if (m_highlighted) Unhighlight();
+        if (m_stateChild != nullptr && m_state != 0) m_stateChild->SetState(0);
+        if (m_valid && GetKind() != 0 && m_kindImage != nullptr) m_kindImage->SetVisible(false);
+        if (m_rangeIndicator != nullptr && HasRange()) m_rangeIndicator->SetVisible(false);
+        StopCooldown();
+        DropPlayerSubscriptions();
+    }
+    m_actionId = id;
+    m_valid = false;
+    ReleaseActionData();
+    if (id != kInvalid && BindAction(id)) {
+        m_valid = true;
+        ShowActionTexts();
+        if (IsActive()) {
+            if (WorldEntity* player = GetLocalPlayerEntity()) {
+                (void)player;
+                CheckRange(m_target, 0.0f);
+            }
+        }
+        if (m_stateChild != nullptr && id != OwnActionProperty()) m_stateChild->SetVisible(true);
+        if (m_rangeIndicator != nullptr && HasRange()) m_rangeIndicator->SetVisible(true);
+        if (m_kindImage != nullptr) ShowKindImage();
+        Refresh();
+        UpdateHighlight();
+        UpdateRangeIndicator();
+        SubscribeToPlayer();
+    }
+    FireNotice();
+}
+
+void ShortcutSlotElement::ResolveFromProperty()
+{
+    std::uint32_t id = OwnActionProperty();
+    if (IsValidAction(id)) id = g_slotServices.mappedId(id);
+    if (id != m_actionId) SetActionId(id);
+}
+
+void ShortcutSlotElement::ResolveFromScript()
+{
+    std::uint32_t id = OwnActionProperty();
+    if (g_slotServices.adjusts(id)) id = g_slotServices.adjustedId(id);
+    if (id != m_actionId) SetActionId(id);
+}
+
+// ---- Accessors of the action data --------------------------------------------------------------
+
+bool ShortcutSlotElement::IsUsableKind() const
+{
+    return DataBool(kUsableKind);
+}
+
+std::uint32_t ShortcutSlotElement::GetKind() const
+{
+    std::uint32_t kind = 0;
+    return m_valid && ReadWord(m_data, kKind, kind) ? kind : 0;
+}
+
+std::uint32_t ShortcutSlotElement::GetCooldownKey() const
+{
+    std::uint32_t key = 0;
+    return m_valid && ReadWord(m_data, kCooldownKey, key) ? key : 0;
+}
+
+void ShortcutSlotElement::GetRange(float& minimum, float& maximum) const
+{
+    minimum = -1.0f;
+    maximum = -1.0f;
+    if (!m_valid) return;
+    PropertyValue value;
+    if (m_data.Get(kMinimumRange, value)) value.GetFloat(minimum);
+    if (m_data.Get(kMaximumRange, value)) value.GetFloat(maximum);
+}
+
+bool ShortcutSlotElement::HasRange() const
+{
+    float minimum = -1.0f, maximum = -1.0f;
+    GetRange(minimum, maximum);
+    return minimum > 0.0f || maximum > 0.0f;
+}
+
+bool ShortcutSlotElement::HasEventData() const
+{
+    std::uint32_t id = kInvalid;
+    return m_valid && ReadWord(m_data, kEventData, id) && id != kInvalid;
+}
+
+// ---- Display ------------------------------------------------------------------------------------
+
+void ShortcutSlotElement::ShowActionTexts()
+{
+    if (!m_valid) return;
+    const std::uint32_t kind = GetKind();
+    if (m_nameText != nullptr) {
+        StringInfo name;
+        m_data.GetStringInfo(kName, name);
+        // Until the kinds' names are reachable, a kind shows the kind text in their place.
+        if (kind != 0 && kind != 3) name.SetTokenAndTableID(kKindNameToken, kKindNameTable);
+        m_nameText->SetTextContent(name);
+    }
+    if (m_descriptionText != nullptr) {
+        StringInfo description;
+        m_data.GetStringInfo(kDescription, description);
+        m_descriptionText->SetTextContent(description);
+    }
+    if (m_icon != nullptr) {
+        std::uint32_t source = 3;
+        GetEnumProperty(kIconSource, source);
+        const PropertyID entry = source == 2 ? kIconA : source == 3 ? kIconB : kIconC;
+        std::uint32_t image = kInvalid;
+        if (ReadWord(m_data, entry, image) && image != kInvalid) m_icon->SetImage(image);
+    }
+    if (m_draggable) {
+        SetDataIDProperty(kDragAction, DataID{m_actionId});
+        SetFlags2(kF2Tooltip, true);
+    }
+    if (m_timerChild != nullptr) {
+        std::uint32_t first = 0, second = 0;
+        ReadWord(m_data, kTimerFirst, first);
+        if (static_cast<std::int32_t>(first) > 0) ReadWord(m_data, kTimerSecond, second);
+        m_timerChild->SetIntProperty(kTimerFirst, static_cast<std::int32_t>(first));
+        m_timerChild->SetIntProperty(kTimerSecond, static_cast<std::int32_t>(second));
+    }
+}
+
+void ShortcutSlotElement::ResetDisplay()
+{
+    if (m_nameText != nullptr) m_nameText->SetTextContent(StringInfo());
+    if (m_descriptionText != nullptr) m_descriptionText->SetTextContent(StringInfo());
+    RefreshIcon();
+    if (m_draggable) {
+        SetDataIDProperty(kDragAction, DataID{});
+        SetFlags2(kF2Tooltip, false);
+    }
+    if (m_timerChild != nullptr) {
+        m_timerChild->SetIntProperty(kTimerFirst, 0);
+        m_timerChild->SetIntProperty(kTimerSecond, 0);
+    }
+}
+
+void ShortcutSlotElement::RefreshIcon()
+{
+    if (m_icon == nullptr) return;
+    DataID own;
+    if (GetDataIDProperty(kOwnIcon, own) && own.did != kInvalid)
+        m_icon->SetImage(own.did);
+    else
+        m_icon->ClearImage();
+}
+
+void ShortcutSlotElement::ShowKindImage()
+{
+    std::uint32_t image = kInvalid;
+    if (m_kindImage == nullptr || GetKind() == 0) return;
+    if (ReadWord(m_data, kKindImage, image) && image != kInvalid) m_kindImage->SetImage(image);
+    m_kindImage->SetVisible(true);
+}
+
+void ShortcutSlotElement::SetEnabled(bool on)
+{
+    m_enabled = on;
+    SetFlags2(kF2Tooltip, on);
+}
+
+void ShortcutSlotElement::SetIconCount(std::int32_t count)
+{
+    if (m_icon != nullptr) m_icon->SetIntProperty(kIconCount, count);
+}
+
+// ---- Use, blocking and range ----------------------------------------------------------------------
+
+void ShortcutSlotElement::Refresh()
+{
+    if (!IsActive()) return;
+    if (m_actionId == kInvalid || !m_valid) {
+        m_blockedOverlay->SetVisible(false);
+        return;
+    }
+    std::int32_t event = 0;
+    if (!HasEventData()) {
+        m_usable = g_slotServices.useCheck(m_actionId, event);
+    } else {
+        const std::uint32_t own = OwnActionProperty();
+        std::int32_t ownEvent = 0;
+        m_usable = own != kInvalid && g_slotServices.idCheck(own, ownEvent) && g_slotServices.useCheck(m_actionId, event);
+    }
+    m_blockedOverlay->SetVisible(IsBlockingEvent(static_cast<std::uint32_t>(event)));
+    FireNotice();
+    SetLastEvent(static_cast<std::uint32_t>(event));
+}
+
+bool ShortcutSlotElement::IsBlockingEvent(std::uint32_t event) const
+{
+    if (m_blockedOverlay == nullptr) return false;
+    if (IsPropertyTrue(kFollowsBlocking)) return IsShortcutBlockingEvent(event);
+    if (IsPropertyTrue(kFollowsOwnEvents))
+        for (std::uint32_t own : kOwnEvents)
+            if (own == event) return true;
+    return false;
+}
+
+void ShortcutSlotElement::SetLastEvent(std::uint32_t event)
+{
+    if (event == 0 && IsShortcutBlockingEvent(m_lastEvent) && m_endStateChild != nullptr && UpdateRangeIndicator())
+        m_endStateChild->SetState(m_endState);
+    m_lastEvent = event;
+}
+
+bool ShortcutSlotElement::UpdateRangeIndicator()
+{
+    if (IsActive() && m_valid && OwnActionProperty() != kInvalid && m_rangeIndicator != nullptr && HasRange()) {
+        if (m_inRange)
+            m_rangeIndicator->SetState(m_rangeStates[0]);
+        else
+            m_rangeIndicator->SetState(DataBool(kAlternateRange) && m_rangeStates[2] != 0 ? m_rangeStates[2]
+                                                                                          : m_rangeStates[1]);
+    }
+    return m_usable || m_highlighted;
+}
+
+void ShortcutSlotElement::UpdateBlocked()
+{
+    if (!IsActive()) return;
+    m_blockedOverlay->SetVisible(!UpdateRangeIndicator());
+    FireNotice();
+}
+
+void ShortcutSlotElement::CheckRange(InstanceID target, float distance)
+{
+    if (!IsActive() || !m_valid) return;
+    m_inRange = true;
+    if (m_rangeIndicator == nullptr || !HasRange()) return;
+    InstanceID self = kInvalidEntityInstanceID;
+    GetLocalPlayerID(self);
+    if (target == kInvalidEntityInstanceID || target == self) return;
+    if (DataBool(kAsksRange)) {
+        const double now = g_slotServices.gameTime();
+        if (now - m_lastRangeRefresh >= kRangeRefreshSeconds) {
+            m_lastRangeRefresh = now;
+            ++m_rangeRefreshes;
+            m_data.SetFloat(kMaximumRange, g_slotServices.maximumRange(m_actionId));
+        }
+    }
+    float minimum = -1.0f, maximum = -1.0f;
+    GetRange(minimum, maximum);
+    if ((minimum > 0.0f && distance < minimum) || (maximum > 0.0f && distance > maximum)) m_inRange = false;
+}
+
+// ---- Cooldown ------------------------------------------------------------------------------------
+
+void ShortcutSlotElement::ApplyCooldown(double endTime, float duration)
+{
+    if (m_cooldownChild == nullptr || !m_valid || !(duration > 0.0f)) return;
+    m_cooldownEnd = endTime;
+    m_cooldownChild->SetVisible(true);
+    if (m_cooldownDuration < 0.0f) m_cooldownDuration = duration;
+    const double remaining = endTime - g_slotServices.gameTime();
+    m_cooldownChild->SetBoolProperty(kSweepOn, true);
+    m_cooldownChild->SetFloatProperty(kSweepRemaining, static_cast<float>(remaining));
+    m_cooldownChild->SetFloatProperty(kSweepFill, static_cast<float>(FillFraction(remaining, duration)));
+    m_cooldownChild->SetFloatProperty(kSweepStart, 0.0f);
+}
+
+void ShortcutSlotElement::EndCooldown()
+{
+    if (m_endStateChild != nullptr && UpdateRangeIndicator()) m_endStateChild->SetState(m_endState);
+    StopCooldown();
+}
+
+void ShortcutSlotElement::StopCooldown()
+{
+    if (m_cooldownChild != nullptr) m_cooldownChild->SetVisible(false);
+    m_cooldownEnd = -1.0;
+    m_cooldownDuration = -1.0f;
+}
+
+void ShortcutSlotElement::UpdateCooldown()
+{
+    if (m_cooldownChild == nullptr || !m_valid) return;
+    double end = -1.0;
+    float duration = 0.0f;
+    if (g_slotServices.cooldownOf(OwnActionProperty(), end, duration) && end != -1.0 && duration > 0.0f)
+        ApplyCooldown(end, duration);
+    else
+        StopCooldown();
+}
+
+void ShortcutSlotElement::OnCooldownNotice(bool byKey, std::int32_t key, double start, float duration)
+{
+    const auto word = static_cast<std::uint32_t>(key);
+    const std::uint32_t cooldownKey = GetCooldownKey();
+    const bool mine = byKey ? cooldownKey != 0 && word == cooldownKey && m_cooldownChild != nullptr
+                            : cooldownKey == 0 && (word == m_actionId || word == OwnActionProperty());
+    if (!mine) return;
+    if (start == -1.0) {
+        StopCooldown();
+        return;
+    }
+    if (duration > 0.0f && start + duration > g_slotServices.gameTime()) ApplyCooldown(start + duration, duration);
+}
+
+int ShortcutSlotElement::HandleMessage(UIMessage& message)
+{
+    if (message.type == kCooldownEnded && message.target != nullptr && message.target == m_cooldownChild) {
+        EndCooldown();
+        return kUIHandledStop;
+    }
+    return UIElement_Button::HandleMessage(message);
+}
+
+// ---- Highlight -----------------------------------------------------------------------------------
+
+void ShortcutSlotElement::Highlight()
+{
+    if (m_highlightChild == nullptr || m_highlightState == 0 || !m_valid) return;
+    if (m_cooldownChild != nullptr) StopCooldown();
+    m_highlightChild->SetState(m_highlightState);
+    m_highlighted = true;
+    Refresh();
+}
+
+void ShortcutSlotElement::Unhighlight()
+{
+    if (m_highlightChild != nullptr) m_highlightChild->SetState(0);
+    m_highlighted = false;
+    Refresh();
+}
+
+void ShortcutSlotElement::UpdateHighlight()
+{
+    if (m_valid && g_slotServices.highlighted(m_actionId))
+        Highlight();
+    else
+        Unhighlight();
+}
+
+// ---- The player's notices -------------------------------------------------------------------------
+
+void ShortcutSlotElement::SubscribeToPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || !m_valid) return;
+    Entity* source = AsNoticeEntity(player);
+    m_player = player->instanceID;
+    ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_100004C5, this);
+    if (IsActive() && m_rangeIndicator != nullptr && HasRange()) {
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000105, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
+    }
+    if (m_cooldownChild != nullptr)
+        ECM_Game34::SubscribeToSource(source, GetCooldownKey() != 0 ? ECM_Game34::kId_10000063 : ECM_Game34::kId_10000131,
+                                      this);
+    if (IsActive() && m_highlightChild != nullptr) {
+        ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_1000019B, this);
+        ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_1000019A, this);
+    }
+    EntityProperties::AddListener(player, kResolvingProperty, this, false);
+    for (PropertyID id : m_watchedProperties) EntityProperties::AddListener(player, id, this, false);
+}
+
+void ShortcutSlotElement::DropPlayerSubscriptions()
+{
+    Listener::DetachAll();
+    if (WorldEntity* player = GetEntityByInstanceID(m_player)) {
+        EntityProperties::RemoveAllListeners(player, this);
+        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    }
+    m_player = kInvalidEntityInstanceID;
+}
+
+void ShortcutSlotElement::RecvNotice_10000105(Entity*, NoticeObject*, std::int32_t, float distance)
+{
+    if (!IsActive() || m_rangeIndicator == nullptr || !HasRange()) return;
+    CheckRange(m_target, distance);
+    UpdateBlocked();
+}
+
+void ShortcutSlotElement::RecvNotice_10000113(Entity*, std::uint64_t target)
+{
+    if (!IsActive()) return;
+    m_target = target;
+    if (m_rangeIndicator != nullptr && HasRange()) CheckRange(target, 0.0f);
+    UpdateBlocked();
+}
+
+void ShortcutSlotElement::RecvNotice_1000019B(Entity*, std::int32_t key)
+{
+    if (IsActive() && static_cast<std::uint32_t>(key) == m_actionId) Highlight();
+}
+
+void ShortcutSlotElement::RecvNotice_1000019A(Entity*, std::int32_t key)
+{
+    if (IsActive() && static_cast<std::uint32_t>(key) == m_actionId) Unhighlight();
+}
+
+void ShortcutSlotElement::RecvNotice_100004C5(Entity*, std::int32_t, NoticeObject*)
+{
+    Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_10000063(Entity*, std::int32_t key, double start, float duration)
+{
+    if (IsActive()) OnCooldownNotice(true, key, start, duration);
+}
+
+void ShortcutSlotElement::RecvNotice_10000131(Entity*, std::int32_t key, double start, float duration)
+{
+    if (IsActive()) OnCooldownNotice(false, key, start, duration);
+}
+
+void ShortcutSlotElement::OnPlayerProperty(const PropertyValue& value)
+{
+    if (!IsActive()) return;
+    const PropertyID id = value.GetPropertyID();
+    if (m_watchedProperties.count(id) != 0) ResolveFromProperty();
+    if (id == kResolvingProperty) ResolveFromScript();
+    Refresh();
+}
+
+void ShortcutSlotElement::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    OnPlayerProperty(value);
+}
+
+void ShortcutSlotElement::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    OnPlayerProperty(newValue);
+}
+
+void ShortcutSlotElement::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    OnPlayerProperty(value);
+}
