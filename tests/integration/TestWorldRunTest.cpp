@@ -368,9 +368,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown and page selector are the game's own classes, and the
+    // Its frame rate text, countdown, page selector, shortcut bar and shortcut slot are the game's
+    // own classes, and the
     // frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 3 registered game class elements: 3 built, "
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 5 registered game class elements: 5 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -378,6 +379,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // in its two largest units, through the data's duration texts.
     EXPECT_NE(log.find("CountdownTextElement: 1 countdowns on the first screen's panel, 1 running, showing "
                        "\"1 H 30 MIN \""),
+              std::string::npos)
+        << log;
+    // Its shortcut slot binds its children from its record at once and waits for the player with
+    // its action; once the player is in, it shows the test world's action.
+    EXPECT_NE(log.find("Shortcuts at open: 1 shortcut bars on the first screen's panel with 0 entries, 1 shortcut "
+                       "slots (1 ready, 0 showing an action, the first 0x00000000)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 0 "
+                       "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

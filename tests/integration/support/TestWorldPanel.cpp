@@ -6,6 +6,8 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldOptions.h"
@@ -40,6 +42,15 @@ constexpr std::uint32_t kDurationUnits[] = {0x052438D3, 0x000486E3, 0x004D4A73, 
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
 constexpr UIElementID kNextPage = 0x100022EC, kPreviousPage = 0x100022ED, kPageLabel = 0x100022EB;
+
+// The panel's shortcut bar (its list of entries) and shortcut slot (its icon and blocked overlay
+// named by its record, and the action it shows).
+constexpr std::uint32_t kShortcutBarClass = 0x10000039, kShortcutSlotClass = 0x1000002D;
+constexpr UIElementID kShortcutBarElement = 0x10000106, kShortcutBarList = 0x10000107, kShortcutSlotElement = 0x10000108,
+                      kShortcutSlotIcon = 0x10000109, kShortcutSlotOverlay = 0x1000010A;
+constexpr PropertyID kBarListProperty = 0x1000099A, kBarPageOffset = 0x100004FE, kBarSetId = 0x10004F5B;
+constexpr PropertyID kSlotFollowsBlocking = 0x100016B5, kSlotRecord = 0x10000D0C, kSlotIconKey = 0x10000B48,
+                     kSlotOverlayKey = 0x100012AF, kSlotAction = 0x10000319, kActionUsableKind = 0x10000546;
 
 ElementDesc Sized(UIElementID id, std::uint32_t type, std::int32_t width, std::int32_t height)
 {
@@ -110,7 +121,24 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     AddMasterDefinitions(layout, {{kPanelOpeningScriptProperty, PropertyType::Enum},
                                   {kFrameRateTemplate, PropertyType::StringInfo},
                                   {kFrameRateChild, PropertyType::Enum},
-                                  {kCountdownLength, PropertyType::Float}});
+                                  {kCountdownLength, PropertyType::Float},
+                                  {kBarListProperty, PropertyType::Enum},
+                                  {kBarPageOffset, PropertyType::Int},
+                                  {kBarSetId, PropertyType::Int},
+                                  {kSlotFollowsBlocking, PropertyType::Bool},
+                                  {kSlotRecord, PropertyType::Struct},
+                                  {kSlotIconKey, PropertyType::Enum},
+                                  {kSlotOverlayKey, PropertyType::Enum},
+                                  {kSlotAction, PropertyType::UInt32},
+                                  {kActionUsableKind, PropertyType::Bool}});
+    // The action the panel's shortcut slot shows: a data object of the game logic files.
+    PropertyCollection action;
+    action.SetBool(kActionUsableKind, true);
+    datfiletest::BuildFile actionFile;
+    actionFile.id = kShortcutAction;
+    actionFile.version = dataVersion;
+    actionFile.bytes = proptest::WriteDBProperties(kShortcutAction, action);
+    layout.gameLogicFiles.push_back(std::move(actionFile));
     // A plain element without a picture: it draws nothing itself, so the world's pictures stay
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -141,6 +169,26 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     pages.AddChild(OnePixel(kPreviousPage, 9));
     pages.AddChild(OnePixel(kPageLabel, 16));
     element.AddChild(pages);
+    // A shortcut bar of the player's first page and a shortcut slot naming the test world's action.
+    ElementDesc bar = OnePixel(kShortcutBarElement, kShortcutBarClass);
+    bar.properties.SetEnum(kBarListProperty, kShortcutBarList);
+    bar.properties.SetInt(kBarPageOffset, 0);
+    bar.properties.SetInt(kBarSetId, 0);
+    bar.AddChild(OnePixel(kShortcutBarList, 7));
+    element.AddChild(bar);
+    ElementDesc slot = OnePixel(kShortcutSlotElement, kShortcutSlotClass);
+    slot.properties.SetBool(kSlotFollowsBlocking, true);
+    slot.properties.SetUInt(kSlotAction, kShortcutAction);
+    {
+        PropertyValue record(kSlotRecord);
+        record.MakePayloadUnique();
+        record.GetSubCollection()->SetEnum(kSlotIconKey, kShortcutSlotIcon);
+        record.GetSubCollection()->SetEnum(kSlotOverlayKey, kShortcutSlotOverlay);
+        slot.properties.Set(kSlotRecord, record);
+    }
+    slot.AddChild(OnePixel(kShortcutSlotIcon, 14));
+    slot.AddChild(OnePixel(kShortcutSlotOverlay, 14));
+    element.AddChild(slot);
     panel->AddElement(element);
     datfiletest::BuildFile file;
     file.id = kPanelLayout;

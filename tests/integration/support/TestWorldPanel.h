@@ -1,7 +1,7 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, a countdown text under it, and a page selector.
+// button, a countdown text under it, a page selector, a shortcut bar and a shortcut slot.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@ namespace testworld {
 
 inline constexpr std::uint32_t kPanelElement = 0x10000101;
 inline constexpr std::uint32_t kPanelOpeningScript = 7;
+// The action the panel's shortcut slot shows once the player is in (a data object of the game
+// logic files).
+inline constexpr std::uint32_t kShortcutAction = 0x79000F82;
 // Where the frame rate's label shows on the screen: inside the interface panel, right of its
 // menu button.
 struct FrameRatePlace {
