@@ -32,6 +32,7 @@
 #include "game/client/ui/elements/panels/PlainPanelB.h"
 #include "game/client/ui/elements/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
+#include "game/client/ui/elements/shortcuts/ShortcutListElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/ContentToggleText.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
