@@ -30,6 +30,7 @@
 #include "game/client/ui/elements/panels/ListHostPanel.h"
 #include "game/client/ui/elements/panels/PlainPanel.h"
 #include "game/client/ui/elements/panels/PlainPanelB.h"
+#include "game/client/ui/elements/panels/TargetActionPanel.h"
 #include "game/client/ui/elements/shortcuts/ConditionalShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutListElement.h"
