@@ -11,6 +11,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TextureWriter.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -50,7 +51,9 @@ constexpr UIElementID kShortcutBarElement = 0x10000106, kShortcutBarList = 0x100
                       kShortcutSlotIcon = 0x10000109, kShortcutSlotOverlay = 0x1000010A;
 constexpr PropertyID kBarListProperty = 0x1000099A, kBarPageOffset = 0x100004FE, kBarSetId = 0x10004F5B;
 constexpr PropertyID kSlotFollowsBlocking = 0x100016B5, kSlotRecord = 0x10000D0C, kSlotIconKey = 0x10000B48,
-                     kSlotOverlayKey = 0x100012AF, kSlotAction = 0x10000319, kActionUsableKind = 0x10000546;
+                     kSlotOverlayKey = 0x100012AF, kSlotAction = 0x10000319, kActionUsableKind = 0x10000546,
+                     kActionIcon = 0x10000813;
+constexpr DID kShortcutPicture = 0x41000026;
 
 ElementDesc Sized(UIElementID id, std::uint32_t type, std::int32_t width, std::int32_t height)
 {
@@ -130,10 +133,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kSlotIconKey, PropertyType::Enum},
                                   {kSlotOverlayKey, PropertyType::Enum},
                                   {kSlotAction, PropertyType::UInt32},
-                                  {kActionUsableKind, PropertyType::Bool}});
+                                  {kActionUsableKind, PropertyType::Bool},
+                                  {kActionIcon, PropertyType::UInt32}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
     action.SetBool(kActionUsableKind, true);
+    action.SetUInt(kActionIcon, kShortcutPicture);
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kShortcutPicture, ShortcutSlotPlace::kColour, 32, dataVersion));
     datfiletest::BuildFile actionFile;
     actionFile.id = kShortcutAction;
     actionFile.version = dataVersion;
@@ -143,7 +150,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, FrameRatePlace::kWidth,
+    ElementDesc element = Sized(kPanelElement, 14, ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize - FrameRatePlace::kX,
                                 CountdownPlace::kY + CountdownPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
@@ -176,7 +183,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     bar.properties.SetInt(kBarSetId, 0);
     bar.AddChild(OnePixel(kShortcutBarList, 7));
     element.AddChild(bar);
-    ElementDesc slot = OnePixel(kShortcutSlotElement, kShortcutSlotClass);
+    ElementDesc slot = Sized(kShortcutSlotElement, kShortcutSlotClass, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize);
+    slot.x = ShortcutSlotPlace::kX - FrameRatePlace::kX;
+    slot.y = ShortcutSlotPlace::kY - FrameRatePlace::kY;
     slot.properties.SetBool(kSlotFollowsBlocking, true);
     slot.properties.SetUInt(kSlotAction, kShortcutAction);
     {
@@ -186,7 +195,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         record.GetSubCollection()->SetEnum(kSlotOverlayKey, kShortcutSlotOverlay);
         slot.properties.Set(kSlotRecord, record);
     }
-    slot.AddChild(OnePixel(kShortcutSlotIcon, 14));
+    slot.AddChild(Sized(kShortcutSlotIcon, 14, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize));
     slot.AddChild(OnePixel(kShortcutSlotOverlay, 14));
     element.AddChild(slot);
     panel->AddElement(element);

@@ -28,6 +28,12 @@ struct CountdownPlace {
     static constexpr int kX = 166, kY = 88, kWidth = 150, kHeight = 18;
     static constexpr float kLength = 5400.0f;
 };
+// The panel's shortcut slot, right of the countdown: once the player is in, it shows the test
+// world's action, whose icon is a green picture of its own.
+struct ShortcutSlotPlace {
+    static constexpr int kX = 332, kY = 72, kSize = 28;
+    static constexpr std::uint32_t kColour = 0xFF30C050;
+};
 // The duration form and the number texts the countdown's default format reads (key 0x10000065).
 void AddCountdownStrings(StringTableObject& table);
 

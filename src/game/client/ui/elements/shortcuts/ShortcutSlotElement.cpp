@@ -455,8 +455,9 @@ void ShortcutSlotElement::ShowActionTexts()
         m_descriptionText->SetTextContent(description);
     }
     if (m_icon != nullptr) {
+        // Only a value the element holds chooses: the property's default is not one.
         std::uint32_t source = 3;
-        GetEnumProperty(kIconSource, source);
+        if (const PropertyValue* held = FindPropertyValue(kIconSource)) held->GetEnum(source);
         const PropertyID entry = source == 2 ? kIconA : source == 3 ? kIconB : kIconC;
         std::uint32_t image = kInvalid;
         if (ReadWord(m_data, entry, image) && image != kInvalid) m_icon->SetImage(image);
