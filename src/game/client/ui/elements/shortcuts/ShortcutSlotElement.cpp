@@ -430,6 +430,21 @@ bool ShortcutSlotElement::HasRange() const
     return minimum > 0.0f || maximum > 0.0f;
 }
 
+bool ShortcutSlotElement::HasPairA() const
+{
+    return DataBool(0x1000054C) || DataBool(0x1000054B);
+}
+
+bool ShortcutSlotElement::HasPairB() const
+{
+    return DataBool(kPairB1) || DataBool(kPairB2);
+}
+
+bool ShortcutSlotElement::HasPairC() const
+{
+    return DataBool(kPairC1) || DataBool(kPairC2);
+}
+
 bool ShortcutSlotElement::HasEventData() const
 {
     std::uint32_t id = kInvalid;
@@ -699,9 +714,36 @@ void ShortcutSlotElement::SubscribeToPlayer()
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000105, this);
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
     }
+    const bool active = IsActive();
+    if (active && !DataBool(kNoGlobalRefresh)) ECM_Game65::Subscribe(ECM_Game65::kId_10000306, this);
+    if (active && DataBool(kAlternateRange)) {
+        ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000210, this);
+        ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000125, this);
+    }
+    if (active && HasPairB()) {
+        ECM_Game02::Subscribe(ECM_Game02::kId_1000009A, this);
+        ECM_Game02::Subscribe(ECM_Game02::kId_10000148, this);
+    }
+    if (active && HasPairC()) {
+        ECM_Game09::SubscribeToSource(source, ECM_Game09::kId_100000BF, this);
+        ECM_Game09::SubscribeToSource(source, ECM_Game09::kId_10000086, this);
+        ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_10000300, this);
+    }
     if (m_cooldownChild != nullptr)
         ECM_Game34::SubscribeToSource(source, GetCooldownKey() != 0 ? ECM_Game34::kId_10000063 : ECM_Game34::kId_10000131,
                                       this);
+    if (active) {
+        ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_100000B5, this);
+        ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_100001E4, this);
+        ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_1000013C, this);
+    }
+    if (active && HasEventData()) {
+        ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000009D, this);
+        ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000019C, this);
+        ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_100002C0, this);
+    }
+    if (GetKind() != 0) ECM_Game99::Subscribe(ECM_Game99::kId_100003DF, this);
+    ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_100003AC, this);
     if (IsActive() && m_highlightChild != nullptr) {
         ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_1000019B, this);
         ECM_Game13::SubscribeToSource(source, ECM_Game13::kId_1000019A, this);
@@ -758,6 +800,87 @@ void ShortcutSlotElement::RecvNotice_10000063(Entity*, std::int32_t key, double 
 void ShortcutSlotElement::RecvNotice_10000131(Entity*, std::int32_t key, double start, float duration)
 {
     if (IsActive()) OnCooldownNotice(false, key, start, duration);
+}
+
+void ShortcutSlotElement::RecvNotice_1000009A(std::int32_t)
+{
+    Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_10000148(std::int32_t)
+{
+    Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_1000013C(Entity*, std::int32_t key)
+{
+    if (static_cast<std::uint32_t>(key) == m_actionId) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_100001E4(Entity*, std::int32_t key)
+{
+    if (static_cast<std::uint32_t>(key) == m_actionId) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_100003AC(Entity*, std::int32_t)
+{
+    Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_10000300(Entity*)
+{
+    Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_100000BF(Entity*, std::uint64_t id)
+{
+    InstanceID self = kInvalidEntityInstanceID;
+    GetLocalPlayerID(self);
+    if (!IsActive() || (id != self && id != m_target)) return;
+    if (!DataBool(kTargetRefreshA) && !DataBool(kTargetRefreshB)) return;
+    Refresh();
+    UpdateBlocked();
+}
+
+void ShortcutSlotElement::RecvNotice_10000086(Entity* source, std::uint64_t id)
+{
+    RecvNotice_100000BF(source, id);
+}
+
+void ShortcutSlotElement::RecvNotice_10000210(Entity*, std::int32_t)
+{
+    if (DataBool(kAlternateRange)) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_10000125(Entity*)
+{
+    if (DataBool(kAlternateRange)) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_100002C0(Entity*, std::int32_t event, bool)
+{
+    std::uint32_t data = kInvalid;
+    if (m_valid && ReadWord(m_data, kEventData, data) && data == static_cast<std::uint32_t>(event)) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_1000009D(Entity*, NoticeObject*, NoticeObject*)
+{
+    if (HasEventData()) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_1000019C(Entity*, NoticeObject*, NoticeObject*)
+{
+    if (HasEventData()) Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_10000306(std::int32_t)
+{
+    Refresh();
+}
+
+void ShortcutSlotElement::RecvNotice_100003DF(std::int32_t value)
+{
+    if (IsActive() && GetKind() != 0 && static_cast<std::uint32_t>(value) == GetKind()) ShowActionTexts();
 }
 
 void ShortcutSlotElement::OnPlayerProperty(const PropertyValue& value)

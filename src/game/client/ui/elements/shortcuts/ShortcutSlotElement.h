@@ -52,6 +52,11 @@ class ShortcutSlotElement : public UIElement_Button,
                             public ECM_Game02,
                             public ECM_Game13,
                             public ECM_Game34,
+                            public ECM_Game09,
+                            public ECM_Game10,
+                            public ECM_Game14,
+                            public ECM_Game65,
+                            public ECM_Game99,
                             public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x1000002D;
@@ -66,7 +71,9 @@ public:
                                 kName = 0x10000B83, kDescription = 0x10000198, kIconA = 0x1000140E,
                                 kIconB = 0x10000813, kIconC = 0x1000140F, kKindImage = 0x10003CBA,
                                 kTimerFirst = 0x100023F2, kTimerSecond = 0x100023EE, kAlternateRange = 0x10004E51,
-                                kAsksRange = 0x10005E78;
+                                kAsksRange = 0x10005E78, kNoGlobalRefresh = 0x10001913, kPairB1 = 0x10004E51,
+                                kPairB2 = 0x10002A84, kPairC1 = 0x10001CB3, kPairC2 = 0x10003BB1,
+                                kTargetRefreshA = 0x1000407C, kTargetRefreshB = 0x10001BFF;
     static constexpr std::uint32_t kReadyBit = 0x100, kPendingBit = 0x200;
     static constexpr double kRangeRefreshSeconds = 5.0;
 
@@ -154,6 +161,25 @@ public:
     void RecvNotice_100004C5(Entity* source, std::int32_t value, NoticeObject* object) override;
     void RecvNotice_10000063(Entity* source, std::int32_t key, double start, float duration) override;
     void RecvNotice_10000131(Entity* source, std::int32_t key, double start, float duration) override;
+    // Plain notices refresh; keyed ones only for the action; event ones only for its event data.
+    void RecvNotice_1000009A(std::int32_t value) override;
+    void RecvNotice_10000148(std::int32_t value) override;
+    void RecvNotice_1000013C(Entity* source, std::int32_t key) override;
+    void RecvNotice_100001E4(Entity* source, std::int32_t key) override;
+    void RecvNotice_100003AC(Entity* source, std::int32_t value) override;
+    void RecvNotice_10000300(Entity* source) override;
+    void RecvNotice_100000BF(Entity* source, std::uint64_t id) override;
+    void RecvNotice_10000086(Entity* source, std::uint64_t id) override;
+    void RecvNotice_10000210(Entity* source, std::int32_t value) override;
+    void RecvNotice_10000125(Entity* source) override;
+    void RecvNotice_100002C0(Entity* source, std::int32_t event, bool on) override;
+    void RecvNotice_1000009D(Entity* source, NoticeObject* a, NoticeObject* b) override;
+    void RecvNotice_1000019C(Entity* source, NoticeObject* a, NoticeObject* b) override;
+    void RecvNotice_10000306(std::int32_t value) override;
+    void RecvNotice_100003DF(std::int32_t value) override;
+    bool HasPairA() const;
+    bool HasPairB() const;
+    bool HasPairC() const;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void* owner, const PropertyValue& value) override;

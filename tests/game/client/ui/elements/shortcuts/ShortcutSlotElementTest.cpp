@@ -90,7 +90,8 @@ protected:
             {kStateValue, PropertyType::Enum},   {ShortcutSlotElement::kMaximumRange, PropertyType::Float},
             {ShortcutSlotElement::kMinimumRange, PropertyType::Float}, {ShortcutSlotElement::kAsksRange, PropertyType::Bool},
             {ShortcutSlotElement::kCooldownKey, PropertyType::Enum},   {0x24D, PropertyType::Bool},
-            {0x1F, PropertyType::Float}, {0x2F3, PropertyType::Float}, {0x20, PropertyType::Float}};
+            {0x1F, PropertyType::Float}, {0x2F3, PropertyType::Float}, {0x20, PropertyType::Float},
+            {ShortcutSlotElement::kEventData, PropertyType::UInt32}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&ui.World().Manager());
         g_slot = SlotScripts();
@@ -305,4 +306,28 @@ TEST_F(ShortcutSlotElements, theSecondFloatTakesOnlyAFloat)
     value.SetFloat(2.5f);
     slot->ApplyProperty(value);
     EXPECT_EQ(slot->GetSecondFloat(), 2.5f);
+}
+
+TEST_F(ShortcutSlotElements, keyedAndEventNoticesRefreshOnlyForTheirActionAndEvent)
+{
+    g_slot.actions[kOtherAction].SetUInt(ShortcutSlotElement::kEventData, 0x7C000001);
+    ShortcutSlotElement* slot = Build();
+    slot->ApplyProperty(FullRecord());
+    // With event data the use check runs for the slot's own id only.
+    slot->SetDataIDProperty(ShortcutSlotElement::kActionProperty, DataID{kOtherAction});
+    slot->SetActionId(kOtherAction);
+    ASSERT_TRUE(slot->HasEventData());
+    auto refreshes = [&](auto&& notice) {
+        const int before = g_slot.useChecks;
+        notice();
+        return g_slot.useChecks - before;
+    };
+    const auto key = static_cast<std::int32_t>(kOtherAction);
+    EXPECT_EQ(refreshes([&] { slot->RecvNotice_1000013C(nullptr, key); }), 1);
+    EXPECT_EQ(refreshes([&] { slot->RecvNotice_100001E4(nullptr, key + 1); }), 0);
+    EXPECT_EQ(refreshes([&] { slot->RecvNotice_100002C0(nullptr, 0x7C000001, true); }), 1);
+    EXPECT_EQ(refreshes([&] { slot->RecvNotice_100002C0(nullptr, 0x7C000002, true); }), 0);
+    EXPECT_EQ(refreshes([&] { slot->RecvNotice_10000210(nullptr, 0); }), 0) << "the action has no alternate range";
+    slot->SetBoolProperty(ShortcutSlotElement::kFollowsBlocking, false);
+    EXPECT_EQ(refreshes([&] { slot->RecvNotice_1000013C(nullptr, key); }), 0) << "inactive";
 }
