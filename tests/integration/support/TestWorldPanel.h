@@ -1,7 +1,8 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, a countdown text under it, a page selector, a shortcut bar and a shortcut slot.
+// button, a countdown text under it, a record view under that, a page selector, a shortcut bar
+// and a shortcut slot.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,11 @@ struct CountdownPlace {
 struct ShortcutSlotPlace {
     static constexpr int kX = 332, kY = 72, kSize = 28;
     static constexpr std::uint32_t kColour = 0xFF30C050;
+};
+// The panel's record view, under the countdown: three items side by side, each a number in the
+// record number text of the same string table.
+struct RecordViewPlace {
+    static constexpr int kX = 166, kY = 106, kWidth = 150, kHeight = 18, kItemWidth = 40;
 };
 // The duration form and the number texts the countdown's default format reads (key 0x10000065).
 void AddCountdownStrings(StringTableObject& table);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t kActionMessage = 50, kUseCodeA = 51, kUseCodeB = 76, kSelectionChanged = 60;
+constexpr std::uint32_t kActionMessage = 50, kUseCodeA = 51, kUseCodeB = 76;
 
 UIElement* EntryFromLayout(UIElementID id)
 {
@@ -35,13 +35,6 @@ void UseByScript(std::uint32_t actionId)
 
 ShortcutListServices g_listServices = DefaultShortcutListServices();
 
-std::uint32_t EntryAction(UIElement* entry)
-{
-    DataID id;
-    return entry != nullptr && entry->GetDataIDProperty(ShortcutSlotElement::kActionProperty, id) ? id.did
-                                                                                                  : InvalidDID;
-}
-
 StringInfo GroupName(std::uint32_t groupKey)
 {
     StringInfo name;
@@ -61,22 +54,29 @@ ShortcutListServices SetShortcutListServices(const ShortcutListServices& service
     return std::exchange(g_listServices, services);
 }
 
-ShortcutListElement::ShortcutListElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+ShortcutListElement::ShortcutListElement(LayoutDesc* layout, const ElementDesc& desc) : GamePanel_16C(layout, desc)
 {
 }
 
 ShortcutListElement::~ShortcutListElement() = default;
 
+std::uint32_t ShortcutListElement::EntryActionId(UIElement* entry)
+{
+    DataID id;
+    return entry != nullptr && entry->GetDataIDProperty(ShortcutSlotElement::kActionProperty, id) ? id.did
+                                                                                                  : InvalidDID;
+}
+
 bool ShortcutListElement::DescribeProperties(PropertyCollection& out)
 {
-    const bool base = UIElement_Type14::DescribeProperties(out);
+    const bool base = GamePanel_16C::DescribeProperties(out);
     DeclareElementProperties(out, {kFilterKind, kEmptyTextValue, kUsesActions, kBindsDraggable, kEntryId});
     return base;
 }
 
 void ShortcutListElement::ApplyProperty(const PropertyValue& value)
 {
-    UIElement_Type14::ApplyProperty(value);
+    GamePanel_16C::ApplyProperty(value);
     if (value.GetPropertyID() == kFilterKind) {
         value.GetEnum(m_filterKind);
     } else if (value.GetPropertyID() == kEmptyTextValue) {
@@ -160,14 +160,14 @@ int ShortcutListElement::HandleMessage(UIMessage& message)
         if (UIElement* entry = target->IsA(ShortcutSlotElement::kClassId)) {
             if (UIElement* extra = entry->FindDescendant(kExtraChild)) extra->SetVisible(false);
             if (IsPropertyTrue(kUsesActions) && (message.param1 == kUseCodeA || message.param1 == kUseCodeB))
-                g_listServices.useAction(EntryAction(entry));
+                g_listServices.useAction(EntryActionId(entry));
         }
-    return UIElement_Type14::HandleMessage(message);
+    return GamePanel_16C::HandleMessage(message);
 }
 
 void ShortcutListElement::SetVisible(bool visible)
 {
-    UIElement_Type14::SetVisible(visible);
+    GamePanel_16C::SetVisible(visible);
     const bool onScreen = IsVisibleOnScreen();
     if (onScreen == m_visibleOnScreen) return;
     m_visibleOnScreen = onScreen;
@@ -211,54 +211,4 @@ void ShortcutListElement::ForgetEntry(std::uint32_t id)
     if (m_list != nullptr) m_list->RemoveItem(found->second);
     found->second->DestroyLater();
     m_entries.erase(found);
-}
-
-// ---- The picker ------------------------------------------------------------------------------------
-
-int ShortcutPickerListElement::HandleMessage(UIMessage& message)
-{
-    if (message.type == kSelectionChanged && m_list != nullptr && message.target != nullptr &&
-        message.target->IsA(UIElement_TreeView::kClassNumber) == m_list && message.param1 != 0) {
-        auto* item = reinterpret_cast<UIElement*>(message.param1);
-        if (UIElement* entry = item->IsA(ShortcutSlotElement::kClassId); entry != nullptr && m_owner != nullptr)
-            m_owner->OnShortcutPicked(EntryAction(entry));
-    }
-    return ShortcutListElement::HandleMessage(message);
-}
-
-void ShortcutPickerListElement::Rebuild()
-{
-    ShortcutSlotElement* selected = GetSelectedEntry();
-    const std::uint32_t id = selected != nullptr ? EntryAction(selected) : InvalidDID;
-    ShortcutListElement::Rebuild();
-    if (m_list == nullptr) return;
-    if (selected == nullptr) m_list->SetBoolProperty(kSelectOnRebuild, true);
-    if (id == InvalidDID) {
-        // The first entry, past the header it sits under.
-        for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)
-            if (UIElement* item = m_list->GetItem(i); item != nullptr && item->IsA(ShortcutSlotElement::kClassId)) {
-                m_list->SetCurrentItem(item, false);
-                break;
-            }
-    }
-}
-
-void ShortcutPickerListElement::OnRecordNotice(std::uint32_t kind, std::vector<ShortcutActionRecord> records)
-{
-    if (kind != 1) return;
-    SetRecords(std::move(records));
-    UpdateRecords();
-    Rebuild();
-}
-
-void ShortcutPickerListElement::UpdateRecords()
-{
-    std::unordered_set<std::uint32_t> stay;
-    for (const ShortcutActionRecord& record : GetRecords())
-        if (record.kind == GetFilterKind() && ShownIds().count(record.id) != 0) stay.insert(record.id);
-    std::vector<std::uint32_t> gone;
-    for (std::uint32_t id : ShownIds())
-        if (stay.count(id) == 0) gone.push_back(id);
-    for (std::uint32_t id : gone) ForgetEntry(id);
-    ShownIds() = std::move(stay);
 }

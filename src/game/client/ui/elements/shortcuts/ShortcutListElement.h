@@ -1,8 +1,7 @@
 // ShortcutListElement (0x1000016C): the shortcut actions of one kind as shortcut slot entries,
 // grouped under header rows of a tree list. It is fed a buffer of action records and shows those
 // whose kind matches its filter kind, each once; the player uses an entry with the action message.
-// ShortcutPickerListElement (0x100001A2) reports the entry the player selects to its owner, takes
-// its records from the player's record notice and keeps the selection across rebuilds.
+// ShortcutPickerListElement (ShortcutPickerListElement.h) is the list that picks one.
 // Main thread only.
 #pragma once
 
@@ -11,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/elements/panels/GamePanel_16C.h"
 
 class ShortcutSlotElement;
 class UIElement_TreeView;
@@ -35,7 +34,8 @@ struct ShortcutListServices {
 ShortcutListServices DefaultShortcutListServices();
 ShortcutListServices SetShortcutListServices(const ShortcutListServices& services);
 
-class ShortcutListElement : public UIElement_Type14 {
+// Its body is the game panel of its class (GamePanel_16C): the members it is built with.
+class ShortcutListElement : public GamePanel_16C {
 public:
     static constexpr std::uint32_t kClassId = 0x1000016C;
     static constexpr UIElementID kListChild = 0x1000202E, kEmptyText = 0x10002031, kExtraChild = 0x10000976;
@@ -62,6 +62,8 @@ public:
     UIElement_TreeView* GetList() const { return m_list; }
     ShortcutSlotElement* GetEntry(std::uint32_t id) const;
     UIElement* GetHeader(std::uint32_t groupKey) const;
+    // The action an entry is bound to (its 0x10000319); invalid without one.
+    static std::uint32_t EntryActionId(UIElement* entry);
     std::uint32_t GetFilterKind() const { return m_filterKind; }
 
 protected:
@@ -78,31 +80,4 @@ private:
     bool m_hideExtraChild = false;
     std::map<std::uint32_t, ShortcutSlotElement*> m_entries;
     std::map<std::uint32_t, UIElement*> m_headers;
-};
-
-// Told the action the player selects.
-class ShortcutPickerOwner {
-public:
-    virtual void OnShortcutPicked(std::uint32_t actionId) = 0;
-
-protected:
-    ~ShortcutPickerOwner() = default;
-};
-
-class ShortcutPickerListElement : public ShortcutListElement {
-public:
-    static constexpr std::uint32_t kClassId = 0x100001A2;
-    static constexpr PropertyID kSelectOnRebuild = 0x6E3;
-
-    ShortcutPickerListElement(LayoutDesc* layout, const ElementDesc& desc) : ShortcutListElement(layout, desc) {}
-
-    int HandleMessage(UIMessage& message) override;
-    void Rebuild() override;
-    void SetOwnerCallback(ShortcutPickerOwner* owner) { m_owner = owner; }
-    // The player's record notice: the records are replaced, stale entries go, the list is rebuilt.
-    void OnRecordNotice(std::uint32_t kind, std::vector<ShortcutActionRecord> records);
-    void UpdateRecords();
-
-private:
-    ShortcutPickerOwner* m_owner = nullptr;
 };

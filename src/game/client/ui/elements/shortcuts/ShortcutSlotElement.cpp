@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -72,7 +73,7 @@ double GameSeconds()
 
 ShortcutSlotServices g_slotServices = DefaultShortcutSlotServices();
 
-// The number a binder reads from a sub-record, of whichever integer type the layout gave.
+// A number of the action data or a record, of whichever integer type it was given.
 bool ReadWord(const PropertyCollection& record, PropertyID id, std::uint32_t& out)
 {
     PropertyValue value;
@@ -84,13 +85,6 @@ bool ReadWord(const PropertyCollection& record, PropertyID id, std::uint32_t& ou
         return true;
     }
     return false;
-}
-
-UIElement* FindOfClass(UIElement* root, std::uint32_t id, std::uint32_t classNumber)
-{
-    UIElement* found = id != 0 ? root->FindDescendant(id) : nullptr;
-    if (found == nullptr) return nullptr;
-    return classNumber == 0 ? found : found->IsA(classNumber);
 }
 
 } // namespace
@@ -137,143 +131,74 @@ bool ShortcutSlotElement::DescribeProperties(PropertyCollection& out)
 void ShortcutSlotElement::UpdateChildren()
 {
     UIElement_Button::UpdateChildren();
-    PropertyValue record;
+    PropertyValue record(kBindings);
     if (GetProperty(kBindings, record)) BindChildren(record);
 }
 
 void ShortcutSlotElement::ApplyProperty(const PropertyValue& value)
 {
     UIElement_Button::ApplyProperty(value);
-    switch (value.GetPropertyID()) {
-    case kActionProperty:
-        ApplyActionValue(value);
-        break;
-    case kBindings:
-        BindChildren(value);
-        break;
-    case kSecondFloat:
-        if (value.GetType() == PropertyType::Float) value.GetFloat(m_secondFloat);
-        break;
-    default:
-        break;
-    }
+    const std::optional<DID> shown = m_bindings.ApplyProperty(*this, value);
+    if (value.GetPropertyID() == kBindings) TakeChildren();
+    if (shown) ShowAction(*shown);
 }
 
 // ---- Children -----------------------------------------------------------------------------------
 
-bool ShortcutSlotElement::BindChildren(const PropertyValue& value)
+bool ShortcutSlotElement::BindChildren(const PropertyValue& record)
 {
-    if (value.GetPropertyID() != kBindings) return false;
-    PropertyCollection* record = value.GetType() == PropertyType::Struct ? value.GetSubCollection() : nullptr;
-    // A binder of a child named directly: a missing key binds nothing and fails only when required.
-    auto direct = [&](PropertyID key, std::uint32_t classNumber, UIElement*& field, bool required) {
-        field = nullptr;
-        if (record == nullptr) return !required;
-        std::uint32_t id = 0;
-        if (!ReadWord(*record, key, id)) return !required;
-        field = FindOfClass(this, id, classNumber);
-        return true;
-    };
-    // A binder of a sub-record: its child, its number (first) and whether the child must be there.
-    auto sub = [&](PropertyID key, PropertyID childKey, PropertyID numberKey, UIElement*& field, std::uint32_t& number,
-                   bool childRequired) {
-        field = nullptr;
-        if (record == nullptr) return true;
-        PropertyValue entry;
-        if (!record->Get(key, entry)) return true;
-        PropertyCollection* fields = entry.GetType() == PropertyType::Struct ? entry.GetSubCollection() : nullptr;
-        if (fields == nullptr) return false;
-        std::uint32_t id = 0;
-        const bool hasChild = ReadWord(*fields, childKey, id);
-        if (hasChild) field = FindOfClass(this, id, 14);
-        number = 0;
-        const bool hasNumber = ReadWord(*fields, numberKey, number) && number != 0;
-        if (!hasChild || !hasNumber) return false;
-        return !childRequired || field != nullptr;
-    };
-    UIElement* name = nullptr;
-    UIElement* description = nullptr;
-    bool all = direct(0x10000D0D, 16, name, false);
-    all &= direct(0x100007B6, 16, description, false);
-    m_nameText = AsTextElement(name);
-    m_descriptionText = AsTextElement(description);
-    all &= direct(0x10000B48, 0, m_icon, true) && m_icon != nullptr;
-    all &= direct(0x100012AF, 14, m_blockedOverlay, false);
-    all &= sub(0x10000C15, 0x10000C16, 0x100011AF, m_stateChild, m_state, false);
-    {
-        // The highlight child with its state and the two query keys (the second optional).
-        bool ok = sub(0x100004FC, 0x10000B47, 0x10000318, m_highlightChild, m_highlightState, false) ||
-                  m_highlightChild != nullptr;
-        PropertyValue entry;
-        PropertyCollection* fields = record != nullptr && record->Get(0x100004FC, entry) ? entry.GetSubCollection() : nullptr;
-        if (fields != nullptr) {
-            ok = m_highlightState != 0 && ReadWord(*fields, 0x100005EC, m_queryKeyA) && m_queryKeyA != 0;
-            const bool hasSecond = ReadWord(*fields, 0x10004F6B, m_queryKeyB);
-            if (hasSecond && m_queryKeyB == 0) ok = false;
-        } else if (record != nullptr && record->Get(0x100004FC, entry)) {
-            ok = false;
-        } else {
-            ok = true;
-        }
-        all &= ok;
-    }
-    all &= sub(0x10000FED, 0x10000E08, 0x10000147, m_secondStateChild, m_secondState, true);
-    all &= sub(0x10000316, 0x100006E3, 0x10000317, m_rangeIndicator, m_rangeStates[0], true);
-    all &= sub(0x10000B46, 0x100008A2, 0x1000040B, m_endStateChild, m_endState, true);
-    all &= direct(0x100006E2, 17, m_cooldownChild, false);
-    all &= direct(0x100006E2, 17, m_cooldownChild, false);
-    UIElement* outOfRange = nullptr;
-    UIElement* alternative = nullptr;
-    all &= sub(0x10000C14, 0x10000B45, 0x100005EB, m_extraChild, m_extraValue, false);
-    all &= sub(0x10000996, 0x100004FB, 0x100013B8, outOfRange, m_rangeStates[1], true);
-    all &= direct(0x100023EC, 0x10000126, m_timerChild, false);
-    all &= sub(0x10003222, 0x10003223, 0x10003221, alternative, m_rangeStates[2], true);
-    {
-        std::uint32_t id = 0;
-        const bool named = record != nullptr && ReadWord(*record, 0x10003CBB, id);
-        m_kindImage = named ? FindOfClass(this, id, 14) : nullptr;
-        all &= !named || m_kindImage != nullptr;
-    }
-    if (record != nullptr) m_checkFlag = m_checkFlag || record->Contains(0x100026CF);
-    if (!all) {
-        m_stateWord &= ~kReadyBit;
-        return false;
-    }
-    m_stateWord |= kReadyBit;
-    if ((m_stateWord & kPendingBit) != 0) ApplyPendingAction();
-    return true;
+    const bool all = m_bindings.BindChildren(*this, record);
+    TakeChildren();
+    if (const std::optional<DID> pending = m_bindings.TakePending(*this)) ShowAction(*pending);
+    return all;
 }
 
-void ShortcutSlotElement::ApplyPendingAction()
+void ShortcutSlotElement::TakeChildren()
 {
-    PropertyValue own;
-    if (GetProperty(kActionProperty, own))
-        ApplyActionValue(own);
-    else if (m_pendingValue.GetPropertyID() == kActionProperty)
-        ApplyActionValue(PropertyValue(m_pendingValue));
+    auto child = [&](std::size_t binder) { return m_bindings.Get(binder).child; };
+    auto value = [&](std::size_t binder, std::size_t i) { return m_bindings.Get(binder).values[i]; };
+    m_nameText = AsTextElement(child(0));
+    m_descriptionText = AsTextElement(child(1));
+    m_icon = child(2);
+    m_blockedOverlay = child(3);
+    m_stateChild = child(4);
+    m_state = value(4, 0);
+    m_highlightChild = child(5);
+    m_highlightState = value(5, 0);
+    m_queryKeyA = value(5, 1);
+    m_queryKeyB = value(5, 2);
+    m_secondStateChild = child(6);
+    m_secondState = value(6, 0);
+    // The range indicator's three states: in range, out of range, and the alternative.
+    m_rangeIndicator = child(7);
+    m_rangeStates[0] = value(7, 0);
+    m_endStateChild = child(8);
+    m_endState = value(8, 0);
+    m_cooldownChild = child(9);
+    m_extraChild = child(11);
+    m_extraValue = value(11, 0);
+    m_rangeStates[1] = value(12, 0);
+    m_timerChild = child(13);
+    m_rangeStates[2] = value(14, 0);
+    m_kindImage = child(15);
+}
+
+void ShortcutSlotElement::ShowAction(std::uint32_t id)
+{
+    if (id != kInvalid && IsValidAction(id) && g_slotServices.adjusts(id)) id = g_slotServices.adjustedId(id);
+    SetActionId(id);
 }
 
 void ShortcutSlotElement::ApplyActionValue(const PropertyValue& value)
 {
-    if ((m_stateWord & kReadyBit) == 0 || GetLocalPlayerEntity() == nullptr) {
-        m_stateWord |= kPendingBit;
-        // Kept, as an applied value need not be held among the element's own.
-        if (value.GetPropertyID() == kActionProperty) m_pendingValue = value;
-        return;
-    }
-    m_stateWord &= ~kPendingBit;
-    m_pendingValue = PropertyValue();
-    std::uint32_t id = kInvalid;
-    if (value.GetType() != PropertyType::UInt32 || !value.GetUInt(id)) return;
-    if (id != kInvalid && IsValidAction(id) && g_slotServices.adjusts(id)) id = g_slotServices.adjustedId(id);
-    SetActionId(id);
+    if (const std::optional<DID> shown = m_bindings.ApplyDataId(value)) ShowAction(*shown);
 }
 
 void ShortcutSlotElement::RecvNotice_LoginFinished()
 {
     if (WorldEntity* player = GetLocalPlayerEntity())
         ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
-    if ((m_stateWord & (kReadyBit | kPendingBit)) == (kReadyBit | kPendingBit)) ApplyPendingAction();
+    if (const std::optional<DID> pending = m_bindings.OnLoginFinished(*this)) ShowAction(*pending);
 }
 
 void ShortcutSlotElement::RecvNotice_0000001F(Entity*, std::uint32_t)
@@ -303,7 +228,7 @@ bool ShortcutSlotElement::IsActive() const
 
 bool ShortcutSlotElement::IsValidAction(std::uint32_t id) const
 {
-    if (m_checkFlag && id != kInvalid && g_slotServices.adjusts(id)) return false;
+    if (m_bindings.GetLayoutFlag() && id != kInvalid && g_slotServices.adjusts(id)) return false;
     return !m_blocked;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/elements/text/KeyedTextBindings.h"
 
 class WorldEntity;
 
@@ -74,7 +75,7 @@ public:
                                 kAsksRange = 0x10005E78, kNoGlobalRefresh = 0x10001913, kPairB1 = 0x10004E51,
                                 kPairB2 = 0x10002A84, kPairC1 = 0x10001CB3, kPairC2 = 0x10003BB1,
                                 kTargetRefreshA = 0x1000407C, kTargetRefreshB = 0x10001BFF;
-    static constexpr std::uint32_t kReadyBit = 0x100, kPendingBit = 0x200;
+    static constexpr std::uint32_t kReadyBit = KeyedTextBindings::kComplete, kPendingBit = KeyedTextBindings::kPending;
     static constexpr double kRangeRefreshSeconds = 5.0;
 
     ShortcutSlotElement(LayoutDesc* layout, const ElementDesc& desc);
@@ -86,7 +87,8 @@ public:
     bool DescribeProperties(PropertyCollection& out) override;
     void UpdateChildren() override;
 
-    // The sixteen binders over the layout's record; true when all bound.
+    // The sixteen binders over the layout's record; true when all bound. A pending action is
+    // shown once they are.
     bool BindChildren(const PropertyValue& record);
     // The action id value (0x10000319): waits while not ready or without a player.
     void ApplyActionValue(const PropertyValue& value);
@@ -132,9 +134,9 @@ public:
     bool IsInRange() const { return m_inRange; }
     bool IsHighlighted() const { return m_highlighted; }
     std::uint32_t GetLastEvent() const { return m_lastEvent; }
-    std::uint16_t GetStateWord() const { return m_stateWord; }
+    std::uint16_t GetStateWord() const { return m_bindings.GetState(); }
     double GetCooldownEnd() const { return m_cooldownEnd; }
-    float GetSecondFloat() const { return m_secondFloat; }
+    float GetSecondFloat() const { return m_bindings.GetDisplayFloat(); }
     const PropertyCollection& GetActionData() const { return m_data; }
     const std::unordered_set<std::uint32_t>& GetTags() const { return m_tags; }
     std::uint32_t GetRangeRefreshes() const { return m_rangeRefreshes; }
@@ -190,7 +192,10 @@ private:
     void FireNotice();
     void SubscribeToPlayer();
     void DropPlayerSubscriptions();
-    void ApplyPendingAction();
+    // The children the bindings found, into the element's fields.
+    void TakeChildren();
+    // An action id the bindings released: adjusted when the game says so, then shown.
+    void ShowAction(std::uint32_t id);
     void OnPlayerProperty(const PropertyValue& value);
 
     // The action.
@@ -224,7 +229,6 @@ private:
     bool m_highlighted = false;
     double m_cooldownEnd = -1.0;
     float m_cooldownDuration = -1.0f;
-    float m_secondFloat = -1.0f;
     std::uint32_t m_lastEvent = 0;
     bool m_usable = false;
     bool m_inRange = true;
@@ -234,9 +238,7 @@ private:
     bool m_draggable = false;
     bool m_enabled = true;
     bool m_blocked = false;
-    bool m_checkFlag = false;
-    std::uint16_t m_stateWord = 0;
-    PropertyValue m_pendingValue;
+    KeyedTextBindings m_bindings;
     std::unordered_set<PropertyID> m_watchedProperties;
     InstanceID m_player = kInvalidEntityInstanceID;
     InstanceID m_target = kInvalidEntityInstanceID;

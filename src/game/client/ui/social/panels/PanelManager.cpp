@@ -4,12 +4,14 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
 
 namespace {
 
 PanelManager* g_instance = nullptr;
+ExternalLinkPorts* g_linkPorts = nullptr;
 
 } // namespace
 
@@ -42,6 +44,11 @@ PanelManager* PanelManager::Get()
     return g_instance;
 }
 
+void PanelManager::SetExternalLinkPorts(ExternalLinkPorts* ports)
+{
+    g_linkPorts = ports;
+}
+
 bool PanelManager::IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance)
 {
     switch (row.condition) {
@@ -63,6 +70,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<GameWindowController>(this, row.window, row.layoutKey);
         } else if (row.maker == PanelRowMaker::OnDemand) {
             entry.controller = std::make_unique<OnDemandWindowController>(this);
+        } else if (row.maker == PanelRowMaker::ExternalLink && g_linkPorts != nullptr) {
+            entry.controller = std::make_unique<ExternalLinkWindowController>(this, *g_linkPorts);
         } else {
             // Hidden and without elements until the row's owner lands.
             entry.controller = std::make_unique<UIMessageHandler>(this);

@@ -4,7 +4,8 @@
 // opens a window (on a tab element when a secondary command names one), 0x1000004D closes it.
 // Every command but their own first closes windows 0x1000042A and 0x100020EC. Rows whose
 // controller's owner has not landed get a hidden stand-in controller, so the order, the ids and
-// the toggling of windows without notices hold. One instance, reached through Get().
+// the toggling of windows without notices hold; the external link window's row gets its
+// controller once the program gave it its neighbours. One instance, reached through Get().
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/ui/social/panels/PanelManagerTable.h"
+
+class ExternalLinkPorts;
 
 class PanelManager final : public UIMessageHandler {
 public:
@@ -40,6 +43,9 @@ public:
     PanelManager& operator=(const PanelManager&) = delete;
 
     static PanelManager* Get();
+    // The neighbours the external link window's controller asks; without them (null) its row
+    // keeps a stand-in. Managers made afterwards take them.
+    static void SetExternalLinkPorts(ExternalLinkPorts* ports);
     // Whether a registration row is taken for the pending world instance.
     static bool IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance);
 

@@ -9,6 +9,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/shortcuts/ShortcutListElement.h"
+#include "game/client/ui/elements/shortcuts/ShortcutPickerListElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -188,7 +188,8 @@ TEST_F(ShortcutSlotElements, anEmptyRecordFailsOnlyTheRequiredIconBinder)
 TEST_F(ShortcutSlotElements, anActionAppliedBeforeTheBindingsWaitsAndIsShownOnceTheyResolve)
 {
     ShortcutSlotElement* slot = Build();
-    slot->ApplyProperty(ActionValue(kAction));
+    // Held as the element's own value, as a layout's is.
+    slot->SetProperty(ActionValue(kAction));
     EXPECT_NE(slot->GetStateWord() & ShortcutSlotElement::kPendingBit, 0u);
     EXPECT_EQ(slot->GetActionId(), InvalidDID);
     slot->ApplyProperty(Record({{kOverlayKey, kSlotOverlay}}));
