@@ -325,10 +325,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player, the three objects, the walking second character, the tree, the rock and the
     // camp fire were built from the data set with the client's components, their data loaded
     // through the data cache first, and the object's missile (below) from the plain object's
-    // data. The trigger object (below) is one more, and the house its block places one more; the
-    // sky's moon is one more, made on the client alone.
+    // data. The trigger object (below) is one more, and the house its block places one more, and
+    // the pond's water surface, the entity the block's water makes, one more; the sky's moon is
+    // one more, made on the client alone.
     EXPECT_NE(log.find("ClientWorldEntityFactory: 11 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 12 built with ";
+    const std::string built = "Client entities: 13 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
@@ -341,12 +342,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The game UI's entity listener registry heard the player and the world's objects arrive. The
     // data set gives them no creation type, but for the trigger object's: only that one is of a
-    // type the fan-out passes to its clients. The house its block places and the sky's moon are
-    // among them.
+    // type the fan-out passes to its clients. The house its block places, the pond's water and
+    // the sky's moon are among them.
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 12u) << log.substr(censusAt, 200);
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 13u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -696,8 +697,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    // The sky's moon makes its object twice: as a placed entity, then again as a sky object.
-    const std::string render = "Entity render: 12 render components, 13 scene objects, ";
+    // The sky's moon makes its object twice: as a placed entity, then again as a sky object. The
+    // pond's water surface has one of its own.
+    const std::string render = "Entity render: 13 render components, 14 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
