@@ -1441,6 +1441,46 @@ void WriteGameUILayouts()
     countdowns->AddElement(countdown);
     Save("gameuilayout", "countdown", WithByte(0, uitest::WriteLayout(*countdowns)));
     countdowns->Release();
+
+    // A shortcut bar with its list, a drag source and, on it, a shortcut slot whose record names
+    // its icon, blocked overlay and range indicator (with its state) and whose action is set.
+    auto* shortcuts = new LayoutDesc(0x40000005);
+    ElementDesc bar = uitest::MakeDesc(0x50, 0x10000039, 0, 0, 400, 32);
+    bar.properties.Set(enumValue(kShortcutBarList, 0x51));
+    PropertyValue page(kShortcutBarPage);
+    page.SetInt(0);
+    bar.properties.Set(page);
+    PropertyValue set(kShortcutBarSet);
+    set.SetInt(3);
+    bar.properties.Set(set);
+    PropertyValue sources(kShortcutBarDragSources);
+    sources.Append(enumValue(kShortcutBarList, 0x52));
+    bar.properties.Set(sources);
+    bar.AddChild(uitest::MakeDesc(0x51, 7, 0, 0, 400, 32));
+    ElementDesc shortcut = uitest::MakeDesc(0x52, 0x1000002D, 0, 0, 32, 32);
+    PropertyValue active(kShortcutSlotActive);
+    active.SetBool(true);
+    shortcut.properties.Set(active);
+    PropertyValue action(kShortcutSlotAction);
+    action.SetUInt(0x79000F82);
+    shortcut.properties.Set(action);
+    PropertyValue range(kShortcutSlotRange);
+    range.MakePayloadUnique()->SetMember(kShortcutSlotRangeChild, enumValue(kShortcutSlotRangeChild, 0x55));
+    PropertyValue rangeState(kShortcutSlotRangeState);
+    rangeState.SetUInt(21);
+    range.MakePayloadUnique()->SetMember(kShortcutSlotRangeState, rangeState);
+    PropertyValue record(kShortcutSlotRecord);
+    record.MakePayloadUnique()->SetMember(kShortcutSlotIcon, enumValue(kShortcutSlotIcon, 0x53));
+    record.MakePayloadUnique()->SetMember(kShortcutSlotOverlay, enumValue(kShortcutSlotOverlay, 0x54));
+    record.MakePayloadUnique()->SetMember(kShortcutSlotRange, range);
+    shortcut.properties.Set(record);
+    shortcut.AddChild(uitest::MakeDesc(0x53, 14, 0, 0, 32, 32));
+    shortcut.AddChild(uitest::MakeDesc(0x54, 14, 0, 0, 32, 32));
+    shortcut.AddChild(uitest::MakeDesc(0x55, 14, 0, 0, 8, 8));
+    bar.AddChild(shortcut);
+    shortcuts->AddElement(bar);
+    Save("gameuilayout", "shortcuts", WithByte(0, uitest::WriteLayout(*shortcuts)));
+    shortcuts->Release();
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call

@@ -307,7 +307,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 204 built, 268 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 208 built, 264 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -396,9 +396,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view and page selector are the game's own classes, and the
-    // frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 4 registered game class elements: 4 built, "
+    // Its frame rate text, countdown, record view, page selector, shortcut bar and shortcut slot are
+    // the game's own classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 6 registered game class elements: 6 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -412,6 +412,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // here, and its layout keeps zeros shown).
     EXPECT_NE(log.find("RecordViewElement: 1 record views on the first screen's panel, 3 items shown, showing "
                        "\"0 0 0\""),
+              std::string::npos)
+        << log;
+    // Its shortcut slot binds its children from its record at once and waits for the player with
+    // its action; once the player is in, it shows the test world's action.
+    EXPECT_NE(log.find("Shortcuts at open: 1 shortcut bars on the first screen's panel with 0 entries, 1 shortcut "
+                       "slots (1 ready, 0 showing an action, the first 0x00000000)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 0 "
+                       "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

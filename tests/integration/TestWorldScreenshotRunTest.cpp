@@ -396,6 +396,17 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordsLit;
         }
     EXPECT_GE(recordsLit, 3 * kRecordDigitPixels) << "the record view's numbers do not show: " << recordsLit;
+    // Right of it, the panel's shortcut slot shows its action's green icon.
+    int green = 0;
+    for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)
+        for (int x = ShortcutSlotPlace::kX; x < ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize && x < picture.width;
+             ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (greenValue > 150 && greenValue > red + 60 && greenValue > blue + 40) ++green;
+        }
+    EXPECT_GE(green, ShortcutSlotPlace::kSize * ShortcutSlotPlace::kSize / 2)
+        << "the shortcut slot's icon does not show: " << green << " pixels";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";
