@@ -176,6 +176,17 @@ protected:
         return testsupport::WaitForText(LogPath(), text, m_client, kShotStepLimit);
     }
 
+    // Starts the client in a window of the test's display, logging on to the test server.
+    bool StartClientInWindow()
+    {
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        return m_client.Start(QORIN_CLIENT_BINARY,
+                              {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                              Work(), OutputPath(), options);
+    }
+
     // Presses Print Screen, waits for the client's next picture, keeps a copy in the build
     // folder under `keep` and decodes it.
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
@@ -221,12 +232,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the gameplay input map 10 is active")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     // The input manager read the data set's key map and action table.
@@ -465,12 +471,7 @@ TEST_F(TestWorldScreenshot, theLogonScreenShouldShowItsPanelWithTheLogonsProgres
 {
     ASSERT_TRUE(m_server.IsOpen());
     m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000008 is shown")) << Everything();
     ASSERT_TRUE(WaitForLog("LogonScreen: logon progress 3 heard")) << Everything();
     testsupport::XWindowInfo window;
@@ -519,12 +520,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat);
     chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
@@ -569,12 +565,7 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
