@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -196,7 +197,7 @@ TEST_F(GameUIQuery, everyQueryClassIsBuiltWithItsResultPropertyAndInputs)
         for (std::uint32_t w : row.watched)
             if (w != 0) {
                 ++inputs;
-                EXPECT_EQ(state->GetInputSet().count(w), 1u);
+                EXPECT_EQ(std::count(state->GetInputSet().begin(), state->GetInputSet().end(), w), 1);
             }
         EXPECT_EQ(state->GetInputSet().size(), inputs) << std::hex << row.id;
     }
@@ -205,6 +206,20 @@ TEST_F(GameUIQuery, everyQueryClassIsBuiltWithItsResultPropertyAndInputs)
     // The light classes have no query part.
     EXPECT_EQ(Make(0x10000047), nullptr);
     EXPECT_EQ(Make(0x1000002A), nullptr);
+}
+
+TEST_F(GameUIQuery, inputsKeepTheOrderTheyWereAddedInAndBothListenerInterfacesAreCarried)
+{
+    GameUIQueryState* state = Make(0x10000066);
+    ASSERT_NE(state, nullptr);
+    state->AddInput(kWatched66a);
+    state->AddInput(kInputA);
+    EXPECT_EQ(state->GetInputSet(), (std::vector<PropertyID>{kWatched66a, kWatched66b, kInputA}));
+    UIElement* element = AsElement(state);
+    EXPECT_NE(dynamic_cast<ECM_Physics*>(element), nullptr);
+    EXPECT_NE(dynamic_cast<GameScriptUIListener*>(element), nullptr);
+    UIElement* light = world.Build(MakeDesc(0x7503, 0x10000047, 0, 0, 10, 10));
+    EXPECT_NE(dynamic_cast<ListenerPair*>(light), nullptr);
 }
 
 TEST_F(GameUIQuery, bindingsReplaceTheWholeTargetAndQueryWhenTheInputsArePresent)
