@@ -5,6 +5,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/query/QueryAnswer.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
 namespace {
@@ -74,36 +75,6 @@ constexpr PropertyID kFilteredShown = 0x100016EB;
 constexpr PropertyID kFilteredText = 0x100016FF;
 constexpr std::uint32_t kFilteredContext = 8;
 
-const PropertyValue* Member(const PropertyValue& result, PropertyID id)
-{
-    const PropertyCollection* members = result.GetSubCollection();
-    return members == nullptr ? nullptr : members->Find(id);
-}
-
-// An absent text is an empty one, which shows as nothing wherever it is put.
-bool MemberText(const PropertyValue& result, StringInfo& out)
-{
-    const PropertyValue* member = Member(result, kQueryAnswerText);
-    if (member != nullptr && member->GetStringInfo(out)) return true;
-    out.SetLiteral(RefWString(), false);
-    return false;
-}
-
-bool MemberBool(const PropertyValue& result, PropertyID id)
-{
-    bool on = false;
-    const PropertyValue* member = Member(result, id);
-    return member != nullptr && member->GetBool(on) && on;
-}
-
-StateID MemberState(const PropertyValue& result, bool& present)
-{
-    std::uint32_t state = 0;
-    const PropertyValue* member = Member(result, kQueryAnswerState);
-    present = member != nullptr && member->GetEnum(state);
-    return present ? state : 0;
-}
-
 std::uint32_t VariableKey(const QueryTextRecipe& recipe)
 {
     return recipe.variableName != nullptr ? NameHash(recipe.variableName) : recipe.variableKey;
@@ -126,7 +97,7 @@ void ShowQualifier(UIElement_Text& text, PropertyID resultId, const PropertyValu
     if (result.GetPropertyID() != resultId || !result.GetStringInfo(value) || !Resolves(value)) return;
     static const std::uint32_t qualifier = NameHash("QUALIFIER");
     StringInfo templ;
-    if (text.GetStringInfoProperty(kQueryTextTemplate, templ))
+    if (GetQueryTemplate(text, templ))
         ShowInto(text, templ, qualifier, value);
     else
         text.SetTextContent(value);
@@ -135,8 +106,8 @@ void ShowQualifier(UIElement_Text& text, PropertyID resultId, const PropertyValu
 void ShowFiltered(UIElement_Text& text, const PropertyValue& result)
 {
     StringInfo value;
-    const PropertyValue* member = Member(result, kFilteredText);
-    if (MemberBool(result, kFilteredShown)) {
+    const PropertyValue* member = FindQueryMember(result, kFilteredText);
+    if (IsQueryMemberTrue(result, kFilteredShown)) {
         if (member == nullptr || !member->GetStringInfo(value)) value.SetLiteral(RefWString(), false);
         ApplyTabooFilter(kFilteredContext, &value);
         text.SetTextContent(value);
@@ -149,7 +120,7 @@ void ShowFiltered(UIElement_Text& text, const PropertyValue& result)
 void ShowByClass(UIElement& element, PropertyID resultId, const PropertyValue& result)
 {
     const std::uint32_t id = element.GetClassNumber();
-    auto* text = dynamic_cast<UIElement_Text*>(&element);
+    auto* text = AsQueryText(element);
     if (text == nullptr) return;
     if (id == kQualifierClass) return ShowQualifier(*text, resultId, result);
     if (id == kFilteredClass) return ShowFiltered(*text, result);
@@ -173,24 +144,24 @@ const QueryTextRecipe* FindQueryTextRecipe(std::uint32_t classId)
 
 void ShowQueryText(const QueryTextRecipe& recipe, UIElement& element, PropertyID resultId, const PropertyValue& result)
 {
-    auto* text = dynamic_cast<UIElement_Text*>(&element);
+    auto* text = AsQueryText(element);
     if (text == nullptr) return;
     if (recipe.resetFirst) text->ResetContent();
     if (recipe.identity && result.GetPropertyID() != resultId) return;
     if (recipe.clearState) element.SetState(0);
     if (recipe.resetContent) text->ResetContent();
     bool statePresent = false;
-    const StateID state = MemberState(result, statePresent);
+    const StateID state = GetQueryMemberState(result, &statePresent);
     if (recipe.state == State::Before) element.SetState(state);
 
     StringInfo templ;
-    const bool hasTemplate = text->GetStringInfoProperty(kQueryTextTemplate, templ);
+    const bool hasTemplate = GetQueryTemplate(*text, templ);
     StringInfo value;
-    const bool present = MemberText(result, value);
+    const bool present = GetQueryMemberText(result, value);
     switch (recipe.shown) {
     case Shown::OwnText: {
         StringInfo own;
-        if (MemberBool(result, recipe.flag) && text->GetStringInfoProperty(recipe.ownText, own) && Resolves(own))
+        if (IsQueryMemberTrue(result, recipe.flag) && text->GetStringInfoProperty(recipe.ownText, own) && Resolves(own))
             text->SetTextContent(own);
         break;
     }
@@ -217,7 +188,7 @@ void ShowQueryText(const QueryTextRecipe& recipe, UIElement& element, PropertyID
             text->SetTextContent(value);
             break;
         }
-        if (recipe.classId == kTraitClass && MemberBool(result, kTraitMarked))
+        if (recipe.classId == kTraitClass && IsQueryMemberTrue(result, kTraitMarked))
             templ.SetToken(state == kTraitMarkedState ? kTraitTokenInState : kTraitTokenOtherwise);
         ShowInto(*text, templ, VariableKey(recipe), value);
         break;

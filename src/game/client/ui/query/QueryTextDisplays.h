@@ -8,15 +8,9 @@
 #include <cstdint>
 
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/query/QueryAnswer.h"
 
 class UIElement;
-
-// Members of a text answer.
-enum : PropertyID {
-    kQueryAnswerState = 0x10000BCA,
-    kQueryAnswerText = 0x10000BCB,
-    kQueryTextTemplate = 0x10000511,
-};
 
 // How one class runs the text recipe.
 struct QueryTextRecipe {

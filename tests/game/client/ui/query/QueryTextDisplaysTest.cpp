@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/query/QueryNumberDisplays.h"
 #include "game/client/ui/query/QueryTextDisplays.h"
 
 using namespace uitest;
@@ -70,14 +73,22 @@ protected:
         StringTable& table = services.Table(kTable);
         AddEntry(table, 0xFBE9D63, {u"marked ", u""}, {NameHash("TRAIT")});
         AddEntry(table, 0xE102ECC, {u"other ", u""}, {NameHash("TRAIT")});
+        RegisterTextElementClasses(world.Manager());
         RegisterGameUIFactories(&world.Manager());
         RegisterQueryTextDisplays();
+    }
+
+    // The displays are process-wide: the other tests of the program meet the family without them.
+    void TearDown() override
+    {
+        for (const GameUIClassRow& row : kGameUIClassRows) RegisterQueryDisplay(row.id, nullptr);
+        TextFixture::TearDown();
     }
 
     // A template "<" variable ">" under the class's own substitution key.
     StringInfo Template(std::uint32_t classId)
     {
-        std::uint32_t key = NameHash("QUALIFIER");
+        std::uint32_t key = m_templateKey != 0 ? m_templateKey : NameHash("QUALIFIER");
         if (const QueryTextRecipe* recipe = FindQueryTextRecipe(classId))
             key = recipe->variableName != nullptr ? NameHash(recipe->variableName) : recipe->variableKey;
         const std::uint32_t token = kTemplateToken + (m_next & 0xFF);
@@ -157,6 +168,8 @@ protected:
 
     UIWorld world;
     UIElementID m_next = 0x7A10;
+    // The substitution key of templates of classes outside the text recipe.
+    std::uint32_t m_templateKey = 0;
 };
 
 TEST_F(QueryTextDisplays, everyTextClassFollowsItsRowOfTheRecipe)
@@ -253,6 +266,145 @@ TEST_F(QueryTextDisplays, everyRecipeIsATextQueryClassOfTheTableAndIsRegistered)
     }
     EXPECT_NE(FindQueryDisplay(0x100000D0), nullptr);
     EXPECT_NE(FindQueryDisplay(0x100000D7), nullptr);
+}
+
+} // namespace querytext_test
+
+namespace querytext_test {
+
+struct NumberMember {
+    PropertyID id;
+    PropertyType type;
+    double value;
+};
+
+struct NumberCase {
+    const char* what;
+    std::uint32_t classId;
+    std::vector<NumberMember> members;
+    const char16_t* expected;
+    StateID expectedState;
+};
+
+class QueryNumberDisplays : public QueryTextDisplays {
+protected:
+    void SetUp() override
+    {
+        QueryTextDisplays::SetUp();
+        RegisterQueryNumberDisplays();
+        m_templateKey = NameHash("VALUE");
+        services.mapped[0x10000053] = kTable;
+        services.mapped[0x10000074] = kTable;
+        StringTable& table = services.Table(kTable);
+        AddEntry(table, 0xBDDB973, {u"plus ", u""}, {NameHash("VALUE")});
+        AddEntry(table, 0xFA0BA53, {u"minus"});
+        AddEntry(table, 0xEA54E24, {u"down ", u""}, {0x52434});
+        AddEntry(table, 0xBBD0C9B, {u"", u" of ", u" up ", u""}, {0x5662B, 0x67A624B, NameHash("INCREMENT")});
+        AddEntry(table, 0xE7C79AB, {u"at ", u""}, {0x5662B});
+        AddEntry(table, 0x95BA314, {u"refused"});
+        AddEntry(table, 0xB3CC4C4, {u"level ", u""}, {NameHash("LEVEL")});
+        for (const Def& d : std::initializer_list<Def>{{0x10002330, PropertyType::Int}, {0x1000159C, PropertyType::Int},
+                                                       {0x1000159A, PropertyType::Int}, {0x1000159B, PropertyType::Int},
+                                                       {0x10001744, PropertyType::Int}, {0x10001743, PropertyType::Int},
+                                                       {0x100027B9, PropertyType::Float}, {0x10000B01, PropertyType::Float},
+                                                       {0x10001368, PropertyType::Float}, {0x10002875, PropertyType::Bool},
+                                                       {0x10001174, PropertyType::Bool}, {0x1000374C, PropertyType::Int}})
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(d.id, d.type));
+        for (std::uint32_t id : {0x1000012Du, 0x100000B7u, 0x1000002Fu, 0x10000214u, 0x10000071u, 0x10000150u,
+                                 0x100000A0u, 0x10000180u})
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(ResultOf(id), PropertyType::Struct));
+    }
+
+    struct Def {
+        PropertyID id;
+        PropertyType type;
+    };
+
+    static PropertyValue Numbers(PropertyID id, const std::vector<NumberMember>& members)
+    {
+        PropertyValue bag(id);
+        PropertyPayload* payload = bag.MakePayloadUnique();
+        for (const NumberMember& m : members) {
+            PropertyValue value(m.id);
+            if (m.type == PropertyType::Int) value.SetInt(static_cast<std::int32_t>(m.value));
+            if (m.type == PropertyType::Float) value.SetFloat(static_cast<float>(m.value));
+            if (m.type == PropertyType::Bool) value.SetBool(m.value != 0);
+            payload->SetMember(m.id, value);
+        }
+        return bag;
+    }
+};
+
+TEST_F(QueryNumberDisplays, everyNumberClassTurnsItsMembersIntoItsText)
+{
+    constexpr auto Int = PropertyType::Int;
+    constexpr auto Float = PropertyType::Float;
+    constexpr auto Bool = PropertyType::Bool;
+    const NumberCase cases[] = {
+        {"a zero count keeps the text", 0x1000012D, {{0x10002330, Int, 0}}, u"old", 7},
+        {"a negative count shows no number", 0x1000012D, {{0x10002330, Int, -3}}, u"minus", 7},
+        {"a positive count", 0x1000012D, {{0x10002330, Int, 4}}, u"plus 4", 7},
+        {"a count of another type keeps the text", 0x1000012D, {{0x10002330, Float, 4}}, u"old", 7},
+        {"a negative standing shows its size", 0x100000B7, {{0x1000159C, Int, -5}, {0x1000159A, Int, 1}}, u"down 5", 0},
+        {"above: the increment", 0x1000002F, {{0x10001744, Int, 10}, {0x10001743, Int, 14}}, u"14 of 10 up 4", 0},
+        {"at: one number", 0x1000002F, {{0x10001744, Int, 10}, {0x10001743, Int, 10}}, u"at 10", 0},
+        {"nothing reached empties", 0x1000002F, {{0x10001743, Int, 10}}, u"", 0},
+        {"a fraction shows one decimal", 0x10000214, {{0x100027B9, Float, 2.5}}, u"<2.5>", 0},
+        {"a whole number none", 0x10000214, {{0x100027B9, Float, 3.0}}, u"<3>", 0},
+        {"refused when the bool is false", 0x10000150, {{0x10002875, Bool, 0}}, u"refused", 7},
+        {"allowed empties", 0x10000150, {{0x10002875, Bool, 1}}, u"", 7},
+        {"absent empties", 0x10000150, {}, u"", 7},
+        {"the state only, text untouched", 0x100000A0, {{0x10001174, Bool, 1}}, u"old", 0x100000A5},
+        {"without the child nothing changes", 0x10000180, {{0x1000374C, Int, 3}}, u"old", 7},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIElement_Text* text = Make(c.classId, c.classId == 0x10000214, 0, 0x100000A5);
+        ASSERT_NE(text, nullptr);
+        text->SetState(7);
+        auto* query = dynamic_cast<GameUIElement_Text*>(static_cast<UIElement*>(text));
+        ASSERT_NE(query, nullptr);
+        query->OnQueryResult(Numbers(ResultOf(c.classId), c.members));
+        EXPECT_EQ(Shown(text), std::u16string(c.expected));
+        EXPECT_EQ(text->GetState(), c.expectedState);
+    }
+}
+
+TEST_F(QueryNumberDisplays, theSplitDamageRoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(RoundQueryNumber(7.5), 8);
+    EXPECT_EQ(RoundQueryNumber(-7.5), -8);
+    EXPECT_EQ(RoundQueryNumber(7.49), 7);
+    EXPECT_EQ(QueryPrecisionByFraction(2.5), 1);
+    EXPECT_EQ(QueryPrecisionByFraction(-2.5), 0) << "only a positive fractional part";
+    UIElement_Text* text = Make(0x10000071, false);
+    ASSERT_NE(text, nullptr);
+    PropertyValue templ(kQueryTextTemplate);
+    StringInfo shown;
+    AddEntry(services.Table(kTable), 0x3FF, {u"", u" and ", u""}, {NameHash("DAMAGE"), 0x2864455});
+    shown.SetTokenAndTableID(0x3FF, kTable);
+    templ.SetStringInfo(shown);
+    text->SetProperty(templ);
+    auto* query = dynamic_cast<GameUIElement_Text*>(static_cast<UIElement*>(text));
+    query->OnQueryResult(Numbers(ResultOf(0x10000071), {{0x10000B01, PropertyType::Float, 10},
+                                                        {0x10001368, PropertyType::Float, 0.25}}));
+    EXPECT_EQ(Shown(text), u"10 and 8");
+}
+
+TEST_F(QueryNumberDisplays, theLevelGoesOnTheChildAndItsAbsenceEmptiesTheElementItself)
+{
+    UIElement_Text* text = Make(0x10000180, false);
+    ASSERT_NE(text, nullptr);
+    UIElement* child = world.Build(MakeDesc(0x10002269, 16, 0, 0, 10, 10), text);
+    auto* childText = dynamic_cast<UIElement_Text*>(child);
+    ASSERT_NE(childText, nullptr);
+    auto* query = dynamic_cast<GameUIElement_Text*>(static_cast<UIElement*>(text));
+    query->OnQueryResult(Numbers(ResultOf(0x10000180), {{0x1000374C, PropertyType::Int, 12}}));
+    EXPECT_EQ(Shown(childText), u"level 12");
+    EXPECT_EQ(Shown(text), u"old");
+    query->OnQueryResult(Numbers(ResultOf(0x10000180), {}));
+    EXPECT_EQ(Shown(text), u"");
+    EXPECT_EQ(Shown(childText), u"level 12");
 }
 
 } // namespace querytext_test
