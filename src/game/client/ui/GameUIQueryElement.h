@@ -236,6 +236,18 @@ public:
     virtual bool OnRefresh() { return false; }
 };
 
+// The body of one registered light class: its refresh is the display registered for its class id.
+template <class Family> class GameUIRefreshBody : public Family {
+public:
+    using Family::Family;
+    bool OnRefresh() override
+    {
+        if (FindQueryDisplay(this->GetClassNumber()) == nullptr) return false;
+        ShowRegisteredDisplay(*this, 0, PropertyValue());
+        return true;
+    }
+};
+
 // The family bases by the framework element they are built on. The list, local-player text and
 // text-variant elements are their family's element type until their own classes land.
 using GameUIElement_Text = GameUIElement<UIElement_Text>;

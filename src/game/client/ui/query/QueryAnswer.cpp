@@ -4,6 +4,7 @@
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/GameUIQueryElement.h"
 
 const PropertyValue* FindQueryMember(const PropertyValue& answer, PropertyID id)
 {
@@ -84,4 +85,10 @@ std::int32_t RoundQueryNumber(double value)
 std::uint16_t QueryPrecisionByFraction(double value)
 {
     return value - std::trunc(value) > 0 ? 1 : 0;
+}
+
+std::uint32_t RegisterQueryDisplayRows(const QueryDisplayRow* rows, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i) RegisterQueryDisplay(rows[i].classId, rows[i].show);
+    return count;
 }

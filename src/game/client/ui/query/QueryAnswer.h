@@ -38,6 +38,17 @@ UIElement_Text* AsQueryText(UIElement& element);
 bool GetQueryTemplate(const UIElement_Text& text, StringInfo& out);
 // A fixed text: token of the string table under the mapped key.
 StringInfo MakeQueryFixedText(std::uint32_t token, std::uint32_t tableKey);
+// One class's display in a table of displays, and their registration; answers the count.
+struct QueryDisplayRow {
+    std::uint32_t classId;
+    void (*show)(UIElement& element, PropertyID resultId, const PropertyValue& result);
+};
+std::uint32_t RegisterQueryDisplayRows(const QueryDisplayRow* rows, std::uint32_t count);
+template <std::uint32_t N> std::uint32_t RegisterQueryDisplayRows(const QueryDisplayRow (&rows)[N])
+{
+    return RegisterQueryDisplayRows(rows, N);
+}
+
 // Halves away from zero: 7.5 gives 8, -7.5 gives -8.
 std::int32_t RoundQueryNumber(double value);
 // 1 decimal for a value with a positive fractional part, else 0.

@@ -271,12 +271,7 @@ void ShowStateOnly(UIElement& element, PropertyID, const Answer& answer)
     element.SetState(IsQueryMemberTrue(answer, Member) ? WhenTrue : WhenFalse);
 }
 
-struct NumberDisplay {
-    std::uint32_t classId;
-    QueryDisplayOperation show;
-};
-
-constexpr NumberDisplay kDisplays[] = {
+constexpr QueryDisplayRow kNumberDisplays[] = {
     {0x100001FE, &ShowCount},
     {0x1000003C, &ShowBonus},
     {0x1000006F, &ShowDelay},
@@ -300,6 +295,5 @@ constexpr NumberDisplay kDisplays[] = {
 
 std::uint32_t RegisterQueryNumberDisplays()
 {
-    for (const NumberDisplay& display : kDisplays) RegisterQueryDisplay(display.classId, display.show);
-    return static_cast<std::uint32_t>(sizeof(kDisplays) / sizeof(kDisplays[0]));
+    return RegisterQueryDisplayRows(kNumberDisplays);
 }

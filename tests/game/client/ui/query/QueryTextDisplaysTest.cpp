@@ -15,6 +15,7 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/query/QueryNumberDisplays.h"
+#include "game/client/ui/query/QueryRefreshDisplays.h"
 #include "game/client/ui/query/QueryTextDisplays.h"
 
 using namespace uitest;
@@ -405,6 +406,102 @@ TEST_F(QueryNumberDisplays, theLevelGoesOnTheChildAndItsAbsenceEmptiesTheElement
     query->OnQueryResult(Numbers(ResultOf(0x10000180), {}));
     EXPECT_EQ(Shown(text), u"");
     EXPECT_EQ(Shown(childText), u"level 12");
+}
+
+} // namespace querytext_test
+
+namespace querytext_test {
+
+class QueryRefreshDisplays : public QueryTextDisplays {
+protected:
+    void SetUp() override
+    {
+        QueryTextDisplays::SetUp();
+        RegisterQueryRefreshDisplays();
+        services.mapped[0x1000002F] = kTable;
+        services.mapped[0x1000005E] = kTable;
+        StringTable& table = services.Table(kTable);
+        AddEntry(table, 0x82BF615, {u"", u"-", u""}, {NameHash("MINLEVEL"), NameHash("MAXLEVEL")});
+        AddEntry(table, 0x7EBED1B, {u"both"});
+        AddEntry(table, 0xFF052F5, {u"first"});
+        for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
+                 {kQueryRefreshProperty, PropertyType::Bool},
+                 {0x1000305D, PropertyType::StringInfo},
+                 {0x10000AD8, PropertyType::Int},
+                 {0x100002B2, PropertyType::Int},
+                 {0x100000F0, PropertyType::Int},
+                 {0x10000DF0, PropertyType::Enum},
+                 {0x1000015B, PropertyType::InstanceID},
+                 {0x1000092B, PropertyType::Bool}})
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    }
+
+    // A light element holding `values` in its description, refreshed once.
+    UIElement* Refreshed(std::uint32_t classId, std::initializer_list<PropertyValue> values)
+    {
+        ElementDesc desc = MakeDesc(m_next++, classId, 0, 0, 40, 10);
+        for (StateID id : {0x100000B1u, 0x100000B2u, 0x100000B3u}) {
+            StateDesc state;
+            state.stateId = id;
+            desc.AddState(state);
+        }
+        for (const PropertyValue& value : values) desc.properties.Insert(value.GetPropertyID(), value);
+        UIElement* element = world.Build(desc);
+        if (auto* text = dynamic_cast<UIElement_Text*>(element)) text->SetLiteralText(RefWString(u"old"));
+        PropertyValue refresh(kQueryRefreshProperty);
+        refresh.SetBool(true);
+        if (element != nullptr) element->ApplyProperty(refresh);
+        return element;
+    }
+    static PropertyValue IntValue(PropertyID id, std::int32_t n)
+    {
+        PropertyValue v(id);
+        v.SetInt(n);
+        return v;
+    }
+    static PropertyValue EnumValue(PropertyID id, std::uint32_t n)
+    {
+        PropertyValue v(id);
+        v.SetEnum(n);
+        return v;
+    }
+    static std::u16string ShownOf(UIElement* element)
+    {
+        auto* text = dynamic_cast<UIElement_Text*>(element);
+        return text != nullptr ? Shown(text) : u"(not a text)";
+    }
+};
+
+TEST_F(QueryRefreshDisplays, theLightClassesShowTheirOwnPropertiesOnRefresh)
+{
+    PropertyValue own(0x1000305D);
+    own.SetStringInfo(Literal(u"mine"));
+    EXPECT_EQ(ShownOf(Refreshed(0x10000186, {own})), u"mine");
+    EXPECT_EQ(ShownOf(Refreshed(0x10000186, {})), u"old");
+    EXPECT_EQ(ShownOf(Refreshed(0x1000004E, {IntValue(0x10000AD8, 5)})), u"old") << "a range needs both ends";
+    EXPECT_EQ(ShownOf(Refreshed(0x1000004E, {IntValue(0x10000AD8, 5), IntValue(0x100002B2, 9)})), u"5-9");
+    EXPECT_EQ(ShownOf(Refreshed(0x10000002, {IntValue(0x100000F0, 0), EnumValue(0x10000DF0, 1)})), u"first");
+    EXPECT_EQ(ShownOf(Refreshed(0x10000002, {IntValue(0x100000F0, 0), EnumValue(0x10000DF0, 3)})), u"both");
+    EXPECT_EQ(ShownOf(Refreshed(0x10000002, {EnumValue(0x10000DF0, 3)})), u"old") << "no time, no text";
+    const std::u16string dated =
+        ShownOf(Refreshed(0x10000002, {IntValue(0x100000F0, 86400 * 365), EnumValue(0x10000DF0, 0)}));
+    EXPECT_NE(dated, u"old");
+    EXPECT_NE(dated, u"both");
+}
+
+TEST_F(QueryRefreshDisplays, thePresenceLookFollowsTheInstanceAndTheFlags)
+{
+    PropertyValue someone(0x1000015B);
+    someone.SetInstanceID(0x7000000100000002ull);
+    PropertyValue nobody(0x1000015B);
+    nobody.SetInstanceID(0);
+    PropertyValue away(0x1000092B);
+    away.SetBool(true);
+    EXPECT_EQ(Refreshed(0x10000091, {})->GetState(), 0x100000B1u);
+    EXPECT_EQ(Refreshed(0x10000091, {someone, EnumValue(0x10000DF0, 1)})->GetState(), 0x100000B3u);
+    EXPECT_EQ(Refreshed(0x10000091, {someone, EnumValue(0x10000DF0, 2)})->GetState(), 0x100000B1u);
+    EXPECT_EQ(Refreshed(0x10000091, {nobody, EnumValue(0x10000DF0, 1), away})->GetState(), 0x100000B2u);
+    EXPECT_EQ(Refreshed(0x10000091, {nobody, EnumValue(0x10000DF0, 1)})->GetState(), 0x100000B1u);
 }
 
 } // namespace querytext_test
