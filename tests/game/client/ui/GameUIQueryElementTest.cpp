@@ -403,6 +403,23 @@ TEST_F(GameUIQuery, withoutATooltipManagerTheLateAnswerStillKeepsItsSerial)
     EXPECT_EQ(element.shown.size(), 1u);
 }
 
+TEST_F(GameUIQuery, aDerivedClassAnswersItsOwnIdAndItsFrameworkNumbersButNotItsParents)
+{
+    UIElement* list = AsElement(Make(0x1000001C));
+    ASSERT_NE(list, nullptr);
+    for (std::uint32_t number : {0x1000001Cu, 7u, 3u}) EXPECT_EQ(list->IsA(number), list) << number;
+    EXPECT_EQ(list->IsA(0x10000016), nullptr);
+    EXPECT_EQ(list->GetClassNumber(), 0x1000001Cu);
+    UIElement* text = AsElement(Make(0x1000001B));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->IsA(0x10000070), nullptr);
+    EXPECT_EQ(text->IsA(16), text);
+    // Each keeps its parent's input and asks for its own result.
+    GameUIQueryState* derived = Make(0x1000001C);
+    EXPECT_EQ(derived->GetResultPropertyID(), 0x10001253u);
+    EXPECT_EQ(derived->GetInputSet(), (std::vector<PropertyID>{0x100008B1}));
+}
+
 TEST_F(GameUIQuery, theResultPropertyOfTwoClassesComesFromALayoutValue)
 {
     PropertyValue kind(kQueryResultKindProperty);

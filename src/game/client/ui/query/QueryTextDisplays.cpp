@@ -1,6 +1,8 @@
 #include "game/client/ui/query/QueryTextDisplays.h"
 
+#include "core/math/Color.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -74,6 +76,7 @@ constexpr std::uint32_t kFilteredClass = 0x100000D7;
 constexpr PropertyID kFilteredShown = 0x100016EB;
 constexpr PropertyID kFilteredText = 0x100016FF;
 constexpr std::uint32_t kFilteredContext = 8;
+constexpr std::uint32_t kStateColouredClass = 0x100000E5;
 
 std::uint32_t VariableKey(const QueryTextRecipe& recipe)
 {
@@ -117,6 +120,26 @@ void ShowFiltered(UIElement_Text& text, const PropertyValue& result)
     text.SetSize(1, 1);
 }
 
+// 0x100000E5: a name whose colour is the one its state's description gives.
+void ShowStateColouredName(UIElement_Text& text, const PropertyValue& result)
+{
+    StringInfo templ;
+    if (GetQueryTemplate(text, templ)) {
+        StringInfo value;
+        GetQueryMemberText(result, value);
+        if (value.IsEmpty())
+            text.ResetContent();
+        else
+            ShowInto(text, templ, NameHash("NAME"), value);
+    }
+    const StateID state = GetQueryMemberState(result);
+    text.SetState(state);
+    Color colour;
+    if (!FindQueryStateColour(text.GetDesc(), state, colour)) return;
+    if (const PropertyValue* given = FindQueryMember(result, kQueryAnswerColour)) given->GetVector4(colour);
+    text.SetColour(FloatColour{colour.r, colour.g, colour.b, colour.a}, true);
+}
+
 void ShowByClass(UIElement& element, PropertyID resultId, const PropertyValue& result)
 {
     const std::uint32_t id = element.GetClassNumber();
@@ -124,10 +147,23 @@ void ShowByClass(UIElement& element, PropertyID resultId, const PropertyValue& r
     if (text == nullptr) return;
     if (id == kQualifierClass) return ShowQualifier(*text, resultId, result);
     if (id == kFilteredClass) return ShowFiltered(*text, result);
+    if (id == kStateColouredClass) return ShowStateColouredName(*text, result);
     if (const QueryTextRecipe* recipe = FindQueryTextRecipe(id)) ShowQueryText(*recipe, element, resultId, result);
 }
 
 } // namespace
+
+bool FindQueryStateColour(const ElementDesc& desc, StateID state, Color& out)
+{
+    const StateDesc* found = desc.FindState(state);
+    PropertyValue looks;
+    PropertyValue first;
+    if (found == nullptr || !found->properties.Get(kStateLooks, looks) || looks.GetType() != PropertyType::Array ||
+        !looks.GetArrayElement(0, first))
+        return false;
+    return first.GetPropertyID() == kStateLookColour && first.GetType() == PropertyType::Color &&
+           first.GetVector4(out);
+}
 
 const QueryTextRecipe* GetQueryTextRecipes(std::size_t& count)
 {
@@ -202,5 +238,6 @@ std::uint32_t RegisterQueryTextDisplays()
     for (const QueryTextRecipe& recipe : kRecipes) RegisterQueryDisplay(recipe.classId, &ShowByClass);
     RegisterQueryDisplay(kQualifierClass, &ShowByClass);
     RegisterQueryDisplay(kFilteredClass, &ShowByClass);
-    return static_cast<std::uint32_t>(sizeof(kRecipes) / sizeof(kRecipes[0])) + 2;
+    RegisterQueryDisplay(kStateColouredClass, &ShowByClass);
+    return static_cast<std::uint32_t>(sizeof(kRecipes) / sizeof(kRecipes[0])) + 3;
 }

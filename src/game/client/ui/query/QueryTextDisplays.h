@@ -10,7 +10,9 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/query/QueryAnswer.h"
 
+class ElementDesc;
 class UIElement;
+struct Color;
 
 // How one class runs the text recipe.
 struct QueryTextRecipe {
@@ -46,6 +48,11 @@ struct QueryTextRecipe {
 // The classes run by the recipe, one row each.
 const QueryTextRecipe* GetQueryTextRecipes(std::size_t& count);
 const QueryTextRecipe* FindQueryTextRecipe(std::uint32_t classId);
+
+// The colour a state of the element's description gives its text: the state's first look (list
+// 0x605) when that is a colour 0x6E8. False for a state without one.
+enum : PropertyID { kStateLooks = 0x605, kStateLookColour = 0x6E8, kQueryAnswerColour = 0x10000A28 };
+bool FindQueryStateColour(const ElementDesc& desc, StateID state, Color& out);
 
 // Runs one class's recipe on a text element; anything but a text element is left alone.
 void ShowQueryText(const QueryTextRecipe& recipe, UIElement& element, PropertyID resultId, const PropertyValue& result);

@@ -505,3 +505,64 @@ TEST_F(QueryRefreshDisplays, thePresenceLookFollowsTheInstanceAndTheFlags)
 }
 
 } // namespace querytext_test
+
+namespace querytext_test {
+
+TEST_F(QueryTextDisplays, aStateColouredNameTakesItsStatesColourOrTheAnswersOrKeepsItsOwn)
+{
+    MasterProperty* master = MasterProperty::Get();
+    master->AddDefinition(proptest::MakeDefinition(kStateLooks, PropertyType::Array));
+    master->AddDefinition(proptest::MakeDefinition(kStateLookColour, PropertyType::Color));
+    master->AddDefinition(proptest::MakeDefinition(kQueryAnswerColour, PropertyType::Color));
+    master->AddDefinition(proptest::MakeDefinition(0x6E9, PropertyType::Color));
+    master->AddDefinition(proptest::MakeDefinition(ResultOf(0x100000E5), PropertyType::Struct));
+    auto looks = [](PropertyID first, const Color& colour) {
+        PropertyValue item(first);
+        item.SetVector4(colour);
+        PropertyValue list(kStateLooks);
+        list.Append(item);
+        StateDesc state;
+        state.properties.Insert(kStateLooks, list);
+        return state;
+    };
+    ElementDesc desc = MakeDesc(0x7AF0, 0x100000E5, 0, 0, 40, 10);
+    StateDesc red = looks(kStateLookColour, Color(1, 0, 0, 1));
+    red.stateId = 0x31;
+    StateDesc other = looks(0x6E9, Color(0, 1, 0, 1));
+    other.stateId = 0x32;
+    desc.AddState(red);
+    desc.AddState(other);
+    PropertyValue templ(kQueryTextTemplate);
+    templ.SetStringInfo(Template(0x100000E4)); // "<" NAME ">"
+    desc.properties.Insert(kQueryTextTemplate, templ);
+    Color found;
+    EXPECT_TRUE(FindQueryStateColour(desc, 0x31, found));
+    EXPECT_EQ(found, Color(1, 0, 0, 1));
+    EXPECT_FALSE(FindQueryStateColour(desc, 0x32, found)) << "a first look of another id";
+    EXPECT_FALSE(FindQueryStateColour(desc, 0x33, found));
+
+    auto* text = dynamic_cast<UIElement_Text*>(world.Build(desc));
+    ASSERT_NE(text, nullptr);
+    auto* query = dynamic_cast<GameUIElement_Text*>(static_cast<UIElement*>(text));
+    const PropertyID result = ResultOf(0x100000E5);
+    query->OnQueryResult(Answer(result, Text::Ann, 0x31, 0));
+    EXPECT_EQ(Shown(text), u"<Ann>");
+    EXPECT_EQ(text->GetState(), 0x31u);
+    EXPECT_EQ(text->GetFormat(0).colour.r, 1.0f);
+    EXPECT_EQ(text->GetFormat(0).colour.g, 0.0f);
+
+    PropertyValue answer = Answer(result, Text::Absent, 0x31, 0);
+    PropertyValue given(kQueryAnswerColour);
+    given.SetVector4(Color(0, 0, 1, 1));
+    answer.MakePayloadUnique()->SetMember(kQueryAnswerColour, given);
+    query->OnQueryResult(answer);
+    EXPECT_EQ(Shown(text), u"") << "an empty name empties the element";
+    EXPECT_EQ(text->GetFormat(0).colour.b, 1.0f);
+    EXPECT_EQ(text->GetFormat(0).colour.r, 0.0f);
+
+    query->OnQueryResult(Answer(result, Text::Ann, 0x32, 0));
+    EXPECT_EQ(text->GetState(), 0x32u);
+    EXPECT_EQ(text->GetFormat(0).colour.b, 1.0f) << "a state without a colour keeps the colour";
+}
+
+} // namespace querytext_test
