@@ -1435,6 +1435,8 @@ def game_ui_implementation(rec):
     impl = rec["implementation"]
     if rec["kind"] == "property":
         impl = f"GameUIQueryBodyByProperty<{impl}>"
+    elif rec["kind"] == "none":
+        impl = f"GameUIRefreshBody<{impl}>"
     elif rec["_kind"]:
         args = [impl, f"0x{rec['_kind']:08X}"] + [f"0x{w:08X}" for w in rec["_watched"]]
         impl = f"GameUIQueryBody<{', '.join(args)}>"

@@ -26,8 +26,9 @@ struct QueryWorld {
     QueryWorld()
     {
         MasterProperty* table = MasterProperty::Get();
-        for (PropertyID id = kFirstInput; id < kFirstInput + 10; ++id)
+        for (PropertyID id = kFirstInput; id < kFirstInput + 30; ++id)
             table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int, InvalidDID, kQueryInputGroup));
+        table->AddDefinition(proptest::MakeDefinition(kQueryInputList, PropertyType::Array));
         table->AddDefinition(proptest::MakeDefinition(kResult, PropertyType::Int));
         table->AddDefinition(proptest::MakeDefinition(kQueryBindDataID, PropertyType::UInt32));
     }
@@ -49,6 +50,46 @@ void RunQueryTenInputs(benchmark::State& state)
         element.SetProperty(QueryWorld::Int(id, 1));
     for (auto _ : state)
         element.RunQuery();
+}
+
+// Twenty keyed inputs of the element's own and a ten-item input list, against no input at all.
+void RunQueryTwentyInputsAndAList(benchmark::State& state)
+{
+    QueryWorld w;
+    QueryElement element(w.world.Layout(), MakeDesc(0x101, 0x10000008, 0, 0, 5, 5));
+    for (PropertyID id = kFirstInput; id < kFirstInput + 20; ++id)
+        element.SetProperty(QueryWorld::Int(id, 1));
+    PropertyValue list(kQueryInputList);
+    for (PropertyID id = kFirstInput + 20; id < kFirstInput + 30; ++id)
+        list.Append(QueryWorld::Int(id, 2));
+    element.SetProperty(list);
+    for (auto _ : state)
+        element.RunQuery();
+}
+
+void RunQueryNoInputs(benchmark::State& state)
+{
+    QueryWorld w;
+    QueryElement element(w.world.Layout(), MakeDesc(0x102, 0x10000008, 0, 0, 5, 5));
+    for (auto _ : state)
+        element.RunQuery();
+}
+
+// One late answer to 2,000 subscribed elements of which one waits for it, against one element.
+void ReplyAmongElements(benchmark::State& state)
+{
+    QueryWorld w;
+    std::vector<std::unique_ptr<QueryElement>> elements;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        elements.push_back(
+            std::make_unique<QueryElement>(w.world.Layout(), MakeDesc(0x900 + i, 0x10000008, 0, 0, 5, 5)));
+    PropertyValue bind(kQueryBindDataID);
+    bind.SetUInt(5);
+    elements.back()->ApplyProperty(bind);
+    QueryTarget target{0, 0, 5};
+    PropertyValue reply = QueryWorld::Int(kResult, 1);
+    for (auto _ : state)
+        ECM_Game44::SendNotice_100001B4(&target, &reply, 0);
 }
 
 void CopyTenInputs(benchmark::State& state)
@@ -161,6 +202,9 @@ void AnimatorStep(benchmark::State& state)
 
 BENCHMARK(gameuiquery_bench::RunQueryTenInputs);
 BENCHMARK(gameuiquery_bench::CopyTenInputs);
+BENCHMARK(gameuiquery_bench::RunQueryTwentyInputsAndAList);
+BENCHMARK(gameuiquery_bench::RunQueryNoInputs);
+BENCHMARK(gameuiquery_bench::ReplyAmongElements)->Arg(2000)->Arg(1);
 BENCHMARK(gameuiquery_bench::ReplyToThousandElements);
 BENCHMARK(gameuiquery_bench::ThousandEmptyCalls);
 BENCHMARK(gameuiquery_bench::AnimatorStep)->Arg(100)->Arg(0);

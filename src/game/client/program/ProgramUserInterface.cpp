@@ -45,6 +45,9 @@
 #include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
+#include "game/client/ui/query/QueryNumberDisplays.h"
+#include "game/client/ui/query/QueryRefreshDisplays.h"
+#include "game/client/ui/query/QueryTextDisplays.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
@@ -704,10 +707,13 @@ void ProgramUserInterface::LogGameUIClassGroups()
     g_queryScripts = ScriptGameUIQueryScripts();
     SetGameUIQueryScripts(&g_queryScripts);
     g_queryScriptsInstalled = true;
+    const unsigned displayed =
+        RegisterQueryTextDisplays() + RegisterQueryNumberDisplays() + RegisterQueryRefreshDisplays();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
-                     "scripts, %u light) listen to notice 0x100001B4; element animator %s (update kind %u)\n",
-                     grouped, asking + light, asking, light, animator != nullptr ? "ready" : "missing",
+                     "scripts, %u light, %u with their display) listen to notice 0x100001B4; element animator %s "
+                     "(update kind %u)\n",
+                     grouped, asking + light, asking, light, displayed, animator != nullptr ? "ready" : "missing",
                      UIElementAnimator::kUpdateKind);
 }
 

@@ -1,5 +1,8 @@
 #include "game/client/ui/GameUIQueryElement.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
@@ -7,6 +10,12 @@ namespace {
 
 GameUIQueryScripts* g_queryScripts = nullptr;
 GameTooltipManager* g_tooltipManager = nullptr;
+
+std::unordered_map<std::uint32_t, QueryDisplayOperation>& QueryDisplays()
+{
+    static std::unordered_map<std::uint32_t, QueryDisplayOperation> displays;
+    return displays;
+}
 
 void AppendGroup(const PropertyCollection& from, Buffer<PropertyValue>& inputs)
 {
@@ -36,6 +45,36 @@ bool QueryTarget::Set(std::uint64_t instance, std::uint32_t id)
     instanceHigh = static_cast<std::uint32_t>(instance >> 32);
     dataId = id;
     return true;
+}
+
+void RegisterQueryDisplay(std::uint32_t classId, QueryDisplayOperation operation)
+{
+    if (operation == nullptr)
+        QueryDisplays().erase(classId);
+    else
+        QueryDisplays()[classId] = operation;
+}
+
+QueryDisplayOperation FindQueryDisplay(std::uint32_t classId)
+{
+    const auto& displays = QueryDisplays();
+    const auto found = displays.find(classId);
+    return found == displays.end() ? nullptr : found->second;
+}
+
+std::uint32_t CountQueryDisplays()
+{
+    return static_cast<std::uint32_t>(QueryDisplays().size());
+}
+
+void ShowRegisteredDisplay(UIElement& element, PropertyID resultId, const PropertyValue& result)
+{
+    if (QueryDisplayOperation show = FindQueryDisplay(element.GetClassNumber())) show(element, resultId, result);
+}
+
+void GameUIQueryState::AddInput(PropertyID id)
+{
+    if (std::find(m_inputs.begin(), m_inputs.end(), id) == m_inputs.end()) m_inputs.push_back(id);
 }
 
 void SetGameUIQueryScripts(GameUIQueryScripts* scripts)
@@ -112,7 +151,8 @@ bool GameUIQueryState::ApplyQueryProperty(UIElement& self, const PropertyValue& 
         return false;
     }
     default:
-        if (m_target.IsBound() && m_inputs.count(id) != 0 && AreInputsPresentOn(self)) RunQueryVirtual();
+        if (m_target.IsBound() && std::find(m_inputs.begin(), m_inputs.end(), id) != m_inputs.end() &&
+            AreInputsPresentOn(self)) RunQueryVirtual();
         return true;
     }
 }

@@ -10,9 +10,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -98,9 +99,10 @@ public:
     PropertyID GetResultPropertyID() const { return m_resultProperty; }
     std::uint32_t GetPendingSerial() const { return m_pendingSerial; }
     bool IsWaiting() const { return m_waiting; }
-    const std::unordered_set<PropertyID>& GetInputSet() const { return m_inputs; }
+    // In the order the class added them; a second addition of an id changes nothing.
+    const std::vector<PropertyID>& GetInputSet() const { return m_inputs; }
     void SetResultPropertyID(PropertyID id) { m_resultProperty = id; }
-    void AddInput(PropertyID id) { m_inputs.insert(id); }
+    void AddInput(PropertyID id);
 
 protected:
     // The property handler of the family; false when the value must not reach the base.
@@ -114,7 +116,7 @@ protected:
 
 private:
     QueryTarget m_target;
-    std::unordered_set<PropertyID> m_inputs;
+    std::vector<PropertyID> m_inputs;
     std::uint32_t m_pendingSerial = 0;
     PropertyID m_resultProperty = 0;
     // One pending load per wait: a second query while waiting does not count another load, and a
@@ -127,7 +129,24 @@ private:
 // last, which the query family implements.
 using GameScriptUIListener = ECM_Game44;
 
-template <class Base> class GameUIElement : public Base, public GameScriptUIListener, public GameUIQueryState {
+// The two listener interfaces every game element carries, the script-raised notices first and
+// then the physics family (an entity going away or becoming available); every operation does
+// nothing until an element class replaces it.
+class ListenerPair : public GameScriptUIListener, public ECM_Physics {
+};
+
+// The display of one registered query class: shows `result` on `element`, whose class asks for
+// `resultId`. The query display library enters them at start-up; a class without one keeps the
+// empty display of the family base.
+using QueryDisplayOperation = void (*)(UIElement& element, PropertyID resultId, const PropertyValue& result);
+void RegisterQueryDisplay(std::uint32_t classId, QueryDisplayOperation operation);
+// Null for a class without a display.
+QueryDisplayOperation FindQueryDisplay(std::uint32_t classId);
+std::uint32_t CountQueryDisplays();
+// Runs the display registered for the element's class id, if any.
+void ShowRegisteredDisplay(UIElement& element, PropertyID resultId, const PropertyValue& result);
+
+template <class Base> class GameUIElement : public Base, public ListenerPair, public GameUIQueryState {
 public:
     GameUIElement(LayoutDesc* layout, const ElementDesc& desc) : Base(layout, desc)
     {
@@ -169,6 +188,11 @@ public:
         this->SetResultPropertyID(Result);
         (this->AddInput(Inputs), ...);
     }
+    // The registered class's display, found by the class id the element answers.
+    void OnQueryResult(const PropertyValue& value) override
+    {
+        ShowRegisteredDisplay(*this, this->GetResultPropertyID(), value);
+    }
 };
 
 // The two classes whose result property comes from a non-zero enumeration value of 0x10005D73.
@@ -184,10 +208,14 @@ public:
             this->SetResultPropertyID(kind);
         Family::ApplyProperty(value);
     }
+    void OnQueryResult(const PropertyValue& value) override
+    {
+        ShowRegisteredDisplay(*this, this->GetResultPropertyID(), value);
+    }
 };
 
 // The light base: the listener interfaces without the query; property 0x10000330 refreshes.
-template <class Base> class GameUIElementLite : public Base, public GameScriptUIListener {
+template <class Base> class GameUIElementLite : public Base, public ListenerPair {
 public:
     GameUIElementLite(LayoutDesc* layout, const ElementDesc& desc) : Base(layout, desc)
     {
@@ -206,6 +234,18 @@ public:
     virtual bool Refresh() { return OnRefresh(); }
     // The element class's display; nothing in the base.
     virtual bool OnRefresh() { return false; }
+};
+
+// The body of one registered light class: its refresh is the display registered for its class id.
+template <class Family> class GameUIRefreshBody : public Family {
+public:
+    using Family::Family;
+    bool OnRefresh() override
+    {
+        if (FindQueryDisplay(this->GetClassNumber()) == nullptr) return false;
+        ShowRegisteredDisplay(*this, 0, PropertyValue());
+        return true;
+    }
 };
 
 // The family bases by the framework element they are built on. The list, local-player text and

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -196,7 +197,7 @@ TEST_F(GameUIQuery, everyQueryClassIsBuiltWithItsResultPropertyAndInputs)
         for (std::uint32_t w : row.watched)
             if (w != 0) {
                 ++inputs;
-                EXPECT_EQ(state->GetInputSet().count(w), 1u);
+                EXPECT_EQ(std::count(state->GetInputSet().begin(), state->GetInputSet().end(), w), 1);
             }
         EXPECT_EQ(state->GetInputSet().size(), inputs) << std::hex << row.id;
     }
@@ -205,6 +206,20 @@ TEST_F(GameUIQuery, everyQueryClassIsBuiltWithItsResultPropertyAndInputs)
     // The light classes have no query part.
     EXPECT_EQ(Make(0x10000047), nullptr);
     EXPECT_EQ(Make(0x1000002A), nullptr);
+}
+
+TEST_F(GameUIQuery, inputsKeepTheOrderTheyWereAddedInAndBothListenerInterfacesAreCarried)
+{
+    GameUIQueryState* state = Make(0x10000066);
+    ASSERT_NE(state, nullptr);
+    state->AddInput(kWatched66a);
+    state->AddInput(kInputA);
+    EXPECT_EQ(state->GetInputSet(), (std::vector<PropertyID>{kWatched66a, kWatched66b, kInputA}));
+    UIElement* element = AsElement(state);
+    EXPECT_NE(dynamic_cast<ECM_Physics*>(element), nullptr);
+    EXPECT_NE(dynamic_cast<GameScriptUIListener*>(element), nullptr);
+    UIElement* light = world.Build(MakeDesc(0x7503, 0x10000047, 0, 0, 10, 10));
+    EXPECT_NE(dynamic_cast<ListenerPair*>(light), nullptr);
 }
 
 TEST_F(GameUIQuery, bindingsReplaceTheWholeTargetAndQueryWhenTheInputsArePresent)
@@ -386,6 +401,23 @@ TEST_F(GameUIQuery, withoutATooltipManagerTheLateAnswerStillKeepsItsSerial)
     element.OnScriptQueryResult(nullptr, &reply, 77);
     element.OnScriptQueryResult(&target, nullptr, 77);
     EXPECT_EQ(element.shown.size(), 1u);
+}
+
+TEST_F(GameUIQuery, aDerivedClassAnswersItsOwnIdAndItsFrameworkNumbersButNotItsParents)
+{
+    UIElement* list = AsElement(Make(0x1000001C));
+    ASSERT_NE(list, nullptr);
+    for (std::uint32_t number : {0x1000001Cu, 7u, 3u}) EXPECT_EQ(list->IsA(number), list) << number;
+    EXPECT_EQ(list->IsA(0x10000016), nullptr);
+    EXPECT_EQ(list->GetClassNumber(), 0x1000001Cu);
+    UIElement* text = AsElement(Make(0x1000001B));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->IsA(0x10000070), nullptr);
+    EXPECT_EQ(text->IsA(16), text);
+    // Each keeps its parent's input and asks for its own result.
+    GameUIQueryState* derived = Make(0x1000001C);
+    EXPECT_EQ(derived->GetResultPropertyID(), 0x10001253u);
+    EXPECT_EQ(derived->GetInputSet(), (std::vector<PropertyID>{0x100008B1}));
 }
 
 TEST_F(GameUIQuery, theResultPropertyOfTwoClassesComesFromALayoutValue)
