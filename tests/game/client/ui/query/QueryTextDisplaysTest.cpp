@@ -6,6 +6,7 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "core/math/Color.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
