@@ -54,6 +54,7 @@
 #include "game/client/ui/panels/GamePanel_0F3.h"
 #include "game/client/ui/panels/GamePanel_0F6.h"
 #include "game/client/ui/panels/GamePanel_0FB.h"
+#include "game/client/ui/panels/ScriptSettingButton.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
 
 // Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.
