@@ -186,3 +186,15 @@ TEST_F(TextEntryFixture, theDefaultSubmissionCallsTheScriptWithTheTypedText)
     EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeScript_0119_0003);
     SetTextEntryScripts(&scripts);
 }
+
+TEST_F(TextEntryFixture, theInputBoxRefusesTheCharactersNoNameMayHold)
+{
+    TextEntryDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    UIElement_Text* input = dialog->GetInputBox();
+    ASSERT_NE(input, nullptr);
+    input->SetEditable(true);
+    EXPECT_FALSE(input->TypeCharacter(u'['));
+    EXPECT_FALSE(input->TypeCharacter(u']'));
+    EXPECT_TRUE(input->GetText().IsEmpty());
+}
