@@ -49,6 +49,7 @@
 #include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/elements/text/ValueChoiceMenu.h"
 #include "game/client/ui/elements/text/WebViewLabel.h"
+#include "game/client/ui/panels/GameElement_TargetStatus.h"
 #include "game/client/ui/panels/GamePanel_052.h"
 #include "game/client/ui/panels/GamePanel_0ED.h"
 #include "game/client/ui/panels/GamePanel_0F3.h"

@@ -7,6 +7,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/panels/GameElement_TargetStatus.h"
 #include "game/client/ui/panels/GamePanel_052.h"
 #include "game/client/ui/panels/GamePanel_0ED.h"
 #include "game/client/ui/panels/GamePanel_0F3.h"
@@ -47,6 +48,7 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         {GamePanel_0ED::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
         // Waiting for the login only while no player exists; in the world it binds the player.
         {GamePanel_052::kClassId, {0xF, 0x15}, {0x15}, true},
+        {GameElement_TargetStatus::kClassId, {0xF}, {}, true},
     };
     UIElementID next = 0x6B00;
     for (const PanelCase& c : cases) {
@@ -98,4 +100,9 @@ TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindi
         dynamic_cast<GamePanel_052*>(ui.World().Build(uitest::MakeDesc(0x6C03, GamePanel_052::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(early->GetBoundPlayer(), player->instanceID) << "made in the world, it binds at once";
+    auto* target = dynamic_cast<GameElement_TargetStatus*>(
+        ui.World().Build(uitest::MakeDesc(0x6C04, GameElement_TargetStatus::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetBoundPlayer(), player->instanceID);
+    EXPECT_FALSE(target->IsVisible());
 }
