@@ -55,6 +55,8 @@
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/panels/TextEntryDialog.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/GameUIPanelElementServices.h"
 #include "game/client/program/GameUIEntityCensus.h"
@@ -235,6 +237,18 @@ void CountShortcuts(UIElement& element, ShortcutCensus& census)
         CountShortcuts(*child, census);
 }
 
+// The text entry dialogs, those whose input box is bound, and those that keep submit disabled.
+void CountTextEntryDialogs(UIElement& element, unsigned& dialogs, unsigned& bound, unsigned& disabled)
+{
+    if (auto* dialog = dynamic_cast<TextEntryDialog*>(&element)) {
+        ++dialogs;
+        bound += dialog->GetInputBox() != nullptr ? 1 : 0;
+        disabled += IsChildElementDisabled(dialog, TextEntryDialog::kSubmitButtonId) ? 1 : 0;
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountTextEntryDialogs(*child, dialogs, bound, disabled);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -266,10 +280,12 @@ public:
             ids.push_back(it.GetNode()->key);
         layout->Release();
         unsigned all = 0, texts = 0, buttons = 0, bars = 0, game = 0, queries = 0;
+        unsigned dialogs = 0, boundDialogs = 0, disabledDialogs = 0;
         for (UIElementID id : ids)
             if (UIElement* element = CreateElementFromLayout(did, id)) {
                 CountTextClasses(*element, all, texts, buttons, bars);
                 CountGameClasses(*element, game, queries);
+                CountTextEntryDialogs(*element, dialogs, boundDialogs, disabledDialogs);
             }
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIMainFramework: the first screen built layout 0x%08X: %u elements, %u texts (%u buttons, "
@@ -279,6 +295,11 @@ public:
                          "GameUIElement: the first screen built %u registered game class elements, %u of them query "
                          "elements\n",
                          game, queries);
+        if (dialogs != 0)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "TextEntryDialog: the first screen built %u text entry dialogs, %u with their input box, "
+                             "%u with submit disabled while the text is empty\n",
+                             dialogs, boundDialogs, disabledDialogs);
         MakeControlList();
         OpenPanel();
     }

@@ -55,6 +55,14 @@
 #include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/elements/text/ValueChoiceMenu.h"
 #include "game/client/ui/elements/text/WebViewLabel.h"
+#include "game/client/ui/panels/GameElement_TargetStatus.h"
+#include "game/client/ui/panels/GamePanel_052.h"
+#include "game/client/ui/panels/GamePanel_0ED.h"
+#include "game/client/ui/panels/GamePanel_0F3.h"
+#include "game/client/ui/panels/GamePanel_0F6.h"
+#include "game/client/ui/panels/GamePanel_0FB.h"
+#include "game/client/ui/panels/ScriptSettingButton.h"
+#include "game/client/ui/panels/TextEntryDialog.h"
 
 // Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.
 class GameUIBase_1000019D : public UIElement {

@@ -44,7 +44,7 @@ bool Build(const std::string& directory, const std::string& name, std::uint32_t 
 }
 
 // The first screen's layout: a panel holding a text, a button and one registered game class (a
-// query panel of class 0x10000027).
+// query panel of class 0x10000027), and a text entry dialog beside it.
 std::vector<std::uint8_t> FirstScreenLayout(DID did)
 {
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -65,6 +65,12 @@ std::vector<std::uint8_t> FirstScreenLayout(DID did)
     panel.AddChild(element(0x10000003, 9, 10, 35, 80, 20));
     panel.AddChild(element(0x10000004, 0x10000027, 150, 10, 20, 20));
     layout->AddElement(panel);
+    // A text entry dialog (class 0x1000008F) with its input box, cost label and submit button.
+    ElementDesc dialog = element(0x10000010, 0x1000008F, 0, 70, 200, 70);
+    dialog.AddChild(element(0x100001FE, 16, 10, 5, 120, 20));
+    dialog.AddChild(element(0x10000200, 16, 10, 25, 120, 20));
+    dialog.AddChild(element(0x10000202, 9, 10, 45, 80, 20));
+    layout->AddElement(dialog);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout);
     layout->Release();
     return bytes;
