@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -65,9 +66,14 @@ constexpr InstanceID kFlag2Player = 0x0200040000000001ull;
 
 class PanelManagerRows : public ::testing::Test {
 protected:
-    PanelManagerRows() { root.SetState(true); }
+    PanelManagerRows()
+    {
+        root.SetState(true);
+        entities.SetLocalPlayer(entities.Make(kPlainPlayer));
+    }
     NoticeTestSources sources;
     UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
     PanelRootDouble root{world};
 };
 
