@@ -8,6 +8,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
@@ -160,7 +161,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         if (map.id == kPanelLayoutMap)
             map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
                                                             {kPanelKey, kPanelLayout},
-                                                            {kOptionsLayoutKey, kOptionsLayout}});
+                                                            {kOptionsLayoutKey, kOptionsLayout},
+                                                            {kGameWindowLayoutKey, kGameWindowLayout}});
 }
 
 } // namespace testworld

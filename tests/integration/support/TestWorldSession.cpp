@@ -62,6 +62,7 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
@@ -453,10 +454,11 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {145, 0x01}, // Escape: back, the menu
     {kScreenshotAction, kScreenshotKeyCode},
     {kOptionsAction, kOptionsKeyCode}, // O: the options window
+    {kGameWindowAction, kGameWindowKeyCode}, // J: a game window of the panel manager
 };
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed.
-constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction};
+constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, kGameWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen.
@@ -709,6 +711,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     }
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
+    AddTestWorldGameWindow(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));

@@ -58,6 +58,10 @@ public:
         if (PanelManager::Get() == nullptr) {
             m_panelHost = std::make_unique<UIMainFramework>();
             m_panels = std::make_unique<PanelManager>(m_panelHost.get(), m_requested);
+            // The login finished before the manager existed: it attaches to the player now.
+            m_panels->OnLoginFinished();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: %s\n",
+                             m_panels->IsShown() ? "active" : "inactive, no local player");
         }
     }
     void LeaveGameplayKeys()

@@ -14,6 +14,8 @@
 #include "game/client/ui/shared/entity/PanelAvailability.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
+#include "game/client/ui/social/panels/TabbedWindowControllerA.h"
+#include "game/client/ui/social/panels/TabbedWindowControllerB.h"
 
 namespace {
 
@@ -236,6 +238,10 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<GameWindowController>(this, row.window, row.layoutKey);
         } else if (row.maker == PanelRowMaker::OnDemand) {
             entry.controller = std::make_unique<OnDemandWindowController>(this);
+        } else if (row.maker == PanelRowMaker::TabbedA) {
+            entry.controller = std::make_unique<TabbedWindowControllerA>(this);
+        } else if (row.maker == PanelRowMaker::TabbedB) {
+            entry.controller = std::make_unique<TabbedWindowControllerB>(this);
         } else {
             // Hidden and without elements until the row's owner lands.
             entry.controller = std::make_unique<UIMessageHandler>(this);
@@ -329,10 +335,16 @@ void PanelManager::ToggleByCommand(std::uint32_t command)
     std::uint32_t window = 0, tab = 0;
     bool shown = false;
     FindPanelForCommand(command, window, tab, shown);
-    if (shown && window != 0)
+    if (shown && window != 0) {
         ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
-    else
-        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X closes window 0x%08X\n",
+                         command, window);
+        return;
+    }
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
+    if (window != 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X opens window 0x%08X\n",
+                         command, window);
 }
 
 bool PanelManager::IsAnyPanelOpen() const
