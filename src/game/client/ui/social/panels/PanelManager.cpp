@@ -12,6 +12,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
 #include "game/client/ui/social/panels/TabbedWindowControllerA.h"
@@ -238,6 +239,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<GameWindowController>(this, row.window, row.layoutKey);
         } else if (row.maker == PanelRowMaker::OnDemand) {
             entry.controller = std::make_unique<OnDemandWindowController>(this);
+        } else if (row.maker == PanelRowMaker::CategoryTabs) {
+            entry.controller = std::make_unique<CategoryTabsWindowController>(this);
         } else if (row.maker == PanelRowMaker::TabbedA) {
             entry.controller = std::make_unique<TabbedWindowControllerA>(this);
         } else if (row.maker == PanelRowMaker::TabbedB) {
