@@ -15,6 +15,8 @@
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
+#include "game/client/ui/social/panels/PlayerTextPanel.h"
+#include "game/client/ui/social/panels/SocialTabWindow.h"
 #include "game/client/ui/social/panels/TabbedWindowControllerA.h"
 #include "game/client/ui/social/panels/TabbedWindowControllerB.h"
 
@@ -241,6 +243,10 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<OnDemandWindowController>(this);
         } else if (row.maker == PanelRowMaker::CategoryTabs) {
             entry.controller = std::make_unique<CategoryTabsWindowController>(this);
+        } else if (row.maker == PanelRowMaker::SocialTabs) {
+            entry.controller = std::make_unique<SocialTabWindow>(this);
+        } else if (row.maker == PanelRowMaker::PlayerText) {
+            entry.controller = std::make_unique<PlayerTextPanel>(this);
         } else if (row.maker == PanelRowMaker::TabbedA) {
             entry.controller = std::make_unique<TabbedWindowControllerA>(this);
         } else if (row.maker == PanelRowMaker::TabbedB) {

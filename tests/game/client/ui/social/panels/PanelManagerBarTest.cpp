@@ -15,6 +15,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace panel_manager_bar_test {
@@ -67,6 +68,8 @@ class PanelBar : public ::testing::Test {
 protected:
     PanelBar()
     {
+        // The entity world's table replaced the element world's: the UI's properties again.
+        gameuitest::AddGameUIProperties();
         for (const BarSlot& slot : kBarSlots)
             Define(slot.property, PropertyType::Enum);
         for (PropertyID id : {0x10003121u, 0x10003335u, 0x10003336u, PanelManagerBar::kSlotCommand})
@@ -190,6 +193,29 @@ TEST_F(PanelBar, aSlotTakesThePlayersCommandItsIconAndHidesItsChildrenOnlyWhenTh
     EXPECT_FALSE(Slot(0)->FindDescendant(PanelManagerBar::kSlotMarker)->IsVisible());
     ECM_Game15::SendNotice_1000044B(kFirstCommand, 0);
     EXPECT_FALSE(Slot(0)->FindDescendant(PanelManagerBar::kSlotHighlight)->IsVisible());
+}
+
+TEST_F(PanelBar, slotStatesFollowTheAvailabilityRules)
+{
+    gameuitest::FakeRestrictedPanels restricted;
+    restricted.panels[0x10000016] = false;
+    PanelManagerBar& bar = manager.GetBar();
+    ASSERT_TRUE(EntityProperties::Set(player, Member(kBarSlots[0].property, kFirstCommand, PropertyType::Enum)));
+    ASSERT_TRUE(EntityProperties::Set(player, Member(kBarSlots[1].property, 0x10000016, PropertyType::Enum)));
+    for (const BarSlot& slot : kBarSlots)
+        bar.UpdateSlot(player, slot);
+    bar.RefreshSlotStates();
+    // The slots are buttons: their disabled look is their disabled property.
+    EXPECT_FALSE(IsElementDisabled(Slot(0)));
+    EXPECT_TRUE(IsElementDisabled(Slot(1))) << "a restricted panel's command";
+    SetRestrictedPanelList(nullptr);
+    bar.RefreshSlotStates();
+    EXPECT_FALSE(IsElementDisabled(Slot(1))) << "without a list the panel is open";
+    // Without a local player nothing changes.
+    SetRestrictedPanelList(&restricted);
+    entities.SetLocalPlayer(nullptr);
+    bar.RefreshSlotStates();
+    EXPECT_FALSE(IsElementDisabled(Slot(1)));
 }
 
 std::u16string VariableText(const StringInfo& text, std::uint32_t hash)
