@@ -203,6 +203,18 @@ void PanelManager::OnPlayerProperty(const PropertyValue& value)
     }
 }
 
+void PanelManager::OnCloseListed()
+{
+    InvokeScript_018D_000A();
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kListWindow), 0);
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kSecondListWindow), 0);
+}
+
+UIElement* PanelManager::FindListElement() const
+{
+    return FindChildElement(m_barElement, kListAnchor);
+}
+
 int PanelManager::HandleMessage(UIMessage& message)
 {
     if (message.type == kBarMessage && m_barElement != nullptr && message.target == m_barElement) {

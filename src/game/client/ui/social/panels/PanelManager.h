@@ -113,6 +113,12 @@ public:
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
 
+    // The host hooks of the game windows: both list windows closed after the game script's
+    // say, and the bar's anchor element of the command menu.
+    void OnCloseListed();
+    UIElement* FindListElement() const;
+    static constexpr UIElementID kListAnchor = 0x10000B37;
+
     void RefreshSlotStates() { m_bar.RefreshSlotStates(); }
     std::uint32_t LookupMappedValue(std::uint32_t key) const { return m_bar.LookupMappedValue(key); }
     PanelManagerBar& GetBar() { return m_bar; }

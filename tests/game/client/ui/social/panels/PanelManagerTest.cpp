@@ -162,6 +162,64 @@ TEST_F(PanelManagerRows, aTabCommandOpensOnItsTabAndUnknownCommandsSendNothingUn
     EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}, {true, 0, 0}}));
 }
 
+TEST_F(PanelManagerRows, theBarsMessagesAndTheHostsCloseHookCloseTheListWindows)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    WindowNoticeLog log;
+    using N = WindowNoticeLog::Notice;
+    gameuitest::ScriptAnswersById scripts;
+    manager.OnCloseListed();
+    EXPECT_EQ(scripts.called, (std::vector<std::uint32_t>{0x018D000A}));
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}}));
+    log.notices.clear();
+    UIMessage click{};
+    click.type = PanelManager::kClickMessage;
+    click.targetId = PanelManager::kCloseListsButton;
+    manager.HandleMessage(click);
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}}));
+    log.notices.clear();
+    UIMessage barMessage{};
+    barMessage.type = PanelManager::kBarMessage;
+    barMessage.target = manager.GetBar().GetBar();
+    manager.HandleMessage(barMessage);
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x100020EC, 0}})) << "the bar's own message";
+}
+
+// The bag windows and the window of command 0x100001C7, whose families have not landed.
+class RecordingPanelCommands final : public PanelManagerCommands {
+public:
+    RecordingPanelCommands() { PanelManagerCommands::Set(this); }
+    ~RecordingPanelCommands() override { PanelManagerCommands::Set(nullptr); }
+    void ToggleBagByCommand(std::uint32_t command) override { bags.push_back(command); }
+    void OnCommand100001C7() override { ++windowCommands; }
+    std::vector<std::uint32_t> bags;
+    int windowCommands = 0;
+};
+
+TEST_F(PanelManagerRows, theCommandsThatActOnTheirOwnSendNoWindowNoticeAndAnUnavailableCommandDoesNothing)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    manager.SetState(true);
+    WindowNoticeLog log;
+    RecordingPanelCommands commands;
+    gameuitest::ScriptAnswersById scripts;
+    EXPECT_TRUE(manager.DispatchCommand(0x100000F1));
+    EXPECT_TRUE(manager.DispatchCommand(0x100000FA));
+    EXPECT_FALSE(manager.DispatchCommand(0x100001FB)) << "no row carries it";
+    EXPECT_EQ(commands.bags, (std::vector<std::uint32_t>{0x100000F1, 0x100000FA}));
+    EXPECT_TRUE(manager.DispatchCommand(PanelManager::kScriptCommand));
+    EXPECT_EQ(scripts.called, (std::vector<std::uint32_t>{0x0116001D}));
+    // Command 0x100001C7 is for characters with flag 2 or 3 only.
+    EXPECT_FALSE(manager.DispatchCommand(PanelManager::kWindowCommand));
+    EXPECT_EQ(commands.windowCommands, 0);
+    EXPECT_TRUE(log.notices.empty());
+    // Without a local player no command is available.
+    entities.SetLocalPlayer(nullptr);
+    EXPECT_FALSE(manager.DispatchCommand(0x10000048));
+    EXPECT_FALSE(SelectIndexedMode(1));
+    EXPECT_TRUE(log.notices.empty());
+}
+
 TEST_F(PanelManagerRows, aRowWithoutAWindowIdHasItsControllerToggledDirectly)
 {
     PanelManager manager(&root, kPlainPlayer);
