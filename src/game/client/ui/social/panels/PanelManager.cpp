@@ -13,6 +13,7 @@
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/PanelAvailability.h"
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
+#include "game/client/ui/social/panels/CommandMenuPanel.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
 #include "game/client/ui/social/panels/PlayerTextPanel.h"
@@ -255,6 +256,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<OnDemandWindowController>(this);
         } else if (row.maker == PanelRowMaker::CategoryTabs) {
             entry.controller = std::make_unique<CategoryTabsWindowController>(this);
+        } else if (row.maker == PanelRowMaker::CommandMenu) {
+            entry.controller = std::make_unique<CommandMenuPanel>(this);
         } else if (row.maker == PanelRowMaker::SocialTabs) {
             entry.controller = std::make_unique<SocialTabWindow>(this);
         } else if (row.maker == PanelRowMaker::PlayerText) {
