@@ -19,6 +19,7 @@
 #include "game/client/ui/social/panels/PlayerTextPanel.h"
 #include "game/client/ui/social/panels/SocialTabWindow.h"
 #include "game/client/ui/social/panels/TabbedWindowControllerA.h"
+#include "game/client/ui/social/panels/TrackedEntityPanel.h"
 #include "game/client/ui/social/panels/TabbedWindowControllerB.h"
 
 namespace {
@@ -258,6 +259,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<CategoryTabsWindowController>(this);
         } else if (row.maker == PanelRowMaker::CommandMenu) {
             entry.controller = std::make_unique<CommandMenuPanel>(this);
+        } else if (row.maker == PanelRowMaker::TrackedEntity) {
+            entry.controller = std::make_unique<TrackedEntityPanel>(this);
         } else if (row.maker == PanelRowMaker::SocialTabs) {
             entry.controller = std::make_unique<SocialTabWindow>(this);
         } else if (row.maker == PanelRowMaker::PlayerText) {

@@ -33,6 +33,7 @@ enum class PanelRowMaker : std::uint8_t {
     SocialTabs,     // the social window set's window of tab pages
     PlayerText,     // the social window set's player text page
     CommandMenu,    // the popup menu of UI commands
+    TrackedEntity,  // the tracked entity panel
 };
 
 enum class PanelRowCondition : std::uint8_t {
@@ -97,7 +98,7 @@ inline constexpr PanelManagerRow kPanelManagerRows[] = {
     panel_manager_rows::Row(0x100000B5, 0, PanelRowMaker::OtherWindow),
     panel_manager_rows::Row(0x100001BC, 0x1000042A, PanelRowMaker::RootWindow),
     panel_manager_rows::Row(0x100001BB, 0x100020EC, PanelRowMaker::CommandMenu),
-    panel_manager_rows::Row(0x1000018E, 0, PanelRowMaker::OtherWindow),
+    panel_manager_rows::Row(0x1000018E, 0, PanelRowMaker::TrackedEntity),
     panel_manager_rows::Row(0x100001B1, 0x10001FDB, PanelRowMaker::ExternalLink),
     panel_manager_rows::Row(0x100001CD, 0x10002A60, PanelRowMaker::OverlayWindow),
     panel_manager_rows::Tabbed(0x100001D4, 0x10002AE1, PanelRowMaker::GameplayWindow, panel_manager_rows::kGameplayTabs),

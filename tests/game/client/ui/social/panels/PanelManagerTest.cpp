@@ -113,7 +113,7 @@ TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLande
         if (manager.GetPanel(i).standIn) standIns.push_back(manager.GetPanel(i).command);
     const std::vector<std::uint32_t> waiting{
         0x1000003A, 0x10000035, 0x1000004A, 0x1000012A, 0x1000001B,
-        0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x1000018E, 0x100001B1, 0x100001CD,
+        0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x100001B1, 0x100001CD,
         0x100001D4, 0x10000230, 0x1000023F, 0x10000241};
     EXPECT_EQ(standIns, waiting);
     EXPECT_EQ(manager.GetStandInCount(), waiting.size());
