@@ -125,7 +125,9 @@ void PanelManager::SetState(bool shown)
 void PanelManager::OnLoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr) return;
+    // Once per player: the program may attach a manager made after the login finished.
+    if (player == nullptr || player->instanceID == m_attachedPlayer) return;
+    m_attachedPlayer = player->instanceID;
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
     m_bar.LoadCommandIcons();
     m_bar.UpdateSlots(player);

@@ -137,5 +137,6 @@ private:
     PanelManagerBar m_bar;
     UIElement* m_barElement = nullptr;
     UIElement* m_secondBar = nullptr;
+    InstanceID m_attachedPlayer = kInvalidEntityInstanceID;
     bool m_updateRequested = false;
 };
