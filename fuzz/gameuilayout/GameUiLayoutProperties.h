@@ -1,6 +1,6 @@
 // The property definitions game UI layouts carry beside the UI's own: the query bindings and
 // inputs of the query elements, the element animator's animation data and the values the list,
-// panel, icon and text elements read.
+// panel, icon and text elements read (the record view's among them).
 #pragma once
 
 #include "engine/shared/property/MasterProperty.h"
@@ -19,6 +19,9 @@ inline constexpr PropertyID kItemSlotQuantity = 0x10000E7B;
 inline constexpr PropertyID kCountdownLength = 0x100012B1, kCountdownClockFormat = 0x10001608;
 inline constexpr PropertyID kCountdownThresholds = 0x10004E96, kCountdownThresholdSeconds = 0x10004E98,
                             kCountdownThresholdState = 0x10004E97;
+// The record view's item layout and item element, its show-zero and reversed flags.
+inline constexpr PropertyID kRecordItemLayout = 0x10001B99, kRecordItemElement = 0x10001B98;
+inline constexpr PropertyID kRecordShowZeros = 0x1000031C, kRecordReversed = 0x10000F0E;
 
 inline void AddGameUILayoutProperties()
 {
@@ -53,7 +56,9 @@ inline void AddGameUILayoutProperties()
           Def{0x10004EA4, PropertyType::Bool, 0}, Def{0x10003D2C, PropertyType::StringInfo, 0},
           Def{kCountdownLength, PropertyType::Float, 0}, Def{kCountdownClockFormat, PropertyType::Bool, 0},
           Def{kCountdownThresholds, PropertyType::Array, 0}, Def{kCountdownThresholdSeconds, PropertyType::Int, 0},
-          Def{kCountdownThresholdState, PropertyType::Enum, 0}})
+          Def{kCountdownThresholdState, PropertyType::Enum, 0}, Def{kRecordItemLayout, PropertyType::UInt32, 0},
+          Def{kRecordItemElement, PropertyType::Enum, 0}, Def{kRecordShowZeros, PropertyType::Bool, 0},
+          Def{kRecordReversed, PropertyType::Bool, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

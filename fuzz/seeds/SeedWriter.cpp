@@ -1395,6 +1395,24 @@ void WriteGameUILayouts()
     Save("gameuilayout", "item-slot", WithByte(0, uitest::WriteLayout(*slots)));
     slots->Release();
 
+    // A reversed record view that keeps zeros, whose items come from its own layout and name the
+    // record view itself.
+    auto* records = new LayoutDesc(0x40000005);
+    ElementDesc recordView = uitest::MakeDesc(0x50, 0x10000063, 0, 0, 120, 20);
+    PropertyValue itemLayout(kRecordItemLayout);
+    itemLayout.SetUInt(0x40000005);
+    recordView.properties.Set(itemLayout);
+    recordView.properties.Set(enumValue(kRecordItemElement, 0x50));
+    for (PropertyID flag : {kRecordShowZeros, kRecordReversed}) {
+        PropertyValue on(flag);
+        on.SetBool(true);
+        recordView.properties.Set(on);
+    }
+    recordView.AddChild(uitest::MakeDesc(0x10000115, 16, 0, 0, 40, 20));
+    records->AddElement(recordView);
+    Save("gameuilayout", "record-view", WithByte(0, uitest::WriteLayout(*records)));
+    records->Release();
+
     // A countdown text of 90 seconds in the clock format with two thresholds and an entry that
     // lacks its state.
     auto* countdowns = new LayoutDesc(0x40000004);

@@ -215,6 +215,14 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
     }
     const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1) << log;
+    // The logon screen heard the network object's logon progress: logged on before the list.
+    const auto loggedOn = log.find("LogonScreen: logon progress 3 heard");
+    EXPECT_LT(loggedOn, log.find("LogonScreen: the character list arrived")) << log;
+    const std::string heard = "LogonScreen: ";
+    const auto heardAt = log.find(" logon progress events and ", loggedOn);
+    ASSERT_NE(heardAt, std::string::npos) << log;
+    const auto lineAt = log.rfind(heard, heardAt) + heard.size();
+    EXPECT_GE(std::strtoul(log.c_str() + lineAt, nullptr, 10), 2u) << log.substr(lineAt, 80);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 }
@@ -274,13 +282,32 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(selection, log.find("StartupCharacterEntry: enter-world request sent")) << log;
     const auto gameplay = log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000010)", selection);
     EXPECT_NE(gameplay, std::string::npos) << log;
-    // The in-game root is made for it; the test world gives it no portal scene to play.
+    // The in-game root is made as the character enters and hides the interface in portal space
+    // with the data set's initial scene; it leaves once the server has the player in the world
+    // and the first frame of it is drawn, and tells the server so.
     const auto root = log.find("gmGamePlayUI: created; ", selection);
     EXPECT_LT(root, gameplay) << log;
-    EXPECT_NE(log.find("portal space not entered", root), std::string::npos) << log;
+    EXPECT_LT(log.find("gmGamePlayUI::EnterPortalSpace: scene: 0x6C000001", selection), root) << log;
+    EXPECT_NE(log.find("portal space entered", root), std::string::npos) << log;
+    const std::vector<std::size_t> portal =
+        PlacesIn(log.substr(root), {"gmGamePlayUI::RecvNotice_LoginFinished: called.", ready,
+                                    "gmGamePlayUI::RecvNotice_NextFrameDrawn: called.",
+                                    "gmGamePlayUI::ExitPortalSpace: game: ready, client: ready",
+                                    "gmGamePlayUI::RecvNotice_CancelScene: called.",
+                                    "gmGamePlayUI::ExitPortalSpace_Done: called."});
+    for (std::size_t i = 0; i < portal.size(); ++i) {
+        ASSERT_NE(portal[i], std::string::npos) << i << "\n" << log;
+        if (i > 0) {
+            EXPECT_LT(portal[i - 1], portal[i]) << i << "\n" << log;
+        }
+    }
+    EXPECT_EQ(log.find("gmGamePlayUI::ExitPortalSpace_Done: called.", root + portal.back() + 1), std::string::npos)
+        << log;
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 200 built, 272 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 204 built, 268 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -368,9 +395,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown and page selector are the game's own classes, and the
+    // Its frame rate text, countdown, record view and page selector are the game's own classes, and the
     // frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 3 registered game class elements: 3 built, "
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 4 registered game class elements: 4 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -378,6 +405,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // in its two largest units, through the data's duration texts.
     EXPECT_NE(log.find("CountdownTextElement: 1 countdowns on the first screen's panel, 1 running, showing "
                        "\"1 H 30 MIN \""),
+              std::string::npos)
+        << log;
+    // The record view shows its three items with their numbers (zeros: no script names a record
+    // here, and its layout keeps zeros shown).
+    EXPECT_NE(log.find("RecordViewElement: 1 record views on the first screen's panel, 3 items shown, showing "
+                       "\"0 0 0\""),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
@@ -397,10 +430,27 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_NE(panelsAt, std::string::npos) << log;
     EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
-    // windows are built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 15 on stand-ins"), std::string::npos) << log;
+    // windows and the external link window are built, the rest wait on stand-ins for their owners.
+    EXPECT_NE(log.find("Panel manager: 28 rows, 14 on stand-ins"), std::string::npos) << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
+    // The credits and the external link window have the program's neighbours.
+    EXPECT_NE(log.find("Front end: the credits show their pictures and play their music over the program's sound "
+                       "manager ("),
+              std::string::npos)
+        << log;
+    // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
+    EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
+    // Chat and item texts read the game's item and data-object links.
+    EXPECT_NE(log.find("Text links: 3 game link classes over the built-in formats"), std::string::npos) << log;
+    // The in-game UI knows the world it connected to and the account's characters by id.
+    const std::string names = "Game UI names: world \"";
+    const auto namesAt = log.find(names);
+    ASSERT_NE(namesAt, std::string::npos) << log;
+    const auto quoteEnd = log.find("\", ", namesAt + names.size());
+    ASSERT_NE(quoteEnd, std::string::npos) << log.substr(namesAt, 100);
+    EXPECT_GT(quoteEnd, namesAt + names.size()) << "a world name: " << log.substr(namesAt, 100);
+    EXPECT_GE(std::strtoul(log.c_str() + quoteEnd + 3, nullptr, 10), 1u) << log.substr(namesAt, 100);
     const std::string sounds = "Script sounds: ";
     const auto soundsAt = log.find(sounds);
     ASSERT_NE(soundsAt, std::string::npos) << log;

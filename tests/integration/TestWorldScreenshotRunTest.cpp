@@ -16,6 +16,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -66,6 +67,8 @@ constexpr int kQuantityBlue = 110;
 constexpr int kTitlePixels = 100;
 // The game panel's frame rate text: its label ("<rate> FPS") holds at least this many.
 constexpr int kFrameRatePixels = 40;
+// A "0" of the font lights at least this many near-white pixels.
+constexpr int kRecordDigitPixels = 20;
 // The grass texture's own red and blue: the terrain type's colour scale (0.3, 0.6, 0.2) lights
 // the ground below both by more than this.
 constexpr int kGrassTextureRed = 0x3C, kGrassTextureBlue = 0x30;
@@ -413,6 +416,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++countdownLit;
         }
     EXPECT_GE(countdownLit, kFrameRatePixels) << "the countdown does not show";
+    // Under that, the record view's three numbers.
+    int recordsLit = 0;
+    for (int y = RecordViewPlace::kY; y < RecordViewPlace::kY + RecordViewPlace::kHeight && y < picture.height; ++y)
+        for (int x = RecordViewPlace::kX; x < RecordViewPlace::kX + RecordViewPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordsLit;
+        }
+    EXPECT_GE(recordsLit, 3 * kRecordDigitPixels) << "the record view's numbers do not show: " << recordsLit;
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";
@@ -440,6 +451,77 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     int worst = 0;
     EXPECT_LE(MeanDifference(reduced, reference, kReducedHeight / 2, &worst), kMeanTolerance);
     EXPECT_LE(worst, kBlockTolerance);
+}
+
+// Near-white pixels of a rectangle of the picture.
+int LitPixels(const Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x)
+            if (std::min({picture.At(x, y)[0], picture.At(x, y)[1], picture.At(x, y)[2]}) > kNearWhite) ++count;
+    return count;
+}
+
+// Pixels of a rectangle whose green leads red and blue, none of them bright: the logon panel's.
+int GreenPanelPixels(const Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (green < kDarkPanel && green > red + 24 && green > blue + 24) ++count;
+        }
+    return count;
+}
+
+// A server that logs the account on and never sends its characters: the client stays on the
+// logon screen, whose panel shows its heading and the logon's last status in the data set's font.
+TEST_F(TestWorldScreenshot, theLogonScreenShouldShowItsPanelWithTheLogonsProgressWhileTheCharactersAreAwaited)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000008 is shown")) << Everything();
+    ASSERT_TRUE(WaitForLog("LogonScreen: logon progress 3 heard")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    Picture shot;
+    shot.width = window.width;
+    shot.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    WritePpm("test-world-logon.ppm", shot);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+
+    using P = LogonPanel;
+    ASSERT_GE(shot.width, P::kX + P::kWidth);
+    ASSERT_GE(shot.height, P::kY + P::kHeight);
+    const int area = P::kWidth * P::kHeight;
+    EXPECT_GE(GreenPanelPixels(shot, P::kX, P::kY, P::kWidth, P::kHeight), area * 3 / 4)
+        << "the logon screen's panel does not show";
+    // Nothing green around it: the panel stands where its layout puts it.
+    EXPECT_LT(GreenPanelPixels(shot, P::kX, P::kY + P::kHeight + 8, P::kWidth, P::kHeight), area / 20);
+    EXPECT_GE(LitPixels(shot, P::kX + P::kHeadingX, P::kY + P::kHeadingY, P::kHeadingWidth, P::kHeadingHeight),
+              kTitlePixels)
+        << "the heading does not show";
+    EXPECT_GE(LitPixels(shot, P::kX + P::kStatusX, P::kY + P::kStatusY, P::kStatusWidth, P::kStatusHeight),
+              kTitlePixels / 2)
+        << "the logon's status does not show";
+    EXPECT_LT(LitPixels(shot, P::kX + P::kStatusX, P::kY + P::kHeadingY + P::kHeadingHeight + 2, P::kStatusWidth,
+                        P::kStatusY - P::kHeadingY - P::kHeadingHeight - 4),
+              10)
+        << "text between the lines";
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("LogonScreen: the character list arrived"), std::string::npos) << log;
 }
 
 TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheKeyboardFocusOnEnter)

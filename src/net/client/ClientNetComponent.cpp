@@ -145,6 +145,11 @@ void ClientNetComponent::AddStatusListener(NetStatusListener* listener)
     if (listener != nullptr) m_statusListeners.push_back(listener);
 }
 
+void ClientNetComponent::RemoveStatusListener(NetStatusListener* listener)
+{
+    std::erase(m_statusListeners, listener);
+}
+
 void ClientNetComponent::DisconnectAll()
 {
     m_commands.Push(new (std::nothrow) NetRecord(kNetRecordDisconnectAll));

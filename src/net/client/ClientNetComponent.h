@@ -76,6 +76,8 @@ public:
     bool IsRunning() const;
     bool AddListener(NetEventListener* listener);
     void AddStatusListener(NetStatusListener* listener);
+    // A listener that goes before the component; one not in the list changes nothing.
+    void RemoveStatusListener(NetStatusListener* listener);
     void SetRouter(MessageRouter* router) { m_router = router; }
     // Handed to the router's FrameStep; the process-wide default address at construction.
     void SetRouterArgument(MessageAddressValue argument) { m_routerArgument = argument; }

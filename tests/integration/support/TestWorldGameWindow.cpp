@@ -13,7 +13,7 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kGameWindowPicture = 0x41000026;
+constexpr DID kGameWindowPicture = 0x41000028;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9;
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;

@@ -11,7 +11,7 @@
 namespace testworld {
 
 inline constexpr std::uint32_t kGameWindowLayoutKey = 0x1000001F;
-inline constexpr std::uint32_t kGameWindowLayout = 0x22000004;
+inline constexpr std::uint32_t kGameWindowLayout = 0x22000020;
 // The panel manager's command for the window, and the key bound to it (J's code).
 inline constexpr std::uint32_t kGameWindowAction = 0x10000048;
 inline constexpr std::uint32_t kGameWindowKeyCode = 0x24;

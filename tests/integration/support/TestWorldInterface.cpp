@@ -12,6 +12,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/FontWriter.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -236,7 +237,9 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     Replace(layout.localFiles, kGrammar, Grammar(dataVersion));
     Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
     Replace(layout.generalFiles, kTextDataMap,
-            clcachetest::DIDMapFile(kTextDataMap, {{11, kGrammar}, {kSlotStringsKey, kSlotStrings}}).bytes);
+            clcachetest::DIDMapFile(kTextDataMap,
+                                    {{11, kGrammar}, {kSlotStringsKey, kSlotStrings}, {kLogonStringsKey, kLogonStrings}})
+                .bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
     layout.generalFiles.push_back(std::move(font.font));
     layout.surfaceFiles.push_back(std::move(font.page));

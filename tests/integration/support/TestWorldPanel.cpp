@@ -6,8 +6,10 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -37,6 +39,14 @@ constexpr PropertyID kCountdownLength = 0x100012B1;
 constexpr std::uint32_t kDurationForm = 0x0E38E034, kNumberToken = 0x093DD17F, kPaddedNumberToken = 0x0871F54F;
 constexpr std::uint32_t kNumberVariable = 0x005A6195;
 constexpr std::uint32_t kDurationUnits[] = {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3};
+// The panel's record view, its item layout (a state icon and a number) and the number's text.
+constexpr std::uint32_t kRecordViewClass = 0x10000063;
+constexpr UIElementID kRecordViewElement = 0x10000106, kRecordItem = 0x10000107;
+constexpr UIElementID kRecordItemIcon = 0x10000117, kRecordItemNumber = 0x10000115;
+constexpr DID kRecordItemLayout = 0x22000004;
+constexpr PropertyID kRecordItemLayoutProperty = 0x10001B99, kRecordItemProperty = 0x10001B98;
+constexpr PropertyID kRecordShowZeros = 0x1000031C, kListRowFlow = 441;
+constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 0x5242A9;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -104,6 +114,10 @@ void AddCountdownStrings(StringTableObject& table)
         number.pieces.PushBack(RefWString(u""));
         number.variableHashes.PushBack(kNumberVariable);
     }
+    StringTableEntry& record = table.AddEntry(kRecordNumberToken);
+    record.pieces.PushBack(RefWString(u""));
+    record.pieces.PushBack(RefWString(u""));
+    record.variableHashes.PushBack(kRecordNumberVariable);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -111,13 +125,18 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     AddMasterDefinitions(layout, {{kPanelOpeningScriptProperty, PropertyType::Enum},
                                   {kFrameRateTemplate, PropertyType::StringInfo},
                                   {kFrameRateChild, PropertyType::Enum},
-                                  {kCountdownLength, PropertyType::Float}});
+                                  {kCountdownLength, PropertyType::Float},
+                                  {kRecordItemLayoutProperty, PropertyType::UInt32},
+                                  {kRecordItemProperty, PropertyType::Enum},
+                                  {kRecordShowZeros, PropertyType::Bool}});
+    if (MasterProperty::Get()->FindDefinition(kListRowFlow) == nullptr)
+        AddMasterDefinitions(layout, {{kListRowFlow, PropertyType::Bool}});
     // A plain element without a picture: it draws nothing itself, so the world's pictures stay
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, FrameRatePlace::kWidth,
-                                CountdownPlace::kY + CountdownPlace::kHeight - FrameRatePlace::kY);
+                                RecordViewPlace::kY + RecordViewPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -137,12 +156,35 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     countdown.y = CountdownPlace::kY - FrameRatePlace::kY;
     countdown.properties.SetFloat(kCountdownLength, CountdownPlace::kLength);
     element.AddChild(countdown);
+    // A record view whose three items show zeros until the scripts name a record.
+    ElementDesc records = Sized(kRecordViewElement, kRecordViewClass, RecordViewPlace::kWidth, RecordViewPlace::kHeight);
+    records.x = RecordViewPlace::kX - FrameRatePlace::kX;
+    records.y = RecordViewPlace::kY - FrameRatePlace::kY;
+    records.properties.SetUInt(kRecordItemLayoutProperty, kRecordItemLayout);
+    records.properties.SetEnum(kRecordItemProperty, kRecordItem);
+    records.properties.SetBool(kRecordShowZeros, true);
+    records.properties.SetBool(kListRowFlow, true);
+    element.AddChild(records);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
     pages.AddChild(OnePixel(kPreviousPage, 9));
     pages.AddChild(OnePixel(kPageLabel, 16));
     element.AddChild(pages);
     panel->AddElement(element);
+    auto* item = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    item->SetDID(kRecordItemLayout);
+    ElementDesc itemElement = Sized(kRecordItem, 14, RecordViewPlace::kItemWidth, RecordViewPlace::kHeight);
+    itemElement.AddChild(Sized(kRecordItemIcon, 14, 1, 1));
+    ElementDesc number = Sized(kRecordItemNumber, 16, RecordViewPlace::kItemWidth, RecordViewPlace::kHeight);
+    itemElement.AddChild(number);
+    item->AddElement(itemElement);
+    datfiletest::BuildFile itemFile;
+    itemFile.id = kRecordItemLayout;
+    itemFile.version = dataVersion;
+    itemFile.bytes = dbtest::WriteObject(*item, dataVersion);
+    item->Release();
+    EXPECT_FALSE(itemFile.bytes.empty());
+    layout.localFiles.push_back(std::move(itemFile));
     datfiletest::BuildFile file;
     file.id = kPanelLayout;
     file.version = dataVersion;
@@ -162,6 +204,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
                                                             {kPanelKey, kPanelLayout},
                                                             {kOptionsLayoutKey, kOptionsLayout},
+                                                            {kTitleLayoutKey, kTitleLayout},
+                                                            {kLogonLayoutKey, kLogonLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout}});
 }
 

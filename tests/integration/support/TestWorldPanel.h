@@ -1,7 +1,7 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, a countdown text under it, and a page selector.
+// button, a countdown text under it, a record view under that, and a page selector.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,11 @@ struct FrameRatePlace {
 struct CountdownPlace {
     static constexpr int kX = 166, kY = 88, kWidth = 150, kHeight = 18;
     static constexpr float kLength = 5400.0f;
+};
+// The panel's record view, under the countdown: three items side by side, each a number in the
+// record number text of the same string table.
+struct RecordViewPlace {
+    static constexpr int kX = 166, kY = 106, kWidth = 150, kHeight = 18, kItemWidth = 40;
 };
 // The duration form and the number texts the countdown's default format reads (key 0x10000065).
 void AddCountdownStrings(StringTableObject& table);

@@ -61,8 +61,9 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
-#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
@@ -419,6 +420,8 @@ dbtest::Bytes WriteScriptedDescription(DID did, DID table)
 constexpr std::uint32_t kKeyMapSelector = KeyMap::kMapSelector;
 constexpr std::uint32_t kActionTableSelector = InputCommandTable::kMapSelector;
 constexpr std::uint32_t kGameplayInputMap = 10;
+// The selector of the scene map in the master DID map, and the key of the initial scene in it.
+constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
 // The UI's group of input actions: a UI group entry names the action the UI acts on.
 constexpr std::uint32_t kUiGroupCategory = 4;
 // An action that fires once on the transition, with no state kept.
@@ -710,6 +713,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
         layout.gameLogicFiles.push_back(file(world::kWalkerDescription, dbtest::WriteObject(walker)));
     }
     AddTestWorldPanel(layout, kDataVersion);
+    AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     MasterProperty::ResetGlobal();
@@ -724,6 +728,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.masterEntries.push_back({kActionTableSelector, world::kActionTablesMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kActionTablesMap, {{1, world::kActionTable}}));
     layout.generalFiles.push_back(file(world::kActionTable, WriteActionTable()));
+    layout.masterEntries.push_back({kSceneMapSelector, world::kScenesMap});
+    layout.generalFiles.push_back(clcachetest::DIDMapFile(world::kScenesMap, {{kInitialSceneKey, world::kInitialScene}}));
     content::AddTestWorldContent(layout);
     return layout;
 }

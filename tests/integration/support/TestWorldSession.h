@@ -58,6 +58,10 @@ inline constexpr DID kKeyMap = 0x1D000002;
 inline constexpr DID kKeyMapsMap = 0x28000012;
 inline constexpr DID kActionTable = 0x51000001;
 inline constexpr DID kActionTablesMap = 0x28000013;
+// The scene the in-game interface plays in portal space after entry (key 0x10000021 of the map
+// under selector 10); the game scripts describe it, so the data set holds no object for it.
+inline constexpr DID kScenesMap = 0x28000014;
+inline constexpr DID kInitialScene = 0x6C000001;
 } // namespace world
 
 // The input action that saves a screenshot, and the key bound to it (Print Screen's code).

@@ -681,6 +681,29 @@ TEST(ClientNetComponentFrame, pumpShouldEndWithTheRoutersFrameStepAndReturnItsRe
     EXPECT_TRUE(component.GetEventQueue().IsEmpty());
 }
 
+TEST(ClientNetComponentFrame, aRemovedStatusListenerShouldHearNoMoreStatusEvents)
+{
+    ClientNetComponent component(false);
+    Recorder kept, removed;
+    component.AddStatusListener(&kept);
+    component.AddStatusListener(&removed);
+    auto status = [&component](std::uint32_t kind) {
+        auto* record = new NetRecord(kNetRecordStatus);
+        record->values[0] = kind;
+        component.GetEventQueue().Push(record);
+        component.DrainEvents(0);
+    };
+    status(1);
+    component.RemoveStatusListener(&removed);
+    component.RemoveStatusListener(&removed); // not in the list any more: nothing changes
+    component.RemoveStatusListener(nullptr);
+    status(3);
+    EXPECT_EQ(kept.CountStatus(1), 1u);
+    EXPECT_EQ(kept.CountStatus(3), 1u);
+    EXPECT_EQ(removed.CountStatus(1), 1u);
+    EXPECT_EQ(removed.CountStatus(3), 0u);
+}
+
 TEST(ClientNetComponentFrame, aTracedMessageShouldBeStampedOnItsWayThroughTheEventQueue)
 {
     testsupport::FakeClock clock;

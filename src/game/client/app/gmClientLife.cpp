@@ -9,6 +9,7 @@
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
+#include "game/client/ui/shared/GameUIHooks.h"
 #include "shell/client/ClientLocale.h"
 
 namespace {
@@ -134,6 +135,8 @@ NetworkOutcome gmClient::Connect()
     const RefWString& account = m_accountAlias.IsEmpty() ? m_accountName : m_accountAlias;
     // Scripts read it back as the text of the connect step.
     SetConnectText(account);
+    // The game UI names the world by the name the player connects under.
+    SetCurrentWorldName(RefString::FromWideAnsi(account.CStr()));
     m_services->PrepareGameLogon(account, m_ticketData);
     return Client::Connect();
 }

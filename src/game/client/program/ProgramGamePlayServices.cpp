@@ -2,11 +2,17 @@
 
 #include <string_view>
 
+#include "core/log/LogSystem.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "engine/shared/database/DBAccess.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 ProgramGamePlayServices::ProgramGamePlayServices()
@@ -32,6 +38,35 @@ void ProgramGamePlayServices::TellManagerState(bool shown)
 void ProgramGamePlayServices::RequestFlowPanel(std::uint32_t panel)
 {
     RequestUIScreen(panel);
+}
+
+void ProgramGamePlayServices::RequestNextFrameDrawn()
+{
+    if (RezirUza* world = RezirUza::Get()) world->nextFrameDrawnRequested = true;
+}
+
+void ProgramGamePlayServices::SendPortalSpaceExited()
+{
+    const HRESULT sent = SendMsg_00F4();
+    if (FAILED(sent))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ProgramGamePlayServices: the portal-space exit could not be sent (0x%08X)\n",
+                         static_cast<unsigned>(sent));
+}
+
+DID ProgramGamePlayServices::TakeInitialScene()
+{
+    DID scene = InvalidDID;
+    if (!TryLookupMappedDID(kSceneMapSelector, kInitialSceneKey, scene)) return InvalidDID;
+    return scene;
+}
+
+void ProgramGamePlayServices::RunScript(std::uint32_t function, std::int32_t)
+{
+    if (function != gmGamePlayUI::kScriptSceneStart) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ProgramGamePlayServices: the world is ready after the initial scene; the scene is cancelled\n");
+    ECM_Game94::SendNotice_100001E7();
 }
 
 std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const GamePlayPanelRow& row,

@@ -1,7 +1,9 @@
 // The in-game root's neighbours as the program has them: flow panel requests go to the screen
-// manager, the element manager hears the root's state, and the root's update requests reach the
-// element manager. What has not landed (the theater's scenes, the network's portal messages, the
-// plug-in host) keeps the stand-in's answers.
+// manager, the element manager hears the root's state, the root's update requests reach the
+// element manager, the world manager fires the next-frame notice the root asks for, the initial
+// scene comes from the data's DID map and the server hears when portal space was left. What has
+// not landed (the theater's scene descriptions, the game scripts, the plug-in host) keeps the
+// stand-in's answers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,8 @@
 
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:
+    static constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
+
     ProgramGamePlayServices();
     ~ProgramGamePlayServices() override;
     ProgramGamePlayServices(const ProgramGamePlayServices&) = delete;
@@ -21,6 +25,14 @@ public:
     bool HasElementManager() override;
     void TellManagerState(bool shown) override;
     void RequestFlowPanel(std::uint32_t panel) override;
+    void RequestNextFrameDrawn() override;
+    void SendPortalSpaceExited() override;
+    // Key 0x10000021 of the DID map under selector 10.
+    DID TakeInitialScene() override;
+    // The game scripts of the theater system are not in the program: the call that tells them both
+    // sides are ready after the initial scene is answered as they answer it, by cancelling that
+    // scene, so the root leaves portal space instead of keeping the interface hidden for good.
+    void RunScript(std::uint32_t function, std::int32_t argument = 0) override;
     // The plug-in manager window, over the plug-in host installed (none until the runtime lands)
     // and a view without elements until its layout is in the data; every other row as the root
     // makes it.

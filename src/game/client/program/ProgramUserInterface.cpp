@@ -34,7 +34,10 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
+#include "game/client/program/ProgramCreditsPorts.h"
+#include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
@@ -43,6 +46,7 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -54,6 +58,7 @@
 #include "game/client/ui/frontend/TitleScreen.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/shared/link/GameTextTagHandler.h"
 #include "platform/crt/Utf16.h"
 #include "platform/shellopen/ShellOpen.h"
 #include "shell/client/UIDialogRangeCheck.h"
@@ -181,6 +186,28 @@ void BeginCountdowns(UIElement& element, unsigned& countdowns, unsigned& running
         BeginCountdowns(*child, countdowns, running, shown);
 }
 
+// Until the game's windows point their record views at a record, the panel refreshes each one
+// for its own id, and reports the numbers the first one's shown items carry.
+void RefreshRecordViews(UIElement& element, unsigned& views, unsigned& shownItems, RefWString& shown)
+{
+    if (auto* view = dynamic_cast<RecordViewElement*>(&element)) {
+        view->Refresh();
+        for (std::int32_t i = 0; i < view->GetItemCount(); ++i) {
+            UIElement* item = view->GetItem(i);
+            if (item == nullptr || !item->IsVisible()) continue;
+            ++shownItems;
+            auto* number = dynamic_cast<UIElement_Text*>(item->FindDescendant(RecordViewElement::kNumberText));
+            if (views == 0 && number != nullptr) {
+                if (!shown.IsEmpty()) shown.Append(u" ");
+                shown.AppendString(number->GetText());
+            }
+        }
+        ++views;
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        RefreshRecordViews(*child, views, shownItems, shown);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -267,6 +294,14 @@ private:
                                  "CountdownTextElement: %u countdowns on the first screen's panel, %u running, showing "
                                  "\"%s\"\n",
                                  countdowns, running, RefString::FromWide(shown, 0).CStr());
+            unsigned views = 0, shownItems = 0;
+            RefWString numbers;
+            RefreshRecordViews(*element, views, shownItems, numbers);
+            if (views != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordViewElement: %u record views on the first screen's panel, %u items shown, "
+                                 "showing \"%s\"\n",
+                                 views, shownItems, RefString::FromWide(numbers, 0).CStr());
         }
     }
 
@@ -506,8 +541,10 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     // Pages, links and the support page open addresses in the user's own browser.
     static platform::XdgExternalUrlOpener s_browser;
     platform::SetExternalUrlOpener(&s_browser);
-    // Links in texts; the game's own tag handler replaces it when the game layer brings one.
-    RegisterTextTagHandler(&BuiltInTextTagHandler());
+    // Links in texts: the game's item and data-object links over the built-in formats.
+    RegisterTextTagHandler(&GetGameTextTagHandler());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Text links: %u game link classes over the built-in formats\n",
+                     static_cast<unsigned>(kGameTextLinkClassCount));
 }
 
 bool ProgramUserInterface::Start(UIElementManager& manager)
@@ -589,6 +626,16 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
                      AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
     LogGameUIClassGroups();
 
+    // The game windows' external link window gets its controller over the program's neighbours.
+    m_linkPorts = std::make_unique<ProgramExternalLinkPorts>();
+    PanelManager::SetExternalLinkPorts(m_linkPorts.get());
+    // The credits play their pictures and music over the program's neighbours.
+    m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
+    CreditsScreen::SetProgramPorts(m_creditsPorts.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Front end: the credits show their pictures and play their music over the program's sound "
+                     "manager (%s); the external link window asks the program's dialogs\n",
+                     m_creditsPorts->HasSound() ? "present" : "absent");
     // The front-end data: the character list for the logon screen and the way into the world.
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
     SetFrontEndData(m_characterEntry.get());
@@ -665,6 +712,10 @@ void ProgramUserInterface::Stop()
     m_optionsWindow.reset();
     m_dialogs.reset();
     ReleaseFlow();
+    PanelManager::SetExternalLinkPorts(nullptr);
+    m_linkPorts.reset();
+    CreditsScreen::SetProgramPorts(nullptr);
+    m_creditsPorts.reset();
     m_notices.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),

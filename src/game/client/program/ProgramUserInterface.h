@@ -23,6 +23,8 @@ class UIScriptHost;
 class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
+class ProgramCreditsPorts;
+class ProgramExternalLinkPorts;
 class ProgramOptionsWindow;
 
 class ProgramUserInterface {
@@ -73,5 +75,7 @@ private:
     std::unique_ptr<UIWebServices> m_webServices;
     std::unique_ptr<StartupCharacterEntry> m_characterEntry;
     std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;
+    std::unique_ptr<ProgramExternalLinkPorts> m_linkPorts;
+    std::unique_ptr<ProgramCreditsPorts> m_creditsPorts;
     UISaveLocations m_placements;
 };

@@ -13,6 +13,9 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/eventmsg/ClientNetService.h"
+#include "shell/client/CacheListener.h"
+#include "shell/client/Client.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"
@@ -58,11 +61,9 @@ public:
         if (PanelManager::Get() == nullptr) {
             m_panelHost = std::make_unique<UIMainFramework>();
             m_panels = std::make_unique<PanelManager>(m_panelHost.get(), m_requested);
-            // The login finished before the manager existed: it attaches to the player now.
-            m_panels->OnLoginFinished();
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: %s\n",
-                             m_panels->IsShown() ? "active" : "inactive, no local player");
         }
+        // A manager made after the login finished attaches to the player now (once).
+        PanelManager::Get()->OnLoginFinished();
     }
     void LeaveGameplayKeys()
     {
@@ -82,7 +83,96 @@ private:
     std::unique_ptr<PanelManager> m_panels;
 };
 
-StartupCharacterEntry::StartupCharacterEntry() : m_worldEntry(std::make_unique<WorldEntry>(m_requested)) {}
+// The network object's status events, passed to the logon screen while it listens. The shell
+// begins the logon before the front end shows that screen, so what comes before it is kept (the
+// latest few) and heard when the screen asks for the logon to start. The list it joins is the
+// network object's: it leaves it only while that object is still the current one.
+class StartupCharacterEntry::LogonProgress final : public NetStatusListener {
+public:
+    ~LogonProgress() { Detach(); }
+
+    void Attach()
+    {
+        if (m_network != nullptr) return;
+        m_network = ClientNetService::GetCurrent();
+        if (m_network != nullptr) m_network->AddStatusListener(this);
+    }
+    void Listen(LogonProgressListener* listener)
+    {
+        Attach();
+        m_listener = listener;
+    }
+    void Replay()
+    {
+        if (m_listener == nullptr) return;
+        const std::vector<Event> missed = std::move(m_missed);
+        m_missed.clear();
+        for (const Event& event : missed)
+            OnNetStatus(event.kind, event.first, event.second);
+    }
+    void Forget(LogonProgressListener* listener)
+    {
+        if (m_listener == listener) m_listener = nullptr;
+    }
+    void Detach()
+    {
+        if (m_network != nullptr && ClientNetService::GetCurrent() == m_network) m_network->RemoveStatusListener(this);
+        m_network = nullptr;
+        m_listener = nullptr;
+        m_missed.clear();
+    }
+    void OnNetStatus(std::uint32_t kind, std::uint32_t first, std::uint32_t second) override
+    {
+        if (m_listener != nullptr) {
+            m_listener->OnLogonProgress(kind, first, second);
+            return;
+        }
+        if (m_missed.size() == kKept) m_missed.erase(m_missed.begin());
+        m_missed.push_back({kind, first, second});
+    }
+    void OnNetStatistics(const StatsBlock&) override {}
+
+private:
+    struct Event {
+        std::uint32_t kind, first, second;
+    };
+    static constexpr std::size_t kKept = 8;
+    ClientNetService* m_network = nullptr;
+    LogonProgressListener* m_listener = nullptr;
+    std::vector<Event> m_missed;
+};
+
+// The data-file cache's notices of the data download, as the client hands them to its listeners,
+// passed to the logon screen while it listens.
+class StartupCharacterEntry::DownloadProgress final : public CacheListenerRegistration {
+public:
+    void Listen(DownloadProgressListener* listener)
+    {
+        m_listener = listener;
+        if (GetOwner() == nullptr)
+            if (Client* client = Client::Get()) client->AddCacheListener(*this);
+    }
+    void Forget(DownloadProgressListener* listener)
+    {
+        if (m_listener != listener) return;
+        m_listener = nullptr;
+        if (GetOwner() != nullptr)
+            if (Client* client = Client::Get()) client->RemoveCacheListener(*this);
+    }
+    void Notify(std::uint32_t code, std::uint32_t argument) override
+    {
+        if (m_listener != nullptr) m_listener->OnDownloadProgress(code, static_cast<std::int32_t>(argument));
+    }
+
+private:
+    DownloadProgressListener* m_listener = nullptr;
+};
+
+StartupCharacterEntry::StartupCharacterEntry()
+    : m_worldEntry(std::make_unique<WorldEntry>(m_requested)), m_logonProgress(std::make_unique<LogonProgress>()),
+      m_downloadProgress(std::make_unique<DownloadProgress>())
+{
+}
 
 StartupCharacterEntry::~StartupCharacterEntry()
 {
@@ -96,6 +186,7 @@ bool StartupCharacterEntry::Start()
         ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, m_worldEntry.get());
         ECM_Physics::Subscribe(ECM_Physics::kId_NextFrameDrawn, m_worldEntry.get());
     }
+    m_logonProgress->Attach();
     return m_listening;
 }
 
@@ -107,7 +198,34 @@ void StartupCharacterEntry::Stop()
         ECM_Physics::Unsubscribe(ECM_Physics::kId_NextFrameDrawn, m_worldEntry.get());
     }
     m_worldEntry->LeaveGameplayKeys();
+    m_logonProgress->Detach();
     m_listening = false;
+}
+
+void StartupCharacterEntry::AddLogonProgressListener(LogonProgressListener* listener)
+{
+    m_logonProgress->Listen(listener);
+}
+
+FrontEndError StartupCharacterEntry::Connect()
+{
+    m_logonProgress->Replay();
+    return {};
+}
+
+void StartupCharacterEntry::RemoveLogonProgressListener(LogonProgressListener* listener)
+{
+    m_logonProgress->Forget(listener);
+}
+
+void StartupCharacterEntry::AddDownloadProgressListener(DownloadProgressListener* listener)
+{
+    m_downloadProgress->Listen(listener);
+}
+
+void StartupCharacterEntry::RemoveDownloadProgressListener(DownloadProgressListener* listener)
+{
+    m_downloadProgress->Forget(listener);
 }
 
 int StartupCharacterEntry::ChooseCharacter(const NoticeCharacterSet& characters, const RefString& name)
@@ -154,6 +272,10 @@ void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "StartupCharacterEntry: the selection screen offers no choice yet; the first character enters\n");
     EnterWorld(m_characters.characters[static_cast<std::size_t>(first)]);
+    // As the selection panel does when a character enters: the in-game interface comes at once
+    // and hides itself in portal space while the world loads.
+    if (m_requested == kInvalidEntityInstanceID) return;
+    if (UIScreenManager* screens = GetUIScreenManager()) screens->RequestScreen(kGameScreen);
 }
 
 std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()

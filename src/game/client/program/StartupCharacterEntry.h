@@ -4,9 +4,11 @@
 // goes to the server as the request to enter the world (message 0x6F), once per process.
 // Until the character screens' ports land, the character selection screen can offer no choice,
 // so when it is shown without a request made the first character enters, as a player picking
-// the top of the list would. Once the world manager says the player may enter the world, the
-// world is shown, the in-game UI (0x1000000D) is asked for, the first frame drawn after it is
-// announced, and the gameplay input map (10) is active until the entry stops.
+// the top of the list would, and the in-game UI (0x1000000D) is asked for. Once the world
+// manager says the player may enter the world, the world is shown, the in-game UI is asked for
+// when no screen did, the first frame drawn after it is announced, and the gameplay input map
+// (10) is active until the entry stops. The logon screen hears the connection object's logon
+// progress and the client's data-download notices through it.
 // Main thread only; the listeners need the global event handler.
 #pragma once
 
@@ -44,6 +46,16 @@ public:
     ResourcePreloader* CreateResourcePreloader() override;
     double Now() override;
     void RequestQuit() override;
+    // The shell began the logon at start-up: what the network object reported of it so far
+    // reaches the listening logon screen now.
+    FrontEndError Connect() override;
+    // The current network object's status events reach the listener until it is removed.
+    void AddLogonProgressListener(LogonProgressListener* listener) override;
+    void RemoveLogonProgressListener(LogonProgressListener* listener) override;
+    // The client's data-file cache notices (the data download) reach the listener until it is
+    // removed.
+    void AddDownloadProgressListener(DownloadProgressListener* listener) override;
+    void RemoveDownloadProgressListener(DownloadProgressListener* listener) override;
 
     // The character whose entry was asked for (the invalid id before).
     InstanceID GetRequestedCharacter() const { return m_requested; }
@@ -56,7 +68,11 @@ private:
     void EnterWorld(const CharacterDesc& character);
 
     class WorldEntry;
+    class LogonProgress;
+    class DownloadProgress;
     std::unique_ptr<WorldEntry> m_worldEntry;
+    std::unique_ptr<LogonProgress> m_logonProgress;
+    std::unique_ptr<DownloadProgress> m_downloadProgress;
     NoticeCharacterSet m_characters;
     bool m_undelivered = false;
     std::vector<std::unique_ptr<ResourcePreloader>> m_preloaders;

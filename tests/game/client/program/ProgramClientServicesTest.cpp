@@ -28,6 +28,8 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/EntityMessageServices.h"
 #include "game/client/program/ObjectMaintServices.h"
+#include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientFakes.h"
@@ -49,6 +51,12 @@ public:
 };
 
 class LoginProbe final : public ECM_Session {};
+
+class SceneCancelProbe final : public ECM_Game94 {
+public:
+    void RecvNotice_100001E7() override { ++cancels; }
+    int cancels = 0;
+};
 
 } // namespace
 
@@ -228,6 +236,45 @@ TEST_F(ProgramServicesTest, theGlobalEventHandlerShouldLiveFromInitServicesToIts
     m_services->CreateGlobalEventHandler();
     m_services.reset();
     EXPECT_EQ(GetGlobalEventHandler(), nullptr) << "dropping the services releases the handler";
+}
+
+TEST_F(ProgramServicesTest, theInGameRootsInitialSceneComesFromTheDataAndIsCancelledOnceTheWorldIsReady)
+{
+    constexpr DID kScenesMap = 0x28000014, kScene = 0x6C000001;
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    layout.masterEntries.push_back({ProgramGamePlayServices::kSceneMapSelector, kScenesMap});
+    layout.generalFiles.push_back(
+        clcachetest::DIDMapFile(kScenesMap, {{ProgramGamePlayServices::kInitialSceneKey, kScene}, {7, 0x6C000002}}));
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, layout));
+    ProgramGamePlayServices gameplay;
+    EXPECT_EQ(gameplay.TakeInitialScene(), InvalidDID) << "no data files yet";
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    EXPECT_EQ(gameplay.TakeInitialScene(), kScene);
+
+    // Only the call that tells the theater scripts the world is ready ends the initial scene.
+    m_services->CreateGlobalEventHandler();
+    SceneCancelProbe probe;
+    ASSERT_TRUE(ECM_Game94::Subscribe(ECM_Game94::kId_100001E7, &probe));
+    for (std::uint32_t other : {gmGamePlayUI::kScriptSceneCancel, gmGamePlayUI::kScriptScenesDone,
+                                gmGamePlayUI::kScriptEndSession, gmGamePlayUI::kScriptElementClick})
+        gameplay.RunScript(other, 1);
+    EXPECT_EQ(probe.cancels, 0);
+    gameplay.RunScript(gmGamePlayUI::kScriptSceneStart);
+    EXPECT_EQ(probe.cancels, 1);
+    m_services->ReleaseGlobalEventHandler();
+    m_services->ShutdownDataFileCache();
+    EXPECT_EQ(gameplay.TakeInitialScene(), InvalidDID);
+}
+
+TEST_F(ProgramServicesTest, aDataSetWithoutTheSceneMapGivesTheInGameRootNoInitialScene)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    ProgramGamePlayServices gameplay;
+    EXPECT_EQ(gameplay.TakeInitialScene(), InvalidDID);
+    m_services->ShutdownDataFileCache();
 }
 
 TEST_F(ProgramServicesTest, theGameHandlerComesFromItsFactoryAndTheAccountProviderIsAService)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/eventmsg/ClientNetService.h"
 
 namespace {
 
@@ -36,6 +39,51 @@ TEST(StartupCharacterEntry, shouldChooseTheNamedCharacterOrTheFirst)
     for (const Case& c : cases)
         EXPECT_EQ(StartupCharacterEntry::ChooseCharacter(set, RefString(c.name)), c.chosen) << c.name;
     EXPECT_EQ(StartupCharacterEntry::ChooseCharacter(NoticeCharacterSet(), RefString()), -1);
+}
+
+class ProgressRecorder final : public LogonProgressListener {
+public:
+    void OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::uint32_t) override
+    {
+        heard.push_back(kind * 100 + first);
+    }
+    void OnTransferRate(bool, double) override {}
+    std::vector<std::uint32_t> heard;
+};
+
+void PostStatus(ClientNetService& network, std::uint32_t kind, std::uint32_t first)
+{
+    auto* record = new NetRecord(kNetRecordStatus);
+    record->values[0] = kind;
+    record->values[1] = first;
+    network.GetEventQueue().Push(record);
+    network.DrainEvents(0);
+}
+
+// The shell begins the logon before the logon screen shows: what the network object reported
+// until the screen asks for the logon reaches it then, the latest eight of it, in order.
+TEST(StartupCharacterEntry, theLogonScreenShouldHearTheLogonsProgressFromTheStartWhenItAsksForTheLogon)
+{
+    ClientNetService network(false);
+    StartupCharacterEntry entry;
+    entry.Start();
+    for (std::uint32_t attempt = 1; attempt <= 9; ++attempt)
+        PostStatus(network, 1, attempt);
+    PostStatus(network, 3, 0);
+    ProgressRecorder screen;
+    entry.AddLogonProgressListener(&screen);
+    EXPECT_TRUE(screen.heard.empty());
+    EXPECT_EQ(entry.Connect(), FrontEndError{});
+    EXPECT_EQ(screen.heard, (std::vector<std::uint32_t>{103, 104, 105, 106, 107, 108, 109, 300}));
+    PostStatus(network, 2, 1);
+    EXPECT_EQ(screen.heard.back(), 201u);
+    entry.Connect(); // nothing is heard twice
+    EXPECT_EQ(screen.heard.size(), 9u);
+    entry.RemoveLogonProgressListener(&screen);
+    PostStatus(network, 5, 6);
+    EXPECT_EQ(screen.heard.size(), 9u);
+    entry.Stop(); // leaves the network object's list: its events go nowhere
+    PostStatus(network, 5, 6);
 }
 
 } // namespace

@@ -148,6 +148,14 @@ UIDialogServices& GetUIDialogServices()
 
 // ---------------------------------------------------------------- the queue
 
+std::uint32_t ShowUIDialogWithText(std::uint32_t kind, PropertyID textProperty, const StringInfo& text)
+{
+    PropertyCollection properties;
+    properties.SetEnum(dialogprop::kKind, kind);
+    properties.SetStringInfo(textProperty, text);
+    return ShowUIDialog(nullptr, properties);
+}
+
 std::uint32_t ShowUIDialog(UIMessageHandlerBase* host, const PropertyCollection& properties)
 {
     DialogState& s = State();

@@ -165,6 +165,8 @@ using UIDialogFactory = UIDialog* (*)(UIMessageHandlerBase* host, std::uint32_t 
                                       const PropertyCollection& properties);
 
 std::uint32_t ShowUIDialog(UIMessageHandlerBase* host, const PropertyCollection& properties);
+// A dialog without a host of the kind whose text (under `textProperty`) is `text`.
+std::uint32_t ShowUIDialogWithText(std::uint32_t kind, PropertyID textProperty, const StringInfo& text);
 void CloseUIDialog(std::uint32_t request);
 bool CloseUIDialogsWithProperty(const PropertyValue& value);
 void CloseAllUIDialogs();

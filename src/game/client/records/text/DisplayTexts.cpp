@@ -229,6 +229,18 @@ void EncodeArchiveText(const Archive& archive, RefWString& out)
     out = RefWString(text.c_str());
 }
 
+bool DecodeArchiveText(const RefWString& text, std::string& bytes)
+{
+    const std::u16string_view chars = text.GetView();
+    std::string decoded(chars.size(), '\0');
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] < 0x0100 || chars[i] > 0x01FF) return false;
+        decoded[i] = static_cast<char>(chars[i] - 0x0100);
+    }
+    bytes = std::move(decoded);
+    return true;
+}
+
 void ItemLinkData::Serialize(Archive& archive)
 {
     std::uint32_t low = static_cast<std::uint32_t>(item), high = static_cast<std::uint32_t>(item >> 32);

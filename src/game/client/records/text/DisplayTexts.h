@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/string/RefWString.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -75,6 +76,10 @@ bool BuildObjectLinkText(std::uint64_t instanceId, std::uint32_t dataId, const S
 
 // One character 0x0100 + byte per byte the archive wrote; nothing when the archive is in error.
 void EncodeArchiveText(const Archive& archive, RefWString& out);
+
+// The reverse: the bytes of a link text of that form. False (bytes untouched) when a character
+// lies outside 0x0100..0x01FF: such a text was not written by this encoding.
+bool DecodeArchiveText(const RefWString& text, std::string& bytes);
 
 struct ItemLinkData {
     std::uint64_t item = 0;

@@ -34,6 +34,20 @@ void SetWebViewVersionSource(const WebViewVersionSource* source) noexcept
     g_webViewVersion = source;
 }
 
+RefWString EscapedAccountText()
+{
+    constexpr PropertyID kAccountTextProperty = 394;
+    constexpr std::uint32_t kAnyType = 255;
+    InterfaceHolder<CAccountPropertyProvider> accounts = GetAccountPropertyProvider();
+    PropertyValue value;
+    if (!accounts || !accounts->Inq(RefString(), kAccountTextProperty, value, kAnyType) ||
+        value.GetType() != PropertyType::String)
+        return RefWString(u"UNKNOWN");
+    RefWString text;
+    value.GetText(text);
+    return UrlEscapeWide(text);
+}
+
 RefWString WebViewVersionText()
 {
     // The version text is in the system code page, like the library's other texts.
@@ -200,19 +214,9 @@ NativeStatus UiWebViewVersion(InterpCallContext* c)
     return interp_natives::ReturnNewString(c, WebViewVersionText());
 }
 
-// The account's text property 394, URL-escaped; "UNKNOWN" when the account has none.
 NativeStatus UiAccountText(InterpCallContext* c)
 {
-    constexpr PropertyID kAccountTextProperty = 394;
-    constexpr std::uint32_t kAnyType = 255;
-    RefWString text(u"UNKNOWN");
-    InterfaceHolder<CAccountPropertyProvider> accounts = GetAccountPropertyProvider();
-    PropertyValue value;
-    if (accounts && accounts->Inq(RefString(), kAccountTextProperty, value, kAnyType) &&
-        value.GetType() == PropertyType::String) {
-        value.GetText(text);
-    }
-    return interp_natives::ReturnNewString(c, UrlEscapeWide(text));
+    return interp_natives::ReturnNewString(c, EscapedAccountText());
 }
 
 NativeStatus UiStatusCode(InterpCallContext* c)

@@ -110,6 +110,8 @@ RefWString GetConnectText();
 // "Mrowser " and the web view library's version text (empty while no source is installed).
 void SetWebViewVersionSource(const WebViewVersionSource* source) noexcept;
 RefWString WebViewVersionText();
+// The account's text property 394 URL-escaped; "UNKNOWN" when the account has none.
+RefWString EscapedAccountText();
 
 void SetGameMusicService(GameMusicService* service) noexcept;
 void SetGameUiService(GameUiService* service) noexcept;

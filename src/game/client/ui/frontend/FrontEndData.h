@@ -1,7 +1,8 @@
 // What the front-end screens share and reach outside themselves: the account's character list
 // as it last arrived, the one-shot start-up values, the pending world instance, the front-end
 // property collection, the preloaders the load screen drives (kept here, not by the screen),
-// the timer clock, the quit flag, the logon start and the screen requests. The program installs
+// the timer clock, the quit flag, the logon start with its progress listeners, the download's
+// listener and the screen requests. The program installs
 // its own form; the defaults answer "nothing there" and pass screen requests to the screen
 // manager. Main thread only.
 #pragma once
@@ -38,6 +39,27 @@ struct FrontEndError {
     bool operator==(const FrontEndError&) const = default;
 };
 
+// What the client's connection object tells its logon-progress listeners: the logon's progress
+// events (kind, two values) and whether a transfer is active, with its rate in bytes a second.
+class LogonProgressListener {
+public:
+    virtual void OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::uint32_t second) = 0;
+    virtual void OnTransferRate(bool active, double rate) = 0;
+
+protected:
+    ~LogonProgressListener() = default;
+};
+
+// What the client tells its download-progress listeners of the data download: the event kind
+// and its value.
+class DownloadProgressListener {
+public:
+    virtual void OnDownloadProgress(std::uint32_t kind, std::int32_t value) = 0;
+
+protected:
+    ~DownloadProgressListener() = default;
+};
+
 class FrontEndData {
 public:
     virtual ~FrontEndData() = default;
@@ -60,6 +82,12 @@ public:
     virtual double Now() { return 0.0; }
     virtual void RequestQuit() {}
     virtual FrontEndError Connect() { return {}; }
+    // The connection object's listener list; without a connection nothing is heard.
+    virtual void AddLogonProgressListener(LogonProgressListener*) {}
+    virtual void RemoveLogonProgressListener(LogonProgressListener*) {}
+    // The client's download-progress listener; without a client nothing is heard.
+    virtual void AddDownloadProgressListener(DownloadProgressListener*) {}
+    virtual void RemoveDownloadProgressListener(DownloadProgressListener*) {}
     virtual RefWString GetServerText() { return RefWString(); }
     virtual std::uint32_t GetPort() { return 0; }
     // `text` null: a request without a message.

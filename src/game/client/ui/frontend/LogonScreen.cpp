@@ -53,6 +53,7 @@ LogonScreen::LogonScreen() : FrontEndScreen(kScreen)
     if (m_root == nullptr || !m_root->GetFloatProperty(kMinimumTimeProperty, minimum)) minimum = 0.0f;
     m_earliestSwitch = data.Now() + minimum;
     AddUpdateRequest(kUpdateKind);
+    data.AddLogonProgressListener(this);
     ShowStatus(kConnectingToken);
     const FrontEndError outcome = data.Connect();
     if (outcome != FrontEndError{}) ShowLogonError(outcome);
@@ -60,9 +61,14 @@ LogonScreen::LogonScreen() : FrontEndScreen(kScreen)
 
 LogonScreen::~LogonScreen()
 {
+    GetFrontEndData().RemoveLogonProgressListener(this);
     RemoveUpdateRequest(kUpdateKind);
     m_delayed.reset();
+    if (m_downloadListening) GetFrontEndData().RemoveDownloadProgressListener(this);
     m_downloadListening = false;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "LogonScreen: %u logon progress events and %u download events heard\n", m_logonEvents,
+                     m_downloadEvents);
     ReleaseCreatedElement(m_root);
 }
 
@@ -162,6 +168,8 @@ void LogonScreen::ShowLogonError(FrontEndError error)
 
 void LogonScreen::OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::uint32_t second)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LogonScreen: logon progress %u heard\n", kind);
+    ++m_logonEvents;
     switch (kind) {
     case 1:
         if (first == 1) {
@@ -176,6 +184,7 @@ void LogonScreen::OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::
     case 2: ShowStatus(kWaiting); break;
     case 3:
         ShowStatus(kLoggedOn);
+        if (!m_downloadListening) GetFrontEndData().AddDownloadProgressListener(this);
         m_downloadListening = true;
         break;
     case 5: ShowLogonError(FrontEndError{second, first}); break;
@@ -185,6 +194,7 @@ void LogonScreen::OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::
 
 void LogonScreen::OnDownloadProgress(std::uint32_t kind, std::int32_t value)
 {
+    ++m_downloadEvents;
     switch (kind) {
     case 0:
         if (m_totalAmount == -1) ShowStatus(kChecking);
@@ -201,6 +211,7 @@ void LogonScreen::OnDownloadProgress(std::uint32_t kind, std::int32_t value)
         ShowStatus(kDownloading);
         break;
     case 4:
+        if (m_downloadListening) GetFrontEndData().RemoveDownloadProgressListener(this);
         m_downloadListening = false;
         m_totalAmount = std::max(m_totalAmount, 0);
         m_doneAmount = m_totalAmount;

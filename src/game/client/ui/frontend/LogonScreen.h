@@ -15,7 +15,7 @@
 
 class UIElement_Text;
 
-class LogonScreen final : public FrontEndScreen {
+class LogonScreen final : public FrontEndScreen, public LogonProgressListener, public DownloadProgressListener {
 public:
     static constexpr std::uint32_t kScreen = 0x10000008, kLayoutKey = 0x10000035;
     static constexpr UIElementID kRoot = 0x10000DC1, kProgressBar = 0x10000DC2, kProgressActivity = 0x10000DC3,
@@ -44,9 +44,9 @@ public:
     void ShowLogonError(FrontEndError error);
     // The connection's logon progress (kinds 1, 2, 3, 5) and the client's download progress
     // (kinds 0, 2, 3, 4, 5), the transfer rate in bytes a second.
-    void OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::uint32_t second);
-    void OnDownloadProgress(std::uint32_t kind, std::int32_t value);
-    void OnTransferRate(bool active, double rate);
+    void OnLogonProgress(std::uint32_t kind, std::uint32_t first, std::uint32_t second) override;
+    void OnDownloadProgress(std::uint32_t kind, std::int32_t value) override;
+    void OnTransferRate(bool active, double rate) override;
 
     // The error text for an error pair, unresolved when there is none to show.
     static bool BuildErrorText(FrontEndError error, const RefWString& server, std::uint32_t port, StringInfo& out);
@@ -80,5 +80,6 @@ private:
     double m_earliestSwitch = 0.0;
     float m_fraction = -1.0f;
     bool m_downloadListening = false;
+    std::uint32_t m_logonEvents = 0, m_downloadEvents = 0;
     std::optional<DelayedSwitch> m_delayed;
 };

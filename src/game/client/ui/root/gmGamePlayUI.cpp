@@ -11,6 +11,11 @@
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmCameraModeHandler.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/GameUIHooks.h"
+#include "game/client/ui/shared/dialog/GameDialogs.h"
+#include "game/client/ui/shared/entity/CharacterList.h"
+#include "game/client/ui/shared/entity/PlayerNameLists.h"
 
 namespace {
 
@@ -38,6 +43,9 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
         if (i < 2 || gameMode == kThirdChildGameMode)
             m_children[i] = std::make_unique<GamePlayChildHandler>(this, kChildLayout, kChildIds[i]);
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
+                     static_cast<unsigned>(RegisterGameDialogClasses(true)));
+    LogCharacterNames();
 
     ECM_Physics::Subscribe(ECM_Physics::kId_00000024, this);
     ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, this);
@@ -84,6 +92,19 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
                      "gmGamePlayUI: created; %u panel records, %u panel keys; portal space %s\n",
                      static_cast<unsigned>(m_panels.GetPanelCount()), static_cast<unsigned>(m_panels.GetKeyCount()),
                      m_inPortalSpace ? "entered" : "not entered");
+}
+
+void gmGamePlayUI::LogCharacterNames()
+{
+    IdStringTable characters;
+    FillCharacterNameTable(characters);
+    std::vector<RefWString> others;
+    CollectOtherCharacterNames(others, true);
+    RefString world;
+    GetCurrentWorldName(world);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Game UI names: world \"%s\", %u account characters, %u others of the player's class\n",
+                     world.CStr(), static_cast<unsigned>(characters.Count()), static_cast<unsigned>(others.size()));
 }
 
 gmGamePlayUI::~gmGamePlayUI()

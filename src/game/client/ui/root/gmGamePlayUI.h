@@ -138,6 +138,8 @@ public:
 
 private:
     void CreatePanels();
+    // What the game UI knows of the account's characters, for the log.
+    void LogCharacterNames();
     bool OpenDialog(GamePlayDialogOpener opener, GamePlayDialogRequest request);
     void FireCloseNotices();
     void PeriodicChecks();

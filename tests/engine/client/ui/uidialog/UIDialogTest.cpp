@@ -236,4 +236,25 @@ TEST_F(UIDialogTest, anUnknownKindWithoutFactoryOpensNothing)
     EXPECT_TRUE(IsUIDialogOpen());
 }
 
+TEST_F(UIDialogTest, aDialogWithTextCarriesItsKindAndItsTextUnderTheGivenProperty)
+{
+    static PropertyCollection seen;
+    RegisterUIDialogFactory(98, [](UIMessageHandlerBase* host, std::uint32_t number, const PropertyCollection& p) {
+        seen = p;
+        return static_cast<UIDialog*>(new UIDialogMessage(host, number, p));
+    });
+    StringInfo text(0x0CC4E934);
+    text.SetTable(0x10000065);
+    const std::uint32_t request = ShowUIDialogWithText(98, dialogprop::kPromptAnswer, text);
+    EXPECT_NE(request, 0u);
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(seen.GetEnum(dialogprop::kKind, kind));
+    EXPECT_EQ(kind, 98u);
+    StringInfo shown;
+    ASSERT_TRUE(seen.GetStringInfo(dialogprop::kPromptAnswer, shown));
+    EXPECT_EQ(shown.GetToken(), 0x0CC4E934u);
+    EXPECT_EQ(shown.GetTable(), text.GetTable());
+    CloseUIDialog(request);
+}
+
 } // namespace

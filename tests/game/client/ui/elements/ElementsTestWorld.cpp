@@ -2,6 +2,7 @@
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 
@@ -44,6 +45,21 @@ constexpr Definition kDefinitions[] = {
     {0x100015FC, PropertyType::Bool},       {0x10004E96, PropertyType::Array},
     {0x10004E98, PropertyType::Int},        {0x10004E97, PropertyType::Enum},
     {0x10004A26, PropertyType::Int},        {0x10003BD0, PropertyType::Enum},
+    {0x1000031C, PropertyType::Bool},       {0x1000175A, PropertyType::Bool},
+    {0x10000F0E, PropertyType::Bool},       {0x100017D5, PropertyType::Bool},
+    {0x10001B99, PropertyType::UInt32},     {0x10001B98, PropertyType::Enum},
+    {0x423, PropertyType::Bool},            {0x10003CD5, PropertyType::Bool},
+    {listprop::kRowFlow, PropertyType::Bool},     {listprop::kVisibleOnly, PropertyType::Bool},
+    {0x10000D0C, PropertyType::Struct},     {0x10000FED, PropertyType::Struct},
+    {0x10000B48, PropertyType::Enum},       {0x10000E08, PropertyType::Enum},
+    {0x10000147, PropertyType::UInt32},     {0x10000319, PropertyType::UInt32},
+    {0x100014A5, PropertyType::Float},     {0x100010D7, PropertyType::Struct},
+    {0x100014A1, PropertyType::UInt32},    {0x10000F06, PropertyType::Enum},
+    {0x2F3, PropertyType::Float},          {0x601, PropertyType::StringInfo},
+    {0x100054BD, PropertyType::Int},       {0x10003F39, PropertyType::Array},
+    {0x1000224C, PropertyType::StringInfo}, {0x100004FC, PropertyType::Struct},
+    {0x10000318, PropertyType::Enum},       {0x100005EC, PropertyType::UInt32},
+    {0x10004F6B, PropertyType::UInt32},
 };
 
 } // namespace

@@ -40,7 +40,22 @@ public:
     FrontEndError Connect() override
     {
         ++connects;
+        listenedAtConnect = progress != nullptr;
         return connectOutcome;
+    }
+    void AddLogonProgressListener(LogonProgressListener* listener) override { progress = listener; }
+    void RemoveLogonProgressListener(LogonProgressListener* listener) override
+    {
+        if (progress == listener) progress = nullptr;
+    }
+    void AddDownloadProgressListener(DownloadProgressListener* listener) override
+    {
+        download = listener;
+        ++downloadAdds;
+    }
+    void RemoveDownloadProgressListener(DownloadProgressListener* listener) override
+    {
+        if (download == listener) download = nullptr;
     }
     void RequestScreen(std::uint32_t screen, const StringInfo*) override { requests.push_back(screen); }
 
@@ -52,6 +67,10 @@ public:
     int quits = 0;
     int connects = 0;
     FrontEndError connectOutcome;
+    LogonProgressListener* progress = nullptr;
+    bool listenedAtConnect = false;
+    DownloadProgressListener* download = nullptr;
+    int downloadAdds = 0;
     std::vector<std::uint32_t> requests;
 };
 
@@ -176,6 +195,32 @@ TEST(FrontEndScreens, theLogonScreenShouldStartTheLogonAndStayWhenAnErrorHasNoTe
     UIMessage cancel = MessageFrom(LogonScreen::kClickMessage, LogonScreen::kCancelButton);
     logon.HandleMessage(cancel);
     EXPECT_EQ(data.requests, std::vector<std::uint32_t>{0x1000000F});
+}
+
+TEST(FrontEndScreens, theLogonScreenShouldHearTheConnectionFromBeforeTheLogonStartsAndTheDownloadOnceLoggedOnUntilItGoes)
+{
+    RecordingFrontEnd data;
+    {
+        LogonScreen logon;
+        EXPECT_TRUE(data.listenedAtConnect);
+        ASSERT_EQ(data.progress, static_cast<LogonProgressListener*>(&logon));
+        EXPECT_EQ(data.download, nullptr);
+        data.progress->OnLogonProgress(3, 0x7F000001, 9000);
+        EXPECT_TRUE(logon.IsDownloadListening());
+        // Logged on: the data download is heard, until it is done.
+        ASSERT_EQ(data.download, static_cast<DownloadProgressListener*>(&logon));
+        data.progress->OnLogonProgress(3, 0x7F000001, 9000);
+        EXPECT_EQ(data.downloadAdds, 1);
+        data.download->OnDownloadProgress(3, 2048);
+        EXPECT_EQ(logon.GetTotalAmount(), 2048);
+        data.download->OnDownloadProgress(4, 0);
+        EXPECT_EQ(data.download, nullptr);
+        EXPECT_FALSE(logon.IsDownloadListening());
+        data.progress->OnLogonProgress(3, 0x7F000001, 9000);
+        EXPECT_EQ(data.download, static_cast<DownloadProgressListener*>(&logon));
+    }
+    EXPECT_EQ(data.progress, nullptr);
+    EXPECT_EQ(data.download, nullptr) << "the screen stops listening as it goes";
 }
 
 TEST(FrontEndScreens, theLogonScreensBarShouldBeFullForAnEmptyDownloadAndClampedOtherwise)

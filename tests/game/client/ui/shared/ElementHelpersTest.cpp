@@ -5,6 +5,7 @@
 
 #include "engine/client/render/font/Font.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/shared/element/ElementItemsRecord.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -289,6 +290,32 @@ TEST(StyleLists, theFirstStyleWhoseLayoutFitsIsKeptAndTheLastWhenNoneFits)
         EXPECT_EQ(text->GetTruncationIndex() >= 0, c.cut) << c.width;
     }
     FontMapper::Shutdown();
+}
+
+TEST(ElementItems, itemsAreAppendedOnlyWithAnElementAndTheArgumentIsAlwaysEmptied)
+{
+    int a = 0, b = 0, c = 0;
+    auto* list = reinterpret_cast<UIElement*>(&c);
+    ElementItemsRecord record;
+    record.Init();
+    Buffer<void*> items;
+    items.Add(&a);
+    record.Assign(nullptr, items);
+    EXPECT_EQ(record.element, nullptr);
+    EXPECT_EQ(items.Count(), 0u);
+    items.Add(&a);
+    record.Assign(list, items);
+    items.Add(&b);
+    record.Assign(list, items);
+    ASSERT_EQ(record.items.Count(), 2u) << "appended, not replaced";
+    EXPECT_EQ(record.items[1], &b);
+    record.Assign(list, items);
+    EXPECT_EQ(record.items.Count(), 2u) << "no items: nothing changes";
+    record.wordA = 5;
+    record.Destroy();
+    EXPECT_EQ(record.element, nullptr);
+    EXPECT_EQ(record.items.Count(), 0u);
+    EXPECT_EQ(record.wordA, 0u);
 }
 
 } // namespace element_helpers_test

@@ -143,7 +143,8 @@ protected:
     bool Activate(int which, std::int32_t argument, const StringInfo& text) override;
 };
 
-class TextLink_InstanceDataID final : public TextLink { // 4
+// The game derives its data-object links from this one.
+class TextLink_InstanceDataID : public TextLink { // 4
 public:
     bool ParsePayload(std::u16string_view text) override;
     bool FormatPayload(RefWString& out) const override;

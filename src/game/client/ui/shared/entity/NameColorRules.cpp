@@ -23,26 +23,11 @@ bool HasKind(std::uint32_t flags, std::uint32_t kind)
     return (flags & kind) == kind;
 }
 
-// The rank colour of a data object; the other colour when it cannot be loaded.
-std::uint32_t DataObjectColorCode(std::uint32_t did)
-{
-    DBObject* object = GetDBObject(did, kPropertyCollectionType);
-    auto* properties = dynamic_cast<DBProperties*>(object);
-    std::uint32_t code = namecolor::kOther;
-    if (properties != nullptr) {
-        PropertyValue value;
-        if (properties->Get(kRank, value) &&
-            (value.GetType() == PropertyType::Enum || value.GetType() == PropertyType::PropertyName))
-            code = NameColorForRank(value.GetWord32());
-    }
-    if (object != nullptr) object->Release();
-    return code;
-}
 
 std::uint32_t ObjectCode(WorldEntity* e)
 {
     if (ReadEntityBool(e, 0x100014EA, false)) return namecolor::kMarked;
-    if (const std::uint32_t did = ReadEntityDataId(e, 0x10005F3B); did != InvalidDID) return DataObjectColorCode(did);
+    if (const std::uint32_t did = ReadEntityDataId(e, 0x10005F3B); did != InvalidDID) return GetDataObjectColorCode(did);
     if (ReadEntityEnum(e, 0x100005D6, 4) != 4) return namecolor::kStateObject;
     if (InvokeEntityScript_0124_0003(e) ||
         (InvokeEntityScript_0124_0002(e) && !InvokeEntityScript_0124_0009(e) && !InvokeEntityScript_0124_0001(e)))
@@ -74,6 +59,21 @@ std::uint32_t NameColorForRank(std::uint32_t value)
 {
     // The same table that gives the stat property of a class value.
     return game_properties::StatPropertyForClass(value);
+}
+
+std::uint32_t GetDataObjectColorCode(std::uint32_t did)
+{
+    DBObject* object = GetDBObject(did, kPropertyCollectionType);
+    auto* properties = dynamic_cast<DBProperties*>(object);
+    std::uint32_t code = namecolor::kOther;
+    if (properties != nullptr) {
+        PropertyValue value;
+        if (properties->Get(kRank, value) &&
+            (value.GetType() == PropertyType::Enum || value.GetType() == PropertyType::PropertyName))
+            code = NameColorForRank(value.GetWord32());
+    }
+    if (object != nullptr) object->Release();
+    return code;
 }
 
 std::uint32_t GetEntityNameColorCode(WorldEntity* entity)

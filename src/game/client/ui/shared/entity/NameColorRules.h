@@ -26,6 +26,8 @@ enum : std::uint32_t {
 
 // The code of an enumeration value of property 0x100002A7: 1..5 give F7, F5, F6, F4, F2; else EE.
 std::uint32_t NameColorForRank(std::uint32_t value);
+// The rank colour of a data object (data type 50); the other colour when it cannot be loaded.
+std::uint32_t GetDataObjectColorCode(std::uint32_t did);
 std::uint32_t GetEntityNameColorCode(WorldEntity* entity);
 // The default for the invalid id or an id without a live entity.
 std::uint32_t GetEntityNameColorCodeById(InstanceID id);

@@ -14,6 +14,7 @@
 #include "game/client/ui/shared/entity/PanelAvailability.h"
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
 #include "game/client/ui/social/panels/CommandMenuPanel.h"
+#include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
 #include "game/client/ui/social/panels/PlayerTextPanel.h"
@@ -38,6 +39,7 @@ constexpr PropertyID kExperienceTrigger = 0x10000D33;
 // The modes above this one are limited by the game scripts.
 constexpr std::uint32_t kUnlimitedModes = 2;
 constexpr std::int32_t kModeLimitQuery = 2;
+ExternalLinkPorts* g_linkPorts = nullptr;
 
 } // namespace
 
@@ -148,6 +150,8 @@ void PanelManager::OnLoginFinished()
     m_bar.RefreshSlotStates();
     if (UIElement* session = FindChildElement(m_barElement, PanelManagerBar::kSessionChild))
         session->SetVisible(PanelManagerCommands::Get().PlayerSessionTest());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: active for the local player%s\n",
+                     m_barElement != nullptr ? ", with its bar" : "");
 }
 
 void PanelManager::RecvNotice_100000B8(Entity*)
@@ -236,6 +240,11 @@ PanelManager* PanelManager::Get()
     return g_instance;
 }
 
+void PanelManager::SetExternalLinkPorts(ExternalLinkPorts* ports)
+{
+    g_linkPorts = ports;
+}
+
 bool PanelManager::IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance)
 {
     switch (row.condition) {
@@ -271,6 +280,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<TabbedWindowControllerA>(this);
         } else if (row.maker == PanelRowMaker::TabbedB) {
             entry.controller = std::make_unique<TabbedWindowControllerB>(this);
+        } else if (row.maker == PanelRowMaker::ExternalLink && g_linkPorts != nullptr) {
+            entry.controller = std::make_unique<ExternalLinkWindowController>(this, *g_linkPorts);
         } else {
             // Hidden and without elements until the row's owner lands.
             entry.controller = std::make_unique<UIMessageHandler>(this);

@@ -8,7 +8,8 @@
 // the bag windows, the player's eight indexed modes and one game window's own command. The
 // manager also owns the main bar (PanelManagerBar), which it attaches to the local player when
 // the login finishes; only then does it become active and take commands. One instance, reached
-// through Get().
+// through Get(). The external link window's row gets its controller once the program gave it
+// its neighbours.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "game/client/ui/social/panels/PanelManagerBar.h"
 #include "game/client/ui/social/panels/PanelManagerTable.h"
 
+class ExternalLinkPorts;
 class WorldEntity;
 
 // What the manager's own commands reach beyond the panel table: the bag windows and one game
@@ -85,6 +87,9 @@ public:
     PanelManager& operator=(const PanelManager&) = delete;
 
     static PanelManager* Get();
+    // The neighbours the external link window's controller asks; without them (null) its row
+    // keeps a stand-in. Managers made afterwards take them.
+    static void SetExternalLinkPorts(ExternalLinkPorts* ports);
     // Whether a registration row is taken for the pending world instance.
     static bool IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance);
 

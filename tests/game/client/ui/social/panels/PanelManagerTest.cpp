@@ -11,6 +11,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
 
@@ -117,6 +118,41 @@ TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLande
         0x100001D4, 0x10000230, 0x1000023F, 0x10000241};
     EXPECT_EQ(standIns, waiting);
     EXPECT_EQ(manager.GetStandInCount(), waiting.size());
+}
+
+// The program's neighbours of the external link window: only the page script's calls counted.
+class CountingLinkPorts final : public ExternalLinkPorts {
+public:
+    bool IsWebLinkAvailable() override { return false; }
+    bool ShowsInformationInstead() override { return false; }
+    std::uint32_t ShowDialog(std::uint32_t, PropertyID, std::uint32_t) override { return 0; }
+    RefString GetLinkBase() override { return RefString(); }
+    void CallWindowScript(bool reload) override { calls.push_back(reload); }
+    bool IsFullScreen() override { return false; }
+    void MinimizeWindow() override {}
+    std::vector<bool> calls;
+};
+
+TEST_F(PanelManagerRows, withTheProgramsLinkNeighboursTheExternalLinkRowGetsItsControllerAndOpensItsPage)
+{
+    CountingLinkPorts ports;
+    PanelManager::SetExternalLinkPorts(&ports);
+    {
+        PanelManager manager(&root, kPlainPlayer);
+        const PanelManager::PanelEntry* link = nullptr;
+        for (std::size_t i = 0; i < manager.GetPanelCount(); ++i)
+            if (manager.GetPanel(i).command == ExternalLinkWindowController::kCommand) link = &manager.GetPanel(i);
+        ASSERT_NE(link, nullptr);
+        EXPECT_FALSE(link->standIn);
+        EXPECT_NE(dynamic_cast<ExternalLinkWindowController*>(link->controller.get()), nullptr);
+        EXPECT_EQ(link->window, ExternalLinkWindowController::kWindow);
+        EXPECT_EQ(manager.GetStandInCount(), 14u);
+        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(ExternalLinkWindowController::kWindow), 0);
+        EXPECT_EQ(ports.calls, std::vector<bool>{false});
+    }
+    PanelManager::SetExternalLinkPorts(nullptr);
+    PanelManager manager(&root, kPlainPlayer);
+    EXPECT_EQ(manager.GetStandInCount(), 15u);
 }
 
 TEST_F(PanelManagerRows, aCommandTogglesItsWindowAfterClosingTheTwoListWindowsAndTheSecondPressCloses)
