@@ -23,6 +23,15 @@ inline constexpr PropertyID kCountdownThresholds = 0x10004E96, kCountdownThresho
 inline constexpr PropertyID kRecordItemLayout = 0x10001B99, kRecordItemElement = 0x10001B98;
 inline constexpr PropertyID kRecordShowZeros = 0x1000031C, kRecordReversed = 0x10000F0E;
 
+// The shortcut bar's list, page, set and drag sources; the shortcut slot's record of children, its
+// active flag and its action.
+inline constexpr PropertyID kShortcutBarList = 0x1000099A, kShortcutBarPage = 0x100004FE, kShortcutBarSet = 0x10004F5B,
+                            kShortcutBarDragSources = 0x100014A7, kShortcutBarNoDrops = 0x10000F0D;
+inline constexpr PropertyID kShortcutSlotRecord = 0x10000D0C, kShortcutSlotActive = 0x100016B5,
+                            kShortcutSlotAction = 0x10000319, kShortcutSlotIcon = 0x10000B48,
+                            kShortcutSlotOverlay = 0x100012AF, kShortcutSlotRange = 0x10000316,
+                            kShortcutSlotRangeChild = 0x100006E3, kShortcutSlotRangeState = 0x10000317;
+
 inline void AddGameUILayoutProperties()
 {
     MasterProperty* table = MasterProperty::Get();
@@ -58,7 +67,13 @@ inline void AddGameUILayoutProperties()
           Def{kCountdownThresholds, PropertyType::Array, 0}, Def{kCountdownThresholdSeconds, PropertyType::Int, 0},
           Def{kCountdownThresholdState, PropertyType::Enum, 0}, Def{kRecordItemLayout, PropertyType::UInt32, 0},
           Def{kRecordItemElement, PropertyType::Enum, 0}, Def{kRecordShowZeros, PropertyType::Bool, 0},
-          Def{kRecordReversed, PropertyType::Bool, 0}})
+          Def{kRecordReversed, PropertyType::Bool, 0}, Def{kShortcutBarList, PropertyType::Enum, 0},
+          Def{kShortcutBarPage, PropertyType::Int, 0}, Def{kShortcutBarSet, PropertyType::Int, 0},
+          Def{kShortcutBarDragSources, PropertyType::Array, 0}, Def{kShortcutBarNoDrops, PropertyType::Bool, 0},
+          Def{kShortcutSlotRecord, PropertyType::Struct, 0}, Def{kShortcutSlotActive, PropertyType::Bool, 0},
+          Def{kShortcutSlotAction, PropertyType::UInt32, 0}, Def{kShortcutSlotIcon, PropertyType::Enum, 0},
+          Def{kShortcutSlotOverlay, PropertyType::Enum, 0}, Def{kShortcutSlotRange, PropertyType::Struct, 0},
+          Def{kShortcutSlotRangeChild, PropertyType::Enum, 0}, Def{kShortcutSlotRangeState, PropertyType::UInt32, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

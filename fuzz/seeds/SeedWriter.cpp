@@ -128,6 +128,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTable.h"
 #include "fuzz/chatbridge/ChatBridgeWorld.h"
+#include "fuzz/chatwindowlayout/ChatWindowLayoutWorld.h"
 #include "fuzz/deliveredscripts/DeliveredScriptsWorld.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/SavedStateProgram.h"
@@ -1440,6 +1441,46 @@ void WriteGameUILayouts()
     countdowns->AddElement(countdown);
     Save("gameuilayout", "countdown", WithByte(0, uitest::WriteLayout(*countdowns)));
     countdowns->Release();
+
+    // A shortcut bar with its list, a drag source and, on it, a shortcut slot whose record names
+    // its icon, blocked overlay and range indicator (with its state) and whose action is set.
+    auto* shortcuts = new LayoutDesc(0x40000005);
+    ElementDesc bar = uitest::MakeDesc(0x50, 0x10000039, 0, 0, 400, 32);
+    bar.properties.Set(enumValue(kShortcutBarList, 0x51));
+    PropertyValue page(kShortcutBarPage);
+    page.SetInt(0);
+    bar.properties.Set(page);
+    PropertyValue set(kShortcutBarSet);
+    set.SetInt(3);
+    bar.properties.Set(set);
+    PropertyValue sources(kShortcutBarDragSources);
+    sources.Append(enumValue(kShortcutBarList, 0x52));
+    bar.properties.Set(sources);
+    bar.AddChild(uitest::MakeDesc(0x51, 7, 0, 0, 400, 32));
+    ElementDesc shortcut = uitest::MakeDesc(0x52, 0x1000002D, 0, 0, 32, 32);
+    PropertyValue active(kShortcutSlotActive);
+    active.SetBool(true);
+    shortcut.properties.Set(active);
+    PropertyValue action(kShortcutSlotAction);
+    action.SetUInt(0x79000F82);
+    shortcut.properties.Set(action);
+    PropertyValue range(kShortcutSlotRange);
+    range.MakePayloadUnique()->SetMember(kShortcutSlotRangeChild, enumValue(kShortcutSlotRangeChild, 0x55));
+    PropertyValue rangeState(kShortcutSlotRangeState);
+    rangeState.SetUInt(21);
+    range.MakePayloadUnique()->SetMember(kShortcutSlotRangeState, rangeState);
+    PropertyValue record(kShortcutSlotRecord);
+    record.MakePayloadUnique()->SetMember(kShortcutSlotIcon, enumValue(kShortcutSlotIcon, 0x53));
+    record.MakePayloadUnique()->SetMember(kShortcutSlotOverlay, enumValue(kShortcutSlotOverlay, 0x54));
+    record.MakePayloadUnique()->SetMember(kShortcutSlotRange, range);
+    shortcut.properties.Set(record);
+    shortcut.AddChild(uitest::MakeDesc(0x53, 14, 0, 0, 32, 32));
+    shortcut.AddChild(uitest::MakeDesc(0x54, 14, 0, 0, 32, 32));
+    shortcut.AddChild(uitest::MakeDesc(0x55, 14, 0, 0, 8, 8));
+    bar.AddChild(shortcut);
+    shortcuts->AddElement(bar);
+    Save("gameuilayout", "shortcuts", WithByte(0, uitest::WriteLayout(*shortcuts)));
+    shortcuts->Release();
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call
@@ -2242,6 +2283,53 @@ void WriteChatLinks()
     Save("chatlink", "record", input);
 }
 
+// Saved chat layouts in a stored property collection, after the window index byte: windows of
+// several indexes, a value that is no record, a tab without name and filter, names with dots
+// and separators.
+void WriteChatWindowLayouts()
+{
+    proptest::PropertyTestWorld world;
+    chatwindowlayout::DefineProperties();
+    const auto named = [](const char16_t* text) {
+        StringInfo info;
+        info.SetRawLiteral(RefWString(text));
+        return info;
+    };
+    const auto save = [](const char* name, std::int8_t index, const PropertyValue& layout) {
+        PropertyCollection collection;
+        collection.Set(layout);
+        MemoryArchive archive;
+        archive.InitForWrite();
+        collection.Serialize(archive);
+        if (archive.IsInError()) return;
+        Bytes bytes{static_cast<std::uint8_t>(index)};
+        const Bytes written = Written(archive);
+        bytes.insert(bytes.end(), written.begin(), written.end());
+        Save("chatwindowlayout", name, bytes);
+    };
+    PropertyValue layout(chatui::kSavedChatLayout);
+    PropertyValue record;
+    chatui::WriteChatWindowRecord(0, {{named(u"Main"), 0x10}, {named(u"Trade"), 0x100000000ULL}}, record);
+    layout.Append(record);
+    chatui::WriteChatWindowRecord(-1, {{named(u"../x"), 0x20}, {named(u"a:b/c"), ~0ULL}}, record);
+    layout.Append(record);
+    save("two-windows", 0, layout);
+    save("other-window", -1, layout);
+    save("no-match", 5, layout);
+    PropertyValue odd(chatui::kSavedChatLayout);
+    PropertyValue index(chatui::kChatWindowIndex);
+    index.SetInt(0);
+    odd.Append(index);
+    PropertyValue bare(chatui::kChatWindowRecord);
+    bare.MakePayloadUnique();
+    bare.GetSubCollection()->Set(index);
+    PropertyValue tabs(chatui::kChatTabRecords);
+    tabs.Append(PropertyValue(chatui::kChatTabRecord));
+    bare.GetSubCollection()->Set(tabs);
+    odd.Append(bare);
+    save("stray-and-bare", 1, odd);
+}
+
 void WriteChatBridge()
 {
     proptest::PropertyTestWorld world;
@@ -3015,6 +3103,7 @@ int main(int argc, char** argv)
     WriteScriptState();
     WriteDeliveredScripts();
     WriteChatBridge();
+    WriteChatWindowLayouts();
     WriteScriptMessages();
     WriteChatLinks();
     WriteActionNodeState();

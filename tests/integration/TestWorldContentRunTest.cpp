@@ -125,6 +125,11 @@ bool IsFlame(int r, int g, int b)
 
 // The house's bricks (red with some green and blue, unlike the session's flat red boxes) and
 // the plastered inside of its cell (pale yellow) seen through the doorway.
+// The pond's water: a clear blue, far bluer than the night sky, the panel or the boulder.
+bool IsWater(int r, int g, int b)
+{
+    return b > 150 && b > r + 80 && b > g + 40;
+}
 bool IsBrick(int r, int g, int b)
 {
     return r > 150 && r > g + 70 && r > b + 70 && g > 55 && b > 45;
@@ -144,7 +149,7 @@ void ExpectContentInLog(const std::string& log)
 {
     // The region's nine blocks were loaded and built; each drew its grass, the blocks reaching
     // the hill or the rim blended rock over it through their masks; the ground rises from the
-    // player's height 10 to the rim.
+    // player's height 10 to the rim, and sinks to the bottom of the pond's hollow.
     EXPECT_NE(log.find("StaticObjectStreamer: stopped after loading 9 landblocks"), std::string::npos) << log;
     EXPECT_NE(log.find(" frames drawn, 9 block meshes built, "), std::string::npos) << log;
     const std::string layers = "WorldRender::Shutdown: ";
@@ -163,7 +168,7 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_GE(masked, 1u);
     EXPECT_EQ(refused, 0u);
     EXPECT_EQ(types, 2u);
-    EXPECT_NEAR(lowest, 10.0f, 0.5f);
+    EXPECT_NEAR(lowest, 10.0f - testworld::content::kPondDepth, 0.5f);
     EXPECT_GT(highest, 25.0f);
     // The tree, the rock and the camp fire were built with the player and the session's objects,
     // and every mesh batch drew with its material.
@@ -212,6 +217,13 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_EQ(log.find("Sky: area 2 of region 1 draws the sky description 0x1A000010 (1 sky objects) from time of day "),
               skyAt)
         << log.substr(skyAt, 160);
+    // The sky blends the sky and weather codes of the player's block and its neighbours towards
+    // +x and +y, read from their attribute tables through the region's environment table.
+    for (const char* block : {"3,4", "4,4", "3,5", "4,5"})
+        EXPECT_NE(log.find(std::string("Sky: landblock ") + block +
+                           " of region 1 has sky and weather code 1 (environment table 0x17000010, enabled)"),
+                  std::string::npos)
+            << block << ": " << log.substr(skyAt, 400);
     // The building: its one cell entered the world from the block's instance data, with its
     // render mesh and its doorway as a portal, and the world's scene took it; its structure's
     // collision mesh became the cell's bodies in the block's physics world.
@@ -369,6 +381,8 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
     EXPECT_GT(CountPixels(start, ShotRegion{0.2, 0.1, 0.5, 0.45}, IsFlame), 150) << "no fire";
     // In the middle, the player: the figure in its tunic where the box stood.
     EXPECT_GT(CountPixels(start, ShotRegion{0.35, 0.3, 0.65, 0.9}, IsTunic), 400) << "no player";
+    // Left of the camp fire, the pond: its block's water stands in the ground's hollow.
+    EXPECT_GT(CountPixels(start, ShotRegion{0.0, 0.35, 0.35, 0.55}, IsWater), 1500) << "no pond";
     // Beyond the rock, the brick house, and through its doorway the plastered inside of its
     // cell: the cell is drawn through its doorway's portal.
     const ShotRegion house{0.6, 0.15, 0.88, 0.3};

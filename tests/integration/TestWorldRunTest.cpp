@@ -307,7 +307,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 204 built, 268 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 208 built, 264 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -325,10 +325,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player, the three objects, the walking second character, the tree, the rock and the
     // camp fire were built from the data set with the client's components, their data loaded
     // through the data cache first, and the object's missile (below) from the plain object's
-    // data. The trigger object (below) is one more, and the house its block places one more; the
-    // sky's moon is one more, made on the client alone.
+    // data. The trigger object (below) is one more, and the house its block places one more, and
+    // the pond's water surface, the entity the block's water makes, one more; the sky's moon is
+    // one more, made on the client alone.
     EXPECT_NE(log.find("ClientWorldEntityFactory: 11 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 12 built with ";
+    const std::string built = "Client entities: 13 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
@@ -341,12 +342,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The game UI's entity listener registry heard the player and the world's objects arrive. The
     // data set gives them no creation type, but for the trigger object's: only that one is of a
-    // type the fan-out passes to its clients. The house its block places and the sky's moon are
-    // among them.
+    // type the fan-out passes to its clients. The house its block places, the pond's water and
+    // the sky's moon are among them.
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 12u) << log.substr(censusAt, 200);
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 13u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -395,9 +396,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view and page selector are the game's own classes, and the
-    // frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 4 registered game class elements: 4 built, "
+    // Its frame rate text, countdown, record view, page selector, shortcut bar and shortcut slot are
+    // the game's own classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 6 registered game class elements: 6 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -411,6 +412,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // here, and its layout keeps zeros shown).
     EXPECT_NE(log.find("RecordViewElement: 1 record views on the first screen's panel, 3 items shown, showing "
                        "\"0 0 0\""),
+              std::string::npos)
+        << log;
+    // Its shortcut slot binds its children from its record at once and waits for the player with
+    // its action; once the player is in, it shows the test world's action.
+    EXPECT_NE(log.find("Shortcuts at open: 1 shortcut bars on the first screen's panel with 0 entries, 1 shortcut "
+                       "slots (1 ready, 0 showing an action, the first 0x00000000)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 0 "
+                       "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
@@ -688,8 +699,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(modelsAt, 100);
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
-    // The sky's moon makes its object twice: as a placed entity, then again as a sky object.
-    const std::string render = "Entity render: 12 render components, 13 scene objects, ";
+    // The sky's moon makes its object twice: as a placed entity, then again as a sky object. The
+    // pond's water surface has one of its own.
+    const std::string render = "Entity render: 13 render components, 14 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);
@@ -737,6 +749,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
         << Everything();
     // The layout's primary chat window shows it in its pane.
     EXPECT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    // Its tab comes from the player's saved chat layout.
+    EXPECT_TRUE(WaitForLog("ChatWindow: primary window built, 1 tab restored")) << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();

@@ -10,10 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -29,6 +33,8 @@ constexpr auto kScenarioStepLimit = std::chrono::milliseconds(30s);
 // X's key symbols of Print Screen and W.
 constexpr unsigned long kPrintKeySym = 0xFF61;
 constexpr unsigned long kWKeySym = 0x0077;
+// X's key symbol of Return, bound to the confirm command, which opens and sends the chat line.
+constexpr unsigned long kReturnKeySym = 0xFF0D;
 // The sky fills the top rows of the view, the ground the bottom rows.
 constexpr int kSkyRows = 3;
 constexpr int kLowRows = 6;
@@ -103,6 +109,11 @@ constexpr double kFigurePlaceShare = 0.1;
 // A figure of at least this many pixels (the tunic at the camera's distance has about 3,300).
 constexpr int kFigurePixels = 500;
 
+// The chat input line's text: near-white glyphs, and how many more lit pixels a typed line of
+// some twenty characters gives its row at the least.
+constexpr int kNearWhiteText = 200;
+constexpr int kTypedLinePixels = 200;
+
 // A box that walked at least a third of its width, at the test world's distance.
 constexpr int kWalkedPixels = 1000;
 
@@ -147,12 +158,19 @@ protected:
         return testsupport::WaitForText(LogPath(), text, m_client, kScenarioStepLimit);
     }
 
-    // The session in a window, up to the first frame of the world and the client's window.
-    void EnterWorld()
+    // The session in a window, up to the first frame of the world and the client's window; with
+    // a chat server, the client is pointed at it and its chat logs on there.
+    void EnterWorld(testsupport::TestWorldServer* chat = nullptr)
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
+        if (chat != nullptr) {
+            ASSERT_TRUE(chat->IsOpen());
+            ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat->GetPort()));
+            testworld::QueueTestWorldChat(*chat);
+            chat->Start();
+        }
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
@@ -435,4 +453,58 @@ TEST_F(TestWorldScenario, theViewFromALandblockShouldShowItsGroundWithoutAServer
     EXPECT_LT(std::abs(sky.green - sky.red), 16) << "no sky above the view";
     EXPECT_GT(ground.green, ground.red + 16) << "no grass below the view: " << ground.red << " " << ground.green << " "
                                               << ground.blue;
+}
+
+// Lit pixels of the chat window's input row in the window's own pixels (the client's screenshot
+// key is not heard while a text line takes the keyboard); -1 when they cannot be read.
+int LitInputRowPixels(const std::string& display, const testsupport::XWindowInfo& window)
+{
+    std::vector<std::uint8_t> bgr;
+    if (!testsupport::ReadWindowPixels(display, window, bgr)) return -1;
+    using C = testworld::ChatWindowPlace;
+    int lit = 0;
+    for (int y = C::kY + C::kInputY; y < C::kY + C::kInputY + C::kInputHeight && y < window.height; ++y)
+        for (int x = C::kX; x < C::kX + C::kWidth && x < window.width; ++x) {
+            const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * window.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhiteText) ++lit;
+        }
+    return lit;
+}
+
+// Enter opens the chat input line, the player types a line and Enter sends it: the typed
+// characters reach the line as the characters typed (they once all arrived as code 0, which a
+// text line drops), so the line shows them, and Enter hands the line to the chat's send path,
+// which sends only a line that is not empty.
+TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEnter)
+{
+    constexpr char kTyped[] = "Hello from the player";
+    testsupport::TestWorldServer chat;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kChatLine)) << Everything();
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    std::this_thread::sleep_for(300ms);
+    const int empty = LitInputRowPixels(m_display, m_window);
+    ASSERT_GE(empty, 0) << "the window's pixels could not be read";
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, kTyped));
+    // A loaded machine may draw the typed line some frames later.
+    const auto rowUntil = [&](const std::function<bool(int)>& done) {
+        int lit = LitInputRowPixels(m_display, m_window);
+        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+             !done(lit) && std::chrono::steady_clock::now() < end; lit = LitInputRowPixels(m_display, m_window))
+            std::this_thread::sleep_for(200ms);
+        return lit;
+    };
+    const int typed = rowUntil([&](int lit) { return lit > empty + kTypedLinePixels; });
+    std::printf("The chat input row: %d lit pixels empty, %d with the typed line\n", empty, typed);
+    EXPECT_GT(typed, empty + kTypedLinePixels) << "the typed characters do not show in the input line";
+    // Enter sends the line (the window logs only a line that is not empty) and empties the row.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    // (The log gives the line's length, not its text: every character arrived.)
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) + " characters on channel "))
+        << Everything();
+    const int sent = rowUntil([&](int lit) { return lit < typed - kTypedLinePixels; });
+    EXPECT_LT(sent, typed - kTypedLinePixels) << "the input line kept the sent text";
+    EndCleanly();
 }

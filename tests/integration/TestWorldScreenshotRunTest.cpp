@@ -204,6 +204,17 @@ protected:
         return testsupport::WaitForText(LogPath(), text, m_client, kShotStepLimit);
     }
 
+    // Starts the client in a window of the test's display, logging on to the test server.
+    bool StartClientInWindow()
+    {
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        return m_client.Start(QORIN_CLIENT_BINARY,
+                              {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                              Work(), OutputPath(), options);
+    }
+
     // Presses Print Screen, waits for the client's next picture, keeps a copy in the build
     // folder under `keep` and decodes it.
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
@@ -249,12 +260,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the gameplay input map 10 is active")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     // The input manager read the data set's key map and action table.
@@ -424,6 +430,17 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordsLit;
         }
     EXPECT_GE(recordsLit, 3 * kRecordDigitPixels) << "the record view's numbers do not show: " << recordsLit;
+    // Right of it, the panel's shortcut slot shows its action's green icon.
+    int green = 0;
+    for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)
+        for (int x = ShortcutSlotPlace::kX; x < ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize && x < picture.width;
+             ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (greenValue > 150 && greenValue > red + 60 && greenValue > blue + 40) ++green;
+        }
+    EXPECT_GE(green, ShortcutSlotPlace::kSize * ShortcutSlotPlace::kSize / 2)
+        << "the shortcut slot's icon does not show: " << green << " pixels";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";
@@ -482,12 +499,7 @@ TEST_F(TestWorldScreenshot, theLogonScreenShouldShowItsPanelWithTheLogonsProgres
 {
     ASSERT_TRUE(m_server.IsOpen());
     m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000008 is shown")) << Everything();
     ASSERT_TRUE(WaitForLog("LogonScreen: logon progress 3 heard")) << Everything();
     testsupport::XWindowInfo window;
@@ -536,34 +548,40 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat);
     chat.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 1 tab restored")) << Everything();
     std::this_thread::sleep_for(500ms);
-    // The window shows below the panel on the panel's dark blue, its pane's line in the font.
+    // The window shows below the panel on the panel's dark blue, its strip's tab name and its
+    // pane's line in the font.
     const Picture shot = TakeShot("test-world-chat.jpg", window);
     using C = ChatWindowPlace;
-    int dark = 0, windowPixels = 0, lit = 0;
+    int dark = 0, windowPixels = 0, lit = 0, stripLit = 0;
     for (int y = C::kY; y < C::kY + C::kHeight && y < shot.height; ++y)
         for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
             const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
             const int blue = pixel[0], green = pixel[1], red = pixel[2];
             ++windowPixels;
             if (blue < kDarkPanel && red < kDarkPanel && blue > red) ++dark;
-            if (y < C::kY + C::kPaneHeight && std::min({blue, green, red}) > kNearWhite) ++lit;
+            const bool white = std::min({blue, green, red}) > kNearWhite;
+            if (white && y < C::kY + C::kStripHeight) ++stripLit;
+            if (white && y >= C::kY + C::kPageY && y < C::kY + C::kPageY + C::kPaneHeight) ++lit;
         }
     EXPECT_GE(dark, windowPixels / 2) << "the chat window does not show: " << dark << " of " << windowPixels;
     EXPECT_GE(lit, kTitlePixels) << "the chat pane's line does not show";
+    // "General": fewer letters than the panel's title.
+    EXPECT_GE(stripLit, kTitlePixels / 3) << "the chat window's tab strip does not show its tab";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    // "/help" typed into the focused input line and sent with Return: the chat command registry
+    // answers it; with no command registered in the test world it refuses the line (result 3).
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/help"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 3")) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
@@ -575,12 +593,7 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();

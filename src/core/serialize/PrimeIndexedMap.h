@@ -25,6 +25,37 @@
 constexpr std::uint32_t kMaxPrimeIndex = kPrimeTableSize - 1; // 22
 constexpr std::uint32_t kCompactMaxBucketCount = 49999;
 
+// The reading half's start, shared by both forms: takes the index byte and the entry count,
+// refuses what the stream cannot hold, and leaves the map cleared with its bucket array and
+// lookup index sized for count entries. False when refused (the error is recorded).
+template <class Map>
+bool BeginPrimeIndexedRead(Archive& archive, Map& map, std::uint32_t minEntryBytes, std::uint32_t* statedBucketCount,
+                           std::uint32_t& count)
+{
+    const std::uint8_t* indexByte = archive.GetBytes(1);
+    if (indexByte == nullptr) return false;
+    const std::uint32_t index = *indexByte;
+    if (index > kMaxPrimeIndex) {
+        archive.SetError(E_FAIL);
+        return false;
+    }
+    count = 0;
+    WriteVarUInt(count, archive);
+    if (archive.IsInError()) return false;
+    const bool compact = (archive.GetFlags() & Archive::kFlagCompact) != 0;
+    if ((compact && PrimeTable[index] > kCompactMaxBucketCount) ||
+        std::uint64_t{count} * minEntryBytes > archive.GetBytesLeft()) {
+        archive.SetError(E_FAIL);
+        return false;
+    }
+    const std::uint32_t bucketCount = HashMapReadableBucketCount(PrimeTable[index], count);
+    map.Clear();
+    map.Rehash(bucketCount);
+    if (statedBucketCount != nullptr) *statedBucketCount = PrimeTable[index];
+    map.ReserveIndex(count);
+    return true;
+}
+
 // The general form: serializeKey(Archive&, Node&) moves one node's key (a 32-bit word, or a
 // string for string-keyed maps), serializeValue(Archive&, Node&) -> bool its value (false:
 // failed). minEntryBytes is the fewest stream bytes one entry can take; it bounds the entry
@@ -55,27 +86,8 @@ void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serial
         return;
     }
 
-    const std::uint8_t* indexByte = archive.GetBytes(1);
-    if (indexByte == nullptr) return;
-    const std::uint32_t index = *indexByte;
-    if (index > kMaxPrimeIndex) {
-        archive.SetError(E_FAIL);
-        return;
-    }
     std::uint32_t count = 0;
-    WriteVarUInt(count, archive);
-    if (archive.IsInError()) return;
-    const bool compact = (archive.GetFlags() & Archive::kFlagCompact) != 0;
-    if ((compact && PrimeTable[index] > kCompactMaxBucketCount) ||
-        std::uint64_t{count} * minEntryBytes > archive.GetBytesLeft()) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    const std::uint32_t bucketCount = HashMapReadableBucketCount(PrimeTable[index], count);
-    map.Clear();
-    map.Rehash(bucketCount);
-    if (statedBucketCount != nullptr) *statedBucketCount = PrimeTable[index];
-    map.ReserveIndex(count);
+    if (!BeginPrimeIndexedRead(archive, map, minEntryBytes, statedBucketCount, count)) return;
     // Each entry goes right after the one read before it when both share a bucket, so a
     // round trip keeps the stored order (and writes the same bytes back).
     Node* previous = nullptr;
@@ -110,4 +122,38 @@ void SerializeHashMapPrimeIndexed(Archive& archive, Map& map, ValueSerializer&& 
             node.key = static_cast<typename Map::Key>(key);
         },
         serializeValue, 4 + minValueBytes);
+}
+
+// The form with 32-bit keys and values of one fixed size (valueBytes): the entry count already
+// proves the stream holds every entry, so a reader takes the whole run at once and
+// decodeValue(const std::uint8_t*, Value&) builds each value from its bytes, instead of a
+// checked read per field. Writing goes through serializeValue as in the form above, and the
+// stream is the same.
+template <class Map, class ValueSerializer, class ValueDecoder>
+void SerializeHashMapPrimeIndexedFixed(Archive& archive, Map& map, ValueSerializer&& serializeValue,
+                                       ValueDecoder&& decodeValue, std::uint32_t valueBytes)
+{
+    static_assert(sizeof(typename Map::Key) == 4, "the stored form has 32-bit keys");
+    using Node = typename Map::NodeType;
+    if (archive.IsWriting()) {
+        SerializeHashMapPrimeIndexed(archive, map, serializeValue, valueBytes);
+        return;
+    }
+    const std::uint32_t entryBytes = 4 + valueBytes;
+    std::uint32_t count = 0;
+    if (!BeginPrimeIndexedRead(archive, map, entryBytes, nullptr, count) || count == 0) return;
+    const std::uint8_t* p = archive.GetBytes(count * entryBytes);
+    if (p == nullptr) return;
+    Node* previous = nullptr;
+    for (std::uint32_t i = 0; i < count; ++i, p += entryBytes) {
+        Node* node = new (std::nothrow) Node();
+        if (node == nullptr) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        node->key = static_cast<typename Map::Key>(serialize_detail::LoadLE32(p));
+        decodeValue(p + 4, node->value);
+        map.InsertNode(node, previous);
+        previous = node;
+    }
 }

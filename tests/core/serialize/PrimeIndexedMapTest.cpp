@@ -1,5 +1,7 @@
 #include "core/serialize/PrimeIndexedMap.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "StreamBytes.h"
@@ -104,6 +106,60 @@ TEST(SerializeHashMapPrimeIndexed, aMapThatGrewLargeAndWasEmptiedStillLoads)
     EXPECT_EQ(back.Count(), 2u);
     EXPECT_EQ(*back.FindValue(5), 0x100u);
     EXPECT_EQ(*back.FindValue(30), 0x200u);
+}
+
+void DecodeWordValue(const std::uint8_t* p, std::uint32_t& value)
+{
+    value = serialize_detail::LoadLE32(p);
+}
+
+// The fixed-size form must read exactly what the checked form reads: the same entries in the
+// same order, the same refusals.
+TEST(SerializeHashMapPrimeIndexedFixed, readsEveryStreamAsTheCheckedFormDoes)
+{
+    const char* const streams[] = {
+        "00 00",                                                                       // empty
+        "00 03  01 00 00 00 0a 00 00 00  0c 00 00 00 0b 00 00 00  17 00 00 00 0c 00 00 00", // one bucket
+        "02 02  05 00 00 00 00 01 00 00  05 00 00 00 00 02 00 00",                       // a key twice
+        "00 03  05 00 00 00 00 01 00 00  1e 00 00 00 00 02 00 00",                       // count too large
+        "00 02  05 00 00 00 00 01 00 00  1e 00 00 00 00 02 00",                          // cut short
+        "17 01  05 00 00 00 00 01 00 00",                                                // index past 22
+    };
+    std::vector<testsupport::Bytes> cases;
+    for (const char* hex : streams) cases.push_back(HexBytes(hex));
+    // Past the few entries an index waits for, with one key repeated in among the others.
+    testsupport::Bytes many = HexBytes("01 1f");
+    for (std::uint8_t k = 0; k < 31; ++k) {
+        const std::uint8_t key = k % 4 == 0 ? 5 : k;
+        const std::uint8_t entry[8] = {key, 0, 0, 0, k, 0, 0, 0};
+        many.insert(many.end(), entry, entry + 8);
+    }
+    cases.push_back(many);
+    for (const testsupport::Bytes& stored : cases) {
+        SCOPED_TRACE(testsupport::HexDump(stored));
+        // Both start with an entry of their own: a refused stream may leave it or clear it,
+        // but alike.
+        WordMap checked, fixed;
+        checked.Set(77, 1);
+        fixed.Set(77, 1);
+        MemoryArchive checkedReader(SliceOf(stored)), fixedReader(SliceOf(stored));
+        SerializeHashMapPrimeIndexed(checkedReader, checked, SerializeWordValue, 4);
+        SerializeHashMapPrimeIndexedFixed(fixedReader, fixed, SerializeWordValue, DecodeWordValue, 4);
+        ASSERT_EQ(fixedReader.GetError(), checkedReader.GetError());
+        EXPECT_EQ(fixedReader.GetCursor(), checkedReader.GetCursor());
+        ASSERT_EQ(fixed.Count(), checked.Count());
+        EXPECT_EQ(fixed.BucketCount(), checked.BucketCount());
+        EXPECT_EQ(fixed.FindNode(5) == nullptr, checked.FindNode(5) == nullptr);
+        if (checked.FindNode(5) != nullptr) {
+            EXPECT_EQ(fixed.FindNode(5)->value, checked.FindNode(5)->value);
+        }
+        MemoryArchive checkedWriter, fixedWriter;
+        checkedWriter.InitForWrite();
+        fixedWriter.InitForWrite();
+        SerializeHashMapPrimeIndexed(checkedWriter, checked, SerializeWordValue, 4);
+        SerializeHashMapPrimeIndexedFixed(fixedWriter, fixed, SerializeWordValue, DecodeWordValue, 4);
+        EXPECT_BYTES_EQ(WrittenBytes(checkedWriter), WrittenBytes(fixedWriter));
+    }
 }
 
 } // namespace

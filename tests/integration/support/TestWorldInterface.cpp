@@ -11,6 +11,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/chat/ChatWindowLayout.h"
 #include "integration/support/FontWriter.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldPanel.h"
@@ -85,7 +86,9 @@ ElementDesc ChatWindowDesc()
     window.properties.SetBool(kChatPrimary, true);
     window.properties.SetEnum(kChatPageContainer, C::kPage);
     window.properties.SetEnum(kChatInputLine, C::kInput);
-    ElementDesc page = Element(C::kPage, 14, 0, 0, C::kWidth, C::kPaneHeight);
+    // The strip that names the window's tabs, above the pane.
+    window.AddChild(Element(C::kStrip, 16, 8, 0, C::kWidth - 16, C::kStripHeight));
+    ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
     page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
     window.AddChild(page);
     ElementDesc input = Element(C::kInput, 0x1000006C, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
@@ -212,6 +215,18 @@ void SetText(ElementDesc& desc, const char16_t* text)
     desc.properties.SetStringInfo(kPropertyElementText, info);
 }
 
+PropertyValue PlayerChatLayout()
+{
+    StringInfo name;
+    name.SetRawLiteral(RefWString(kChatTabName));
+    PropertyValue record;
+    // The chat bridge hands the chat server's lines to the windows on the default send channel.
+    chatui::WriteChatWindowRecord(-1, {{name, chatui::kDefaultSendChannel}}, record);
+    PropertyValue layout(chatui::kSavedChatLayout);
+    layout.Append(record);
+    return layout;
+}
+
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     AddMasterDefinitions(layout, {{kSlotBag, PropertyType::Struct},
@@ -223,7 +238,14 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {kChatPrimary, PropertyType::Bool},
                                   {kChatPageContainer, PropertyType::Enum},
                                   {kChatInputLine, PropertyType::Enum},
-                                  {kTextEditable, PropertyType::Bool}});
+                                  {kTextEditable, PropertyType::Bool},
+                                  {chatui::kSavedChatLayout, PropertyType::Array},
+                                  {chatui::kChatWindowRecord, PropertyType::Struct},
+                                  {chatui::kChatWindowIndex, PropertyType::Int},
+                                  {chatui::kChatTabRecords, PropertyType::Array},
+                                  {chatui::kChatTabRecord, PropertyType::Struct},
+                                  {chatui::kChatTabName, PropertyType::StringInfo},
+                                  {chatui::kChatTabFilter, PropertyType::Bitfield64}});
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);

@@ -8,6 +8,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/property/PropertyType.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace testworld {
 
@@ -35,10 +36,12 @@ struct InterfacePanel {
 // (a text element in its page container) over its input line (class 0x1000006C).
 struct ChatWindowPlace {
     static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
-                                   kInput = 0x10000124;
-    static constexpr int kX = 16, kY = 112, kWidth = 360, kHeight = 64;
-    static constexpr int kPaneHeight = 40, kInputY = 42, kInputHeight = 20;
+                                   kInput = 0x10000124, kStrip = 0x1000030B;
+    static constexpr int kX = 16, kY = 112, kWidth = 360, kHeight = 80;
+    static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
 };
+// The name of the one tab the player's saved chat layout gives the primary window.
+inline constexpr const char16_t* kChatTabName = u"General";
 
 // A layout element of `type` at its place within its parent, and its text as a literal.
 ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -49,5 +52,9 @@ void SetText(ElementDesc& desc, const char16_t* text);
 // adds the font, its glyph page and the panel's picture. Call it with the test world's master
 // property table installed.
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+// The player's saved chat layout: the primary window's record (it has no index of its own) with
+// one tab on the channel the chat lines come on. Call it after AddTestWorldInterface.
+PropertyValue PlayerChatLayout();
 
 } // namespace testworld

@@ -7,11 +7,14 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TextureWriter.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -51,6 +54,17 @@ constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
 constexpr UIElementID kNextPage = 0x100022EC, kPreviousPage = 0x100022ED, kPageLabel = 0x100022EB;
+
+// The panel's shortcut bar (its list of entries) and shortcut slot (its icon and blocked overlay
+// named by its record, and the action it shows).
+constexpr std::uint32_t kShortcutBarClass = 0x10000039, kShortcutSlotClass = 0x1000002D;
+constexpr UIElementID kShortcutBarElement = 0x10000130, kShortcutBarList = 0x10000131, kShortcutSlotElement = 0x10000132,
+                      kShortcutSlotIcon = 0x10000133, kShortcutSlotOverlay = 0x10000134;
+constexpr PropertyID kBarListProperty = 0x1000099A, kBarPageOffset = 0x100004FE, kBarSetId = 0x10004F5B;
+constexpr PropertyID kSlotFollowsBlocking = 0x100016B5, kSlotRecord = 0x10000D0C, kSlotIconKey = 0x10000B48,
+                     kSlotOverlayKey = 0x100012AF, kSlotAction = 0x10000319, kActionUsableKind = 0x10000546,
+                     kActionIcon = 0x10000813;
+constexpr DID kShortcutPicture = 0x41000030;
 
 ElementDesc Sized(UIElementID id, std::uint32_t type, std::int32_t width, std::int32_t height)
 {
@@ -128,14 +142,35 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kCountdownLength, PropertyType::Float},
                                   {kRecordItemLayoutProperty, PropertyType::UInt32},
                                   {kRecordItemProperty, PropertyType::Enum},
-                                  {kRecordShowZeros, PropertyType::Bool}});
+                                  {kRecordShowZeros, PropertyType::Bool},
+                                  {kBarListProperty, PropertyType::Enum},
+                                  {kBarPageOffset, PropertyType::Int},
+                                  {kBarSetId, PropertyType::Int},
+                                  {kSlotFollowsBlocking, PropertyType::Bool},
+                                  {kSlotRecord, PropertyType::Struct},
+                                  {kSlotIconKey, PropertyType::Enum},
+                                  {kSlotOverlayKey, PropertyType::Enum},
+                                  {kSlotAction, PropertyType::UInt32},
+                                  {kActionUsableKind, PropertyType::Bool},
+                                  {kActionIcon, PropertyType::UInt32}});
+    // The action the panel's shortcut slot shows: a data object of the game logic files.
+    PropertyCollection action;
+    action.SetBool(kActionUsableKind, true);
+    action.SetUInt(kActionIcon, kShortcutPicture);
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kShortcutPicture, ShortcutSlotPlace::kColour, 32, dataVersion));
+    datfiletest::BuildFile actionFile;
+    actionFile.id = kShortcutAction;
+    actionFile.version = dataVersion;
+    actionFile.bytes = proptest::WriteDBProperties(kShortcutAction, action);
+    layout.gameLogicFiles.push_back(std::move(actionFile));
     if (MasterProperty::Get()->FindDefinition(kListRowFlow) == nullptr)
         AddMasterDefinitions(layout, {{kListRowFlow, PropertyType::Bool}});
     // A plain element without a picture: it draws nothing itself, so the world's pictures stay
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, FrameRatePlace::kWidth,
+    ElementDesc element = Sized(kPanelElement, 14, ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize - FrameRatePlace::kX,
                                 RecordViewPlace::kY + RecordViewPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
@@ -170,6 +205,28 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     pages.AddChild(OnePixel(kPreviousPage, 9));
     pages.AddChild(OnePixel(kPageLabel, 16));
     element.AddChild(pages);
+    // A shortcut bar of the player's first page and a shortcut slot naming the test world's action.
+    ElementDesc bar = OnePixel(kShortcutBarElement, kShortcutBarClass);
+    bar.properties.SetEnum(kBarListProperty, kShortcutBarList);
+    bar.properties.SetInt(kBarPageOffset, 0);
+    bar.properties.SetInt(kBarSetId, 0);
+    bar.AddChild(OnePixel(kShortcutBarList, 7));
+    element.AddChild(bar);
+    ElementDesc slot = Sized(kShortcutSlotElement, kShortcutSlotClass, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize);
+    slot.x = ShortcutSlotPlace::kX - FrameRatePlace::kX;
+    slot.y = ShortcutSlotPlace::kY - FrameRatePlace::kY;
+    slot.properties.SetBool(kSlotFollowsBlocking, true);
+    slot.properties.SetUInt(kSlotAction, kShortcutAction);
+    {
+        PropertyValue record(kSlotRecord);
+        record.MakePayloadUnique();
+        record.GetSubCollection()->SetEnum(kSlotIconKey, kShortcutSlotIcon);
+        record.GetSubCollection()->SetEnum(kSlotOverlayKey, kShortcutSlotOverlay);
+        slot.properties.Set(kSlotRecord, record);
+    }
+    slot.AddChild(Sized(kShortcutSlotIcon, 14, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize));
+    slot.AddChild(OnePixel(kShortcutSlotOverlay, 14));
+    element.AddChild(slot);
     panel->AddElement(element);
     auto* item = static_cast<LayoutDesc*>(LayoutDesc::Create());
     item->SetDID(kRecordItemLayout);

@@ -1,7 +1,8 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, a countdown text under it, a record view under that, and a page selector.
+// button, a countdown text under it, a record view under that, a page selector, a shortcut bar
+// and a shortcut slot.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace testworld {
 
 inline constexpr std::uint32_t kPanelElement = 0x10000101;
 inline constexpr std::uint32_t kPanelOpeningScript = 7;
+// The action the panel's shortcut slot shows once the player is in (a data object of the game
+// logic files).
+inline constexpr std::uint32_t kShortcutAction = 0x79000F82;
 // Where the frame rate's label shows on the screen: inside the interface panel, right of its
 // menu button.
 struct FrameRatePlace {
@@ -24,6 +28,12 @@ struct FrameRatePlace {
 struct CountdownPlace {
     static constexpr int kX = 166, kY = 88, kWidth = 150, kHeight = 18;
     static constexpr float kLength = 5400.0f;
+};
+// The panel's shortcut slot, right of the countdown: once the player is in, it shows the test
+// world's action, whose icon is a green picture of its own.
+struct ShortcutSlotPlace {
+    static constexpr int kX = 332, kY = 72, kSize = 28;
+    static constexpr std::uint32_t kColour = 0xFF30C050;
 };
 // The panel's record view, under the countdown: three items side by side, each a number in the
 // record number text of the same string table.

@@ -459,12 +459,35 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kOptionsAction, kOptionsKeyCode}, // O: the options window
     {kGameWindowAction, kGameWindowKeyCode}, // J: a game window of the panel manager
 };
+// A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
+// while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
+// element must hear while the player types are bound there: confirm and back in 5 (so Enter sends
+// the chat line and Escape leaves it), the editing keys in 6.
+constexpr std::uint32_t kFocusedTextInputMap = 5;
+constexpr std::uint32_t kEditedTextInputMap = 6;
+struct TextBinding {
+    std::uint32_t inputMap;
+    std::uint32_t action;
+    std::uint32_t code;
+};
+constexpr TextBinding kTextBindings[] = {
+    {kFocusedTextInputMap, 162, 0x1C}, // Enter: confirm
+    {kFocusedTextInputMap, 145, 0x01}, // Escape: back
+    {kEditedTextInputMap, 99, 0x0E},   // Backspace
+    {kEditedTextInputMap, 75, 0xD3},   // Delete
+    {kEditedTextInputMap, 127, 0xCB},  // Left: the caret one back
+    {kEditedTextInputMap, 108, 0xCD},  // Right: one on
+    {kEditedTextInputMap, 58, 0xC7},   // Home: the line's start
+    {kEditedTextInputMap, 57, 0xCF},   // End: its end
+};
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
-// else claimed.
-constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, kGameWindowAction};
+// else claimed (the editing actions reach the focused text element so).
+constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
+                                               kGameWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
-// and the mouse (the first two of the built-in devices) on the gameplay screen.
+// and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
+// a focused text element.
 dbtest::Bytes WriteBuiltInKeyMap()
 {
     auto* keys = new KeyMap();
@@ -480,6 +503,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
                                            : MakeControlKey(keyboard, 0, binding.code);
         keys->AddBinding(kGameplayInputMap, binding.action, control, 0, 0, kActivationDown, 0);
     }
+    for (const TextBinding& binding : kTextBindings)
+        keys->AddBinding(binding.inputMap, binding.action, MakeControlKey(keyboard, 0, binding.code), 0, 0,
+                         kActivationDown, 0);
     dbtest::Bytes bytes = dbtest::WriteObject(*keys, kDataVersion);
     keys->Release();
     return bytes;
@@ -701,6 +727,12 @@ clcachetest::ClientSetLayout TestWorldLayout()
     layout.gameLogicFiles.push_back(file(
         world::kPlayerDescription, WriteScriptedDescription(world::kPlayerDescription, world::kPlayerScriptTable)));
     AddTestWorldInterface(layout, kDataVersion);
+    // The class defaults carry the player's saved chat layout, which the interface's
+    // definitions type.
+    PropertyCollection defaults6;
+    defaults6.Set(testworld::PlayerChatLayout());
+    for (datfiletest::BuildFile& defaults : layout.gameLogicFiles)
+        if (defaults.id == world::kDefaults6) defaults.bytes = proptest::WriteDBProperties(world::kDefaults6, defaults6);
     AddTriggerObject(layout);
     // The walking second character: a mobile object of the server's (its creation type says so),
     // whose moves the client shows through its interpolation.

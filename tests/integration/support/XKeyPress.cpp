@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #ifdef QORIN_HAVE_X11
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,7 +86,7 @@ bool FindOnce(Display* display, pid_t pid, XWindowInfo& out)
     return found;
 }
 
-void SendKey(Display* display, Window window, int type, unsigned int keycode)
+void SendKey(Display* display, Window window, int type, unsigned int keycode, unsigned int state = 0)
 {
     XKeyEvent key{};
     key.type = type;
@@ -97,6 +98,7 @@ void SendKey(Display* display, Window window, int type, unsigned int keycode)
     key.x = key.y = key.x_root = key.y_root = 1;
     key.same_screen = True;
     key.keycode = keycode;
+    key.state = state;
     XEvent event{};
     event.xkey = key;
     XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
@@ -238,6 +240,26 @@ bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned
     return true;
 }
 
+bool TypeTextInWindow(const std::string& display, unsigned long window, const std::string& text)
+{
+    XConnection connection(display);
+    Display* x = connection.Get();
+    if (x == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    FocusWindow(x, w);
+    for (const char c : text) {
+        const auto keysym = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode keycode = XKeysymToKeycode(x, keysym);
+        if (keycode == 0) return false;
+        const unsigned int state = XkbKeycodeToKeysym(x, keycode, 0, 0) == keysym ? 0 : ShiftMask;
+        SendKey(x, w, KeyPress, keycode, state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        SendKey(x, w, KeyRelease, keycode, state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+}
+
 bool ReadWindowPixels(const std::string& display, const XWindowInfo& window, std::vector<std::uint8_t>& bgr)
 {
     XConnection connection(display);
@@ -283,6 +305,11 @@ bool FindProcessWindow(const std::string&, pid_t, std::chrono::milliseconds, XWi
 }
 
 bool PressKeyInWindow(const std::string&, unsigned long, unsigned long)
+{
+    return false;
+}
+
+bool TypeTextInWindow(const std::string&, unsigned long, const std::string&)
 {
     return false;
 }

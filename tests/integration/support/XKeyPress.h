@@ -25,6 +25,10 @@ bool HaveXKeyPress();
 bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milliseconds limit, XWindowInfo& out);
 // Gives the window the focus, then presses and releases the key of the X key symbol.
 bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym);
+// Gives the window the focus and types the text key by key, as a person types it: each character
+// is the key of its X key symbol (Latin-1 characters are their own key symbols), with Shift held
+// where the key's plain symbol is another. False when a character has no key on this display.
+bool TypeTextInWindow(const std::string& display, unsigned long window, const std::string& text);
 // Gives the window the focus and holds the key down for the time given before it lets go, as a
 // player holding a movement key does.
 bool HoldKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym,

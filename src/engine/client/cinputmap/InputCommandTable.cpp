@@ -1,5 +1,7 @@
 #include "engine/client/cinputmap/InputCommandTable.h"
 
+#include <cstring>
+
 #include "core/math/FloatSerialize.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
@@ -23,11 +25,31 @@ bool SerializeValue(Archive& archive, InputCommandPair& value)
     return archive.SerializeUInt32(value.first) != nullptr && archive.SerializeUInt32(value.second) != nullptr;
 }
 
+// The value forms read straight from their bytes (all little-endian words).
+void DecodeValue(const std::uint8_t* p, std::uint32_t& value)
+{
+    value = serialize_detail::LoadLE32(p);
+}
+
+void DecodeValue(const std::uint8_t* p, InputCommandTriple& value)
+{
+    value.groupCategory = serialize_detail::LoadLE32(p);
+    value.groupId = serialize_detail::LoadLE32(p + 4);
+    const std::uint32_t bits = serialize_detail::LoadLE32(p + 8);
+    std::memcpy(&value.weight, &bits, sizeof bits);
+}
+
+void DecodeValue(const std::uint8_t* p, InputCommandPair& value)
+{
+    value.first = serialize_detail::LoadLE32(p);
+    value.second = serialize_detail::LoadLE32(p + 4);
+}
+
 template <class Map> void SerializeCurrent(Archive& archive, Map& map, std::uint32_t valueBytes)
 {
-    SerializeHashMapPrimeIndexed(
+    SerializeHashMapPrimeIndexedFixed(
         archive, map, [](Archive& a, typename Map::NodeType& node) { return SerializeValue(a, node.value); },
-        valueBytes);
+        [](const std::uint8_t* p, typename Map::NodeType::ValueType& value) { DecodeValue(p, value); }, valueBytes);
 }
 
 // Counted list of (key, value); a key read twice keeps the later value.

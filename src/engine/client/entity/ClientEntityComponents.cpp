@@ -168,6 +168,15 @@ CreatorTable OwnCreators()
 
 ClientComponentCounts g_counts;
 
+// The sequence reads the creator table by step without a bounds test.
+static_assert(
+    [] {
+        for (const ComponentStep& step : kClientComponentSteps)
+            if (step.componentType >= kEntityComponentTypeCount) return false;
+        return true;
+    }(),
+    "every step names a component type of the table");
+
 CreatorTable& Creators()
 {
     static CreatorTable table = OwnCreators();
@@ -265,9 +274,11 @@ HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::in
     std::uint32_t applying = 0;
     for (std::uint32_t c = 0; c < kComponentStepConditionCount; ++c)
         if (ComponentStepApplies(static_cast<ComponentStepCondition>(c), request)) applying |= std::uint32_t{1} << c;
-    for (std::size_t i = 0; i < kClientComponentSteps.size(); ++i) {
-        if ((applying >> static_cast<std::uint32_t>(kClientComponentSteps[i].condition) & 1u) == 0) continue;
-        const ClientComponentCreator create = GetClientComponentCreator(kClientComponentSteps[i].componentType);
+    // The table once, not once a step (each look-up passed the guard of its first use).
+    const CreatorTable& creators = Creators();
+    for (const ComponentStep& step : kClientComponentSteps) {
+        if ((applying >> static_cast<std::uint32_t>(step.condition) & 1u) == 0) continue;
+        const ClientComponentCreator create = creators[step.componentType];
         if (create == nullptr) continue;
         const HRESULT result = AttachNewComponent(request, create);
         if (FAILED(result)) {

@@ -10,6 +10,7 @@
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "game/client/notice/GameServerEventRegistration.h"
 #include "platform/fs/KnownFolders.h"
+#include "shell/prefs/UserDataFolder.h"
 
 namespace {
 
@@ -54,10 +55,9 @@ void gmClient::ChoosePreferencesPath()
         }
     }
     RefString path;
-    const std::string documents = platform::GetDocumentsFolder();
-    if (!documents.empty()) {
-        path = RefString(documents.c_str());
-        PathAppend(path, "Qorin");
+    const std::string userData = GetUserDataFolder();
+    if (!userData.empty()) {
+        path = RefString(userData.c_str());
         MakeDirectories(path);
     }
     PathAppend(path, kPreferencesFileName);

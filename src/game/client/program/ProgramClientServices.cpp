@@ -78,6 +78,7 @@
 #include "game/client/chat/bridge/GameChatBridge.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/music/GameMusic.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -369,6 +370,7 @@ void ProgramClientServices::GameTeardown(int step)
     if (step == 1) {
         if (chatui::ChatLineRouter::Release())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatLineRouter: released\n");
+        chatui::ChatWindowManager::Install(nullptr);
         const CompanionManager* companions = CompanionManager::Get();
         const unsigned owners = companions != nullptr ? static_cast<unsigned>(companions->RecordCount()) : 0u;
         if (CompanionManager::ReleaseGlobal())
@@ -963,6 +965,8 @@ bool ProgramClientServices::CreateChatClient()
     // The chat windows reach the connection through the router.
     chatui::ChatLineRouter::Install(chatui::MakeRegistryChatLineRouter());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatLineRouter: created\n");
+    // Until the chat windows' keeper exists, their tabs are only counted against its limit.
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(chatui::kChatTabLimit));
     StartVoice();
     return true;
 }

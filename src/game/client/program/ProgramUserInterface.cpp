@@ -47,6 +47,8 @@
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/elements/shortcuts/ShortcutBar.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -208,6 +210,28 @@ void RefreshRecordViews(UIElement& element, unsigned& views, unsigned& shownItem
         RefreshRecordViews(*child, views, shownItems, shown);
 }
 
+// The panel's shortcut bars and slots: how many, the entries the bars' pages hold, and the slots
+// that are ready (their layout's children bound) and that show an action.
+struct ShortcutCensus {
+    unsigned bars = 0, entries = 0, slots = 0, ready = 0, showing = 0;
+    std::uint32_t firstAction = 0;
+};
+
+void CountShortcuts(UIElement& element, ShortcutCensus& census)
+{
+    if (auto* bar = dynamic_cast<ShortcutBar*>(&element)) {
+        ++census.bars;
+        if (UIElement_ListBox* list = bar->GetList()) census.entries += static_cast<unsigned>(list->GetItemCount());
+    }
+    if (auto* slot = dynamic_cast<ShortcutSlotElement*>(&element)) {
+        ++census.slots;
+        census.ready += (slot->GetStateWord() & ShortcutSlotElement::kReadyBit) != 0 ? 1 : 0;
+        if (slot->IsValid() && census.showing++ == 0) census.firstAction = slot->GetActionId();
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountShortcuts(*child, census);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -258,6 +282,7 @@ public:
     ~UIProgramFirstScreen() override
     {
         ReportFrameRateTexts();
+        ReportShortcuts("while the panel was up");
         m_panel.reset();
     }
 
@@ -302,7 +327,24 @@ private:
                                  "RecordViewElement: %u record views on the first screen's panel, %u items shown, "
                                  "showing \"%s\"\n",
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
+            ReportShortcuts("at open");
         }
+    }
+
+    // The panel's shortcut bars and slots: at open the slots wait for the player; once the player
+    // is in, a slot shows the action its layout names.
+    void ReportShortcuts(const char* when)
+    {
+        UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
+        if (element == nullptr) return;
+        ShortcutCensus census;
+        CountShortcuts(*element, census);
+        if (census.bars == 0 && census.slots == 0) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Shortcuts %s: %u shortcut bars on the first screen's panel with %u entries, %u shortcut "
+                         "slots (%u ready, %u showing an action, the first 0x%08X)\n",
+                         when, census.bars, census.entries, census.slots, census.ready, census.showing,
+                         census.firstAction);
     }
 
     // What the panel's frame rate texts showed while the panel was up.

@@ -137,7 +137,8 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
         if (!Build(directory, FileName(set, "cell", suffix), 2, 3, set.index, region,
                    region == 1 ? set.cellFiles : std::vector<datfiletest::BuildFile>(), set.gameVersion))
             return false;
-        if (!Build(directory, FileName(set, "map", suffix), 2, 10, set.index, region, {}, set.gameVersion))
+        if (!Build(directory, FileName(set, "map", suffix), 2, 10, set.index, region,
+                   region == 1 ? set.mapFiles : std::vector<datfiletest::BuildFile>(), set.gameVersion))
             return false;
         if (!Build(directory, FileName(set, "kynpath", suffix), 2, 13, set.index, region, {}, set.gameVersion))
             return false;

@@ -40,6 +40,7 @@ struct ClientSetLayout {
     std::vector<datfiletest::BuildFile> generalFiles; // extra files of the general kind
     std::vector<datfiletest::BuildFile> gameLogicFiles; // extra files of client_gamelogic
     std::vector<datfiletest::BuildFile> cellFiles;    // extra files of client_cell_1
+    std::vector<datfiletest::BuildFile> mapFiles;     // extra files of client_map_1 (block attribute tables)
     std::vector<datfiletest::BuildFile> meshFiles;    // extra files of client_mesh
     std::vector<datfiletest::BuildFile> animFiles;    // extra files of client_anim
     std::vector<datfiletest::BuildFile> surfaceFiles; // extra files of client_surface

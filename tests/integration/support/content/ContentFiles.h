@@ -44,6 +44,21 @@ inline constexpr std::uint32_t kOutdoorSkyKey = 2;
 // its look.
 inline constexpr DID kBuildingStructure = 0x01000010;
 
+// The region's water: its description (the attribute layers of the water's height and type, and
+// the type's data), the attribute tables of the region's blocks in its map file, the water type
+// of the pond and that of dry ground.
+inline constexpr DID kWaterDesc = 0x16000010;
+inline constexpr std::uint32_t kWaterHeightLayer = 1;
+inline constexpr std::uint32_t kWaterTypeLayer = 2;
+inline constexpr std::uint32_t kPondWater = 1;
+inline constexpr std::uint32_t kDryGround = 0;
+
+// The region's environment table, the attribute layer of the landblocks' sky and weather codes
+// it names, and the one code every block of the region has.
+inline constexpr DID kEnvironmentTable = 0x17000010;
+inline constexpr std::uint32_t kSkyCodeLayer = 3;
+inline constexpr std::uint32_t kClearSkyCode = 1;
+
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
 
@@ -59,5 +74,6 @@ void AddContentObjects(clcachetest::ClientSetLayout& layout);
 void AddContentCampfire(clcachetest::ClientSetLayout& layout);
 void AddContentSky(clcachetest::ClientSetLayout& layout);
 void AddContentBuilding(clcachetest::ClientSetLayout& layout);
+void AddContentWater(clcachetest::ClientSetLayout& layout);
 
 } // namespace testworld::content

@@ -54,6 +54,10 @@ inline constexpr ContentObject kFirePitObject{0x47000012, 0x1F000012, 0x06000012
 inline constexpr ContentObject kMoonObject{0x47000014, 0x1F000014, 0x06000014, 0x2B000114,
                                            0x31000114, 0x40000114, 0x41000124};
 
+// The pond's water surface, the entity the water type names for a block with water.
+inline constexpr ContentObject kPondObject{0x47000015, 0x1F000015, 0x06000015, 0x2B000115,
+                                           0x31000115, 0x40000115, 0x41000125};
+
 // A triangle of the object's own axes (z up), with the texture's coordinates of its corners.
 struct Face {
     Vec3 corner[3];

@@ -11,11 +11,14 @@
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/sky/SkyDescription.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/environment/EnvironmentTable.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/SkyDesc.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/content/ContentObjects.h"
+#include "integration/support/content/TestWorldContent.h"
 
 namespace testworld::content {
 
@@ -191,14 +194,27 @@ datfiletest::BuildFile SkyTable()
     return file;
 }
 
-// The region description of the landscape, now also naming its sky table.
-datfiletest::BuildFile RegionWithSky()
+// The region's environment table: the sky and weather code of a clear sky, whose record keeps
+// every value of the sky's own (each blend keeps the base value) and brings no weather.
+datfiletest::BuildFile EnvironmentCodes()
+{
+    EnvironmentRecord clear;
+    clear.key = kClearSkyCode;
+    return ContentFile(kEnvironmentTable,
+                       dbtest::WriteEnvironmentTable(kEnvironmentTable, 0, kSkyCodeLayer, {clear}, nullptr, kDataVersion));
+}
+
+// The region description of the landscape, now also naming its sky table, its environment
+// table and its water.
+datfiletest::BuildFile RegionWithSkyAndWater()
 {
     auto* region = new Region();
     region->SetDID(integrationtest::regionterrain::kRegion);
     region->name = RefString("Flatlands");
     region->cellAttributeTable = integrationtest::regionterrain::kTerrainTable;
     region->descMaps[Region::kSkyDescSlot].Insert(0u, kSkyTable);
+    region->descMaps[Region::kWaterDescSlot].Insert(0u, kWaterDesc);
+    region->descMaps[Region::kEnvironmentSlot].Insert(0u, kEnvironmentTable);
     datfiletest::BuildFile file = ContentObjectFile(*region);
     region->Release();
     return file;
@@ -208,7 +224,8 @@ datfiletest::BuildFile RegionWithSky()
 
 void AddContentSky(clcachetest::ClientSetLayout& layout)
 {
-    PutFile(layout.generalFiles, RegionWithSky());
+    PutFile(layout.generalFiles, RegionWithSkyAndWater());
+    PutFile(layout.generalFiles, EnvironmentCodes());
     PutFile(layout.generalFiles, SkyTable());
     PutFile(layout.generalFiles, DayOfSkies());
     AddMoon(layout);

@@ -32,6 +32,8 @@ constexpr float kHomeHeight = 10.0f;
 constexpr float kHillX = kHomeX + 30.0f, kHillY = kHomeY + 90.0f;
 constexpr float kHillRadius = 45.0f, kHillHeight = 14.0f;
 constexpr float kRimStart = 90.0f, kRimSlope = 0.12f;
+// The pond's hollow, in the player's block.
+constexpr float kPondX = 3 * kBlockSize + kPondPlace.x, kPondY = 4 * kBlockSize + kPondPlace.y;
 // Rock fades in over this band of heights.
 constexpr float kRockFrom = 17.0f, kRockBand = 6.0f;
 
@@ -196,8 +198,9 @@ float GroundHeight(float worldX, float worldY)
 {
     const float fromHill = std::hypot(worldX - kHillX, worldY - kHillY);
     const float fromHome = std::hypot(worldX - kHomeX, worldY - kHomeY);
+    const float fromPond = std::hypot(worldX - kPondX, worldY - kPondY);
     return kHomeHeight + kHillHeight * Smooth(1.0f - fromHill / kHillRadius) +
-           kRimSlope * std::max(0.0f, fromHome - kRimStart);
+           kRimSlope * std::max(0.0f, fromHome - kRimStart) - kPondDepth * Smooth(1.0f - fromPond / kPondRadius);
 }
 
 float GroundHeightIn(const CellLocation& block, float x, float y)

@@ -48,6 +48,7 @@ void AddTestWorldContent(clcachetest::ClientSetLayout& layout)
     AddContentPlayer(layout);
     AddContentSky(layout);
     AddContentBuilding(layout);
+    AddContentWater(layout);
 }
 
 void QueueTestWorldContent(testsupport::TestWorldServer& server)

@@ -1,5 +1,5 @@
 // What the test world holds beyond its start-up data: a region of three by three landblocks
-// with a hill, a rising rim and two terrain types blended by masks, and the objects standing in
+// with a hill, a rising rim, a pond and two terrain types blended by masks, and the objects standing in
 // it (a tree and a rock, textured meshes from setup descriptions with materials, and a camp fire
 // whose start-up script lights a particle system). The data set
 // gets them from AddTestWorldContent, the session's world entry from QueueTestWorldContent.
@@ -59,6 +59,16 @@ inline constexpr float kBuildingHalfDepth = 3.0f; // north-south
 inline constexpr float kBuildingHeight = 3.5f;
 inline constexpr float kDoorHalfWidth = 1.0f;
 inline constexpr float kDoorHeight = 2.4f;
+
+// The pond: a round hollow left of the camp fire, ahead and to the left of the player, whose
+// water stands at the level the player's block's attribute table gives in steps of 1000 / 255
+// metres (step 2: 7.84 m, below the ground around it at 10 m and above the hollow's bottom).
+inline constexpr Placement kPondPlace{85.0f, 105.0f};
+inline constexpr float kPondRadius = 6.5f;
+inline constexpr float kPondDepth = 8.0f;
+inline constexpr std::uint8_t kPondLevelStep = 2;
+// The water's surface as drawn: a square this far from the pond's centre each way.
+inline constexpr float kPondHalfWidth = 7.0f;
 
 // The ground's height at a point of the region, in world units from the region's origin (block
 // x times 160 plus the point's offset in the block).

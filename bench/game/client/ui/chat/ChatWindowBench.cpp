@@ -1,13 +1,19 @@
 // The chat window's hot paths: the channel check that runs on every typed space, over a full
 // command table (a lone word looked up, against a message whose space ends the check at once),
-// and the pane's line append at its line limit.
+// and the pane's line append at its line limit, with the tab's log off and on (the log opens,
+// appends and closes its file for every line).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "game/client/ui/chat/ChatCommandWords.h"
 #include "game/client/ui/chat/ChatPaneLines.h"
 #include "game/client/ui/chat/ChatSendState.h"
+#include "game/client/ui/chat/ChatTabSet.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
 
 namespace {
 
@@ -52,5 +58,52 @@ void BM_PaneAddMessageAtLimit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaneAddMessageAtLimit);
+
+// A window of one tab whose log goes to a fresh folder under /tmp.
+struct LoggingTab {
+    LoggingTab()
+    {
+        char pattern[] = "/tmp/qorin-chatbench-XXXXXX";
+        if (const char* made = mkdtemp(pattern)) folder = made;
+        chatui::ChatLogTexts texts;
+        texts.fileName = [](const std::u16string&, const std::u16string&, std::uint32_t n) {
+            return u"bench" + std::u16string(1, static_cast<char16_t>(u'0' + n % 10)) + u".txt";
+        };
+        tabs.SetManager(&manager);
+        tabs.SetLogSetup(folder, texts);
+        tab = tabs.AddDefaultTab();
+    }
+    ~LoggingTab()
+    {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    chatui::CountingChatWindowManager manager{4};
+    chatui::ChatTabSet tabs{true};
+    chatui::ChatTabState* tab = nullptr;
+    std::string folder;
+};
+
+void TabLines(benchmark::State& state, bool logging)
+{
+    const std::u16string line = u"Guide: Welcome to the test world";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<LoggingTab>();
+        if (logging && !window->tabs.StartTabLog(window->tab, 0)) state.SkipWithError("the log did not start");
+        state.ResumeTiming();
+        for (int i = 0; i < 10000; ++i)
+            window->tabs.DeliverLine(0x4, line);
+        benchmark::DoNotOptimize(window->tab->pane.Lines().size());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TabLinesLogOff(benchmark::State& state) { TabLines(state, false); }
+void BM_TabLinesLogOn(benchmark::State& state) { TabLines(state, true); }
+BENCHMARK(BM_TabLinesLogOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabLinesLogOn)->Unit(benchmark::kMillisecond);
 
 } // namespace

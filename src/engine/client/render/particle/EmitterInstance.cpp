@@ -50,6 +50,14 @@ template <class T> T LoadParticleValue(const std::uint8_t* record, std::uint32_t
     return v;
 }
 
+// A point read coordinate by coordinate: copied whole, it went through the stack in an 8-byte
+// and a 4-byte piece, and each coordinate read back from them waited on the store.
+template <> Vec3 LoadParticleValue<Vec3>(const std::uint8_t* record, std::uint32_t offset)
+{
+    return {LoadParticleValue<float>(record, offset), LoadParticleValue<float>(record, offset + 4),
+            LoadParticleValue<float>(record, offset + 8)};
+}
+
 } // namespace
 
 Vec3& WorldGravity()
@@ -841,47 +849,93 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
     const bool animated = desc->NumUFrames > 1 || desc->NumVFrames > 1;
     const bool keyframed = l.Has(pf::kKeyframeBinding);
     const bool axisQuads = build == &BuildAxisQuadCorners;
+    // What the loop reads but never changes is held in locals: each vertex it writes could
+    // otherwise alias the layout, the matrix and the store, and every particle would load them
+    // again. A view without perspective (a camera's view is one) gives every point, finite or
+    // not, w = 1 and so a divide by 1: such views skip the divide.
+    float m[16];
+    std::memcpy(m, view, sizeof m);
+    const bool perspective = m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f;
+    const std::uint8_t* const records = store.block;
+    const std::size_t recordSize = l.recordSize;
+    const std::uint32_t atPosition = l.position, atPrevious = l.previousPosition, atTrail = l.trailPosition,
+                        atScale = l.scale, atBirth = l.birthTime, atStartFrame = l.startFrame;
+    const bool hasPrevious = l.Has(pf::kPreviousPosition);
+    const bool motionAligned = l.Has(pf::kMotionAligned) && hasPrevious;
+    const bool hasTrail = l.Has(pf::kTrailPosition);
+    const bool hasScale = l.Has(pf::kScale);
+    const bool hasBirth = l.Has(pf::kBirthTime);
+    const bool hasStartFrame = l.Has(pf::kStartFrame);
+    const float blend = std::clamp(fraction, 0.0f, 1.0f);
+    const std::uint32_t cornerCount = static_cast<std::uint32_t>(corners);
+    const std::uint32_t particles = std::min(store.count, writable / cornerCount);
+    // Without keyframes every particle has the plain look, so one colour serves them all.
+    const std::uint32_t plainColour = PackVertexColour(1.0f, 1.0f, 1.0f, 1.0f * fade);
     std::uint32_t written = 0;
-    for (std::uint32_t i = 0; i < store.count && written + static_cast<std::uint32_t>(corners) <= writable; ++i) {
-        const std::uint8_t* record = store.Record(i);
-        Vec3 centre = LoadParticleValue<Vec3>(record, l.position);
-        if (l.Has(pf::kPreviousPosition)) {
-            const Vec3 previous = LoadParticleValue<Vec3>(record, l.previousPosition);
-            centre = previous + (centre - previous) * std::clamp(fraction, 0.0f, 1.0f);
+    for (std::uint32_t i = 0; i < particles; ++i) {
+        const std::uint8_t* record = records + i * recordSize;
+        Vec3 centre = LoadParticleValue<Vec3>(record, atPosition);
+        if (hasPrevious) {
+            const Vec3 previous = LoadParticleValue<Vec3>(record, atPrevious);
+            centre = previous + (centre - previous) * blend;
         }
         Vec3 second{};
-        if (l.Has(pf::kMotionAligned) && l.Has(pf::kPreviousPosition))
-            second = LoadParticleValue<Vec3>(record, l.position) - LoadParticleValue<Vec3>(record, l.previousPosition);
-        else if (l.Has(pf::kTrailPosition))
-            second = LoadParticleValue<Vec3>(record, l.trailPosition);
+        if (motionAligned)
+            second = LoadParticleValue<Vec3>(record, atPosition) - LoadParticleValue<Vec3>(record, atPrevious);
+        else if (hasTrail)
+            second = LoadParticleValue<Vec3>(record, atTrail);
         float size = sizeFactor;
-        if (l.Has(pf::kScale)) size *= LoadParticleValue<float>(record, l.scale);
-        const double age = l.Has(pf::kBirthTime) ? now - LoadParticleValue<double>(record, l.birthTime) : 0.0;
-        const float randomValue = l.Has(pf::kStartFrame) ? LoadParticleValue<float>(record, l.startFrame) : 0.0f;
+        if (hasScale) size *= LoadParticleValue<float>(record, atScale);
+        const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
+        const float randomValue = hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
         // The view-space centre, with the homogeneous divide.
-        const float w = centre.x * view[3] + centre.y * view[7] + centre.z * view[11] + view[15];
-        const float inv = std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f;
-        const Vec3 viewCentre{(centre.x * view[0] + centre.y * view[4] + centre.z * view[8] + view[12]) * inv,
-                              (centre.x * view[1] + centre.y * view[5] + centre.z * view[9] + view[13]) * inv,
-                              (centre.x * view[2] + centre.y * view[6] + centre.z * view[10] + view[14]) * inv};
-        Vec3 out[4];
+        Vec3 viewCentre{centre.x * m[0] + centre.y * m[4] + centre.z * m[8] + m[12],
+                        centre.x * m[1] + centre.y * m[5] + centre.z * m[9] + m[13],
+                        centre.x * m[2] + centre.y * m[6] + centre.z * m[10] + m[14]};
+        if (perspective) {
+            const float w = centre.x * m[3] + centre.y * m[7] + centre.z * m[11] + m[15];
+            const float inv = std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f;
+            viewCentre = {viewCentre.x * inv, viewCentre.y * inv, viewCentre.z * inv};
+        }
         float width = 1.0f, height = 1.0f;
-        Color look{1.0f, 1.0f, 1.0f, 1.0f};
+        std::uint32_t colour = plainColour;
         // Without keyframes the look stays plain: asked anyway, the call alone cost more
         // than the rest of the particle, as every float the loop holds is saved around it.
-        if (keyframed) GetKeyframeLook(age, ParticleCursor{store.Record(i), l}, width, height, look);
-        if (axisQuads)
-            BuildAxisQuadCorners(&l.featureWord, centre, pivot, second, view, viewCentre, size * width, size * height,
-                                 corners, out);
-        else
-            build(&l.featureWord, centre, pivot, second, view, viewCentre, size * width, size * height, corners, out);
-        const std::uint32_t colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
-        for (std::int32_t k = 0; k < corners; ++k) {
+        if (keyframed) {
+            Color look{1.0f, 1.0f, 1.0f, 1.0f};
+            GetKeyframeLook(age, ParticleCursor{store.Record(i), l}, width, height, look);
+            colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
+        }
+        // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
+        const auto emit = [&](std::uint32_t k, float x, float y, float z) {
             float u = kCornerU[k], v = kCornerV[k];
             if (animated) AnimateFrame(u, v, *desc, randomValue, age);
             NormalColourVertex& vertex = dest[written++];
-            vertex = {out[k].x, out[k].z, out[k].y, 0.0f, 0.0f, 0.0f, colour, u, v};
+            vertex.x = x;
+            vertex.y = z;
+            vertex.z = y;
+            vertex.nx = 0.0f;
+            vertex.ny = 0.0f;
+            vertex.nz = 0.0f;
+            vertex.colour = colour;
+            vertex.u = u;
+            vertex.v = v;
+        };
+        if (axisQuads) {
+            // BuildAxisQuadCorners' corners, written as they are made rather than through an
+            // array of corners, which cost a store and a load of every coordinate.
+            const SpriteEdges e = MakeSpriteEdges(pivot, size * width, size * height);
+            const float y = viewCentre.y + e.y;
+            emit(0, viewCentre.x + e.x0, y, viewCentre.z + e.z1);
+            emit(1, viewCentre.x + e.x0, y, viewCentre.z + e.z0);
+            emit(2, viewCentre.x + e.x1, y, viewCentre.z + e.z0);
+            if (cornerCount == 4) emit(3, viewCentre.x + e.x1, y, viewCentre.z + e.z1);
+            continue;
         }
+        Vec3 out[4];
+        build(&l.featureWord, centre, pivot, second, m, viewCentre, size * width, size * height, corners, out);
+        for (std::uint32_t k = 0; k < cornerCount; ++k)
+            emit(k, out[k].x, out[k].y, out[k].z);
     }
     vertexCount += written;
     return writable == needed;

@@ -242,6 +242,12 @@ void ToDeviceForm(RenderMatrix& m)
     std::swap(m[13], m[14]);
 }
 
+BoundingBox DeviceBoxToEngineAxes(const BoundingBox& deviceBox)
+{
+    return BoundingBox(Vec3{deviceBox.min.x, deviceBox.min.z, deviceBox.min.y},
+                       Vec3{deviceBox.max.x, deviceBox.max.z, deviceBox.max.y});
+}
+
 void SetDeviceWorldMatrix(const RenderMatrix& engineWorld)
 {
     g_state.currentWorld = engineWorld;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/math/Vec3.h"
+#include "engine/shared/geometry/BoundingBox.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/shared/position/Position.h"
 
@@ -82,6 +83,9 @@ void ScaleByLargestComponent(Vec3& v);
 
 // Exchanges the y and z axes of an engine-form matrix in place (the fourth column stays).
 void ToDeviceForm(RenderMatrix& m);
+// A box of mesh data (device axes, the height second) in the engine's axes (the height third),
+// as a scene object's local bounds are kept.
+BoundingBox DeviceBoxToEngineAxes(const BoundingBox& deviceBox);
 void SetDeviceWorldMatrix(const RenderMatrix& engineWorld);
 void SetDeviceViewMatrix(const RenderMatrix& engineView);
 // Adds the render-origin offset to the translation first: for world-relative matrices.

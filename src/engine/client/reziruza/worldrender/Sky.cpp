@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <utility>
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/environment/EnvironmentTable.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/gametime/GameTime.h"
+#include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/SkyDesc.h"
 
@@ -294,10 +299,99 @@ private:
     }
 };
 
+// An environment record's body as the terrain sky state blends it: the seven layers are its
+// blend operations, the range block its fog, the light block its base values, the flag and the
+// trailing word its weather.
+SkyModifier ModifierOfBody(const EnvironmentBody& body)
+{
+    SkyModifier out;
+    for (std::size_t i = 0; i < out.ops.size(); ++i)
+        out.ops[i] = SkyBlendOp{body.layers[i].mode, body.layers[i].value1, body.layers[i].value2};
+    out.fog.fogNear = body.range.value1;
+    out.fog.fogFar = body.range.value2;
+    out.fog.skyFogAmount = body.range.value3;
+    out.fog.unused = body.range.value4;
+    out.fog.fogMode = body.range.enabled;
+    out.fog.fogColour = FromColor(body.range.color);
+    out.base.ambientScale = body.light.intensity1;
+    out.base.upperAmbient = FromColor(body.light.color1);
+    out.base.lowerAmbient = FromColor(body.light.color2);
+    out.base.lightIntensity = body.light.intensity2;
+    out.base.lightColour = FromColor(body.light.color3);
+    out.base.secondaryLightColour = FromColor(body.light.color4);
+    out.base.unused = body.light.switchOn ? 1.0f : 0.0f;
+    out.base.skyTint = FromColor(body.light.color5);
+    out.base.lightObject = body.light.did;
+    out.base.lightObjectWord = body.light.word;
+    out.weatherOn = body.flag;
+    out.weatherKind = body.trailing;
+    return out;
+}
+
+class DatabaseSkyTerrain final : public SkyTerrainSource {
+public:
+    bool GetTerrainType(std::int32_t region, std::int32_t x, std::int32_t y, std::uint32_t& type) override
+    {
+        if (x < 0 || y < 0 || x > 0xFF || y > 0xFF) return false;
+        EnvironmentTable* table = Table(region);
+        if (table == nullptr) return false;
+        CellLocation block;
+        block.region = region;
+        block.blockX = static_cast<std::uint8_t>(x);
+        block.blockY = static_cast<std::uint8_t>(y);
+        block.cell = CellOutside;
+        std::uint8_t code = 0;
+        const bool found = ReadBlockAttribute(block, table->secondWord, code);
+        if (found && m_reported.insert({region, (x << 8) | y}).second)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "Sky: landblock %d,%d of region %d has sky and weather code %u (environment table "
+                             "0x%08X, %s)\n",
+                             x, y, region, static_cast<unsigned>(code), static_cast<unsigned>(table->GetDID()),
+                             table->IsEnabled(code) ? "enabled" : "not enabled");
+        table->Release();
+        if (!found) return false;
+        type = code;
+        return true;
+    }
+    const SkyModifier* FindSkyModifier(std::int32_t region, std::uint32_t type) override
+    {
+        EnvironmentTable* table = Table(region);
+        if (table == nullptr) return nullptr;
+        const SkyModifier* answer = nullptr;
+        EnvironmentBody body;
+        if (table->IsEnabled(type) && table->CopyBody(body, type)) {
+            SkyModifier& held = m_modifiers[{region, type}];
+            held = ModifierOfBody(body);
+            answer = &held;
+        }
+        table->Release();
+        return answer;
+    }
+
+private:
+    static EnvironmentTable* Table(std::int32_t region)
+    {
+        DID id = InvalidDID;
+        if (region <= 0 || !GetRegionEnvironmentID(static_cast<std::uint32_t>(region), id) || id == InvalidDID)
+            return nullptr;
+        return GetDBObjectAs<EnvironmentTable>(id);
+    }
+
+    // The answers handed out stay where they are while the source lives.
+    std::map<std::pair<std::int32_t, std::uint32_t>, SkyModifier> m_modifiers;
+    std::set<std::pair<std::int32_t, std::int32_t>> m_reported;
+};
+
 } // namespace
 
 SkyDataSource& GetDatabaseSkyData()
 {
     static DatabaseSkyData data;
     return data;
+}
+
+SkyTerrainSource& GetDatabaseSkyTerrain()
+{
+    static DatabaseSkyTerrain terrain;
+    return terrain;
 }

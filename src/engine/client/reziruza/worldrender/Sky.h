@@ -37,6 +37,10 @@ public:
 
 // The sky data of the database and the game clock.
 SkyDataSource& GetDatabaseSkyData();
+// The sky and weather codes of the database: a landblock's code is the byte its attribute table
+// stores under the second word of its region's environment table, and the code's sky modifier
+// is the body of the table's record for it while that record is enabled.
+SkyTerrainSource& GetDatabaseSkyTerrain();
 
 // A sky follows world property 565 (its sky set) for its whole life.
 class Sky final : public PropertyObserver {

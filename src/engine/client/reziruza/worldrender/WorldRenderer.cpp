@@ -141,6 +141,11 @@ SkyDataSource* WorldRenderHost::GetSkyData()
     return &GetDatabaseSkyData();
 }
 
+SkyTerrainSource* WorldRenderHost::GetSkyTerrain()
+{
+    return &GetDatabaseSkyTerrain();
+}
+
 std::uint32_t WorldRenderHost::CountPlayersAround()
 {
     const WorldEntityFactory* entities = GetEntityFactory();

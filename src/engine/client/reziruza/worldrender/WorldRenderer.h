@@ -124,8 +124,9 @@ public:
     virtual WorldLandscapeBuilder* GetLandscapeBuilder();
     // The water and landblock questions of the landscape (null: no water anywhere).
     virtual LandscapeWorldQueries* GetLandscapeQueries() { return nullptr; }
-    // The region's terrain types and sky modifiers (null: none).
-    virtual SkyTerrainSource* GetSkyTerrain() { return nullptr; }
+    // The landblocks' sky and weather codes and their sky modifiers (null: none). The engine's
+    // reads the regions' environment tables.
+    virtual SkyTerrainSource* GetSkyTerrain();
     // The debug render objects' service is told that a frame was drawn.
     virtual void NotifyFrameDrawn() {}
     // The render device to draw with (null: none, nothing is drawn).

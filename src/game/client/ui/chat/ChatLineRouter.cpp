@@ -6,6 +6,7 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/ui/chat/ChatWideText.h"
 #include "platform/crt/Utf16.h"
 
 namespace chatui {
@@ -14,17 +15,11 @@ namespace {
 
 std::unique_ptr<ChatLineRouter> g_router;
 
-RefWString ToRef(const std::u16string& text)
-{
-    return RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
-}
-
-std::u16string FromRef(const RefWString& text) { return std::u16string(text.CStr(), text.Length()); }
 
 StringInfo LiteralInfo(const std::u16string& text)
 {
     StringInfo info;
-    if (!text.empty()) info.SetRawLiteral(ToRef(text));
+    if (!text.empty()) info.SetRawLiteral(ToRefText(text));
     return info;
 }
 
@@ -35,7 +30,7 @@ public:
     {
         if (!chat::ChatCommandRegistry::Exists()) return kSendNoConnection;
         const int result =
-            chat::ChatCommandRegistry::ProcessInput(ToRef(text), LiteralInfo(channelName), LiteralInfo(target));
+            chat::ChatCommandRegistry::ProcessInput(ToRefText(text), LiteralInfo(channelName), LiteralInfo(target));
         switch (result) {
         case chat::kChatInputNoPlayer: return kSendNoConnection;
         case chat::kChatInputNoCommand: return kSendRefused;
@@ -50,7 +45,7 @@ private:
     {
         RefWString line;
         if (!step(line)) return false;
-        out = FromRef(line);
+        out = ToWideText(line);
         return true;
     }
 };

@@ -27,6 +27,12 @@ public:
 
     // Ignored for 0.
     void SetSendChannel(ChatChannelMask mask);
+    // A channel the player picked from the channel menu: no one-shot channel returns after it.
+    void ChooseSendChannel(ChatChannelMask mask)
+    {
+        SetSendChannel(mask);
+        m_previousChannel = 0;
+    }
     void SetSendChannelWithTarget(ChatChannelMask mask, const std::u16string& target);
 
     // The input text after a space was typed: true when the trimmed text is a command word

@@ -7,10 +7,14 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
+#include "shell/prefs/UserDataFolder.h"
 
 namespace {
 
@@ -18,18 +22,14 @@ constexpr std::uintptr_t kSpace = 32;
 // The pane keeps what fits its line limit; the text element shows the newest lines.
 constexpr std::size_t kShownLines = 8;
 
-std::u16string ToWide(const RefWString& text) { return std::u16string(text.CStr(), text.Length()); }
-
-RefWString ToRef(const std::u16string& text)
-{
-    return RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size()));
-}
+using chatui::ToRefText;
+using chatui::ToWideText;
 
 std::u16string CommandWordText(std::uint32_t token)
 {
     StringInfo info;
     info.SetTokenAndTable(token, chatui::kCommandWordsTable);
-    return ToWide(info.GetText());
+    return ToWideText(info.GetText());
 }
 
 // The first text element at or below the element.
@@ -70,11 +70,14 @@ void ChatWindow::UpdateChildren()
     std::uint32_t id = 0;
     m_pageContainer = GetEnumProperty(kPageContainer, id) && id != 0 ? FindDescendant(id) : nullptr;
     m_paneText = FirstText(m_pageContainer);
+    m_tabStripText = FirstText(FindDescendant(kTabStripElement));
+    Tabs();
     id = 0;
     m_inputLine = GetEnumProperty(kInputLineElement, id) ? AsTextElement(FindChildElementOfType16(this, id))
                                                          : nullptr;
     if (GetLocalPlayerEntity() != nullptr) RegisterWithPlayer();
     ListenToRouter();
+    RestoreLayout();
     if (IsPrimary()) {
         id = 0;
         m_inputRow = GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
@@ -109,9 +112,76 @@ void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
     UIElement_Type14::OnUpdateRequest(kind, argument);
 }
 
+chatui::ChatTabSet& ChatWindow::Tabs()
+{
+    if (m_tabs == nullptr) {
+        m_tabs = std::make_unique<chatui::ChatTabSet>(IsPrimary());
+        m_tabs->SetLogSetup(GetUserDataFolder(), chatui::StringTableChatLogTexts());
+    }
+    return *m_tabs;
+}
+
+int ChatWindow::RestoreLayout()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || m_restored) return 0;
+    m_restored = true;
+    PropertyValue layout;
+    EntityProperties::InqWithClassFallback(player, chatui::kSavedChatLayout, layout);
+    std::int32_t index = -1;
+    if (!GetIntProperty(kWindowIndex, index)) index = -1;
+    bool tells = false;
+    EntityProperties::InqBoolWithClassFallback(player, kTellsTabOption, tells);
+    const int restored = Tabs().RestoreLayout(layout, index, tells);
+    if (IsPrimary())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: primary window built, %d tab%s restored\n",
+                         restored, restored == 1 ? "" : "s");
+    RefreshTabStrip();
+    RefreshPane();
+    return restored;
+}
+
+bool ChatWindow::OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId,
+                               const PropertyValue& extra, std::uint32_t kind)
+{
+    StringInfo link;
+    return IsPrimary() && chatui::RequestedLinkText(world, id, dataId, extra, kind, link) && AppendToInput(link);
+}
+
+bool ChatWindow::AppendToInput(const StringInfo& text)
+{
+    if (m_inputLine == nullptr) return false;
+    const std::u16string added = chatui::RenderedText(text);
+    if (added.empty()) return false;
+    if (!chatui::FitsChatInput(m_inputLine->GetText().Length(), added.size(), m_inputLine->GetStore().GetMaxLength()))
+        return false;
+    m_inputLine->AppendText(text);
+    return true;
+}
+
+bool ChatWindow::SelectTab(chatui::ChatTabState* tab)
+{
+    if (!Tabs().SelectTab(tab)) return false;
+    RefreshTabStrip();
+    RefreshPane();
+    return true;
+}
+
+void ChatWindow::RefreshTabStrip()
+{
+    if (m_tabStripText == nullptr || m_tabs == nullptr) return;
+    std::u16string names;
+    for (std::size_t i = 0; i < m_tabs->Count(); ++i) {
+        if (!names.empty()) names += u"  ";
+        names += m_tabs->TabAt(i)->NameText();
+    }
+    m_tabStripText->SetLiteralText(ToRefText(names));
+}
+
 void ChatWindow::RecvNotice_LoginFinished()
 {
     RegisterWithPlayer();
+    RestoreLayout();
     // The window may have been built before the chat client and its router.
     ListenToRouter();
 }
@@ -123,7 +193,7 @@ void ChatWindow::RegisterWithPlayer()
     RefWString prefix, altPrefix;
     chat::ChatCommandRegistry::GetCommandPrefix(prefix);
     chat::ChatCommandRegistry::GetSecondPrefix(altPrefix);
-    m_words.SetPrefixes(ToWide(prefix), ToWide(altPrefix));
+    m_words.SetPrefixes(ToWideText(prefix), ToWideText(altPrefix));
     // Play mode 3 has no query of its own yet: every player gets the other rows.
     m_words.Build(&CommandWordText, true, false);
     m_registered = true;
@@ -202,17 +272,18 @@ void ChatWindow::ApplyChannelCommand()
 {
     if (m_inputLine == nullptr || GetLocalPlayerEntity() == nullptr) return;
     // The tell-name lists are the scripts'; without their queries a tell word names no target.
-    if (m_send.ApplyChannelCommand(ToWide(m_inputLine->GetText()), m_words, nullptr)) ClearInput();
+    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, nullptr)) ClearInput();
 }
 
 void ChatWindow::SendInput()
 {
     if (m_inputLine == nullptr) return;
-    const std::u16string text = ToWide(m_inputLine->GetText());
+    const std::u16string text = ToWideText(m_inputLine->GetText());
     WorldEntity* player = GetLocalPlayerEntity();
     if (!text.empty() && player != nullptr) {
         const int result = m_send.SendInput(text, chatui::ChatLineRouter::Get(), m_channelNames);
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: sent a line on channel 0x%llX: result %d\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: sent a line of %zu characters on channel 0x%llX: result %d\n", text.size(),
                          static_cast<unsigned long long>(m_send.SendChannel()), result);
         if (result == chatui::kSendRefused) {
             StringInfo refused;
@@ -226,6 +297,7 @@ void ChatWindow::SendInput()
 
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
+    Tabs().DeliverLine(channel, text);
     if (!m_lines.AcceptLine(channel, text)) return;
     RefreshPane();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
@@ -235,12 +307,14 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
 void ChatWindow::RefreshPane()
 {
     if (m_paneText == nullptr) return;
-    const auto& lines = m_lines.Lines();
+    // The active chat tab's lines; the window's own while it has no such tab.
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    const auto& lines = active != nullptr && !active->tells ? active->pane.Lines() : m_lines.Lines();
     std::u16string shown;
     const std::size_t first = lines.size() > kShownLines ? lines.size() - kShownLines : 0;
     for (std::size_t i = first; i < lines.size(); ++i) {
         if (!shown.empty()) shown += u'\n';
         shown += lines[i].text;
     }
-    m_paneText->SetLiteralText(ToRef(shown));
+    m_paneText->SetLiteralText(ToRefText(shown));
 }

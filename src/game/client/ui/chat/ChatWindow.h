@@ -4,19 +4,24 @@
 // the default send channel. Once the local player exists (at once, or at its login notice) it
 // builds the command words. A space typed after a lone command word switches the send channel;
 // the send command (162) sends the input through the ChatLineRouter, or focuses the input when
-// it has not the focus. The lines the router delivers pass the pane's channel filter. Main
-// thread only.
+// it has not the focus. The lines the router delivers pass the pane's channel filter. Once the
+// player exists the window restores its tabs from the player's saved chat layout; the pane then
+// shows the active tab's lines and the text below the descendant 0x1000030B names the tabs.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/chat/ChatCommandWords.h"
+#include "game/client/ui/chat/ChatLinks.h"
 #include "game/client/ui/chat/ChatPaneLines.h"
 #include "game/client/ui/chat/ChatSendState.h"
+#include "game/client/ui/chat/ChatTabSet.h"
 
 class UIElement_Text;
 
@@ -27,6 +32,11 @@ public:
     static constexpr PropertyID kPageContainer = 0x100006F4;
     static constexpr PropertyID kInputLineElement = 0x10000E17;
     static constexpr PropertyID kInputRowElement = 0x100007CC;
+    // The window's place in the saved chat layout, and the player's option that adds the tells tab.
+    static constexpr PropertyID kWindowIndex = 0x100013CA;
+    static constexpr PropertyID kTellsTabOption = 0x100006BF;
+    // The descendant that holds the tab strip.
+    static constexpr UIElementID kTabStripElement = 0x1000030B;
     // Key commands of the window.
     static constexpr std::uint32_t kCommandEscape = 145;
     static constexpr std::uint32_t kCommandSend = 162;
@@ -57,12 +67,25 @@ public:
     void FocusInput();
     bool EscapeInput();
     void ApplyChannelCommand();
+    // The tabs of this window's record in the player's saved layout (once, when the player
+    // exists); the number of tabs created.
+    int RestoreLayout();
+    // A link to the object or item a link request names, appended to the input (a primary
+    // window only); false when nothing was inserted.
+    bool OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId,
+                       const PropertyValue& extra, std::uint32_t kind);
+    // Appends the text unless the input line's length limit refuses it.
+    bool AppendToInput(const StringInfo& text);
+    // The active tab's pane shows; the strip names the tabs.
+    bool SelectTab(chatui::ChatTabState* tab);
     // A line for the pane (from the router): shown when it passes the filter.
     void ShowLine(chatui::ChatChannelMask channel, const std::u16string& text);
 
     UIElement_Text* GetInputLine() const { return m_inputLine; }
     UIElement_Text* GetPaneText() const { return m_paneText; }
     const chatui::ChatPaneLines& GetLines() const { return m_lines; }
+    chatui::ChatTabSet* GetTabs() const { return m_tabs.get(); }
+    UIElement_Text* GetTabStripText() const { return m_tabStripText; }
     const chatui::ChatSendState& GetSendState() const { return m_send; }
     const chatui::ChatCommandWords& GetCommandWords() const { return m_words; }
     bool InputHasFocus() const;
@@ -70,12 +93,17 @@ public:
 private:
     void ClearInput();
     void RefreshPane();
+    void RefreshTabStrip();
+    chatui::ChatTabSet& Tabs();
     void ListenToRouter();
 
     UIElement* m_pageContainer = nullptr;
     UIElement* m_inputRow = nullptr;
     UIElement_Text* m_inputLine = nullptr;
     UIElement_Text* m_paneText = nullptr;
+    UIElement_Text* m_tabStripText = nullptr;
+    std::unique_ptr<chatui::ChatTabSet> m_tabs;
+    bool m_restored = false;
     chatui::ChatSendState m_send;
     chatui::ChatCommandWords m_words;
     chatui::ChatPaneLines m_lines;

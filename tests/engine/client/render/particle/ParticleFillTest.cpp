@@ -1,6 +1,7 @@
 // Particles as vertices: texture frames, the emitter fade, bad frame counts, and the order
 // and limit of the fill.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,51 @@ TEST(ParticleFillTest, theFillAnimatesOnlyTexturesOfSeveralFrames)
         EXPECT_FLOAT_EQ(0.0f, buffer[0].u) << frames;
         EXPECT_FLOAT_EQ(right, buffer[2].u) << frames;
         EXPECT_FLOAT_EQ(1.0f, buffer[2].v) << frames;
+        system->Release();
+        FrameTimeSeconds = 0.0;
+    }
+    ResetParticleRegistries();
+}
+
+// The quad stands about the particle's centre in view space, with the divide of a view that
+// has perspective (w of 2 here) and without one for a plain camera view.
+TEST(ParticleFillTest, theQuadStandsAboutTheViewSpaceCentre)
+{
+    struct Case {
+        float w;
+        Vec3 centre; // (1, 2, 3) seen through a view moved by (10, 20, 30), divided by w
+    };
+    for (const Case& c : {Case{1.0f, {11.0f, 22.0f, 33.0f}}, Case{2.0f, {5.5f, 11.0f, 16.5f}}}) {
+        ResetParticleRegistries();
+        PSDesc desc;
+        desc.Emitters.resize(1);
+        PEmitterDesc& e = desc.Emitters[0];
+        e.ParticleShape = 2;
+        e.MaxParticles = 1;
+        e.BirthRate = 0.001f;
+        e.BlastCount = 1.0f;
+        e.Lifespan = Waveform::WaveformConstant(100.0f);
+        auto* system = new PSDescParticleSystem();
+        system->desc = &desc;
+        system->CreateEmitters();
+        system->RestartAt(0.0);
+        EmitterInstance& emitter = *system->emitters[0];
+        emitter.Emit(0.0005);
+        ASSERT_EQ(1u, emitter.store.count);
+        const ParticleLayout& layout = emitter.store.layout;
+        const float point[3] = {1.0f, 2.0f, 3.0f};
+        std::memcpy(emitter.store.Record(0) + layout.position, point, sizeof point);
+        if (layout.Has(particlefeature::kPreviousPosition))
+            std::memcpy(emitter.store.Record(0) + layout.previousPosition, point, sizeof point);
+        const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, c.w};
+        FrameTimeSeconds = 0.001;
+        std::vector<NormalColourVertex> buffer(4);
+        ASSERT_EQ(4u, system->FillVertices(view, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(), 4));
+        // Corners 0 and 2 are opposite: their midpoint is the centre, with y and z swapped.
+        EXPECT_FLOAT_EQ(c.centre.x, (buffer[0].x + buffer[2].x) / 2.0f) << c.w;
+        EXPECT_FLOAT_EQ(c.centre.z, (buffer[0].y + buffer[2].y) / 2.0f) << c.w;
+        EXPECT_FLOAT_EQ(c.centre.y, buffer[0].z) << c.w;
+        EXPECT_GT(buffer[2].x, buffer[0].x) << c.w;
         system->Release();
         FrameTimeSeconds = 0.0;
     }

@@ -95,6 +95,45 @@ TEST_F(SceneTransformsTest, toDeviceFormShouldConjugateAnAffineMatrixByTheAxisEx
     EXPECT_EQ(m, expected);
 }
 
+// A mesh's box is kept in the device's axes and drawn through the device form of the entity's
+// matrix; its box in the engine's axes, placed by the engine form, holds every corner where it is
+// drawn: a flat square far from its origin stays flat at its height, not standing on end.
+TEST_F(SceneTransformsTest, aDeviceBoxInEngineAxesShouldHoldTheMeshWhereTheDeviceFormDrawsIt)
+{
+    const BoundingBox deviceBox(Vec3{78.0f, 0.0f, 98.0f}, Vec3{92.0f, 0.5f, 112.0f});
+    const BoundingBox engineBox = DeviceBoxToEngineAxes(deviceBox);
+    EXPECT_EQ(engineBox.min.z, 0.0f);
+    EXPECT_EQ(engineBox.max.z, 0.5f);
+    // A quarter turn about the height and a lift, as an entity's frame gives.
+    const RenderMatrix engineWorld{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 7.5f, 1};
+    RenderMatrix deviceWorld = engineWorld;
+    ToDeviceForm(deviceWorld);
+    const auto transform = [](const RenderMatrix& m, const Vec3& p) {
+        return Vec3{p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                    p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+    };
+    BoundingBox placed;
+    placed.Reset();
+    for (int i = 0; i < 8; ++i)
+        placed.AddPoint(transform(engineWorld, Vec3{(i & 1) ? engineBox.max.x : engineBox.min.x,
+                                                    (i & 2) ? engineBox.max.y : engineBox.min.y,
+                                                    (i & 4) ? engineBox.max.z : engineBox.min.z}));
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner{(i & 1) ? deviceBox.max.x : deviceBox.min.x, (i & 2) ? deviceBox.max.y : deviceBox.min.y,
+                          (i & 4) ? deviceBox.max.z : deviceBox.min.z};
+        const Vec3 drawn = transform(deviceWorld, corner);
+        // Back in the engine's axes.
+        const Vec3 at{drawn.x, drawn.z, drawn.y};
+        EXPECT_GE(at.x, placed.min.x - 1e-4f) << i;
+        EXPECT_LE(at.x, placed.max.x + 1e-4f) << i;
+        EXPECT_GE(at.y, placed.min.y - 1e-4f) << i;
+        EXPECT_LE(at.y, placed.max.y + 1e-4f) << i;
+        EXPECT_GE(at.z, placed.min.z - 1e-4f) << i;
+        EXPECT_LE(at.z, placed.max.z + 1e-4f) << i;
+    }
+    EXPECT_NEAR(placed.max.z - placed.min.z, 0.5f, 1e-4f) << "the flat square stood on end";
+}
+
 TEST_F(SceneTransformsTest, derivedMatricesShouldFollowEverySetter)
 {
     PlainDevice device;

@@ -14,6 +14,9 @@
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatWindow.h"
+#include "game/client/ui/chat/ChatWindowLayout.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace chat_window_test {
@@ -56,6 +59,15 @@ protected:
                 {ChatWindow::kPageContainer, PropertyType::Enum},
                 {ChatWindow::kInputLineElement, PropertyType::Enum},
                 {ChatWindow::kInputRowElement, PropertyType::Enum},
+                {ChatWindow::kWindowIndex, PropertyType::Int},
+                {ChatWindow::kTellsTabOption, PropertyType::Bool},
+                {chatui::kSavedChatLayout, PropertyType::Array},
+                {chatui::kChatWindowRecord, PropertyType::Struct},
+                {chatui::kChatWindowIndex, PropertyType::Int},
+                {chatui::kChatTabRecords, PropertyType::Array},
+                {chatui::kChatTabRecord, PropertyType::Struct},
+                {chatui::kChatTabName, PropertyType::StringInfo},
+                {chatui::kChatTabFilter, PropertyType::Bitfield64},
             };
             for (const auto& [id, type] : definitions)
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
@@ -68,11 +80,12 @@ protected:
     }
     void TearDown() override
     {
+        chatui::ChatWindowManager::Install(nullptr);
         ChatLineRouter::Release();
         entities.SetLocalPlayer(nullptr);
     }
 
-    ChatWindow* BuildWindow(bool primary)
+    ChatWindow* BuildWindow(bool primary, bool withStrip = false)
     {
         ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
         auto set = [&](PropertyID id, auto apply) {
@@ -87,6 +100,7 @@ protected:
         page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, 160));
         desc.AddChild(page);
         desc.AddChild(uitest::MakeDesc(kInput, 16, 0, 170, 300, 20));
+        if (withStrip) desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, 16, 0, 0, 300, 16));
         return dynamic_cast<ChatWindow*>(kit.World().Build(desc));
     }
     static std::u16string TextOf(UIElement_Text* text)
@@ -188,6 +202,72 @@ TEST_F(ChatWindowElement, aTypedLessThanGoesInAsItsMarkupAndShowsAsOneCharacter)
     line->OnTextCharacter(u'<');
     line->OnTextCharacter(u'b');
     EXPECT_EQ(TextOf(line), u"a<b");
+}
+
+TEST_F(ChatWindowElement, restoresItsTabsFromThePlayersSavedLayoutAndShowsThemInItsStrip)
+{
+    StringInfo name;
+    name.SetRawLiteral(RefWString(u"Main"));
+    PropertyValue record;
+    ASSERT_TRUE(chatui::WriteChatWindowRecord(-1, {{name, 0x10}}, record));
+    PropertyValue layout(chatui::kSavedChatLayout);
+    layout.Append(record);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), layout));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+
+    ChatWindow* window = BuildWindow(true, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetTabs(), nullptr);
+    ASSERT_EQ(window->GetTabs()->Count(), 1u);
+    EXPECT_EQ(window->GetTabs()->TabAt(0)->pane.GetFilter(), 0x10 | chatui::kRestoredTabBit);
+    ASSERT_NE(window->GetTabStripText(), nullptr);
+    EXPECT_EQ(TextOf(window->GetTabStripText()), u"Main");
+    // The pane shows the active tab's lines: what its filter passes.
+    router->Deliver({0x10, u"Guide: hello"});
+    router->Deliver({0x2, u"elsewhere"});
+    EXPECT_EQ(TextOf(window->GetPaneText()), u"Guide: hello");
+    EXPECT_EQ(window->RestoreLayout(), 0) << "once";
+}
+
+class NamingLinkWorld final : public chatui::ChatLinkWorld {
+public:
+    bool IsLiveEntity(std::uint64_t) override { return false; }
+    std::uint32_t EntityDescription(std::uint64_t) override { return 0; }
+    std::uint32_t DefaultNameKind(std::uint64_t) override { return 0; }
+    bool EntityName(std::uint64_t, std::uint32_t, StringInfo&) override { return false; }
+    bool DataName(std::uint32_t, std::uint32_t, StringInfo& out) override
+    {
+        out.SetRawLiteral(RefWString(u"Sword"));
+        return true;
+    }
+};
+
+TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
+{
+    NamingLinkWorld world;
+    const PropertyValue none;
+    ChatWindow* side = BuildWindow(false);
+    ASSERT_NE(side, nullptr);
+    EXPECT_FALSE(side->OnLinkRequest(world, 0, 0x70000010, none, 0));
+    delete side;
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    // Without its string table the link does not render, and nothing goes in.
+    EXPECT_FALSE(window->OnLinkRequest(world, 0, 0x70000010, none, 0));
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(textprop::kMaxLength) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(textprop::kMaxLength, PropertyType::Int));
+    PropertyValue limit(textprop::kMaxLength);
+    ASSERT_TRUE(limit.SetInt(8));
+    window->GetInputLine()->ApplyProperty(limit);
+    StringInfo link;
+    link.SetRawLiteral(RefWString(u"Sword"));
+    window->GetInputLine()->SetLiteralText(RefWString(u"abcd"));
+    EXPECT_FALSE(window->AppendToInput(link)) << "past the limit";
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"abcd");
+    window->GetInputLine()->SetLiteralText(RefWString(u"abc"));
+    EXPECT_TRUE(window->AppendToInput(link));
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"abcSword");
 }
 
 } // namespace chat_window_test

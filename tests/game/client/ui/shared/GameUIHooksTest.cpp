@@ -47,6 +47,8 @@ std::uint32_t OpenTipDialog(const StringInfo&, std::uint32_t tipIndex, PropertyC
 
 TEST(GameUIHooks, aTipDialogWithoutPropertiesGetsAnEmptyRequestOfItsOwn)
 {
+    // The game-play screen registers its tip dialog when a test builds it: start without one.
+    SetTipDialogOpener(nullptr);
     StringInfo text;
     EXPECT_EQ(ShowTipDialogWithoutProperties(text, 3), 0u) << "no dialogs yet";
     SetTipDialogOpener(&OpenTipDialog);

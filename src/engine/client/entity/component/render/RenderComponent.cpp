@@ -19,6 +19,7 @@
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -796,8 +797,11 @@ EntityRenderDescription* RenderComponent::QueryDescription()
     m_description.scale = m_finalScale;
     if (auto* model = dynamic_cast<CModelComponent*>(
             GetEntity() != nullptr ? GetEntity()->GetComponent(kModelComponentType) : nullptr)) {
+        // The model's box is of its meshes, in the device's axes; the scene places the box in
+        // the entity's own (engine) axes, so a mesh's height must not become its north-south
+        // extent (a wide flat mesh away from its origin then stood in no visible cell).
         const BoundingBox& bounds = model->GetVisibleBounds();
-        if (bounds.min.x <= bounds.max.x) m_description.bounds = bounds;
+        if (bounds.min.x <= bounds.max.x) m_description.bounds = DeviceBoxToEngineAxes(bounds);
     }
     return &m_description;
 }

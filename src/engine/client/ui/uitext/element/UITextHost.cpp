@@ -13,6 +13,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextCharacterBridge.h"
 #include "platform/window/WindowSystem.h"
 
 namespace {
@@ -23,22 +24,9 @@ UITextHost* g_host = nullptr;
 constexpr std::uint32_t kUiGroupCategory = 4;
 constexpr std::uint32_t kTriggerToggle = 2;
 
-// Hands typed characters of the input manager to the element being edited.
-class CharacterBridge final : public InputListener {
-public:
-    explicit CharacterBridge(UITextCharacterSink& sink) : m_sink(sink) {}
-    void OnCharacter(std::uint32_t code, std::uint32_t) override
-    {
-        if (code <= 0xFFFF) m_sink.OnTextCharacter(static_cast<char16_t>(code));
-    }
-
-private:
-    UITextCharacterSink& m_sink;
-};
-
-std::unordered_map<UITextCharacterSink*, std::unique_ptr<CharacterBridge>>& Bridges()
+std::unordered_map<UITextCharacterSink*, std::unique_ptr<UITextCharacterBridge>>& Bridges()
 {
-    static std::unordered_map<UITextCharacterSink*, std::unique_ptr<CharacterBridge>> bridges;
+    static std::unordered_map<UITextCharacterSink*, std::unique_ptr<UITextCharacterBridge>> bridges;
     return bridges;
 }
 
@@ -132,7 +120,7 @@ void UITextHost::AddCharacterListener(UITextCharacterSink& sink)
 {
     if (!HasInputManager()) return;
     auto& bridge = Bridges()[&sink];
-    if (bridge == nullptr) bridge = std::make_unique<CharacterBridge>(sink);
+    if (bridge == nullptr) bridge = std::make_unique<UITextCharacterBridge>(sink);
     CInputManager::Get().AddListener(bridge.get(), kInputKindCharacter);
 }
 

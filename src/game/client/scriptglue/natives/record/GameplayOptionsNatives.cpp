@@ -15,7 +15,7 @@
 #include "game/client/records/GameplayOptionsXml.h"
 #include "game/client/scriptglue/natives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptglue/natives/record/GameRecordNatives.h"
-#include "platform/fs/KnownFolders.h"
+#include "shell/prefs/UserDataFolder.h"
 #include "platform/fs/Path.h"
 
 namespace gameplay_options_natives {
@@ -531,7 +531,7 @@ bool ResolveOptionsProfilePath(std::u16string_view name, std::string& out)
     if (name.empty() || name.find(u"..") != std::u16string_view::npos ||
         name.find_first_of(u"/\\:") != std::u16string_view::npos)
         return false;
-    out = platform::GetDocumentsFolder() + "/Qorin/" + platform::ToOsPath(name);
+    out = GetUserDataFolder() + "/" + platform::ToOsPath(name);
     return true;
 }
 

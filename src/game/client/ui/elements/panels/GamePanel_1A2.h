@@ -1,12 +1,12 @@
-// GamePanel_1A2 (0x100001A2): the panel of GamePanel_16C with one more word; it answers only its
+// GamePanel_1A2 (0x100001A2): the shortcut list over GamePanel_16C with one more word; it answers only its
 // own class id, so code that looks for the base's class does not take it. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "game/client/ui/elements/panels/GamePanel_16C.h"
+#include "game/client/ui/elements/shortcuts/ShortcutListElement.h"
 
-class GamePanel_1A2 : public GamePanel_16C {
+class GamePanel_1A2 : public ShortcutListElement {
 public:
     static constexpr std::uint32_t kClassId = 0x100001A2;
 

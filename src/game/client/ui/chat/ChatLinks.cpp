@@ -1,0 +1,66 @@
+#include "game/client/ui/chat/ChatLinks.h"
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/text/DisplayTexts.h"
+
+namespace chatui {
+
+namespace {
+constexpr std::uint32_t kNoData = 0;
+} // namespace
+
+bool IsLinkableEntityId(std::uint64_t id)
+{
+    const std::uint8_t kind = InstanceIDKind(id);
+    return id != kInvalidEntityInstanceID && kind != 1 && kind != 5;
+}
+
+bool BuildLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId, const PropertyValue& extra,
+                   const StringInfo& name, StringInfo& out)
+{
+    if (id != kInvalidEntityInstanceID && dataId != kNoData && world.DescriptionLink(id, dataId, name, out)) return true;
+    if (extra.IsBound() && world.PropertyListLink(id, dataId, extra, name, out)) return true;
+    return display_texts::BuildObjectLinkText(id, dataId, name, out);
+}
+
+bool EntityLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t kind, StringInfo& out)
+{
+    const std::uint32_t description = world.EntityDescription(id);
+    if (description == kNoData) return false;
+    if (kind == 0) kind = world.DefaultNameKind(id);
+    StringInfo name;
+    if (!world.EntityName(id, kind, name)) return false;
+    // An entity is no property list: its own link or the default one.
+    return BuildLinkText(world, id, description, PropertyValue(), name, out);
+}
+
+bool ItemLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId, const PropertyValue& extra,
+                  std::uint32_t kind, StringInfo& out)
+{
+    if (dataId == kNoData) return false;
+    StringInfo name;
+    if (!world.DataName(dataId, kind, name)) return false;
+    return BuildLinkText(world, id, dataId, extra, name, out);
+}
+
+bool RequestedLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId, const PropertyValue& extra,
+                       std::uint32_t kind, StringInfo& out)
+{
+    if (IsLinkableEntityId(id) && world.IsLiveEntity(id)) return EntityLinkText(world, id, kind, out);
+    return ItemLinkText(world, id, dataId, extra, kind, out);
+}
+
+bool DroppedLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t itemDataId, StringInfo& out)
+{
+    if (!IsLinkableEntityId(id)) return false;
+    if (world.IsLiveEntity(id)) return EntityLinkText(world, id, 0, out);
+    return ItemLinkText(world, id, itemDataId, PropertyValue(), 0, out);
+}
+
+bool FitsChatInput(std::size_t current, std::size_t added, std::size_t limit)
+{
+    return limit == 0 || (added <= limit && current <= limit - added);
+}
+
+} // namespace chatui

@@ -1,0 +1,194 @@
+#include "game/client/ui/chat/TellConversations.h"
+
+#include <algorithm>
+
+#include "game/client/ui/chat/ChatWindowManager.h"
+#include "platform/crt/Utf16.h"
+
+namespace chatui {
+
+bool ChatNamesEqualNoCase(const std::u16string& a, const std::u16string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return platform::ToUpperW(x) == platform::ToUpperW(y); });
+}
+
+TellConversations::TellConversations(const std::u16string& generalName, int capacity) : m_capacity(capacity)
+{
+    AddConversation(generalName, 0, true, false);
+    m_reportReplyTarget = true;
+}
+
+TellConversation* TellConversations::ConversationAt(std::size_t index) const
+{
+    return index < m_items.size() ? m_items[index].get() : nullptr;
+}
+
+int TellConversations::IndexOf(const TellConversation* entry) const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].get() == entry) return static_cast<int>(i);
+    return -1;
+}
+
+bool TellConversations::CanAddConversation() const
+{
+    return m_capacity >= 0 && m_items.size() < static_cast<std::size_t>(m_capacity);
+}
+
+TellConversation* TellConversations::FindByName(const std::u16string& name) const
+{
+    for (const auto& item : m_items)
+        if (ChatNamesEqualNoCase(item->partnerName, name)) return item.get();
+    return nullptr;
+}
+
+TellConversation* TellConversations::AddConversation(const std::u16string& name, std::uint64_t partnerId, bool hide,
+                                                     bool select)
+{
+    auto entry = std::make_unique<TellConversation>();
+    entry->pane.SetFilter(kTellChannel);
+    entry->partnerName = name;
+    entry->partnerId = partnerId;
+    entry->closeHidden = hide;
+    // The general conversation stays first; the others in ordinal order of their names.
+    std::size_t at = m_items.size();
+    for (std::size_t i = 1; i < m_items.size(); ++i)
+        if (name < m_items[i]->partnerName) {
+            at = i;
+            break;
+        }
+    TellConversation* added = entry.get();
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    if (select || m_selected == nullptr) SelectConversation(added);
+    return added;
+}
+
+bool TellConversations::SelectConversation(TellConversation* entry)
+{
+    if (entry == nullptr || IndexOf(entry) < 0) return false;
+    m_selected = entry;
+    entry->highlighted = false;
+    if (m_reportReplyTarget) ReportReplyTarget();
+    return true;
+}
+
+void TellConversations::SelectByIndex(std::size_t index, bool focus)
+{
+    if (TellConversation* entry = ConversationAt(index)) SelectConversation(entry);
+    if (focus && m_manager != nullptr) m_manager->FocusPrimaryInput();
+}
+
+bool TellConversations::OpenConversation(std::uint64_t partnerId, const std::u16string& name, bool select)
+{
+    if (TellConversation* found = FindByName(name)) {
+        SelectConversation(found);
+        return true;
+    }
+    AddConversation(name, partnerId, false, select);
+    if (select && m_manager != nullptr) m_manager->FocusPrimaryInput();
+    return true;
+}
+
+bool TellConversations::GetReplyTarget(ChatChannelMask& channel, std::u16string& name) const
+{
+    channel = kTellChannel;
+    if (m_selected != nullptr && IndexOf(m_selected) > 0) name = m_selected->partnerName;
+    return true;
+}
+
+void TellConversations::ReportReplyTarget()
+{
+    ChatChannelMask channel = 0;
+    std::u16string name;
+    if (m_manager != nullptr && GetReplyTarget(channel, name)) m_manager->SetReplyTarget(channel, name);
+}
+
+void TellConversations::SetPartner(TellConversation& entry, const std::u16string& name, std::uint64_t partnerId)
+{
+    entry.partnerName = name;
+    entry.partnerId = partnerId;
+}
+
+void TellConversations::AddLine(TellConversation& entry, const std::u16string& line)
+{
+    entry.pane.AddMessage(kTellChannel, line);
+    if (&entry != m_selected) entry.highlighted = true;
+}
+
+void TellConversations::RouteTell(std::uint64_t partnerId, const std::u16string& name, const std::u16string& text,
+                                  bool incoming, bool autoCreate)
+{
+    TellConversation* entry = nullptr;
+    if (auto it = m_byPartner.find(partnerId); it != m_byPartner.end()) {
+        entry = it->second;
+    } else if ((entry = FindByName(name)) != nullptr) {
+        SetPartner(*entry, name, partnerId);
+        m_byPartner[partnerId] = entry;
+    } else if (autoCreate) {
+        entry = AddConversation(name, partnerId, false, false);
+        m_byPartner[partnerId] = entry;
+    } else {
+        entry = ConversationAt(0);
+    }
+    if (entry == nullptr) return;
+    if (!ChatNamesEqualNoCase(name, entry->partnerName)) {
+        SetPartner(*entry, name, partnerId);
+        if (m_reportReplyTarget) ReportReplyTarget();
+    }
+    const std::u16string line = m_texts.conversationLine ? m_texts.conversationLine(name, text) : name + u": " + text;
+    // An outgoing line carries the local player as its sender; the caller's text says so.
+    (void)incoming;
+    AddLine(*entry, line);
+}
+
+void TellConversations::OnTellStatus(std::uint64_t partnerId, const std::u16string& name, std::int32_t status)
+{
+    TellConversation* found = FindByName(name);
+    // The general conversation holds every tell that has no conversation of its own: it is
+    // never removed, it shows the status line instead.
+    if (status == kTellStatusGone && found != nullptr && IndexOf(found) > 0) {
+        RemoveConversation(found, false);
+        return;
+    }
+    TellConversation* entry = nullptr;
+    if (auto it = m_byPartner.find(partnerId); it != m_byPartner.end())
+        entry = it->second;
+    else
+        entry = found != nullptr ? found : ConversationAt(0);
+    if (entry == nullptr) return;
+    AddLine(*entry, m_texts.statusLine ? m_texts.statusLine(name, status) : name);
+}
+
+bool TellConversations::RemoveConversation(TellConversation* entry, bool selectFirst)
+{
+    const int index = IndexOf(entry);
+    if (index < 0) return false;
+    for (auto it = m_byPartner.begin(); it != m_byPartner.end();)
+        it = it->second == entry ? m_byPartner.erase(it) : std::next(it);
+    const bool wasSelected = entry == m_selected;
+    m_items.erase(m_items.begin() + index);
+    if (wasSelected) {
+        m_selected = nullptr;
+        if (selectFirst && !m_items.empty()) SelectConversation(m_items.front().get());
+    }
+    return true;
+}
+
+bool TellConversations::RemoveAllConversations()
+{
+    std::vector<TellConversation*> all;
+    for (const auto& item : m_items) all.push_back(item.get());
+    bool removed = true;
+    for (TellConversation* entry : all) removed = RemoveConversation(entry, false) && removed;
+    return removed;
+}
+
+bool TellConversations::CollectPartnerNames(std::vector<std::u16string>& out) const
+{
+    const std::size_t before = out.size();
+    for (const auto& item : m_items) out.push_back(item->partnerName);
+    return out.size() > before;
+}
+
+} // namespace chatui

@@ -1,0 +1,87 @@
+// The tells tab's conversations: one per partner, each with the lines exchanged with that
+// partner. The first is the general conversation: no partner, never closed, never a reply
+// target. Tells are routed by the partner's InstanceID, then by name (ignoring case), else a
+// new conversation is made (with the auto-create option) or the general one takes the tell.
+// New conversations are kept in ordinal order of their names after the general one. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/client/ui/chat/ChatPaneLines.h"
+
+namespace chatui {
+
+class ChatWindowManager;
+
+// A status notice that ends a conversation.
+inline constexpr std::int32_t kTellStatusGone = 54;
+
+struct TellConversation {
+    std::u16string partnerName;
+    std::uint64_t partnerId = 0;
+    ChatPaneLines pane;
+    bool highlighted = false;
+    bool closeHidden = false;
+};
+
+// The lines a conversation shows: a tell (sender name and text) and a status line.
+struct TellLineTexts {
+    std::function<std::u16string(const std::u16string& sender, const std::u16string& text)> conversationLine;
+    std::function<std::u16string(const std::u16string& name, std::int32_t status)> statusLine;
+};
+
+class TellConversations {
+public:
+    // The list's capacity (its property 590); below 0 when the list has none.
+    explicit TellConversations(const std::u16string& generalName, int capacity = -1);
+
+    void SetTexts(TellLineTexts texts) { m_texts = std::move(texts); }
+    void SetManager(ChatWindowManager* manager) { m_manager = manager; }
+    void SetReportReplyTarget(bool report) { m_reportReplyTarget = report; }
+
+    std::size_t Count() const { return m_items.size(); }
+    TellConversation* ConversationAt(std::size_t index) const;
+    TellConversation* Selected() const { return m_selected; }
+    int IndexOf(const TellConversation* entry) const;
+    bool CanAddConversation() const;
+
+    TellConversation* FindByName(const std::u16string& name) const;
+    TellConversation* AddConversation(const std::u16string& name, std::uint64_t partnerId, bool hide, bool select);
+    bool SelectConversation(TellConversation* entry);
+    void SelectByIndex(std::size_t index, bool focus);
+    bool OpenConversation(std::uint64_t partnerId, const std::u16string& name, bool select);
+    // The tell channel, and the selected partner's name unless the general one is selected.
+    bool GetReplyTarget(ChatChannelMask& channel, std::u16string& name) const;
+
+    // A received (incoming) or sent tell; autoCreate is the player's option 0x1000096D.
+    void RouteTell(std::uint64_t partnerId, const std::u16string& name, const std::u16string& text, bool incoming,
+                   bool autoCreate);
+    void OnTellStatus(std::uint64_t partnerId, const std::u16string& name, std::int32_t status);
+    bool RemoveConversation(TellConversation* entry, bool selectFirst);
+    bool RemoveAllConversations();
+    bool CollectPartnerNames(std::vector<std::u16string>& out) const;
+
+private:
+    void SetPartner(TellConversation& entry, const std::u16string& name, std::uint64_t partnerId);
+    void ReportReplyTarget();
+    void AddLine(TellConversation& entry, const std::u16string& line);
+
+    std::vector<std::unique_ptr<TellConversation>> m_items;
+    std::unordered_map<std::uint64_t, TellConversation*> m_byPartner;
+    TellConversation* m_selected = nullptr;
+    ChatWindowManager* m_manager = nullptr;
+    TellLineTexts m_texts;
+    int m_capacity;
+    bool m_reportReplyTarget = false;
+};
+
+// Whether two names are equal ignoring case (the fixed UTF-16 tables).
+bool ChatNamesEqualNoCase(const std::u16string& a, const std::u16string& b);
+
+} // namespace chatui

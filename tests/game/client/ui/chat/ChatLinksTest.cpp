@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/chat/ChatLinks.h"
+
+namespace chat_links_test {
+
+constexpr std::uint64_t kLiveObject = 0x0200000000000042ULL;
+constexpr std::uint64_t kPlayerKind = 0x0100000000000007ULL;
+constexpr std::uint64_t kOtherPlayerKind = 0x0500000000000007ULL;
+constexpr std::uint32_t kItemData = 0x70000010;
+
+class FakeLinkWorld final : public chatui::ChatLinkWorld {
+public:
+    bool IsLiveEntity(std::uint64_t) override { return live; }
+    std::uint32_t EntityDescription(std::uint64_t) override { return 0x47000001; }
+    std::uint32_t DefaultNameKind(std::uint64_t) override { return 3; }
+    bool EntityName(std::uint64_t, std::uint32_t kind, StringInfo& out) override
+    {
+        askedKind = kind;
+        out.SetRawLiteral(RefWString(u"Torch"));
+        return names;
+    }
+    bool DataName(std::uint32_t, std::uint32_t, StringInfo& out) override
+    {
+        ++itemNames;
+        out.SetRawLiteral(RefWString(u"Sword"));
+        return names;
+    }
+    bool live = true;
+    bool names = true;
+    std::uint32_t askedKind = 0;
+    int itemNames = 0;
+};
+
+TEST(ChatLinks, playerKindsNeverLinkAsEntitiesAndUnresolvedNamesInsertNothing)
+{
+    struct Case {
+        std::uint64_t id;
+        bool live;
+        bool names;
+        bool linked;
+        int itemNames;
+    };
+    for (const Case& c : {Case{kLiveObject, true, true, true, 0}, Case{kPlayerKind, true, true, true, 1},
+                          Case{kOtherPlayerKind, true, true, true, 1}, Case{kLiveObject, false, true, true, 1},
+                          Case{kLiveObject, true, false, false, 0}, Case{0, true, false, false, 1}}) {
+        FakeLinkWorld world;
+        world.live = c.live;
+        world.names = c.names;
+        StringInfo link;
+        EXPECT_EQ(chatui::RequestedLinkText(world, c.id, kItemData, PropertyValue(), 0, link), c.linked) << std::hex << c.id;
+        EXPECT_EQ(world.itemNames, c.itemNames) << std::hex << c.id;
+    }
+    // Kind 0 asks for the entity's default name kind.
+    FakeLinkWorld world;
+    StringInfo link;
+    ASSERT_TRUE(chatui::RequestedLinkText(world, kLiveObject, kItemData, PropertyValue(), 0, link));
+    EXPECT_EQ(world.askedKind, 3u);
+    // Without a data id there is no item link.
+    world.live = false;
+    EXPECT_FALSE(chatui::RequestedLinkText(world, kLiveObject, 0, PropertyValue(), 0, link));
+}
+
+TEST(ChatLinks, aDroppedPlayerKindOrInvalidIdLinksNothing)
+{
+    FakeLinkWorld world;
+    StringInfo link;
+    EXPECT_FALSE(chatui::DroppedLinkText(world, kPlayerKind, kItemData, link));
+    EXPECT_FALSE(chatui::DroppedLinkText(world, 0, kItemData, link));
+    world.live = false;
+    EXPECT_TRUE(chatui::DroppedLinkText(world, kLiveObject, kItemData, link));
+    EXPECT_EQ(world.itemNames, 1);
+}
+
+TEST(ChatLinks, theInputTakesALinkOnlyWithinItsLimit)
+{
+    EXPECT_TRUE(chatui::FitsChatInput(10, 20, 0));
+    EXPECT_TRUE(chatui::FitsChatInput(10, 20, 30));
+    EXPECT_FALSE(chatui::FitsChatInput(11, 20, 30));
+    EXPECT_FALSE(chatui::FitsChatInput(0, 31, 30));
+}
+
+} // namespace chat_links_test

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/panels/TargetActionPanel.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace targetaction_test {
+
+class TargetPanelGlobalSource final : public GlobalNoticeSource {};
+
+constexpr UIElementID kHostA = 0x6A01, kHostB = 0x6A02;
+constexpr PropertyID kHostEntry = 0x7E01;
+constexpr std::uint32_t kActionA = 0x7B000001, kActionB = 0x7B000002;
+
+struct TargetScripts {
+    std::vector<std::uint32_t> actions;
+    std::map<std::uint32_t, std::int32_t> numbers;
+    std::vector<InstanceID> sent;
+    std::vector<std::uint32_t> used;
+    std::vector<std::int32_t> messages;
+    std::int32_t useValue = 0;
+};
+TargetScripts g_target;
+
+bool TargetActions(std::vector<std::uint32_t>& out)
+{
+    out = g_target.actions;
+    return true;
+}
+bool TargetNumber(std::uint32_t id, std::int32_t& number)
+{
+    const auto found = g_target.numbers.find(id);
+    if (found == g_target.numbers.end()) return false;
+    number = found->second;
+    return true;
+}
+void TargetUse(WorldEntity*, std::uint32_t id)
+{
+    g_target.used.push_back(id);
+}
+std::int32_t TargetUseValue(std::uint32_t)
+{
+    return g_target.useValue;
+}
+void TargetMessage(std::int32_t value)
+{
+    g_target.messages.push_back(value);
+}
+void TargetSend(WorldEntity*, InstanceID id)
+{
+    g_target.sent.push_back(id);
+}
+bool TargetAlways(WorldEntity*, InstanceID)
+{
+    return true;
+}
+UIElement* TargetSlot()
+{
+    return GetUIElementManager()->InstantiateElement(
+        nullptr, nullptr, uitest::MakeDesc(TargetActionPanel::kSlotElement, ShortcutSlotElement::kClassId, 0, 0, 32, 32));
+}
+
+class TargetActionPanels : public ::testing::Test {
+protected:
+    TargetActionPanels()
+    {
+        const std::pair<PropertyID, PropertyType> defs[] = {
+            {TargetActionPanel::kSlotHosts, PropertyType::Array}, {kHostEntry, PropertyType::Enum},
+            {TargetActionPanel::kHostIndex, PropertyType::Int},   {TargetActionPanel::kSlotAction, PropertyType::UInt32},
+            {TargetActionPanel::kCommand, PropertyType::Enum},    {TargetActionPanel::kPlayerMode, PropertyType::Enum},
+            {TargetActionPanel::kAcceptance, PropertyType::Enum}, {TargetActionPanel::kDragAction, PropertyType::UInt32},
+            {kIntAcceptance, PropertyType::Int}};
+        for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        RegisterGameUIFactories(&ui.World().Manager());
+        g_target = TargetScripts();
+        previous = SetTargetActionServices({&TargetActions, &TargetNumber, &TargetUse, &TargetUseValue, &TargetMessage,
+                                            &TargetSend, &TargetAlways, &TargetSlot});
+        player = entities.Make(0x50000201);
+        entities.SetLocalPlayer(player);
+        gameuitest::GameUIEntityWorld::SetEnum(player, TargetActionPanel::kPlayerMode, 4);
+    }
+    ~TargetActionPanels() override { SetTargetActionServices(previous); }
+
+    TargetActionPanel* Build()
+    {
+        ElementDesc desc = uitest::MakeDesc(0x6A00, TargetActionPanel::kClassId, 0, 0, 200, 40);
+        PropertyValue hosts(TargetActionPanel::kSlotHosts);
+        for (UIElementID id : {kHostA, kHostB}) {
+            PropertyValue entry(kHostEntry);
+            entry.SetEnum(id);
+            hosts.Append(entry);
+        }
+        desc.properties.Set(hosts);
+        desc.AddChild(uitest::MakeDesc(TargetActionPanel::kNextTargetButton, 9, 0, 0, 16, 16));
+        ElementDesc container = uitest::MakeDesc(TargetActionPanel::kActionContainer, 14, 20, 0, 80, 40);
+        container.AddChild(uitest::MakeDesc(kHostA, 14, 0, 0, 32, 32));
+        container.AddChild(uitest::MakeDesc(kHostB, 14, 40, 0, 32, 32));
+        desc.AddChild(container);
+        auto* panel = dynamic_cast<TargetActionPanel*>(ui.World().Build(desc));
+        if (panel != nullptr && panel->GetSlots().empty()) panel->ApplyProperty(hosts);
+        return panel;
+    }
+    // A panel with a target, three entities that took it, both candidate sets full and two actions.
+    TargetActionPanel* ReadyPanel()
+    {
+        TargetActionPanel* panel = Build();
+        g_target.actions = {kActionA, kActionB};
+        g_target.numbers = {{kActionA, 1}, {kActionB, 2}};
+        panel->KindGroupChanged(0, 2);
+        panel->SetTargets(kTarget, kInvalidEntityInstanceID);
+        for (InstanceID id : {kFirst, kSecond, kThird}) {
+            WorldEntity* entity = entities.Make(id);
+            panel->TrackTargeter(entity, kInvalidEntityInstanceID, kTarget);
+            panel->OnCandidate(id, false);
+        }
+        panel->SetTargets(kTarget, kFirst);
+        return panel;
+    }
+
+    static constexpr PropertyID kIntAcceptance = 0x7E02;
+    static constexpr InstanceID kTarget = 0x50000300, kFirst = 0x50000301, kSecond = 0x50000302, kThird = 0x50000303;
+    TargetPanelGlobalSource global;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    TargetActionServices previous{};
+    WorldEntity* player = nullptr;
+};
+
+} // namespace targetaction_test
+
+using namespace targetaction_test;
+
+TEST_F(TargetActionPanels, withOneCandidateNeitherSlotsNorButtonAppearAndThePanelStaysHidden)
+{
+    TargetActionPanel* panel = Build();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSlots().size(), 2u);
+    g_target.actions = {kActionA};
+    g_target.numbers = {{kActionA, 1}};
+    panel->KindGroupChanged(0, 2);
+    panel->SetTargets(kTarget, kFirst);
+    entities.Make(kFirst);
+    panel->OnCandidate(kFirst, false);
+    EXPECT_FALSE(panel->IsReady());
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(panel->ShowsSlots());
+    EXPECT_FALSE(panel->ShowsNextButton());
+    EXPECT_FALSE(panel->GetActionContainer()->IsVisible());
+    EXPECT_FALSE(panel->GetNextTargetButton()->IsVisible());
+}
+
+TEST_F(TargetActionPanels, aReadyPanelPlacesTheActionsInTheirSlotsAndOffersTheNextTarget)
+{
+    TargetActionPanel* panel = ReadyPanel();
+    EXPECT_TRUE(panel->ShowsSlots());
+    EXPECT_TRUE(panel->ShowsNextButton());
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_TRUE(panel->GetActionContainer()->IsVisible());
+    DataID placed;
+    ASSERT_TRUE(panel->GetSlots()[1]->GetDataIDProperty(TargetActionPanel::kSlotAction, placed));
+    EXPECT_EQ(placed.did, kActionB);
+    EXPECT_TRUE(panel->FindDescendant(kHostB)->IsVisible());
+    // The kinds that hold no actions take them away again.
+    panel->KindGroupChanged(2, 6);
+    panel->Update();
+    EXPECT_FALSE(panel->ShowsSlots());
+    EXPECT_FALSE(panel->FindDescendant(kHostA)->IsVisible());
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+TEST_F(TargetActionPanels, theNextTargetFollowsTheOrderTheTargetWasTakenAndWraps)
+{
+    TargetActionPanel* panel = ReadyPanel();
+    EXPECT_EQ(panel->GetSortedCandidates(), (std::vector<InstanceID>{kFirst, kSecond, kThird}));
+    const std::pair<InstanceID, InstanceID> steps[] = {
+        {kFirst, kSecond}, {kSecond, kThird}, {kThird, kFirst}, {0x5000FFFF, kFirst}, {kInvalidEntityInstanceID, kFirst}};
+    for (const auto& [current, next] : steps) {
+        panel->SetTargets(kTarget, current);
+        EXPECT_EQ(panel->NextTarget(), next) << std::hex << current;
+    }
+    // An entity that leaves the target leaves the cycle, the others keep their order.
+    EXPECT_TRUE(panel->TrackTargeter(GetEntityByInstanceID(kSecond), kTarget, 0x50000999));
+    EXPECT_EQ(panel->GetSortedCandidates(), (std::vector<InstanceID>{kFirst, kThird}));
+    EXPECT_FALSE(panel->TrackTargeter(GetEntityByInstanceID(kSecond), 0x50000999, 0x50000998));
+    EXPECT_FALSE(panel->TrackTargeter(GetEntityByInstanceID(kFirst), kTarget, kTarget));
+    EXPECT_FALSE(panel->TrackTargeter(nullptr, kInvalidEntityInstanceID, kTarget));
+}
+
+TEST_F(TargetActionPanels, keyCommandsAndClicksActOnlyWhileThePanelIsOnScreen)
+{
+    TargetActionPanel* panel = ReadyPanel();
+    UIElement* hostA = panel->FindDescendant(kHostA);
+    hostA->SetEnumProperty(TargetActionPanel::kCommand, 0x10000099);
+    panel->GetNextTargetButton()->SetEnumProperty(TargetActionPanel::kCommand, 0x100000E6);
+    panel->OnUpdateRequest(TargetActionPanel::kCommandRequest, 0x10000099);
+    panel->OnUpdateRequest(TargetActionPanel::kCommandRequest, 0x100000E6);
+    EXPECT_EQ(g_target.messages.size() + g_target.used.size(), 0u) << "the slot's use test failed, its value is 0";
+    g_target.useValue = 0x1000015C;
+    panel->OnUpdateRequest(TargetActionPanel::kCommandRequest, 0x10000099);
+    EXPECT_EQ(g_target.messages, std::vector<std::int32_t>{0x1000015C});
+    EXPECT_EQ(g_target.sent, std::vector<InstanceID>{kSecond});
+    EXPECT_EQ(uitest::SendUIMessage(*panel, 24, panel->GetNextTargetButton()), 2);
+    EXPECT_EQ(g_target.sent, (std::vector<InstanceID>{kSecond, kThird}));
+    // Hidden, nothing answers.
+    ui.World().Root()->SetVisible(false);
+    panel->OnUpdateRequest(TargetActionPanel::kCommandRequest, 0x10000099);
+    panel->OnUpdateRequest(TargetActionPanel::kCommandRequest, 0x100000E6);
+    uitest::SendUIMessage(*panel, 24, panel->GetNextTargetButton());
+    uitest::SendUIMessage(*panel, 53, hostA);
+    EXPECT_EQ(g_target.messages.size(), 1u);
+    EXPECT_EQ(g_target.sent.size(), 2u);
+    ui.World().Root()->SetVisible(true);
+}
+
+TEST_F(TargetActionPanels, anEntityIsAcceptedOnlyWithTheLowFourBitsOfAnEnumeratedValueSet)
+{
+    const std::pair<std::uint32_t, bool> cases[] = {{0xF, true}, {0x1F, true}, {0x7, false}, {0xE, false}, {0, false}};
+    InstanceID id = 0x50000400;
+    for (const auto& [bits, accepted] : cases) {
+        WorldEntity* entity = entities.Make(++id);
+        gameuitest::GameUIEntityWorld::SetEnum(entity, TargetActionPanel::kAcceptance, bits);
+        EXPECT_EQ(TargetActionPanel::AcceptsEntity(entity), accepted) << bits;
+    }
+    EXPECT_FALSE(TargetActionPanel::AcceptsEntity(entities.Make(++id))) << "without the property";
+    EXPECT_FALSE(TargetActionPanel::AcceptsEntity(nullptr));
+}
+
+TEST(TargetActionKinds, aKindGroupChangesWhenExactlyOneKindIsOfAGroup)
+{
+    const std::tuple<std::uint32_t, std::uint32_t, bool> cases[] = {
+        {0, 2, true}, {2, 7, true}, {2, 2, false}, {7, 1, true}, {6, 8, false}, {5, 6, true}, {1, 3, false}, {8, 2, true}};
+    for (const auto& [before, after, changed] : cases) {
+        ElementDesc desc = uitest::MakeDesc(0x6B00, TargetActionPanel::kClassId, 0, 0, 10, 10);
+        gameuitest::GameUIElementWorld world;
+        TargetActionPanel panel(world.World().Layout(), desc);
+        EXPECT_EQ(panel.KindGroupChanged(before, after), changed) << before << " " << after;
+        EXPECT_EQ(panel.GetTargetKind(), after);
+    }
+}
