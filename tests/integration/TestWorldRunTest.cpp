@@ -442,7 +442,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows and the external link window are built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 21 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 14 on stand-ins"), std::string::npos) << log;
+    // The manager that lives with the character entering the world attached to the player.
+    EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
     // The credits and the external link window have the program's neighbours.
     EXPECT_NE(log.find("Front end: the credits show their pictures and play their music over the program's sound "
                        "manager ("),

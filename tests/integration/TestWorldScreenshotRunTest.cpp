@@ -17,6 +17,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -104,6 +105,33 @@ int OptionsLitPixels(const Picture& picture, int left, int top, int width, int h
     int count = 0;
     for (int y = OptionsFrame::kY + top; y < OptionsFrame::kY + top + height && y < picture.height; ++y)
         for (int x = OptionsFrame::kX + left; x < OptionsFrame::kX + left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++count;
+        }
+    return count;
+}
+
+// The pixels of the game window's region that show its frame's dark purple, and the near-white
+// pixels of its title's line.
+int GameWindowFramePixels(const Picture& picture)
+{
+    using G = GameWindowFrame;
+    int count = 0;
+    for (int y = G::kY; y < G::kY + G::kHeight && y < picture.height; ++y)
+        for (int x = G::kX; x < G::kX + G::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red < kDarkPanel && blue < kDarkPanel && red > green + 24 && blue > green + 24) ++count;
+        }
+    return count;
+}
+
+int GameWindowTitlePixels(const Picture& picture)
+{
+    using G = GameWindowFrame;
+    int count = 0;
+    for (int y = G::kY + G::kTitleY; y < G::kY + G::kTitleY + G::kTitleHeight && y < picture.height; ++y)
+        for (int x = G::kX + G::kTitleX; x < G::kX + G::kTitleX + G::kTitleWidth && x < picture.width; ++x) {
             const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++count;
         }
@@ -603,4 +631,45 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     EXPECT_EQ(log.find("OptionsWindow: 11 pages built"), log.rfind("OptionsWindow: 11 pages built")) << log;
     // The window names the rows whose console variables' owners have not registered them.
     EXPECT_NE(log.find(" option rows have their console variable"), std::string::npos) << log;
+}
+
+TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWindowWithItsTitleAndCloseItOnTheSecondPress)
+{
+    // X's key symbol of the letter J (XK_j), bound to the panel manager's command of the window.
+    constexpr unsigned long kGameWindowKeySym = 0x006A;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-game-window-before.jpg", window);
+    const int framePixels = GameWindowFrame::kWidth * GameWindowFrame::kHeight;
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kGameWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000048 opens window 0x1000280E")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    // The window from the data's layout shows over the world: its frame and the title the
+    // controller wrote from the window's caption.
+    const Picture open = TakeShot("test-world-game-window.jpg", window);
+    EXPECT_GE(GameWindowFramePixels(open), framePixels / 2) << "the game window's frame does not show";
+    EXPECT_LT(GameWindowFramePixels(before), framePixels / 10) << "the region showed the frame before the key";
+    EXPECT_GE(GameWindowTitlePixels(open), kOptionsTitlePixels) << "the game window's title does not show";
+    EXPECT_LT(GameWindowTitlePixels(before), kOptionsTitlePixels / 4);
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kGameWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000048 closes window 0x1000280E")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture shut = TakeShot("test-world-game-window-closed.jpg", window);
+    EXPECT_LT(GameWindowFramePixels(shut), framePixels / 10) << "the game window still shows";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -12,6 +12,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -261,7 +262,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPanelKey, kPanelLayout},
                                                             {kOptionsLayoutKey, kOptionsLayout},
                                                             {kTitleLayoutKey, kTitleLayout},
-                                                            {kLogonLayoutKey, kLogonLayout}});
+                                                            {kLogonLayoutKey, kLogonLayout},
+                                                            {kGameWindowLayoutKey, kGameWindowLayout}});
 }
 
 } // namespace testworld

@@ -62,6 +62,7 @@
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -456,6 +457,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {145, 0x01}, // Escape: back, the menu
     {kScreenshotAction, kScreenshotKeyCode},
     {kOptionsAction, kOptionsKeyCode}, // O: the options window
+    {kGameWindowAction, kGameWindowKeyCode}, // J: a game window of the panel manager
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -480,7 +482,8 @@ constexpr TextBinding kTextBindings[] = {
 };
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed (the editing actions reach the focused text element so).
-constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57};
+constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
+                                               kGameWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -744,6 +747,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
+    AddTestWorldGameWindow(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));

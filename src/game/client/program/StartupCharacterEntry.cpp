@@ -62,6 +62,8 @@ public:
             m_panelHost = std::make_unique<UIMainFramework>();
             m_panels = std::make_unique<PanelManager>(m_panelHost.get(), m_requested);
         }
+        // A manager made after the login finished attaches to the player now (once).
+        PanelManager::Get()->OnLoginFinished();
     }
     void LeaveGameplayKeys()
     {

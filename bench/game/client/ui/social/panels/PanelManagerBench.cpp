@@ -1,11 +1,12 @@
-// One key press through the panel manager with every row registered (the walk of the rows and
-// their tab maps, then the toggle and its notices), beside a direct table lookup of the command
-// followed by the same toggle.
+// One key press through the panel manager with every row registered (the availability test,
+// the walk of the rows and their tab maps, then the toggle and its notices), beside a direct
+// table lookup of the command followed by the same toggle.
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>
 
 #include "engine/client/ui/uielement/UITestWorld.h"
+#include "support/gameui/GameUITestKit.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
@@ -14,6 +15,8 @@ namespace panel_manager_bench {
 struct PanelWorld {
     PanelWorld()
     {
+        // Commands are taken only while a player may use them.
+        entities.SetLocalPlayer(entities.Make(0x0200000000000001ull));
         host.SetState(true);
         manager.SetState(true);
         for (std::size_t i = 0; i < manager.GetPanelCount(); ++i) {
@@ -24,6 +27,7 @@ struct PanelWorld {
     }
     NoticeTestSources sources;
     uitest::UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
     UIMainFramework host;
     PanelManager manager{&host, kInvalidEntityInstanceID};
     std::unordered_map<std::uint32_t, std::size_t> direct;

@@ -1,28 +1,95 @@
 #include "game/client/ui/social/panels/PanelManager.h"
 
+#include <iterator>
+
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/social/panels/CategoryTabsWindowController.h"
+#include "game/client/ui/social/panels/CommandMenuPanel.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
 #include "game/client/ui/social/panels/OnDemandWindowController.h"
+#include "game/client/ui/social/panels/PlayerTextPanel.h"
+#include "game/client/ui/social/panels/SocialTabWindow.h"
+#include "game/client/ui/social/panels/TabbedWindowControllerA.h"
+#include "game/client/ui/social/panels/TrackedEntityPanel.h"
+#include "game/client/ui/social/panels/TabbedWindowControllerB.h"
 
 namespace {
 
 PanelManager* g_instance = nullptr;
+PanelManagerCommands g_defaultCommands;
+PanelManagerCommands* g_commands = &g_defaultCommands;
+
+// The flag UI property 1450 sets in an element's first flag word.
+constexpr std::uint32_t kBarFlag = 0x200;
+constexpr std::int32_t kCloseListsNotice = 0x100004D7;
+// The player's properties the bar follows; the second list only for a player without flags.
+constexpr PropertyID kBarProperties[] = {0x1000114B, 0x10004CAA, 0x10000C6E, 0x100015C1};
+constexpr PropertyID kExperienceProperties[] = {0x10000D33, 0x10000F31, 0x10000D32, 0x10004B67, 0x10001011};
+constexpr PropertyID kExperienceTrigger = 0x10000D33;
+// The modes above this one are limited by the game scripts.
+constexpr std::uint32_t kUnlimitedModes = 2;
+constexpr std::int32_t kModeLimitQuery = 2;
 ExternalLinkPorts* g_linkPorts = nullptr;
 
 } // namespace
 
+PanelManagerCommands& PanelManagerCommands::Get()
+{
+    return *g_commands;
+}
+
+void PanelManagerCommands::Set(PanelManagerCommands* commands)
+{
+    g_commands = commands != nullptr ? commands : &g_defaultCommands;
+}
+
+bool SelectIndexedMode(std::uint32_t index)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    if (InvokeEntityScript_0819_0011(player) == index) return false;
+    if (index > kUnlimitedModes) {
+        std::int32_t limit = kModeLimitQuery, object = PanelManagerCommands::Get().GetCurrentObjectId();
+        InvokeScript_0819_0067(limit, object);
+        if (static_cast<std::int64_t>(index) > limit) return false;
+    }
+    InvokeEntityScript_0819_0010(player, static_cast<std::int32_t>(index));
+    return true;
+}
+
 PanelManager::PanelManager(UIMessageHandlerBase* host, InstanceID pendingWorldInstance) : UIMessageHandler(host)
 {
+    m_barElement = QueryHost(kBarLayout, kBarElement);
+    if (m_barElement != nullptr) m_barElement->SetFlags1(kBarFlag, true);
+    m_bar.SetBar(m_barElement);
+    m_bar.LoadValueMap();
     RegisterPanels(pendingWorldInstance);
+    m_secondBar = QueryHost(kBarLayout, kSecondBarElement);
+    if (m_secondBar != nullptr) {
+        m_secondBar->SetFlags2(UIElement::kF2Tooltip, false);
+        if (UIElement* child = FindChildElement(m_secondBar, kSecondBarChild)) child->SetFlags2(UIElement::kF2Tooltip, false);
+    }
+    if (UIElement* tooltip = FindChildElement(m_barElement, PanelManagerBar::kExperienceTooltip))
+        tooltip->SetFlags2(UIElement::kF2Tooltip, true);
     if (UIElementManager* manager = GetUIElementManager()) {
         manager->AddUpdateRequest(this, kUpdateCommand);
         m_updateRequested = true;
     }
-    UIMessageHandler::SetState(false);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100003CC, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_1000044B, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000495, this);
+    SetState(false);
     g_instance = this;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: %u rows, %u on stand-ins\n",
                      static_cast<unsigned>(m_panels.size()), GetStandInCount());
@@ -34,9 +101,138 @@ PanelManager::~PanelManager()
     for (PanelEntry& entry : m_panels)
         entry.controller.reset();
     m_panels.clear();
+    if (m_secondBar != nullptr) NotifyHost(m_secondBar);
+    if (m_barElement != nullptr) NotifyHost(m_barElement);
     if (m_updateRequested)
         if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateCommand);
+    DetachAll();
+    DetachFromPlayer();
     if (g_instance == this) g_instance = nullptr;
+    m_bar.Clear();
+}
+
+void PanelManager::DetachFromPlayer()
+{
+    if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
+}
+
+void PanelManager::SetState(bool shown)
+{
+    UIMessageHandler::SetState(shown);
+    const bool active = IsShown();
+    if (m_barElement != nullptr) m_barElement->SetVisible(active);
+    if (m_secondBar != nullptr) m_secondBar->SetVisible(active);
+}
+
+void PanelManager::OnLoginFinished()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    // Once per player: the program may attach a manager made after the login finished.
+    if (player == nullptr || player->instanceID == m_attachedPlayer) return;
+    m_attachedPlayer = player->instanceID;
+    ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
+    m_bar.LoadCommandIcons();
+    m_bar.UpdateSlots(player);
+    SetState(true);
+    for (PropertyID id : kBarProperties)
+        EntityProperties::AddListener(player, id, this, false);
+    if (InstanceIDHasAnyFlag(player->instanceID)) {
+        if (UIElement* tooltip = FindChildElement(m_barElement, PanelManagerBar::kExperienceTooltip)) {
+            tooltip->SetParent(nullptr);
+            tooltip->DestroyLater();
+        }
+    } else {
+        for (PropertyID id : kExperienceProperties)
+            EntityProperties::AddListener(player, id, this, false);
+        PropertyValue empty(kExperienceTrigger);
+        OnPropertyAdded(player, empty);
+    }
+    m_bar.RefreshSlotStates();
+    if (UIElement* session = FindChildElement(m_barElement, PanelManagerBar::kSessionChild))
+        session->SetVisible(PanelManagerCommands::Get().PlayerSessionTest());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: active for the local player%s\n",
+                     m_barElement != nullptr ? ", with its bar" : "");
+}
+
+void PanelManager::RecvNotice_100000B8(Entity*)
+{
+    m_bar.UpdateSlots(GetLocalPlayerEntity());
+}
+
+void PanelManager::RecvNotice_1000044B(std::uint32_t value, std::uint32_t show)
+{
+    m_bar.ShowSlotChild(value, PanelManagerBar::kSlotHighlight, show != 0);
+}
+
+void PanelManager::RecvNotice_10000495(std::int32_t value, bool show)
+{
+    m_bar.ShowSlotChild(static_cast<std::uint32_t>(value), PanelManagerBar::kSlotMarker, show);
+}
+
+void PanelManager::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    OnPlayerProperty(value);
+}
+
+void PanelManager::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    OnPlayerProperty(newValue);
+}
+
+void PanelManager::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    if (value.GetPropertyID() != PanelManagerBar::kIndicator) return;
+    bool on = false;
+    if (value.GetType() == PropertyType::Bool) value.GetBool(on);
+    m_bar.SetIndicatorState(on);
+}
+
+void PanelManager::OnPlayerProperty(const PropertyValue& value)
+{
+    switch (value.GetPropertyID()) {
+    case PanelManagerBar::kIndicator: {
+        bool on = false;
+        value.GetBool(on);
+        m_bar.SetIndicatorState(on);
+        break;
+    }
+    case PanelManagerBar::kBonusA:
+    case 0x10000D33:
+    case PanelManagerBar::kBonusB:
+    case PanelManagerBar::kRestedFlag: m_bar.UpdateExperienceText(); break;
+    case PanelManagerBar::kLevel:
+        m_bar.UpdateExperienceText();
+        m_bar.RefreshSlotStates();
+        break;
+    case 0x1000114B:
+    case 0x100015C1: m_bar.RefreshSlotStates(); break;
+    case PanelManagerBar::kMode: m_bar.UpdateModeImage(); break;
+    default: break;
+    }
+}
+
+void PanelManager::OnCloseListed()
+{
+    InvokeScript_018D_000A();
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kListWindow), 0);
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kSecondListWindow), 0);
+}
+
+UIElement* PanelManager::FindListElement() const
+{
+    return FindChildElement(m_barElement, kListAnchor);
+}
+
+int PanelManager::HandleMessage(UIMessage& message)
+{
+    if (message.type == kBarMessage && m_barElement != nullptr && message.target == m_barElement) {
+        ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kSecondListWindow), 0);
+    } else if (message.type == kClickMessage && message.targetId == kCloseListsButton) {
+        ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kListWindow), 0);
+        ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kSecondListWindow), 0);
+        ECM_Game15::SendNotice_10000004(kCloseListsNotice);
+    }
+    return UIMessageHandler::HandleMessage(message);
 }
 
 PanelManager* PanelManager::Get()
@@ -70,6 +266,20 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<GameWindowController>(this, row.window, row.layoutKey);
         } else if (row.maker == PanelRowMaker::OnDemand) {
             entry.controller = std::make_unique<OnDemandWindowController>(this);
+        } else if (row.maker == PanelRowMaker::CategoryTabs) {
+            entry.controller = std::make_unique<CategoryTabsWindowController>(this);
+        } else if (row.maker == PanelRowMaker::CommandMenu) {
+            entry.controller = std::make_unique<CommandMenuPanel>(this);
+        } else if (row.maker == PanelRowMaker::TrackedEntity) {
+            entry.controller = std::make_unique<TrackedEntityPanel>(this);
+        } else if (row.maker == PanelRowMaker::SocialTabs) {
+            entry.controller = std::make_unique<SocialTabWindow>(this);
+        } else if (row.maker == PanelRowMaker::PlayerText) {
+            entry.controller = std::make_unique<PlayerTextPanel>(this);
+        } else if (row.maker == PanelRowMaker::TabbedA) {
+            entry.controller = std::make_unique<TabbedWindowControllerA>(this);
+        } else if (row.maker == PanelRowMaker::TabbedB) {
+            entry.controller = std::make_unique<TabbedWindowControllerB>(this);
         } else if (row.maker == PanelRowMaker::ExternalLink && g_linkPorts != nullptr) {
             entry.controller = std::make_unique<ExternalLinkWindowController>(this, *g_linkPorts);
         } else {
@@ -105,7 +315,24 @@ void PanelManager::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 
 bool PanelManager::DispatchCommand(std::uint32_t command)
 {
-    if (!IsShown()) return false;
+    if (!IsShown() || !CanOpenPanelNow(command)) return false;
+    if (command == kScriptCommand) {
+        InvokeScript_0116_001D();
+        return true;
+    }
+    if (command >= kFirstBagCommand && command <= kLastBagCommand) {
+        PanelManagerCommands::Get().ToggleBagByCommand(command);
+        return true;
+    }
+    for (std::uint32_t i = 0; i < std::size(kModeCommands); ++i)
+        if (kModeCommands[i] == command) {
+            SelectIndexedMode(i);
+            return true;
+        }
+    if (command == kWindowCommand) {
+        PanelManagerCommands::Get().OnCommand100001C7();
+        return true;
+    }
     if (command == kOpenWindowsCommand) {
         ToggleByCommand(command);
         return true;
@@ -144,13 +371,20 @@ void PanelManager::ToggleByCommand(std::uint32_t command)
 {
     if (command != kListCommand) ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kListWindow), 0);
     if (command != kSecondListCommand) ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kSecondListWindow), 0);
+    HideContextMenu();
     std::uint32_t window = 0, tab = 0;
     bool shown = false;
     FindPanelForCommand(command, window, tab, shown);
-    if (shown && window != 0)
+    if (shown && window != 0) {
         ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
-    else
-        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X closes window 0x%08X\n",
+                         command, window);
+        return;
+    }
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
+    if (window != 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X opens window 0x%08X\n",
+                         command, window);
 }
 
 bool PanelManager::IsAnyPanelOpen() const

@@ -30,6 +30,10 @@ enum class PanelRowMaker : std::uint8_t {
     OnDemand,       // the on-demand full-screen window controller
     TabbedA,        // the tabbed window controllers
     TabbedB,
+    SocialTabs,     // the social window set's window of tab pages
+    PlayerText,     // the social window set's player text page
+    CommandMenu,    // the popup menu of UI commands
+    TrackedEntity,  // the tracked entity panel
 };
 
 enum class PanelRowCondition : std::uint8_t {
@@ -81,20 +85,20 @@ inline constexpr PanelManagerRow kPanelManagerRows[] = {
     panel_manager_rows::Row(0x1000006A, 0, PanelRowMaker::CategoryTabs),
     panel_manager_rows::Window(0x10000036, 0x1000287E, 0x100000B1, PanelRowCondition::Flag0),
     panel_manager_rows::Row(0x1000012A, 0, PanelRowMaker::RootWindow),
-    panel_manager_rows::Row(0x10000049, 0x10000817, PanelRowMaker::OtherWindow),
+    panel_manager_rows::Row(0x10000049, 0x10000817, PanelRowMaker::SocialTabs),
     panel_manager_rows::Tabbed(0x1000001B, 0x10000954, PanelRowMaker::RecordList, panel_manager_rows::kRecordListTabs),
     panel_manager_rows::Window(0x10000048, 0x1000280E, 0x1000001F),
     panel_manager_rows::Window(0x100000FB, 0x10002826, 0x100000D3),
     panel_manager_rows::Window(0x100001C6, 0x10002828, 0x100000A3),
-    panel_manager_rows::Row(0x100001D0, 0x1000284D, PanelRowMaker::OtherWindow),
+    panel_manager_rows::Row(0x100001D0, 0x1000284D, PanelRowMaker::PlayerText),
     panel_manager_rows::Window(0x100001CF, 0x10002834, 0x100000D4),
     panel_manager_rows::Window(0x100000F0, 0x10002836, 0x100000D2),
     panel_manager_rows::Row(0x10000041, 0x10000827, PanelRowMaker::Rebuildable),
     panel_manager_rows::Tabbed(0x10000040, 0x10000674, PanelRowMaker::Crafting, panel_manager_rows::kCraftingTabs),
     panel_manager_rows::Row(0x100000B5, 0, PanelRowMaker::OtherWindow),
     panel_manager_rows::Row(0x100001BC, 0x1000042A, PanelRowMaker::RootWindow),
-    panel_manager_rows::Row(0x100001BB, 0x100020EC, PanelRowMaker::OtherWindow),
-    panel_manager_rows::Row(0x1000018E, 0, PanelRowMaker::OtherWindow),
+    panel_manager_rows::Row(0x100001BB, 0x100020EC, PanelRowMaker::CommandMenu),
+    panel_manager_rows::Row(0x1000018E, 0, PanelRowMaker::TrackedEntity),
     panel_manager_rows::Row(0x100001B1, 0x10001FDB, PanelRowMaker::ExternalLink),
     panel_manager_rows::Row(0x100001CD, 0x10002A60, PanelRowMaker::OverlayWindow),
     panel_manager_rows::Tabbed(0x100001D4, 0x10002AE1, PanelRowMaker::GameplayWindow, panel_manager_rows::kGameplayTabs),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -66,9 +67,14 @@ constexpr InstanceID kFlag2Player = 0x0200040000000001ull;
 
 class PanelManagerRows : public ::testing::Test {
 protected:
-    PanelManagerRows() { root.SetState(true); }
+    PanelManagerRows()
+    {
+        root.SetState(true);
+        entities.SetLocalPlayer(entities.Make(kPlainPlayer));
+    }
     NoticeTestSources sources;
     UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
     PanelRootDouble root{world};
 };
 
@@ -107,9 +113,9 @@ TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLande
     for (std::size_t i = 0; i < manager.GetPanelCount(); ++i)
         if (manager.GetPanel(i).standIn) standIns.push_back(manager.GetPanel(i).command);
     const std::vector<std::uint32_t> waiting{
-        0x1000003A, 0x10000035, 0x1000004A, 0x1000006A, 0x1000012A, 0x10000049, 0x1000001B, 0x100001D0,
-        0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x100001BB, 0x1000018E, 0x100001B1, 0x100001CD,
-        0x100001D4, 0x10000230, 0x1000023F, 0x10000241, 0x10000243, 0x10000245};
+        0x1000003A, 0x10000035, 0x1000004A, 0x1000012A, 0x1000001B,
+        0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x100001B1, 0x100001CD,
+        0x100001D4, 0x10000230, 0x1000023F, 0x10000241};
     EXPECT_EQ(standIns, waiting);
     EXPECT_EQ(manager.GetStandInCount(), waiting.size());
 }
@@ -140,13 +146,13 @@ TEST_F(PanelManagerRows, withTheProgramsLinkNeighboursTheExternalLinkRowGetsItsC
         EXPECT_FALSE(link->standIn);
         EXPECT_NE(dynamic_cast<ExternalLinkWindowController*>(link->controller.get()), nullptr);
         EXPECT_EQ(link->window, ExternalLinkWindowController::kWindow);
-        EXPECT_EQ(manager.GetStandInCount(), 21u);
+        EXPECT_EQ(manager.GetStandInCount(), 14u);
         ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(ExternalLinkWindowController::kWindow), 0);
         EXPECT_EQ(ports.calls, std::vector<bool>{false});
     }
     PanelManager::SetExternalLinkPorts(nullptr);
     PanelManager manager(&root, kPlainPlayer);
-    EXPECT_EQ(manager.GetStandInCount(), 22u);
+    EXPECT_EQ(manager.GetStandInCount(), 15u);
 }
 
 TEST_F(PanelManagerRows, aCommandTogglesItsWindowAfterClosingTheTwoListWindowsAndTheSecondPressCloses)
@@ -190,6 +196,64 @@ TEST_F(PanelManagerRows, aTabCommandOpensOnItsTabAndUnknownCommandsSendNothingUn
     log.notices.clear();
     EXPECT_TRUE(manager.DispatchCommand(PanelManager::kOpenWindowsCommand));
     EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}, {true, 0, 0}}));
+}
+
+TEST_F(PanelManagerRows, theBarsMessagesAndTheHostsCloseHookCloseTheListWindows)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    WindowNoticeLog log;
+    using N = WindowNoticeLog::Notice;
+    gameuitest::ScriptAnswersById scripts;
+    manager.OnCloseListed();
+    EXPECT_EQ(scripts.called, (std::vector<std::uint32_t>{0x018D000A}));
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}}));
+    log.notices.clear();
+    UIMessage click{};
+    click.type = PanelManager::kClickMessage;
+    click.targetId = PanelManager::kCloseListsButton;
+    manager.HandleMessage(click);
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x1000042A, 0}, {false, 0x100020EC, 0}}));
+    log.notices.clear();
+    UIMessage barMessage{};
+    barMessage.type = PanelManager::kBarMessage;
+    barMessage.target = manager.GetBar().GetBar();
+    manager.HandleMessage(barMessage);
+    EXPECT_EQ(log.notices, (std::vector<N>{{false, 0x100020EC, 0}})) << "the bar's own message";
+}
+
+// The bag windows and the window of command 0x100001C7, whose families have not landed.
+class RecordingPanelCommands final : public PanelManagerCommands {
+public:
+    RecordingPanelCommands() { PanelManagerCommands::Set(this); }
+    ~RecordingPanelCommands() override { PanelManagerCommands::Set(nullptr); }
+    void ToggleBagByCommand(std::uint32_t command) override { bags.push_back(command); }
+    void OnCommand100001C7() override { ++windowCommands; }
+    std::vector<std::uint32_t> bags;
+    int windowCommands = 0;
+};
+
+TEST_F(PanelManagerRows, theCommandsThatActOnTheirOwnSendNoWindowNoticeAndAnUnavailableCommandDoesNothing)
+{
+    PanelManager manager(&root, kPlainPlayer);
+    manager.SetState(true);
+    WindowNoticeLog log;
+    RecordingPanelCommands commands;
+    gameuitest::ScriptAnswersById scripts;
+    EXPECT_TRUE(manager.DispatchCommand(0x100000F1));
+    EXPECT_TRUE(manager.DispatchCommand(0x100000FA));
+    EXPECT_FALSE(manager.DispatchCommand(0x100001FB)) << "no row carries it";
+    EXPECT_EQ(commands.bags, (std::vector<std::uint32_t>{0x100000F1, 0x100000FA}));
+    EXPECT_TRUE(manager.DispatchCommand(PanelManager::kScriptCommand));
+    EXPECT_EQ(scripts.called, (std::vector<std::uint32_t>{0x0116001D}));
+    // Command 0x100001C7 is for characters with flag 2 or 3 only.
+    EXPECT_FALSE(manager.DispatchCommand(PanelManager::kWindowCommand));
+    EXPECT_EQ(commands.windowCommands, 0);
+    EXPECT_TRUE(log.notices.empty());
+    // Without a local player no command is available.
+    entities.SetLocalPlayer(nullptr);
+    EXPECT_FALSE(manager.DispatchCommand(0x10000048));
+    EXPECT_FALSE(SelectIndexedMode(1));
+    EXPECT_TRUE(log.notices.empty());
 }
 
 TEST_F(PanelManagerRows, aRowWithoutAWindowIdHasItsControllerToggledDirectly)

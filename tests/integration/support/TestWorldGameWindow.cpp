@@ -1,0 +1,53 @@
+#include "integration/support/TestWorldGameWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kGameWindowPicture = 0x41000028;
+constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9;
+// The window's title and close button, and the property its title is read from.
+constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
+constexpr PropertyID kWindowCaption = 0x10003B56;
+
+} // namespace
+
+void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = GameWindowFrame;
+    AddMasterDefinitions(layout, {{kWindowCaption, PropertyType::StringInfo}});
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGameWindowLayout);
+    ElementDesc window = Element(F::kWindow, kWindowPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kGameWindowPicture;
+    window.actions.push_back(picture);
+    StringInfo caption;
+    caption.SetLiteral(RefWString(u"Game window"), false);
+    window.properties.SetStringInfo(kWindowCaption, caption);
+    // The title stays empty in the data: the controller writes the caption into it.
+    window.AddChild(Element(kWindowTitle, kWindowTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight));
+    ElementDesc close = Element(kWindowClose, kWindowButtonType, F::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    window.AddChild(close);
+    desc->AddElement(window);
+    datfiletest::BuildFile file;
+    file.id = kGameWindowLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGameWindowPicture, F::kColour, 32, dataVersion));
+}
+
+} // namespace testworld

@@ -1,0 +1,31 @@
+// The test world's game window: a layout under the layout key of one of the panel manager's
+// plain game windows, its frame with the title the window's own caption property gives and its
+// close button. The panel manager opens it on its command, which the test world's key map binds
+// to J.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kGameWindowLayoutKey = 0x1000001F;
+inline constexpr std::uint32_t kGameWindowLayout = 0x22000020;
+// The panel manager's command for the window, and the key bound to it (J's code).
+inline constexpr std::uint32_t kGameWindowAction = 0x10000048;
+inline constexpr std::uint32_t kGameWindowKeyCode = 0x24;
+
+// Where the window stands on the screen, its picture's colour (A8R8G8B8) and its title's line.
+struct GameWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x1000280E;
+    static constexpr int kX = 60, kY = 620, kWidth = 320, kHeight = 200;
+    static constexpr std::uint32_t kColour = 0xF0582068; // a dark purple, mostly opaque: neither ground nor sky
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+};
+
+// Adds the layout and its picture; call while the layout's master property table is installed.
+// The layout map (written by the game panel) names the layout under the window's key.
+void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
