@@ -395,9 +395,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view and page selector are the game's own classes, and the
-    // frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 4 registered game class elements: 4 built, "
+    // Its frame rate text, countdown, record view, record details view and page selector are the
+    // game's own classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 5 registered game class elements: 5 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -413,6 +413,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "\"0 0 0\""),
               std::string::npos)
         << log;
+    // The record details view lists nothing: no record log chooses a record in the test world.
+    const std::string details = "RecordDetailsView: 1 details views on the first screen's panel, ";
+    const auto detailsAt = log.find(details);
+    ASSERT_NE(detailsAt, std::string::npos) << log;
+    EXPECT_NE(log.find(" 0 entries", detailsAt), std::string::npos) << log.substr(detailsAt, 120);
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
     const auto ratesAt = log.find(rates);
     ASSERT_NE(ratesAt, std::string::npos) << log;

@@ -48,6 +48,7 @@
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/records/RecordDetailsView.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/GameUIPanel.h"
@@ -208,6 +209,20 @@ void RefreshRecordViews(UIElement& element, unsigned& views, unsigned& shownItem
         RefreshRecordViews(*child, views, shownItems, shown);
 }
 
+// The record details views and the entries they list (none until a record log chooses a record).
+void CountRecordDetailsViews(UIElement& element, unsigned& views, unsigned& bound, unsigned& entries)
+{
+    if (auto* view = dynamic_cast<RecordDetailsView*>(&element)) {
+        ++views;
+        if (UIElement_ListBox* list = view->GetEntryList()) {
+            ++bound;
+            entries += static_cast<unsigned>(list->GetItemCount());
+        }
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountRecordDetailsViews(*child, views, bound, entries);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -302,6 +317,13 @@ private:
                                  "RecordViewElement: %u record views on the first screen's panel, %u items shown, "
                                  "showing \"%s\"\n",
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
+            unsigned detailViews = 0, boundViews = 0, entries = 0;
+            CountRecordDetailsViews(*element, detailViews, boundViews, entries);
+            if (detailViews != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordDetailsView: %u details views on the first screen's panel, %u with their entry "
+                                 "list, %u entries\n",
+                                 detailViews, boundViews, entries);
         }
     }
 
