@@ -307,7 +307,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 206 built, 266 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 207 built, 265 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -395,9 +395,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view, record details view and page selector are the
-    // game's own classes, and the frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 5 registered game class elements: 5 built, "
+    // Its frame rate text, countdown, record view, record details view, record log and page
+    // selector are the game's own classes, and the frame rate text follows the frames while the
+    // panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 6 registered game class elements: 6 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -418,6 +419,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto detailsAt = log.find(details);
     ASSERT_NE(detailsAt, std::string::npos) << log;
     EXPECT_NE(log.find(" 0 entries", detailsAt), std::string::npos) << log.substr(detailsAt, 120);
+    // The record log is built with its list and holds no rows: the data set has no record store.
+    EXPECT_NE(log.find("RecordLogPanel: 1 record logs on the first screen's panel, 0 rows, 0 entries listed"),
+              std::string::npos)
+        << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";
     const auto ratesAt = log.find(rates);
     ASSERT_NE(ratesAt, std::string::npos) << log;

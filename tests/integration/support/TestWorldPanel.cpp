@@ -51,6 +51,9 @@ constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
 constexpr UIElementID kRecordDetailsElement = 0x10000109, kRecordDetailsList = 0x100024DE;
 constexpr UIElementID kRecordDetailsMarker = 0x10002366;
+// The panel's record log with its entry list: the test world holds no records, so it lists none.
+constexpr std::uint32_t kRecordLogClass = 0x10000035;
+constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x10000922;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -173,6 +176,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
     element.AddChild(details);
+    ElementDesc recordLog = OnePixel(kRecordLogElement, kRecordLogClass);
+    recordLog.AddChild(OnePixel(kRecordLogList, 7));
+    element.AddChild(recordLog);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
     pages.AddChild(OnePixel(kPreviousPage, 9));

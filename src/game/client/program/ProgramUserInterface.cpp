@@ -49,6 +49,7 @@
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/records/RecordDetailsView.h"
+#include "game/client/ui/records/RecordLogPanel.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/GameUIPanel.h"
@@ -223,6 +224,18 @@ void CountRecordDetailsViews(UIElement& element, unsigned& views, unsigned& boun
         CountRecordDetailsViews(*child, views, bound, entries);
 }
 
+// The record logs, the records their stores hold and the entries they list.
+void CountRecordLogs(UIElement& element, unsigned& logs, unsigned& rows, unsigned& listed)
+{
+    if (auto* log = dynamic_cast<RecordLogPanel*>(&element)) {
+        ++logs;
+        rows += static_cast<unsigned>(log->Rows().Count());
+        if (UIElement_ListBox* list = log->GetEntryList()) listed += static_cast<unsigned>(list->GetItemCount());
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountRecordLogs(*child, logs, rows, listed);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -324,6 +337,12 @@ private:
                                  "RecordDetailsView: %u details views on the first screen's panel, %u with their entry "
                                  "list, %u entries\n",
                                  detailViews, boundViews, entries);
+            unsigned logs = 0, rows = 0, listed = 0;
+            CountRecordLogs(*element, logs, rows, listed);
+            if (logs != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordLogPanel: %u record logs on the first screen's panel, %u rows, %u entries listed\n",
+                                 logs, rows, listed);
         }
     }
 

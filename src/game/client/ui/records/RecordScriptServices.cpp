@@ -75,9 +75,29 @@ PropertyID RecordScriptServices::WatchedPropertyFor(std::uint32_t)
 
 UIElement* RecordScriptServices::MakeEntry(std::uint32_t elementId)
 {
+    return MakeLayoutEntry(SummaryPanelRows::kLayoutTable, elementId);
+}
+
+UIElement* RecordScriptServices::MakeLayoutEntry(std::uint32_t layoutKey, std::uint32_t elementId)
+{
     UIElementManager* manager = GetUIElementManager();
-    return manager != nullptr ? manager->CreateElementFromMappedLayout(nullptr, SummaryPanelRows::kLayoutTable, elementId)
-                              : nullptr;
+    return manager != nullptr ? manager->CreateElementFromMappedLayout(nullptr, layoutKey, elementId) : nullptr;
+}
+
+bool RecordScriptServices::Progress(DID record, std::int32_t& count, std::int32_t& total)
+{
+    return InvokeScript_011F_00F0(ScriptArgument(record), count, total) == RunStatus::Finished;
+}
+
+bool RecordScriptServices::ActionFlags(DID record, bool& first, bool& second)
+{
+    return InvokeScript_011F_001D(ScriptArgument(record), first, second);
+}
+
+void RecordScriptServices::PressAction(DID)
+{
+    // The script table gives this call no argument: the scripts act on the record they last showed.
+    InvokeScript_011F_00B5();
 }
 
 bool RecordScriptServices::AddStepRow(UIElement_ListBox* list, const RecordStepRow& row, bool highlighted)

@@ -48,6 +48,13 @@ public:
     virtual PropertyID WatchedPropertyFor(std::uint32_t progressKind);
     // An entry of the record views' mapped layout (key 0x1000003F); null when it cannot be made.
     virtual UIElement* MakeEntry(std::uint32_t elementId);
+    // An entry of another mapped layout (the record log's entries).
+    virtual UIElement* MakeLayoutEntry(std::uint32_t layoutKey, std::uint32_t elementId);
+    // The record's (count, total) pair; false when the script fails.
+    virtual bool Progress(DID record, std::int32_t& count, std::int32_t& total);
+    // The action button's two flags for the record; false when the script fails.
+    virtual bool ActionFlags(DID record, bool& first, bool& second);
+    virtual void PressAction(DID record);
     // Appends a step row to the list; false when it was not made.
     virtual bool AddStepRow(UIElement_ListBox* list, const RecordStepRow& row, bool highlighted);
 };

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -15,6 +18,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/records/RecordDetailsView.h"
+#include "game/client/ui/records/RecordLogPanel.h"
 #include "game/client/ui/records/RecordProgressCounter.h"
 #include "game/client/ui/records/RecordScriptServices.h"
 #include "game/client/ui/records/RecordStepIcon.h"
@@ -47,6 +51,12 @@ void Define(PropertyID id, PropertyType type)
         if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
 }
 
+// A record of the log: its category, filter value, state and whether it may be listed.
+struct LogRecord {
+    std::uint32_t category = 0, filter = 0, state = 0;
+    bool listable = true;
+};
+
 // Programmed answers for the record scripts; the entries come from the test world's classes.
 class FakeRecordServices final : public RecordScriptServices {
 public:
@@ -55,6 +65,18 @@ public:
 
     bool LoadRecord(DID record, PropertyCollection& out) override
     {
+        if (const auto it = log.find(record); it != log.end()) {
+            PropertyValue category(RecordLogPanel::kRecordCategory);
+            category.SetEnum(it->second.category);
+            out.Set(category);
+            PropertyValue filter(RecordLogPanel::kRecordFilter);
+            filter.SetEnum(it->second.filter);
+            out.Set(filter);
+            PropertyValue listable(RecordLogPanel::kListable);
+            listable.SetBool(it->second.listable);
+            out.Set(listable);
+            return true;
+        }
         if (record != kShownRecord && record != kOtherRecord) return false;
         PropertyValue name(RecordDetailsView::kRecordName);
         name.SetStringInfo(RecordText(record == kShownRecord ? u"The lost ring" : u"Another"));
@@ -81,7 +103,27 @@ public:
         out = steps;
         return stepsAnswer;
     }
-    std::uint32_t State(DID) override { return state; }
+    std::uint32_t State(DID record) override
+    {
+        const auto it = log.find(record);
+        return it != log.end() ? it->second.state : state;
+    }
+    UIElement* MakeLayoutEntry(std::uint32_t layoutKey, std::uint32_t id) override
+    {
+        made.push_back(id);
+        if (layoutKey != RecordLogPanel::kEntryLayoutKey) return nullptr;
+        ElementDesc desc = uitest::MakeDesc(0, 0x100000B3, 0, 0, 50, 10);
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryText, 16, 0, 0, 50, 10));
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryMarker, 14, 0, 0, 4, 4));
+        return m_ui.Build(desc, nullptr);
+    }
+    bool ActionFlags(DID, bool& first, bool& second) override
+    {
+        first = actionFirst;
+        second = actionSecond;
+        return true;
+    }
+    void PressAction(DID record) override { pressed.push_back(record); }
     bool Rewards(DID, RecordRewardSummary& out) override
     {
         out.requiredCount = requiredCount;
@@ -106,6 +148,9 @@ public:
         return list != nullptr && list->AppendItem(m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr));
     }
 
+    std::map<DID, LogRecord> log;
+    bool actionFirst = false, actionSecond = false;
+    std::vector<DID> pressed;
     std::u16string description;
     RecordSteps steps;
     bool stepsAnswer = true;
@@ -147,8 +192,23 @@ struct RecordWorld {
         Define(RecordDetailsView::kRecordName, PropertyType::StringInfo);
         Define(RecordDetailsView::kProgressKind, PropertyType::Enum);
         Define(RecordDetailsView::kRepeatable, PropertyType::Bool);
+        Define(RecordLogPanel::kCategory, PropertyType::Enum);
+        Define(RecordLogPanel::kFilterArray, PropertyType::Array);
+        Define(0x10006001, PropertyType::Enum);
+        Define(RecordLogPanel::kRecordCategory, PropertyType::Enum);
+        Define(RecordLogPanel::kRecordFilter, PropertyType::Enum);
+        Define(RecordLogPanel::kListable, PropertyType::Bool);
+        Define(RecordLogPanel::kRebuildProperty, PropertyType::Int);
+        Define(RecordLogPanel::kDisabled, PropertyType::Bool);
+        controltest::AddControlProperties();
         RegisterGameUIFactories(&ui.World().Manager());
+        // The filter menu's popup, list and item.
+        ElementDesc popup = uitest::MakeDesc(kMenuPopup, 14, 0, 0, 100, 50);
+        popup.AddChild(uitest::MakeDesc(kMenuList, UIElement_ListBox::kClassNumber, 0, 0, 100, 50));
+        ui.World().Layout()->AddElement(popup);
+        ui.World().Layout()->AddElement(uitest::MakeDesc(kMenuItem, 16, 0, 0, 50, 10));
     }
+    static constexpr UIElementID kMenuPopup = 0x7600, kMenuList = 0x7601, kMenuItem = 0x7602;
     // A details view with its entry list and repeat marker.
     RecordDetailsView* View(UIElementID id)
     {
@@ -156,6 +216,48 @@ struct RecordWorld {
         desc.AddChild(uitest::MakeDesc(RecordDetailsView::kEntryList, 7, 0, 0, 200, 180));
         desc.AddChild(uitest::MakeDesc(RecordDetailsView::kRepeatMarker, 14, 0, 180, 10, 10));
         return dynamic_cast<RecordDetailsView*>(ui.World().Build(desc));
+    }
+    // A record log of the category, with its children and the filter values given.
+    RecordLogPanel* Log(UIElementID id, std::uint32_t category, std::initializer_list<std::uint32_t> filters)
+    {
+        ElementDesc desc = uitest::MakeDesc(id, RecordLogPanel::kClassId, 0, 0, 300, 300);
+        PropertyValue categoryValue(RecordLogPanel::kCategory);
+        categoryValue.SetEnum(category);
+        desc.properties.Set(categoryValue);
+        PropertyValue list(RecordLogPanel::kFilterArray);
+        for (std::uint32_t filter : filters) {
+            PropertyValue value(0x10006001);
+            value.SetEnum(filter);
+            list.Append(value);
+        }
+        desc.properties.Set(list);
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryList, 7, 0, 0, 100, 200));
+        ElementDesc mode = uitest::MakeDesc(RecordLogPanel::kModeSwitch, 9, 100, 0, 20, 10);
+        uitest::AddStates(mode, {RecordLogPanel::kCompletedMode, RecordLogPanel::kOpenMode});
+        desc.AddChild(mode);
+        ElementDesc menu = uitest::MakeDesc(RecordLogPanel::kFilterMenu, UIElement_Menu::kClassNumber, 100, 20, 40, 10);
+        for (const auto& [property, id] : {std::pair{menuprop::kPopupId, kMenuPopup}, std::pair{menuprop::kListId, kMenuList},
+                                           std::pair{menuprop::kItemId, kMenuItem}}) {
+            PropertyValue value(property);
+            value.SetEnum(id);
+            menu.properties.Set(value);
+        }
+        desc.AddChild(menu);
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kActionButton, 9, 100, 40, 40, 10));
+        ElementDesc details = uitest::MakeDesc(RecordLogPanel::kDetailsView, RecordDetailsView::kClassId, 100, 60, 100, 100);
+        details.AddChild(uitest::MakeDesc(RecordDetailsView::kEntryList, 7, 0, 0, 100, 100));
+        desc.AddChild(details);
+        return dynamic_cast<RecordLogPanel*>(ui.World().Build(desc));
+    }
+    static std::vector<DID> Listed(RecordLogPanel& panel)
+    {
+        std::vector<DID> records;
+        for (std::int32_t i = 0; i < panel.GetEntryList()->GetItemCount(); ++i) {
+            DataID record;
+            panel.GetEntryList()->GetItem(i)->GetDataIDProperty(RecordLogPanel::kSelection, record);
+            records.push_back(record.did);
+        }
+        return records;
     }
     // An entry element whose icon list holds the entries given.
     UIElement* Entry(std::initializer_list<PropertyValue> icons)
@@ -201,7 +303,8 @@ TEST(RecordRegistration, bothClassesAreBuiltFromTheTableAndAnswerExactlyTheirIds
         std::set<std::uint32_t> accepted;
     };
     const Case cases[] = {{RecordDetailsView::kClassId, "RecordDetailsView", {RecordDetailsView::kClassId}},
-                          {RecordProgressCounter::kClassId, "RecordProgressCounter", {RecordProgressCounter::kClassId, 14}}};
+                          {RecordProgressCounter::kClassId, "RecordProgressCounter", {RecordProgressCounter::kClassId, 14}},
+                          {RecordLogPanel::kClassId, "RecordLogPanel", {RecordLogPanel::kClassId}}};
     std::vector<std::uint32_t> probes = {0, 3, 4, 7, 9, 14, 16, 17};
     for (const GameUIClassRow& row : kGameUIClassRows) probes.push_back(row.id);
     UIElementID next = 0x7400;
@@ -403,4 +506,93 @@ TEST_F(RecordDetailsFixture, theCounterComparesOnlyWhenAskedAndKeepsItsStateOthe
     counter->RecvNotice_1000024E(-5);
     EXPECT_EQ(counter->GetCurrentCount(), 0u) << "a negative count is none";
     EXPECT_EQ(counter->GetState(), RecordProgressCounter::kBelowState);
+}
+
+TEST_F(RecordDetailsFixture, theFilterMenuKeepsOnlyValidValuesAndAChoiceOutsideThemChangesNothing)
+{
+    services.log = {{0x78000101, {6, 2, 0}}, {0x78000102, {6, 4, 0}}, {0x78000103, {6, 0, 0}}, {0x78000104, {8, 4, 0}}};
+    RecordLogPanel* panel = Log(0x7450, 6, {2, 7, 0, 4});
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetEntryList(), nullptr);
+    EXPECT_EQ(panel->GetCategory(), 6u);
+    EXPECT_EQ(panel->GetFilterValues(), (std::vector<std::uint32_t>{0, 2, 4})) << "parallel to the menu";
+    auto* menu = dynamic_cast<UIElement_Menu*>(panel->FindDescendant(RecordLogPanel::kFilterMenu));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetSelectedIndex(), 0);
+    for (const auto& [record, info] : services.log) panel->Rows().AddOrUpdate(record, RecordStore::kKindStarted);
+    panel->Rebuild();
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{0x78000101, 0x78000102, 0x78000103})) << "no filter: the whole category";
+
+    menu->SelectItem(menu->GetItem(2), false);
+    panel->OnFilterChosen();
+    EXPECT_EQ(panel->GetFilterValue(), 4u);
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{0x78000102}));
+    // Nothing selected: the filter stays.
+    menu->ClearSelection();
+    panel->OnFilterChosen();
+    EXPECT_EQ(panel->GetFilterValue(), 4u);
+    menu->SelectItem(menu->GetItem(0), false);
+    panel->OnFilterChosen();
+    EXPECT_EQ(panel->GetFilterValue(), 0u);
+    EXPECT_EQ(Listed(*panel).size(), 3u);
+}
+
+TEST_F(RecordDetailsFixture, theModeListsOpenOrCompletedRecordsAndACompletedOneLeavesTheOpenList)
+{
+    constexpr DID kOpen = 0x78000201, kDone = 0x78000202;
+    services.log = {{kOpen, {6, 0, RecordLogPanel::kStateStarted}}, {kDone, {6, 0, RecordLogPanel::kStateComplete}},
+                    {0x78000203, {6, 0, 0, false}}};
+    RecordLogPanel* panel = Log(0x7460, 6, {});
+    ASSERT_NE(panel, nullptr);
+    for (DID record : {kOpen, kDone}) panel->OnRecordItemNotice(record, RecordLogPanel::kStateStarted);
+    panel->OnRecordItemNotice(0x78000203, RecordLogPanel::kStateStarted);
+    EXPECT_EQ(panel->Rows().Count(), 2u) << "a record that may not be listed is not added";
+    panel->Rebuild();
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kOpen}));
+    UIElement* mode = panel->FindDescendant(RecordLogPanel::kModeSwitch);
+    mode->SetState(RecordLogPanel::kCompletedMode);
+    panel->Rebuild();
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kDone}));
+
+    // In the completed mode a record that completes keeps its entry; in the open mode it goes.
+    services.log[kOpen].state = RecordLogPanel::kStateComplete;
+    panel->Rebuild();
+    panel->CompleteRecord(kOpen);
+    EXPECT_EQ(Listed(*panel).size(), 2u);
+    services.log[kOpen].state = RecordLogPanel::kStateStarted;
+    mode->SetState(RecordLogPanel::kOpenMode);
+    panel->Rebuild();
+    panel->SelectEntry(panel->GetEntryList()->GetItem(0));
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), kOpen);
+    services.log[kOpen].state = RecordLogPanel::kStateComplete;
+    panel->CompleteRecord(kOpen);
+    EXPECT_TRUE(Listed(*panel).empty());
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), InvalidDID) << "the selection went with it";
+    panel->OnRecordItemNotice(kOpen, 0);
+    EXPECT_EQ(panel->Rows().Find(kOpen), nullptr) << "kind 0 removes the record";
+}
+
+TEST_F(RecordDetailsFixture, selectingAnEntryChoosesItsRecordAndTheButtonFollowsTheRecordsFlags)
+{
+    constexpr DID kOpen = 0x78000301;
+    services.log = {{kOpen, {6, 0, RecordLogPanel::kStateStarted}}};
+    RecordLogPanel* panel = Log(0x7470, 6, {});
+    ASSERT_NE(panel, nullptr);
+    UIElement* button = panel->FindDescendant(RecordLogPanel::kActionButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsPropertyTrue(RecordLogPanel::kDisabled)) << "no selection";
+    panel->OnRecordItemNotice(kOpen, RecordLogPanel::kStateStarted);
+    ASSERT_EQ(Listed(*panel), (std::vector<DID>{kOpen}));
+    services.actionFirst = true;
+    panel->SelectEntry(panel->GetEntryList()->GetItem(0));
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), kOpen);
+    EXPECT_FALSE(button->IsPropertyTrue(RecordLogPanel::kDisabled));
+    panel->PressActionButton();
+    EXPECT_EQ(services.pressed, (std::vector<DID>{kOpen}));
+    // An entry without a valid record clears the details and resets the button.
+    panel->SelectEntry(ui.Plain(0, 0, 0, 4, 4));
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), InvalidDID);
+    EXPECT_TRUE(button->IsPropertyTrue(RecordLogPanel::kDisabled));
+    panel->PressActionButton();
+    EXPECT_EQ(services.pressed.size(), 1u);
 }
