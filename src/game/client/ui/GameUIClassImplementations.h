@@ -37,6 +37,7 @@
 #include "game/client/ui/elements/text/ContentToggleText.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/records/RecordDetailsView.h"
+#include "game/client/ui/records/RecordLogEntry.h"
 #include "game/client/ui/records/RecordLogPanel.h"
 #include "game/client/ui/records/RecordProgressCounter.h"
 #include "game/client/ui/elements/text/FrameRateText.h"

@@ -18,6 +18,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/records/RecordDetailsView.h"
+#include "game/client/ui/records/RecordLogEntry.h"
 #include "game/client/ui/records/RecordLogPanel.h"
 #include "game/client/ui/records/RecordProgressCounter.h"
 #include "game/client/ui/records/RecordScriptServices.h"
@@ -200,6 +201,7 @@ struct RecordWorld {
         Define(RecordLogPanel::kListable, PropertyType::Bool);
         Define(RecordLogPanel::kRebuildProperty, PropertyType::Int);
         Define(RecordLogPanel::kDisabled, PropertyType::Bool);
+        Define(RecordLogEntry::kItemDataId, PropertyType::UInt32);
         controltest::AddControlProperties();
         RegisterGameUIFactories(&ui.World().Manager());
         // The filter menu's popup, list and item.
@@ -304,7 +306,8 @@ TEST(RecordRegistration, bothClassesAreBuiltFromTheTableAndAnswerExactlyTheirIds
     };
     const Case cases[] = {{RecordDetailsView::kClassId, "RecordDetailsView", {RecordDetailsView::kClassId}},
                           {RecordProgressCounter::kClassId, "RecordProgressCounter", {RecordProgressCounter::kClassId, 14}},
-                          {RecordLogPanel::kClassId, "RecordLogPanel", {RecordLogPanel::kClassId}}};
+                          {RecordLogPanel::kClassId, "RecordLogPanel", {RecordLogPanel::kClassId}},
+                          {RecordLogEntry::kClassId, "RecordLogEntry", {RecordLogEntry::kClassId, 9, 16, 3}}};
     std::vector<std::uint32_t> probes = {0, 3, 4, 7, 9, 14, 16, 17};
     for (const GameUIClassRow& row : kGameUIClassRows) probes.push_back(row.id);
     UIElementID next = 0x7400;
@@ -324,6 +327,18 @@ TEST(RecordRegistration, bothClassesAreBuiltFromTheTableAndAnswerExactlyTheirIds
     EXPECT_NE(dynamic_cast<RecordProgressCounter*>(
                   world.ui.World().Build(uitest::MakeDesc(next++, 0x10000044, 0, 0, 8, 8))),
               nullptr);
+}
+
+TEST(RecordRegistration, anEntryCarriesItsFlagAndAnItemDataIdWithoutADatabaseMap)
+{
+    RecordWorld world;
+    auto* entry = dynamic_cast<RecordLogEntry*>(
+        world.ui.World().Build(uitest::MakeDesc(0x7480, RecordLogEntry::kClassId, 0, 0, 40, 10)));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->GetFlags1() & RecordLogEntry::kEntryFlag, 0u);
+    DataID item;
+    ASSERT_TRUE(entry->GetDataIDProperty(RecordLogEntry::kItemDataId, item));
+    EXPECT_EQ(item.did, InvalidDID) << "no map: the invalid DataID";
 }
 
 TEST(RecordStepIcons, theTypeEntryWinsElseTheLastDefaultThatHasTheState)
