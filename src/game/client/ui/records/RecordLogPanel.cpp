@@ -320,6 +320,20 @@ void RecordLogPanel::OnRecordItemNotice(DID record, std::uint32_t kind)
     }
 }
 
+void RecordLogPanel::OnRecordNotice(DID record)
+{
+    if (IsListable(record)) RefreshRecord(record);
+}
+
+void RecordLogPanel::MarkNew(DID record)
+{
+    RecordRow* row = m_rows.Find(record);
+    if (row == nullptr) return;
+    row->isNew = true;
+    if (row->entry != nullptr)
+        if (UIElement* marker = row->entry->FindDescendant(kEntryMarker)) marker->SetVisible(true);
+}
+
 void RecordLogPanel::OnRecordStateChanged(DID record)
 {
     if (m_entryList == nullptr || m_modeSwitch == nullptr || m_rows.Find(record) == nullptr) return;

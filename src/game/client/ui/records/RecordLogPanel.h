@@ -57,6 +57,9 @@ public:
 
     // The record-store listener's operations.
     void OnRecordItemNotice(DID record, std::uint32_t kind);
+    void OnRecordNotice(DID record);
+    // Marks the record's row new and shows its entry's marker, until the entry is chosen.
+    void MarkNew(DID record);
     void OnRecordStateChanged(DID record);
     bool RefreshRecord(DID record);
     void CompleteRecord(DID record);

@@ -599,7 +599,14 @@ TEST_F(RecordDetailsFixture, selectingAnEntryChoosesItsRecordAndTheButtonFollows
     panel->OnRecordItemNotice(kOpen, RecordLogPanel::kStateStarted);
     ASSERT_EQ(Listed(*panel), (std::vector<DID>{kOpen}));
     services.actionFirst = true;
+    panel->MarkNew(kOpen);
+    UIElement* marker = panel->GetEntryList()->GetItem(0)->FindDescendant(RecordLogPanel::kEntryMarker);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_TRUE(panel->Rows().Find(kOpen)->isNew);
     panel->SelectEntry(panel->GetEntryList()->GetItem(0));
+    EXPECT_FALSE(marker->IsVisible()) << "choosing the entry clears its new mark";
+    EXPECT_FALSE(panel->Rows().Find(kOpen)->isNew);
     EXPECT_EQ(panel->GetDetailsView()->GetSelection(), kOpen);
     EXPECT_FALSE(button->IsPropertyTrue(RecordLogPanel::kDisabled));
     panel->PressActionButton();
