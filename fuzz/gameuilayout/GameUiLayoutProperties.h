@@ -22,6 +22,9 @@ inline constexpr PropertyID kCountdownThresholds = 0x10004E96, kCountdownThresho
 // The record view's item layout and item element, its show-zero and reversed flags.
 inline constexpr PropertyID kRecordItemLayout = 0x10001B99, kRecordItemElement = 0x10001B98;
 inline constexpr PropertyID kRecordShowZeros = 0x1000031C, kRecordReversed = 0x10000F0E;
+// The record log's category and filter values, and the record a details view shows.
+inline constexpr PropertyID kRecordLogCategory = 0x100011CA, kRecordLogFilters = 0x10001D22;
+inline constexpr PropertyID kRecordSelection = 0x10000D18;
 
 // The shortcut bar's list, page, set and drag sources; the shortcut slot's record of children, its
 // active flag and its action.
@@ -73,7 +76,9 @@ inline void AddGameUILayoutProperties()
           Def{kShortcutSlotRecord, PropertyType::Struct, 0}, Def{kShortcutSlotActive, PropertyType::Bool, 0},
           Def{kShortcutSlotAction, PropertyType::UInt32, 0}, Def{kShortcutSlotIcon, PropertyType::Enum, 0},
           Def{kShortcutSlotOverlay, PropertyType::Enum, 0}, Def{kShortcutSlotRange, PropertyType::Struct, 0},
-          Def{kShortcutSlotRangeChild, PropertyType::Enum, 0}, Def{kShortcutSlotRangeState, PropertyType::UInt32, 0}})
+          Def{kShortcutSlotRangeChild, PropertyType::Enum, 0}, Def{kShortcutSlotRangeState, PropertyType::UInt32, 0},
+          Def{kRecordLogCategory, PropertyType::Enum, 0},
+          Def{kRecordLogFilters, PropertyType::Array, 0}, Def{kRecordSelection, PropertyType::UInt32, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

@@ -1481,6 +1481,27 @@ void WriteGameUILayouts()
     shortcuts->AddElement(bar);
     Save("gameuilayout", "shortcuts", WithByte(0, uitest::WriteLayout(*shortcuts)));
     shortcuts->Release();
+    // A record log of category 6 whose filter values hold one outside 1 to 4, with its entry list,
+    // mode switch, filter menu and a details view that names a record.
+    auto* recordLogs = new LayoutDesc(0x40000006);
+    ElementDesc recordLog = uitest::MakeDesc(0x60, 0x10000035, 0, 0, 200, 200);
+    recordLog.properties.Set(enumValue(kRecordLogCategory, 6));
+    PropertyValue filters(kRecordLogFilters);
+    for (std::uint32_t filter : {2u, 9u, 4u}) filters.Append(enumValue(kRecordItemElement, filter));
+    recordLog.properties.Set(filters);
+    recordLog.AddChild(uitest::MakeDesc(0x10000922, 7, 0, 0, 100, 150));
+    recordLog.AddChild(uitest::MakeDesc(0x1000091E, 9, 100, 0, 20, 10));
+    recordLog.AddChild(uitest::MakeDesc(0x1000091B, 4, 100, 20, 40, 10));
+    ElementDesc details = uitest::MakeDesc(0x10000927, 0x10000074, 100, 40, 100, 100);
+    PropertyValue shown(kRecordSelection);
+    shown.SetUInt(0x78000001);
+    details.properties.Set(shown);
+    details.AddChild(uitest::MakeDesc(0x100024DE, 7, 0, 0, 100, 90));
+    details.AddChild(uitest::MakeDesc(0x10002366, 14, 0, 90, 10, 10));
+    recordLog.AddChild(details);
+    recordLogs->AddElement(recordLog);
+    Save("gameuilayout", "record-log", WithByte(0, uitest::WriteLayout(*recordLogs)));
+    recordLogs->Release();
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call

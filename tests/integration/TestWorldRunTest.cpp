@@ -307,7 +307,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 215 built, 257 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 219 built, 253 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -396,9 +396,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view, page selector, shortcut bar and shortcut slot are
-    // the game's own classes, and the frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 6 registered game class elements: 6 built, "
+    // Its frame rate text, countdown, record view, record details view, record log, page selector,
+    // shortcut bar and shortcut slot are the game's own classes, and the frame rate text follows the
+    // frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 8 registered game class elements: 8 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -422,6 +423,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 0 "
                        "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
+              std::string::npos)
+        << log;
+    // The record details view lists nothing: no record log chooses a record in the test world.
+    const std::string details = "RecordDetailsView: 1 details views on the first screen's panel, ";
+    const auto detailsAt = log.find(details);
+    ASSERT_NE(detailsAt, std::string::npos) << log;
+    EXPECT_NE(log.find(" 0 entries", detailsAt), std::string::npos) << log.substr(detailsAt, 120);
+    // The record log is built with its list and holds no rows: the data set has no record store.
+    EXPECT_NE(log.find("RecordLogPanel: 1 record logs on the first screen's panel, 0 rows, 0 entries listed"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

@@ -50,6 +50,14 @@ constexpr DID kRecordItemLayout = 0x22000004;
 constexpr PropertyID kRecordItemLayoutProperty = 0x10001B99, kRecordItemProperty = 0x10001B98;
 constexpr PropertyID kRecordShowZeros = 0x1000031C, kListRowFlow = 441;
 constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 0x5242A9;
+// The panel's record details view with its entry list and repeat marker: no record log chooses a
+// record in the test world, so it lists nothing.
+constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
+constexpr UIElementID kRecordDetailsElement = 0x10000109, kRecordDetailsList = 0x100024DE;
+constexpr UIElementID kRecordDetailsMarker = 0x10002366;
+// The panel's record log with its entry list: the test world holds no records, so it lists none.
+constexpr std::uint32_t kRecordLogClass = 0x10000035;
+constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x10000922;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -200,6 +208,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     records.properties.SetBool(kRecordShowZeros, true);
     records.properties.SetBool(kListRowFlow, true);
     element.AddChild(records);
+    ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
+    details.AddChild(OnePixel(kRecordDetailsList, 7));
+    details.AddChild(OnePixel(kRecordDetailsMarker, 14));
+    element.AddChild(details);
+    ElementDesc recordLog = OnePixel(kRecordLogElement, kRecordLogClass);
+    recordLog.AddChild(OnePixel(kRecordLogList, 7));
+    element.AddChild(recordLog);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
     pages.AddChild(OnePixel(kPreviousPage, 9));

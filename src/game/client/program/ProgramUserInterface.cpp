@@ -53,6 +53,8 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/records/RecordDetailsView.h"
+#include "game/client/ui/records/RecordLogPanel.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
@@ -249,6 +251,32 @@ void CountTextEntryDialogs(UIElement& element, unsigned& dialogs, unsigned& boun
         CountTextEntryDialogs(*child, dialogs, bound, disabled);
 }
 
+// The record details views and the entries they list (none until a record log chooses a record).
+void CountRecordDetailsViews(UIElement& element, unsigned& views, unsigned& bound, unsigned& entries)
+{
+    if (auto* view = dynamic_cast<RecordDetailsView*>(&element)) {
+        ++views;
+        if (UIElement_ListBox* list = view->GetEntryList()) {
+            ++bound;
+            entries += static_cast<unsigned>(list->GetItemCount());
+        }
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountRecordDetailsViews(*child, views, bound, entries);
+}
+
+// The record logs, the records their stores hold and the entries they list.
+void CountRecordLogs(UIElement& element, unsigned& logs, unsigned& rows, unsigned& listed)
+{
+    if (auto* log = dynamic_cast<RecordLogPanel*>(&element)) {
+        ++logs;
+        rows += static_cast<unsigned>(log->Rows().Count());
+        if (UIElement_ListBox* list = log->GetEntryList()) listed += static_cast<unsigned>(list->GetItemCount());
+    }
+    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        CountRecordLogs(*child, logs, rows, listed);
+}
+
 void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ++all;
@@ -352,6 +380,19 @@ private:
                                  "showing \"%s\"\n",
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
             ReportShortcuts("at open");
+            unsigned detailViews = 0, boundViews = 0, entries = 0;
+            CountRecordDetailsViews(*element, detailViews, boundViews, entries);
+            if (detailViews != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordDetailsView: %u details views on the first screen's panel, %u with their entry "
+                                 "list, %u entries\n",
+                                 detailViews, boundViews, entries);
+            unsigned logs = 0, rows = 0, listed = 0;
+            CountRecordLogs(*element, logs, rows, listed);
+            if (logs != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordLogPanel: %u record logs on the first screen's panel, %u rows, %u entries listed\n",
+                                 logs, rows, listed);
         }
     }
 

@@ -1,0 +1,232 @@
+#include "game/client/ui/records/RecordDetailsView.h"
+
+#include <algorithm>
+
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
+#include "game/client/ui/records/RecordProgressCounter.h"
+#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/RecordStepIcon.h"
+#include "game/client/ui/records/RecordStore.h"
+
+namespace {
+
+UIElement* MakeMappedEntry(UIElementID id)
+{
+    return GetRecordScriptServices().MakeEntry(id);
+}
+
+bool RecordBool(const PropertyCollection& properties, PropertyID id)
+{
+    PropertyValue value;
+    bool on = false;
+    return properties.Get(id, value) && value.GetType() == PropertyType::Bool && value.GetBool(on) && on;
+}
+
+std::uint32_t RecordEnum(const PropertyCollection& properties, PropertyID id)
+{
+    PropertyValue value;
+    std::uint32_t word = 0;
+    return properties.Get(id, value) && value.GetEnum(word) ? word : 0;
+}
+
+} // namespace
+
+RecordDetailsView::RecordDetailsView(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
+
+RecordDetailsView::~RecordDetailsView()
+{
+    Watch(0);
+    DetachAll();
+}
+
+DID RecordDetailsView::GetSelection() const
+{
+    DataID selection;
+    return GetDataIDProperty(kSelection, selection) ? selection.did : InvalidDID;
+}
+
+void RecordDetailsView::UpdateChildren()
+{
+    UIElement::UpdateChildren();
+    if (GetLocalPlayerEntity() != nullptr)
+        Attach();
+    else
+        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void RecordDetailsView::ApplyProperty(const PropertyValue& value)
+{
+    UIElement::ApplyProperty(value);
+    if (value.GetPropertyID() != kSelection) return;
+    std::uint32_t record = InvalidDID;
+    if (value.GetType() != PropertyType::UInt32 || !value.GetUInt(record)) record = InvalidDID;
+    ShowRecord(record);
+}
+
+bool RecordDetailsView::Attach()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    m_entryList = dynamic_cast<UIElement_ListBox*>(FindChildElementOfType7(this, kEntryList));
+    if (player->instanceID != m_playerId) {
+        Watch(0);
+        m_playerId = player->instanceID;
+        SubscribeToPlayerPresence(*this, player);
+    }
+    ShowRecord(InvalidDID);
+    return true;
+}
+
+void RecordDetailsView::RecvNotice_LoginFinished()
+{
+    Attach();
+}
+
+void RecordDetailsView::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = GetEntityByInstanceID(m_playerId);
+    if (player == nullptr || source != AsNoticeEntity(player)) return;
+    Watch(0);
+    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    m_playerId = kInvalidEntityInstanceID;
+}
+
+void RecordDetailsView::ShowRecord(DID record)
+{
+    if (m_entryList == nullptr) return;
+    m_entryList->ClearItems();
+    if (record == InvalidDID || GetLocalPlayerEntity() == nullptr) return;
+    RecordScriptServices& services = GetRecordScriptServices();
+    PropertyCollection properties;
+    if (!services.LoadRecord(record, properties)) return;
+    AddTitle(record, properties);
+    AddSteps(record, properties);
+    AddRewards(record);
+    Watch(0);
+    m_progressKind = RecordEnum(properties, kProgressKind);
+    Watch(services.WatchedPropertyFor(m_progressKind));
+    RefreshRepeatMarker();
+}
+
+void RecordDetailsView::AddTitle(DID, const PropertyCollection& properties)
+{
+    PropertyValue name;
+    StringInfo text;
+    if (!properties.Get(kRecordName, name) || !name.GetStringInfo(text)) return;
+    UIElement* entry = MakeMappedEntry(kTitleEntry);
+    UIElement_Text* title = AsTextElement(entry);
+    if (title == nullptr) {
+        if (entry != nullptr) entry->DestroyLater();
+        return;
+    }
+    title->SetTextContent(text);
+    m_entryList->AppendItem(entry);
+}
+
+std::vector<RecordStepRow> RecordDetailsView::CollectSteps(DID record) const
+{
+    std::vector<RecordStepRow> rows;
+    const RecordRow* row = m_recordStore != nullptr ? m_recordStore->Find(record) : nullptr;
+    if (row == nullptr) return rows;
+    RecordScriptServices& services = GetRecordScriptServices();
+    auto icon = [row](std::uint32_t state) {
+        return RecordStepIcon::FindIcon(row->entry, row->type, RecordStepIcon::IconPropertyForState(state));
+    };
+    RecordStepRow description;
+    if (services.Description(record, description.text)) {
+        services.DescriptionTooltip(record, description.tooltip);
+        description.icon = icon(services.State(record));
+        rows.push_back(description);
+        return rows;
+    }
+    RecordSteps steps;
+    if (!services.Steps(record, steps)) return rows;
+    // The script's three lists need not be as long as each other: a step past the end of the
+    // tooltips or the states gets an empty tooltip and state 0.
+    for (std::size_t i = 0; i < steps.texts.size(); ++i) {
+        RecordStepRow step;
+        step.text = steps.texts[i];
+        if (i < steps.tooltips.size()) step.tooltip = steps.tooltips[i];
+        step.icon = icon(i < steps.states.size() ? steps.states[i] : 0);
+        rows.push_back(step);
+    }
+    return rows;
+}
+
+void RecordDetailsView::AddSteps(DID record, const PropertyCollection& properties)
+{
+    const bool repeatable = RecordBool(properties, kRepeatable);
+    for (const RecordStepRow& step : CollectSteps(record))
+        GetRecordScriptServices().AddStepRow(m_entryList, step, repeatable);
+}
+
+void RecordDetailsView::AddRewards(DID record)
+{
+    if (UIElement* header = MakeMappedEntry(kRewardsHeader)) m_entryList->AppendItem(header);
+    RecordRewardSummary rewards;
+    if (!GetRecordScriptServices().Rewards(record, rewards) || rewards.requiredCount == 0) return;
+    UIElement* entry = MakeMappedEntry(kCounterEntry);
+    auto* counter = dynamic_cast<RecordProgressCounter*>(entry != nullptr ? entry->IsA(RecordProgressCounter::kClassId)
+                                                                          : nullptr);
+    if (counter == nullptr) {
+        if (entry != nullptr) entry->DestroyLater();
+        return;
+    }
+    counter->SetRequiredCount(rewards.requiredCount);
+    counter->Refresh();
+    m_entryList->AppendItem(counter);
+}
+
+void RecordDetailsView::Watch(PropertyID id)
+{
+    WorldEntity* player = GetEntityByInstanceID(m_playerId);
+    if (m_watchedPropertyId != 0 && player != nullptr) EntityProperties::RemoveListener(player, m_watchedPropertyId, this);
+    m_watchedPropertyId = id;
+    if (id != 0 && player != nullptr) EntityProperties::AddListener(player, id, this, false);
+}
+
+void RecordDetailsView::RefreshRepeatMarker()
+{
+    UIElement* marker = FindDescendant(kRepeatMarker);
+    if (marker == nullptr) return;
+    marker->SetVisible(false);
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (m_watchedPropertyId == 0 || player == nullptr) return;
+    PropertyValue value;
+    std::int32_t count = 0;
+    if (EntityProperties::Inq(player, m_watchedPropertyId, value) && value.GetType() == PropertyType::Int &&
+        value.GetInt(count) && count > 1)
+        marker->SetVisible(true);
+}
+
+void RecordDetailsView::ShowAgainFor(const PropertyValue& value)
+{
+    if (m_watchedPropertyId == 0 || value.GetPropertyID() != m_watchedPropertyId) return;
+    const DID record = GetSelection();
+    if (record != InvalidDID) ShowRecord(record);
+}
+
+void RecordDetailsView::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    ShowAgainFor(value);
+}
+
+void RecordDetailsView::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    ShowAgainFor(newValue);
+}
+
+void RecordDetailsView::OnPropertyRemoved(void*, const PropertyValue&) {}
+
+void RecordDetailsView::OnRecordNotice(DID record)
+{
+    const DID shown = GetSelection();
+    if (shown == record && shown != InvalidDID) ShowRecord(shown);
+}

@@ -1,0 +1,102 @@
+// RecordLogPanel (0x10000035): the game records the local player holds in one category (the
+// panel's property 0x100011CA): a list of entries, a filter menu, a details view for the chosen
+// record and an action button whose caption and state follow it. Its mode switch's visual state
+// is the mode: 7 lists completed records, 11 the others. Records reach the panel through its
+// record store (filled by the record notices); each listed record gets an entry made from the
+// mapped layout 0x10000013. Missing children, a missing player or record and failed scripts end
+// a step silently. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/records/RecordStore.h"
+
+class RecordDetailsView;
+class UIElement_ListBox;
+class UIElement_Menu;
+
+class RecordLogPanel : public UIElement, public ECM_Session, public ECM_Physics, public PropertyObserver {
+public:
+    static constexpr std::uint32_t kClassId = 0x10000035;
+    static constexpr UIElementID kEntryList = 0x10000922, kModeSwitch = 0x1000091E, kModeSource = 0x10001086;
+    static constexpr UIElementID kDetailsView = 0x10000927, kFilterMenu = 0x1000091B, kActionButton = 0x10001252;
+    static constexpr UIElementID kEntryText = 0x1000092B, kEntryMarker = 0x10000929;
+    static constexpr PropertyID kCategory = 0x100011CA, kFilterArray = 0x10001D22;
+    static constexpr PropertyID kRecordCategory = 0x1000064C, kRecordFilter = 0x1000064D, kListable = 0x10000F77;
+    static constexpr PropertyID kRecordName = 0x10001428, kRecordType = 0x10001137;
+    static constexpr PropertyID kRebuildProperty = 0x10001011, kDisabled = 0x51F;
+    static constexpr PropertyID kSelection = 0x10000D18;
+    static constexpr StateID kCompletedMode = 7, kOpenMode = 11;
+    static constexpr std::uint32_t kEntryLayoutKey = 0x10000013;
+    static constexpr UIElementID kCompletedEntry = 0x10001082, kOpenEntry = 0x10000928;
+    static constexpr std::uint32_t kFilterTable = 0x10000064, kNoFilterToken = 0x0D8D3FEC;
+    static constexpr std::uint32_t kButtonTable = 0x1000003C;
+    static constexpr std::uint32_t kIdleToken = 0x0C275572, kIdleTooltip = 0x04862D24;
+    static constexpr std::uint32_t kActionToken = 0x081F3F12, kActionTooltip = 0x03468184;
+    static constexpr std::uint32_t kStateStarted = 0x10000000, kStateComplete = 0x30000000;
+
+    RecordLogPanel(LayoutDesc* layout, const ElementDesc& desc);
+    ~RecordLogPanel() override;
+
+    void UpdateChildren() override;
+    int HandleMessage(UIMessage& message) override;
+
+    bool OnPlayerAttached();
+    void BuildFilterMenu();
+    void OnFilterChosen();
+    void Rebuild();
+    void SelectEntry(UIElement* entry);
+    void SetSelection(DID record);
+    void RefreshActionButton();
+    void PressActionButton();
+
+    // The record-store listener's operations.
+    void OnRecordItemNotice(DID record, std::uint32_t kind);
+    void OnRecordNotice(DID record);
+    // Marks the record's row new and shows its entry's marker, until the entry is chosen.
+    void MarkNew(DID record);
+    void OnRecordStateChanged(DID record);
+    bool RefreshRecord(DID record);
+    void CompleteRecord(DID record);
+    void RemoveRecord(DID record);
+
+    bool IsInCategory(DID record) const;
+    bool IsListable(DID record) const;
+    std::uint32_t GetFilterValueOf(DID record) const;
+    bool InCompletedMode() const;
+
+    RecordStore& Rows() { return m_rows; }
+    UIElement_ListBox* GetEntryList() const { return m_entryList; }
+    RecordDetailsView* GetDetailsView() const { return m_detailsView; }
+    std::uint32_t GetCategory() const { return m_category; }
+    std::uint32_t GetFilterValue() const { return m_filterValue; }
+    const std::vector<std::uint32_t>& GetFilterValues() const { return m_filterValues; }
+
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+private:
+    void FindChildren();
+    void ShowRow(const RecordRow& row);
+    void UpdateEntryText(UIElement& entry, DID record);
+    UIElement_Menu* FilterMenu();
+    void Unbind();
+
+    UIElement_ListBox* m_entryList = nullptr;
+    UIElement* m_modeSwitch = nullptr;
+    UIElement* m_modeSource = nullptr;
+    RecordStore m_rows;
+    RecordDetailsView* m_detailsView = nullptr;
+    std::uint32_t m_category = 0;
+    std::uint32_t m_filterValue = 0;
+    std::vector<std::uint32_t> m_filterValues;
+    InstanceID m_playerId = kInvalidEntityInstanceID;
+};

@@ -1,0 +1,116 @@
+#include "game/client/ui/records/RecordScriptServices.h"
+
+#include "core/container/Buffer.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/ui/elements/panels/SummaryPanelRows.h"
+#include "core/container/List.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/DBProperties.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
+
+namespace {
+
+RecordScriptServices g_defaultServices;
+RecordScriptServices* g_services = nullptr;
+
+std::int32_t ScriptArgument(DID record)
+{
+    return static_cast<std::int32_t>(record);
+}
+
+} // namespace
+
+bool RecordScriptServices::LoadRecord(DID record, PropertyCollection& out)
+{
+    DBObjectRef holder;
+    if (!GetLinkedDBObject(record, holder)) return false;
+    const auto* properties = dynamic_cast<const DBProperties*>(holder.Get());
+    if (properties == nullptr) return false;
+    out = *properties;
+    return true;
+}
+
+bool RecordScriptServices::Description(DID record, StringInfo& out)
+{
+    return InvokeScript_011F_005D(ScriptArgument(record), out);
+}
+
+bool RecordScriptServices::DescriptionTooltip(DID record, StringInfo& out)
+{
+    return InvokeScript_011F_005E(ScriptArgument(record), out);
+}
+
+bool RecordScriptServices::Steps(DID record, RecordSteps& out)
+{
+    List<StringInfo> texts;
+    Buffer<std::uint32_t> states;
+    List<StringInfo> tooltips;
+    if (!InvokeScript_011F_00F1(ScriptArgument(record), texts, states, tooltips)) return false;
+    for (const StringInfo& text : texts) out.texts.push_back(text);
+    for (const StringInfo& text : tooltips) out.tooltips.push_back(text);
+    for (std::uint32_t i = 0; i < states.Count(); ++i) out.states.push_back(states[i]);
+    return true;
+}
+
+std::uint32_t RecordScriptServices::State(DID record)
+{
+    return InvokeScript_011F_0012(ScriptArgument(record));
+}
+
+bool RecordScriptServices::Rewards(DID record, RecordRewardSummary& out)
+{
+    NamedWordsRecord reward;
+    if (InvokeScript_011F_00C1(ScriptArgument(record), reward) != RunStatus::Finished) return false;
+    out.relatedRecord = reward.word1;
+    out.requiredCount = reward.word2;
+    return true;
+}
+
+PropertyID RecordScriptServices::WatchedPropertyFor(std::uint32_t)
+{
+    return 0;
+}
+
+UIElement* RecordScriptServices::MakeEntry(std::uint32_t elementId)
+{
+    return MakeLayoutEntry(SummaryPanelRows::kLayoutTable, elementId);
+}
+
+UIElement* RecordScriptServices::MakeLayoutEntry(std::uint32_t layoutKey, std::uint32_t elementId)
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? manager->CreateElementFromMappedLayout(nullptr, layoutKey, elementId) : nullptr;
+}
+
+bool RecordScriptServices::Progress(DID record, std::int32_t& count, std::int32_t& total)
+{
+    return InvokeScript_011F_00F0(ScriptArgument(record), count, total) == RunStatus::Finished;
+}
+
+bool RecordScriptServices::ActionFlags(DID record, bool& first, bool& second)
+{
+    return InvokeScript_011F_001D(ScriptArgument(record), first, second);
+}
+
+void RecordScriptServices::PressAction(DID)
+{
+    // The script table gives this call no argument: the scripts act on the record they last showed.
+    InvokeScript_011F_00B5();
+}
+
+bool RecordScriptServices::AddStepRow(UIElement_ListBox* list, const RecordStepRow& row, bool highlighted)
+{
+    return SummaryPanel::AddIconRow(list, row.text, row.icon, row.tooltip, highlighted);
+}
+
+RecordScriptServices& GetRecordScriptServices()
+{
+    return g_services != nullptr ? *g_services : g_defaultServices;
+}
+
+void SetRecordScriptServices(RecordScriptServices* services)
+{
+    g_services = services;
+}

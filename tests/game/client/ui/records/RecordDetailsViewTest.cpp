@@ -1,0 +1,620 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/records/RecordDetailsView.h"
+#include "game/client/ui/records/RecordLogEntry.h"
+#include "game/client/ui/records/RecordLogPanel.h"
+#include "game/client/ui/records/RecordProgressCounter.h"
+#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/RecordStepIcon.h"
+#include "game/client/ui/records/RecordStore.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace record_details_test {
+
+constexpr DID kShownRecord = 0x78000011, kOtherRecord = 0x78000012;
+constexpr PropertyID kProgress = 0x10003888; // an Int property of the player's store
+constexpr std::uint32_t kRecordType = 5;
+
+StringInfo RecordText(const char16_t* text)
+{
+    StringInfo out;
+    out.SetLiteral(RefWString(text), false);
+    return out;
+}
+
+std::u16string Plain(const StringInfo& text)
+{
+    RefWString literal;
+    text.GetLiteralText(literal, false);
+    return std::u16string(literal.GetView());
+}
+
+void Define(PropertyID id, PropertyType type)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+}
+
+// A record of the log: its category, filter value, state and whether it may be listed.
+struct LogRecord {
+    std::uint32_t category = 0, filter = 0, state = 0;
+    bool listable = true;
+};
+
+// Programmed answers for the record scripts; the entries come from the test world's classes.
+class FakeRecordServices final : public RecordScriptServices {
+public:
+    explicit FakeRecordServices(uitest::UIWorld& ui) : m_ui(ui) { SetRecordScriptServices(this); }
+    ~FakeRecordServices() override { SetRecordScriptServices(nullptr); }
+
+    bool LoadRecord(DID record, PropertyCollection& out) override
+    {
+        if (const auto it = log.find(record); it != log.end()) {
+            PropertyValue category(RecordLogPanel::kRecordCategory);
+            category.SetEnum(it->second.category);
+            out.Set(category);
+            PropertyValue filter(RecordLogPanel::kRecordFilter);
+            filter.SetEnum(it->second.filter);
+            out.Set(filter);
+            PropertyValue listable(RecordLogPanel::kListable);
+            listable.SetBool(it->second.listable);
+            out.Set(listable);
+            return true;
+        }
+        if (record != kShownRecord && record != kOtherRecord) return false;
+        PropertyValue name(RecordDetailsView::kRecordName);
+        name.SetStringInfo(RecordText(record == kShownRecord ? u"The lost ring" : u"Another"));
+        out.Set(name);
+        PropertyValue kind(RecordDetailsView::kProgressKind);
+        kind.SetEnum(3);
+        out.Set(kind);
+        ++loads;
+        return true;
+    }
+    bool Description(DID, StringInfo& out) override
+    {
+        if (description.empty()) return false;
+        out = RecordText(description.c_str());
+        return true;
+    }
+    bool DescriptionTooltip(DID, StringInfo& out) override
+    {
+        out = RecordText(u"described");
+        return true;
+    }
+    bool Steps(DID, RecordSteps& out) override
+    {
+        out = steps;
+        return stepsAnswer;
+    }
+    std::uint32_t State(DID record) override
+    {
+        const auto it = log.find(record);
+        return it != log.end() ? it->second.state : state;
+    }
+    UIElement* MakeLayoutEntry(std::uint32_t layoutKey, std::uint32_t id) override
+    {
+        made.push_back(id);
+        if (layoutKey != RecordLogPanel::kEntryLayoutKey) return nullptr;
+        ElementDesc desc = uitest::MakeDesc(0, 0x100000B3, 0, 0, 50, 10);
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryText, 16, 0, 0, 50, 10));
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryMarker, 14, 0, 0, 4, 4));
+        return m_ui.Build(desc, nullptr);
+    }
+    bool ActionFlags(DID, bool& first, bool& second) override
+    {
+        first = actionFirst;
+        second = actionSecond;
+        return true;
+    }
+    void PressAction(DID record) override { pressed.push_back(record); }
+    bool Rewards(DID, RecordRewardSummary& out) override
+    {
+        out.requiredCount = requiredCount;
+        return true;
+    }
+    PropertyID WatchedPropertyFor(std::uint32_t kind) override { return kind == 3 ? watched : 0; }
+    UIElement* MakeEntry(std::uint32_t id) override
+    {
+        made.push_back(id);
+        if (id == RecordDetailsView::kTitleEntry) return m_ui.Build(uitest::MakeDesc(0, 16, 0, 0, 50, 10), nullptr);
+        if (id == RecordDetailsView::kCounterEntry) {
+            ElementDesc desc = uitest::MakeDesc(0, RecordProgressCounter::kClassId, 0, 0, 50, 10);
+            uitest::AddStates(desc, {RecordProgressCounter::kBelowState, RecordProgressCounter::kReachedState});
+            desc.AddChild(uitest::MakeDesc(RecordProgressCounter::kLabel, 16, 0, 0, 50, 10));
+            return m_ui.Build(desc, nullptr);
+        }
+        return m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr);
+    }
+    bool AddStepRow(UIElement_ListBox* list, const RecordStepRow& row, bool) override
+    {
+        stepRows.push_back(row);
+        return list != nullptr && list->AppendItem(m_ui.Build(uitest::MakeDesc(0, 14, 0, 0, 50, 10), nullptr));
+    }
+
+    std::map<DID, LogRecord> log;
+    bool actionFirst = false, actionSecond = false;
+    std::vector<DID> pressed;
+    std::u16string description;
+    RecordSteps steps;
+    bool stepsAnswer = true;
+    std::uint32_t state = 0;
+    std::uint32_t requiredCount = 0;
+    PropertyID watched = 0;
+    int loads = 0;
+    std::vector<std::uint32_t> made;
+    std::vector<RecordStepRow> stepRows;
+
+private:
+    uitest::UIWorld& m_ui;
+};
+
+// An icon entry of an entry element's icon list: key, then the icon sub-properties given.
+PropertyValue IconEntry(std::uint32_t key, std::initializer_list<std::pair<PropertyID, DID>> icons)
+{
+    PropertyValue entry(0x10006000);
+    PropertyValue keyValue(RecordStepIcon::kIconKey);
+    keyValue.SetEnum(key);
+    entry.MakePayloadUnique()->SetMember(keyValue.GetPropertyID(), keyValue);
+    for (const auto& [id, did] : icons) {
+        PropertyValue icon(id);
+        icon.SetUInt(did);
+        entry.MakePayloadUnique()->SetMember(id, icon);
+    }
+    return entry;
+}
+
+struct RecordWorld {
+    RecordWorld()
+    {
+        Define(RecordDetailsView::kSelection, PropertyType::UInt32);
+        Define(RecordStepIcon::kIconList, PropertyType::Array);
+        Define(0x10006000, PropertyType::Struct);
+        Define(RecordStepIcon::kIconKey, PropertyType::Enum);
+        for (PropertyID id : {0x10001005u, 0x10000B5Cu, 0x10000247u}) Define(id, PropertyType::UInt32);
+        Define(kProgress, PropertyType::Int);
+        Define(RecordDetailsView::kRecordName, PropertyType::StringInfo);
+        Define(RecordDetailsView::kProgressKind, PropertyType::Enum);
+        Define(RecordDetailsView::kRepeatable, PropertyType::Bool);
+        Define(RecordLogPanel::kCategory, PropertyType::Enum);
+        Define(RecordLogPanel::kFilterArray, PropertyType::Array);
+        Define(0x10006001, PropertyType::Enum);
+        Define(RecordLogPanel::kRecordCategory, PropertyType::Enum);
+        Define(RecordLogPanel::kRecordFilter, PropertyType::Enum);
+        Define(RecordLogPanel::kListable, PropertyType::Bool);
+        Define(RecordLogPanel::kRebuildProperty, PropertyType::Int);
+        Define(RecordLogPanel::kDisabled, PropertyType::Bool);
+        Define(RecordLogEntry::kItemDataId, PropertyType::UInt32);
+        controltest::AddControlProperties();
+        RegisterGameUIFactories(&ui.World().Manager());
+        // The filter menu's popup, list and item.
+        ElementDesc popup = uitest::MakeDesc(kMenuPopup, 14, 0, 0, 100, 50);
+        popup.AddChild(uitest::MakeDesc(kMenuList, UIElement_ListBox::kClassNumber, 0, 0, 100, 50));
+        ui.World().Layout()->AddElement(popup);
+        ui.World().Layout()->AddElement(uitest::MakeDesc(kMenuItem, 16, 0, 0, 50, 10));
+    }
+    static constexpr UIElementID kMenuPopup = 0x7600, kMenuList = 0x7601, kMenuItem = 0x7602;
+    // A details view with its entry list and repeat marker.
+    RecordDetailsView* View(UIElementID id)
+    {
+        ElementDesc desc = uitest::MakeDesc(id, RecordDetailsView::kClassId, 0, 0, 200, 200);
+        desc.AddChild(uitest::MakeDesc(RecordDetailsView::kEntryList, 7, 0, 0, 200, 180));
+        desc.AddChild(uitest::MakeDesc(RecordDetailsView::kRepeatMarker, 14, 0, 180, 10, 10));
+        return dynamic_cast<RecordDetailsView*>(ui.World().Build(desc));
+    }
+    // A record log of the category, with its children and the filter values given.
+    RecordLogPanel* Log(UIElementID id, std::uint32_t category, std::initializer_list<std::uint32_t> filters)
+    {
+        ElementDesc desc = uitest::MakeDesc(id, RecordLogPanel::kClassId, 0, 0, 300, 300);
+        PropertyValue categoryValue(RecordLogPanel::kCategory);
+        categoryValue.SetEnum(category);
+        desc.properties.Set(categoryValue);
+        PropertyValue list(RecordLogPanel::kFilterArray);
+        for (std::uint32_t filter : filters) {
+            PropertyValue value(0x10006001);
+            value.SetEnum(filter);
+            list.Append(value);
+        }
+        desc.properties.Set(list);
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryList, 7, 0, 0, 100, 200));
+        ElementDesc mode = uitest::MakeDesc(RecordLogPanel::kModeSwitch, 9, 100, 0, 20, 10);
+        uitest::AddStates(mode, {RecordLogPanel::kCompletedMode, RecordLogPanel::kOpenMode});
+        desc.AddChild(mode);
+        ElementDesc menu = uitest::MakeDesc(RecordLogPanel::kFilterMenu, UIElement_Menu::kClassNumber, 100, 20, 40, 10);
+        for (const auto& [property, id] : {std::pair{menuprop::kPopupId, kMenuPopup}, std::pair{menuprop::kListId, kMenuList},
+                                           std::pair{menuprop::kItemId, kMenuItem}}) {
+            PropertyValue value(property);
+            value.SetEnum(id);
+            menu.properties.Set(value);
+        }
+        desc.AddChild(menu);
+        desc.AddChild(uitest::MakeDesc(RecordLogPanel::kActionButton, 9, 100, 40, 40, 10));
+        ElementDesc details = uitest::MakeDesc(RecordLogPanel::kDetailsView, RecordDetailsView::kClassId, 100, 60, 100, 100);
+        details.AddChild(uitest::MakeDesc(RecordDetailsView::kEntryList, 7, 0, 0, 100, 100));
+        desc.AddChild(details);
+        return dynamic_cast<RecordLogPanel*>(ui.World().Build(desc));
+    }
+    static std::vector<DID> Listed(RecordLogPanel& panel)
+    {
+        std::vector<DID> records;
+        for (std::int32_t i = 0; i < panel.GetEntryList()->GetItemCount(); ++i) {
+            DataID record;
+            panel.GetEntryList()->GetItem(i)->GetDataIDProperty(RecordLogPanel::kSelection, record);
+            records.push_back(record.did);
+        }
+        return records;
+    }
+    // An entry element whose icon list holds the entries given.
+    UIElement* Entry(std::initializer_list<PropertyValue> icons)
+    {
+        UIElement* entry = ui.Plain(0, 0, 0, 10, 10);
+        PropertyValue list(RecordStepIcon::kIconList);
+        for (const PropertyValue& icon : icons) list.Append(icon);
+        entry->SetProperty(list);
+        return entry;
+    }
+    void Select(RecordDetailsView& view, DID record)
+    {
+        PropertyValue selection(RecordDetailsView::kSelection);
+        selection.SetUInt(record);
+        view.SetProperty(selection);
+    }
+
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    FakeRecordServices services{ui.World()};
+};
+
+struct RecordDetailsFixture : ::testing::Test, RecordWorld {
+    void SetUp() override
+    {
+        player = entities.Make(0x0100000000000007ull);
+        entities.SetLocalPlayer(player);
+    }
+    WorldEntity* player = nullptr;
+};
+
+} // namespace record_details_test
+
+using namespace record_details_test;
+
+TEST(RecordRegistration, bothClassesAreBuiltFromTheTableAndAnswerExactlyTheirIds)
+{
+    RecordWorld world;
+    struct Case {
+        std::uint32_t id;
+        const char* name;
+        std::set<std::uint32_t> accepted;
+    };
+    const Case cases[] = {{RecordDetailsView::kClassId, "RecordDetailsView", {RecordDetailsView::kClassId}},
+                          {RecordProgressCounter::kClassId, "RecordProgressCounter", {RecordProgressCounter::kClassId, 14}},
+                          {RecordLogPanel::kClassId, "RecordLogPanel", {RecordLogPanel::kClassId}},
+                          {RecordLogEntry::kClassId, "RecordLogEntry", {RecordLogEntry::kClassId, 9, 16, 3}}};
+    std::vector<std::uint32_t> probes = {0, 3, 4, 7, 9, 14, 16, 17};
+    for (const GameUIClassRow& row : kGameUIClassRows) probes.push_back(row.id);
+    UIElementID next = 0x7400;
+    for (const Case& c : cases) {
+        const GameUIClassRow* row = FindGameUIClassRow(c.id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->standIn);
+        EXPECT_STREQ(row->name, c.name);
+        UIElement* element = world.ui.World().Build(uitest::MakeDesc(next++, c.id, 0, 0, 8, 8));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetClassNumber(), c.id);
+        for (std::uint32_t probe : probes)
+            EXPECT_EQ(element->IsA(probe) == element, c.accepted.count(probe) != 0) << std::hex << c.id << " " << probe;
+    }
+    EXPECT_NE(dynamic_cast<RecordDetailsView*>(world.ui.World().Build(uitest::MakeDesc(next++, 0x10000074, 0, 0, 8, 8))),
+              nullptr);
+    EXPECT_NE(dynamic_cast<RecordProgressCounter*>(
+                  world.ui.World().Build(uitest::MakeDesc(next++, 0x10000044, 0, 0, 8, 8))),
+              nullptr);
+}
+
+TEST(RecordRegistration, anEntryCarriesItsFlagAndAnItemDataIdWithoutADatabaseMap)
+{
+    RecordWorld world;
+    auto* entry = dynamic_cast<RecordLogEntry*>(
+        world.ui.World().Build(uitest::MakeDesc(0x7480, RecordLogEntry::kClassId, 0, 0, 40, 10)));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->GetFlags1() & RecordLogEntry::kEntryFlag, 0u);
+    DataID item;
+    ASSERT_TRUE(entry->GetDataIDProperty(RecordLogEntry::kItemDataId, item));
+    EXPECT_EQ(item.did, InvalidDID) << "no map: the invalid DataID";
+}
+
+TEST(RecordStepIcons, theTypeEntryWinsElseTheLastDefaultThatHasTheState)
+{
+    RecordWorld world;
+    constexpr PropertyID kNotStarted = 0x10001005, kStarted = 0x10000B5C, kComplete = 0x10000247;
+    UIElement* entry = world.Entry({IconEntry(0, {{kStarted, 0x06000001}, {kNotStarted, 0x06000002}}),
+                                    IconEntry(kRecordType, {{kNotStarted, 0x06000010}}),
+                                    IconEntry(0, {{kStarted, 0x06000003}}), IconEntry(9, {{kComplete, 0x06000099}})});
+    struct Case {
+        std::uint32_t type, state;
+        DID icon;
+    };
+    const Case cases[] = {
+        {kRecordType, RecordStepIcon::kStateNotStarted, 0x06000010}, // the type's own entry
+        {kRecordType, RecordStepIcon::kStateStarted, 0x06000003},    // no sub-property: the last default
+        {kRecordType, RecordStepIcon::kStateComplete, InvalidDID},    // neither the type nor a default has it
+        {kRecordType, 0x20000000, InvalidDID},                        // any other state selects nothing
+        {9, RecordStepIcon::kStateComplete, 0x06000099},
+        {7, RecordStepIcon::kStateNotStarted, 0x06000002},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordStepIcon::FindIcon(entry, c.type, RecordStepIcon::IconPropertyForState(c.state)), c.icon)
+            << c.type << " " << std::hex << c.state;
+    EXPECT_EQ(RecordStepIcon::FindIcon(nullptr, kRecordType, kNotStarted), InvalidDID);
+    EXPECT_EQ(RecordStepIcon::FindIcon(world.ui.Plain(0, 0, 0, 4, 4), kRecordType, kNotStarted), InvalidDID)
+        << "an element without an icon list";
+    // The row kinds select the same sub-properties as the three state words.
+    EXPECT_EQ(RecordStore::IconPropertyForKind(3), kNotStarted);
+    EXPECT_EQ(RecordStore::IconPropertyForKind(1), kStarted);
+    EXPECT_EQ(RecordStore::IconPropertyForKind(2), kComplete);
+    EXPECT_EQ(RecordStore::IconPropertyForKind(4), 0u);
+}
+
+TEST(RecordStoreRows, rowsAreFoundUpdatedLinkedAndRemovedByRecord)
+{
+    RecordStore store;
+    store.AddOrUpdate(kShownRecord, RecordStore::kKindNotStarted, 4);
+    store.AddOrUpdate(kOtherRecord, RecordStore::kKindStarted);
+    RecordRow& again = store.AddOrUpdate(kShownRecord, RecordStore::kKindComplete, 5);
+    EXPECT_EQ(store.Count(), 2u);
+    EXPECT_EQ(again.kind, RecordStore::kKindComplete);
+    EXPECT_EQ(again.type, 5u);
+    EXPECT_TRUE(again.changed);
+    auto* marker = reinterpret_cast<UIElement*>(&store);
+    store.Link(kShownRecord, marker);
+    EXPECT_EQ(store.Find(kShownRecord)->entry, marker);
+    store.ClearLinks();
+    EXPECT_EQ(store.Find(kShownRecord)->entry, nullptr);
+    EXPECT_TRUE(store.Remove(kShownRecord));
+    EXPECT_FALSE(store.Remove(kShownRecord));
+    EXPECT_EQ(store.Find(kShownRecord), nullptr);
+    EXPECT_EQ(store.Rows().front().record, kOtherRecord);
+}
+
+TEST_F(RecordDetailsFixture, stepListsOfUnequalLengthGiveEveryStepWithoutReadingPastTheShortOnes)
+{
+    RecordDetailsView* view = View(0x7410);
+    ASSERT_NE(view, nullptr);
+    RecordStore store;
+    view->SetRecordStore(&store);
+    services.steps.texts = {RecordText(u"find"), RecordText(u"fetch"), RecordText(u"return")};
+    services.steps.tooltips = {RecordText(u"first")};
+    services.steps.states = {RecordStepIcon::kStateComplete, RecordStepIcon::kStateStarted};
+    EXPECT_TRUE(view->CollectSteps(kShownRecord).empty()) << "no row in the store: no steps";
+
+    UIElement* entry = Entry({IconEntry(kRecordType, {{0x10000247, 0x06000030}, {0x10000B5C, 0x06000020},
+                                                      {0x10001005, 0x06000010}})});
+    store.AddOrUpdate(kShownRecord, RecordStore::kKindStarted, kRecordType);
+    store.Link(kShownRecord, entry);
+    const std::vector<RecordStepRow> rows = view->CollectSteps(kShownRecord);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Plain(rows[0].text), u"find");
+    EXPECT_EQ(Plain(rows[0].tooltip), u"first");
+    EXPECT_EQ(rows[0].icon, 0x06000030u);
+    EXPECT_EQ(Plain(rows[1].tooltip), u"") << "past the tooltips: empty";
+    EXPECT_EQ(rows[1].icon, 0x06000020u);
+    EXPECT_EQ(rows[2].icon, 0x06000010u) << "past the states: state 0";
+
+    // A description replaces the steps with one row.
+    services.description = u"Find the ring.";
+    services.state = RecordStepIcon::kStateStarted;
+    const std::vector<RecordStepRow> described = view->CollectSteps(kShownRecord);
+    ASSERT_EQ(described.size(), 1u);
+    EXPECT_EQ(Plain(described[0].text), u"Find the ring.");
+    EXPECT_EQ(Plain(described[0].tooltip), u"described");
+    EXPECT_EQ(described[0].icon, 0x06000020u);
+
+    // A failed step query gives nothing.
+    services.description.clear();
+    services.stepsAnswer = false;
+    EXPECT_TRUE(view->CollectSteps(kShownRecord).empty());
+}
+
+TEST_F(RecordDetailsFixture, choosingARecordBuildsTitleStepsRewardsAndCounterAndAnInvalidOneClears)
+{
+    RecordDetailsView* view = View(0x7420);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetEntryList(), nullptr);
+    services.requiredCount = 4;
+    Select(*view, kShownRecord);
+    // Not in the store: the title, the rewards header and the counter, no steps.
+    EXPECT_EQ(view->GetEntryList()->GetItemCount(), 3);
+    EXPECT_EQ(services.made, (std::vector<std::uint32_t>{RecordDetailsView::kTitleEntry,
+                                                         RecordDetailsView::kRewardsHeader,
+                                                         RecordDetailsView::kCounterEntry}));
+    auto* title = dynamic_cast<UIElement_Text*>(view->GetEntryList()->GetItem(0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::u16string(title->GetText().GetView()), u"The lost ring");
+    auto* counter = dynamic_cast<RecordProgressCounter*>(view->GetEntryList()->GetItem(2));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetRequiredCount(), 4u);
+
+    RecordStore store;
+    store.AddOrUpdate(kShownRecord, RecordStore::kKindStarted, kRecordType);
+    view->SetRecordStore(&store);
+    services.steps.texts = {RecordText(u"a"), RecordText(u"b")};
+    Select(*view, kShownRecord);
+    EXPECT_EQ(view->GetEntryList()->GetItemCount(), 5) << "the same record again rebuilds, now with its steps";
+    EXPECT_EQ(services.stepRows.size(), 2u);
+
+    // No required count: no counter; an unknown record or the invalid DataID: an empty list.
+    services.requiredCount = 0;
+    Select(*view, kShownRecord);
+    EXPECT_EQ(view->GetEntryList()->GetItemCount(), 4);
+    Select(*view, 0x78000999);
+    EXPECT_EQ(view->GetEntryList()->GetItemCount(), 0);
+    Select(*view, kShownRecord);
+    Select(*view, InvalidDID);
+    EXPECT_EQ(view->GetEntryList()->GetItemCount(), 0);
+}
+
+TEST_F(RecordDetailsFixture, theWatchedProgressShowsTheRepeatMarkerAndAChangeShowsTheRecordAgain)
+{
+    services.watched = kProgress;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 1));
+    RecordDetailsView* view = View(0x7430);
+    ASSERT_NE(view, nullptr);
+    UIElement* marker = view->FindDescendant(RecordDetailsView::kRepeatMarker);
+    Select(*view, kShownRecord);
+    EXPECT_EQ(view->GetProgressKind(), 3u);
+    EXPECT_EQ(view->GetWatchedPropertyId(), kProgress);
+    EXPECT_TRUE(EntityProperties::IsListening(player, view, kProgress));
+    EXPECT_FALSE(marker->IsVisible()) << "a value of 1 is no repeat";
+    const int loads = services.loads;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 2));
+    EXPECT_EQ(services.loads, loads + 1) << "the change shows the record again";
+    EXPECT_TRUE(marker->IsVisible());
+
+    // A record notice for another record leaves the view; one for the shown record rebuilds it.
+    view->OnRecordNotice(kOtherRecord);
+    EXPECT_EQ(services.loads, loads + 1);
+    view->OnRecordNotice(kShownRecord);
+    EXPECT_EQ(services.loads, loads + 2);
+
+    // A kind that names no property stops the watch.
+    services.watched = 0;
+    Select(*view, kOtherRecord);
+    EXPECT_FALSE(EntityProperties::IsListening(player, view, kProgress));
+    EXPECT_FALSE(marker->IsVisible());
+}
+
+TEST_F(RecordDetailsFixture, theCounterComparesOnlyWhenAskedAndKeepsItsStateOtherwise)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7440, RecordProgressCounter::kClassId, 0, 0, 40, 10);
+    uitest::AddStates(desc, {RecordProgressCounter::kBelowState, RecordProgressCounter::kReachedState, 0x10000099});
+    desc.AddChild(uitest::MakeDesc(RecordProgressCounter::kLabel, 16, 0, 0, 40, 10));
+    auto* counter = dynamic_cast<RecordProgressCounter*>(ui.World().Build(desc));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(counter->GetLabel(), nullptr);
+    counter->SetState(0x10000099);
+    counter->SetRequiredCount(3);
+    counter->SetCurrentCount(1);
+    EXPECT_EQ(counter->GetState(), 0x10000099u) << "comparing is off";
+    counter->SetCompareEnabled(true);
+    counter->Refresh();
+    EXPECT_EQ(counter->GetState(), RecordProgressCounter::kBelowState);
+    counter->SetCurrentCount(3);
+    EXPECT_EQ(counter->GetState(), RecordProgressCounter::kReachedState);
+    counter->RecvNotice_1000024E(-5);
+    EXPECT_EQ(counter->GetCurrentCount(), 0u) << "a negative count is none";
+    EXPECT_EQ(counter->GetState(), RecordProgressCounter::kBelowState);
+}
+
+TEST_F(RecordDetailsFixture, theFilterMenuKeepsOnlyValidValuesAndAChoiceOutsideThemChangesNothing)
+{
+    services.log = {{0x78000101, {6, 2, 0}}, {0x78000102, {6, 4, 0}}, {0x78000103, {6, 0, 0}}, {0x78000104, {8, 4, 0}}};
+    RecordLogPanel* panel = Log(0x7450, 6, {2, 7, 0, 4});
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetEntryList(), nullptr);
+    EXPECT_EQ(panel->GetCategory(), 6u);
+    EXPECT_EQ(panel->GetFilterValues(), (std::vector<std::uint32_t>{0, 2, 4})) << "parallel to the menu";
+    auto* menu = dynamic_cast<UIElement_Menu*>(panel->FindDescendant(RecordLogPanel::kFilterMenu));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetSelectedIndex(), 0);
+    for (const auto& [record, info] : services.log) panel->Rows().AddOrUpdate(record, RecordStore::kKindStarted);
+    panel->Rebuild();
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{0x78000101, 0x78000102, 0x78000103})) << "no filter: the whole category";
+
+    menu->SelectItem(menu->GetItem(2), false);
+    panel->OnFilterChosen();
+    EXPECT_EQ(panel->GetFilterValue(), 4u);
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{0x78000102}));
+    // Nothing selected: the filter stays.
+    menu->ClearSelection();
+    panel->OnFilterChosen();
+    EXPECT_EQ(panel->GetFilterValue(), 4u);
+    menu->SelectItem(menu->GetItem(0), false);
+    panel->OnFilterChosen();
+    EXPECT_EQ(panel->GetFilterValue(), 0u);
+    EXPECT_EQ(Listed(*panel).size(), 3u);
+}
+
+TEST_F(RecordDetailsFixture, theModeListsOpenOrCompletedRecordsAndACompletedOneLeavesTheOpenList)
+{
+    constexpr DID kOpen = 0x78000201, kDone = 0x78000202;
+    services.log = {{kOpen, {6, 0, RecordLogPanel::kStateStarted}}, {kDone, {6, 0, RecordLogPanel::kStateComplete}},
+                    {0x78000203, {6, 0, 0, false}}};
+    RecordLogPanel* panel = Log(0x7460, 6, {});
+    ASSERT_NE(panel, nullptr);
+    for (DID record : {kOpen, kDone}) panel->OnRecordItemNotice(record, RecordLogPanel::kStateStarted);
+    panel->OnRecordItemNotice(0x78000203, RecordLogPanel::kStateStarted);
+    EXPECT_EQ(panel->Rows().Count(), 2u) << "a record that may not be listed is not added";
+    panel->Rebuild();
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kOpen}));
+    UIElement* mode = panel->FindDescendant(RecordLogPanel::kModeSwitch);
+    mode->SetState(RecordLogPanel::kCompletedMode);
+    panel->Rebuild();
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kDone}));
+
+    // In the completed mode a record that completes keeps its entry; in the open mode it goes.
+    services.log[kOpen].state = RecordLogPanel::kStateComplete;
+    panel->Rebuild();
+    panel->CompleteRecord(kOpen);
+    EXPECT_EQ(Listed(*panel).size(), 2u);
+    services.log[kOpen].state = RecordLogPanel::kStateStarted;
+    mode->SetState(RecordLogPanel::kOpenMode);
+    panel->Rebuild();
+    panel->SelectEntry(panel->GetEntryList()->GetItem(0));
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), kOpen);
+    services.log[kOpen].state = RecordLogPanel::kStateComplete;
+    panel->CompleteRecord(kOpen);
+    EXPECT_TRUE(Listed(*panel).empty());
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), InvalidDID) << "the selection went with it";
+    panel->OnRecordItemNotice(kOpen, 0);
+    EXPECT_EQ(panel->Rows().Find(kOpen), nullptr) << "kind 0 removes the record";
+}
+
+TEST_F(RecordDetailsFixture, selectingAnEntryChoosesItsRecordAndTheButtonFollowsTheRecordsFlags)
+{
+    constexpr DID kOpen = 0x78000301;
+    services.log = {{kOpen, {6, 0, RecordLogPanel::kStateStarted}}};
+    RecordLogPanel* panel = Log(0x7470, 6, {});
+    ASSERT_NE(panel, nullptr);
+    UIElement* button = panel->FindDescendant(RecordLogPanel::kActionButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsPropertyTrue(RecordLogPanel::kDisabled)) << "no selection";
+    panel->OnRecordItemNotice(kOpen, RecordLogPanel::kStateStarted);
+    ASSERT_EQ(Listed(*panel), (std::vector<DID>{kOpen}));
+    services.actionFirst = true;
+    panel->MarkNew(kOpen);
+    UIElement* marker = panel->GetEntryList()->GetItem(0)->FindDescendant(RecordLogPanel::kEntryMarker);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_TRUE(panel->Rows().Find(kOpen)->isNew);
+    panel->SelectEntry(panel->GetEntryList()->GetItem(0));
+    EXPECT_FALSE(marker->IsVisible()) << "choosing the entry clears its new mark";
+    EXPECT_FALSE(panel->Rows().Find(kOpen)->isNew);
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), kOpen);
+    EXPECT_FALSE(button->IsPropertyTrue(RecordLogPanel::kDisabled));
+    panel->PressActionButton();
+    EXPECT_EQ(services.pressed, (std::vector<DID>{kOpen}));
+    // An entry without a valid record clears the details and resets the button.
+    panel->SelectEntry(ui.Plain(0, 0, 0, 4, 4));
+    EXPECT_EQ(panel->GetDetailsView()->GetSelection(), InvalidDID);
+    EXPECT_TRUE(button->IsPropertyTrue(RecordLogPanel::kDisabled));
+    panel->PressActionButton();
+    EXPECT_EQ(services.pressed.size(), 1u);
+}
