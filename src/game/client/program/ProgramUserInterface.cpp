@@ -148,61 +148,73 @@ constexpr std::uint32_t kFirstScreenLayoutKey = 1;
 // And the layout of the panel it opens.
 constexpr std::uint32_t kFirstScreenPanelKey = 2;
 
-// Registered game class elements and, among them, the query elements that ask the game scripts.
-void CountGameClasses(UIElement& element, unsigned& game, unsigned& queries)
+// Visits the element and every element below it, each parent before its children.
+template <class Visit> void ForEachElement(UIElement& element, Visit&& visit)
 {
-    if (element.GetClassNumber() >= 0x10000001 && element.GetClassNumber() <= 0x1000023F) ++game;
-    if (dynamic_cast<GameUIQueryState*>(&element) != nullptr) ++queries;
+    visit(element);
     for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountGameClasses(*child, game, queries);
+        ForEachElement(*child, visit);
+}
+
+// The same, for the elements of one class.
+template <class T, class Visit> void ForEachElementOf(UIElement& root, Visit&& visit)
+{
+    ForEachElement(root, [&](UIElement& element) {
+        if (auto* typed = dynamic_cast<T*>(&element)) visit(*typed);
+    });
+}
+
+// Registered game class elements and, among them, the query elements that ask the game scripts.
+void CountGameClasses(UIElement& root, unsigned& game, unsigned& queries)
+{
+    ForEachElement(root, [&](UIElement& element) {
+        if (element.GetClassNumber() >= 0x10000001 && element.GetClassNumber() <= 0x1000023F) ++game;
+        if (dynamic_cast<GameUIQueryState*>(&element) != nullptr) ++queries;
+    });
 }
 
 // Registered game class elements and, among them, those built on their own class (not a stand-in).
-void CountBuiltGameClasses(UIElement& element, unsigned& game, unsigned& built)
+void CountBuiltGameClasses(UIElement& root, unsigned& game, unsigned& built)
 {
-    for (const GameUIClassRow& row : kGameUIClassRows)
-        if (row.id == element.GetClassNumber()) {
-            ++game;
-            built += row.standIn ? 0 : 1;
-            break;
-        }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountBuiltGameClasses(*child, game, built);
+    ForEachElement(root, [&](UIElement& element) {
+        for (const GameUIClassRow& row : kGameUIClassRows)
+            if (row.id == element.GetClassNumber()) {
+                ++game;
+                built += row.standIn ? 0 : 1;
+                break;
+            }
+    });
 }
 
 // The frame rate texts, their updates and what the first one's label shows.
-void CountFrameRateUpdates(UIElement& element, unsigned& texts, unsigned& updates, RefWString& shown)
+void CountFrameRateUpdates(UIElement& root, unsigned& texts, unsigned& updates, RefWString& shown)
 {
-    if (auto* rate = dynamic_cast<FrameRateText*>(&element)) {
+    ForEachElementOf<FrameRateText>(root, [&](FrameRateText& rate) {
         if (texts++ == 0)
-            if (UIElement_Text* label = rate->FindLabel()) shown = label->GetText();
-        updates += rate->GetUpdateCount();
-    }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountFrameRateUpdates(*child, texts, updates, shown);
+            if (UIElement_Text* label = rate.FindLabel()) shown = label->GetText();
+        updates += rate.GetUpdateCount();
+    });
 }
 
 // Until the game's windows drive their countdowns, the panel begins each one its layout gives a
 // length, and reports the first one's text.
-void BeginCountdowns(UIElement& element, unsigned& countdowns, unsigned& running, RefWString& shown)
+void BeginCountdowns(UIElement& root, unsigned& countdowns, unsigned& running, RefWString& shown)
 {
-    if (auto* countdown = dynamic_cast<CountdownTextElement*>(&element)) {
-        countdown->BeginAt(CountdownTextElement::kNow);
-        running += countdown->IsRunning() ? 1 : 0;
-        if (countdowns++ == 0) shown = countdown->GetText();
-    }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        BeginCountdowns(*child, countdowns, running, shown);
+    ForEachElementOf<CountdownTextElement>(root, [&](CountdownTextElement& countdown) {
+        countdown.BeginAt(CountdownTextElement::kNow);
+        running += countdown.IsRunning() ? 1 : 0;
+        if (countdowns++ == 0) shown = countdown.GetText();
+    });
 }
 
 // Until the game's windows point their record views at a record, the panel refreshes each one
 // for its own id, and reports the numbers the first one's shown items carry.
-void RefreshRecordViews(UIElement& element, unsigned& views, unsigned& shownItems, RefWString& shown)
+void RefreshRecordViews(UIElement& root, unsigned& views, unsigned& shownItems, RefWString& shown)
 {
-    if (auto* view = dynamic_cast<RecordViewElement*>(&element)) {
-        view->Refresh();
-        for (std::int32_t i = 0; i < view->GetItemCount(); ++i) {
-            UIElement* item = view->GetItem(i);
+    ForEachElementOf<RecordViewElement>(root, [&](RecordViewElement& view) {
+        view.Refresh();
+        for (std::int32_t i = 0; i < view.GetItemCount(); ++i) {
+            UIElement* item = view.GetItem(i);
             if (item == nullptr || !item->IsVisible()) continue;
             ++shownItems;
             auto* number = dynamic_cast<UIElement_Text*>(item->FindDescendant(RecordViewElement::kNumberText));
@@ -212,9 +224,7 @@ void RefreshRecordViews(UIElement& element, unsigned& views, unsigned& shownItem
             }
         }
         ++views;
-    }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        RefreshRecordViews(*child, views, shownItems, shown);
+    });
 }
 
 // The panel's shortcut bars and slots: how many, the entries the bars' pages hold, and the slots
@@ -224,67 +234,59 @@ struct ShortcutCensus {
     std::uint32_t firstAction = 0;
 };
 
-void CountShortcuts(UIElement& element, ShortcutCensus& census)
+void CountShortcuts(UIElement& root, ShortcutCensus& census)
 {
-    if (auto* bar = dynamic_cast<ShortcutBar*>(&element)) {
+    ForEachElementOf<ShortcutBar>(root, [&](ShortcutBar& bar) {
         ++census.bars;
-        if (UIElement_ListBox* list = bar->GetList()) census.entries += static_cast<unsigned>(list->GetItemCount());
-    }
-    if (auto* slot = dynamic_cast<ShortcutSlotElement*>(&element)) {
+        if (UIElement_ListBox* list = bar.GetList()) census.entries += static_cast<unsigned>(list->GetItemCount());
+    });
+    ForEachElementOf<ShortcutSlotElement>(root, [&](ShortcutSlotElement& slot) {
         ++census.slots;
-        census.ready += (slot->GetStateWord() & ShortcutSlotElement::kReadyBit) != 0 ? 1 : 0;
-        if (slot->IsValid() && census.showing++ == 0) census.firstAction = slot->GetActionId();
-    }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountShortcuts(*child, census);
+        census.ready += (slot.GetStateWord() & ShortcutSlotElement::kReadyBit) != 0 ? 1 : 0;
+        if (slot.IsValid() && census.showing++ == 0) census.firstAction = slot.GetActionId();
+    });
 }
 
 // The text entry dialogs, those whose input box is bound, and those that keep submit disabled.
-void CountTextEntryDialogs(UIElement& element, unsigned& dialogs, unsigned& bound, unsigned& disabled)
+void CountTextEntryDialogs(UIElement& root, unsigned& dialogs, unsigned& bound, unsigned& disabled)
 {
-    if (auto* dialog = dynamic_cast<TextEntryDialog*>(&element)) {
+    ForEachElementOf<TextEntryDialog>(root, [&](TextEntryDialog& dialog) {
         ++dialogs;
-        bound += dialog->GetInputBox() != nullptr ? 1 : 0;
-        disabled += IsChildElementDisabled(dialog, TextEntryDialog::kSubmitButtonId) ? 1 : 0;
-    }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountTextEntryDialogs(*child, dialogs, bound, disabled);
+        bound += dialog.GetInputBox() != nullptr ? 1 : 0;
+        disabled += IsChildElementDisabled(&dialog, TextEntryDialog::kSubmitButtonId) ? 1 : 0;
+    });
 }
 
 // The record details views and the entries they list (none until a record log chooses a record).
-void CountRecordDetailsViews(UIElement& element, unsigned& views, unsigned& bound, unsigned& entries)
+void CountRecordDetailsViews(UIElement& root, unsigned& views, unsigned& bound, unsigned& entries)
 {
-    if (auto* view = dynamic_cast<RecordDetailsView*>(&element)) {
+    ForEachElementOf<RecordDetailsView>(root, [&](RecordDetailsView& view) {
         ++views;
-        if (UIElement_ListBox* list = view->GetEntryList()) {
+        if (UIElement_ListBox* list = view.GetEntryList()) {
             ++bound;
             entries += static_cast<unsigned>(list->GetItemCount());
         }
-    }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountRecordDetailsViews(*child, views, bound, entries);
+    });
 }
 
 // The record logs, the records their stores hold and the entries they list.
-void CountRecordLogs(UIElement& element, unsigned& logs, unsigned& rows, unsigned& listed)
+void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& listed)
 {
-    if (auto* log = dynamic_cast<RecordLogPanel*>(&element)) {
+    ForEachElementOf<RecordLogPanel>(root, [&](RecordLogPanel& log) {
         ++logs;
-        rows += static_cast<unsigned>(log->Rows().Count());
-        if (UIElement_ListBox* list = log->GetEntryList()) listed += static_cast<unsigned>(list->GetItemCount());
-    }
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountRecordLogs(*child, logs, rows, listed);
+        rows += static_cast<unsigned>(log.Rows().Count());
+        if (UIElement_ListBox* list = log.GetEntryList()) listed += static_cast<unsigned>(list->GetItemCount());
+    });
 }
 
-void CountTextClasses(UIElement& element, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
+void CountTextClasses(UIElement& root, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
-    ++all;
-    if (element.IsA(UIElement_Text::kClassNumber) != nullptr) ++texts;
-    if (element.IsA(UIElement_Button::kClassNumber) != nullptr) ++buttons;
-    if (element.IsA(UIElement_ScrollBar::kClassNumber) != nullptr) ++bars;
-    for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-        CountTextClasses(*child, all, texts, buttons, bars);
+    ForEachElement(root, [&](UIElement& element) {
+        ++all;
+        if (element.IsA(UIElement_Text::kClassNumber) != nullptr) ++texts;
+        if (element.IsA(UIElement_Button::kClassNumber) != nullptr) ++buttons;
+        if (element.IsA(UIElement_ScrollBar::kClassNumber) != nullptr) ++bars;
+    });
 }
 
 // The program's own layer beside the screens: the test world's layout under key 1, a list box
