@@ -10,6 +10,10 @@
 #include "game/client/ui/elements/panels/PanelElementFromProperty.h"
 #include "game/client/ui/elements/panels/PanelProgressWindow.h"
 #include "game/client/ui/elements/panels/PanelScriptTexts.h"
+#include "game/client/ui/elements/panels/RecordRowTexts.h"
+#include "game/client/ui/elements/panels/RegisteredName.h"
+#include "game/client/ui/shared/text/NameRegistry.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/elements/panels/ScriptProgressBar.h"
 #include "game/client/ui/elements/panels/SummaryPanelRows.h"
 #include "support/script/ScriptStubProbe.h"
@@ -191,4 +195,125 @@ TEST(PanelFillScripts, theProgressWindowIsFullOnTheLastStepAndEmptyBetweenEqualP
     UpdateProgressWindow(window, bar, marker, 3, -1, 0x10002471, true);
     ASSERT_TRUE(bar->GetFloatProperty(PanelProgressWindow::kFillProperty, fill));
     EXPECT_FLOAT_EQ(fill, 0.5f);
+}
+
+namespace panel_fill_test {
+
+struct FixedRecord final : RecordRowRecord {
+    bool first = false, second = false, third = false;
+    double TimeStamp() const override { return 0.0; }
+    bool FirstTest() const override { return first; }
+    bool SecondTest() const override { return second; }
+    bool ThirdTest() const override { return third; }
+    std::uint32_t RequiredAmount() const override { return 5; }
+};
+
+struct OneRecordList final : RecordRowList {
+    FixedRecord record;
+    const RecordRowRecord* FetchRecord(std::uint32_t first, std::uint32_t second) const override
+    {
+        return first == 1 && second == 2 ? &record : nullptr;
+    }
+};
+
+constexpr StateID kUnsetState = 0x10000016;
+
+ElementDesc RecordRow(UIElementID id, std::uint32_t stateClass)
+{
+    ElementDesc row = ElementsWorld::Desc(id, 14, 300, 20);
+    for (std::uint32_t text : {RecordRowTexts::kFirstPlain, RecordRowTexts::kSecondPlain, RecordRowTexts::kFirstFiltered,
+                               RecordRowTexts::kSecondFiltered, RecordRowTexts::kAgeText})
+        row.AddChild(ElementsWorld::Desc(text, 16));
+    ElementDesc state = ElementsWorld::Desc(RecordRowTexts::kStateChild, stateClass);
+    uitest::AddStates(state, {RecordRowTexts::kOpenState, RecordRowTexts::kClosedState, kUnsetState});
+    row.AddChild(state);
+    return row;
+}
+
+RefWString ChildText(UIElement& root, std::uint32_t id)
+{
+    auto* text = dynamic_cast<UIElement_Text*>(root.FindDescendant(id));
+    return text != nullptr ? text->GetText() : RefWString(u"<missing>");
+}
+
+} // namespace panel_fill_test
+
+TEST(PanelFillRecordRow, eachTextGoesToItsPlainAndItsFilteredChild)
+{
+    ElementsWorld world;
+    UIElement* row = world.Build<UIElement>(RecordRow(0xB60, 9));
+    ASSERT_NE(row, nullptr);
+    StringInfo first, second;
+    first.SetLiteral(RefWString(u"Sender"), false);
+    second.SetLiteral(RefWString(u"Subject"), false);
+    FillRecordRowTexts(*row, first, second);
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kFirstPlain), RefWString(u"Sender"));
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kFirstFiltered), RefWString(u"Sender"));
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kSecondPlain), RefWString(u"Subject"));
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kSecondFiltered), RefWString(u"Subject"));
+}
+
+TEST(PanelFillRecordRow, theStateFollowsTheRecordsTestsAndTheNoticeNeedsAListAndARecord)
+{
+    ElementsWorld world;
+    UIElement* row = world.Build<UIElement>(RecordRow(0xB70, 9));
+    ASSERT_NE(row, nullptr);
+    UIElement* state = row->FindDescendant(RecordRowTexts::kStateChild);
+    ScriptCallRecorder scripts;
+    struct Case {
+        bool first, second;
+        StateID state;
+        std::uint32_t tooltip;
+    } const cases[] = {{false, true, RecordRowTexts::kClosedState, 0},
+                       {true, true, RecordRowTexts::kOpenState, RecordRowTexts::kMetTooltip},
+                       {true, false, RecordRowTexts::kOpenState, RecordRowTexts::kUnmetTooltip}};
+    for (const Case& c : cases) {
+        FixedRecord record;
+        record.first = c.first;
+        record.second = c.second;
+        record.third = true; // no local player: no disabled reason and no script asked
+        state->SetText(StringInfo());
+        FillRecordState(*row, record);
+        EXPECT_EQ(state->GetState(), c.state);
+        EXPECT_EQ(state->GetText().GetToken(), c.tooltip);
+    }
+    EXPECT_EQ(scripts.calls, 0u);
+    OneRecordList list;
+    list.record.first = true;
+    state->SetState(kUnsetState);
+    EXPECT_FALSE(FillRecordStateFromList(*row, nullptr, 1, 2));
+    EXPECT_FALSE(FillRecordStateFromList(*row, &list, 1, 3));
+    EXPECT_EQ(state->GetState(), kUnsetState) << "no record, no state";
+    EXPECT_TRUE(FillRecordStateFromList(*row, &list, 1, 2));
+    EXPECT_EQ(state->GetState(), RecordRowTexts::kOpenState);
+    // A state child of another class is not written, nor is the age without its child.
+    UIElement* other = world.Build<UIElement>(RecordRow(0xB71, 16));
+    ASSERT_NE(other, nullptr);
+    UIElement* text = other->FindDescendant(RecordRowTexts::kStateChild);
+    text->SetState(kUnsetState);
+    FillRecordState(*other, list.record);
+    EXPECT_EQ(text->GetState(), kUnsetState);
+    UIElement* bare = world.Build<UIElement>(ElementsWorld::Desc(0xB72, 14));
+    FillAge(*bare, list.record);
+}
+
+TEST(PanelFillRegisteredName, theNameChildShowsTheRegisteredNameOrNothing)
+{
+    ElementsWorld world;
+    ElementDesc desc = ElementsWorld::Desc(0xB80, 14);
+    desc.AddChild(ElementsWorld::Desc(kRegisteredNameChild, 16));
+    UIElement* element = world.Build<UIElement>(desc);
+    ASSERT_NE(element, nullptr);
+    UIElement* bare = world.Build<UIElement>(ElementsWorld::Desc(0xB81, 14));
+    EXPECT_FALSE(SetRegisteredName(element, 7)) << "no registry";
+    NameRegistry registry;
+    NameRegistry::Install(&registry);
+    registry.SetName(7, RefWString(u"Hall of Echoes"));
+    EXPECT_TRUE(SetRegisteredName(element, 7));
+    EXPECT_EQ(ChildText(*element, kRegisteredNameChild), RefWString(u"Hall of Echoes"));
+    EXPECT_TRUE(SetRegisteredName(element, 8)) << "an unknown key empties the child";
+    EXPECT_EQ(ChildText(*element, kRegisteredNameChild), RefWString());
+    EXPECT_FALSE(SetRegisteredName(bare, 7));
+    EXPECT_FALSE(SetRegisteredName(nullptr, 7));
+    NameRegistry::Install(nullptr);
 }
