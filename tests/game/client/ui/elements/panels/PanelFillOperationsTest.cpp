@@ -10,6 +10,8 @@
 #include "game/client/ui/elements/panels/PanelElementFromProperty.h"
 #include "game/client/ui/elements/panels/PanelProgressWindow.h"
 #include "game/client/ui/elements/panels/PanelScriptTexts.h"
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "game/client/ui/elements/panels/RecordLogPanelChildren.h"
 #include "game/client/ui/elements/panels/RecordRowTexts.h"
 #include "game/client/ui/elements/panels/RegisteredName.h"
 #include "game/client/ui/shared/text/NameRegistry.h"
@@ -316,4 +318,53 @@ TEST(PanelFillRegisteredName, theNameChildShowsTheRegisteredNameOrNothing)
     EXPECT_FALSE(SetRegisteredName(bare, 7));
     EXPECT_FALSE(SetRegisteredName(nullptr, 7));
     NameRegistry::Install(nullptr);
+}
+
+namespace panel_fill_test {
+
+// A details view as the record log panel finds it: its class, and the rows it is handed.
+class DetailsViewStandIn final : public UIElement_Type14, public RecordDetailsRowsTarget {
+public:
+    using UIElement_Type14::UIElement_Type14;
+    UIElement* IsA(std::uint32_t classNumber) override
+    {
+        return classNumber == RecordLogPanelChildren::kDetailsViewClass ? this : UIElement_Type14::IsA(classNumber);
+    }
+    void SetRows(RecordLogRows* given) override { rows = given; }
+    RecordLogRows* rows = nullptr;
+};
+
+} // namespace panel_fill_test
+
+TEST(PanelFillRecordLog, theBindingStopsAtTheFirstMissingOfListViewAndTabAndTheSecondTabMayBeAbsent)
+{
+    ElementsWorld world;
+    struct Case {
+        bool list, view, tab, secondTab, bound;
+    } const cases[] = {{true, true, true, true, true},    {true, true, true, false, true},
+                       {false, true, true, true, false},  {true, false, true, true, false},
+                       {true, true, false, true, false}};
+    UIElementID id = 0xB90;
+    for (const Case& c : cases) {
+        ElementDesc desc = ElementsWorld::Desc(id++, 14, 300, 200);
+        if (c.list) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kEntryList, 7));
+        if (c.tab) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kModeSwitch, 9));
+        if (c.secondTab) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kModeSource, 9));
+        UIElement* panel = world.Build<UIElement>(desc);
+        ASSERT_NE(panel, nullptr);
+        DetailsViewStandIn view(nullptr, uitest::MakeDesc(RecordLogPanelChildren::kDetailsView, 14, 0, 0, 10, 10));
+        if (c.view) panel->AddChild(&view);
+        RecordLogPanelChildren children;
+        // A token: the binding only hands the pointer on.
+        auto* rows = reinterpret_cast<RecordLogRows*>(&children);
+        children.rows = rows;
+        EXPECT_EQ(RecordLogPanel::FindChildren(*panel, children), c.bound);
+        EXPECT_EQ(children.entryList != nullptr, c.list);
+        EXPECT_EQ(children.detailsView != nullptr, c.list && c.view);
+        EXPECT_EQ(view.rows == rows, c.list && c.view) << "the view reads the panel's rows once bound";
+        EXPECT_EQ(children.modeSwitch != nullptr, c.list && c.view && c.tab);
+        EXPECT_EQ(children.modeSource != nullptr, c.bound && c.secondTab);
+        if (c.view) panel->RemoveChild(&view);
+        panel->DestroyLater();
+    }
 }
