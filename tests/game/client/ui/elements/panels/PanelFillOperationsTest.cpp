@@ -12,6 +12,11 @@
 #include "game/client/ui/elements/panels/PanelScriptTexts.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "game/client/ui/elements/panels/RecordLogPanelChildren.h"
+#include "game/client/ui/elements/panels/ScriptProgressPanelListeners.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "support/gameui/GameUITestKit.h"
+#include <string>
 #include "game/client/ui/elements/panels/RecordRowTexts.h"
 #include "game/client/ui/elements/panels/RegisteredName.h"
 #include "game/client/ui/shared/text/NameRegistry.h"
@@ -367,4 +372,76 @@ TEST(PanelFillRecordLog, theBindingStopsAtTheFirstMissingOfListViewAndTabAndTheS
         if (c.view) panel->RemoveChild(&view);
         panel->DestroyLater();
     }
+}
+
+namespace panel_fill_test {
+
+class ProgressPanelStandIn final : public ScriptProgressPanelHost, public ECM_Physics, public PropertyObserver {
+public:
+    ECM_Physics& PlayerNotices() override { return *this; }
+    PropertyObserver& PropertyListener() override { return *this; }
+    void RefreshText() override { order += "text "; }
+    UIElement* Bar() override { return bar; }
+    UIElement* Label() override { return label; }
+    UIElement_ListBox* List() override { return list; }
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override {}
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    UIElement* bar = nullptr;
+    UIElement* label = nullptr;
+    UIElement_ListBox* list = nullptr;
+    std::string order;
+};
+
+} // namespace panel_fill_test
+
+TEST(PanelFillScriptProgress, theStepsRunInOrderTheLabelNeedsAFlaggedPlayerAndTheListTheScriptsItem)
+{
+    gameuitest::GameUIEntityWorld entities;
+    ElementsWorld world;
+    ProgressPanelStandIn panel;
+    panel.bar = world.Build<UIElement>(ElementsWorld::Desc(0xBA0, 17));
+    panel.label = world.Build<UIElement>(ElementsWorld::Desc(0xBA1, 14));
+    panel.list = world.Build<UIElement_ListBox>(ElementsWorld::Desc(0xBA2, 7, 100, 100));
+    ASSERT_NE(panel.list, nullptr);
+    UIElement* wanted = nullptr;
+    for (UIElementID id : {0xBA3u, 0xBA4u}) {
+        UIElement* item = world.Build<UIElement>(ElementsWorld::Desc(id, 14), panel.list);
+        ASSERT_TRUE(panel.list->AppendItem(item));
+        wanted = item;
+    }
+    ScriptCallRecorder scripts;
+    scripts.hasRuntime = false;
+    // No player: nothing is heard, the label stays, the bar and text still refresh.
+    EXPECT_FALSE(ScriptProgressPanel::SubscribePlayerListeners(panel));
+    EXPECT_EQ(panel.order, "text ") << "the text step runs first, once";
+    StringInfo label;
+    EXPECT_FALSE(panel.label->GetStringInfoProperty(ScriptProgressPanelListeners::kLabelText, label));
+    float fill = -1.0f;
+    EXPECT_TRUE(panel.bar->GetFloatProperty(ScriptProgressBar::kFill, fill));
+    EXPECT_EQ(panel.list->GetCurrentItem(), nullptr) << "no id from the scripts selects nothing";
+    // A player of kind 2 without flags gets no label; with one it does.
+    struct Case {
+        InstanceID id;
+        bool labelled;
+    } const cases[] = {{0x0200000000000031ull, false}, {0x0200010000000032ull, true}};
+    UIElementID labelId = 0xBA5;
+    for (const Case& c : cases) {
+        WorldEntity* player = entities.Make(c.id);
+        entities.SetLocalPlayer(player);
+        panel.label = world.Build<UIElement>(ElementsWorld::Desc(labelId++, 14));
+        EXPECT_TRUE(ScriptProgressPanel::SubscribePlayerListeners(panel));
+        EXPECT_EQ(panel.label->GetStringInfoProperty(ScriptProgressPanelListeners::kLabelText, label), c.labelled);
+        if (c.labelled) {
+            EXPECT_EQ(label.GetToken(), ScriptProgressPanelListeners::kLabelToken);
+        }
+        ScriptProgressPanel::DropPlayerListeners(panel, player);
+        entities.SetLocalPlayer(nullptr);
+    }
+    scripts.hasRuntime = true;
+    scripts.results = {InterpValue::MakeInt(0xBA4)};
+    EXPECT_TRUE(ScriptProgressPanel::SelectScriptItem(panel.list));
+    EXPECT_EQ(panel.list->GetCurrentItem(), wanted);
+    scripts.results = {InterpValue::MakeInt(0xBFF)};
+    EXPECT_FALSE(ScriptProgressPanel::SelectScriptItem(panel.list)) << "an id the list does not hold";
 }
