@@ -17,6 +17,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "support/gameui/GameUITestKit.h"
 #include <string>
+#include "game/client/ui/elements/panels/ContainerListeners.h"
 #include "game/client/ui/elements/panels/RecordRowTexts.h"
 #include "game/client/ui/elements/panels/RegisteredName.h"
 #include "game/client/ui/shared/text/NameRegistry.h"
@@ -444,4 +445,30 @@ TEST(PanelFillScriptProgress, theStepsRunInOrderTheLabelNeedsAFlaggedPlayerAndTh
     EXPECT_EQ(panel.list->GetCurrentItem(), wanted);
     scripts.results = {InterpValue::MakeInt(0xBFF)};
     EXPECT_FALSE(ScriptProgressPanel::SelectScriptItem(panel.list)) << "an id the list does not hold";
+}
+
+namespace panel_fill_test {
+
+class ContainerPanelStandIn final : public ContainerListenerPanel, public PropertyObserver {
+public:
+    PropertyObserver& ContentsListener() override { return *this; }
+    void RefreshList() override { ++refreshes; }
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override {}
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    int refreshes = 0;
+};
+
+} // namespace panel_fill_test
+
+TEST(PanelFillContainer, thePanelRefreshesWhetherTheContainerHoldsAnythingOrIsGone)
+{
+    gameuitest::GameUIEntityWorld entities;
+    WorldEntity* container = entities.Make(0x0300000000000041ull);
+    ASSERT_NE(container, nullptr);
+    ContainerPanelStandIn panel;
+    EXPECT_EQ(DropContainerListeners(panel, 0x0300000000000041ull), 0u) << "a container without contents";
+    EXPECT_EQ(DropContainerListeners(panel, 0x0300000000000042ull), 0u) << "no such container";
+    EXPECT_EQ(DropContainerListeners(panel, kInvalidEntityInstanceID), 0u);
+    EXPECT_EQ(panel.refreshes, 3);
 }
