@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/ScriptProgressPanelListeners.h"
+#include "game/client/ui/elements/panels/listeners/ScriptProgressPanelListeners.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"

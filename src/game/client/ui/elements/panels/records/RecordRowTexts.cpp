@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/RecordRowTexts.h"
+#include "game/client/ui/elements/panels/records/RecordRowTexts.h"
 
 #include "core/time/CalendarTime.h"
 #include "core/time/Clock.h"

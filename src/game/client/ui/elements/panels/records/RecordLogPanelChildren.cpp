@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/panels/RecordLogPanelChildren.h"
+#include "game/client/ui/elements/panels/records/RecordLogPanelChildren.h"
 
 #include "game/client/ui/elements/base/ElementLookup.h"
 
