@@ -59,7 +59,7 @@ constexpr Definition kDefinitions[] = {
     {0x100054BD, PropertyType::Int},       {0x10003F39, PropertyType::Array},
     {0x1000224C, PropertyType::StringInfo}, {0x100004FC, PropertyType::Struct},
     {0x10000318, PropertyType::Enum},       {0x100005EC, PropertyType::UInt32},
-    {0x10004F6B, PropertyType::UInt32},
+    {0x10004F6B, PropertyType::UInt32},     {0x100011AD, PropertyType::StringInfo},
 };
 
 } // namespace

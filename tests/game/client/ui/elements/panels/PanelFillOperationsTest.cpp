@@ -10,6 +10,18 @@
 #include "game/client/ui/elements/panels/PanelElementFromProperty.h"
 #include "game/client/ui/elements/panels/PanelProgressWindow.h"
 #include "game/client/ui/elements/panels/PanelScriptTexts.h"
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "game/client/ui/elements/panels/records/RecordLogPanelChildren.h"
+#include "game/client/ui/elements/panels/listeners/ScriptProgressPanelListeners.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "support/gameui/GameUITestKit.h"
+#include <string>
+#include "game/client/ui/elements/panels/listeners/ContainerListeners.h"
+#include "game/client/ui/elements/panels/records/RecordRowTexts.h"
+#include "game/client/ui/elements/panels/RegisteredName.h"
+#include "game/client/ui/shared/text/NameRegistry.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/elements/panels/ScriptProgressBar.h"
 #include "game/client/ui/elements/panels/SummaryPanelRows.h"
 #include "support/script/ScriptStubProbe.h"
@@ -191,4 +203,272 @@ TEST(PanelFillScripts, theProgressWindowIsFullOnTheLastStepAndEmptyBetweenEqualP
     UpdateProgressWindow(window, bar, marker, 3, -1, 0x10002471, true);
     ASSERT_TRUE(bar->GetFloatProperty(PanelProgressWindow::kFillProperty, fill));
     EXPECT_FLOAT_EQ(fill, 0.5f);
+}
+
+namespace panel_fill_test {
+
+struct FixedRecord final : RecordRowRecord {
+    bool first = false, second = false, third = false;
+    double TimeStamp() const override { return 0.0; }
+    bool FirstTest() const override { return first; }
+    bool SecondTest() const override { return second; }
+    bool ThirdTest() const override { return third; }
+    std::uint32_t RequiredAmount() const override { return 5; }
+};
+
+struct OneRecordList final : RecordRowList {
+    FixedRecord record;
+    const RecordRowRecord* FetchRecord(std::uint32_t first, std::uint32_t second) const override
+    {
+        return first == 1 && second == 2 ? &record : nullptr;
+    }
+};
+
+constexpr StateID kUnsetState = 0x10000016;
+
+ElementDesc RecordRow(UIElementID id, std::uint32_t stateClass)
+{
+    ElementDesc row = ElementsWorld::Desc(id, 14, 300, 20);
+    for (std::uint32_t text : {RecordRowTexts::kFirstPlain, RecordRowTexts::kSecondPlain, RecordRowTexts::kFirstFiltered,
+                               RecordRowTexts::kSecondFiltered, RecordRowTexts::kAgeText})
+        row.AddChild(ElementsWorld::Desc(text, 16));
+    ElementDesc state = ElementsWorld::Desc(RecordRowTexts::kStateChild, stateClass);
+    uitest::AddStates(state, {RecordRowTexts::kOpenState, RecordRowTexts::kClosedState, kUnsetState});
+    row.AddChild(state);
+    return row;
+}
+
+RefWString ChildText(UIElement& root, std::uint32_t id)
+{
+    auto* text = dynamic_cast<UIElement_Text*>(root.FindDescendant(id));
+    return text != nullptr ? text->GetText() : RefWString(u"<missing>");
+}
+
+} // namespace panel_fill_test
+
+TEST(PanelFillRecordRow, eachTextGoesToItsPlainAndItsFilteredChild)
+{
+    ElementsWorld world;
+    UIElement* row = world.Build<UIElement>(RecordRow(0xB60, 9));
+    ASSERT_NE(row, nullptr);
+    StringInfo first, second;
+    first.SetLiteral(RefWString(u"Sender"), false);
+    second.SetLiteral(RefWString(u"Subject"), false);
+    FillRecordRowTexts(*row, first, second);
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kFirstPlain), RefWString(u"Sender"));
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kFirstFiltered), RefWString(u"Sender"));
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kSecondPlain), RefWString(u"Subject"));
+    EXPECT_EQ(ChildText(*row, RecordRowTexts::kSecondFiltered), RefWString(u"Subject"));
+}
+
+TEST(PanelFillRecordRow, theStateFollowsTheRecordsTestsAndTheNoticeNeedsAListAndARecord)
+{
+    ElementsWorld world;
+    UIElement* row = world.Build<UIElement>(RecordRow(0xB70, 9));
+    ASSERT_NE(row, nullptr);
+    UIElement* state = row->FindDescendant(RecordRowTexts::kStateChild);
+    ScriptCallRecorder scripts;
+    struct Case {
+        bool first, second;
+        StateID state;
+        std::uint32_t tooltip;
+    } const cases[] = {{false, true, RecordRowTexts::kClosedState, 0},
+                       {true, true, RecordRowTexts::kOpenState, RecordRowTexts::kMetTooltip},
+                       {true, false, RecordRowTexts::kOpenState, RecordRowTexts::kUnmetTooltip}};
+    for (const Case& c : cases) {
+        FixedRecord record;
+        record.first = c.first;
+        record.second = c.second;
+        record.third = true; // no local player: no disabled reason and no script asked
+        state->SetText(StringInfo());
+        FillRecordState(*row, record);
+        EXPECT_EQ(state->GetState(), c.state);
+        EXPECT_EQ(state->GetText().GetToken(), c.tooltip);
+    }
+    EXPECT_EQ(scripts.calls, 0u);
+    OneRecordList list;
+    list.record.first = true;
+    state->SetState(kUnsetState);
+    EXPECT_FALSE(FillRecordStateFromList(*row, nullptr, 1, 2));
+    EXPECT_FALSE(FillRecordStateFromList(*row, &list, 1, 3));
+    EXPECT_EQ(state->GetState(), kUnsetState) << "no record, no state";
+    EXPECT_TRUE(FillRecordStateFromList(*row, &list, 1, 2));
+    EXPECT_EQ(state->GetState(), RecordRowTexts::kOpenState);
+    // A state child of another class is not written, nor is the age without its child.
+    UIElement* other = world.Build<UIElement>(RecordRow(0xB71, 16));
+    ASSERT_NE(other, nullptr);
+    UIElement* text = other->FindDescendant(RecordRowTexts::kStateChild);
+    text->SetState(kUnsetState);
+    FillRecordState(*other, list.record);
+    EXPECT_EQ(text->GetState(), kUnsetState);
+    UIElement* bare = world.Build<UIElement>(ElementsWorld::Desc(0xB72, 14));
+    FillAge(*bare, list.record);
+}
+
+TEST(PanelFillRegisteredName, theNameChildShowsTheRegisteredNameOrNothing)
+{
+    ElementsWorld world;
+    ElementDesc desc = ElementsWorld::Desc(0xB80, 14);
+    desc.AddChild(ElementsWorld::Desc(kRegisteredNameChild, 16));
+    UIElement* element = world.Build<UIElement>(desc);
+    ASSERT_NE(element, nullptr);
+    UIElement* bare = world.Build<UIElement>(ElementsWorld::Desc(0xB81, 14));
+    EXPECT_FALSE(SetRegisteredName(element, 7)) << "no registry";
+    NameRegistry registry;
+    NameRegistry::Install(&registry);
+    registry.SetName(7, RefWString(u"Hall of Echoes"));
+    EXPECT_TRUE(SetRegisteredName(element, 7));
+    EXPECT_EQ(ChildText(*element, kRegisteredNameChild), RefWString(u"Hall of Echoes"));
+    EXPECT_TRUE(SetRegisteredName(element, 8)) << "an unknown key empties the child";
+    EXPECT_EQ(ChildText(*element, kRegisteredNameChild), RefWString());
+    EXPECT_FALSE(SetRegisteredName(bare, 7));
+    EXPECT_FALSE(SetRegisteredName(nullptr, 7));
+    NameRegistry::Install(nullptr);
+}
+
+namespace panel_fill_test {
+
+// A details view as the record log panel finds it: its class, and the rows it is handed.
+class DetailsViewStandIn final : public UIElement_Type14, public RecordDetailsRowsTarget {
+public:
+    using UIElement_Type14::UIElement_Type14;
+    UIElement* IsA(std::uint32_t classNumber) override
+    {
+        return classNumber == RecordLogPanelChildren::kDetailsViewClass ? this : UIElement_Type14::IsA(classNumber);
+    }
+    void SetRows(RecordLogRows* given) override { rows = given; }
+    RecordLogRows* rows = nullptr;
+};
+
+} // namespace panel_fill_test
+
+TEST(PanelFillRecordLog, theBindingStopsAtTheFirstMissingOfListViewAndTabAndTheSecondTabMayBeAbsent)
+{
+    ElementsWorld world;
+    struct Case {
+        bool list, view, tab, secondTab, bound;
+    } const cases[] = {{true, true, true, true, true},    {true, true, true, false, true},
+                       {false, true, true, true, false},  {true, false, true, true, false},
+                       {true, true, false, true, false}};
+    UIElementID id = 0xB90;
+    for (const Case& c : cases) {
+        ElementDesc desc = ElementsWorld::Desc(id++, 14, 300, 200);
+        if (c.list) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kEntryList, 7));
+        if (c.tab) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kModeSwitch, 9));
+        if (c.secondTab) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kModeSource, 9));
+        UIElement* panel = world.Build<UIElement>(desc);
+        ASSERT_NE(panel, nullptr);
+        DetailsViewStandIn view(nullptr, uitest::MakeDesc(RecordLogPanelChildren::kDetailsView, 14, 0, 0, 10, 10));
+        if (c.view) panel->AddChild(&view);
+        RecordLogPanelChildren children;
+        // A token: the binding only hands the pointer on.
+        auto* rows = reinterpret_cast<RecordLogRows*>(&children);
+        children.rows = rows;
+        EXPECT_EQ(RecordLogPanel::FindChildren(*panel, children), c.bound);
+        EXPECT_EQ(children.entryList != nullptr, c.list);
+        EXPECT_EQ(children.detailsView != nullptr, c.list && c.view);
+        EXPECT_EQ(view.rows == rows, c.list && c.view) << "the view reads the panel's rows once bound";
+        EXPECT_EQ(children.modeSwitch != nullptr, c.list && c.view && c.tab);
+        EXPECT_EQ(children.modeSource != nullptr, c.bound && c.secondTab);
+        if (c.view) panel->RemoveChild(&view);
+        panel->DestroyLater();
+    }
+}
+
+namespace panel_fill_test {
+
+class ProgressPanelStandIn final : public ScriptProgressPanelHost, public ECM_Physics, public PropertyObserver {
+public:
+    ECM_Physics& PlayerNotices() override { return *this; }
+    PropertyObserver& PropertyListener() override { return *this; }
+    void RefreshText() override { order += "text "; }
+    UIElement* Bar() override { return bar; }
+    UIElement* Label() override { return label; }
+    UIElement_ListBox* List() override { return list; }
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override {}
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    UIElement* bar = nullptr;
+    UIElement* label = nullptr;
+    UIElement_ListBox* list = nullptr;
+    std::string order;
+};
+
+} // namespace panel_fill_test
+
+TEST(PanelFillScriptProgress, theStepsRunInOrderTheLabelNeedsAFlaggedPlayerAndTheListTheScriptsItem)
+{
+    gameuitest::GameUIEntityWorld entities;
+    ElementsWorld world;
+    ProgressPanelStandIn panel;
+    panel.bar = world.Build<UIElement>(ElementsWorld::Desc(0xBA0, 17));
+    panel.label = world.Build<UIElement>(ElementsWorld::Desc(0xBA1, 14));
+    panel.list = world.Build<UIElement_ListBox>(ElementsWorld::Desc(0xBA2, 7, 100, 100));
+    ASSERT_NE(panel.list, nullptr);
+    UIElement* wanted = nullptr;
+    for (UIElementID id : {0xBA3u, 0xBA4u}) {
+        UIElement* item = world.Build<UIElement>(ElementsWorld::Desc(id, 14), panel.list);
+        ASSERT_TRUE(panel.list->AppendItem(item));
+        wanted = item;
+    }
+    ScriptCallRecorder scripts;
+    scripts.hasRuntime = false;
+    // No player: nothing is heard, the label stays, the bar and text still refresh.
+    EXPECT_FALSE(ScriptProgressPanel::SubscribePlayerListeners(panel));
+    EXPECT_EQ(panel.order, "text ") << "the text step runs first, once";
+    StringInfo label;
+    EXPECT_FALSE(panel.label->GetStringInfoProperty(ScriptProgressPanelListeners::kLabelText, label));
+    float fill = -1.0f;
+    EXPECT_TRUE(panel.bar->GetFloatProperty(ScriptProgressBar::kFill, fill));
+    EXPECT_EQ(panel.list->GetCurrentItem(), nullptr) << "no id from the scripts selects nothing";
+    // A player of kind 2 without flags gets no label; with one it does.
+    struct Case {
+        InstanceID id;
+        bool labelled;
+    } const cases[] = {{0x0200000000000031ull, false}, {0x0200010000000032ull, true}};
+    UIElementID labelId = 0xBA5;
+    for (const Case& c : cases) {
+        WorldEntity* player = entities.Make(c.id);
+        entities.SetLocalPlayer(player);
+        panel.label = world.Build<UIElement>(ElementsWorld::Desc(labelId++, 14));
+        EXPECT_TRUE(ScriptProgressPanel::SubscribePlayerListeners(panel));
+        EXPECT_EQ(panel.label->GetStringInfoProperty(ScriptProgressPanelListeners::kLabelText, label), c.labelled);
+        if (c.labelled) {
+            EXPECT_EQ(label.GetToken(), ScriptProgressPanelListeners::kLabelToken);
+        }
+        ScriptProgressPanel::DropPlayerListeners(panel, player);
+        entities.SetLocalPlayer(nullptr);
+    }
+    scripts.hasRuntime = true;
+    scripts.results = {InterpValue::MakeInt(0xBA4)};
+    EXPECT_TRUE(ScriptProgressPanel::SelectScriptItem(panel.list));
+    EXPECT_EQ(panel.list->GetCurrentItem(), wanted);
+    scripts.results = {InterpValue::MakeInt(0xBFF)};
+    EXPECT_FALSE(ScriptProgressPanel::SelectScriptItem(panel.list)) << "an id the list does not hold";
+}
+
+namespace panel_fill_test {
+
+class ContainerPanelStandIn final : public ContainerListenerPanel, public PropertyObserver {
+public:
+    PropertyObserver& ContentsListener() override { return *this; }
+    void RefreshList() override { ++refreshes; }
+    void OnPropertyAdded(void*, const PropertyValue&) override {}
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override {}
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    int refreshes = 0;
+};
+
+} // namespace panel_fill_test
+
+TEST(PanelFillContainer, thePanelRefreshesWhetherTheContainerHoldsAnythingOrIsGone)
+{
+    gameuitest::GameUIEntityWorld entities;
+    WorldEntity* container = entities.Make(0x0300000000000041ull);
+    ASSERT_NE(container, nullptr);
+    ContainerPanelStandIn panel;
+    EXPECT_EQ(DropContainerListeners(panel, 0x0300000000000041ull), 0u) << "a container without contents";
+    EXPECT_EQ(DropContainerListeners(panel, 0x0300000000000042ull), 0u) << "no such container";
+    EXPECT_EQ(DropContainerListeners(panel, kInvalidEntityInstanceID), 0u);
+    EXPECT_EQ(panel.refreshes, 3);
 }
