@@ -96,13 +96,17 @@ bool RecordLogPanel::OnPlayerAttached()
     return true;
 }
 
-void RecordLogPanel::FindChildren()
+bool RecordLogPanel::FindChildren()
 {
     m_entryList = dynamic_cast<UIElement_ListBox*>(FindChildElementOfType7(this, kEntryList));
-    m_modeSwitch = FindChildElementOfClass(this, kModeSwitch, 9);
-    m_modeSource = FindChildElementOfClass(this, kModeSource, 9);
+    if (m_entryList == nullptr) return false;
     m_detailsView = dynamic_cast<RecordDetailsView*>(FindChildElementOfClass(this, kDetailsView, RecordDetailsView::kClassId));
-    if (m_detailsView != nullptr) m_detailsView->SetRecordStore(&m_rows);
+    if (m_detailsView == nullptr) return false;
+    m_detailsView->SetRecordStore(&m_rows);
+    m_modeSwitch = FindChildElementOfClass(this, kModeSwitch, 9);
+    if (m_modeSwitch == nullptr) return false;
+    m_modeSource = FindChildElementOfClass(this, kModeSource, 9);
+    return true;
 }
 
 UIElement_Menu* RecordLogPanel::FilterMenu()

@@ -83,8 +83,14 @@ public:
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
 
+    // Binds the entry list, the details view (which then reads this panel's rows) and the two mode
+    // tabs, stopping at the first of the list, the view and the first tab that is missing (those
+    // after it keep what they held); the second tab may be absent. False when it stopped.
+    bool FindChildren();
+    UIElement* GetModeSwitch() const { return m_modeSwitch; }
+    UIElement* GetModeSource() const { return m_modeSource; }
+
 private:
-    void FindChildren();
     void ShowRow(const RecordRow& row);
     void UpdateEntryText(UIElement& entry, DID record);
     UIElement_Menu* FilterMenu();

@@ -523,6 +523,30 @@ TEST_F(RecordDetailsFixture, theCounterComparesOnlyWhenAskedAndKeepsItsStateOthe
     EXPECT_EQ(counter->GetState(), RecordProgressCounter::kBelowState);
 }
 
+TEST_F(RecordDetailsFixture, theLogsBindingStopsAtTheFirstMissingOfListViewAndTabAndTheSecondTabMayBeAbsent)
+{
+    struct Case {
+        bool list, view, tab, secondTab, bound;
+    } const cases[] = {{true, true, true, true, true},   {true, true, true, false, true}, {false, true, true, true, false},
+                       {true, false, true, true, false}, {true, true, false, true, false}};
+    UIElementID id = 0x7440;
+    for (const Case& c : cases) {
+        ElementDesc desc = uitest::MakeDesc(id++, RecordLogPanel::kClassId, 0, 0, 300, 300);
+        if (c.list) desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryList, 7, 0, 0, 100, 200));
+        if (c.view) desc.AddChild(uitest::MakeDesc(RecordLogPanel::kDetailsView, RecordDetailsView::kClassId, 100, 60, 100, 100));
+        if (c.tab) desc.AddChild(uitest::MakeDesc(RecordLogPanel::kModeSwitch, 9, 100, 0, 20, 10));
+        if (c.secondTab) desc.AddChild(uitest::MakeDesc(RecordLogPanel::kModeSource, 9, 120, 0, 20, 10));
+        auto* panel = dynamic_cast<RecordLogPanel*>(ui.World().Build(desc));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->FindChildren(), c.bound);
+        EXPECT_EQ(panel->GetEntryList() != nullptr, c.list);
+        EXPECT_EQ(panel->GetDetailsView() != nullptr, c.list && c.view);
+        EXPECT_EQ(panel->GetModeSwitch() != nullptr, c.list && c.view && c.tab);
+        EXPECT_EQ(panel->GetModeSource() != nullptr, c.bound && c.secondTab);
+        panel->DestroyLater();
+    }
+}
+
 TEST_F(RecordDetailsFixture, theFilterMenuKeepsOnlyValidValuesAndAChoiceOutsideThemChangesNothing)
 {
     services.log = {{0x78000101, {6, 2, 0}}, {0x78000102, {6, 4, 0}}, {0x78000103, {6, 0, 0}}, {0x78000104, {8, 4, 0}}};

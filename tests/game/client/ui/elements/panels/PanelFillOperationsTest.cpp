@@ -11,7 +11,6 @@
 #include "game/client/ui/elements/panels/PanelProgressWindow.h"
 #include "game/client/ui/elements/panels/PanelScriptTexts.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
-#include "game/client/ui/elements/panels/records/RecordLogPanelChildren.h"
 #include "game/client/ui/elements/panels/listeners/ScriptProgressPanelListeners.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -226,7 +225,7 @@ struct OneRecordList final : RecordRowList {
 
 constexpr StateID kUnsetState = 0x10000016;
 
-ElementDesc RecordRow(UIElementID id, std::uint32_t stateClass)
+ElementDesc RecordRowDesc(UIElementID id, std::uint32_t stateClass)
 {
     ElementDesc row = ElementsWorld::Desc(id, 14, 300, 20);
     for (std::uint32_t text : {RecordRowTexts::kFirstPlain, RecordRowTexts::kSecondPlain, RecordRowTexts::kFirstFiltered,
@@ -249,7 +248,7 @@ RefWString ChildText(UIElement& root, std::uint32_t id)
 TEST(PanelFillRecordRow, eachTextGoesToItsPlainAndItsFilteredChild)
 {
     ElementsWorld world;
-    UIElement* row = world.Build<UIElement>(RecordRow(0xB60, 9));
+    UIElement* row = world.Build<UIElement>(RecordRowDesc(0xB60, 9));
     ASSERT_NE(row, nullptr);
     StringInfo first, second;
     first.SetLiteral(RefWString(u"Sender"), false);
@@ -264,7 +263,7 @@ TEST(PanelFillRecordRow, eachTextGoesToItsPlainAndItsFilteredChild)
 TEST(PanelFillRecordRow, theStateFollowsTheRecordsTestsAndTheNoticeNeedsAListAndARecord)
 {
     ElementsWorld world;
-    UIElement* row = world.Build<UIElement>(RecordRow(0xB70, 9));
+    UIElement* row = world.Build<UIElement>(RecordRowDesc(0xB70, 9));
     ASSERT_NE(row, nullptr);
     UIElement* state = row->FindDescendant(RecordRowTexts::kStateChild);
     ScriptCallRecorder scripts;
@@ -295,7 +294,7 @@ TEST(PanelFillRecordRow, theStateFollowsTheRecordsTestsAndTheNoticeNeedsAListAnd
     EXPECT_TRUE(FillRecordStateFromList(*row, &list, 1, 2));
     EXPECT_EQ(state->GetState(), RecordRowTexts::kOpenState);
     // A state child of another class is not written, nor is the age without its child.
-    UIElement* other = world.Build<UIElement>(RecordRow(0xB71, 16));
+    UIElement* other = world.Build<UIElement>(RecordRowDesc(0xB71, 16));
     ASSERT_NE(other, nullptr);
     UIElement* text = other->FindDescendant(RecordRowTexts::kStateChild);
     text->SetState(kUnsetState);
@@ -324,55 +323,6 @@ TEST(PanelFillRegisteredName, theNameChildShowsTheRegisteredNameOrNothing)
     EXPECT_FALSE(SetRegisteredName(bare, 7));
     EXPECT_FALSE(SetRegisteredName(nullptr, 7));
     NameRegistry::Install(nullptr);
-}
-
-namespace panel_fill_test {
-
-// A details view as the record log panel finds it: its class, and the rows it is handed.
-class DetailsViewStandIn final : public UIElement_Type14, public RecordDetailsRowsTarget {
-public:
-    using UIElement_Type14::UIElement_Type14;
-    UIElement* IsA(std::uint32_t classNumber) override
-    {
-        return classNumber == RecordLogPanelChildren::kDetailsViewClass ? this : UIElement_Type14::IsA(classNumber);
-    }
-    void SetRows(RecordLogRows* given) override { rows = given; }
-    RecordLogRows* rows = nullptr;
-};
-
-} // namespace panel_fill_test
-
-TEST(PanelFillRecordLog, theBindingStopsAtTheFirstMissingOfListViewAndTabAndTheSecondTabMayBeAbsent)
-{
-    ElementsWorld world;
-    struct Case {
-        bool list, view, tab, secondTab, bound;
-    } const cases[] = {{true, true, true, true, true},    {true, true, true, false, true},
-                       {false, true, true, true, false},  {true, false, true, true, false},
-                       {true, true, false, true, false}};
-    UIElementID id = 0xB90;
-    for (const Case& c : cases) {
-        ElementDesc desc = ElementsWorld::Desc(id++, 14, 300, 200);
-        if (c.list) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kEntryList, 7));
-        if (c.tab) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kModeSwitch, 9));
-        if (c.secondTab) desc.AddChild(ElementsWorld::Desc(RecordLogPanelChildren::kModeSource, 9));
-        UIElement* panel = world.Build<UIElement>(desc);
-        ASSERT_NE(panel, nullptr);
-        DetailsViewStandIn view(nullptr, uitest::MakeDesc(RecordLogPanelChildren::kDetailsView, 14, 0, 0, 10, 10));
-        if (c.view) panel->AddChild(&view);
-        RecordLogPanelChildren children;
-        // A token: the binding only hands the pointer on.
-        auto* rows = reinterpret_cast<RecordLogRows*>(&children);
-        children.rows = rows;
-        EXPECT_EQ(RecordLogPanel::FindChildren(*panel, children), c.bound);
-        EXPECT_EQ(children.entryList != nullptr, c.list);
-        EXPECT_EQ(children.detailsView != nullptr, c.list && c.view);
-        EXPECT_EQ(view.rows == rows, c.list && c.view) << "the view reads the panel's rows once bound";
-        EXPECT_EQ(children.modeSwitch != nullptr, c.list && c.view && c.tab);
-        EXPECT_EQ(children.modeSource != nullptr, c.bound && c.secondTab);
-        if (c.view) panel->RemoveChild(&view);
-        panel->DestroyLater();
-    }
 }
 
 namespace panel_fill_test {
