@@ -39,6 +39,9 @@ struct ChatWindowPlace {
                                    kInput = 0x10000124, kStrip = 0x1000030B;
     static constexpr int kX = 16, kY = 112, kWidth = 360, kHeight = 80;
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
+    // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.
+    static constexpr std::uint32_t kTabLayoutKey = 0x100004B0, kTabLayout = 0x22000012;
+    static constexpr int kTabWidth = 96;
 };
 // The name of the one tab the player's saved chat layout gives the primary window.
 inline constexpr const char16_t* kChatTabName = u"General";

@@ -10,6 +10,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldFrontEnd.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
@@ -204,7 +205,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPanelKey, kPanelLayout},
                                                             {kOptionsLayoutKey, kOptionsLayout},
                                                             {kTitleLayoutKey, kTitleLayout},
-                                                            {kLogonLayoutKey, kLogonLayout}});
+                                                            {kLogonLayoutKey, kLogonLayout},
+                                                            {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout}});
 }
 
 } // namespace testworld
