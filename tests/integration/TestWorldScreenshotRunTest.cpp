@@ -520,7 +520,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 1 tab restored")) << Everything();
-    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 1 tab element")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 1 tab element, 1 shown, 96 wide")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window shows below the panel on the panel's dark blue, its strip's tab name and its
     // pane's line in the font.

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -77,10 +78,10 @@ constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4,
 constexpr PropertyID kTextEditable = 759;
 // The window's tab layout key, the tab strip's classes and values: its tabs in a row, a press
 // choosing one; a tab's index and kind.
-constexpr PropertyID kChatTabLayout = 0x100012CA;
+constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC;
 constexpr std::uint32_t kChatTabStripClass = 0x1000001D, kChatTabClass = 0x1000004B;
 constexpr UIElementID kChatTabElement = 0x1000031A;
-constexpr PropertyID kChatStripRowFlow = 441, kChatStripSelectOnPress = 1763;
+constexpr PropertyID kChatStripRowFlow = 441, kChatStripSelectOnPress = 1763, kChatStripColumns = 514;
 constexpr PropertyID kChatTabIndex = 0x100013CB, kChatTabIsTells = 0x10001630, kChatTabIsNotTells = 1607;
 
 ElementDesc ChatWindowDesc()
@@ -94,6 +95,8 @@ ElementDesc ChatWindowDesc()
     window.properties.SetEnum(kChatPageContainer, C::kPage);
     window.properties.SetEnum(kChatInputLine, C::kInput);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    // The row below the pane the strip shares its width with; the input line lies above it.
+    window.properties.SetEnum(kChatInputRow, C::kInputRow);
     // The strip that holds the window's tabs, above the pane.
     ElementDesc strip = Element(C::kStrip, kChatTabStripClass, 8, 0, C::kWidth - 16, C::kStripHeight);
     strip.properties.SetBool(kChatStripRowFlow, true);
@@ -102,6 +105,7 @@ ElementDesc ChatWindowDesc()
     ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
     page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
     window.AddChild(page);
+    window.AddChild(Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight));
     ElementDesc input = Element(C::kInput, 0x1000006C, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
     window.AddChild(input);
@@ -270,11 +274,15 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {chatui::kChatTabName, PropertyType::StringInfo},
                                   {chatui::kChatTabFilter, PropertyType::Bitfield64},
                                   {kChatTabLayout, PropertyType::Enum},
+                                  {kChatInputRow, PropertyType::Enum},
                                   {kChatStripRowFlow, PropertyType::Bool},
                                   {kChatStripSelectOnPress, PropertyType::Bool},
                                   {kChatTabIndex, PropertyType::Int},
                                   {kChatTabIsTells, PropertyType::Bool},
                                   {kChatTabIsNotTells, PropertyType::Bool}});
+    // The number of tabs the strip shows beside each other (its columns).
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kChatStripColumns) == nullptr)
+        AddMasterDefinitions(layout, {{kChatStripColumns, PropertyType::Int}});
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);

@@ -44,6 +44,23 @@ UIElement* ChatTabStrip::ItemOfTab(const chatui::ChatTabState* tab) const
     return nullptr;
 }
 
+std::int32_t ChatTabStrip::FitTabs()
+{
+    constexpr std::int32_t kNoMinimumAvailable = 512;
+    std::vector<int> widths;
+    for (std::int32_t i = 0; i < GetItemCount(); ++i) widths.push_back(ItemWidth(GetItem(i)));
+    std::int32_t minimum = 0, gap = 0;
+    const bool hasMinimum = GetIntProperty(uiprop::kMinWidth, minimum);
+    GetIntProperty(listprop::kGap, gap);
+    const std::int32_t parentWidth = GetParent() != nullptr ? GetParent()->GetWidth() : 0;
+    const std::int32_t available = std::max(parentWidth, hasMinimum ? minimum : kNoMinimumAvailable);
+    const chatui::ChatTabStripFit fit = chatui::FitChatTabStrip(widths, available, gap, minimum);
+    SetIntProperty(listprop::kColumns, fit.shownTabs);
+    SetSize(fit.width, GetHeight());
+    m_shownTabs = fit.shownTabs;
+    return fit.shownTabs;
+}
+
 std::int32_t ChatTabStrip::TabIndexOf(UIElement* item)
 {
     std::int32_t index = -1;

@@ -33,6 +33,12 @@ public:
     // item shows its tab's name at its tab's place, and the active tab's item is current.
     void ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make);
     UIElement* ItemOfTab(const chatui::ChatTabState* tab) const;
+    // Shows the tabs that fit beside each other (the larger of the parent's width and the
+    // strip's minimum width, 512 without one; the gap 2851 counts as hidden) in one row, and
+    // takes their width, never below the minimum width. The number of tabs shown.
+    std::int32_t FitTabs();
+    // What the last FitTabs showed; every item before the first.
+    std::int32_t GetShownTabs() const { return m_shownTabs < 0 ? GetItemCount() : m_shownTabs; }
     // The tab index an item carries; -1 for an element that is no tab item.
     static std::int32_t TabIndexOf(UIElement* item);
 
@@ -42,4 +48,5 @@ protected:
 private:
     // The tab each item shows; the tab is only compared, never reached through this list.
     std::vector<std::pair<const chatui::ChatTabState*, UIElement*>> m_items;
+    std::int32_t m_shownTabs = -1;
 };

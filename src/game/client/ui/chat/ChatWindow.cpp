@@ -81,10 +81,10 @@ void ChatWindow::UpdateChildren()
                                                          : nullptr;
     if (GetLocalPlayerEntity() != nullptr) RegisterWithPlayer();
     ListenToRouter();
+    id = 0;
+    m_inputRow = IsPrimary() && GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
     RestoreLayout();
     if (IsPrimary()) {
-        id = 0;
-        m_inputRow = GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
         m_send.SetSendChannelWithTarget(chatui::kDefaultSendChannel, std::u16string());
         if (!m_hearsCommands)
             if (UIElementManager* manager = GetUIElementManager()) {
@@ -142,9 +142,13 @@ int ChatWindow::RestoreLayout()
                          restored, restored == 1 ? "" : "s");
     RefreshTabStrip();
     RefreshPane();
-    if (IsPrimary() && m_tabStrip != nullptr)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab strip holds %d tab element%s\n",
-                         m_tabStrip->GetItemCount(), m_tabStrip->GetItemCount() == 1 ? "" : "s");
+    if (IsPrimary() && m_tabStrip != nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: tab strip holds %d tab element%s, %d shown, %d wide\n",
+                         m_tabStrip->GetItemCount(), m_tabStrip->GetItemCount() == 1 ? "" : "s",
+                         m_tabStrip->GetShownTabs(),
+                         m_tabStrip->GetWidth());
+    }
     return restored;
 }
 
@@ -188,6 +192,8 @@ void ChatWindow::RefreshTabStrip()
     if (m_tabs == nullptr) return;
     if (m_tabStrip != nullptr) {
         m_tabStrip->ShowTabs(*m_tabs, [this](const chatui::ChatTabState& tab) { return MakeTabElement(tab); });
+        // The primary window's strip shares its row's width with the input row below it.
+        if (IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
         return;
     }
     if (m_tabStripText == nullptr) return;

@@ -74,6 +74,8 @@ protected:
                 {ChatTabStrip::kTabIndex, PropertyType::Int},
                 {ChatTabStrip::kIsTellsTab, PropertyType::Bool},
                 {ChatTabStrip::kIsNotTellsTab, PropertyType::Bool},
+                {uiprop::kMinWidth, PropertyType::Int},
+                {listprop::kColumns, PropertyType::Int},
             };
             for (const auto& [id, type] : definitions)
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
@@ -289,6 +291,20 @@ TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelec
     EXPECT_EQ(strip->GetItem(0), kept);
     EXPECT_EQ(ChatTabStrip::TabIndexOf(kept), 0);
     EXPECT_EQ(made, 2) << "shown tabs keep their elements";
+
+    // The tabs that fit show in one row, the strip as wide as they are but never below its
+    // minimum width.
+    strip->ShowTabs(*window->GetTabs(), make);
+    ASSERT_NE(window->GetTabs()->AddDefaultTab(), nullptr);
+    strip->ShowTabs(*window->GetTabs(), make);
+    ASSERT_EQ(strip->GetItemCount(), 2);
+    EXPECT_EQ(strip->FitTabs(), 2);
+    EXPECT_EQ(strip->GetWidth(), 120);
+    ASSERT_TRUE(strip->SetIntProperty(uiprop::kMinWidth, 200));
+    EXPECT_EQ(strip->FitTabs(), 2);
+    EXPECT_EQ(strip->GetWidth(), 200);
+    std::int32_t columns = 0;
+    EXPECT_TRUE(strip->GetIntProperty(listprop::kColumns, columns) && columns == 2);
 }
 
 class NamingLinkWorld final : public chatui::ChatLinkWorld {
