@@ -738,8 +738,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The layout's primary chat window shows it in its pane.
     EXPECT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     // Its tab comes from the player's saved chat layout.
-    EXPECT_TRUE(WaitForLog("ChatWindow: primary window built, 1 tab restored")) << Everything();
-    EXPECT_TRUE(WaitForLog("ChatWindow: tab strip holds 1 tab element, 1 shown, 96 wide")) << Everything();
+    EXPECT_TRUE(WaitForLog("ChatWindow: primary window built, 2 tabs restored")) << Everything();
+    EXPECT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements, 2 shown, 192 wide")) << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();

@@ -244,11 +244,13 @@ void SetText(ElementDesc& desc, const char16_t* text)
 
 PropertyValue PlayerChatLayout()
 {
-    StringInfo name;
+    StringInfo name, second;
     name.SetRawLiteral(RefWString(kChatTabName));
+    second.SetRawLiteral(RefWString(kSecondChatTabName));
     PropertyValue record;
     // The chat bridge hands the chat server's lines to the windows on the default send channel.
-    chatui::WriteChatWindowRecord(-1, {{name, chatui::kDefaultSendChannel}}, record);
+    chatui::WriteChatWindowRecord(-1, {{name, chatui::kDefaultSendChannel}, {second, chatui::kDefaultSendChannel}},
+                                  record);
     PropertyValue layout(chatui::kSavedChatLayout);
     layout.Append(record);
     return layout;

@@ -44,8 +44,9 @@ struct ChatWindowPlace {
     static constexpr std::uint32_t kTabLayoutKey = 0x100004B0, kTabLayout = 0x22000012;
     static constexpr int kTabWidth = 96;
 };
-// The name of the one tab the player's saved chat layout gives the primary window.
+// The names of the two tabs the player's saved chat layout gives the primary window.
 inline constexpr const char16_t* kChatTabName = u"General";
+inline constexpr const char16_t* kSecondChatTabName = u"Trade";
 
 // A layout element of `type` at its place within its parent, and its text as a literal.
 ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -58,7 +59,7 @@ void SetText(ElementDesc& desc, const char16_t* text);
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 // The player's saved chat layout: the primary window's record (it has no index of its own) with
-// one tab on the channel the chat lines come on. Call it after AddTestWorldInterface.
+// two tabs on the channel the chat lines come on. Call it after AddTestWorldInterface.
 PropertyValue PlayerChatLayout();
 
 } // namespace testworld
