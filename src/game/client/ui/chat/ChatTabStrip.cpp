@@ -36,6 +36,20 @@ void ChatTabStrip::ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make
     SetCurrentItem(ItemOfTab(tabs.Active()), false);
 }
 
+int ChatTabStrip::HandleMessage(UIMessage& message)
+{
+    // A press on a tab element (a button that takes the pointer itself) reaches the strip in
+    // that element's coordinates, where the list box would find the wrong item: the pressed
+    // element is the item.
+    if (message.type == uimsg::kInputDown && message.param1 == uiaction::kSelect && message.target != this)
+        for (UIElement* element = message.target; element != nullptr && element != this; element = element->GetParent())
+            if (IndexOfItem(element) >= 0) {
+                SetCurrentItem(element, true);
+                return kUIHandled;
+            }
+    return UIElement_ListBox::HandleMessage(message);
+}
+
 UIElement* ChatTabStrip::ItemOfTab(const chatui::ChatTabState* tab) const
 {
     if (tab == nullptr) return nullptr;

@@ -29,6 +29,9 @@ public:
     ChatTabStrip(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc) {}
     ~ChatTabStrip() override = default;
 
+    // A press on a tab element chooses that tab.
+    int HandleMessage(UIMessage& message) override;
+
     // Brings the items in line with the tabs: new tabs get an item, gone tabs lose theirs, each
     // item shows its tab's name at its tab's place, and the active tab's item is current.
     void ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make);

@@ -276,8 +276,15 @@ TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelec
     EXPECT_EQ(TextOf(AsTextElement(strip->GetItem(1))), u"Trade");
     EXPECT_EQ(strip->GetCurrentItem(), strip->GetItem(0)) << "the active tab is marked";
 
-    // The click on the second tab's element makes the second tab the active one, and its pane shows.
-    strip->SetCurrentItem(strip->GetItem(1), true);
+    // A press on the second tab's element, in that element's own coordinates, makes the second
+    // tab the active one, and its pane shows.
+    UIMessage press;
+    press.type = uimsg::kInputDown;
+    press.param1 = uiaction::kSelect;
+    press.target = strip->GetItem(1);
+    press.localX = 4;
+    press.localY = 4;
+    strip->HandleMessage(press);
     EXPECT_EQ(window->GetTabs()->Active(), window->GetTabs()->TabAt(1));
     EXPECT_EQ(strip->GetCurrentItem(), strip->GetItem(1));
     router->Deliver({0x2, u"Trader: wares"});
