@@ -554,13 +554,16 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
-    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 1 tab restored")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 2 tabs restored")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements, 2 shown, 192 wide")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window shows below the panel on the panel's dark blue, its strip's tab name and its
     // pane's line in the font.
     const Picture shot = TakeShot("test-world-chat.jpg", window);
     using C = ChatWindowPlace;
-    int dark = 0, windowPixels = 0, lit = 0, stripLit = 0;
+    int dark = 0, windowPixels = 0, lit = 0, stripLit = 0, tabLit = 0;
+    // The strip's first tab element sits at the strip's left edge, as wide as a tab.
+    const int tabLeft = C::kX + 8, tabRight = tabLeft + C::kTabWidth;
     for (int y = C::kY; y < C::kY + C::kHeight && y < shot.height; ++y)
         for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
             const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
@@ -568,13 +571,19 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
             ++windowPixels;
             if (blue < kDarkPanel && red < kDarkPanel && blue > red) ++dark;
             const bool white = std::min({blue, green, red}) > kNearWhite;
-            if (white && y < C::kY + C::kStripHeight) ++stripLit;
+            if (white && y < C::kY + C::kStripHeight) {
+                ++stripLit;
+                if (x >= tabLeft && x < tabRight) ++tabLit;
+            }
             if (white && y >= C::kY + C::kPageY && y < C::kY + C::kPageY + C::kPaneHeight) ++lit;
         }
     EXPECT_GE(dark, windowPixels / 2) << "the chat window does not show: " << dark << " of " << windowPixels;
     EXPECT_GE(lit, kTitlePixels) << "the chat pane's line does not show";
-    // "General": fewer letters than the panel's title.
-    EXPECT_GE(stripLit, kTitlePixels / 3) << "the chat window's tab strip does not show its tab";
+    // "General" and "Trade": fewer letters than the panel's title.
+    EXPECT_GE(stripLit, kTitlePixels / 3) << "the chat window's tab strip does not show its tabs";
+    // The panel's texts above reach into the strip's rows further right; the tab's name shows
+    // within its element.
+    EXPECT_GE(tabLit, kTitlePixels / 3) << "the tab element does not show the tab's name";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     // "/help" typed into the focused input line and sent with Return: the chat command registry

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -75,6 +76,13 @@ ElementDesc ItemSlot()
 constexpr PropertyID kChatPrimary = 0x100006F3, kChatPageContainer = 0x100006F4, kChatInputLine = 0x10000E17;
 // The text element's editable flag: the input line takes typing.
 constexpr PropertyID kTextEditable = 759;
+// The window's tab layout key, the tab strip's classes and values: its tabs in a row, a press
+// choosing one; a tab's index and kind.
+constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC;
+constexpr std::uint32_t kChatTabStripClass = 0x1000001D, kChatTabClass = 0x1000004B;
+constexpr UIElementID kChatTabElement = 0x1000031A;
+constexpr PropertyID kChatStripRowFlow = 441, kChatStripSelectOnPress = 1763, kChatStripColumns = 514;
+constexpr PropertyID kChatTabIndex = 0x100013CB, kChatTabIsTells = 0x10001630, kChatTabIsNotTells = 1607;
 
 ElementDesc ChatWindowDesc()
 {
@@ -86,11 +94,18 @@ ElementDesc ChatWindowDesc()
     window.properties.SetBool(kChatPrimary, true);
     window.properties.SetEnum(kChatPageContainer, C::kPage);
     window.properties.SetEnum(kChatInputLine, C::kInput);
-    // The strip that names the window's tabs, above the pane.
-    window.AddChild(Element(C::kStrip, 16, 8, 0, C::kWidth - 16, C::kStripHeight));
+    window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    // The row below the pane the strip shares its width with; the input line lies above it.
+    window.properties.SetEnum(kChatInputRow, C::kInputRow);
+    // The strip that holds the window's tabs, above the pane.
+    ElementDesc strip = Element(C::kStrip, kChatTabStripClass, 8, 0, C::kWidth - 16, C::kStripHeight);
+    strip.properties.SetBool(kChatStripRowFlow, true);
+    strip.properties.SetBool(kChatStripSelectOnPress, true);
+    window.AddChild(strip);
     ElementDesc page = Element(C::kPage, 14, 0, C::kPageY, C::kWidth, C::kPaneHeight);
     page.AddChild(Element(C::kPane, 16, 8, 4, C::kWidth - 16, C::kPaneHeight - 4));
     window.AddChild(page);
+    window.AddChild(Element(C::kInputRow, 14, 8, C::kInputY, C::kWidth - 16, C::kInputHeight));
     ElementDesc input = Element(C::kInput, 0x1000006C, 8, C::kInputY, C::kWidth - 16, C::kInputHeight);
     input.properties.SetBool(kTextEditable, true);
     window.AddChild(input);
@@ -118,6 +133,18 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     panel.AddChild(ItemSlot());
     layout->AddElement(panel);
     layout->AddElement(ChatWindowDesc());
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+// One tab of the chat window's strip: a button the window names.
+std::vector<std::uint8_t> ChatTabLayout(std::uint32_t dataVersion)
+{
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(ChatWindowPlace::kTabLayout);
+    layout->AddElement(Element(kChatTabElement, kChatTabClass, 0, 0, ChatWindowPlace::kTabWidth,
+                               ChatWindowPlace::kStripHeight));
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -217,11 +244,13 @@ void SetText(ElementDesc& desc, const char16_t* text)
 
 PropertyValue PlayerChatLayout()
 {
-    StringInfo name;
+    StringInfo name, second;
     name.SetRawLiteral(RefWString(kChatTabName));
+    second.SetRawLiteral(RefWString(kSecondChatTabName));
     PropertyValue record;
     // The chat bridge hands the chat server's lines to the windows on the default send channel.
-    chatui::WriteChatWindowRecord(-1, {{name, chatui::kDefaultSendChannel}}, record);
+    chatui::WriteChatWindowRecord(-1, {{name, chatui::kDefaultSendChannel}, {second, chatui::kDefaultSendChannel}},
+                                  record);
     PropertyValue layout(chatui::kSavedChatLayout);
     layout.Append(record);
     return layout;
@@ -245,7 +274,17 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                   {chatui::kChatTabRecords, PropertyType::Array},
                                   {chatui::kChatTabRecord, PropertyType::Struct},
                                   {chatui::kChatTabName, PropertyType::StringInfo},
-                                  {chatui::kChatTabFilter, PropertyType::Bitfield64}});
+                                  {chatui::kChatTabFilter, PropertyType::Bitfield64},
+                                  {kChatTabLayout, PropertyType::Enum},
+                                  {kChatInputRow, PropertyType::Enum},
+                                  {kChatStripRowFlow, PropertyType::Bool},
+                                  {kChatStripSelectOnPress, PropertyType::Bool},
+                                  {kChatTabIndex, PropertyType::Int},
+                                  {kChatTabIsTells, PropertyType::Bool},
+                                  {kChatTabIsNotTells, PropertyType::Bool}});
+    // The number of tabs the strip shows beside each other (its columns).
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kChatStripColumns) == nullptr)
+        AddMasterDefinitions(layout, {{kChatStripColumns, PropertyType::Int}});
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);
@@ -257,6 +296,11 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemPicture, kItemPictureColour, 32, dataVersion));
     Replace(layout.localFiles, kFirstScreenLayout, FirstScreenLayout(dataVersion));
     Replace(layout.localFiles, kGrammar, Grammar(dataVersion));
+    datfiletest::BuildFile tabLayout;
+    tabLayout.id = ChatWindowPlace::kTabLayout;
+    tabLayout.version = dataVersion;
+    tabLayout.bytes = ChatTabLayout(dataVersion);
+    layout.localFiles.push_back(std::move(tabLayout));
     Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
     Replace(layout.generalFiles, kTextDataMap,
             clcachetest::DIDMapFile(kTextDataMap,

@@ -36,12 +36,17 @@ struct InterfacePanel {
 // (a text element in its page container) over its input line (class 0x1000006C).
 struct ChatWindowPlace {
     static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
-                                   kInput = 0x10000124, kStrip = 0x1000030B;
+                                   kInput = 0x10000124, kStrip = 0x1000030B,
+                                   kInputRow = 0x10000125;
     static constexpr int kX = 16, kY = 112, kWidth = 360, kHeight = 80;
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
+    // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.
+    static constexpr std::uint32_t kTabLayoutKey = 0x100004B0, kTabLayout = 0x22000012;
+    static constexpr int kTabWidth = 96;
 };
-// The name of the one tab the player's saved chat layout gives the primary window.
+// The names of the two tabs the player's saved chat layout gives the primary window.
 inline constexpr const char16_t* kChatTabName = u"General";
+inline constexpr const char16_t* kSecondChatTabName = u"Trade";
 
 // A layout element of `type` at its place within its parent, and its text as a literal.
 ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
@@ -54,7 +59,7 @@ void SetText(ElementDesc& desc, const char16_t* text);
 void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 // The player's saved chat layout: the primary window's record (it has no index of its own) with
-// one tab on the channel the chat lines come on. Call it after AddTestWorldInterface.
+// two tabs on the channel the chat lines come on. Call it after AddTestWorldInterface.
 PropertyValue PlayerChatLayout();
 
 } // namespace testworld

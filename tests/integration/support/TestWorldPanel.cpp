@@ -13,6 +13,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -278,7 +279,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kOptionsLayoutKey, kOptionsLayout},
                                                             {kTitleLayoutKey, kTitleLayout},
                                                             {kLogonLayoutKey, kLogonLayout},
-                                                            {kGameWindowLayoutKey, kGameWindowLayout}});
+                                                            {kGameWindowLayoutKey, kGameWindowLayout},
+                                                            {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout}});
 }
 
 } // namespace testworld

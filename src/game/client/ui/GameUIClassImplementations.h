@@ -15,6 +15,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/chat/ChatInputLine.h"
+#include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"

@@ -12,6 +12,7 @@
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "shell/prefs/UserDataFolder.h"
@@ -70,17 +71,20 @@ void ChatWindow::UpdateChildren()
     std::uint32_t id = 0;
     m_pageContainer = GetEnumProperty(kPageContainer, id) && id != 0 ? FindDescendant(id) : nullptr;
     m_paneText = FirstText(m_pageContainer);
-    m_tabStripText = FirstText(FindDescendant(kTabStripElement));
+    UIElement* strip = FindDescendant(kTabStripElement);
+    m_tabStrip = strip != nullptr && strip->IsA(ChatTabStrip::kClassId) != nullptr ? dynamic_cast<ChatTabStrip*>(strip)
+                                                                                    : nullptr;
+    m_tabStripText = m_tabStrip == nullptr ? FirstText(strip) : nullptr;
     Tabs();
     id = 0;
     m_inputLine = GetEnumProperty(kInputLineElement, id) ? AsTextElement(FindChildElementOfType16(this, id))
                                                          : nullptr;
     if (GetLocalPlayerEntity() != nullptr) RegisterWithPlayer();
     ListenToRouter();
+    id = 0;
+    m_inputRow = IsPrimary() && GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
     RestoreLayout();
     if (IsPrimary()) {
-        id = 0;
-        m_inputRow = GetEnumProperty(kInputRowElement, id) && id != 0 ? FindDescendant(id) : nullptr;
         m_send.SetSendChannelWithTarget(chatui::kDefaultSendChannel, std::u16string());
         if (!m_hearsCommands)
             if (UIElementManager* manager = GetUIElementManager()) {
@@ -138,6 +142,13 @@ int ChatWindow::RestoreLayout()
                          restored, restored == 1 ? "" : "s");
     RefreshTabStrip();
     RefreshPane();
+    if (IsPrimary() && m_tabStrip != nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: tab strip holds %d tab element%s, %d shown, %d wide\n",
+                         m_tabStrip->GetItemCount(), m_tabStrip->GetItemCount() == 1 ? "" : "s",
+                         m_tabStrip->GetShownTabs(),
+                         m_tabStrip->GetWidth());
+    }
     return restored;
 }
 
@@ -167,9 +178,25 @@ bool ChatWindow::SelectTab(chatui::ChatTabState* tab)
     return true;
 }
 
+UIElement* ChatWindow::MakeTabElement(const chatui::ChatTabState& tab)
+{
+    std::uint32_t key = 0;
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr || !GetEnumProperty(tab.tells ? kTellsTabLayout : kTabLayout, key) || key == 0)
+        return nullptr;
+    return manager->CreateElementFromMappedLayout(nullptr, key, kTabLayoutElement);
+}
+
 void ChatWindow::RefreshTabStrip()
 {
-    if (m_tabStripText == nullptr || m_tabs == nullptr) return;
+    if (m_tabs == nullptr) return;
+    if (m_tabStrip != nullptr) {
+        m_tabStrip->ShowTabs(*m_tabs, [this](const chatui::ChatTabState& tab) { return MakeTabElement(tab); });
+        // The primary window's strip shares its row's width with the input row below it.
+        if (IsPrimary() && m_inputRow != nullptr) m_tabStrip->FitTabs();
+        return;
+    }
+    if (m_tabStripText == nullptr) return;
     std::u16string names;
     for (std::size_t i = 0; i < m_tabs->Count(); ++i) {
         if (!names.empty()) names += u"  ";
@@ -201,6 +228,17 @@ void ChatWindow::RegisterWithPlayer()
 
 int ChatWindow::HandleMessage(UIMessage& message)
 {
+    // A click on a tab made it the strip's current item: its tab becomes the active one.
+    if (m_tabStrip != nullptr && message.target == m_tabStrip && message.type == listmsg::kCurrentChanged &&
+        m_tabs != nullptr) {
+        const std::int32_t index = ChatTabStrip::TabIndexOf(reinterpret_cast<UIElement*>(message.param2));
+        if (chatui::ChatTabState* tab = index >= 0 ? m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
+            tab != nullptr && tab != m_tabs->Active()) {
+            SelectTab(tab);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab %d selected\n", index);
+        }
+        return kUIHandledStop;
+    }
     if (m_inputLine != nullptr && message.target == m_inputLine) {
         if (message.type == UIElement_Text::kMsgCharacter && message.param1 == kSpace) {
             ApplyChannelCommand();

@@ -6,7 +6,10 @@
 // the send command (162) sends the input through the ChatLineRouter, or focuses the input when
 // it has not the focus. The lines the router delivers pass the pane's channel filter. Once the
 // player exists the window restores its tabs from the player's saved chat layout; the pane then
-// shows the active tab's lines and the text below the descendant 0x1000030B names the tabs.
+// shows the active tab's lines. The descendant 0x1000030B is the tab strip: a ChatTabStrip holds
+// one tab element a tab, made from the mapped layout the window names for chat tabs (0x100012CA)
+// or the tells tab (0x10000602), and a click on a tab selects it; any other strip element shows
+// the tabs' names as its text.
 // Main thread only.
 #pragma once
 
@@ -23,6 +26,7 @@
 #include "game/client/ui/chat/ChatSendState.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 
+class ChatTabStrip;
 class UIElement_Text;
 
 class ChatWindow : public UIElement_Type14, public ECM_Session {
@@ -37,6 +41,10 @@ public:
     static constexpr PropertyID kTellsTabOption = 0x100006BF;
     // The descendant that holds the tab strip.
     static constexpr UIElementID kTabStripElement = 0x1000030B;
+    // The layout keys of a chat tab's and the tells tab's element, and that element's id in them.
+    static constexpr PropertyID kTabLayout = 0x100012CA;
+    static constexpr PropertyID kTellsTabLayout = 0x10000602;
+    static constexpr UIElementID kTabLayoutElement = 0x1000031A;
     // Key commands of the window.
     static constexpr std::uint32_t kCommandEscape = 145;
     static constexpr std::uint32_t kCommandSend = 162;
@@ -86,6 +94,7 @@ public:
     const chatui::ChatPaneLines& GetLines() const { return m_lines; }
     chatui::ChatTabSet* GetTabs() const { return m_tabs.get(); }
     UIElement_Text* GetTabStripText() const { return m_tabStripText; }
+    ChatTabStrip* GetTabStrip() const { return m_tabStrip; }
     const chatui::ChatSendState& GetSendState() const { return m_send; }
     const chatui::ChatCommandWords& GetCommandWords() const { return m_words; }
     bool InputHasFocus() const;
@@ -94,6 +103,7 @@ private:
     void ClearInput();
     void RefreshPane();
     void RefreshTabStrip();
+    UIElement* MakeTabElement(const chatui::ChatTabState& tab);
     chatui::ChatTabSet& Tabs();
     void ListenToRouter();
 
@@ -102,6 +112,7 @@ private:
     UIElement_Text* m_inputLine = nullptr;
     UIElement_Text* m_paneText = nullptr;
     UIElement_Text* m_tabStripText = nullptr;
+    ChatTabStrip* m_tabStrip = nullptr;
     std::unique_ptr<chatui::ChatTabSet> m_tabs;
     bool m_restored = false;
     chatui::ChatSendState m_send;

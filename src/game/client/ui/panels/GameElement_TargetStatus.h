@@ -25,8 +25,5 @@ public:
     InstanceID GetBoundPlayer() const { return m_player; }
 
 private:
-    std::uint32_t m_words[6] = {};
-    std::uint32_t m_spare = 0;
-    std::uint32_t m_seventhWord = 0;
     InstanceID m_player = kInvalidEntityInstanceID;
 };

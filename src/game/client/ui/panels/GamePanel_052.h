@@ -30,8 +30,6 @@ public:
     InstanceID GetBoundPlayer() const { return m_player; }
 
 private:
-    std::uint32_t m_words[2] = {};
     StringInfo m_text;
-    std::uint32_t m_word = 0;
     InstanceID m_player = kInvalidEntityInstanceID;
 };

@@ -50,7 +50,6 @@ private:
     DID m_dataIds[20] = {};
     TableSet m_tables;
     TableSetWithList m_tablesWithList;
-    std::uint32_t m_moreWords[4] = {};
     WordTable m_lastTable{kTableBuckets};
     bool m_flags[4] = {};
 };

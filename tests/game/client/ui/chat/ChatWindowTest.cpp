@@ -13,9 +13,12 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatTabStrip.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -68,6 +71,11 @@ protected:
                 {chatui::kChatTabRecord, PropertyType::Struct},
                 {chatui::kChatTabName, PropertyType::StringInfo},
                 {chatui::kChatTabFilter, PropertyType::Bitfield64},
+                {ChatTabStrip::kTabIndex, PropertyType::Int},
+                {ChatTabStrip::kIsTellsTab, PropertyType::Bool},
+                {ChatTabStrip::kIsNotTellsTab, PropertyType::Bool},
+                {uiprop::kMinWidth, PropertyType::Int},
+                {listprop::kColumns, PropertyType::Int},
             };
             for (const auto& [id, type] : definitions)
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
@@ -85,7 +93,8 @@ protected:
         entities.SetLocalPlayer(nullptr);
     }
 
-    ChatWindow* BuildWindow(bool primary, bool withStrip = false)
+    // A strip class of 0 builds no strip.
+    ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0)
     {
         ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
         auto set = [&](PropertyID id, auto apply) {
@@ -100,7 +109,7 @@ protected:
         page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, 160));
         desc.AddChild(page);
         desc.AddChild(uitest::MakeDesc(kInput, 16, 0, 170, 300, 20));
-        if (withStrip) desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, 16, 0, 0, 300, 16));
+        if (stripClass != 0) desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, stripClass, 0, 0, 300, 16));
         return dynamic_cast<ChatWindow*>(kit.World().Build(desc));
     }
     static std::u16string TextOf(UIElement_Text* text)
@@ -215,7 +224,7 @@ TEST_F(ChatWindowElement, restoresItsTabsFromThePlayersSavedLayoutAndShowsThemIn
     ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), layout));
     chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
 
-    ChatWindow* window = BuildWindow(true, true);
+    ChatWindow* window = BuildWindow(true, 16);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->GetTabs(), nullptr);
     ASSERT_EQ(window->GetTabs()->Count(), 1u);
@@ -227,6 +236,82 @@ TEST_F(ChatWindowElement, restoresItsTabsFromThePlayersSavedLayoutAndShowsThemIn
     router->Deliver({0x2, u"elsewhere"});
     EXPECT_EQ(TextOf(window->GetPaneText()), u"Guide: hello");
     EXPECT_EQ(window->RestoreLayout(), 0) << "once";
+}
+
+TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelectsItsTab)
+{
+    StringInfo first, second;
+    first.SetRawLiteral(RefWString(u"Main"));
+    second.SetRawLiteral(RefWString(u"Trade"));
+    PropertyValue record;
+    ASSERT_TRUE(chatui::WriteChatWindowRecord(-1, {{first, 0x10}, {second, 0x2}}, record));
+    PropertyValue layout(chatui::kSavedChatLayout);
+    layout.Append(record);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), layout));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    ChatTabStrip* strip = window->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(window->GetTabStripText(), nullptr);
+    EXPECT_EQ(strip->GetItemCount(), 0) << "this world maps no tab layout: the tabs get no elements";
+    ASSERT_EQ(window->GetTabs()->Count(), 2u);
+
+    UIElementID next = 0x760;
+    int made = 0;
+    const auto make = [&](const chatui::ChatTabState&) {
+        ++made;
+        return kit.World().Build(uitest::MakeDesc(next++, 16, 0, 0, 60, 16));
+    };
+    strip->ShowTabs(*window->GetTabs(), make);
+    ASSERT_EQ(strip->GetItemCount(), 2);
+    for (std::int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(ChatTabStrip::TabIndexOf(strip->GetItem(i)), i);
+        bool tells = true, notTells = false;
+        EXPECT_TRUE(strip->GetItem(i)->GetBoolProperty(ChatTabStrip::kIsTellsTab, tells) && !tells);
+        EXPECT_TRUE(strip->GetItem(i)->GetBoolProperty(ChatTabStrip::kIsNotTellsTab, notTells) && notTells);
+    }
+    EXPECT_EQ(TextOf(AsTextElement(strip->GetItem(0))), u"Main");
+    EXPECT_EQ(TextOf(AsTextElement(strip->GetItem(1))), u"Trade");
+    EXPECT_EQ(strip->GetCurrentItem(), strip->GetItem(0)) << "the active tab is marked";
+
+    // A press on the second tab's element, in that element's own coordinates, makes the second
+    // tab the active one, and its pane shows.
+    UIMessage press;
+    press.type = uimsg::kInputDown;
+    press.param1 = uiaction::kSelect;
+    press.target = strip->GetItem(1);
+    press.localX = 4;
+    press.localY = 4;
+    strip->HandleMessage(press);
+    EXPECT_EQ(window->GetTabs()->Active(), window->GetTabs()->TabAt(1));
+    EXPECT_EQ(strip->GetCurrentItem(), strip->GetItem(1));
+    router->Deliver({0x2, u"Trader: wares"});
+    EXPECT_EQ(TextOf(window->GetPaneText()), u"Trader: wares");
+
+    // A closed tab loses its element; the one left keeps its own and its new index.
+    UIElement* kept = strip->GetItem(1);
+    ASSERT_TRUE(window->GetTabs()->CloseTab(window->GetTabs()->TabAt(0)));
+    strip->ShowTabs(*window->GetTabs(), make);
+    ASSERT_EQ(strip->GetItemCount(), 1);
+    EXPECT_EQ(strip->GetItem(0), kept);
+    EXPECT_EQ(ChatTabStrip::TabIndexOf(kept), 0);
+    EXPECT_EQ(made, 2) << "shown tabs keep their elements";
+
+    // The tabs that fit show in one row, the strip as wide as they are but never below its
+    // minimum width.
+    strip->ShowTabs(*window->GetTabs(), make);
+    ASSERT_NE(window->GetTabs()->AddDefaultTab(), nullptr);
+    strip->ShowTabs(*window->GetTabs(), make);
+    ASSERT_EQ(strip->GetItemCount(), 2);
+    EXPECT_EQ(strip->FitTabs(), 2);
+    EXPECT_EQ(strip->GetWidth(), 120);
+    ASSERT_TRUE(strip->SetIntProperty(uiprop::kMinWidth, 200));
+    EXPECT_EQ(strip->FitTabs(), 2);
+    EXPECT_EQ(strip->GetWidth(), 200);
+    std::int32_t columns = 0;
+    EXPECT_TRUE(strip->GetIntProperty(listprop::kColumns, columns) && columns == 2);
 }
 
 class NamingLinkWorld final : public chatui::ChatLinkWorld {
