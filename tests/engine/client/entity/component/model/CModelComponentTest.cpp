@@ -554,6 +554,41 @@ TEST_F(ModelComponentTest, aCapturedTextureWhoseContentsAreLostSendsTheModelBack
     entity.DetachAllComponents();
 }
 
+// Without a combined material in the data a job builds no mesh: the shown model's update must
+// not queue the same job again on every frame, until the model is rebuilt.
+TEST_F(ModelComponentTest, aCombineJobWithoutItsMaterialIsNotRepeatedUntilTheModelIsRebuilt)
+{
+    RecordingCombiningQueue queue;
+    queue.captureResource = queue.makeTextures = true;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+    entity.AttachComponent(model);
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    model->SetRenderFrameNumber(1);
+    model->UpdateMaterials(true);
+    model->AllowMeshCombining(true);
+    model->Update();
+    ASSERT_EQ(1u, queue.appended.size());
+    bool done = false;
+    model->RunCombineJob(done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(nullptr, model->GetCombinedMesh());
+    EXPECT_TRUE(model->IsCombineMaterialMissing());
+    EXPECT_FALSE(model->IsCombineFailed());
+    for (int frame = 0; frame < 3; ++frame)
+        model->Update();
+    EXPECT_EQ(1u, queue.appended.size()) << "nothing changed: the job would build nothing again";
+    model->UpdateMaterials(true);
+    EXPECT_FALSE(model->IsCombineMaterialMissing());
+    model->Update();
+    EXPECT_EQ(2u, queue.appended.size()) << "a rebuilt model tries again";
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
 TEST_F(TexturedModelTest, aCombineJobWaitsWhileATextureOfTheModelIsNotReadyAndRetries)
 {
     RenderTexture* texture = AddTexturedAppearance();
