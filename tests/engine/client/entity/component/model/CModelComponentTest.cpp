@@ -128,6 +128,19 @@ protected:
         animation->Release();
         return animation;
     }
+    // A built, skinned one-part model of the entity, its materials applied, allowed to combine.
+    CModelComponent* MakeCombinableModel(WorldEntity& entity)
+    {
+        AttachAnimation(entity, kSetup);
+        CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+        entity.AttachComponent(model);
+        HRESULT result = E_FAIL;
+        model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+        model->SetRenderFrameNumber(1);
+        model->UpdateMaterials(true);
+        model->AllowMeshCombining(true);
+        return model;
+    }
 
     std::vector<EntityComponent*> made;
 };
@@ -527,14 +540,7 @@ TEST_F(ModelComponentTest, aCapturedTextureWhoseContentsAreLostSendsTheModelBack
     queue.captureResource = queue.makeTextures = true;
     SetMeshCombiningQueue(&queue);
     WorldEntity entity;
-    AttachAnimation(entity, kSetup);
-    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
-    entity.AttachComponent(model);
-    HRESULT result = E_FAIL;
-    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
-    model->SetRenderFrameNumber(1);
-    model->UpdateMaterials(true);
-    model->AllowMeshCombining(true);
+    CModelComponent* model = MakeCombinableModel(entity);
     model->RequestMeshCombining();
     bool done = false;
     model->RunCombineJob(done);
@@ -562,14 +568,7 @@ TEST_F(ModelComponentTest, aCombineJobWithoutItsMaterialIsNotRepeatedUntilTheMod
     queue.captureResource = queue.makeTextures = true;
     SetMeshCombiningQueue(&queue);
     WorldEntity entity;
-    AttachAnimation(entity, kSetup);
-    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
-    entity.AttachComponent(model);
-    HRESULT result = E_FAIL;
-    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
-    model->SetRenderFrameNumber(1);
-    model->UpdateMaterials(true);
-    model->AllowMeshCombining(true);
+    CModelComponent* model = MakeCombinableModel(entity);
     model->Update();
     ASSERT_EQ(1u, queue.appended.size());
     bool done = false;
