@@ -1336,11 +1336,26 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+// A phantom learns its overlaps from the broad phase and never takes a contact response, so
+// contact points between it and a body would be computed on every step for nobody: a phantom
+// over resting bodies kept the narrow phase solving their penetration while the world idled.
+// The kit's own phantom queries (casts, closest points) find their algorithms themselves.
+struct PhantomlessDispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
+    {
+        if (a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
+            b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 } // namespace physkit_world
 
 struct KitWorld::BulletParts {
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    physkit_world::PhantomlessDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btGhostPairCallback ghostCallback;
@@ -1384,6 +1399,11 @@ void KitWorld::SetCollisionFilter(const KitCollisionFilter* filter)
 bool KitWorld::PairEnabled(const KitWorldObject& a, const KitWorldObject& b) const
 {
     return m_filter == nullptr || m_filter->IsCollisionEnabled(a, b);
+}
+
+std::size_t KitWorld::GetContactManifoldCount() const noexcept
+{
+    return m_bullet != nullptr ? static_cast<std::size_t>(m_bullet->dispatcher.getNumManifolds()) : 0;
 }
 
 bool KitWorld::Contains(const KitWorldObject* object) const noexcept

@@ -654,6 +654,9 @@ public:
     void RayCastObjects(const KitVector& from, const KitVector& to, const RayVisitor& visit) const;
     std::size_t GetObjectCount() const noexcept { return m_objects.size(); }
     bool Contains(const KitWorldObject* object) const noexcept;
+    // The contact sets the narrow phase keeps between bodies near each other (0 on the null
+    // back end).
+    std::size_t GetContactManifoldCount() const noexcept;
     float GetCollisionTolerance() const noexcept { return m_settings.collisionTolerance; }
 
     // The pair decision the world applies (enabled without a filter).

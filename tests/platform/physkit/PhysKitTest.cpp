@@ -268,6 +268,45 @@ TEST(KitWorld, aFixedBodyStaysAsleepAndTheBoxesRestingOnItFallAsleep)
     floorShape->RemoveReference();
 }
 
+// A phantom lying over bodies (a fixed floor, a box asleep on it, a keyframed body that never
+// sleeps) keeps no contact sets with them, whatever they do, yet still sees them all; the box
+// and the floor still touch, and a box dropped through the phantom still lands.
+TEST(KitWorld, aPhantomOverBodiesSeesThemWithoutContactWork)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({20.0f, 20.0f, 0.5f});
+    KitShape* regionShape = KitShape::CreateBox({5.0f, 5.0f, 5.0f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    KitRigidBody* box = MakeBox(shape, KitMotionType::BoxInertia, {0, 0, 0.5f});
+    KitRigidBody* mover = MakeBox(shape, KitMotionType::Keyframed, {3, 0, 1});
+    KitPhantom* region = KitPhantom::Create(regionShape, KitTransform{});
+    world.AddEntity(floor);
+    world.AddEntity(box);
+    world.AddEntity(mover);
+    world.AddPhantom(region);
+    for (int i = 0; i < 600 && box->IsActive(); ++i)
+        world.Step(1.0f / 60.0f);
+    ASSERT_FALSE(box->IsActive());
+    EXPECT_EQ(world.GetContactManifoldCount(), 1u); // the box on the floor
+    std::vector<KitWorldObject*> seen = region->GetOverlaps();
+    std::sort(seen.begin(), seen.end());
+    std::vector<KitWorldObject*> expected{floor, box, mover};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+    KitRigidBody* dropped = MakeBox(shape, KitMotionType::BoxInertia, {-2, 0, 3});
+    world.AddEntity(dropped);
+    for (int i = 0; i < 600 && dropped->IsActive(); ++i)
+        world.Step(1.0f / 60.0f);
+    EXPECT_NEAR(dropped->GetTransform().position.z, 0.5f, 0.05f);
+    EXPECT_EQ(world.GetContactManifoldCount(), 2u);
+    for (KitWorldObject* o : std::vector<KitWorldObject*>{floor, box, mover, dropped, region})
+        o->RemoveReference();
+    shape->RemoveReference();
+    floorShape->RemoveReference();
+    regionShape->RemoveReference();
+}
+
 TEST(KitWorld, removalListenersHearABodyLeaveItsWorldOnce)
 {
     struct Counting final : KitRemovalListener {

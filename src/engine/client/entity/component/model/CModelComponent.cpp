@@ -899,6 +899,7 @@ void CModelComponent::Rebuild()
     RebuildScenePorts();
     if (MeshCombiningQueue* queue = GetMeshCombiningQueue()) m_combinedReleaseTime = queue->CurrentTime();
     m_combineFailed = false;
+    m_combineMaterialMissing = false;
     ReleaseCombinedMesh();
 }
 
@@ -1230,7 +1231,8 @@ SceneMeshPort* CModelComponent::CombinedMesh() const
 void CModelComponent::RequestMeshCombining()
 {
     m_combineRequested = true;
-    if (m_combineAllowed && m_combined.mesh == nullptr && !m_combineFailed) QueueDecision();
+    if (m_combineAllowed && m_combined.mesh == nullptr && !m_combineFailed && !m_combineMaterialMissing)
+        QueueDecision();
 }
 
 void CModelComponent::AllowMeshCombining(bool allow)
@@ -1307,6 +1309,7 @@ HRESULT CModelComponent::CombineJobSteps()
         object->Release();
         object = nullptr;
     }
+    m_combineMaterialMissing = object == nullptr;
     if (auto* material = static_cast<Material*>(object)) {
         auto* instance = new MaterialInstance();
         instance->SetMaterial(material);

@@ -247,6 +247,7 @@ public:
     const std::vector<std::uint16_t>& GetCombinedVertexList() const noexcept { return m_combined.duplicated; }
     bool IsCombineQueued() const noexcept { return m_combineQueued; }
     bool IsCombineFailed() const noexcept { return m_combineFailed; }
+    bool IsCombineMaterialMissing() const noexcept { return m_combineMaterialMissing; }
     bool IsCombinedReady() const noexcept { return m_combinedReady; }
     std::uint32_t GetCombinedReleaseTime() const noexcept { return m_combinedReleaseTime; }
     // Skins the parts in the pose of the animation data the entity property names (none: the
@@ -382,6 +383,9 @@ private:
     bool m_combineAllowed = false;
     bool m_combineRequested = false;
     bool m_combineFailed = false;
+    // The data has no combined material: a job can build no mesh, so until the model is rebuilt
+    // a request would only repeat the job's whole work on every frame for nothing.
+    bool m_combineMaterialMissing = false;
     bool m_combineQueued = false;
     bool m_combinedReady = false;
     CombinedMeshBuild m_combined;

@@ -128,6 +128,19 @@ protected:
         animation->Release();
         return animation;
     }
+    // A built, skinned one-part model of the entity, its materials applied, allowed to combine.
+    CModelComponent* MakeCombinableModel(WorldEntity& entity)
+    {
+        AttachAnimation(entity, kSetup);
+        CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
+        entity.AttachComponent(model);
+        HRESULT result = E_FAIL;
+        model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+        model->SetRenderFrameNumber(1);
+        model->UpdateMaterials(true);
+        model->AllowMeshCombining(true);
+        return model;
+    }
 
     std::vector<EntityComponent*> made;
 };
@@ -527,14 +540,7 @@ TEST_F(ModelComponentTest, aCapturedTextureWhoseContentsAreLostSendsTheModelBack
     queue.captureResource = queue.makeTextures = true;
     SetMeshCombiningQueue(&queue);
     WorldEntity entity;
-    AttachAnimation(entity, kSetup);
-    CModelComponent* model = MakeModel(Visual(kSetup, {kBody}));
-    entity.AttachComponent(model);
-    HRESULT result = E_FAIL;
-    model->OnEntityConstruction(result, &entity, EntityConstructionRequest());
-    model->SetRenderFrameNumber(1);
-    model->UpdateMaterials(true);
-    model->AllowMeshCombining(true);
+    CModelComponent* model = MakeCombinableModel(entity);
     model->RequestMeshCombining();
     bool done = false;
     model->RunCombineJob(done);
@@ -550,6 +556,34 @@ TEST_F(ModelComponentTest, aCapturedTextureWhoseContentsAreLostSendsTheModelBack
     model->SetRenderFrameNumber(3);
     EXPECT_TRUE(model->UpdateMaterials(false));
     EXPECT_EQ(nullptr, model->GetCombinedTexture());
+    SetMeshCombiningQueue(nullptr);
+    entity.DetachAllComponents();
+}
+
+// Without a combined material in the data a job builds no mesh: the shown model's update must
+// not queue the same job again on every frame, until the model is rebuilt.
+TEST_F(ModelComponentTest, aCombineJobWithoutItsMaterialIsNotRepeatedUntilTheModelIsRebuilt)
+{
+    RecordingCombiningQueue queue;
+    queue.captureResource = queue.makeTextures = true;
+    SetMeshCombiningQueue(&queue);
+    WorldEntity entity;
+    CModelComponent* model = MakeCombinableModel(entity);
+    model->Update();
+    ASSERT_EQ(1u, queue.appended.size());
+    bool done = false;
+    model->RunCombineJob(done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(nullptr, model->GetCombinedMesh());
+    EXPECT_TRUE(model->IsCombineMaterialMissing());
+    EXPECT_FALSE(model->IsCombineFailed());
+    for (int frame = 0; frame < 3; ++frame)
+        model->Update();
+    EXPECT_EQ(1u, queue.appended.size()) << "nothing changed: the job would build nothing again";
+    model->UpdateMaterials(true);
+    EXPECT_FALSE(model->IsCombineMaterialMissing());
+    model->Update();
+    EXPECT_EQ(2u, queue.appended.size()) << "a rebuilt model tries again";
     SetMeshCombiningQueue(nullptr);
     entity.DetachAllComponents();
 }
