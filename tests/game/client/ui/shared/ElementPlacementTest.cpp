@@ -1,8 +1,9 @@
-// Sizing to children, centring with the keep-inside flag, and pop-ups kept on a 1024 × 768 screen.
+// Sizing to children and lists to their items, centring with the keep-inside flag, and pop-ups kept on a 1024 × 768 screen.
 #include "game/client/ui/shared/element/ElementPlacement.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -103,6 +104,26 @@ TEST_F(Placement, scalingToALargerScreenKeepsTheScaleAndReclampsThePosition)
     UIElement* plain = kit.Plain(0x731, 5, 5, 10, 10);
     EXPECT_FLOAT_EQ(ScaleElementToScreen(plain, 0.75f, 0.0f, 0.0f), 0.75f);
     EXPECT_EQ(plain->GetWidth(), 10);
+}
+
+TEST_F(Placement, aListTakesTheSizeOfItsItemsAndLaysThemOutAtIt)
+{
+    SizeListToContent(nullptr);
+    auto* list = static_cast<UIElement_ListBox*>(
+        kit.World().Build(uitest::MakeDesc(0x750, UIElement_ListBox::kClassNumber, 10, 10, 300, 300)));
+    ASSERT_NE(list, nullptr);
+    list->AppendItem(kit.Plain(0x751, 0, 0, 40, 10));
+    list->AppendItem(kit.Plain(0x752, 0, 0, 60, 20));
+    SizeListToContent(list);
+    EXPECT_EQ(list->GetWidth(), 60);
+    EXPECT_EQ(list->GetHeight(), 30);
+    EXPECT_EQ(list->GetLayoutRect().left, 10) << "the place is kept";
+    EXPECT_FALSE(list->IsLayoutNeeded());
+    // An item added later grows it on the next call.
+    list->AppendItem(kit.Plain(0x753, 0, 0, 80, 5));
+    SizeListToContent(list);
+    EXPECT_EQ(list->GetWidth(), 80);
+    EXPECT_EQ(list->GetHeight(), 35);
 }
 
 TEST_F(Placement, aHotSpotOutsideTheTargetMovesToItsCentre)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -201,6 +202,16 @@ void StretchRowsToListWidth(UIElement_Text* list)
     const std::int32_t width = list->GetWidth();
     for (UIElement* row = list->GetFirstChild(); row != nullptr; row = row->GetNextSibling())
         row->SetSize(SaturateToInt32(std::int64_t{width} - row->GetLayoutRect().left), row->GetHeight());
+}
+
+void SizeListToContent(UIElement_ListBox* list)
+{
+    if (list == nullptr) return;
+    list->Layout();
+    list->SetSize(list->GetContentWidth(), list->GetContentHeight());
+    // A changed size asks for a layout of its own; one without a change still gets its pass.
+    list->MarkLayoutNeeded();
+    list->Layout();
 }
 
 void RebaseHotSpot(UIElement* from, UIElement* to, HotSpot& hotSpot)

@@ -1,6 +1,7 @@
 #include "game/client/ui/social/panels/CommandMenuPanel.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -14,7 +15,9 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/social/panels/PanelManager.h"
 
 namespace {
 
@@ -33,6 +36,18 @@ bool ReadMember(const PropertyCollection& members, PropertyID id, PropertyValue&
 bool IsEnumType(const PropertyValue& value)
 {
     return value.GetType() == PropertyType::Enum || value.GetType() == PropertyType::PropertyName;
+}
+
+std::int32_t IntOr(const UIElement& element, PropertyID id)
+{
+    std::int32_t value = 0;
+    return element.GetIntProperty(id, value) ? value : 0;
+}
+
+// Scaled pixels are truncated toward zero.
+std::int32_t Scaled(std::int32_t value, float scale)
+{
+    return static_cast<std::int32_t>(static_cast<float>(value) * scale);
 }
 
 UIElement_ListBox* AsList(UIElement* element)
@@ -185,6 +200,7 @@ void CommandMenuPanel::RecvNotice_10000065(std::int32_t elementId, std::int32_t)
 {
     if (m_root == nullptr || static_cast<UIElementID>(elementId) != m_root->GetElementID()) return;
     if (!IsShown()) SetState(true);
+    PlaceMenus();
 }
 
 void CommandMenuPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
@@ -192,6 +208,12 @@ void CommandMenuPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
     if (m_root == nullptr) return;
     const auto id = static_cast<UIElementID>(elementId);
     if ((id == 0 || id == m_root->GetElementID()) && IsShown()) SetState(false);
+}
+
+void CommandMenuPanel::RecvNotice_10000169()
+{
+    BuildEntries();
+    MeasureLayout();
 }
 
 void CommandMenuPanel::BuildEntries()
@@ -337,6 +359,7 @@ bool CommandMenuPanel::InsertAvailablePending(std::vector<Pending>& pending)
             continue;
         }
         record.list->InsertItemAt(record.entry, std::min(record.index, record.list->GetItemCount()));
+        SizeListToContent(record.list);
         if (record.group != kNoGroup) m_shownGroups.emplace(record.group, record.groupParts);
         inserted = true;
         // The last record takes its place and is looked at next.
@@ -357,4 +380,61 @@ UIElement_ListBox* CommandMenuPanel::FindSubmenuList(std::uint32_t group) const
 {
     const auto it = m_groups.find(group);
     return it != m_groups.end() ? it->second.list : nullptr;
+}
+
+void CommandMenuPanel::MeasureLayout()
+{
+    if (m_root == nullptr || m_mainList == nullptr) return;
+    m_rootSize = {m_root->GetWidth(), m_root->GetHeight()};
+    if (UIElement* frame = m_root->FindChild(kMainFrame))
+        m_mainMargin = {frame->GetWidth() - m_mainList->GetWidth(), frame->GetHeight() - m_mainList->GetHeight()};
+    m_mainOffset = {IntOr(*m_root, kOffsetX), IntOr(*m_root, kOffsetY)};
+    // Every submenu comes from one layout: the first tells the sizes of all.
+    if (m_groups.empty()) return;
+    const Group& first = m_groups.begin()->second;
+    if (first.submenu == nullptr) return;
+    if (UIElement* frame = first.submenu->FindChild(kSubmenuFrame); frame != nullptr && first.list != nullptr)
+        m_submenuMargin = {frame->GetWidth() - first.list->GetWidth(), frame->GetHeight() - first.list->GetHeight()};
+    m_submenuOffset = {IntOr(*first.submenu, kOffsetX), IntOr(*first.submenu, kOffsetY)};
+    m_submenuSize = {first.submenu->GetWidth(), first.submenu->GetHeight()};
+}
+
+void CommandMenuPanel::PlaceMenus()
+{
+    auto* host = dynamic_cast<PanelManager*>(GetHost());
+    if (host == nullptr) return;
+    PlaceMenus(host->FindListElement());
+}
+
+void CommandMenuPanel::PlaceMenus(UIElement* anchor)
+{
+    if (anchor == nullptr || m_root == nullptr || m_mainList == nullptr) return;
+    if (UIElement* current = m_mainList->GetCurrentItem()) {
+        m_mainList->SetCurrentItem(nullptr, true);
+        SetEntryChecked(current, false);
+    }
+    SizeListToContent(m_mainList);
+    const std::array<float, 3> scale = anchor->GetUIScale();
+    const float sx = scale[0], sy = scale[1];
+    m_root->SetSize(Scaled(m_rootSize.x, sx), Scaled(m_rootSize.y, sy));
+    UIElement* frame = m_root->FindDescendant(kMainFrame);
+    if (frame == nullptr) return;
+    frame->SetSize(m_mainList->GetWidth() + m_mainMargin.x, m_mainList->GetHeight() + m_mainMargin.y);
+    PlacePopupAtAnchor(*m_root,
+                       PopupAnchor{Scaled(m_mainOffset.x, sx), Scaled(m_mainOffset.y, sy), Scaled(frame->GetWidth(), sx),
+                                   Scaled(frame->GetHeight(), sy), anchor},
+                       1);
+    for (auto& [key, group] : m_shownGroups) {
+        if (group.submenu == nullptr) continue;
+        group.submenu->SetSize(Scaled(m_submenuSize.x, sx), Scaled(m_submenuSize.y, sy));
+        SizeListToContent(group.list);
+        UIElement* submenuFrame = group.submenu->FindDescendant(kSubmenuFrame);
+        if (submenuFrame == nullptr || group.list == nullptr || group.entry == nullptr) continue;
+        submenuFrame->SetSize(group.list->GetWidth() + m_submenuMargin.x, group.list->GetHeight() + m_submenuMargin.y);
+        PlacePopupAtAnchor(*group.submenu,
+                           PopupAnchor{Scaled(m_submenuOffset.x, sx), Scaled(m_submenuOffset.y, sy),
+                                       Scaled(submenuFrame->GetWidth(), sx), Scaled(submenuFrame->GetHeight(), sy),
+                                       group.entry},
+                           0);
+    }
 }

@@ -31,6 +31,8 @@ public:
     static constexpr UIElementID kRoot = 0x100020EC, kMainList = 0x100020ED, kSubmenu = 0x10002183,
                                  kSubmenuList = 0x10002184, kPlainEntry = 0x100020EE, kGroupEntry = 0x100021A2,
                                  kSubmenuEntry = 0x100021A8;
+    static constexpr UIElementID kMainFrame = 0x100021E9, kSubmenuFrame = 0x100021A6;
+    static constexpr PropertyID kOffsetX = 0x1000332A, kOffsetY = 0x10003329;
     static constexpr PropertyID kCommand = 0x10003121, kLabel = 0x10003123, kAlternateLabel = 0x10003330,
                                 kIcon = 0x10003125, kSecondIcon = 0x10003176, kGroup = 0x100031C4,
                                 kParentGroup = 0x100031C3, kChecked = 0x42A, kHoverDelay = 0x100031FB;
@@ -46,7 +48,7 @@ public:
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void SetState(bool shown) override;
 
-    void RecvNotice_10000169() override { BuildEntries(); }
+    void RecvNotice_10000169() override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_10000065(std::int32_t elementId, std::int32_t) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
@@ -59,6 +61,12 @@ public:
     void BuildEntries();
     void BuildEntries(const PropertyCollection& object);
     void OnAvailabilityChanged();
+    // The sizes the layout gives the menus, read once the entries exist.
+    void MeasureLayout();
+    // Sizes both menus to their entries at the anchor's scale and opens them beside the anchor
+    // (the menu bar's, through the host) and their group entries, inside the screen.
+    void PlaceMenus();
+    void PlaceMenus(UIElement* anchor);
     void ToggleSubmenu(UIElement* entry);
     static void SetEntryChecked(UIElement* entry, bool checked);
     void CheckHoverDelay(double now);
@@ -99,7 +107,13 @@ private:
     void ShowSubmenu(UIElement* entry);
     void OnEntryHover(UIElement* entry, bool entered);
 
+    struct Extent {
+        std::int32_t x = 0, y = 0;
+    };
+
     bool m_alternateLabels = false;
+    Extent m_submenuMargin, m_submenuOffset, m_submenuSize;
+    Extent m_mainMargin, m_mainOffset, m_rootSize;
     UIElement* m_root = nullptr;
     UIElement_ListBox* m_mainList = nullptr;
     UIElement* m_shownSubmenu = nullptr;

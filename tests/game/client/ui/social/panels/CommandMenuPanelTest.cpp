@@ -48,6 +48,13 @@ public:
             UIElement* root = m_world.Build(MakeDesc(id, 14, 0, 0, 100, 200));
             const UIElementID list = id == CommandMenuPanel::kRoot ? CommandMenuPanel::kMainList : CommandMenuPanel::kSubmenuList;
             m_world.Build(MakeDesc(list, UIElement_ListBox::kClassNumber, 0, 0, 100, 200), root);
+            // The frames around the lists: margins 10 × 12 (menu) and 4 × 8 (submenus).
+            const bool main = id == CommandMenuPanel::kRoot;
+            m_world.Build(MakeDesc(main ? CommandMenuPanel::kMainFrame : CommandMenuPanel::kSubmenuFrame, 14, 0, 0,
+                                   main ? 110 : 104, main ? 212 : 208),
+                          root);
+            root->SetIntProperty(CommandMenuPanel::kOffsetX, main ? 4 : 1);
+            root->SetIntProperty(CommandMenuPanel::kOffsetY, main ? 6 : 2);
             return root;
         }
         return m_world.Build(MakeDesc(id, kEntryClass, 0, 0, 100, 20));
@@ -132,7 +139,8 @@ protected:
                                 D{CommandMenuPanel::kCommand, PropertyType::Enum}, D{CommandMenuPanel::kLabel, PropertyType::StringInfo},
                                 D{CommandMenuPanel::kAlternateLabel, PropertyType::StringInfo},
                                 D{CommandMenuPanel::kIcon, PropertyType::UInt32}, D{CommandMenuPanel::kGroup, PropertyType::Enum},
-                                D{CommandMenuPanel::kParentGroup, PropertyType::Enum}, D{CommandMenuPanel::kChecked, PropertyType::Bool}})
+                                D{CommandMenuPanel::kParentGroup, PropertyType::Enum}, D{CommandMenuPanel::kChecked, PropertyType::Bool},
+                                D{CommandMenuPanel::kOffsetX, PropertyType::Int}, D{CommandMenuPanel::kOffsetY, PropertyType::Int}})
             if (table != nullptr && table->FindDefinition(id) == nullptr)
                 table->AddDefinition(proptest::MakeDefinition(id, type));
         elements.World().Manager().RegisterElementFactory(kEntryClass, &MenuEntryDouble::Create);
@@ -191,7 +199,75 @@ TEST_F(CommandMenu, aWaitingEntryIsInsertedAtItsPlaceOnceAvailableAndTheOpenMenu
     ASSERT_EQ(commands.size(), 4u);
     EXPECT_EQ(commands[0], kOpen1);
     EXPECT_EQ(commands[1], kHeld) << "at the count its list had when it was read";
+    EXPECT_EQ(menu.GetMainList()->GetHeight(), 4 * 20) << "the list fits its entries again";
     EXPECT_FALSE(PanelManager::IsControllerShown(menu)) << "the open menu closes";
+}
+
+struct PlaceCase {
+    const char* name;
+    std::int32_t anchorX, anchorY;
+    std::int32_t rootX, rootY;
+    std::int32_t submenuX, submenuY;
+};
+
+class CommandMenuPlacing : public CommandMenu, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(CommandMenuPlacing, theMenuOpensAboveItsAnchorAndItsSubmenuBesideItsGroupEntry)
+{
+    const PlaceCase& c = GetParam();
+    Login(0x0200000000000001ull);
+    menu.BuildEntries(Records({{kOpen1}, {kOpen2, kGroupA}, {kOpen3, CommandMenuPanel::kNoGroup, kGroupA}}));
+    // The menu's root was made before the fixture knew the offset properties.
+    menu.GetRoot()->SetIntProperty(CommandMenuPanel::kOffsetX, 4);
+    menu.GetRoot()->SetIntProperty(CommandMenuPanel::kOffsetY, 6);
+    menu.MeasureLayout();
+    menu.SetState(true);
+    UIElement* group = menu.GetMainList()->GetItem(1);
+    menu.GetMainList()->SetCurrentItem(group, false);
+    CommandMenuPanel::SetEntryChecked(group, true);
+    UIElement* anchor = elements.Plain(0x7F0, c.anchorX, c.anchorY, 20, 10);
+    menu.PlaceMenus(anchor);
+
+    EXPECT_EQ(menu.GetMainList()->GetCurrentItem(), nullptr) << c.name;
+    bool checked = true;
+    EXPECT_TRUE(group->GetBoolProperty(CommandMenuPanel::kChecked, checked) && !checked) << c.name;
+    EXPECT_EQ(menu.GetMainList()->GetHeight(), 2 * 20) << c.name;
+    EXPECT_EQ(menu.GetRoot()->GetWidth(), 100) << "the measured size at scale 1";
+    UIElement* frame = menu.GetRoot()->FindDescendant(CommandMenuPanel::kMainFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWidth(), 100 + 10);
+    EXPECT_EQ(frame->GetHeight(), 40 + 12);
+    EXPECT_EQ(menu.GetRoot()->GetLayoutRect().left, c.rootX) << c.name;
+    EXPECT_EQ(menu.GetRoot()->GetLayoutRect().top, c.rootY) << c.name;
+
+    UIElement_ListBox* list = menu.FindSubmenuList(kGroupA);
+    ASSERT_NE(list, nullptr);
+    UIElement* submenu = list->GetParent();
+    EXPECT_EQ(list->GetHeight(), 20);
+    UIElement* submenuFrame = submenu->FindDescendant(CommandMenuPanel::kSubmenuFrame);
+    ASSERT_NE(submenuFrame, nullptr);
+    EXPECT_EQ(submenuFrame->GetWidth(), 104);
+    EXPECT_EQ(submenuFrame->GetHeight(), 28);
+    EXPECT_EQ(submenu->GetLayoutRect().left, c.submenuX) << c.name;
+    EXPECT_EQ(submenu->GetLayoutRect().top, c.submenuY) << c.name;
+}
+
+// Anchor 20 × 10, menu frame 110 × 52, offsets 4 and 6; the group entry (100 × 20) is the
+// menu's second, its submenu frame 104 × 28 with offsets 1 and 2; a 1024 × 768 screen.
+INSTANTIATE_TEST_SUITE_P(Screen1024x768, CommandMenuPlacing,
+                         ::testing::Values(PlaceCase{"room above and right", 500, 700, 524, 642, 625, 684},
+                                           PlaceCase{"at the right edge both open to the left", 1000, 700, 886, 642, 781, 684},
+                                           PlaceCase{"at the top the menu opens below", 500, 20, 524, 36, 625, 78}));
+
+TEST_F(CommandMenu, placingWithoutAnAnchorOrBeforeMeasuringLeavesTheMenuAlone)
+{
+    menu.BuildEntries(Records({{kOpen1}}));
+    const IntRect before = menu.GetRoot()->GetLayoutRect();
+    menu.PlaceMenus(nullptr);
+    menu.PlaceMenus(); // the host is no panel manager
+    EXPECT_EQ(menu.GetRoot()->GetLayoutRect().left, before.left);
+    EXPECT_EQ(menu.GetRoot()->GetLayoutRect().top, before.top);
+    EXPECT_EQ(menu.GetRoot()->GetWidth(), 100);
 }
 
 TEST_F(CommandMenu, aCharacterWithFlag0SeesTheAlternateLabels)
