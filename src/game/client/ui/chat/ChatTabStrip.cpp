@@ -29,9 +29,11 @@ void ChatTabStrip::ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make
         shown.emplace_back(tab, item);
     }
     // What no tab owns any more goes; a gone tab's item is destroyed with the next frame.
-    for (const auto& [tab, item] : m_items)
-        if (std::none_of(shown.begin(), shown.end(), [&](const auto& kept) { return kept.second == item; }))
+    for (const auto& owned : m_items) {
+        UIElement* item = owned.second;
+        if (std::none_of(shown.begin(), shown.end(), [item](const auto& kept) { return kept.second == item; }))
             RemoveAndDestroyItem(item);
+    }
     m_items = std::move(shown);
     SetCurrentItem(ItemOfTab(tabs.Active()), false);
 }

@@ -23,7 +23,4 @@ public:
     int HandleMessage(UIMessage& message) override;
     void UpdateChildren() override;
     bool DescribeProperties(PropertyCollection& out) override;
-
-private:
-    bool m_flag = false;
 };
