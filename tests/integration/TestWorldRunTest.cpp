@@ -289,8 +289,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(root, gameplay) << log;
     EXPECT_LT(log.find("gmGamePlayUI::EnterPortalSpace: scene: 0x6C000001", selection), root) << log;
     EXPECT_NE(log.find("portal space entered", root), std::string::npos) << log;
+    // (The login may finish before the root is made, as the server answers the entry at once.)
+    const std::string loginNotice = "gmGamePlayUI::RecvNotice_LoginFinished: called.";
+    const std::string loginBefore = "gmGamePlayUI: the login had finished before the root was made.";
+    const bool loginFirst = log.find(loginBefore, selection) != std::string::npos;
     const std::vector<std::size_t> portal =
-        PlacesIn(log.substr(root), {"gmGamePlayUI::RecvNotice_LoginFinished: called.", ready,
+        PlacesIn(log.substr(loginFirst ? selection : root), {loginFirst ? loginBefore : loginNotice, ready,
                                     "gmGamePlayUI::RecvNotice_NextFrameDrawn: called.",
                                     "gmGamePlayUI::ExitPortalSpace: game: ready, client: ready",
                                     "gmGamePlayUI::RecvNotice_CancelScene: called.",

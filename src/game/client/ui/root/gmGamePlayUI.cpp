@@ -87,6 +87,13 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     } else {
         ExitPortalSpace_Done();
     }
+    // The root is made as the character enters, and the server's answer may finish the login in
+    // the frame before the new screen takes over: a player already there is a login already
+    // finished, which no notice will announce again.
+    if (m_services.HasLocalPlayer()) {
+        Log("gmGamePlayUI: the login had finished before the root was made.\n");
+        OnLoginFinished(m_services.LocalPlayer());
+    }
     m_services.SendPendingInstance();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "gmGamePlayUI: created; %u panel records, %u panel keys; portal space %s\n",
@@ -297,6 +304,8 @@ void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 
 void gmGamePlayUI::OnLoginFinished(Entity* player)
 {
+    if (m_gameReady && player == m_loginPlayer) return;
+    m_loginPlayer = player;
     if (player != nullptr) {
         ECM_Game02::SubscribeToSource(player, ECM_Game02::kId_10000258, this);
         ECM_Game02::SubscribeToSource(player, ECM_Game02::kId_10000213, this);

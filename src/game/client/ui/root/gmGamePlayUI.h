@@ -152,6 +152,8 @@ private:
     std::unique_ptr<gmCameraModeHandler> m_cameraMode;
     std::unique_ptr<UIMessageHandler> m_children[3];
     bool m_gameReady = false;
+    // The player whose login this root has taken (a login is taken once).
+    Entity* m_loginPlayer = nullptr;
     bool m_clientReady = false;
     bool m_inPortalSpace = false;
     GamePlayPanelRegistry m_panels;

@@ -150,6 +150,24 @@ TEST_F(GamePlayRoot, theInitialSceneEntersPortalSpaceAndLeavingCallsTheTheaterSc
     EXPECT_EQ(services.exits, 1);
 }
 
+// The root is made as the character enters; the login can finish in the frame before it: a root
+// made with the player there takes the login as finished, and the notice after it changes nothing.
+TEST_F(GamePlayRoot, aLoginFinishedBeforeTheRootIsMadeCountsAndTheLaterNoticeChangesNothing)
+{
+    services.initialScene = 0x33000001;
+    services.hasPlayer = true;
+    gmGamePlayUI root;
+    EXPECT_TRUE(root.IsInPortalSpace());
+    EXPECT_TRUE(log.Has("gmGamePlayUI: the login had finished before the root was made.\n"));
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    EXPECT_EQ(services.scripts, (std::vector<std::uint32_t>{0x017D0003})) << "both ready: the root leaves";
+    root.RecvNotice_LoginFinished();
+    EXPECT_EQ(services.scripts, (std::vector<std::uint32_t>{0x017D0003})) << "the same login taken twice";
+    root.RecvNotice_CancelScene();
+    EXPECT_FALSE(root.IsInPortalSpace());
+    EXPECT_EQ(services.exits, 1);
+}
+
 TEST_F(GamePlayRoot, readyNoticesInEitherOrderLeavePortalSpaceAtTheSecond)
 {
     for (bool frameFirst : {true, false}) {
