@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
@@ -28,6 +30,11 @@ ProgramGamePlayServices::~ProgramGamePlayServices()
 bool ProgramGamePlayServices::HasElementManager()
 {
     return GetUIElementManager() != nullptr;
+}
+
+Entity* ProgramGamePlayServices::LocalPlayer()
+{
+    return AsNoticeEntity(GetLocalPlayerEntity());
 }
 
 void ProgramGamePlayServices::TellManagerState(bool shown)

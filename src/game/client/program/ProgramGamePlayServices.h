@@ -23,6 +23,8 @@ public:
     ProgramGamePlayServices& operator=(const ProgramGamePlayServices&) = delete;
 
     bool HasElementManager() override;
+    // The local player's entity once its object is made (which is when the login finishes).
+    Entity* LocalPlayer() override;
     void TellManagerState(bool shown) override;
     void RequestFlowPanel(std::uint32_t panel) override;
     void RequestNextFrameDrawn() override;
