@@ -48,6 +48,7 @@
 #include "game/client/ui/query/QueryNumberDisplays.h"
 #include "game/client/ui/query/QueryRefreshDisplays.h"
 #include "game/client/ui/query/QueryTextDisplays.h"
+#include "game/client/ui/query/QueryValueDisplays.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
@@ -772,7 +773,8 @@ void ProgramUserInterface::LogGameUIClassGroups()
     SetGameUIQueryScripts(&g_queryScripts);
     g_queryScriptsInstalled = true;
     const unsigned displayed =
-        RegisterQueryTextDisplays() + RegisterQueryNumberDisplays() + RegisterQueryRefreshDisplays();
+        RegisterQueryTextDisplays() + RegisterQueryNumberDisplays() + RegisterQueryRefreshDisplays() +
+        RegisterQueryValueDisplays();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
                      "scripts, %u light, %u with their display) listen to notice 0x100001B4; element animator %s "

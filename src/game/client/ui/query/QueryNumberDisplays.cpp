@@ -1,8 +1,12 @@
 #include "game/client/ui/query/QueryNumberDisplays.h"
 
+#include "core/container/Buffer.h"
 #include "core/string/NameHash.h"
+#include "core/util/DateTexts.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/emp/map/EnumFlags.h"
 #include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/query/QueryAnswer.h"
 
@@ -264,6 +268,156 @@ void ShowChildLevel(UIElement& element, PropertyID, const Answer& answer)
     }
 }
 
+// The time span text of a number of seconds.
+StringInfo TimeSpanText(double seconds)
+{
+    StringInfo span;
+    StringInfoTargetAdapter target(span);
+    MakeDurationText(seconds, target);
+    return span;
+}
+
+// 0x10000128: a positive duration into the element's own time text.
+void ShowDuration(UIElement& element, PropertyID, const Answer& answer)
+{
+    UIElement_Text* text = AsQueryText(element);
+    if (text == nullptr) return;
+    element.SetState(0);
+    text->ResetContent();
+    bool present = false;
+    const float seconds = GetQueryMemberFloat(answer, 0x1000228F, &present);
+    StringInfo own;
+    if (!present || seconds <= 0 || !text->GetStringInfoProperty(0x10002290, own)) return;
+    own.SetVariableStringInfo(Var("TIME"), TimeSpanText(seconds));
+    Show(*text, own);
+}
+
+// 0x100000F4: a category from the bits the mapper 0x1000000D names, with its strength.
+void ShowCategoryStrength(UIElement& element, PropertyID, const Answer& answer)
+{
+    UIElement_Text* text = AsQueryText(element);
+    if (text == nullptr) return;
+    bool statePresent = false;
+    const StateID state = GetQueryMemberState(answer, &statePresent);
+    if (statePresent) element.SetState(state);
+    StringInfo templ;
+    if (!GetQueryTemplate(*text, templ)) return;
+    bool category = false;
+    std::uint32_t bits = 0;
+    if (const PropertyValue* member = FindQueryMember(answer, 0x10001A3B);
+        member != nullptr && member->GetBitfield32(bits) && bits != 0) {
+        Buffer<StringInfo> texts;
+        EnumMaskToStringInfos(0x1000000D, bits, texts);
+        if (texts.Count() > 0) {
+            templ.SetVariableStringInfo(Var("CATEGORY"), texts[0]);
+            category = true;
+        }
+    }
+    if (const PropertyValue* member = FindQueryMember(answer, 0x10001A3A)) {
+        float strength = 0;
+        if (!member->GetFloat(strength) || strength < 0) strength = 0;
+        templ.SetFloatVariable(Var("STRENGTH"), strength, 0);
+    }
+    if (category && templ.Resolve(true, false))
+        Show(*text, templ);
+    else
+        text->ResetContent();
+}
+
+// 0x10000095: the first text of a 64-bit bit set by its own mapper; the template in any case.
+void ShowCategory64(UIElement& element, PropertyID, const Answer& answer)
+{
+    UIElement_Text* text = AsQueryText(element);
+    if (text == nullptr) return;
+    TakeState(element, answer);
+    StringInfo templ;
+    if (!GetQueryTemplate(*text, templ)) return;
+    std::uint64_t bits = 0;
+    if (const PropertyValue* member = FindQueryMember(answer, 0x10000EB5); member != nullptr && member->GetBitfield64(bits)) {
+        DID mapper = InvalidDID;
+        member->GetEnumMapperID(mapper);
+        Buffer<StringInfo> texts;
+        EnumMask64ToStringInfosByDID(mapper, bits, texts);
+        if (texts.Count() > 0) templ.SetVariableStringInfo(Var("CATEGORY"), texts[0]);
+    }
+    Show(*text, templ);
+}
+
+StringInfo NumberText(std::uint32_t token)
+{
+    return MakeQueryFixedText(token, kNumberTexts);
+}
+
+StringInfo Pair(const StringInfo& first, const StringInfo& second)
+{
+    StringInfo pair = NumberText(0x7512D44);
+    pair.SetVariableStringInfo(Var("FIRST"), first);
+    pair.SetVariableStringInfo(Var("SECOND"), second);
+    return pair;
+}
+
+StringInfo Valued(std::uint32_t token, const StringInfo& value)
+{
+    StringInfo text = NumberText(token);
+    text.SetVariableStringInfo(Var("VALUE"), value);
+    return text;
+}
+
+StringInfo AppendDuration(const StringInfo& prefix, std::int32_t seconds)
+{
+    const StringInfo duration = Valued(0x9018F35, TimeSpanText(seconds));
+    return prefix.IsEmpty() ? duration : Pair(prefix, duration);
+}
+
+// 0x100000B9: up to three parts (the kinds, a count, a duration) joined into the template.
+void ShowJoinedParts(UIElement& element, PropertyID, const Answer& answer)
+{
+    UIElement_Text* text = AsQueryText(element);
+    StringInfo templ;
+    if (text == nullptr || !GetQueryTemplate(*text, templ)) return;
+    constexpr std::uint32_t kJoined = 0xA29AAF3;
+    std::uint32_t bits = 0;
+    DID mapper = InvalidDID;
+    if (const PropertyValue* member = FindQueryMember(answer, 0x100015D9); member != nullptr && member->GetBitfield32(bits))
+        member->GetEnumMapperID(mapper);
+    const std::int32_t count = GetQueryMemberInt(answer, 0x100018CE);
+    const std::int32_t seconds = GetQueryMemberInt(answer, 0x100018E3);
+    StringInfo countText;
+    if (count != 0) {
+        countText = NumberText(0x4DC3CA3);
+        countText.SetIntVariable(Var("VALUE"), count);
+    } else {
+        countText.SetLiteral(RefWString(), false);
+    }
+    if (bits != 0) {
+        Buffer<StringInfo> texts;
+        EnumMaskToStringInfosByDID(mapper, bits, texts);
+        // Empty texts go: the last one takes the place, which is looked at again.
+        for (std::uint32_t i = 0; i < texts.Count();) {
+            if (!texts[i].IsEmpty()) {
+                ++i;
+                continue;
+            }
+            texts[i] = texts[texts.Count() - 1];
+            texts.Resize(texts.Count() - 1);
+        }
+        if (texts.Count() == 0) return text->ResetContent();
+        StringInfo joined = Valued(0x773FE9, texts[0]);
+        for (std::uint32_t i = 1; i < texts.Count(); ++i) joined = Pair(joined, Valued(0x773FE9, texts[i]));
+        if (!countText.IsEmpty()) joined = Pair(joined, countText);
+        if (seconds != 0) joined = AppendDuration(joined, seconds);
+        templ.SetVariableStringInfo(kJoined, joined);
+        return Show(*text, templ);
+    }
+    if (seconds != 0) {
+        templ.SetVariableStringInfo(kJoined, AppendDuration(countText, seconds));
+        return Show(*text, templ);
+    }
+    if (!countText.Resolve(true, false)) return text->ResetContent();
+    templ.SetVariableStringInfo(kJoined, countText);
+    Show(*text, templ);
+}
+
 // The two state-only classes: a bool member picks one of two states; the text stays.
 template <PropertyID Member, StateID WhenTrue, StateID WhenFalse>
 void ShowStateOnly(UIElement& element, PropertyID, const Answer& answer)
@@ -287,6 +441,10 @@ constexpr QueryDisplayRow kNumberDisplays[] = {
     {0x10000150, &ShowRefusal},
     {0x1000002F, &ShowProgress},
     {0x10000180, &ShowChildLevel},
+    {0x10000128, &ShowDuration},
+    {0x100000F4, &ShowCategoryStrength},
+    {0x10000095, &ShowCategory64},
+    {0x100000B9, &ShowJoinedParts},
     {0x100000A0, &ShowStateOnly<0x10001174, 0x100000A5, 0x100000A6>},
     {0x10000041, &ShowStateOnly<0x10000A27, 0x100000A7, 0x100000A8>},
 };

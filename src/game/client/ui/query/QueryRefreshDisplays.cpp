@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/math/Color.h"
 #include "core/string/NameHash.h"
 #include "core/util/DateTexts.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -9,6 +10,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/elements/lists/RecordViewOperations.h"
 #include "game/client/ui/query/QueryAnswer.h"
 
 namespace {
@@ -132,10 +135,42 @@ void ShowPresenceState(UIElement& element, PropertyID, const PropertyValue&)
     element.SetState(state);
 }
 
+// 0x100000CF: its own text, coloured by one of two colour properties its flags choose.
+void ShowFlaggedText(UIElement& element, PropertyID, const PropertyValue&)
+{
+    UIElement_Text* text = AsQueryText(element);
+    if (text == nullptr) return;
+    StringInfo own;
+    if (element.GetStringInfoProperty(852, own)) text->SetTextContent(own);
+    std::uint32_t flags = 0;
+    const PropertyID colourProperty =
+        element.GetEnumProperty(0x10000DF0, flags) && (flags & 1) != 0 ? 0x100009A2 : 0x10000A7A;
+    PropertyValue held;
+    Color colour;
+    if (Held(element, colourProperty, held) && held.GetType() == PropertyType::Color && held.GetVector4(colour))
+        text->SetColour(FloatColour{colour.r, colour.g, colour.b, colour.a}, true);
+}
+
+// 0x100000EB: a record view made for the record its property names, the panel as wide as it.
+void ShowRecordPanel(UIElement& element, PropertyID, const PropertyValue&)
+{
+    constexpr PropertyID kRecord = 0x100002CA;
+    PropertyValue held;
+    if (!Held(element, kRecord, held)) return;
+    RecordViewElement* view = CreateRecordView(element, 0x1000119E);
+    std::int32_t record = 0;
+    const bool isInt = held.GetInt(record);
+    if (isInt && record <= 0) element.SetSize(0, element.GetHeight());
+    if (view == nullptr) return;
+    view->SetRecordId(isInt ? static_cast<std::uint32_t>(record) : 0);
+    FitAncestorsToChild(*view, element);
+}
+
 constexpr QueryDisplayRow kRefreshDisplays[] = {
     {0x10000186, &ShowOwnText},      {0x10000076, &ShowRecordName}, {0x1000011E, &ShowRecordTitle},
     {0x10000001, &ShowRecordLabel},  {0x1000006A, &ShowEnumNames},  {0x1000004E, &ShowLevelRange},
-    {0x10000002, &ShowDatedText},    {0x10000091, &ShowPresenceState},
+    {0x10000002, &ShowDatedText},    {0x10000091, &ShowPresenceState}, {0x100000CF, &ShowFlaggedText},
+    {0x100000EB, &ShowRecordPanel},
 };
 
 } // namespace

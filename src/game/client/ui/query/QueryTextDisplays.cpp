@@ -1,5 +1,7 @@
 #include "game/client/ui/query/QueryTextDisplays.h"
 
+#include <iterator>
+
 #include "core/math/Color.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -8,6 +10,11 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/query/QueryAnswer.h"
+#include "engine/client/ui/uitext/richtext/TextStore.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
 namespace {
@@ -77,6 +84,11 @@ constexpr PropertyID kFilteredShown = 0x100016EB;
 constexpr PropertyID kFilteredText = 0x100016FF;
 constexpr std::uint32_t kFilteredContext = 8;
 constexpr std::uint32_t kStateColouredClass = 0x100000E5;
+constexpr std::uint32_t kStateTitleClass = 0x10000083;
+constexpr std::uint32_t kFittedNameClass = 0x10000008;
+constexpr std::uint32_t kPlayerNameClass = 0x10000028;
+constexpr std::uint32_t kOwnStepClasses[] = {kQualifierClass, kFilteredClass,   kStateColouredClass,
+                                             kStateTitleClass, kFittedNameClass, kPlayerNameClass};
 
 std::uint32_t VariableKey(const QueryTextRecipe& recipe)
 {
@@ -140,6 +152,91 @@ void ShowStateColouredName(UIElement_Text& text, const PropertyValue& result)
     text.SetColour(FloatColour{colour.r, colour.g, colour.b, colour.a}, true);
 }
 
+void ApplyColour(UIElement_Text& text, const Color& colour)
+{
+    text.SetColour(FloatColour{colour.r, colour.g, colour.b, colour.a}, true);
+}
+
+// 0x10000083: a title coloured by the colour registered for its state.
+void ShowStateTitle(UIElement_Text& text, const PropertyValue& result)
+{
+    const StateID state = GetQueryMemberState(result);
+    text.SetState(state);
+    StringInfo templ;
+    if (GetQueryTemplate(text, templ)) {
+        StringInfo value;
+        GetQueryMemberText(result, value);
+        if (value.IsEmpty())
+            text.ResetContent();
+        else
+            ShowInto(text, templ, NameHash("TITLE"), value);
+    }
+    ApplyColour(text, GetStateColor(state));
+}
+
+std::int32_t LaidOutHeight(UIElement_Text& text)
+{
+    text.LayoutLines();
+    std::int32_t height = 0;
+    for (const TextLine& line : text.GetStore().GetLines()) height += line.height;
+    return height;
+}
+
+// 0x10000008: a name coloured by its state (or the answer), then fitted to the element's height
+// with the first font of its list that lets it fit (the last one tried when none does).
+void ShowFittedName(UIElement_Text& text, const PropertyValue& result)
+{
+    constexpr PropertyID kFonts = 37;
+    const StateID state = GetQueryMemberState(result);
+    text.SetState(state);
+    StringInfo templ;
+    if (GetQueryTemplate(text, templ)) {
+        StringInfo value;
+        GetQueryMemberText(result, value);
+        ShowInto(text, templ, NameHash("NAME"), value);
+    }
+    Color colour = GetStateColor(state);
+    if (const PropertyValue* given = FindQueryMember(result, kQueryAnswerColour)) given->GetVector4(colour);
+    ApplyColour(text, colour);
+    if (LaidOutHeight(text) <= text.GetHeight()) return;
+    PropertyValue fonts;
+    std::uint32_t count = 0;
+    if (!text.GetProperty(kFonts, fonts) || fonts.GetType() != PropertyType::Array || !fonts.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue item;
+        std::uint32_t font = InvalidDID;
+        if (!fonts.GetArrayElement(i, item) || item.GetType() != PropertyType::UInt32 || !item.GetUInt(font) ||
+            font == InvalidDID)
+            continue;
+        text.SetFontDataID(DataID(font), true);
+        if (LaidOutHeight(text) <= text.GetHeight()) return;
+    }
+}
+
+// 0x10000028: a player's name, from the answer's text, else the character of its instance,
+// else the scripts' own text of the whole answer.
+void ShowPlayerName(UIElement_Text& text, const PropertyValue& result)
+{
+    text.SetState(0);
+    text.ResetContent();
+    RefWString name;
+    bool found = false;
+    if (const PropertyValue* member = FindQueryMember(result, 0x10003AE2); member != nullptr && member->GetType() == PropertyType::String)
+        found = member->GetText(name);
+    std::uint64_t instance = 0;
+    if (const PropertyValue* member = FindQueryMember(result, 0x10000AC1);
+        !found && member != nullptr && member->GetInstanceID(instance) && IsKind2InstanceID(InstanceID(instance)))
+        found = FindNameForId(InstanceID(instance), name);
+    if (found) {
+        StringInfo shown = MakeQueryFixedText(0x462E92, 0x10000053);
+        shown.SetStringVariable(NameHash("PLAYER"), name);
+        text.SetTextContent(shown);
+        return;
+    }
+    StringInfo answered;
+    if (InvokeScript_0ADD_0006(result, answered)) text.SetTextContent(answered);
+}
+
 void ShowByClass(UIElement& element, PropertyID resultId, const PropertyValue& result)
 {
     const std::uint32_t id = element.GetClassNumber();
@@ -148,6 +245,9 @@ void ShowByClass(UIElement& element, PropertyID resultId, const PropertyValue& r
     if (id == kQualifierClass) return ShowQualifier(*text, resultId, result);
     if (id == kFilteredClass) return ShowFiltered(*text, result);
     if (id == kStateColouredClass) return ShowStateColouredName(*text, result);
+    if (id == kStateTitleClass) return ShowStateTitle(*text, result);
+    if (id == kFittedNameClass) return ShowFittedName(*text, result);
+    if (id == kPlayerNameClass) return ShowPlayerName(*text, result);
     if (const QueryTextRecipe* recipe = FindQueryTextRecipe(id)) ShowQueryText(*recipe, element, resultId, result);
 }
 
@@ -236,8 +336,6 @@ void ShowQueryText(const QueryTextRecipe& recipe, UIElement& element, PropertyID
 std::uint32_t RegisterQueryTextDisplays()
 {
     for (const QueryTextRecipe& recipe : kRecipes) RegisterQueryDisplay(recipe.classId, &ShowByClass);
-    RegisterQueryDisplay(kQualifierClass, &ShowByClass);
-    RegisterQueryDisplay(kFilteredClass, &ShowByClass);
-    RegisterQueryDisplay(kStateColouredClass, &ShowByClass);
-    return static_cast<std::uint32_t>(sizeof(kRecipes) / sizeof(kRecipes[0])) + 3;
+    for (std::uint32_t id : kOwnStepClasses) RegisterQueryDisplay(id, &ShowByClass);
+    return static_cast<std::uint32_t>(std::size(kRecipes) + std::size(kOwnStepClasses));
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/lists/RecordViewOperations.h"
 
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 
 RecordViewElement* FindRecordView(UIElement& element, std::uint32_t id)
@@ -19,4 +20,27 @@ RecordViewElement* ShowRecordInChild(UIElement& element, std::uint32_t recordId)
     RecordViewElement* view = FindRecordView(element, kRecordViewChild);
     if (view != nullptr) view->SetRecordId(recordId);
     return view;
+}
+
+RecordViewElement* CreateRecordView(UIElement& panel, std::uint32_t elementKey)
+{
+    constexpr std::uint32_t kRecordViewLayout = 0x1000003A;
+    constexpr std::uint32_t kRecordViewInLayout = 0x1000012E;
+    UIElementManager* manager = GetUIElementManager();
+    UIElement* made = manager != nullptr ? manager->CreateElementFromMappedLayout(&panel, kRecordViewLayout, elementKey)
+                                         : nullptr;
+    if (made == nullptr) return nullptr;
+    if (made->GetElementID() == kRecordViewInLayout && made->IsA(RecordViewElement::kClassId) != nullptr)
+        return dynamic_cast<RecordViewElement*>(made);
+    return FindRecordView(*made, kRecordViewInLayout);
+}
+
+void FitAncestorsToChild(UIElement& child, const UIElement& panel)
+{
+    UIElement* below = &child;
+    for (UIElement* up = child.GetParent(); up != nullptr; up = up->GetParent()) {
+        up->SetSize(below->GetLayoutRect().right, up->GetHeight());
+        if (up == &panel) break;
+        below = up;
+    }
 }

@@ -16,3 +16,11 @@ void SetHeldRecordView(RecordViewElement* view, std::uint32_t recordId);
 RecordViewElement* ShowRecordInChild(UIElement& element, std::uint32_t recordId);
 // The descendant id of class 0x10000063 seen as a record view, or null.
 RecordViewElement* FindRecordView(UIElement& element, std::uint32_t id);
+
+// A record view made for a panel: the layout mapped to 0x1000003A, created under the panel with
+// the given element id, and its descendant 0x1000012E when that is a record view; null when the
+// manager, the layout or the view is missing.
+RecordViewElement* CreateRecordView(UIElement& panel, std::uint32_t elementKey);
+// Each element from the child up to (and including) the panel takes as its width the right edge
+// of the element below it, keeping its own height.
+void FitAncestorsToChild(UIElement& child, const UIElement& panel);

@@ -1,9 +1,12 @@
 #include "game/client/ui/shared/text/GameUIText.h"
 
+#include <cstdio>
+
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/stringtable/NumberFormat.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "shell/client/Client.h"
 
@@ -115,3 +118,18 @@ bool IsRadarMovementSmoothingOn() { return g_radarSmoothing; }
 bool IsPVMPPerformanceOverrideOn() { return g_performanceOverride; }
 bool* RadarMovementSmoothingFlag() { return &g_radarSmoothing; }
 bool* PVMPPerformanceOverrideFlag() { return &g_performanceOverride; }
+
+StringInfo FormatNumberText(double number, std::uint16_t decimals, bool dropTrailingZeros, bool groupDigits)
+{
+    const std::uint32_t flags =
+        (dropTrailingZeros ? kFormatDropTrailingZeros : 0u) | (groupDigits ? kFormatGroupDigits : 0u);
+    RefWString digits = FormatFloat(number, decimals, 0xFFFF, flags);
+    if (digits.IsEmpty()) {
+        char plain[64];
+        std::snprintf(plain, sizeof plain, "%.*f", static_cast<int>(decimals > 20 ? 20 : decimals), number);
+        digits = RefWString::FromNarrowCString(plain, 0);
+    }
+    StringInfo out;
+    out.SetLiteral(digits, false);
+    return out;
+}

@@ -22,6 +22,11 @@ StringInfo& JoinTwoTextsB(StringInfo& out, const StringInfo& first, const String
 void FormatDurationTextA(float seconds, bool withTenths, bool longForm, bool secondUnit, StringInfo& out);
 void FormatDurationTextB(float seconds, bool withTenths, StringInfo& out);
 
+// A number as a literal text in the current language's digits, with the given decimals; with
+// dropTrailingZeros the decimals that are zero are left out, with groupDigits the thousands
+// are grouped. Plain digits when the language gives none.
+StringInfo FormatNumberText(double number, std::uint16_t decimals, bool dropTrailingZeros, bool groupDigits);
+
 // 1 → 4, 2 → 2, 3 → 3, 4 → 1 for an enumerated value; 0 for anything else.
 std::uint32_t RankOf100002A7(const PropertyValue& value);
 
