@@ -382,12 +382,11 @@ void ShowJoinedParts(UIElement& element, PropertyID, const Answer& answer)
         member->GetEnumMapperID(mapper);
     const std::int32_t count = GetQueryMemberInt(answer, 0x100018CE);
     const std::int32_t seconds = GetQueryMemberInt(answer, 0x100018E3);
+    // No count: a text of nothing, which never resolves.
     StringInfo countText;
     if (count != 0) {
         countText = NumberText(0x4DC3CA3);
         countText.SetIntVariable(Var("VALUE"), count);
-    } else {
-        countText.SetLiteral(RefWString(), false);
     }
     if (bits != 0) {
         Buffer<StringInfo> texts;

@@ -173,7 +173,7 @@ void FormatValueIntoTemplate(const UIElement& element, const PropertyValue& valu
             templ.SetVariableStringInfo(key, FormatNumberText(number, 1, false, true));
         } else {
             std::int32_t decimals = 1;
-            element.GetIntProperty(kQueryFloatDecimals, decimals);
+            if (!element.GetIntProperty(kQueryFloatDecimals, decimals)) decimals = 1;
             templ.SetFloatVariable(key, number, static_cast<std::uint16_t>(decimals < 0 ? 0 : decimals));
         }
         break;
