@@ -5,6 +5,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 
 namespace {
 
@@ -218,4 +219,13 @@ void GameUIQueryState::OnReplyNotice(UIElement& self, const QueryTarget* target,
     bool sends = false;
     if (tooltip->GetBoolProperty(kTooltipSendsMessage, sends) && sends)
         tooltip->SendMessage(kTooltipLoadedMessage, 0, 0);
+}
+
+void GameUIElement_Countdown::FormatTime(float seconds, StringInfo& out, float& refreshInterval)
+{
+    if (!m_secondsForm) return GameUIElement<CountdownTextElement>::FormatTime(seconds, out, refreshInterval);
+    bool grouped = true;
+    if (!GetBoolProperty(kFormatOption, grouped)) grouped = true;
+    out = FormatNumberText(seconds, m_running ? 0 : 1, false, grouped);
+    refreshInterval = 1.0f;
 }

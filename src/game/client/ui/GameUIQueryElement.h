@@ -248,12 +248,31 @@ public:
     }
 };
 
-// The family bases by the framework element they are built on. The list, local-player text and
-// text-variant elements are their family's element type until their own classes land.
+// The query classes built on the countdown text. With the seconds form on, the time left shows
+// as a plain number of seconds: whole while the countdown runs, with one decimal while it
+// stands (the class that asks for it says which, with SetRunning).
+class GameUIElement_Countdown : public GameUIElement<CountdownTextElement> {
+public:
+    GameUIElement_Countdown(LayoutDesc* layout, const ElementDesc& desc) : GameUIElement<CountdownTextElement>(layout, desc)
+    {
+    }
+    void SetSecondsForm(bool on) { m_secondsForm = on; }
+    void SetRunning(bool running) { m_running = running; }
+    bool IsRunningForm() const { return m_running; }
+    void FormatTime(float seconds, StringInfo& out, float& refreshInterval) override;
+
+private:
+    bool m_secondsForm = false;
+    bool m_running = false;
+};
+
+// The family bases by the framework element they are built on: the game list box (base L), the
+// countdown text (A), the record icon (D); the local-player text is its family's element type
+// until its own class lands.
 using GameUIElement_Text = GameUIElement<UIElement_Text>;
-using GameUIElement_List = GameUIElement<UIElement_ListBox>;
-using GameUIElement_TextEx = GameUIElement<UIElement_Text>;
-using GameUIElement_TextDerived = GameUIElement<UIElement_Button>;
+using GameUIElement_List = GameUIElement<AutoSizeListBox>;
+using GameUIElement_TextEx = GameUIElement_Countdown;
+using GameUIElement_TextDerived = GameUIElement<TooltipTextLabelVariant>;
 using GameUIElement_Type14 = GameUIElement<UIElement_Type14>;
 using GameUIElement_ListBox = GameUIElement<UIElement_ListBox>;
 using GameUIElement_Type17 = GameUIElement<UIElement_Meter>;
