@@ -45,6 +45,7 @@
 #include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
+#include "game/client/ui/query/QueryCountdownDisplays.h"
 #include "game/client/ui/query/QueryNumberDisplays.h"
 #include "game/client/ui/query/QueryRefreshDisplays.h"
 #include "game/client/ui/query/QueryTextDisplays.h"
@@ -774,7 +775,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
     g_queryScriptsInstalled = true;
     const unsigned displayed =
         RegisterQueryTextDisplays() + RegisterQueryNumberDisplays() + RegisterQueryRefreshDisplays() +
-        RegisterQueryValueDisplays();
+        RegisterQueryValueDisplays() + RegisterQueryCountdownDisplays();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
                      "scripts, %u light, %u with their display) listen to notice 0x100001B4; element animator %s "
