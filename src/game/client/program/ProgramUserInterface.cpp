@@ -46,6 +46,7 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/query/QueryCountdownDisplays.h"
+#include "game/client/ui/query/QueryListDisplays.h"
 #include "game/client/ui/query/QueryNumberDisplays.h"
 #include "game/client/ui/query/QueryRefreshDisplays.h"
 #include "game/client/ui/query/QueryTextDisplays.h"
@@ -775,7 +776,8 @@ void ProgramUserInterface::LogGameUIClassGroups()
     g_queryScriptsInstalled = true;
     const unsigned displayed =
         RegisterQueryTextDisplays() + RegisterQueryNumberDisplays() + RegisterQueryRefreshDisplays() +
-        RegisterQueryValueDisplays() + RegisterQueryCountdownDisplays();
+        RegisterQueryValueDisplays() + RegisterQueryCountdownDisplays() +
+        RegisterQueryListDisplays();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
                      "scripts, %u light, %u with their display) listen to notice 0x100001B4; element animator %s "

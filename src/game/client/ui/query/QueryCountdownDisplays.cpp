@@ -15,7 +15,7 @@ GameUIElement_Countdown* AsCountdown(UIElement& element)
 }
 
 // The time template becomes the fixed text, the end time e, counted from now.
-void Run(GameUIElement_Countdown& countdown, std::uint32_t token, float end)
+void RunCountdown(GameUIElement_Countdown& countdown, std::uint32_t token, float end)
 {
     countdown.SetStringInfoProperty(CountdownTextElement::kWrapperText, MakeQueryFixedText(token, kTimeTexts));
     countdown.SetDuration(end);
@@ -23,14 +23,14 @@ void Run(GameUIElement_Countdown& countdown, std::uint32_t token, float end)
 }
 
 // The same, standing still at the time a.
-void Fix(GameUIElement_Countdown& countdown, std::uint32_t token, float at)
+void FixCountdown(GameUIElement_Countdown& countdown, std::uint32_t token, float at)
 {
-    Run(countdown, token, at);
+    RunCountdown(countdown, token, at);
     countdown.Finish();
 }
 
 // The common start: emptied, then the answer must carry the class's id.
-GameUIElement_Countdown* Begin(UIElement& element, PropertyID resultId, const PropertyValue& answer)
+GameUIElement_Countdown* BeginCountdownAnswer(UIElement& element, PropertyID resultId, const PropertyValue& answer)
 {
     GameUIElement_Countdown* countdown = AsCountdown(element);
     if (countdown == nullptr) return nullptr;
@@ -41,7 +41,7 @@ GameUIElement_Countdown* Begin(UIElement& element, PropertyID resultId, const Pr
 
 void ShowSecondsCountdown(UIElement& element, PropertyID resultId, const PropertyValue& answer)
 {
-    GameUIElement_Countdown* countdown = Begin(element, resultId, answer);
+    GameUIElement_Countdown* countdown = BeginCountdownAnswer(element, resultId, answer);
     if (countdown == nullptr) return;
     const float at = GetQueryMemberFloat(answer, 0x10000697);
     const float end = GetQueryMemberFloat(answer, 0x10001254);
@@ -49,36 +49,36 @@ void ShowSecondsCountdown(UIElement& element, PropertyID resultId, const Propert
     countdown->SetSecondsForm(true);
     countdown->SetRunning(end != 0);
     if (end != 0)
-        Run(*countdown, 0x85F0B57, end);
+        RunCountdown(*countdown, 0x85F0B57, end);
     else
-        Fix(*countdown, 0xEDBB215, at);
+        FixCountdown(*countdown, 0xEDBB215, at);
 }
 
 void ShowTimedCountdown(UIElement& element, PropertyID resultId, const PropertyValue& answer)
 {
-    GameUIElement_Countdown* countdown = Begin(element, resultId, answer);
+    GameUIElement_Countdown* countdown = BeginCountdownAnswer(element, resultId, answer);
     if (countdown == nullptr) return;
     const float at = GetQueryMemberFloat(answer, 0x100002CC);
     const float end = GetQueryMemberFloat(answer, 0x100004BB);
     if (at < 0) return;
     if (end != 0)
-        Run(*countdown, 0x3857527, end);
+        RunCountdown(*countdown, 0x3857527, end);
     else
-        Fix(*countdown, 0x973E0EE, at);
+        FixCountdown(*countdown, 0x973E0EE, at);
 }
 
 void ShowOptionalCountdown(UIElement& element, PropertyID resultId, const PropertyValue& answer)
 {
-    GameUIElement_Countdown* countdown = Begin(element, resultId, answer);
+    GameUIElement_Countdown* countdown = BeginCountdownAnswer(element, resultId, answer);
     if (countdown == nullptr) return;
     const float at = GetQueryMemberFloat(answer, 0x10003994);
     if (at < 0) return;
     const PropertyValue* endMember = FindQueryMember(answer, 0x10003995);
     float end = 0;
     if (endMember == nullptr)
-        Fix(*countdown, 0x8DCED69, at);
+        FixCountdown(*countdown, 0x8DCED69, at);
     else if (endMember->GetType() == PropertyType::Float && endMember->GetFloat(end) && end > 0)
-        Run(*countdown, 0xE19DC27, end);
+        RunCountdown(*countdown, 0xE19DC27, end);
 }
 
 // 0x1000009A: an end time from an optional reference time; a false switch empties it.

@@ -10,10 +10,10 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/query/QueryAnswer.h"
-#include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
@@ -174,19 +174,10 @@ void ShowStateTitle(UIElement_Text& text, const PropertyValue& result)
     ApplyColour(text, GetStateColor(state));
 }
 
-std::int32_t LaidOutHeight(UIElement_Text& text)
-{
-    text.LayoutLines();
-    std::int32_t height = 0;
-    for (const TextLine& line : text.GetStore().GetLines()) height += line.height;
-    return height;
-}
-
 // 0x10000008: a name coloured by its state (or the answer), then fitted to the element's height
 // with the first font of its list that lets it fit (the last one tried when none does).
 void ShowFittedName(UIElement_Text& text, const PropertyValue& result)
 {
-    constexpr PropertyID kFonts = 37;
     const StateID state = GetQueryMemberState(result);
     text.SetState(state);
     StringInfo templ;
@@ -198,19 +189,7 @@ void ShowFittedName(UIElement_Text& text, const PropertyValue& result)
     Color colour = GetStateColor(state);
     if (const PropertyValue* given = FindQueryMember(result, kQueryAnswerColour)) given->GetVector4(colour);
     ApplyColour(text, colour);
-    if (LaidOutHeight(text) <= text.GetHeight()) return;
-    PropertyValue fonts;
-    std::uint32_t count = 0;
-    if (!text.GetProperty(kFonts, fonts) || fonts.GetType() != PropertyType::Array || !fonts.GetArraySize(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue item;
-        std::uint32_t font = InvalidDID;
-        if (!fonts.GetArrayElement(i, item) || item.GetType() != PropertyType::UInt32 || !item.GetUInt(font) ||
-            font == InvalidDID)
-            continue;
-        text.SetFontDataID(DataID(font), true);
-        if (LaidOutHeight(text) <= text.GetHeight()) return;
-    }
+    FitTextHeightWithStyleList(&text);
 }
 
 // 0x10000028: a player's name, from the answer's text, else the character of its instance,

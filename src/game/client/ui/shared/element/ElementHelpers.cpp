@@ -5,6 +5,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/GameUIComparators.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
@@ -284,7 +285,10 @@ void FitTextElementToString(UIElement_Text* textElement, const StringInfo& text)
     if (textElement->MeasureText(text, width, height, 1)) textElement->SetSize(width, height);
 }
 
-void FitTextWithStyleList(UIElement_Text* textElement)
+namespace {
+
+// The styles of list 37 in order until one makes the laid-out text fit.
+template <class Fits> void TryStyleList(UIElement_Text* textElement, Fits fits)
 {
     PropertyValue styles;
     std::uint32_t count = 0;
@@ -299,8 +303,33 @@ void FitTextWithStyleList(UIElement_Text* textElement)
             continue;
         textElement->SetFontDataID(DataID(style), true);
         textElement->LayoutLines();
-        if (textElement->GetTruncationIndex() == -1) return;
+        if (fits(*textElement)) return;
     }
+}
+
+} // namespace
+
+void FitTextWithStyleList(UIElement_Text* textElement)
+{
+    TryStyleList(textElement, [](UIElement_Text& text) { return text.GetTruncationIndex() == -1; });
+}
+
+std::int32_t GetLaidOutTextHeight(UIElement_Text& textElement)
+{
+    textElement.LayoutLines();
+    std::int32_t height = 0;
+    for (const TextLine& line : textElement.GetStore().GetLines()) height += line.height;
+    return height;
+}
+
+void FitTextHeightWithStyleList(UIElement_Text* textElement)
+{
+    if (textElement == nullptr || GetLaidOutTextHeight(*textElement) <= textElement->GetHeight()) return;
+    TryStyleList(textElement, [](UIElement_Text& text) {
+        std::int32_t height = 0;
+        for (const TextLine& line : text.GetStore().GetLines()) height += line.height;
+        return height <= text.GetHeight();
+    });
 }
 
 bool GetElementScale(UIElement* element, float& out)

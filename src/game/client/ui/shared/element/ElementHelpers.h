@@ -78,6 +78,10 @@ void FitTextElementToString(UIElement_Text* textElement, const StringInfo& text)
 // Tries the text styles (fonts) of the element's list 37 in order, largest first, and keeps the
 // first whose layout is not cut off; the last one tried when none fits. Null ids are skipped.
 void FitTextWithStyleList(UIElement_Text* textElement);
+// The sum of the heights of the text's laid-out lines.
+std::int32_t GetLaidOutTextHeight(UIElement_Text& textElement);
+// The same styles tried only while the text is taller than the element, until it is not.
+void FitTextHeightWithStyleList(UIElement_Text* textElement);
 // False (out = 1.0 for an existing element) when no scale is held.
 bool GetElementScale(UIElement* element, float& out);
 void SetElementDesignSize(UIElement* element, std::int32_t width, std::int32_t height);
