@@ -10,6 +10,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/ui/elements/icons/KeyedIconElement.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/lists/RecordViewOperations.h"
 #include "game/client/ui/query/QueryAnswer.h"
@@ -166,11 +167,20 @@ void ShowRecordPanel(UIElement& element, PropertyID, const PropertyValue&)
     FitAncestorsToChild(*view, element);
 }
 
+// 0x1000002A: its icon child shows the icon of its own key.
+void ShowKeyedChildIcon(UIElement& element, PropertyID, const PropertyValue&)
+{
+    std::uint32_t key = 0;
+    if (!element.GetEnumProperty(0x10001089, key)) return;
+    UIElement* icon = element.FindDescendant(0x1000115A);
+    if (icon != nullptr && icon->IsA(kNestedIconClass) != nullptr) HandleNestedPropertyListQuery(*icon, key);
+}
+
 constexpr QueryDisplayRow kRefreshDisplays[] = {
     {0x10000186, &ShowOwnText},      {0x10000076, &ShowRecordName}, {0x1000011E, &ShowRecordTitle},
     {0x10000001, &ShowRecordLabel},  {0x1000006A, &ShowEnumNames},  {0x1000004E, &ShowLevelRange},
     {0x10000002, &ShowDatedText},    {0x10000091, &ShowPresenceState}, {0x100000CF, &ShowFlaggedText},
-    {0x100000EB, &ShowRecordPanel},
+    {0x100000EB, &ShowRecordPanel},  {0x1000002A, &ShowKeyedChildIcon},
 };
 
 } // namespace

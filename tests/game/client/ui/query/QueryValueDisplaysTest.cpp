@@ -1,5 +1,6 @@
 #include "QueryDisplayFixture.h"
 
+#include "game/client/ui/elements/icons/KeyedIconElement.h"
 #include "game/client/ui/query/QueryValueDisplays.h"
 
 namespace querytext_test {
@@ -226,6 +227,35 @@ TEST_F(QueryValueDisplays, theFlaggedTextAndTheRecordPanelShowTheirOwnProperties
     panel->ApplyProperty(refresh);
     EXPECT_EQ(panel->GetWidth(), 0) << "no record: the panel has no width";
     EXPECT_EQ(panel->GetHeight(), 10);
+}
+
+} // namespace querytext_test
+
+namespace querytext_test {
+
+TEST_F(QueryValueDisplays, theNestedIconSelectionReadsTheTableOfItsOwnClass)
+{
+    MasterProperty* master = MasterProperty::Get();
+    for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
+             {kNestedIconIds.table, PropertyType::Array},
+             {kNestedIconIds.key, PropertyType::Enum},
+             {kNestedIconIds.icon, PropertyType::UInt32},
+             {0x7A70, PropertyType::Struct}})
+        master->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue record(0x7A70);
+    record.MakePayloadUnique()->SetMember(kNestedIconIds.key, Value(kNestedIconIds.key, PropertyType::Enum, 3));
+    PropertyValue icon(kNestedIconIds.icon);
+    icon.SetUInt(0x06000042);
+    record.MakePayloadUnique()->SetMember(kNestedIconIds.icon, icon);
+    PropertyValue table(kNestedIconIds.table);
+    table.Append(record);
+    ElementDesc desc = MakeDesc(0x7AC0, kNestedIconClass, 0, 0, 10, 10);
+    desc.properties.Insert(kNestedIconIds.table, table);
+    UIElement* element = world.Build(desc);
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(HandleNestedPropertyListQuery(*element, 3));
+    EXPECT_FALSE(HandleNestedPropertyListQuery(*element, 4));
+    EXPECT_FALSE(SelectKeyedIcon(*element, kKeyedIconIds, 3)) << "the other member's table is not there";
 }
 
 } // namespace querytext_test

@@ -27,9 +27,19 @@ void KeyedIconElement::ApplyProperty(const PropertyValue& value)
 
 bool KeyedIconElement::SelectIcon(std::uint32_t key)
 {
+    return SelectKeyedIcon(*this, kKeyedIconIds, key);
+}
+
+void KeyedIconElement::ShowKeyTooltip(std::uint32_t key)
+{
+    ShowKeyedIconTooltip(*this, kKeyedIconIds, key);
+}
+
+bool SelectKeyedIcon(UIElement& element, const KeyedIconIds& ids, std::uint32_t key)
+{
     PropertyValue table;
     std::uint32_t count = 0;
-    if (!GetProperty(kIconTable, table) || table.GetType() != PropertyType::Array || !table.GetArraySize(count))
+    if (!element.GetProperty(ids.table, table) || table.GetType() != PropertyType::Array || !table.GetArraySize(count))
         return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue record;
@@ -37,25 +47,25 @@ bool KeyedIconElement::SelectIcon(std::uint32_t key)
         const PropertyCollection* fields = record.GetSubCollection();
         PropertyValue keyField;
         std::uint32_t recordKey = 0;
-        if (fields == nullptr || !fields->Get(kKey, keyField) || !ReadEnumWord(keyField, recordKey)) return false;
+        if (fields == nullptr || !fields->Get(ids.key, keyField) || !ReadEnumWord(keyField, recordKey)) return false;
         if (recordKey != key) continue;
         PropertyValue icon;
         std::uint32_t did = 0;
-        if (!fields->Get(kIcon, icon) || icon.GetType() != PropertyType::UInt32 || !icon.GetUInt(did)) return false;
-        SetImageSource(did, kIconDrawMode);
-        ShowKeyTooltip(key);
+        if (!fields->Get(ids.icon, icon) || icon.GetType() != PropertyType::UInt32 || !icon.GetUInt(did)) return false;
+        element.SetImageSource(did, KeyedIconElement::kIconDrawMode);
+        ShowKeyedIconTooltip(element, ids, key);
         return true;
     }
     return false;
 }
 
-void KeyedIconElement::ShowKeyTooltip(std::uint32_t key)
+void ShowKeyedIconTooltip(UIElement& element, const KeyedIconIds& ids, std::uint32_t key)
 {
     StringInfo name;
-    if (key != 0 && IsPropertyTrue(kTooltipSwitch) && EnumMapper::LookupStringInfo(kKeyEnumeration, key, name)) {
-        SetBoolProperty(uiprop::kShowsTooltip, true);
-        SetText(name);
+    if (key != 0 && element.IsPropertyTrue(ids.tooltipSwitch) && EnumMapper::LookupStringInfo(ids.keyEnumeration, key, name)) {
+        element.SetBoolProperty(uiprop::kShowsTooltip, true);
+        element.SetText(name);
         return;
     }
-    ClearText();
+    element.ClearText();
 }
