@@ -133,9 +133,12 @@ public:
         return InsertAfter(position != nullptr ? position->previous : m_tail, value);
     }
 
-    // Unlinks and frees node.
-    void EraseNode(Node* node) noexcept
+    // Unlinks and frees node; false for a null node or an empty list.
+    bool EraseNode(Node* node) noexcept
     {
+        if (node == nullptr || m_head == nullptr) {
+            return false;
+        }
         if (node->previous != nullptr) {
             node->previous->next = node->next;
         } else {
@@ -148,6 +151,7 @@ public:
         }
         --m_count;
         delete node;
+        return true;
     }
 
     // Moves every node of other to the back of this list, in order, without allocating;
@@ -202,6 +206,22 @@ public:
             }
         }
         return false;
+    }
+
+    // Erases the last node from the head that holds an equal value, and copies its value out.
+    bool RemoveLastValue(T& value)
+    {
+        Node* last = nullptr;
+        for (Node* n = m_head; n != nullptr; n = n->next) {
+            if (n->value == value) {
+                last = n;
+            }
+        }
+        if (last == nullptr) {
+            return false;
+        }
+        value = last->value;
+        return EraseNode(last);
     }
 
     // The node at index, or null.

@@ -84,6 +84,36 @@ TEST(List, nodesCanBeInsertedFoundAndRemovedAnywhere)
     EXPECT_EQ(copy.Count(), 2u);
 }
 
+TEST(List, removeLastValueTakesTheLastEqualNodeAndEraseRefusesNothing)
+{
+    struct Tagged {
+        int key = 0;
+        int tag = 0;
+        bool operator==(const Tagged& other) const { return key == other.key; }
+    };
+    List<Tagged> list;
+    for (const Tagged& t : {Tagged{1, 10}, Tagged{2, 20}, Tagged{1, 30}, Tagged{3, 40}}) {
+        list.PushBack(t);
+    }
+    Tagged wanted{1, 0};
+    EXPECT_TRUE(list.RemoveLastValue(wanted));
+    EXPECT_EQ(wanted.tag, 30) << "the last equal node's value is copied out";
+    EXPECT_EQ(list.Count(), 3u);
+    EXPECT_EQ(list.NodeAt(2)->value.key, 3);
+    EXPECT_EQ(list.Tail()->value.key, 3);
+    Tagged absent{9, 0};
+    EXPECT_FALSE(list.RemoveValue(absent));
+    EXPECT_FALSE(list.RemoveLastValue(absent));
+    EXPECT_EQ(list.NodeAt(3), nullptr) << "an index at the count names nothing";
+    EXPECT_FALSE(list.EraseNode(nullptr));
+    EXPECT_TRUE(list.EraseNode(list.Tail()));
+    EXPECT_EQ(list.Tail()->value.key, 2);
+    EXPECT_EQ(list.Tail()->next, nullptr);
+    List<Tagged> empty;
+    EXPECT_EQ(empty.NodeAt(0), nullptr);
+    EXPECT_EQ(empty.IndexOf(Tagged{}), -1);
+}
+
 struct Item {
     int id = 0;
     IntrusiveListLink<Item> listLink;

@@ -45,12 +45,7 @@
 #include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
-#include "game/client/ui/query/QueryCountdownDisplays.h"
-#include "game/client/ui/query/QueryListDisplays.h"
-#include "game/client/ui/query/QueryNumberDisplays.h"
-#include "game/client/ui/query/QueryRefreshDisplays.h"
-#include "game/client/ui/query/QueryTextDisplays.h"
-#include "game/client/ui/query/QueryValueDisplays.h"
+#include "game/client/ui/query/QueryDisplays.h"
 #include "game/client/ui/UIElementAnimator.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
@@ -774,10 +769,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
     g_queryScripts = ScriptGameUIQueryScripts();
     SetGameUIQueryScripts(&g_queryScripts);
     g_queryScriptsInstalled = true;
-    const unsigned displayed =
-        RegisterQueryTextDisplays() + RegisterQueryNumberDisplays() + RegisterQueryRefreshDisplays() +
-        RegisterQueryValueDisplays() + RegisterQueryCountdownDisplays() +
-        RegisterQueryListDisplays();
+    const unsigned displayed = RegisterQueryDisplays();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "GameUIElement: %u classes of the class groups registered, %u query classes (%u asking the "
                      "scripts, %u light, %u with their display) listen to notice 0x100001B4; element animator %s "
