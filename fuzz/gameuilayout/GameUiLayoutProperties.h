@@ -35,6 +35,16 @@ inline constexpr PropertyID kShortcutSlotRecord = 0x10000D0C, kShortcutSlotActiv
                             kShortcutSlotOverlay = 0x100012AF, kShortcutSlotRange = 0x10000316,
                             kShortcutSlotRangeChild = 0x100006E3, kShortcutSlotRangeState = 0x10000317;
 
+// The query displays' answers (by the result id of a text, list, countdown, icon and value
+// class), their members and the values the displays read from the element.
+inline constexpr PropertyID kQueryTextAnswer = 0x100001EA, kQueryListAnswer = 0x10002B3C,
+                            kQueryCountdownAnswer = 0x1000094A, kQueryIconAnswer = 0x10000022,
+                            kQueryValueAnswer = 0x100001E8;
+inline constexpr PropertyID kQueryAnswerText = 0x10000BCB, kQueryAnswerState = 0x10000BCA, kQueryRows = 0x10000BC8,
+                            kQueryCountdownAt = 0x100002CC, kQueryCountdownEnd = 0x100004BB,
+                            kQueryIconBase = 0x10000BC9;
+inline constexpr PropertyID kQueryTemplate = 0x10000511, kQueryShown = 0x10000C28, kQueryNumber = 0x7002;
+
 inline void AddGameUILayoutProperties()
 {
     MasterProperty* table = MasterProperty::Get();
@@ -78,6 +88,13 @@ inline void AddGameUILayoutProperties()
           Def{kShortcutSlotOverlay, PropertyType::Enum, 0}, Def{kShortcutSlotRange, PropertyType::Struct, 0},
           Def{kShortcutSlotRangeChild, PropertyType::Enum, 0}, Def{kShortcutSlotRangeState, PropertyType::UInt32, 0},
           Def{kRecordLogCategory, PropertyType::Enum, 0},
+          Def{kQueryTextAnswer, PropertyType::Struct, 0}, Def{kQueryListAnswer, PropertyType::Struct, 0},
+          Def{kQueryCountdownAnswer, PropertyType::Struct, 0}, Def{kQueryIconAnswer, PropertyType::Struct, 0},
+          Def{kQueryValueAnswer, PropertyType::Struct, 0}, Def{kQueryAnswerText, PropertyType::StringInfo, 0},
+          Def{kQueryAnswerState, PropertyType::Enum, 0}, Def{kQueryRows, PropertyType::Array, 0},
+          Def{kQueryCountdownAt, PropertyType::Float, 0}, Def{kQueryCountdownEnd, PropertyType::Float, 0},
+          Def{kQueryIconBase, PropertyType::UInt32, 0}, Def{kQueryTemplate, PropertyType::StringInfo, 0},
+          Def{kQueryShown, PropertyType::Enum, 0}, Def{kQueryNumber, PropertyType::Int, 0},
           Def{kRecordLogFilters, PropertyType::Array, 0}, Def{kRecordSelection, PropertyType::UInt32, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }

@@ -1502,6 +1502,69 @@ void WriteGameUILayouts()
     recordLogs->AddElement(recordLog);
     Save("gameuilayout", "record-log", WithByte(0, uitest::WriteLayout(*recordLogs)));
     recordLogs->Release();
+
+    // One query element of each base, whose layout values include the answer it then takes:
+    // a text, a list of rows (one of them mistyped), a countdown, a record icon, a chosen value
+    // and a light value; each answer carries the class's own result id.
+    auto member = [](PropertyValue& bag, PropertyValue value) { bag.MakePayloadUnique()->SetMember(value.GetPropertyID(), value); };
+    auto textValue = [](PropertyID id, const char16_t* text) {
+        PropertyValue value(id);
+        StringInfo shown;
+        shown.SetLiteral(RefWString(text), true);
+        value.SetStringInfo(shown);
+        return value;
+    };
+    auto floatValue = [](PropertyID id, float f) {
+        PropertyValue value(id);
+        value.SetFloat(f);
+        return value;
+    };
+    struct QuerySeed {
+        const char* name;
+        std::uint32_t classId;
+        PropertyID answerId;
+    };
+    std::uint32_t layoutId = 0x40000010;
+    for (const QuerySeed& seed : {QuerySeed{"query-text", 0x100000B1, kQueryTextAnswer},
+                                  QuerySeed{"query-list", 0x1000015D, kQueryListAnswer},
+                                  QuerySeed{"query-countdown", 0x10000093, kQueryCountdownAnswer},
+                                  QuerySeed{"query-icon", 0x1000008D, kQueryIconAnswer},
+                                  QuerySeed{"query-value", 0x10000070, kQueryValueAnswer},
+                                  QuerySeed{"query-light", 0x10000047, 0}}) {
+        auto* queries = new LayoutDesc(layoutId++);
+        ElementDesc element = uitest::MakeDesc(0x70, seed.classId, 0, 0, 100, 20);
+        element.properties.Set(textValue(kQueryTemplate, u"<value>"));
+        element.properties.Set(enumValue(kQueryShown, kQueryNumber));
+        PropertyValue number(kQueryNumber);
+        number.SetInt(7);
+        element.properties.Set(number);
+        if (seed.answerId != 0) {
+            PropertyValue answer(seed.answerId);
+            member(answer, textValue(kQueryAnswerText, u"Ann"));
+            member(answer, enumValue(kQueryAnswerState, 5));
+            member(answer, number);
+            member(answer, floatValue(kQueryCountdownAt, 30.0f));
+            member(answer, floatValue(kQueryCountdownEnd, 0.0f));
+            PropertyValue image(kQueryIconBase);
+            image.SetUInt(0x06000001);
+            member(answer, image);
+            PropertyValue rows(kQueryRows);
+            PropertyValue row(kBag);
+            member(row, textValue(kQueryAnswerText, u"row"));
+            member(row, enumValue(kQueryAnswerState, 7));
+            rows.Append(row);
+            PropertyValue mistyped(kBag);
+            PropertyValue notText(kQueryNumber);
+            notText.SetInt(1);
+            mistyped.MakePayloadUnique()->SetMember(kQueryAnswerText, notText);
+            rows.Append(mistyped);
+            member(answer, rows);
+            element.properties.Set(answer);
+        }
+        queries->AddElement(element);
+        Save("gameuilayout", seed.name, WithByte(0, uitest::WriteLayout(*queries)));
+        queries->Release();
+    }
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call
