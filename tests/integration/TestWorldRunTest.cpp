@@ -401,10 +401,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, page selector,
-    // shortcut bar and shortcut slot are the game's own classes, and the frame rate text follows the
-    // frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 8 registered game class elements: 8 built, "
+    // shortcut bar, shortcut slot and query text are the game's own classes, and the frame rate
+    // text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 9 registered game class elements: 9 built, "
                        "0 stand-ins"),
+              std::string::npos)
+        << log;
+    // The query text, bound to the player, asked the game scripts once; the data set has no game
+    // script, so the answer came at once (the empty one, which shows its template).
+    EXPECT_NE(log.find("GameUIQueryScripts: 1 queries asked script function 0x010D0001 (1 answered at once, 0 "
+                       "answered later, 0 refused)"),
               std::string::npos)
         << log;
     // The countdown its layout gives 5400 seconds begins with the panel and shows the time left

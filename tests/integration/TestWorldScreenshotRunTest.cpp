@@ -430,6 +430,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordsLit;
         }
     EXPECT_GE(recordsLit, 3 * kRecordDigitPixels) << "the record view's numbers do not show: " << recordsLit;
+    // Under them, the query text bound to the player shows the answer in its template.
+    int queryLit = 0;
+    for (int y = QueryTextPlace::kY; y < QueryTextPlace::kY + QueryTextPlace::kHeight && y < picture.height; ++y)
+        for (int x = QueryTextPlace::kX; x < QueryTextPlace::kX + QueryTextPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++queryLit;
+        }
+    EXPECT_GE(queryLit, kFrameRatePixels) << "the query text does not show: " << queryLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -15,6 +16,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
@@ -51,6 +53,12 @@ constexpr DID kRecordItemLayout = 0x22000004;
 constexpr PropertyID kRecordItemLayoutProperty = 0x10001B99, kRecordItemProperty = 0x10001B98;
 constexpr PropertyID kRecordShowZeros = 0x1000031C, kListRowFlow = 441;
 constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 0x5242A9;
+// The query text: its element, its template (in the same string table as the countdown's texts,
+// the item slot's of key 0x10000065) and its binding.
+constexpr UIElementID kQueryTextElement = 0x10000108;
+constexpr DID kPanelStrings = 0x25000065;
+constexpr std::uint32_t kQueryNameToken = 0x0F0A0101;
+constexpr PropertyID kQueryTemplate = 0x10000511, kQueryBindInstance = 0x10000C2A;
 // The panel's record details view with its entry list and repeat marker: no record log chooses a
 // record in the test world, so it lists nothing.
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
@@ -90,22 +98,26 @@ ElementDesc OnePixel(UIElementID id, std::uint32_t type)
     return Sized(id, type, 1, 1);
 }
 
-// While the layout is written, the frame rate's table is known as a string table, so the
-// template's text keeps its table id.
-class FrameRateTableType final : public StringTableServices {
+// While the layout is written, a template's table is known as a string table, so the template's
+// text keeps its table id.
+class KnownStringTable final : public StringTableServices {
 public:
-    FrameRateTableType() : m_previous(GetStringTableServices()) { SetStringTableServices(this); }
-    ~FrameRateTableType() override { SetStringTableServices(m_previous); }
+    explicit KnownStringTable(DID table) : m_previous(GetStringTableServices()), m_table(table)
+    {
+        SetStringTableServices(this);
+    }
+    ~KnownStringTable() override { SetStringTableServices(m_previous); }
     StringTable* AcquireStringTable(std::uint32_t) override { return nullptr; }
     void ReleaseStringTable(StringTable*) override {}
     std::uint32_t LookupMappedDID(std::uint32_t, std::uint32_t) override { return kInvalidDID; }
-    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == kFrameRateTable ? kStringTableDataType : 0; }
+    std::uint32_t GetTypeOfDID(std::uint32_t did) override { return did == m_table ? kStringTableDataType : 0; }
     bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
     LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
     void ReleaseLanguageGrammar(LanguageGrammar*) override {}
 
 private:
     StringTableServices* m_previous;
+    DID m_table;
 };
 
 std::vector<std::uint8_t> FrameRateTable(std::uint32_t dataVersion)
@@ -141,6 +153,10 @@ void AddCountdownStrings(StringTableObject& table)
     record.pieces.PushBack(RefWString(u""));
     record.pieces.PushBack(RefWString(u""));
     record.variableHashes.PushBack(kRecordNumberVariable);
+    StringTableEntry& name = table.AddEntry(kQueryNameToken);
+    name.pieces.PushBack(RefWString(u"PLAYER "));
+    name.pieces.PushBack(RefWString(u""));
+    name.variableHashes.PushBack(NameHash("NAME"));
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -162,6 +178,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kSlotAction, PropertyType::UInt32},
                                   {kActionUsableKind, PropertyType::Bool},
                                   {kActionIcon, PropertyType::UInt32}});
+    for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
+                                   std::pair{kQueryBindInstance, PropertyType::InstanceID}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
     action.SetBool(kActionUsableKind, true);
@@ -180,7 +199,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize - FrameRatePlace::kX,
-                                RecordViewPlace::kY + RecordViewPlace::kHeight - FrameRatePlace::kY);
+                                QueryTextPlace::kY + QueryTextPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -188,7 +207,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc rate = Sized(kFrameRateElement, kFrameRateTextClass, FrameRatePlace::kWidth, FrameRatePlace::kHeight);
     StringInfo rateText;
     {
-        FrameRateTableType known;
+        KnownStringTable known(kFrameRateTable);
         rateText.SetTokenAndTableID(kFrameRateToken, kFrameRateTable);
     }
     rate.properties.SetStringInfo(kFrameRateTemplate, rateText);
@@ -209,6 +228,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     records.properties.SetBool(kRecordShowZeros, true);
     records.properties.SetBool(kListRowFlow, true);
     element.AddChild(records);
+    ElementDesc query = Sized(kQueryTextElement, QueryTextPlace::kClass, QueryTextPlace::kWidth, QueryTextPlace::kHeight);
+    query.x = QueryTextPlace::kX - FrameRatePlace::kX;
+    query.y = QueryTextPlace::kY - FrameRatePlace::kY;
+    StringInfo nameTemplate;
+    {
+        KnownStringTable known(kPanelStrings);
+        nameTemplate.SetTokenAndTableID(kQueryNameToken, kPanelStrings);
+    }
+    query.properties.SetStringInfo(kQueryTemplate, nameTemplate);
+    query.properties.SetInstanceID(kQueryBindInstance, kFirstCharacter);
+    element.AddChild(query);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));

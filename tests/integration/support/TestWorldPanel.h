@@ -40,7 +40,16 @@ struct ShortcutSlotPlace {
 struct RecordViewPlace {
     static constexpr int kX = 166, kY = 106, kWidth = 150, kHeight = 18, kItemWidth = 40;
 };
-// The duration form and the number texts the countdown's default format reads (key 0x10000065).
+// The panel's query text, under the record view: bound to the test world's player, it asks the
+// game scripts for the player's name and shows its answer in its template "PLAYER " NAME. The
+// data set carries no game scripts, so the answer comes at once and is the empty one: the
+// template shows with an empty name.
+struct QueryTextPlace {
+    static constexpr int kX = 166, kY = 124, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x100000E4;
+};
+// The duration form and the number texts the countdown's default format reads (key 0x10000065),
+// and the query text's template.
 void AddCountdownStrings(StringTableObject& table);
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.
