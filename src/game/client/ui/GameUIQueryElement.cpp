@@ -5,6 +5,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 
 namespace {
