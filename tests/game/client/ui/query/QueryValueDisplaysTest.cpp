@@ -2,6 +2,7 @@
 
 #include "game/client/ui/elements/icons/KeyedIconElement.h"
 #include "game/client/ui/query/QueryValueDisplays.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 
 namespace querytext_test {
 
@@ -256,6 +257,34 @@ TEST_F(QueryValueDisplays, theNestedIconSelectionReadsTheTableOfItsOwnClass)
     EXPECT_TRUE(HandleNestedPropertyListQuery(*element, 3));
     EXPECT_FALSE(HandleNestedPropertyListQuery(*element, 4));
     EXPECT_FALSE(SelectKeyedIcon(*element, kKeyedIconIds, 3)) << "the other member's table is not there";
+}
+
+} // namespace querytext_test
+
+namespace querytext_test {
+
+TEST_F(QueryValueDisplays, aStateTitleEmptiesOnAnEmptyTextAndTakesItsStatesColourEitherWay)
+{
+    MasterProperty* master = MasterProperty::Get();
+    for (PropertyID id : {0x10001255u, 0x1000145Eu}) master->AddDefinition(proptest::MakeDefinition(id, PropertyType::Struct));
+    master->AddDefinition(proptest::MakeDefinition(textprop::kColour0, PropertyType::Color));
+    master->AddDefinition(proptest::MakeDefinition(textprop::kColour1, PropertyType::Color));
+    m_templateKey = NameHash("TITLE");
+    UIElement_Text* title = Make(0x10000083, true, 0, 0x20);
+    ASSERT_NE(title, nullptr);
+    Answer(title, QueryTextDisplays::Answer(0x10001255, Text::Ann, 0x20, 0));
+    EXPECT_EQ(Shown(title), u"<Ann>");
+    EXPECT_EQ(title->GetState(), 0x20u);
+    const Color registered = GetStateColor(0x20);
+    EXPECT_EQ(title->GetFormat(0).colour.r, registered.r) << "the colour registered for the state";
+    EXPECT_EQ(title->GetFormat(0).colour.b, registered.b);
+    Answer(title, QueryTextDisplays::Answer(0x10001255, Text::Absent, 0x20, 0));
+    EXPECT_EQ(Shown(title), u"") << "an empty title empties the element";
+
+    m_templateKey = NameHash("VALUE");
+    UIElement_Text* category = Make(0x10000095, true, 0, 0);
+    Answer(category, Bag(0x1000145E, {}));
+    EXPECT_NE(Shown(category), u"old") << "the template shows even without a category";
 }
 
 } // namespace querytext_test
