@@ -446,6 +446,23 @@ public:
         IndexReset();
     }
 
+    // Deletes every node and frees the bucket array and the index, leaving the map as a
+    // moved-from one: an owner's last act, which need not empty the arrays it frees (clearing
+    // a large table's index cost a fifth of its destruction).
+    void DeleteAllAndFree() noexcept
+    {
+        if (m_buckets != nullptr) {
+            for (Node** slot = m_firstUsed; slot != BucketsEnd(); ++slot) {
+                for (Node* node = *slot; node != nullptr;) {
+                    Node* next = node->next;
+                    delete node;
+                    node = next;
+                }
+            }
+        }
+        FreeBuckets();
+    }
+
     // Unlinks every node without freeing it.
     void UnlinkAll() noexcept
     {
@@ -1178,5 +1195,5 @@ public:
         }
         return *this;
     }
-    ~HashTable() { Base::Clear(); }
+    ~HashTable() { Base::DeleteAllAndFree(); }
 };

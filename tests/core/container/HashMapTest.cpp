@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,49 @@ TEST(HashMap, clearKeepsTheBucketArrayAndDeletesTheNodes)
     map.Insert(4u, 4u);
     EXPECT_EQ(map.Count(), 1u);
     EXPECT_EQ(map.Begin()->key, 4u);
+}
+
+// A value that counts its live copies, so a table's destruction shows every node deleted.
+struct CountedHashValue {
+    explicit CountedHashValue(int* counter = nullptr) : live(counter)
+    {
+        if (live != nullptr) ++*live;
+    }
+    CountedHashValue(CountedHashValue&& other) noexcept : live(other.live) { other.live = nullptr; }
+    CountedHashValue& operator=(CountedHashValue&& other) noexcept
+    {
+        std::swap(live, other.live);
+        return *this;
+    }
+    ~CountedHashValue()
+    {
+        if (live != nullptr) --*live;
+    }
+    int* live;
+};
+
+// Small tables walk their chains, large ones keep a lookup index too: destroying either, a
+// table moved from, or a cleared one refilled, deletes each node once.
+TEST(HashMap, aDestroyedTableDeletesEveryNodeOnce)
+{
+    using CountedTable = HashTable<HashMapNode<std::uint32_t, CountedHashValue>>;
+    for (const std::uint32_t entries : {0u, 1u, 10u, 3000u}) {
+        int live = 0;
+        {
+            CountedTable table;
+            for (std::uint32_t k = 0; k < entries; ++k)
+                table.Insert(k * 7919u, CountedHashValue(&live));
+            EXPECT_EQ(live, static_cast<int>(entries));
+            CountedTable moved(std::move(table));
+            CountedTable refilled;
+            refilled.Insert(1u, CountedHashValue(&live));
+            refilled.Clear();
+            for (std::uint32_t k = 0; k < entries; ++k)
+                refilled.Insert(k, CountedHashValue(&live));
+            EXPECT_EQ(live, static_cast<int>(2 * entries));
+        }
+        EXPECT_EQ(live, 0) << entries << " entries";
+    }
 }
 
 TEST(HashMap, iterationRunsInBucketOrderWithNewestFirstInAChain)

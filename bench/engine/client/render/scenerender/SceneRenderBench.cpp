@@ -5,6 +5,7 @@
 //     of the keys of the objects the frame ordered;
 //   - gathering the visible objects into the render lists, and sorting them by kind and
 //     creation order, each against std::sort of the same keys;
+//   - rebuilding the scene's object lists against a plain walk over the same objects;
 //   - ChooseObjectLights for 5,000 objects with 64 lights against a plain distance loop.
 #include <algorithm>
 #include <memory>
@@ -110,6 +111,37 @@ void BM_SceneRenderFrame(benchmark::State& state)
     SetSceneRenderDevice(nullptr);
 }
 BENCHMARK(BM_SceneRenderFrame)->Unit(benchmark::kMicrosecond);
+
+// Rebuilding the scene's object lists after an object came or went, against a plain walk that
+// puts the same 5,000 objects in a kept vector.
+void BM_SceneRefreshLists(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    for (auto _ : state) {
+        bench.scene->listsDirty = true;
+        bench.scene->RefreshLists();
+        benchmark::DoNotOptimize(bench.scene->allObjects.Data());
+    }
+    state.counters["objects"] = bench.scene->allObjects.Count();
+}
+BENCHMARK(BM_SceneRefreshLists)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainCollectOfTheSceneObjects(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    bench.scene->RefreshLists();
+    const std::vector<SceneObject*> objects(bench.scene->allObjects.begin(), bench.scene->allObjects.end());
+    std::vector<SceneObject*> list;
+    for (auto _ : state) {
+        list.clear();
+        for (SceneObject* object : objects)
+            if (object->parent == nullptr) list.push_back(object);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_PlainCollectOfTheSceneObjects)->Unit(benchmark::kMicrosecond);
 
 // The device calls a steady frame of the scene makes, counted by kind.
 struct FrameCalls {

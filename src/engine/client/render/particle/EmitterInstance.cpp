@@ -906,20 +906,14 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
             GetKeyframeLook(age, ParticleCursor{store.Record(i), l}, width, height, look);
             colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
         }
-        // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
+        // The vertex's y is the sprite's depth axis (z), its z the view's depth (y). Corner k
+        // goes to place k of the particle's quad (a shape of 3 or 4 corners writes them all).
+        NormalColourVertex* const quad = dest + written;
+        written += cornerCount;
         const auto emit = [&](std::uint32_t k, float x, float y, float z) {
             float u = kCornerU[k], v = kCornerV[k];
             if (animated) AnimateFrame(u, v, *desc, randomValue, age);
-            NormalColourVertex& vertex = dest[written++];
-            vertex.x = x;
-            vertex.y = z;
-            vertex.z = y;
-            vertex.nx = 0.0f;
-            vertex.ny = 0.0f;
-            vertex.nz = 0.0f;
-            vertex.colour = colour;
-            vertex.u = u;
-            vertex.v = v;
+            quad[k] = NormalColourVertex{x, z, y, 0.0f, 0.0f, 0.0f, colour, u, v};
         };
         if (axisQuads) {
             // BuildAxisQuadCorners' corners, written as they are made rather than through an

@@ -250,6 +250,21 @@ VisibilityCellPort* Scene::FindCell(std::uint64_t key) const
 
 void Scene::CollectHierarchy(SceneObject* top, std::uint32_t& count, Buffer<SceneObject*>& array)
 {
+    // The array grows by the growth rule, not by one exact slot an object: a refresh of
+    // thousands of objects copied the whole array once for each of them.
+    const auto collect = [&](SceneObject* object) {
+        if (count >= array.Count() && !array.Resize(count + 1)) return false;
+        array[count++] = object;
+        if ((object->flags & SceneObject::FlagEnvironment) != 0) environmentObjects.AddUnique(object);
+        if (object->OwnerFlag(8)) occluderObjects.AddUnique(object);
+        return true;
+    };
+    if (top == nullptr) return;
+    // Most objects stand alone: no stack to allocate for them.
+    if (top->children.IsEmpty()) {
+        collect(top);
+        return;
+    }
     // An explicit stack: hierarchies come from data and may be deep.
     Buffer<SceneObject*> stack;
     stack.Add(top);
@@ -257,10 +272,7 @@ void Scene::CollectHierarchy(SceneObject* top, std::uint32_t& count, Buffer<Scen
         SceneObject* object = stack.Last();
         stack.RemoveAt(stack.Count() - 1);
         if (object == nullptr) continue;
-        if (count >= array.Count() && !array.SetCount(count + 1)) return;
-        array[count++] = object;
-        if ((object->flags & SceneObject::FlagEnvironment) != 0) environmentObjects.AddUnique(object);
-        if (object->OwnerFlag(8)) occluderObjects.AddUnique(object);
+        if (!collect(object)) return;
         for (std::uint32_t i = object->children.Count(); i-- > 0;)
             stack.Add(object->children[i]);
     }
@@ -269,7 +281,8 @@ void Scene::CollectHierarchy(SceneObject* top, std::uint32_t& count, Buffer<Scen
 void Scene::RefreshLists()
 {
     if (!listsDirty) return;
-    allObjects.Clear();
+    // Emptied, not cleared: the storage is refilled at once.
+    allObjects.Resize(0);
     rootObjects.Clear();
     environmentObjects.Clear();
     occluderObjects.Clear();

@@ -85,11 +85,20 @@ TEST(ParticleFillTest, quadsFillTheBufferFirstAndStopAtItsEnd)
     EXPECT_EQ(0xFFFFFFFFu, buffer[0].colour) << "white, no fade";
     EXPECT_FLOAT_EQ(0.0f, buffer[0].u);
     EXPECT_FLOAT_EQ(1.0f, buffer[1].v);
-    // With room for everything the triangles follow the quads.
-    buffer.resize(5000 * 11);
+    // With room for everything the triangles follow the quads, each shape's corners in turn
+    // and every place written.
+    buffer.assign(5000 * 11, NormalColourVertex{0, 0, 0, 0, 0, 0, 0, -1.0f, -1.0f});
     EXPECT_EQ(5000u * 11, system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(),
                                                static_cast<std::uint32_t>(buffer.size())));
     EXPECT_EQ(5000u * 8, system->quadVertices);
+    constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f}, kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    int misplaced = 0;
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const std::size_t corner = i < 5000 * 8 ? i % 4 : (i - 5000 * 8) % 3;
+        if (buffer[i].u != kCornerU[corner] || buffer[i].v != kCornerV[corner] || buffer[i].colour != 0xFFFFFFFFu)
+            ++misplaced;
+    }
+    EXPECT_EQ(0, misplaced);
     system->Release();
     FrameTimeSeconds = 0.0;
 }

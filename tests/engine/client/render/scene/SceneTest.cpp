@@ -143,6 +143,55 @@ TEST_F(SceneTest, theListsHoldParentsBeforeChildrenAndTheEnvironmentObjects)
     EXPECT_TRUE(scene->changed);
 }
 
+// The lists are rebuilt whenever an object comes or goes: each rebuild names every object
+// once, each hierarchy depth first with a parent before its children in their order, however
+// many objects there are and whatever the rebuild before held.
+TEST_F(SceneTest, rebuiltListsHoldEveryObjectOnceInHierarchyOrder)
+{
+    std::vector<SceneTestObject*> objects;
+    const auto addObjects = [&](int count) {
+        const auto first = static_cast<int>(objects.size());
+        for (int i = 0; i < count; ++i)
+            objects.push_back(Add(10, 10));
+        // Of every ten, the first parents the next three, and the second of those one more.
+        for (int i = first; i + 4 < first + count; i += 10) {
+            for (int k = 1; k <= 3; ++k)
+                objects[static_cast<std::size_t>(i + k)]->SetParent(objects[static_cast<std::size_t>(i)]);
+            objects[static_cast<std::size_t>(i + 4)]->SetParent(objects[static_cast<std::size_t>(i + 2)]);
+        }
+    };
+    const auto expectHierarchyOrder = [&](std::size_t live) {
+        const Buffer<SceneObject*> all = All();
+        std::vector<SceneObject*> want;
+        std::vector<SceneObject*> stack;
+        for (SceneObject* root : scene->rootObjects) {
+            stack.push_back(root);
+            while (!stack.empty()) {
+                SceneObject* object = stack.back();
+                stack.pop_back();
+                want.push_back(object);
+                for (std::uint32_t i = object->children.Count(); i-- > 0;)
+                    stack.push_back(object->children[i]);
+            }
+        }
+        ASSERT_EQ(want.size(), live);
+        ASSERT_EQ(all.Count(), live);
+        for (std::size_t i = 0; i < live; ++i)
+            EXPECT_EQ(all[static_cast<std::uint32_t>(i)], want[i]) << "place " << i;
+    };
+    addObjects(300);
+    expectHierarchyOrder(300);
+    scene->listsDirty = true;
+    expectHierarchyOrder(300);
+    // A lone object and a parent go; the parent's children stand alone from then on.
+    scene->RemoveObject(objects[5]);
+    scene->RemoveObject(objects[20]);
+    objects[5] = objects[20] = nullptr;
+    expectHierarchyOrder(298);
+    addObjects(2000);
+    expectHierarchyOrder(2298);
+}
+
 TEST_F(SceneTest, removingAnObjectUnlinksItsNeighboursDetachesItAndDestroysIt)
 {
     SceneTestObject* a = Add(10, 10);
