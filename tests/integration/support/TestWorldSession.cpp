@@ -67,6 +67,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentPlayer.h"
@@ -748,6 +749,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldScripts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
