@@ -502,9 +502,18 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     // Enter sends the line (the window logs only a line that is not empty) and empties the row.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     // (The log gives the line's length, not its text: every character arrived.)
-    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) + " characters on channel "))
+    // The game scripts' "say", which the default channel makes of the line, accepts it (1).
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) +
+                           " characters on channel 0x10: result 1"))
         << Everything();
     const int sent = rowUntil([&](int lit) { return lit < typed - kTypedLinePixels; });
     EXPECT_LT(sent, typed - kTypedLinePixels) << "the input line kept the sent text";
+    // The line reached the chat server on its channel, and the server's answer on the channel
+    // shows in the chat pane as the player's line.
+    EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
+    const std::vector<std::string> heard = testworld::HeardChatLines();
+    for (const std::string& line : heard)
+        std::printf("The chat server heard %s\n", line.c_str());
+    EXPECT_EQ(std::vector<std::string>{"channel 1: " + std::string(kTyped)}, heard);
     EndCleanly();
 }

@@ -812,10 +812,12 @@ Msg_0098* MakeCreateObject(DID description)
 
 // The player's own object moves under the player's control (the creation info's self-moving
 // flag: move prediction and the movement component) and is of the mobile kind (unique, dynamic,
-// mobile), so its body moves through the world instead of standing fixed in it.
+// mobile), so its body moves through the world instead of standing fixed in it. It is made from
+// its script data object, which names the player's description: the player's script object
+// comes with it.
 Msg_0098* MakeCreatePlayer()
 {
-    Msg_0098* message = MakeCreateObject(world::kPlayerDescription);
+    Msg_0098* message = MakeCreateObject(scripts::kPlayerScriptObject);
     message->object->flags |= kCreationInfoSelfMoving;
     return message;
 }
