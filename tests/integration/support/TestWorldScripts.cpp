@@ -31,8 +31,9 @@ constexpr std::uint16_t kThreeArguments = 3 * 8;
 // The string constants.
 enum : std::uint32_t { kSayNames, kChannelName };
 
-// The chat strings' tokens and variables (table key 2): the default channel's text and the
-// line a text typed on a channel becomes.
+// The chat strings' tokens and variables (table key 2): the command prefix, the default
+// channel's text and the line a text typed on a channel becomes.
+constexpr std::uint32_t kCommandPrefixToken = 228755256;
 constexpr std::uint32_t kDefaultChannelToken = 81414537;
 constexpr std::uint32_t kChannelLineToken = 65476708;
 constexpr std::uint32_t kChannelVariable = 18452;
@@ -105,6 +106,7 @@ std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
     table->SetDID(kChatStrings);
+    table->AddEntry(kCommandPrefixToken).pieces.PushBack(RefWString(u"/"));
     table->AddEntry(kDefaultChannelToken).pieces.PushBack(RefWString(kSayCommand));
     StringTableEntry& line = table->AddEntry(kChannelLineToken);
     line.pieces.Add(RefWString(u""));

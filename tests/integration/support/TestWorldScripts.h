@@ -4,8 +4,9 @@
 //   224, the player's: made from the player's script data object when the player enters the
 //        world, its initialiser registers the chat command "say", whose execute member sends
 //        the command's text to the chat server's channel kSayChannel.
-// The chat window's default channel renders a typed line as "say <text>" (the chat strings of
-// table key 2), so a line typed into the chat input reaches the chat server through them.
+// The chat strings of table key 2 give the command prefix "/" and render a line typed on the
+// chat window's default channel as "say <text>", so a line typed into the chat input reaches
+// the chat server through the scripts; "/say <text>" does the same.
 #pragma once
 
 #include <cstdint>
