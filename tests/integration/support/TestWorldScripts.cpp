@@ -11,6 +11,9 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/places/PlacesTableObject.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -22,14 +25,17 @@ namespace {
 
 using namespace scripts;
 
-// The natives the scripts call: the chat command registry's "add a command by its names" and
-// the chat connection's "send a text to a numbered channel".
+// The natives the scripts call: the chat command registry's "add a command by its names", the
+// chat connection's "send a text to a numbered channel", and the listings of the places table
+// and the segment table.
 constexpr std::uint32_t kAddChatCommand = 0x00080002;
 constexpr std::uint32_t kSendTextToChannel = 0x00010002;
+constexpr std::uint32_t kListPlaces = (156u << 16) | 3;
+constexpr std::uint32_t kListSegments = (188u << 16) | 3;
 constexpr std::uint16_t kThreeArguments = 3 * 8;
 
 // The string constants.
-enum : std::uint32_t { kSayNames, kChannelName };
+enum : std::uint32_t { kSayNames, kChannelName, kPlacesNames, kSegmentsNames };
 
 // The chat strings' tokens and variables (table key 2): the command prefix, the default
 // channel's text and the line a text typed on a channel becomes.
@@ -39,27 +45,56 @@ constexpr std::uint32_t kChannelLineToken = 65476708;
 constexpr std::uint32_t kChannelVariable = 18452;
 constexpr std::uint32_t kTextVariable = 22996;
 
+// Registers the command of the names with the player's function, expanding ';' variables.
+void RegisterCommand(testsupport::ScriptAssembler& as, std::uint32_t names, std::uint32_t function)
+{
+    as.Op(7).PushInt(static_cast<std::int32_t>(function)).Op(15).Word(names);
+    as.CallNative(kAddChatCommand, kThreeArguments).Op(10);
+}
+
+// Sends the text on top of the stack to the chat channel.
+void SendToChannel(testsupport::ScriptAssembler& as)
+{
+    as.PushInt(static_cast<std::int32_t>(kSayChannel)).Op(15).Word(kChannelName);
+    as.CallNative(kSendTextToChannel, kThreeArguments).Op(10);
+}
+
 std::vector<std::uint8_t> ProgramImage()
 {
     testsupport::ScriptAssembler as;
     as.AddString(kSayCommand);
     as.AddString(u"");
+    as.AddString(kPlacesCommand);
+    as.AddString(kSegmentsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
-    // The player's initialiser: "say" runs function 1, with ';' variables expanded.
+    // The player's initialiser registers the player's chat commands.
     const std::uint32_t playerInit = as.Here();
     as.Enter(0, 1);
-    as.Op(7).PushInt(static_cast<std::int32_t>(kSayFunction)).Op(15).Word(kSayNames);
-    as.CallNative(kAddChatCommand, kThreeArguments).Op(10).Op(19);
-    // "say": (self, the command's text, its words); the text goes to the channel.
+    RegisterCommand(as, kSayNames, kSayFunction);
+    RegisterCommand(as, kPlacesNames, kPlacesFunction);
+    RegisterCommand(as, kSegmentsNames, kSegmentsFunction);
+    as.Op(19);
+    // Each command's member gets (self, the command's text, its words). "say" sends the text to
+    // the channel; "places" and "segments" send the listing of the world's named places and
+    // segments there.
     const std::uint32_t say = as.Here();
-    as.Enter(0, 3);
-    as.Op(156).PushInt(static_cast<std::int32_t>(kSayChannel)).Op(15).Word(kChannelName);
-    as.CallNative(kSendTextToChannel, kThreeArguments).Op(10).Op(19);
+    as.Enter(0, 3).Op(156);
+    SendToChannel(as);
+    as.Op(19);
+    const std::uint32_t places = as.Here();
+    as.Enter(0, 3).CallNative(kListPlaces, 0);
+    SendToChannel(as);
+    as.Op(19);
+    const std::uint32_t segments = as.Here();
+    as.Enter(0, 3).CallNative(kListSegments, 0);
+    SendToChannel(as);
+    as.Op(19);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
-    as.SetClass(static_cast<std::uint32_t>(kPlayerClass), {kPlayerClass, {}, {}, {playerInit, say}, {-1, 1}});
+    as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
+                {kPlayerClass, {}, {}, {playerInit, say, places, segments}, {-1, 1, 2, 3}});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kPlayerClass) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     as.SetChain(chain);
@@ -119,6 +154,36 @@ std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
     return bytes;
 }
 
+Position PlaceInPlayerBlock(float x, float y)
+{
+    const CellLocation block = PlayerBlock();
+    Position position;
+    position.SetOutside(block.region, block.blockX, block.blockY, 0);
+    position.SetOffset(Vec3{x, y, 0.0f});
+    return position;
+}
+
+std::vector<std::uint8_t> PlacesObject(std::uint32_t dataVersion)
+{
+    auto* object = static_cast<PlacesTableObject*>(PlacesTableObject::Create());
+    object->SetDID(kPlaces);
+    for (const auto& [name, x, y] : kNamedPlaces)
+        EXPECT_TRUE(object->Table().Add(RefWString(name), PlaceInPlayerBlock(x, y), InvalidDID, InvalidDID));
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*object, dataVersion);
+    object->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> SegmentsObject(std::uint32_t dataVersion)
+{
+    auto* object = static_cast<SegmentTableObject*>(SegmentTableObject::Create());
+    object->SetDID(kSegments);
+    EXPECT_TRUE(object->Table().Add(RefWString(kWalkerLane), PlaceInPlayerBlock(96.0f, 111.0f), world::kWalker));
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*object, dataVersion);
+    object->Release();
+    return bytes;
+}
+
 datfiletest::BuildFile Built(DID did, std::vector<std::uint8_t> bytes, std::uint32_t dataVersion)
 {
     datfiletest::BuildFile file;
@@ -146,6 +211,10 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     EXPECT_NE(propertiesDid, InvalidDID);
     layout.gameLogicFiles.push_back(Built(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
     layout.localFiles.push_back(Built(kChatStrings, ChatStrings(dataVersion), dataVersion));
+    layout.generalFiles.push_back(Built(kPlaces, PlacesObject(dataVersion), dataVersion));
+    layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});
+    layout.generalFiles.push_back(Built(kSegments, SegmentsObject(dataVersion), dataVersion));
+    layout.objectMapEntries.push_back({SegmentTable::kMappedKey, kSegments});
 }
 
 } // namespace testworld
