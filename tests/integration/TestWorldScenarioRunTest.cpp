@@ -545,5 +545,16 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     EXPECT_NE(heard[1].find("Camp: "), std::string::npos) << heard[1];
     EXPECT_NE(heard[1].find("Pond: "), std::string::npos) << heard[1];
     EXPECT_EQ(heard[2].rfind("channel 1: Lane: ", 0), 0u) << heard[2];
+    // Well after start, the client's own picture shows the chat pane's lines of text.
+    const Picture shot = FullShot("chat-answered");
+    using C = testworld::ChatWindowPlace;
+    int paneText = 0;
+    for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < shot.height; ++y)
+        for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhiteText) ++paneText;
+        }
+    std::printf("The chat pane in the picture: %d text pixels\n", paneText);
+    EXPECT_GE(paneText, kTypedLinePixels) << "the chat pane shows no text";
     EndCleanly();
 }
