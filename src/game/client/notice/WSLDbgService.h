@@ -12,8 +12,8 @@
 #include "core/string/RefString.h"
 #include "engine/shared/interp/database/InterpreterService.h"
 
-// {43AC4993-25F2-46DA-B6AA-C9756ADEA5C2}
-inline constexpr CLSID CLSID_WSLDbgService = MakeGuid(0x43AC4993, 0x25F2, 0x46DA, 0xB6AA, 0xC9756ADEA5C2ull);
+// The game's session service class id: {43AC4993-25F2-46DA-B6AA-C9756ADEA5C2}.
+inline constexpr CLSID CLSID_WSLDbgService = CLSID_GameSessionService;
 // The interpreter service's interface, which this service answers.
 inline constexpr IID IID_WSLDbgService = IID_InterpreterService;
 
