@@ -502,9 +502,59 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     // Enter sends the line (the window logs only a line that is not empty) and empties the row.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     // (The log gives the line's length, not its text: every character arrived.)
-    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) + " characters on channel "))
+    // The game scripts' "say", which the default channel makes of the line, accepts it (1).
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(sizeof kTyped - 1) +
+                           " characters on channel 0x10: result 1"))
         << Everything();
     const int sent = rowUntil([&](int lit) { return lit < typed - kTypedLinePixels; });
     EXPECT_LT(sent, typed - kTypedLinePixels) << "the input line kept the sent text";
+    // The line reached the chat server on its channel, and the server's answer on the channel
+    // shows in the chat pane as the player's line.
+    EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
+    // The scripts' other commands send the listings of the world's named places and segments
+    // (the places table and the segment table of the data set) the same way.
+    const auto occurrences = [&](const std::string& text) {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    // (A listing's lines join into one pane line; its places come in the table's order.)
+    for (const auto& [command, shown] :
+         {std::pair{"/places", "Camp: R[ 1] BX[  3] BY[  4]"}, std::pair{"/segments", "Tester: Lane: R[ 1] BX[  3] BY[  4]"}}) {
+        const std::size_t before = occurrences(focused);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+             occurrences(focused) <= before && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        ASSERT_GT(occurrences(focused), before) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+        EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of " + std::to_string(std::string(command).size()) +
+                               " characters on channel 0x10: result 1"))
+            << Everything();
+        EXPECT_TRUE(WaitForLog(shown)) << Everything();
+    }
+    const std::vector<std::string> heard = testworld::HeardChatLines();
+    for (const std::string& line : heard)
+        std::printf("The chat server heard %s\n", line.c_str());
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ("channel 1: " + std::string(kTyped), heard[0]);
+    EXPECT_NE(heard[1].find("Camp: "), std::string::npos) << heard[1];
+    EXPECT_NE(heard[1].find("Pond: "), std::string::npos) << heard[1];
+    EXPECT_EQ(heard[2].rfind("channel 1: Lane: ", 0), 0u) << heard[2];
+    // Well after start, the client's own picture shows the chat pane's lines of text.
+    const Picture shot = FullShot("chat-answered");
+    using C = testworld::ChatWindowPlace;
+    int paneText = 0;
+    for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < shot.height; ++y)
+        for (int x = C::kX; x < C::kX + C::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhiteText) ++paneText;
+        }
+    std::printf("The chat pane in the picture: %d text pixels\n", paneText);
+    EXPECT_GE(paneText, kTypedLinePixels) << "the chat pane shows no text";
     EndCleanly();
 }

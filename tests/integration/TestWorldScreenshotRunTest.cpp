@@ -595,7 +595,8 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     // "/help" typed into the focused input line and sent with Return: the chat command registry
-    // answers it; with no command registered in the test world it refuses the line (result 3).
+    // answers it; the test world's scripts register no "help" command, so it refuses the line
+    // (result 3) instead of sending it to a channel.
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/help"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 5 characters on channel 0x10: result 3")) << Everything();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/interp/database/InterpreterService.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "shell/report/ClientLogon.h"
 #include "shell/report/PerformanceReporter.h"
@@ -54,7 +55,7 @@ public:
     void FlushDatabase() override {}
     void RereadTextData() override {}
     void RefreshSound() override {}
-    bool SessionServiceAccepts() override { return false; }
+    bool SessionServiceAccepts() override { return GameSessionServiceAccepts(); }
     void PrintToConsole(const RefString& text) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text.CStr());

@@ -105,6 +105,8 @@
 #include "engine/shared/interp/containers/InterpContainerTypes.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
+#include "engine/shared/places/PlacesTableObject.h"
+#include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
@@ -309,6 +311,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterGameTimeDescType();
     RegisterPropertyTypes();
     RegisterScriptDatabaseTypes();
+    // The named places and segments of the world: the scripts' place natives and the position
+    // parser's place names read them from the database.
+    RegisterPlacesTableType();
+    RegisterSegmentTableType();
     // The stored script tables, and the entity layer's question whether a graph handles a
     // script key, answered from them.
     RegisterScriptTableType();

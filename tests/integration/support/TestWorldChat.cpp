@@ -1,6 +1,8 @@
 #include "integration/support/TestWorldChat.h"
 
+#include <cstdio>
 #include <fstream>
+#include <mutex>
 
 #include "game/client/chat/ChatMessageShapes.h"
 #include "game/client/chat/ChatMessages.h"
@@ -10,6 +12,48 @@
 #include "net/message/MessageFactory.h"
 
 namespace testworld {
+
+namespace {
+
+std::mutex g_heardLock;
+std::vector<std::string> g_heard;
+
+// A text the client sends to a numbered channel (the chat data request), as UTF-8 without its
+// terminator; false for any other message.
+bool ReadChannelText(std::uint32_t typeId, const std::vector<std::uint8_t>& packed, std::uint32_t& channel,
+                     std::string& text)
+{
+    if (typeId != ChatMessage_015C::kTypeId) return false;
+    auto* request = new ChatMessage_015C();
+    HRESULT status = S_OK;
+    request->SetPackedData(&status, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone(), true,
+                           true);
+    const bool read = SUCCEEDED(status) && request->payload.value == ChatService::kTextDataType &&
+                      request->payload.target.kind == ChatAddress::kNumeric;
+    if (read) {
+        channel = static_cast<std::uint32_t>(request->payload.target.id);
+        const BufferSlice& bytes = request->payload.bytes;
+        text.assign(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
+        while (!text.empty() && text.back() == '\0')
+            text.pop_back();
+    }
+    request->Release();
+    return read;
+}
+
+// The line on the channel, as the chat server sends it to the channel's members.
+ChatMessage_0179* ChannelLine(const char16_t* speaker, std::uint32_t channel, const std::string& text)
+{
+    auto* line = new ChatMessage_0179();
+    line->payload.first = ChatAddress::Named(RefWString(speaker));
+    line->payload.second = ChatAddress::Numeric(channel);
+    line->payload.value = kChatContentUtf8Text;
+    line->payload.bytes =
+        BufferSlice(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size())).Clone();
+    return line;
+}
+
+} // namespace
 
 bool WriteChatSettings(const std::string& workFolder, std::uint16_t port)
 {
@@ -21,16 +65,33 @@ bool WriteChatSettings(const std::string& workFolder, std::uint16_t port)
 void QueueTestWorldChat(testsupport::TestWorldServer& chat)
 {
     RegisterChatMessages(MessageFactory::Instance());
+    {
+        std::lock_guard<std::mutex> lock(g_heardLock);
+        g_heard.clear();
+    }
+    chat.SetClientMessageHandler([&chat](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t channel = 0;
+        std::string text;
+        if (!ReadChannelText(typeId, packed, channel, text)) return;
+        std::printf("Chat server: heard \"%s\" on channel %u, sent it back on the channel\n", text.c_str(), channel);
+        std::fflush(stdout);
+        {
+            std::lock_guard<std::mutex> lock(g_heardLock);
+            g_heard.push_back("channel " + std::to_string(channel) + ": " + text);
+        }
+        chat.Send(ChannelLine(kChatPlayer, channel, text), ChatService::kNodeId);
+    });
     auto* result = new ChatConnectResult();
     result->result = S_OK;
     chat.Send(result, ChatService::kNodeId);
     // The line: from a named speaker to a numbered channel, as UTF-8 text.
-    auto* line = new ChatMessage_0179();
-    line->payload.first = ChatAddress::Named(RefWString(kChatSpeaker));
-    line->payload.second = ChatAddress::Numeric(kChatChannel);
-    line->payload.value = kChatContentUtf8Text;
-    line->payload.bytes = BufferSlice(reinterpret_cast<const std::uint8_t*>(kChatLine), sizeof kChatLine - 1).Clone();
-    chat.SendAfterLogon(line, ChatService::kNodeId, kChatLineAfter);
+    chat.SendAfterLogon(ChannelLine(kChatSpeaker, kChatChannel, kChatLine), ChatService::kNodeId, kChatLineAfter);
+}
+
+std::vector<std::string> HeardChatLines()
+{
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    return g_heard;
 }
 
 } // namespace testworld

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 class TestWorldServer;
@@ -20,10 +21,18 @@ inline constexpr char kChatLine[] = "Welcome to the test world";
 // How long after the chat logon the line comes (the player is in the world by then).
 inline constexpr std::chrono::milliseconds kChatLineAfter{1500};
 
+// The chat server hears the client's texts on its numbered channels and, as a chat server
+// does, sends each one back on the channel as the speaker's line: from the character kChatPlayer.
+inline constexpr char16_t kChatPlayer[] = u"Tester";
+
 // The network settings file ("zevuraduze.ini") in the client's working folder, whose
 // "chatclient" section names the chat server on 127.0.0.1 at the port.
 bool WriteChatSettings(const std::string& workFolder, std::uint16_t port);
 // The chat logon's result (success) at once, and the channel line kChatLineAfter later.
+// The server also answers what it hears (see kChatPlayer).
 void QueueTestWorldChat(testsupport::TestWorldServer& chat);
+
+// What the chat server heard since QueueTestWorldChat: "channel N: text", in order.
+std::vector<std::string> HeardChatLines();
 
 } // namespace testworld

@@ -16,6 +16,7 @@
 #include "integration/support/FontWriter.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -304,7 +305,10 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
     Replace(layout.generalFiles, kTextDataMap,
             clcachetest::DIDMapFile(kTextDataMap,
-                                    {{11, kGrammar}, {kSlotStringsKey, kSlotStrings}, {kLogonStringsKey, kLogonStrings}})
+                                    {{11, kGrammar},
+                                     {kSlotStringsKey, kSlotStrings},
+                                     {kLogonStringsKey, kLogonStrings},
+                                     {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);
     testsupport::BitmapFontFiles font = testsupport::WriteBitmapFont(kFont, kGlyphPage, dataVersion);
     layout.generalFiles.push_back(std::move(font.font));

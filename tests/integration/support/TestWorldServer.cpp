@@ -344,6 +344,7 @@ void TestWorldServer::Serve()
             m_entering = ReadEntryRequest(message.packed);
             m_enteredAt = std::chrono::steady_clock::now();
         }
+        if (m_clientHandler) m_clientHandler(message.typeId, message.packed);
     }
     messages.clear();
 

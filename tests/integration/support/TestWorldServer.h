@@ -12,10 +12,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/shared/position/Position.h"
@@ -108,6 +110,10 @@ public:
     std::uint8_t GetReportedPhysicsMode() const { return m_reportedPhysicsMode.load(); }
     // The type ids of the client's messages, in the order they arrived.
     std::vector<std::uint32_t> GetClientMessageTypes() const;
+    // Hears every message of the client's (its type id and its packed bytes) on the server's
+    // thread; the handler may queue answers with Send. Set before Start.
+    using ClientMessageHandler = std::function<void(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)>;
+    void SetClientMessageHandler(ClientMessageHandler handler) { m_clientHandler = std::move(handler); }
 
 private:
     struct Queued {
@@ -127,6 +133,7 @@ private:
     std::vector<Queued> TakeDue(std::vector<Queued>& queue, std::chrono::steady_clock::duration elapsed);
 
     std::unique_ptr<LoopbackTestPeer> m_peer;
+    ClientMessageHandler m_clientHandler;
     std::thread m_thread;
     bool ReadCredentials(const std::vector<std::uint8_t>& bytes);
 

@@ -67,6 +67,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentPlayer.h"
@@ -748,6 +749,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldScripts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
@@ -810,10 +812,12 @@ Msg_0098* MakeCreateObject(DID description)
 
 // The player's own object moves under the player's control (the creation info's self-moving
 // flag: move prediction and the movement component) and is of the mobile kind (unique, dynamic,
-// mobile), so its body moves through the world instead of standing fixed in it.
+// mobile), so its body moves through the world instead of standing fixed in it. It is made from
+// its script data object, which names the player's description: the player's script object
+// comes with it.
 Msg_0098* MakeCreatePlayer()
 {
-    Msg_0098* message = MakeCreateObject(world::kPlayerDescription);
+    Msg_0098* message = MakeCreateObject(scripts::kPlayerScriptObject);
     message->object->flags |= kCreationInfoSelfMoving;
     return message;
 }

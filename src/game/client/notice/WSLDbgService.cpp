@@ -3,42 +3,29 @@
 #include <new>
 
 #include "core/object/ServiceRegistry.h"
-
-HRESULT WSLDbgService::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr)
-        return E_POINTER;
-    if (iid == IID_WSLDbgService || iid == IID_Base) {
-        *out = static_cast<IUnknown*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-std::uint32_t WSLDbgService::Release()
-{
-    const std::uint32_t left = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0)
-        delete this;
-    return left;
-}
+#include "engine/shared/interp/Interpreter.h"
 
 bool WSLDbgService::IsAvailable() const
 {
     return ConsoleExists();
 }
 
-void WSLDbgService::Shutdown()
+bool WSLDbgService::Init()
+{
+    if (InterpIsRunning()) return true;
+    return InterpreterService::Init();
+}
+
+bool WSLDbgService::Shutdown(bool flag)
 {
     if (ConsoleExists() && m_console.unregisterCommand != nullptr)
         m_console.unregisterCommand(RefString(kWSLDbgCommandName));
+    return InterpreterService::Shutdown(flag);
 }
 
 WSLDbgService::~WSLDbgService()
 {
-    Shutdown();
+    if (ConsoleExists()) Shutdown(true);
 }
 
 void RegisterWSLDbgService(const WSLDbgConsole& console)
@@ -49,4 +36,16 @@ void RegisterWSLDbgService(const WSLDbgConsole& console)
     if (ServiceRegistry* registry = ServiceRegistry::Get())
         registry->Register(CLSID_WSLDbgService, service);
     service->Release();
+}
+
+InterpreterService* FindGameInterpreterService()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    IUnknown* found = nullptr;
+    if (registry == nullptr || registry->Lookup(CLSID_WSLDbgService, &found) < 0 || found == nullptr) return nullptr;
+    void* service = nullptr;
+    const HRESULT result = found->QueryInterface(IID_WSLDbgService, &service);
+    found->Release();
+    if (result < 0 || service == nullptr) return nullptr;
+    return static_cast<InterpreterService*>(static_cast<IUnknown*>(service));
 }

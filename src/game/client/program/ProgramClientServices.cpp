@@ -13,6 +13,7 @@
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/program/PlayerMovementServices.h"
+#include "game/client/program/ScriptProgramServices.h"
 #include "game/client/program/WorldManagerServices.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/state/CompanionEntityWorld.h"
@@ -246,6 +247,8 @@ void ProgramClientServices::StartEntityService()
 void ProgramClientServices::StopEntityService()
 {
     StopGameUIEntityRegistries();
+    // The entities' runtimes are gone with the entities; the program goes before the database.
+    StopGameInterpreter();
 }
 
 void ProgramClientServices::StartTextDataService()
@@ -421,6 +424,8 @@ DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& s
     m_cache = cache;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are open from '%s' (%u archives)\n",
                      cache->GetDataDirectory().c_str(), cache->ArchiveCount());
+    // The game's compiled scripts, as soon as the database that holds them is open.
+    StartGameInterpreter();
     return DataFileCacheResult::Ready;
 }
 

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/places/PlacesTableObject.h"
 #include "engine/shared/position/PositionServices.h"
 #include "support/Bytes.h"
 
@@ -166,6 +171,49 @@ TEST(PlacesTable, lookupsShouldGoThroughTheLoadedTable)
     g_loaded = nullptr;
     PlacesTable::SetSource(nullptr);
     SetPlaceLookup(nullptr);
+}
+
+// The table as the client has it: the object of data type 25 under key 158 of mapped-DID table
+// 15, loaded for each lookup; the position parser's place names go through it too.
+TEST(PlacesTable, theDatabasesTableShouldAnswerTheLookupsOnceItsTypeIsRegistered)
+{
+    constexpr DID kMaster = 0x28000001, kMap15 = 0x28000002, kPlaces = 0x0E000004;
+    dbtest::EnsureEngineRegistry();
+    dbtest::MemoryFileStore store;
+    auto* cache = new dbtest::TestDBCache(store);
+    ASSERT_TRUE(RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType)));
+    ASSERT_TRUE(RegisterPlacesTableType());
+    cache->SetMasterDIDMap(kMaster);
+    dbtest::DIDMapContent master;
+    master.dids1 = {{PlacesTable::kMapTable, kMap15}};
+    store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
+    dbtest::DIDMapContent map15;
+    map15.dids1 = {{PlacesTable::kMappedKey, kPlaces}};
+    store.Put(kMap15, dbtest::WriteDIDMap(kMap15, map15));
+    auto* stored = static_cast<PlacesTableObject*>(PlacesTableObject::Create());
+    stored->SetDID(kPlaces);
+    ASSERT_TRUE(stored->Table().Add(WPlaces("Camp"), CellAtPlaces(3, 4), 0x12, 0));
+    store.Put(kPlaces, dbtest::WriteObject(*stored));
+    stored->Release();
+
+    Position found;
+    EXPECT_TRUE(PlacesTable::GetPosition(WPlaces("camp"), found));
+    EXPECT_EQ(found.blockX, 3);
+    EXPECT_EQ(found.blockY, 4);
+    Position parsed;
+    RefString error;
+    EXPECT_TRUE(Position::ParseText(RefString("Camp"), parsed, &error)) << error.CStr();
+    EXPECT_EQ(parsed.blockY, 4);
+    RefWString dump;
+    PlacesTable::Dump(dump);
+    EXPECT_NE(dump.Length(), 0u);
+    EXPECT_FALSE(PlacesTable::GetPosition(WPlaces("Nowhere"), found));
+
+    PlacesTable::SetSource(nullptr);
+    SetPlaceLookup(nullptr);
+    cache->ReleaseAll();
+    cache->ReleaseTypeCaches();
+    cache->Release();
 }
 
 } // namespace

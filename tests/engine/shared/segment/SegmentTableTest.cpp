@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/segment/SegmentTable.h"
+#include "engine/shared/segment/SegmentTableObject.h"
 #include "support/Bytes.h"
 
 namespace {
@@ -74,6 +78,43 @@ TEST(SegmentTable, lookupsWithoutATableShouldAnswerFalse)
     SegmentTable::Dump(dump);
     EXPECT_EQ(dump.Length(), 0u);
     SegmentTable::SetSource(nullptr);
+}
+
+// The client's table: the object of data type 29 under key 88 of mapped-DID table 15.
+TEST(SegmentTable, theDatabasesTableShouldAnswerTheLookupsOnceItsTypeIsRegistered)
+{
+    constexpr DID kMaster = 0x28000001, kMap15 = 0x28000002, kSegments = 0x0E000002;
+    dbtest::EnsureEngineRegistry();
+    dbtest::MemoryFileStore store;
+    auto* cache = new dbtest::TestDBCache(store);
+    ASSERT_TRUE(RegisterTypeCache(new DBTypeCache(&DIDMap::Create, DIDMap::kDataType)));
+    ASSERT_TRUE(RegisterSegmentTableType());
+    cache->SetMasterDIDMap(kMaster);
+    dbtest::DIDMapContent master;
+    master.dids1 = {{SegmentTable::kMapTable, kMap15}};
+    store.Put(kMaster, dbtest::WriteDIDMap(kMaster, master));
+    dbtest::DIDMapContent map15;
+    map15.dids1 = {{SegmentTable::kMappedKey, kSegments}};
+    store.Put(kMap15, dbtest::WriteDIDMap(kMap15, map15));
+    auto* stored = static_cast<SegmentTableObject*>(SegmentTableObject::Create());
+    stored->SetDID(kSegments);
+    Position p;
+    p.SetOutside(1, 3, 4, 0);
+    ASSERT_TRUE(stored->Table().Add(WideText("Road"), p, 0x55ull));
+    store.Put(kSegments, dbtest::WriteObject(*stored));
+    stored->Release();
+
+    std::uint64_t id = 0;
+    EXPECT_TRUE(SegmentTable::GetTemplateID(WideText("ROAD"), id));
+    EXPECT_EQ(id, 0x55ull);
+    RefWString dump;
+    SegmentTable::Dump(dump);
+    EXPECT_NE(dump.Length(), 0u);
+
+    SegmentTable::SetSource(nullptr);
+    cache->ReleaseAll();
+    cache->ReleaseTypeCaches();
+    cache->Release();
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/notice/WSLDbgService.h"
+#include "core/serialize/ScriptImage.h"
+#include "engine/shared/interp/Interpreter.h"
+#include "engine/shared/interp/TypeRegistry.h"
+#include "support/script/ScriptAssembler.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 namespace {
@@ -135,7 +139,7 @@ TEST(WSLDbgService, answersItsInterfacesAndRemovesItsCommandOnlyWhileTheConsoleE
     EXPECT_EQ(E_NOINTERFACE, found->QueryInterface(IID_GlobalEventSink, &out));
     auto* service = static_cast<WSLDbgService*>(found);
     EXPECT_TRUE(service->IsAvailable());
-    service->Shutdown();
+    EXPECT_FALSE(service->Shutdown(false)) << "no interpreter was running";
     EXPECT_EQ(std::vector<std::string>{"WSLDbg"}, ConsoleProbe::removed);
     found->Release();
 
@@ -144,6 +148,49 @@ TEST(WSLDbgService, answersItsInterfacesAndRemovesItsCommandOnlyWhileTheConsoleE
     ConsoleProbe::removed.clear();
     ServiceRegistry::ResetForTesting();
     EXPECT_TRUE(ConsoleProbe::removed.empty());
+}
+
+// The game's service is the interpreter service of the game's program: key 2 of data-id map
+// 14; without a database (no map) it names no program and starts nothing.
+TEST(WSLDbgService, isTheInterpreterServiceOfTheGamesProgram)
+{
+    ServiceRegistry::ResetForTesting();
+    ConsoleProbe::exists = false;
+    RegisterWSLDbgService({&ConsoleProbe::Exists, &ConsoleProbe::Unregister});
+    InterpreterService* service = FindGameInterpreterService();
+    ASSERT_NE(nullptr, service);
+    EXPECT_EQ(InvalidDID, service->GetProgramDID());
+    EXPECT_FALSE(service->Init());
+    EXPECT_FALSE(service->IsHoldingProgram());
+    service->Release();
+    ServiceRegistry::ResetForTesting();
+    EXPECT_EQ(nullptr, FindGameInterpreterService());
+}
+
+// While an interpreter runs, the service's start-up loads nothing and answers true; its
+// shutdown stops the running interpreter, whoever started it.
+TEST(WSLDbgService, startsNothingWhileAnInterpreterRunsAndStopsIt)
+{
+    testsupport::ScriptAssembler as;
+    as.Enter(0, 0).Op(19);
+    ScriptImage image;
+    ASSERT_TRUE(as.Load(image));
+    InterpStartupOptions options;
+    options.tableEntries = 64;
+    ASSERT_TRUE(InterpStartup(image, options));
+    ServiceRegistry::ResetForTesting();
+    ConsoleProbe::exists = false;
+    RegisterWSLDbgService({&ConsoleProbe::Exists, &ConsoleProbe::Unregister});
+    InterpreterService* service = FindGameInterpreterService();
+    ASSERT_NE(nullptr, service);
+    EXPECT_TRUE(service->Init());
+    EXPECT_FALSE(service->IsHoldingProgram());
+    EXPECT_TRUE(InterpIsRunning());
+    EXPECT_TRUE(service->Shutdown(false));
+    EXPECT_FALSE(InterpIsRunning());
+    service->Release();
+    ServiceRegistry::ResetForTesting();
+    TypeRegistry::Shutdown();
 }
 
 } // namespace

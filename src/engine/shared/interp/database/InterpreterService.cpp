@@ -1,5 +1,6 @@
 #include "engine/shared/interp/database/InterpreterService.h"
 
+#include "core/object/ServiceRegistry.h"
 #include "core/serialize/DBResolver.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/interp/Interpreter.h"
@@ -58,4 +59,17 @@ DID InterpreterService::GetProgramDID()
     if (index == 0) return InvalidDID;
     DID out = InvalidDID;
     return LookupMappedDID(out, index, kProgramDIDMap);
+}
+
+bool GameSessionServiceAccepts()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    void* found = nullptr;
+    if (registry == nullptr ||
+        registry->LookupInterface(CLSID_GameSessionService, IID_InterpreterService, &found) < 0 || found == nullptr)
+        return false;
+    auto* service = static_cast<InterpreterService*>(static_cast<IUnknown*>(found));
+    const bool accepts = service->Init();
+    service->Release();
+    return accepts;
 }

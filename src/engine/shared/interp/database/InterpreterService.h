@@ -18,6 +18,10 @@ class DBResolver;
 
 // {DDF198C7-5ADB-4870-8C52-095F76BC5D35}
 inline constexpr IID IID_InterpreterService = MakeGuid(0xDDF198C7, 0x5ADB, 0x4870, 0x8C52, 0x095F76BC5D35ull);
+// The class id the game registers its interpreter service under; the application asks it after
+// a data download whether the session can go on. {43AC4993-25F2-46DA-B6AA-C9756ADEA5C2}
+inline constexpr CLSID CLSID_GameSessionService =
+    MakeGuid(0x43AC4993, 0x25F2, 0x46DA, 0xB6AA, 0xC9756ADEA5C2ull);
 
 // The data-id map that turns a program index into the program's id.
 inline constexpr std::uint32_t kProgramDIDMap = 14;
@@ -61,3 +65,8 @@ private:
     ScriptProgramLookup m_lookup;
     std::unique_ptr<DBResolver> m_resolver;
 };
+
+// Whether the session can go on after a data download: the interpreter service registered
+// under CLSID_GameSessionService is asked to be ready (Init, true at once while an interpreter
+// runs); false when none is registered or it cannot start.
+bool GameSessionServiceAccepts();

@@ -164,6 +164,25 @@ TEST_F(InterpreterServiceTest, initLoadsTheMappedProgramAndShutdownDropsIt)
     service->Release();
 }
 
+// After a data download the application asks the service filed under the game's session
+// service id: the session goes on when it runs (or starts) the interpreter.
+TEST_F(InterpreterServiceTest, theSessionGoesOnAfterADataDownloadWhenTheFiledServiceRunsTheInterpreter)
+{
+    EXPECT_FALSE(GameSessionServiceAccepts()) << "no service is filed";
+    auto* base = new InterpreterService();
+    ServiceRegistry::Get()->Register(CLSID_GameSessionService, base);
+    base->Release();
+    EXPECT_FALSE(GameSessionServiceAccepts()) << "the base service names no program";
+    ServiceRegistry::ResetForTesting();
+    auto* game = new GameInterpreterService();
+    ServiceRegistry::Get()->Register(CLSID_GameSessionService, game);
+    EXPECT_TRUE(GameSessionServiceAccepts());
+    EXPECT_TRUE(InterpIsRunning());
+    EXPECT_TRUE(GameSessionServiceAccepts()) << "while it runs";
+    EXPECT_TRUE(game->Shutdown(false));
+    game->Release();
+}
+
 TEST_F(InterpreterServiceTest, aProgramThatCannotBeHadFailsInit)
 {
     store.Remove(kProgram);

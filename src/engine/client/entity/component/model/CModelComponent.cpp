@@ -221,9 +221,13 @@ void CModelComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
 {
     if (!m_shared) m_owner = entity;
     result = S_OK;
-    m_descriptionId = request.dataID;
-    if (!IsInitializedFromVisualDesc() && request.dataID != InvalidDID) {
-        if (auto* desc = GetDBObjectAs<EntityDesc>(request.dataID)) {
+    // An entity made from a script data object (data type 69) has its description where the
+    // object's properties name it; taken as it stands, no description would ever load.
+    m_descriptionId = DescDataTypeOf(request.dataID) == kTemplateDescDataType
+                          ? EntityTypeHelpers::ResolveTypeDID(request.dataID)
+                          : request.dataID;
+    if (!IsInitializedFromVisualDesc() && m_descriptionId != InvalidDID) {
+        if (auto* desc = GetDBObjectAs<EntityDesc>(m_descriptionId)) {
             HRESULT init = S_OK;
             InitializeFromVisualDesc(init, *desc);
             desc->Release();

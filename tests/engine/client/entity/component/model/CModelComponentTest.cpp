@@ -23,8 +23,13 @@
 #include "engine/shared/entity/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/geometry/Ray.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace model_component_test {
 
@@ -745,6 +750,53 @@ TEST_F(ModelComponentTest, theModelIsSetUpFromTheEntitysVisualAtConstruction)
     EXPECT_EQ(S_OK, result);
     EXPECT_TRUE(model->IsInitializedFromVisualDesc());
     EXPECT_EQ(kVisual, model->GetPrivateVisualDesc().parent) << "the model derives from the entity's visual";
+}
+
+// An entity made from a script data object (data type 69) takes its visual, and later its
+// pose for combining, from the description the object's properties name (property 1151).
+TEST_F(ModelComponentTest, theModelOfAnEntityMadeFromAScriptDataObjectComesFromTheDescriptionItNames)
+{
+    constexpr DID kVisual = 0x1F000051;
+    constexpr DID kEntityDesc = 0x47000051;
+    constexpr DID kScriptObject = 0x70000051;
+    constexpr DID kScriptObjectProperties = 0x79000051;
+    constexpr std::uint32_t kNamedDescription = 1151;
+    ASSERT_TRUE(RegisterVisualDescType());
+    ASSERT_TRUE(RegisterEntityDescType());
+    proptest::RegisterPropertyTypeCaches();
+    auto* table = new MasterProperty(0x34000051);
+    table->AddDefinition(proptest::MakeDefinition(kNamedDescription, PropertyType::UInt32));
+    table->AddDefinition(proptest::MakeDefinition(CModelComponent::kPosePropertyId, PropertyType::UInt32));
+    MasterProperty::Install(table);
+    Adopt(kVisual, new VisualDesc(Visual(kSetup, {kBody})));
+    auto* desc = Adopt(kEntityDesc, new EntityDesc(0, kVisual));
+    PropertyCollection own;
+    own.SetUInt(CModelComponent::kPosePropertyId, kSetup);
+    desc->SetOwnProperties(own);
+    Adopt(kScriptObject, new proptest::PropertyObjectStub());
+    auto* properties = new DBProperties();
+    properties->SetUInt(kNamedDescription, kEntityDesc);
+    Adopt(kScriptObjectProperties, properties);
+    ASSERT_EQ(kEntityDesc, EntityTypeHelpers::ResolveTypeDID(kScriptObject));
+
+    ReportCapture reports;
+    WorldEntity entity;
+    AttachAnimation(entity, kSetup);
+    auto* model = new CModelComponent();
+    made.push_back(model);
+    entity.AttachComponent(model);
+    EntityConstructionRequest request;
+    request.dataID = kScriptObject;
+    HRESULT result = E_FAIL;
+    model->OnEntityConstruction(result, &entity, request);
+    EXPECT_EQ(S_OK, result);
+    EXPECT_TRUE(model->IsInitializedFromVisualDesc());
+    EXPECT_EQ(kVisual, model->GetPrivateVisualDesc().parent);
+    model->SkinWithPoseOverride(CModelComponent::kPosePropertyId, true);
+    EXPECT_FALSE(reports.Has("Tried to override skinned pose")) << "the description's pose was not found";
+    entity.DetachAllComponents();
+    MasterProperty::ResetGlobal();
+    table->Release();
 }
 
 MaterialInstance* PlainMaterial()

@@ -1,0 +1,220 @@
+#include "integration/support/TestWorldScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/serialize/SharedBuffer.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/interp/database/ScriptDatabaseObjects.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/places/PlacesTableObject.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/segment/SegmentTableObject.h"
+#include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "support/script/ScriptAssembler.h"
+
+namespace testworld {
+
+namespace {
+
+using namespace scripts;
+
+// The natives the scripts call: the chat command registry's "add a command by its names", the
+// chat connection's "send a text to a numbered channel", and the listings of the places table
+// and the segment table.
+constexpr std::uint32_t kAddChatCommand = 0x00080002;
+constexpr std::uint32_t kSendTextToChannel = 0x00010002;
+constexpr std::uint32_t kListPlaces = (156u << 16) | 3;
+constexpr std::uint32_t kListSegments = (188u << 16) | 3;
+constexpr std::uint16_t kThreeArguments = 3 * 8;
+
+// The string constants.
+enum : std::uint32_t { kSayNames, kChannelName, kPlacesNames, kSegmentsNames };
+
+// The chat strings' tokens and variables (table key 2): the command prefix, the default
+// channel's text and the line a text typed on a channel becomes.
+constexpr std::uint32_t kCommandPrefixToken = 228755256;
+constexpr std::uint32_t kDefaultChannelToken = 81414537;
+constexpr std::uint32_t kChannelLineToken = 65476708;
+constexpr std::uint32_t kChannelVariable = 18452;
+constexpr std::uint32_t kTextVariable = 22996;
+
+// Registers the command of the names with the player's function, expanding ';' variables.
+void RegisterCommand(testsupport::ScriptAssembler& as, std::uint32_t names, std::uint32_t function)
+{
+    as.Op(7).PushInt(static_cast<std::int32_t>(function)).Op(15).Word(names);
+    as.CallNative(kAddChatCommand, kThreeArguments).Op(10);
+}
+
+// Sends the text on top of the stack to the chat channel.
+void SendToChannel(testsupport::ScriptAssembler& as)
+{
+    as.PushInt(static_cast<std::int32_t>(kSayChannel)).Op(15).Word(kChannelName);
+    as.CallNative(kSendTextToChannel, kThreeArguments).Op(10);
+}
+
+std::vector<std::uint8_t> ProgramImage()
+{
+    testsupport::ScriptAssembler as;
+    as.AddString(kSayCommand);
+    as.AddString(u"");
+    as.AddString(kPlacesCommand);
+    as.AddString(kSegmentsCommand);
+    // Class 223 has nothing to set up.
+    const std::uint32_t baseInit = as.Here();
+    as.Enter(0, 1).Op(19);
+    // The player's initialiser registers the player's chat commands.
+    const std::uint32_t playerInit = as.Here();
+    as.Enter(0, 1);
+    RegisterCommand(as, kSayNames, kSayFunction);
+    RegisterCommand(as, kPlacesNames, kPlacesFunction);
+    RegisterCommand(as, kSegmentsNames, kSegmentsFunction);
+    as.Op(19);
+    // Each command's member gets (self, the command's text, its words). "say" sends the text to
+    // the channel; "places" and "segments" send the listing of the world's named places and
+    // segments there.
+    const std::uint32_t say = as.Here();
+    as.Enter(0, 3).Op(156);
+    SendToChannel(as);
+    as.Op(19);
+    const std::uint32_t places = as.Here();
+    as.Enter(0, 3).CallNative(kListPlaces, 0);
+    SendToChannel(as);
+    as.Op(19);
+    const std::uint32_t segments = as.Here();
+    as.Enter(0, 3).CallNative(kListSegments, 0);
+    SendToChannel(as);
+    as.Op(19);
+
+    as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
+    as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
+                {kPlayerClass, {}, {}, {playerInit, say, places, segments}, {-1, 1, 2, 3}});
+    std::vector<std::int32_t> chain(static_cast<std::size_t>(kPlayerClass) + 1, -1);
+    chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
+    as.SetChain(chain);
+    return as.ImageBytes();
+}
+
+// The program object as stored: its DID, the image, and its flag.
+std::vector<std::uint8_t> ProgramObject()
+{
+    std::vector<std::uint8_t> bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(kProgram >> shift));
+    const std::vector<std::uint8_t> image = ProgramImage();
+    bytes.insert(bytes.end(), image.begin(), image.end());
+    bytes.push_back(1);
+    return bytes;
+}
+
+// The player's saved script object in the database form: one object of the player's class,
+// with no members.
+std::vector<std::uint8_t> PlayerSavedState()
+{
+    return {
+        0x01,                   // one object
+        0x00, 0x00, 0x00, 0x00, // its handle when saved
+        0x00, 0x00,             // no member lists
+        0x00, 0x00, 0x00, 0x00, // its flags
+        static_cast<std::uint8_t>(kPlayerClass), static_cast<std::uint8_t>(kPlayerClass >> 8),
+    };
+}
+
+std::vector<std::uint8_t> PlayerScriptObject(std::uint32_t dataVersion)
+{
+    const std::vector<std::uint8_t> state = PlayerSavedState();
+    auto* object = new ScriptDataObject(kPlayerScriptObject);
+    object->classIndex = kPlayerClass;
+    object->savedState = BufferSlice(state.data(), static_cast<std::uint32_t>(state.size())).Clone();
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*object, dataVersion);
+    object->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> ChatStrings(std::uint32_t dataVersion)
+{
+    auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
+    table->SetDID(kChatStrings);
+    table->AddEntry(kCommandPrefixToken).pieces.PushBack(RefWString(u"/"));
+    table->AddEntry(kDefaultChannelToken).pieces.PushBack(RefWString(kSayCommand));
+    StringTableEntry& line = table->AddEntry(kChannelLineToken);
+    line.pieces.Add(RefWString(u""));
+    line.pieces.Add(RefWString(u" "));
+    line.pieces.Add(RefWString(u""));
+    line.variableHashes.Add(kChannelVariable);
+    line.variableHashes.Add(kTextVariable);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
+    table->Release();
+    return bytes;
+}
+
+Position PlaceInPlayerBlock(float x, float y)
+{
+    const CellLocation block = PlayerBlock();
+    Position position;
+    position.SetOutside(block.region, block.blockX, block.blockY, 0);
+    position.SetOffset(Vec3{x, y, 0.0f});
+    return position;
+}
+
+std::vector<std::uint8_t> PlacesObject(std::uint32_t dataVersion)
+{
+    auto* object = static_cast<PlacesTableObject*>(PlacesTableObject::Create());
+    object->SetDID(kPlaces);
+    for (const auto& [name, x, y] : kNamedPlaces)
+        EXPECT_TRUE(object->Table().Add(RefWString(name), PlaceInPlayerBlock(x, y), InvalidDID, InvalidDID));
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*object, dataVersion);
+    object->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> SegmentsObject(std::uint32_t dataVersion)
+{
+    auto* object = static_cast<SegmentTableObject*>(SegmentTableObject::Create());
+    object->SetDID(kSegments);
+    EXPECT_TRUE(object->Table().Add(RefWString(kWalkerLane), PlaceInPlayerBlock(96.0f, 111.0f), world::kWalker));
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*object, dataVersion);
+    object->Release();
+    return bytes;
+}
+
+datfiletest::BuildFile Built(DID did, std::vector<std::uint8_t> bytes, std::uint32_t dataVersion)
+{
+    datfiletest::BuildFile file;
+    file.id = did;
+    file.version = dataVersion;
+    file.bytes = std::move(bytes);
+    EXPECT_FALSE(file.bytes.empty()) << std::hex << did;
+    return file;
+}
+
+} // namespace
+
+void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    layout.masterEntries.push_back({kProgramMapSelector, kProgramMap});
+    layout.generalFiles.push_back(clcachetest::DIDMapFile(kProgramMap, {{kProgramKey, kProgram}}));
+    layout.gameLogicFiles.push_back(Built(kProgram, ProgramObject(), dataVersion));
+    // The player is made from its script data object; its properties name the player's
+    // description, from which its body, looks and motion come.
+    AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32}});
+    layout.gameLogicFiles.push_back(Built(kPlayerScriptObject, PlayerScriptObject(dataVersion), dataVersion));
+    PropertyCollection properties;
+    properties.SetUInt(kPropertyTemplateDescDID, world::kPlayerDescription);
+    const DID propertiesDid = MapToPropertyObjectDID(kPlayerScriptObject);
+    EXPECT_NE(propertiesDid, InvalidDID);
+    layout.gameLogicFiles.push_back(Built(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
+    layout.localFiles.push_back(Built(kChatStrings, ChatStrings(dataVersion), dataVersion));
+    layout.generalFiles.push_back(Built(kPlaces, PlacesObject(dataVersion), dataVersion));
+    layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});
+    layout.generalFiles.push_back(Built(kSegments, SegmentsObject(dataVersion), dataVersion));
+    layout.objectMapEntries.push_back({SegmentTable::kMappedKey, kSegments});
+}
+
+} // namespace testworld

@@ -1,0 +1,56 @@
+// The test world's compiled scripts: a small program of our own, in the stored image form,
+// that the client's interpreter loads at start-up (key 2 of data-id map 14). Its classes:
+//   223, the base of every script object that belongs to a world object;
+//   224, the player's: made from the player's script data object when the player enters the
+//        world, its initialiser registers the chat commands "say", whose execute member sends
+//        the command's text to the chat server's channel kSayChannel, and "places" and
+//        "segments", which send the listings of the world's named places (the places table) and
+//        segments (the segment table) there.
+// The chat strings of table key 2 give the command prefix "/" and render a line typed on the
+// chat window's default channel as "say <text>", so a line typed into the chat input reaches
+// the chat server through the scripts; "/say <text>" does the same.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+namespace scripts {
+inline constexpr DID kProgram = 0x56000001;
+inline constexpr DID kProgramMap = 0x28000020;
+inline constexpr std::uint32_t kProgramMapSelector = 14;
+inline constexpr std::uint32_t kProgramKey = 2;
+inline constexpr std::int16_t kRuntimeBaseClass = 223;
+inline constexpr std::int16_t kPlayerClass = 224;
+// The execute member of "say": function 1 of the player's class.
+inline constexpr std::uint32_t kSayFunction = (std::uint32_t{224} << 16) | 1;
+inline constexpr char16_t kSayCommand[] = u"say";
+inline constexpr std::uint32_t kSayChannel = 1;
+inline constexpr std::uint32_t kPlacesFunction = (std::uint32_t{224} << 16) | 2;
+inline constexpr char16_t kPlacesCommand[] = u"places";
+inline constexpr std::uint32_t kSegmentsFunction = (std::uint32_t{224} << 16) | 3;
+inline constexpr char16_t kSegmentsCommand[] = u"segments";
+// The world's named places (in the player's block, metres east and north) and its one segment,
+// the walking character's lane.
+struct NamedPlace {
+    const char16_t* name;
+    float x, y;
+};
+inline constexpr NamedPlace kNamedPlaces[] = {{u"Camp", 100.0f, 100.0f}, {u"Pond", 88.0f, 100.0f}};
+inline constexpr char16_t kWalkerLane[] = u"Lane";
+inline constexpr DID kPlaces = 0x0E000004;
+inline constexpr DID kSegments = 0x0E000002;
+// The player's script data object, and the property object that names the player's description.
+inline constexpr DID kPlayerScriptObject = 0x70000010;
+// The chat strings of table key 2: the default channel's name and the line template.
+inline constexpr DID kChatStrings = 0x25000002;
+inline constexpr std::uint32_t kChatStringsKey = 2;
+} // namespace scripts
+
+// The program, its map entry, the player's script data object with its properties, and the
+// chat strings.
+void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
