@@ -161,7 +161,20 @@ bool LoadGameplay(ScriptState* state, const LuaRef& ns)
 bool LoadAttributes(ScriptState* state, const LuaRef& ns)
 {
     state->Import(RefString("Morvane.Gameplay"));
-    RegisterNamespaceRows(state, ns, "Morvane.Gameplay.Attributes");
+    // Gameplay's class Attributes takes the namespace's own name in Gameplay's table. Imported
+    // second, this package finds that class table as its namespace and fills it; imported first,
+    // its namespace table has just been replaced there by the class table, and the classes go
+    // into the class table too, so they are reachable by the same name either way.
+    LuaRef target = ns;
+    const LuaRef packages = state->GetRegistry().Index(LuaValue("__packages")).GetRef();
+    if (packages.IsTable()) {
+        const LuaRef gameplay = packages.Index(LuaValue("Morvane.Gameplay")).GetRef();
+        if (gameplay.IsTable()) {
+            const LuaRef current = gameplay.Index(LuaValue("Attributes")).GetRef();
+            if (current.IsTable()) target = current;
+        }
+    }
+    RegisterNamespaceRows(state, target, "Morvane.Gameplay.Attributes");
     return true;
 }
 
