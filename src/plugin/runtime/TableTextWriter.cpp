@@ -30,12 +30,17 @@ bool RunDataChunk(ScriptState* state, LuaRef& out)
 
 void TableTextWriter::Write(const RefString& text)
 {
-    if (!text.IsEmpty()) m_output.AppendString(text);
+    if (!text.IsEmpty()) m_output.append(text.CStr(), text.Length());
+}
+
+RefString TableTextWriter::GetOutput() const
+{
+    return RefString::FromChars(m_output.data(), static_cast<std::uint32_t>(m_output.size()));
 }
 
 void TableTextWriter::WriteIndent()
 {
-    for (std::uint32_t i = 0; i < m_indent; ++i) m_output.Append("\t");
+    m_output.append(m_indent, '\t');
 }
 
 bool TableTextWriter::BeginDocument()
@@ -46,9 +51,9 @@ bool TableTextWriter::BeginDocument()
 
 bool TableTextWriter::BeginTable()
 {
-    m_output.Append("\n");
+    m_output.append("\n");
     WriteIndent();
-    m_output.Append("{\n");
+    m_output.append("{\n");
     ++m_indent;
     return true;
 }
@@ -56,34 +61,34 @@ bool TableTextWriter::BeginTable()
 bool TableTextWriter::EndTable()
 {
     if (m_indent > 0) --m_indent;
-    m_output.Append("\n");
+    m_output.append("\n");
     WriteIndent();
-    m_output.Append("}");
+    m_output.append("}");
     return true;
 }
 
 bool TableTextWriter::BeginKey()
 {
     WriteIndent();
-    m_output.Append("[");
+    m_output.append("[");
     return true;
 }
 
 bool TableTextWriter::EndKey()
 {
-    m_output.Append("]");
+    m_output.append("]");
     return true;
 }
 
 bool TableTextWriter::KeyValueSeparator()
 {
-    m_output.Append(" = ");
+    m_output.append(" = ");
     return true;
 }
 
 void TableTextWriter::FieldSeparator()
 {
-    m_output.Append(",\n");
+    m_output.append(",\n");
 }
 
 bool TableTextWriter::IsSkipped(const LuaRef& value)
@@ -92,23 +97,24 @@ bool TableTextWriter::IsSkipped(const LuaRef& value)
     return type == LUA_TLIGHTUSERDATA || type > LUA_TTABLE;
 }
 
-void TableTextWriter::AppendNumber(RefString& out, double value)
+void TableTextWriter::AppendNumber(std::string& out, double value)
 {
     if (std::isnan(value)) {
-        out.Append("(0/0)");
+        out.append("(0/0)");
         return;
     }
     if (std::isinf(value)) {
-        out.Append(value > 0 ? "(1/0)" : "(-1/0)");
+        out.append(value > 0 ? "(1/0)" : "(-1/0)");
         return;
     }
     const RefString fixed = RefString::FromFormat("%lf", value);
     const double back = platform::StrToD(fixed.CStr(), nullptr);
     if (std::memcmp(&back, &value, sizeof value) == 0) {
-        out.AppendString(fixed);
+        out.append(fixed.CStr(), fixed.Length());
         return;
     }
-    out.AppendString(RefString::FromFormat("%.17g", value));
+    const RefString exact = RefString::FromFormat("%.17g", value);
+    out.append(exact.CStr(), exact.Length());
 }
 
 bool TableTextWriter::WriteValue(const LuaRef& value)
@@ -116,10 +122,10 @@ bool TableTextWriter::WriteValue(const LuaRef& value)
     lua_State* L = value.GetState();
     switch (value.GetType()) {
     case LUA_TNIL:
-        m_output.Append("nil");
+        m_output.append("nil");
         break;
     case LUA_TBOOLEAN:
-        m_output.Append(value.ToBoolean() ? "true" : "false");
+        m_output.append(value.ToBoolean() ? "true" : "false");
         break;
     case LUA_TNUMBER:
         AppendNumber(m_output, value.ToNumber());
@@ -128,25 +134,24 @@ bool TableTextWriter::WriteValue(const LuaRef& value)
         value.PushSelf();
         std::size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
-        RefString escaped("\"");
+        m_output.push_back('"');
         for (std::size_t i = 0; i < length; ++i) {
             const char c = text[i];
             if (c == '\n')
-                escaped.Append("\\n");
+                m_output.append("\\n");
             else if (c == '\r')
-                escaped.Append("\\r");
+                m_output.append("\\r");
             else if (c == '"')
-                escaped.Append("\\\"");
+                m_output.append("\\\"");
             else if (c == '\\')
-                escaped.Append("\\\\");
+                m_output.append("\\\\");
             else if (c == '\0')
-                escaped.Append("\\000");
+                m_output.append("\\000");
             else
-                escaped.Append(&c, 1);
+                m_output.push_back(c);
         }
         lua_pop(L, 1);
-        escaped.Append("\"");
-        m_output.AppendString(escaped);
+        m_output.push_back('"');
         break;
     }
     default:

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/string/RefString.h"
 #include "plugin/runtime/LuaValue.h"
@@ -46,14 +47,15 @@ public:
     bool WriteValue(const LuaRef& value) override;
 
     void Write(const RefString& text);
-    const RefString& GetOutput() const noexcept { return m_output; }
+    RefString GetOutput() const;
 
-    static void AppendNumber(RefString& out, double value);
+    static void AppendNumber(std::string& out, double value);
 
 private:
     void WriteIndent();
     std::uint32_t m_indent = 0;
-    RefString m_output;
+    // Grows geometrically: the text of a large value is built in time linear in its size.
+    std::string m_output;
 };
 
 class TableWalker {
