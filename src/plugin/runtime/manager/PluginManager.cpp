@@ -148,6 +148,15 @@ bool IsPlainFolderName(const RefWString& name)
     return true;
 }
 
+StringInfo MakePluginMessage(const StringInfo& first, const StringInfo& second)
+{
+    StringInfo message;
+    message.SetTokenAndTable(0x006A65C3, 18);
+    message.SetVariableStringInfo(0x0896E2F1, first);
+    message.SetVariableStringInfo(0x0896E2F2, second);
+    return message;
+}
+
 // --- PackageRegistry ------------------------------------------------------------------------
 
 PackageRegistry::~PackageRegistry()

@@ -26,6 +26,7 @@
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "plugin/runtime/ScriptPackage.h"
 #include "plugin/runtime/ScriptState.h"
@@ -176,6 +177,10 @@ private:
     RefWString m_world;
     std::int32_t m_logSink = -1;
 };
+
+// The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with
+// the two texts as its variables 0x0896E2F1 and 0x0896E2F2.
+StringInfo MakePluginMessage(const StringInfo& first, const StringInfo& second);
 
 // Destroys the process-wide manager; true when there was one.
 bool ShutdownPluginManager();
