@@ -10,6 +10,7 @@
 // Reading runs the chunk with an empty environment, so a data file cannot call anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

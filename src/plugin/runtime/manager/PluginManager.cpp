@@ -222,6 +222,15 @@ PluginManager::~PluginManager()
     if (g_manager == this) g_manager = nullptr;
 }
 
+ScriptState* PluginManager::CreatePluginState()
+{
+    ScriptState* state = m_engine.CreateState();
+    if (state == nullptr) return nullptr;
+    state->SetMemoryLimit(kPluginMemoryLimit);
+    state->SetInstructionLimit(kPluginInstructionLimit);
+    return state;
+}
+
 bool PluginManager::Install(PluginManager* manager)
 {
     if (g_manager != nullptr || manager == nullptr) return false;

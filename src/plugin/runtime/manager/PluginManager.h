@@ -111,6 +111,11 @@ public:
     const RefString& GetPluginFolder() const noexcept { return m_folder; }
     const RefString& GetLogPath() const noexcept { return m_logPath; }
     ScriptEngine& GetEngine() noexcept { return m_engine; }
+    // A state for one plug-in, with the limits plug-in code runs under: the memory it may take
+    // and the instructions one call from native code may run before it is ended as an error.
+    static constexpr std::uint32_t kPluginMemoryLimit = 64u * 1024 * 1024;
+    static constexpr std::uint64_t kPluginInstructionLimit = 200000000;
+    ScriptState* CreatePluginState();
     void SetLoader(PluginLoader* loader) noexcept { m_loader = loader; }
     PluginLoader* GetLoader() const noexcept { return m_loader; }
 

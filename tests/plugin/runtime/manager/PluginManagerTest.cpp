@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,7 +159,8 @@ TEST_F(PluginManagerTest, writesScriptErrorsToScriptLogBesideThePreferences)
 {
     const std::string log = m_home.Path("prefs/Script.log");
     EXPECT_EQ(std::string(m_manager->GetLogPath().CStr()), log);
-    ScriptState* state = m_manager->GetEngine().CreateState();
+    ScriptState* state = m_manager->CreatePluginState();
+    EXPECT_EQ(state->GetMemoryLimit(), PluginManager::kPluginMemoryLimit);
     ASSERT_EQ(luaL_loadstring(state->GetLuaState(), "error('broken plug-in', 0)"), 0);
     EXPECT_FALSE(state->GetStack()->ProtectedCall(0, 0, false));
     state->Release();
