@@ -5,6 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
+#include "plugin/runtime/manager/ManagerPluginHost.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
@@ -14,11 +15,15 @@ public:
     bool IsElementSuppressed(std::uint32_t element) override { return !qorin_ui::IsEnabled(element); }
 };
 
-PluginClientServices::PluginClientServices() : m_port(std::make_unique<Port>()) {}
+PluginClientServices::PluginClientServices()
+    : m_port(std::make_unique<Port>()), m_host(std::make_unique<ManagerPluginHost>())
+{
+}
 
 PluginClientServices::~PluginClientServices()
 {
     if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
+    if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);
 }
 
 void PluginClientServices::StartPluginManager(const RefString& folder)
@@ -31,6 +36,7 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
         return;
     }
     PluginServicesPort::Install(m_port.get());
+    SetPluginHost(m_host.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: started (%s, %u packages)\n",
                      manager->GetPluginFolder().CStr(), manager->GetPackageCount());
 }
@@ -43,6 +49,7 @@ void PluginClientServices::PluginManagerTeardown()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: %u states closed\n", closed);
     }
     if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
+    if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);
     ProgramClientServices::PluginManagerTeardown();
 }
 

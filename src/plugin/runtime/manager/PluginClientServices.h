@@ -8,6 +8,7 @@
 
 #include "game/client/program/ProgramClientServices.h"
 
+class ManagerPluginHost;
 class PluginManager;
 
 class PluginClientServices : public ProgramClientServices {
@@ -22,4 +23,5 @@ public:
 private:
     class Port;
     std::unique_ptr<Port> m_port;
+    std::unique_ptr<ManagerPluginHost> m_host;
 };

@@ -60,6 +60,7 @@ public:
     bool Load(const RefWString&) override { return false; }
     bool FindDescriptor(const RefWString&, RefWString&) override { return false; }
     std::uint32_t GetLoadedCount() const override { return 0; }
+    bool IsLoaded(const RefWString&) const override { return false; }
 };
 
 class GamePluginManagerHost final : public PluginManagerHost {

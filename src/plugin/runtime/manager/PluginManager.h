@@ -86,6 +86,7 @@ public:
     // The descriptor's text of a known plug-in, false for an unknown one.
     virtual bool FindDescriptor(const RefWString& name, RefWString& text) = 0;
     virtual std::uint32_t GetLoadedCount() const = 0;
+    virtual bool IsLoaded(const RefWString& name) const = 0;
     virtual bool WantsDeferredUpdate() const { return false; }
     virtual void DeferredUpdate() {}
     // Closes every state; answers how many were closed.

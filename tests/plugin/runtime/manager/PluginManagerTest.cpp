@@ -15,6 +15,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/GamePackages.h"
+#include "plugin/runtime/manager/ManagerPluginHost.h"
+#include "plugin/runtime/manager/QorinUI.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/PluginOptionsFile.h"
 #include "support/TempHome.h"
@@ -75,6 +77,13 @@ public:
         return true;
     }
     std::uint32_t GetLoadedCount() const override { return static_cast<std::uint32_t>(loaded.size()); }
+    bool IsLoaded(const RefWString& name) const override
+    {
+        const std::string text = RefString::FromWide(name, 65001).CStr();
+        for (const std::string& one : loaded)
+            if (one == text) return true;
+        return false;
+    }
     std::vector<std::string> loaded;
 };
 
@@ -294,6 +303,27 @@ TEST(PluginManagerInstall, shutsDownOnceAndRefusesASecondManager)
     EXPECT_TRUE(ShutdownPluginManager());
     EXPECT_FALSE(ShutdownPluginManager());
     EXPECT_EQ(PluginManager::Get(), nullptr);
+}
+
+TEST_F(PluginManagerTest, thePluginWindowEditsTheManagersOptions)
+{
+    ASSERT_TRUE(PluginManager::Install(m_manager.get()));
+    ManagerPluginHost host;
+    EXPECT_TRUE(host.Exists());
+    m_manager->SetDataScope(RefWString(u"account"), RefWString(u"world"));
+    PluginCharacterSettings settings;
+    settings.names = {u"One", u"Two"};
+    host.SetCharacters(u"Mine", settings);
+    EXPECT_EQ(host.GetCharacters(u"Mine").names, settings.names);
+    EXPECT_TRUE(std::filesystem::exists(m_manager->GetPluginOptionsPath().CStr()));
+    host.Load(u"Mine");
+    EXPECT_TRUE(host.IsLoaded(u"Mine"));
+    EXPECT_EQ(host.FolderPath(), m_home.Path("prefs/Plugins"));
+    qorin_ui::SetEnabled(0x10000001, false);
+    EXPECT_TRUE(host.IsDefaultElementSuppressed(0x10000001));
+    qorin_ui::Reset();
+    EXPECT_FALSE(host.IsDefaultElementSuppressed(0x10000001));
+    // The manager goes with the fixture; the process-wide pointer is cleared by it.
 }
 
 TEST(PluginFolderNames, plainNamesOnly)
