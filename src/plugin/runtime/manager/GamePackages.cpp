@@ -13,6 +13,7 @@
 #include "plugin/runtime/ScriptState.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
+#include "shell/client/Client.h"
 
 namespace keys = plugin_class_keys;
 
@@ -23,6 +24,15 @@ namespace {
 std::int32_t EngineGetLocalTime(CallFrame* frame)
 {
     lua_pushnumber(frame->GetLuaState(), static_cast<double>(static_cast<std::int32_t>(std::time(nullptr))));
+    return 1;
+}
+
+// The client's language (enumeration 74); its default when no client runs.
+std::int32_t EngineGetLanguage(CallFrame* frame)
+{
+    constexpr std::uint32_t kDefaultLanguage = 2;
+    const Client* client = Client::Get();
+    lua_pushnumber(frame->GetLuaState(), client != nullptr ? client->GetLanguage() : kDefaultLanguage);
     return 1;
 }
 
@@ -105,6 +115,7 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
     case keys::kEngine:
         AddMethod(table, "GetLocalTime", &EngineGetLocalTime);
         AddMethod(table, "GetGameTime", &EngineGetGameTime);
+        AddMethod(table, "GetLanguage", &EngineGetLanguage);
         break;
     case keys::kPluginManager:
         AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);

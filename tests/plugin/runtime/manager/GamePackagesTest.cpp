@@ -76,7 +76,8 @@ TEST_F(GamePackagesTest, gameplayRegistersItsClassesInTableOrderWithTheirBases)
                   "local o = setmetatable({}, {__index = A.WardenAttributes}) assert(o:IsA(G.ClassAttributes))\n"
                   "local p = setmetatable({}, {__index = G.LocalPlayer}) assert(p:IsA(G.Entity))\n"
                   "assert(getmetatable(G.Player).__index == G.Actor)\n"
-                  "assert(type(Morvane.Engine.GetLocalTime()) == 'number')"),
+                  "assert(type(Morvane.Engine.GetLocalTime()) == 'number')\n"
+                  "assert(Morvane.Engine.GetLanguage() == 2 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())"),
               "");
 }
 
