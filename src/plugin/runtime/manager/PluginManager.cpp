@@ -197,7 +197,7 @@ PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
         sink->Release();
     }
     if (LogSink* debugSink = LogGetDebugOutputSink()) {
-        LogAddSink(GetLuaScriptLogChannel(), debugSink);
+        m_debugSink = LogAddSink(GetLuaScriptLogChannel(), debugSink);
         debugSink->Release();
     }
     m_command = new (std::nothrow) ManagerCommand();
@@ -219,7 +219,9 @@ PluginManager::~PluginManager()
     m_host->WatchDestinyPoints(this, false);
     if (m_updateRequested) m_host->SetUpdateRequest(this, false);
     if (m_command != nullptr) m_command->Release();
-    LogRemoveChannel(GetLuaScriptLogChannel());
+    // Only this manager's sinks: the channel stays as others made it.
+    if (m_logSink > 0) LogRemoveSink(m_logSink);
+    if (m_debugSink > 0) LogRemoveSink(m_debugSink);
     if (g_manager == this) g_manager = nullptr;
 }
 

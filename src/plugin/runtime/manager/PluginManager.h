@@ -182,6 +182,7 @@ private:
     RefWString m_account;
     RefWString m_world;
     std::int32_t m_logSink = -1;
+    std::int32_t m_debugSink = -1;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with
