@@ -10,6 +10,9 @@ bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& a
     if (L == nullptr || object.IsNil()) return false;
     ScriptState* state = GetScriptStateOf(L);
     if (state == nullptr) return false;
+    // Events are fired from notice handlers, outside any script call: an object that cannot be
+    // indexed has no handler rather than raising an error nothing would catch.
+    if (!object.IsTableOrUserdata()) return false;
     const LuaRef handler = object.Index(LuaValue(name)).GetRef();
     const LuaValue self(object);
     const LuaValue argument = args.IsEmpty() ? LuaValue() : LuaValue(args);

@@ -129,6 +129,27 @@ TEST_F(ClassRegistryTest, blocksAreCheckedHiddenAndReleasedOnce)
     EXPECT_EQ(g_deleted, 1);
 }
 
+TEST_F(ClassRegistryTest, theImplementationOfAFieldIsOurBlockOrNothing)
+{
+    ASSERT_EQ(Run("holder = {plain = {}, number = 5, forged = {__implementation = newproxy(true)}}"), "");
+    LuaRef holder = Global("holder");
+    EXPECT_EQ(holder[LuaValue("plain")].GetImplementation(), nullptr);
+    EXPECT_EQ(holder[LuaValue("forged")].GetImplementation(), nullptr);
+    EXPECT_FALSE(LuaPanicFrame::Run([&] { holder[LuaValue("number")].GetImplementation(); }));
+    EXPECT_NE(std::string(GetLastPanicMessage().CStr()).find("Attempt to index a non table object."),
+              std::string::npos);
+    lua_settop(L, 0);
+    auto* object = new CountedObject(&g_deleted);
+    PushScriptObjectBlock(L, object, kKeyC, &ReleaseScriptObject<kKeyC>);
+    object->Release();
+    const LuaRef block = LuaRef::FromStack(L, -1);
+    lua_pop(L, 1);
+    holder[LuaValue("plain")][LuaValue("__implementation")].SetRef(block);
+    auto* found = static_cast<ScriptObjectBlock*>(holder[LuaValue("plain")].GetImplementation());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->object, object);
+}
+
 TEST_F(ClassRegistryTest, anObjectHeldByNativeCodeSurvivesCollection)
 {
     auto* object = new CountedObject(&g_deleted);
