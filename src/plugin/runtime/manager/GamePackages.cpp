@@ -7,6 +7,7 @@
 
 #include "core/time/Clock.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -18,6 +19,14 @@
 namespace keys = plugin_class_keys;
 
 namespace {
+
+// Script strings are UTF-8.
+RefWString WideFromScript(const LuaValue& text)
+{
+    RefWString out;
+    RefWString::ConvertFromNarrow(text.ToString().CStr(), out, 65001);
+    return out;
+}
 
 // --- Natives --------------------------------------------------------------------------------
 
@@ -83,9 +92,20 @@ std::int32_t ManagerLoadPlugin(CallFrame* frame)
     const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
     bool loaded = false;
     if (manager != nullptr && name.GetTag() == LuaValue::kString)
-        loaded = manager->LoadPlugin(RefWString::FromFormat(u"%hs", name.ToString().CStr()));
+        loaded = manager->LoadPlugin(WideFromScript(name));
     lua_pushboolean(frame->GetLuaState(), loaded);
     return 1;
+}
+
+// The plug-in is named by its name; the window shows its options when it lists it.
+std::int32_t ManagerShowOptions(CallFrame* frame)
+{
+    const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
+    gmPluginManagerPanel* panel = gmPluginManagerPanel::GetInstance();
+    if (panel == nullptr || name.GetTag() != LuaValue::kString) return 0;
+    const RefWString wide = WideFromScript(name);
+    panel->ShowOptionsPage(std::u16string(wide.CStr()));
+    return 0;
 }
 
 std::int32_t ShellIsCommand(CallFrame* frame)
@@ -93,7 +113,7 @@ std::int32_t ShellIsCommand(CallFrame* frame)
     const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
     bool known = false;
     if (name.GetTag() == LuaValue::kString && chat::ChatCommandRegistry::Exists())
-        known = chat::ChatCommandRegistry::IsCommand(RefWString::FromFormat(u"%hs", name.ToString().CStr()));
+        known = chat::ChatCommandRegistry::IsCommand(WideFromScript(name));
     lua_pushboolean(frame->GetLuaState(), known);
     return 1;
 }
@@ -119,6 +139,7 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         break;
     case keys::kPluginManager:
         AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);
+        AddMethod(table, "ShowOptions", &ManagerShowOptions);
         break;
     case keys::kShell:
         AddMethod(table, "IsCommand", &ShellIsCommand);

@@ -173,6 +173,18 @@ TEST_F(PluginManager, listsNamedPluginsSortedIgnoringCaseAndStartsHidden)
     EXPECT_EQ(plugins.windowTold, (std::vector<bool>{true, false}));
 }
 
+TEST_F(PluginManager, showingAPluginsOptionsSelectsItTurnsToTheOptionsTabAndShowsTheWindow)
+{
+    auto panel = Make();
+    EXPECT_FALSE(panel->ShowOptionsPage(u"nothing"));
+    EXPECT_FALSE(view.windowShown);
+    EXPECT_FALSE(view.optionsTab);
+    EXPECT_TRUE(panel->ShowOptionsPage(u"Maps"));
+    EXPECT_EQ(panel->GetSelected(), 2);
+    EXPECT_TRUE(view.optionsTab);
+    EXPECT_TRUE(view.windowShown);
+}
+
 TEST_F(PluginManager, loadsAndUnloadsOnlyInTheGamesOwnFlowPanel)
 {
     flowPanel = 0x10000010;
