@@ -75,9 +75,11 @@ std::int32_t QorinUISetEnabled(CallFrame* frame)
 {
     std::uint32_t element = 0;
     const std::int32_t n = frame->GetArgCount();
-    if (n < 2 || !ElementArgument(frame, n - 2, element)) return 0;
-    qorin_ui::SetEnabled(element, frame->Arg(n - 1).ToBoolean());
-    return 0;
+    bool taken = false;
+    if (n >= 2 && ElementArgument(frame, n - 2, element))
+        taken = qorin_ui::SetEnabled(element, frame->Arg(n - 1).ToBoolean());
+    lua_pushboolean(frame->GetLuaState(), taken);
+    return 1;
 }
 
 std::int32_t QorinUIReset(CallFrame*)

@@ -1,6 +1,9 @@
 #include "plugin/runtime/manager/QorinUI.h"
 
 #include <set>
+#include <vector>
+
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 
 namespace {
 
@@ -23,13 +26,19 @@ bool IsEnabled(std::uint32_t element)
 
 bool SetEnabled(std::uint32_t element, bool enabled)
 {
-    if (enabled) return Disabled().erase(element) != 0;
-    return Disabled().insert(element).second;
+    if (enabled)
+        Disabled().erase(element);
+    else
+        Disabled().insert(element);
+    // The game UI hides or restores the element.
+    return ECM_Plugin::SendNotice_000000CB(element, enabled ? 1u : 0u);
 }
 
 void Reset()
 {
     g_resetting = true;
+    const std::vector<std::uint32_t> disabled(Disabled().begin(), Disabled().end());
+    for (std::uint32_t element : disabled) ECM_Plugin::SendNotice_000000CB(element, 1u);
     Disabled().clear();
     g_resetting = false;
 }

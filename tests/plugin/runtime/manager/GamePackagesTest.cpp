@@ -1,8 +1,11 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "engine/shared/notice/GlobalNoticeSource.h"
 #include "plugin/runtime/ClassProperties.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -26,6 +29,20 @@ public:
     std::uint32_t Now() override { return 0; }
     RefWString ManagerCommandNames() override { return RefWString(); }
     void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
+};
+
+// The program's global notice source, which the element switch notice travels through.
+class SwitchGlobalSource final : public GlobalNoticeSource {};
+
+// The game UI's side of the element switch.
+struct ElementSwitchListener final : ECM_Plugin {
+    ElementSwitchListener() { ECM_Plugin::Subscribe(kId_000000CB, this); }
+    ~ElementSwitchListener() override { ECM_Plugin::Unsubscribe(kId_000000CB, this); }
+    void RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled) override
+    {
+        heard.emplace_back(element, enabled);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> heard;
 };
 
 } // namespace gamepackagestest
@@ -111,12 +128,16 @@ TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
 
 TEST_F(GamePackagesTest, qorinUISwitchesElementsOffAndResetsThem)
 {
+    SwitchGlobalSource global;
+    ElementSwitchListener gameUI;
     EXPECT_EQ(Run("import 'Morvane' import 'Morvane.UI.Qorin' local Q = Morvane.UI.Qorin.QorinUI\n"
                   "assert(Q.IsEnabled(7) == true) Q.SetEnabled(7, false) Q.SetEnabled(7, false)\n"
                   "assert(Q.IsEnabled(7) == false) Q.SetEnabled('x', false) Q.SetEnabled(0/0, false)\n"
                   "Q.Reset() assert(Q.IsEnabled(7) == true)"),
               "");
-    qorin_ui::SetEnabled(9, false);
+    using Heard = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(gameUI.heard, (Heard{{7, 0}, {7, 0}, {7, 1}}));
+    EXPECT_TRUE(qorin_ui::SetEnabled(9, false));
     EXPECT_FALSE(qorin_ui::IsEnabled(9));
     EXPECT_EQ(qorin_ui::GetDisabledCount(), 1u);
 }
