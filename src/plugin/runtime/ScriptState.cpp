@@ -6,11 +6,13 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <lua.hpp>
 
 #include "platform/crt/FloatControl.h"
+#include "platform/fs/Path.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/ScriptPackage.h"
 
@@ -128,7 +130,9 @@ int LoadTextChunk(lua_State* L, const char* text, std::size_t size, const char* 
 
 int LoadTextFile(lua_State* L, const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    // Data names files with "\" and in any case: the file that exists is the one read.
+    const std::string osPath = platform::ResolvePathCase(std::string_view(path));
+    std::FILE* file = std::fopen(osPath.c_str(), "rb");
     if (file == nullptr) {
         lua_pushfstring(L, "cannot open %s", path);
         return LUA_ERRFILE;

@@ -83,6 +83,12 @@ TEST_F(ScriptPackageTest, aFilePackageWritesItsGlobalsIntoItsNamespace)
                   "assert(x == nil) assert(Author.Plugin.x == 42 and Author.Plugin.seen == true)\n"
                   "assert(Inner.loaded == true) assert(rawget(Author.Plugin, 'Inner') == nil)"),
               "");
+    // A package file named in another case is the file that exists.
+    const std::string mixed = WriteFile("Mixed.lua", "y = 7");
+    std::string named = m_home.Path("MIXED.LUA");
+    resolver.Add(new FilePackage(RefString("Other.Mixed"), RefString(named.c_str()), true));
+    EXPECT_EQ(Run("import 'Other.Mixed' assert(Other.Mixed.y == 7)"), "");
+    (void)mixed;
     const std::string missing = m_home.Path("nothing.lua");
     resolver.Add(new FilePackage(RefString("Gone"), RefString(missing.c_str()), true));
     EXPECT_NE(Run("import 'Gone'").find("Unable to open package \"Gone\"."), std::string::npos);
