@@ -181,6 +181,16 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         ": SmoothedMovementController: the mounted player turns by the movement input and the world manager's camera");
     EXPECT_NE(turning, std::string::npos) << log;
     EXPECT_LT(turning, ready);
+    // The plug-in manager starts with the client's members, its folder beside the preferences
+    // file and its five built-in packages, and closes its states at shutdown.
+    const auto plugins = log.find("Plug-in manager: started (");
+    ASSERT_NE(plugins, std::string::npos) << log;
+    EXPECT_NE(log.find("/Qorin/Plugins, 5 packages)", plugins), std::string::npos) << log;
+    EXPECT_LT(plugins, gameReady);
+    const auto pluginsClosed = log.find("Plug-in manager: 0 states closed");
+    EXPECT_NE(pluginsClosed, std::string::npos) << log;
+    EXPECT_LT(gameReady, pluginsClosed);
+    EXPECT_LT(pluginsClosed, cleanup);
     // The companion manager lives from the game's initialisation to the first step of shutdown.
     const auto companionMade = log.find(": CompanionManager: created");
     const auto companionGone = log.find(": CompanionManager: released");

@@ -276,6 +276,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
+    // The player's description says its plug-ins may load: the plug-in manager's auto-load runs
+    // once for the character (the test world has no plug-in to load).
+    const auto autoLoad = log.find("Plug-ins: auto-load ran (0 plug-ins)");
+    EXPECT_NE(autoLoad, std::string::npos) << log;
+    EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
     // The in-game UI follows the character selection screen the character entered from.
     const auto selection = log.find("UIScreenManager: screen 0x10000010 is shown");
     ASSERT_NE(selection, std::string::npos) << log;

@@ -40,6 +40,9 @@ source, reviewed as data, and this program emits the code that registers them:
   scriptenumkeys
               the enumeration mapper keys the described fields use, with their map selector
               and the fields of each.
+  pluginclasses
+              the plug-in API's class table: 32-bit class keys, script names, namespaces,
+              feature numbers and bases (a base must come first).
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1547,11 +1550,63 @@ def generate_game_ui_classes(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassFactories.cpp"), "".join(src))
 
 
+PLUGIN_CLASS_COLUMNS = ["key", "ident", "name", "namespace", "feature", "base", "kind"]
+PLUGIN_CLASS_KINDS = {"class": "Class", "enum": "Enumeration", "namespace": "Namespace"}
+
+
+def generate_plugin_classes(args):
+    """The plug-in API's class table: per class, enumeration or namespace its 32-bit class key,
+    its script-visible name and namespace, its feature number and its base (by ident)."""
+    rows = read_table(args.table, PLUGIN_CLASS_COLUMNS)
+    keys, idents = {}, {}
+    for rec in rows:
+        where = f"{args.table}:{rec['_line']}"
+        key = parse_int(args.table, rec, "key", 1, 0xFFFFFFFF)
+        if key in keys:
+            raise TableError(f"{where}: key 0x{key:08X} also on line {keys[key]}")
+        keys[key] = rec["_line"]
+        ident = rec["ident"].strip()
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", ident):
+            raise TableError(f"{where}: ident '{ident}' is not a name")
+        if ident in idents:
+            raise TableError(f"{where}: ident {ident} also on line {idents[ident]['_line']}")
+        if rec["kind"] not in PLUGIN_CLASS_KINDS:
+            raise TableError(f"{where}: kind is class, enum or namespace")
+        rec["_key"], rec["_feature"] = key, parse_int(args.table, rec, "feature", 1, 0xFFFF)
+        idents[ident] = rec
+    for rec in rows:
+        base = rec["base"].strip()
+        if base != "-" and base not in idents:
+            raise TableError(f"{args.table}:{rec['_line']}: base {base} is no ident of the table")
+        if base != "-" and idents[base]["_line"] >= rec["_line"]:
+            raise TableError(f"{args.table}:{rec['_line']}: base {base} must come before the class")
+        rec["_base"] = idents[base]["_key"] if base != "-" else 0
+    prefix = args.prefix
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
+    h.append(f"enum class {prefix}ClassKind : std::uint8_t {{ Class, Enumeration, Namespace }};\n\n")
+    h.append(f"struct {prefix}ClassRow {{\n    std::uint32_t key;\n    const char* ident;\n    const char* name;\n"
+             f"    const char* ns;\n    std::uint16_t feature;\n    std::uint32_t baseKey;\n    {prefix}ClassKind kind;\n}};\n\n")
+    h.append(f"namespace {prefix.lower()}_class_keys {{\n")
+    for rec in rows:
+        h.append(f"inline constexpr std::uint32_t k{rec['ident']} = 0x{rec['_key']:08X};\n")
+    h.append("}\n\n")
+    h.append(f"inline constexpr {prefix}ClassRow k{prefix}ClassRows[] = {{\n")
+    for rec in rows:
+        ns = rec["namespace"].strip()
+        h.append(f"    {{0x{rec['_key']:08X}, {c_string(rec['ident'])}, {c_string(rec['name'])}, "
+                 f"{c_string('' if ns == '-' else ns)}, {rec['_feature']}, 0x{rec['_base']:08X}, "
+                 f"{prefix}ClassKind::{PLUGIN_CLASS_KINDS[rec['kind']]}}},\n")
+    h.append("};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}ClassRowCount = {len(rows)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassRows.h"), "".join(h))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
                                          "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
-                                         "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses"])
+                                         "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses",
+                                         "pluginclasses"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1595,6 +1650,8 @@ def main(argv):
             generate_chat_messages(args)
         elif args.kind == "gameuiclasses":
             generate_game_ui_classes(args)
+        elif args.kind == "pluginclasses":
+            generate_plugin_classes(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

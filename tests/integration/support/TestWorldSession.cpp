@@ -28,6 +28,7 @@
 #include "engine/shared/entity/EntityCreationTypes.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/objdesc/VisualDesc.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -80,6 +81,8 @@ namespace {
 
 // The data version of the objects the test writers make.
 constexpr std::uint16_t kDataVersion = 38;
+// The player's switch that says its plug-ins may load now.
+constexpr PropertyID kPropertyPluginsReady = 0x10003895;
 // The start-up scriptlet's timer: one pass, which ends at its one port.
 constexpr std::uint32_t kSessionTimerNodeType = 65;
 // When the timer's port runs, in seconds after the start.
@@ -119,6 +122,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTables, PropertyType::Array));
     table->AddDefinition(proptest::MakeDefinition(kPropertyScriptTableMember, PropertyType::UInt32));
     table->AddDefinition(proptest::MakeDefinition(kPropertyElementText, PropertyType::StringInfo));
+    // The player's switch that its plug-ins may load now.
+    table->AddDefinition(proptest::MakeDefinition(kPropertyPluginsReady, PropertyType::Bool));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
@@ -861,6 +866,17 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);
+    {
+        // The player's switch that its plug-ins may load, typed by the test world's master table.
+        RegisterEntityRequestMessages();
+        MasterProperty* table = BuildTestWorldMasterTable();
+        MasterProperty::Install(table);
+        PropertyValue ready(kPropertyPluginsReady);
+        ready.SetBool(true);
+        server.SendOnEntry(new EntityPropertySetMessage(ready), player, true);
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
     float x = 100.0f;
     for (std::uint64_t object : world::kObjects) {
         const DID description = object == world::kScriptedObject ? world::kScriptedDescription : world::kDescription;

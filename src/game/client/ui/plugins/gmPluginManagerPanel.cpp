@@ -335,6 +335,14 @@ void gmPluginManagerPanel::UpdateStatusText()
     m_view.SetStatus(line);
 }
 
+bool gmPluginManagerPanel::ShowOptionsPage(const std::u16string& name)
+{
+    if (!SelectPluginByName(name)) return false;
+    m_view.SelectTab(true);
+    SetState(true);
+    return true;
+}
+
 bool gmPluginManagerPanel::SelectPluginByName(const std::u16string& name)
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i)

@@ -55,6 +55,9 @@ public:
     void ShowOptionsOf(std::shared_ptr<PluginOptionsPanel> panel);
     std::shared_ptr<PluginOptionsPanel> GetSelectedPluginOptions();
     virtual bool SelectPluginByName(const std::u16string& name);
+    // Selects the plug-in, turns both tab pairs to the options page and shows the window; false
+    // (nothing changes) for a plug-in the list does not hold.
+    bool ShowOptionsPage(const std::u16string& name);
     void ClickCharacterRow(std::int32_t row);
     void SelectRow(std::int32_t row);
 

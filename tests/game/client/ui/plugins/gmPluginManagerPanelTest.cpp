@@ -115,9 +115,9 @@ public:
     }
 };
 
-class PluginManager : public ::testing::Test {
+class PluginManagerWindow : public ::testing::Test {
 protected:
-    PluginManager()
+    PluginManagerWindow()
     {
         plugins.known = {{u"maps", u"Ann", u"1.0", u"Shows maps", "art/logo.tga"},
                          {u"Bags", u"Bo", u"2.1", u"Sorts bags", ""},
@@ -153,7 +153,7 @@ protected:
 
 using namespace pluginmanager_test;
 
-TEST_F(PluginManager, listsNamedPluginsSortedIgnoringCaseAndStartsHidden)
+TEST_F(PluginManagerWindow, listsNamedPluginsSortedIgnoringCaseAndStartsHidden)
 {
     plugins.loaded.insert(u"Bags");
     auto panel = Make();
@@ -173,7 +173,19 @@ TEST_F(PluginManager, listsNamedPluginsSortedIgnoringCaseAndStartsHidden)
     EXPECT_EQ(plugins.windowTold, (std::vector<bool>{true, false}));
 }
 
-TEST_F(PluginManager, loadsAndUnloadsOnlyInTheGamesOwnFlowPanel)
+TEST_F(PluginManagerWindow, showingAPluginsOptionsSelectsItTurnsToTheOptionsTabAndShowsTheWindow)
+{
+    auto panel = Make();
+    EXPECT_FALSE(panel->ShowOptionsPage(u"nothing"));
+    EXPECT_FALSE(view.windowShown);
+    EXPECT_FALSE(view.optionsTab);
+    EXPECT_TRUE(panel->ShowOptionsPage(u"Maps"));
+    EXPECT_EQ(panel->GetSelected(), 2);
+    EXPECT_TRUE(view.optionsTab);
+    EXPECT_TRUE(view.windowShown);
+}
+
+TEST_F(PluginManagerWindow, loadsAndUnloadsOnlyInTheGamesOwnFlowPanel)
 {
     flowPanel = 0x10000010;
     auto panel = Make();
@@ -200,7 +212,7 @@ TEST_F(PluginManager, loadsAndUnloadsOnlyInTheGamesOwnFlowPanel)
     EXPECT_EQ(plugins.rescans, 1);
 }
 
-TEST_F(PluginManager, aLoadedPluginShowsItsOptionsAndAnUnloadedOneTheInfoTab)
+TEST_F(PluginManagerWindow, aLoadedPluginShowsItsOptionsAndAnUnloadedOneTheInfoTab)
 {
     auto panel = Make();
     view.optionsTab = true;
@@ -221,7 +233,7 @@ TEST_F(PluginManager, aLoadedPluginShowsItsOptionsAndAnUnloadedOneTheInfoTab)
     EXPECT_TRUE(view.optionsTab);
 }
 
-TEST_F(PluginManager, thePictureIsOpenedOnlyInsideThePluginFolder)
+TEST_F(PluginManagerWindow, thePictureIsOpenedOnlyInsideThePluginFolder)
 {
     testsupport::TempHome home;
     namespace fs = std::filesystem;
@@ -245,7 +257,7 @@ TEST_F(PluginManager, thePictureIsOpenedOnlyInsideThePluginFolder)
     EXPECT_TRUE(view.placeholder);
 }
 
-TEST_F(PluginManager, charactersToggleIgnoringCaseAndTheStatusLineFollows)
+TEST_F(PluginManagerWindow, charactersToggleIgnoringCaseAndTheStatusLineFollows)
 {
     plugins.characters[u"maps"] = {false, {u"AYLA"}};
     auto panel = Make();
@@ -269,7 +281,7 @@ TEST_F(PluginManager, charactersToggleIgnoringCaseAndTheStatusLineFollows)
     EXPECT_EQ(view.status.token, gmPluginManagerPanel::kNoneToken);
 }
 
-TEST_F(PluginManager, commandsAndNoticesShowAndHideItUnlessPluginsSuppressIt)
+TEST_F(PluginManagerWindow, commandsAndNoticesShowAndHideItUnlessPluginsSuppressIt)
 {
     auto panel = Make();
     panel->OnUpdateRequest(gmPluginManagerPanel::kCommandKind, gmPluginManagerPanel::kToggleCommand);
@@ -289,7 +301,7 @@ TEST_F(PluginManager, commandsAndNoticesShowAndHideItUnlessPluginsSuppressIt)
     EXPECT_FALSE(view.windowShown);
 }
 
-TEST_F(PluginManager, withoutThePluginManagerTheListStaysEmptyAndNothingActs)
+TEST_F(PluginManagerWindow, withoutThePluginManagerTheListStaysEmptyAndNothingActs)
 {
     plugins.exists = false;
     auto panel = Make();

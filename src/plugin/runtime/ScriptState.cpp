@@ -1,0 +1,482 @@
+#include "plugin/runtime/ScriptState.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <lua.hpp>
+
+#include "platform/crt/FloatControl.h"
+#include "platform/fs/Path.h"
+#include "plugin/runtime/NativeClosure.h"
+#include "plugin/runtime/ScriptPackage.h"
+
+namespace {
+
+// Instructions between two looks at the budget of the running call.
+constexpr int kHookGranularity = 1000;
+
+std::unordered_map<lua_State*, ScriptState*>& StateMap()
+{
+    static std::unordered_map<lua_State*, ScriptState*> map;
+    return map;
+}
+
+RefString& LastPanicMessage()
+{
+    static RefString message;
+    return message;
+}
+
+// The globals load, loadstring, loadfile and dofile in their text-only forms.
+int TextLoadString(lua_State* L)
+{
+    std::size_t size = 0;
+    const char* text = luaL_checklstring(L, 1, &size);
+    const char* name = luaL_optstring(L, 2, text);
+    if (LoadTextChunk(L, text, size, name) == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int TextLoad(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    const char* name = luaL_optstring(L, 2, "=(load)");
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    for (;;) {
+        lua_pushvalue(L, 1);
+        lua_call(L, 0, 1);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        if (!lua_isstring(L, -1)) return luaL_error(L, "reader function must return a string");
+        std::size_t length = 0;
+        lua_tolstring(L, -1, &length);
+        if (length == 0) {
+            lua_pop(L, 1);
+            break;
+        }
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    std::size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    if (LoadTextChunk(L, text, size, name) == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int TextLoadFile(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    if (LoadTextFile(L, path) == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int TextDoFile(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    const int base = lua_gettop(L);
+    if (LoadTextFile(L, path) != 0) return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - base;
+}
+
+void OpenLibraries(lua_State* L)
+{
+    const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math, luaopen_debug};
+    for (lua_CFunction open : openers) {
+        lua_pushcfunction(L, open);
+        lua_call(L, 0, 0);
+    }
+    lua_settop(L, 0);
+    // The debug library can reach any value and change any metatable: native code keeps it in
+    // the registry, scripts do not see it.
+    lua_getglobal(L, "debug");
+    lua_setfield(L, LUA_REGISTRYINDEX, "__debug");
+    lua_pushnil(L);
+    lua_setglobal(L, "debug");
+    lua_register(L, "load", &TextLoad);
+    lua_register(L, "loadstring", &TextLoadString);
+    lua_register(L, "loadfile", &TextLoadFile);
+    lua_register(L, "dofile", &TextDoFile);
+    lua_settop(L, 0);
+}
+
+} // namespace
+
+// --- Loaders --------------------------------------------------------------------------------
+
+int LoadTextChunk(lua_State* L, const char* text, std::size_t size, const char* chunkName)
+{
+    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushstring(L, ScriptState::kBinaryChunkMessage);
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(L, text, size, chunkName);
+}
+
+int LoadTextFile(lua_State* L, const char* path)
+{
+    // Data names files with "\" and in any case: the file that exists is the one read.
+    const std::string osPath = platform::ResolvePathCase(std::string_view(path));
+    std::FILE* file = std::fopen(osPath.c_str(), "rb");
+    if (file == nullptr) {
+        lua_pushfstring(L, "cannot open %s", path);
+        return LUA_ERRFILE;
+    }
+    std::string text;
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        lua_pushfstring(L, "cannot read %s", path);
+        return LUA_ERRFILE;
+    }
+    // A first line starting with '#' is a comment, as the library's own file loader treats it.
+    std::size_t start = 0;
+    if (!text.empty() && text[0] == '#') {
+        start = text.find('\n');
+        start = start == std::string::npos ? text.size() : start;
+    }
+    lua_pushfstring(L, "@%s", path);
+    const int code = LoadTextChunk(L, text.data() + start, text.size() - start, lua_tostring(L, -1));
+    lua_remove(L, -2);
+    return code;
+}
+
+// --- Allocator, panic and hook --------------------------------------------------------------
+
+void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t newSize)
+{
+    auto* state = static_cast<ScriptState*>(ud);
+    if (block == nullptr) oldSize = 0;
+    if (newSize == 0) {
+        if (block != nullptr) ::operator delete(block);
+        state->m_bytesInUse -= static_cast<std::uint32_t>(oldSize);
+        return nullptr;
+    }
+    const bool growth = newSize > oldSize;
+    if (growth && state->m_memoryLimit != 0 &&
+        std::uint64_t{state->m_bytesInUse} - oldSize + newSize > state->m_memoryLimit) {
+        state->ReportOutOfMemory();
+        return nullptr;
+    }
+    void* fresh = ::operator new(newSize, std::nothrow);
+    if (fresh == nullptr) {
+        if (!growth) {
+            // The library relies on a shrink never failing: the larger block serves.
+            state->m_bytesInUse -= static_cast<std::uint32_t>(oldSize - newSize);
+            return block;
+        }
+        state->ReportOutOfMemory();
+        return nullptr;
+    }
+    if (block != nullptr) {
+        std::memcpy(fresh, block, std::min(oldSize, newSize));
+        ::operator delete(block);
+    }
+    state->m_bytesInUse += static_cast<std::uint32_t>(newSize);
+    state->m_bytesInUse -= static_cast<std::uint32_t>(oldSize);
+    return fresh;
+}
+
+int ScriptPanicHandler(lua_State* L)
+{
+    ScriptState* state = GetScriptStateOf(L);
+    const char* text = lua_tolstring(L, -1, nullptr);
+    const RefString message(text != nullptr ? text : "");
+    if (state != nullptr) state->ReportError(message);
+    if (LuaPanicFrame::IsActive()) {
+        if (!(LastPanicMessage() == message)) LastPanicMessage() = message;
+        throw LuaPanicFrame::Unwind{};
+    }
+    return 0;
+}
+
+void ScriptState::InstructionHook(lua_State* L, lua_Debug* ar)
+{
+    (void)ar;
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    auto* state = static_cast<ScriptState*>(ud);
+    if (state == nullptr || state->m_instructionLimit == 0) return;
+    state->m_instructionsUsed += kHookGranularity;
+    if (state->m_instructionsUsed <= state->m_instructionLimit) return;
+    // From now on every instruction fails, so a script that catches the error with pcall cannot
+    // go on running until the outermost call returns.
+    lua_sethook(L, &InstructionHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "%s", kRunTooLongMessage);
+}
+
+// --- ScriptState ----------------------------------------------------------------------------
+
+ScriptState::ScriptState(ScriptEngine* engine) : m_engine(engine)
+{
+    m_state = lua_newstate(&ScriptAllocator, this);
+    if (m_state == nullptr) return;
+    lua_atpanic(m_state, &ScriptPanicHandler);
+    m_stack = new LuaStack(this, m_state);
+    OpenLibraries(m_state);
+    StateMap()[m_state] = this;
+    LuaValue(NativeClosure(&ScriptImport)).Push(m_state);
+    lua_setglobal(m_state, "import");
+}
+
+ScriptState::~ScriptState()
+{
+    m_closing = true;
+    if (m_state != nullptr) {
+        lua_close(m_state);
+        delete m_stack;
+        m_stack = nullptr;
+        StateMap().erase(m_state);
+        m_state = nullptr;
+    }
+    if (m_engine != nullptr) {
+        auto& states = m_engine->m_states;
+        states.erase(std::remove(states.begin(), states.end(), this), states.end());
+        m_engine->OnStateClosed(this);
+    }
+}
+
+void ScriptState::Release()
+{
+    if (--m_refCount == 0) delete this;
+}
+
+void ScriptState::ReportError(const RefString& message)
+{
+    ScriptErrorInfo info{this, message};
+    if (m_engine != nullptr) m_engine->OnScriptError(info);
+    m_errorHandlers.InvokeOnScriptError(info);
+}
+
+void ScriptState::ReportOutOfMemory()
+{
+    ScriptErrorInfo info{this, RefString(kOutOfMemoryMessage)};
+    if (m_engine != nullptr) m_engine->OnScriptOutOfMemory(info);
+    m_errorHandlers.InvokeOnScriptOutOfMemory(info);
+}
+
+void ScriptState::RaiseError(const char* format, ...)
+{
+    RefString text;
+    va_list args;
+    va_start(args, format);
+    text.FormatV(format, args);
+    va_end(args);
+    RaiseErrorText(text);
+}
+
+void ScriptState::RaiseErrorText(const RefString& text)
+{
+    if (m_state == nullptr) throw LuaPanicFrame::Unwind{};
+    luaL_error(m_state, "%s", text.CStr());
+    throw LuaPanicFrame::Unwind{}; // not reached: the error unwinds to the innermost call
+}
+
+bool ScriptState::LoadText(const char* text, std::size_t size, const char* chunkName)
+{
+    if (m_state == nullptr) return false;
+    const int code = LoadTextChunk(m_state, text, size, chunkName);
+    if (code == 0) return true;
+    if (code != LUA_ERRMEM) {
+        const char* message = lua_tolstring(m_state, -1, nullptr);
+        ReportError(RefString(message != nullptr ? message : ""));
+    }
+    lua_pop(m_state, 1);
+    return false;
+}
+
+bool ScriptState::LoadFile(const RefString& path)
+{
+    if (path.IsEmpty() || m_state == nullptr) return false;
+    const int code = LoadTextFile(m_state, path.CStr());
+    if (code == 0) return true;
+    if (code == LUA_ERRRUN || code == LUA_ERRSYNTAX || code == LUA_ERRFILE) {
+        const char* message = lua_tolstring(m_state, -1, nullptr);
+        ReportError(RefString(message != nullptr ? message : ""));
+    }
+    lua_pop(m_state, 1);
+    return false;
+}
+
+LuaRef ScriptState::GetGlobals() const
+{
+    if (m_state == nullptr) return LuaRef();
+    return LuaRef::FromStack(m_state, LUA_GLOBALSINDEX);
+}
+
+LuaRef ScriptState::GetRegistry() const
+{
+    if (m_state == nullptr) return LuaRef();
+    return LuaRef::FromStack(m_state, LUA_REGISTRYINDEX);
+}
+
+LuaRef ScriptState::NewTable() const
+{
+    if (m_state == nullptr || !lua_checkstack(m_state, 1)) return LuaRef();
+    lua_createtable(m_state, 0, 0);
+    LuaRef out = LuaRef::FromStack(m_state, -1);
+    lua_pop(m_state, 1);
+    return out;
+}
+
+bool ScriptState::SetGlobals(const LuaRef& table)
+{
+    if (m_state == nullptr || table.GetState() != m_state || !table.IsTable()) return false;
+    table.PushSelf();
+    lua_replace(m_state, LUA_GLOBALSINDEX);
+    return true;
+}
+
+bool ScriptState::StepGarbageCollector(int steps)
+{
+    if (m_state == nullptr) return false;
+    return lua_gc(m_state, LUA_GCSTEP, steps) == 1;
+}
+
+void ScriptState::SetInstructionLimit(std::uint64_t instructions)
+{
+    m_instructionLimit = instructions;
+    if (m_state == nullptr) return;
+    if (instructions == 0)
+        lua_sethook(m_state, nullptr, 0, 0);
+    else
+        lua_sethook(m_state, &InstructionHook, LUA_MASKCOUNT, kHookGranularity);
+}
+
+// --- LuaStack -------------------------------------------------------------------------------
+
+bool LuaStack::ProtectedCall(int args, int results, bool quiet) const
+{
+    if (m_state == nullptr) return false;
+    // Scripts divide by zero freely (1/0 is how they write an infinity): the trap is masked for
+    // the call and the caller's setting comes back afterwards.
+    const bool trapped = platform::SetDivideByZeroTrap(false);
+    if (m_owner->m_callDepth == 0 && m_owner->m_instructionLimit != 0) {
+        m_owner->m_instructionsUsed = 0;
+        lua_sethook(m_state, &ScriptState::InstructionHook, LUA_MASKCOUNT, kHookGranularity);
+    }
+    ++m_owner->m_callDepth;
+    const int code = lua_pcall(m_state, args, results, 0);
+    if (m_owner->m_callDepth > 0) --m_owner->m_callDepth;
+    if (trapped) platform::SetDivideByZeroTrap(true);
+    if (code == 0) return true;
+    if ((code == LUA_ERRRUN || code == LUA_ERRSYNTAX) && !quiet) {
+        const char* message = lua_tolstring(m_state, -1, nullptr);
+        m_owner->ReportError(RefString(message != nullptr ? message : ""));
+    }
+    lua_pop(m_state, 1);
+    return false;
+}
+
+LuaRef LuaStack::PopRef() const
+{
+    LuaRef out = LuaRef::FromStack(m_state, -1);
+    if (m_state != nullptr) lua_pop(m_state, 1);
+    return out;
+}
+
+LuaValueArray LuaStack::CollectResults(int n) const
+{
+    LuaValueArray out;
+    for (int i = -n; i <= -1; ++i) out.Append(ValueAt(i));
+    return out;
+}
+
+LuaValueArray LuaStack::PopResults(int n) const
+{
+    LuaValueArray out = CollectResults(n);
+    if (m_state != nullptr && n > 0) lua_pop(m_state, n);
+    return out;
+}
+
+// --- NativeDelegate -------------------------------------------------------------------------
+
+void NativeDelegate::Add(ScriptErrorHandler* handler)
+{
+    if (handler != nullptr) m_handlers.push_back(handler);
+}
+
+void NativeDelegate::Remove(ScriptErrorHandler* handler)
+{
+    m_handlers.erase(std::remove(m_handlers.begin(), m_handlers.end(), handler), m_handlers.end());
+}
+
+void NativeDelegate::InvokeOnScriptError(const ScriptErrorInfo& info) const
+{
+    // A copy: a subscriber may remove itself while it is told.
+    const std::vector<ScriptErrorHandler*> handlers = m_handlers;
+    for (ScriptErrorHandler* handler : handlers) handler->OnScriptError(info);
+}
+
+void NativeDelegate::InvokeOnScriptOutOfMemory(const ScriptErrorInfo& info) const
+{
+    const std::vector<ScriptErrorHandler*> handlers = m_handlers;
+    for (ScriptErrorHandler* handler : handlers) handler->OnScriptOutOfMemory(info);
+}
+
+// --- ScriptEngine ---------------------------------------------------------------------------
+
+ScriptEngine::~ScriptEngine()
+{
+    for (ScriptState* state : m_states) state->m_engine = nullptr;
+}
+
+ScriptState* ScriptEngine::CreateState()
+{
+    auto* state = new (std::nothrow) ScriptState(this);
+    if (state == nullptr) return nullptr;
+    state->SetPackageResolver(m_packageResolver);
+    m_states.push_back(state);
+    return state;
+}
+
+// --- Look-ups -------------------------------------------------------------------------------
+
+ScriptState* GetScriptStateOf(lua_State* L)
+{
+    if (L == nullptr) return nullptr;
+    const auto& map = StateMap();
+    const auto found = map.find(L);
+    return found == map.end() ? nullptr : found->second;
+}
+
+ScriptState* GetScriptStateOf(const LuaRef& ref)
+{
+    return GetScriptStateOf(ref.GetState());
+}
+
+ScriptState* GetOwningScriptState(lua_State* L)
+{
+    if (L == nullptr) return nullptr;
+    void* ud = nullptr;
+    if (lua_getallocf(L, &ud) != &ScriptAllocator) return nullptr;
+    return static_cast<ScriptState*>(ud);
+}
+
+std::uint32_t GetOpenScriptStateCount()
+{
+    return static_cast<std::uint32_t>(StateMap().size());
+}
+
+const RefString& GetLastPanicMessage()
+{
+    return LastPanicMessage();
+}

@@ -1,0 +1,212 @@
+// ScriptState: one Lua 5.1 state of one plug-in. It creates its lua_State with a counting
+// allocator (with an optional memory limit), opens the libraries plug-ins may use (base, table,
+// string, math; debug is opened and then moved out of the scripts' reach; no io, os or package),
+// registers itself so native code finds it from a bare lua_State, reports script errors to its
+// engine's and then its own subscribers, raises errors into scripts, loads files and runs
+// protected calls through its LuaStack. ScriptEngine creates the states and fans their errors
+// out to engine-wide subscribers.
+//
+// Plug-in code is outside input. Chunks are loaded as source text only: a chunk that starts with
+// the precompiled signature is refused by every loader (LoadFile, the globals load, loadstring,
+// loadfile and dofile, and the package loader, which uses LoadFile). An instruction budget,
+// when set, ends a protected call that runs too long with a script error. A shrinking
+// reallocation never fails. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/string/RefString.h"
+#include "plugin/runtime/LuaValue.h"
+
+struct lua_State;
+struct lua_Debug;
+class PackageResolver;
+class ScriptEngine;
+class ScriptState;
+
+struct ScriptErrorInfo {
+    ScriptState* state = nullptr;
+    RefString message;
+};
+
+class ScriptErrorHandler {
+public:
+    virtual void OnScriptError(const ScriptErrorInfo& info) = 0;
+    virtual void OnScriptOutOfMemory(const ScriptErrorInfo& info) = 0;
+
+protected:
+    ~ScriptErrorHandler() = default;
+};
+
+// The native side's list of subscribers; it does not own them.
+class NativeDelegate {
+public:
+    void Add(ScriptErrorHandler* handler);
+    void Remove(ScriptErrorHandler* handler);
+    std::uint32_t GetCount() const noexcept { return static_cast<std::uint32_t>(m_handlers.size()); }
+    void InvokeOnScriptError(const ScriptErrorInfo& info) const;
+    void InvokeOnScriptOutOfMemory(const ScriptErrorInfo& info) const;
+
+private:
+    std::vector<ScriptErrorHandler*> m_handlers;
+};
+
+class LuaStack {
+public:
+    LuaStack(ScriptState* owner, lua_State* L) : m_owner(owner), m_state(L) {}
+
+    ScriptState* GetOwner() const noexcept { return m_owner; }
+    lua_State* GetState() const noexcept { return m_state; }
+
+    // With the function and its arguments on the stack. On failure the error value is removed
+    // (the stack then holds what it held below the function).
+    bool ProtectedCall(int args, int results, bool quiet) const;
+    LuaRef RefAt(int i) const { return LuaRef::FromStack(m_state, i); }
+    LuaRef PopRef() const;
+    LuaValue ValueAt(int i) const { return LuaValue::FromState(m_state, i); }
+    LuaValueArray CollectResults(int n) const;
+    LuaValueArray PopResults(int n) const;
+
+private:
+    ScriptState* m_owner;
+    lua_State* m_state;
+};
+
+class ScriptState {
+public:
+    static constexpr const char* kOutOfMemoryMessage = "LuaScript Error: Out of memory.\n";
+    static constexpr const char* kBinaryChunkMessage = "Precompiled chunks are not accepted.";
+    static constexpr const char* kRunTooLongMessage = "Script ran too long.";
+
+    explicit ScriptState(ScriptEngine* engine);
+    virtual ~ScriptState();
+    ScriptState(const ScriptState&) = delete;
+    ScriptState& operator=(const ScriptState&) = delete;
+
+    virtual bool Import(const RefString& name);
+    virtual void ReportError(const RefString& message);
+    virtual void ReportOutOfMemory();
+
+    // Formats printf-style and raises the text as a Lua error; does not return.
+    [[noreturn]] void RaiseError(const char* format, ...);
+    [[noreturn]] void RaiseErrorText(const RefString& text);
+
+    bool LoadFile(const RefString& path);
+    // Text only; on success the chunk is on top of the stack.
+    bool LoadText(const char* text, std::size_t size, const char* chunkName);
+
+    LuaRef GetGlobals() const;
+    LuaRef GetRegistry() const;
+    LuaRef NewTable() const;
+    bool SetGlobals(const LuaRef& table);
+    bool StepGarbageCollector(int steps);
+
+    void AddRef() noexcept { ++m_refCount; }
+    // Deletes the state when the count reaches 0.
+    void Release();
+
+    lua_State* GetLuaState() const noexcept { return m_state; }
+    LuaStack* GetStack() const noexcept { return m_stack; }
+    ScriptEngine* GetEngine() const noexcept { return m_engine; }
+    std::uint32_t GetBytesInUse() const noexcept { return m_bytesInUse; }
+    std::uint32_t GetMemoryLimit() const noexcept { return m_memoryLimit; }
+    // 0: no limit. Growth past the limit is refused and reported; a shrink never fails.
+    void SetMemoryLimit(std::uint32_t bytes) noexcept { m_memoryLimit = bytes; }
+    // Virtual machine instructions an outermost protected call may run (0: no limit).
+    void SetInstructionLimit(std::uint64_t instructions);
+    std::uint32_t GetCallDepth() const noexcept { return m_callDepth; }
+    bool IsClosing() const noexcept { return m_closing; }
+    NativeDelegate& GetErrorHandlers() noexcept { return m_errorHandlers; }
+    PackageResolver* GetPackageResolver() const noexcept { return m_packageResolver; }
+    void SetPackageResolver(PackageResolver* resolver) noexcept { m_packageResolver = resolver; }
+
+private:
+    friend class LuaStack;
+    friend class ScriptEngine;
+    friend void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
+    friend int ScriptPanicHandler(lua_State* L);
+    static void InstructionHook(lua_State* L, lua_Debug* ar);
+
+    std::int32_t m_refCount = 1;
+    ScriptEngine* m_engine;
+    lua_State* m_state = nullptr;
+    std::uint32_t m_bytesInUse = 0;
+    std::uint32_t m_memoryLimit = 0;
+    LuaStack* m_stack = nullptr;
+    PackageResolver* m_packageResolver = nullptr;
+    NativeDelegate m_errorHandlers;
+    std::uint32_t m_callDepth = 0;
+    bool m_closing = false;
+    std::uint64_t m_instructionLimit = 0;
+    std::uint64_t m_instructionsUsed = 0;
+};
+
+class ScriptEngine {
+public:
+    ScriptEngine() = default;
+    virtual ~ScriptEngine();
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+    virtual ScriptState* CreateState();
+    virtual void OnStateClosed(ScriptState* state) { (void)state; }
+    virtual void OnScriptError(const ScriptErrorInfo& info) { m_errorHandlers.InvokeOnScriptError(info); }
+    virtual void OnScriptOutOfMemory(const ScriptErrorInfo& info) { m_errorHandlers.InvokeOnScriptOutOfMemory(info); }
+
+    const std::vector<ScriptState*>& GetStates() const noexcept { return m_states; }
+    PackageResolver* GetPackageResolver() const noexcept { return m_packageResolver; }
+    void SetPackageResolver(PackageResolver* resolver) noexcept { m_packageResolver = resolver; }
+    NativeDelegate& GetErrorHandlers() noexcept { return m_errorHandlers; }
+
+private:
+    friend class ScriptState;
+    std::vector<ScriptState*> m_states;
+    PackageResolver* m_packageResolver = nullptr;
+    NativeDelegate m_errorHandlers;
+};
+
+void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
+int ScriptPanicHandler(lua_State* L);
+
+// The ScriptState that owns L (its main thread), or null.
+ScriptState* GetScriptStateOf(lua_State* L);
+ScriptState* GetScriptStateOf(const LuaRef& ref);
+// The state a coroutine thread or the main thread of L belongs to (through the allocator).
+ScriptState* GetOwningScriptState(lua_State* L);
+// The states open now.
+std::uint32_t GetOpenScriptStateCount();
+
+// The message of the last panic a LuaPanicFrame caught.
+const RefString& GetLastPanicMessage();
+
+// A recovery point for script errors raised outside any protected call: an error that reaches
+// the panic handler while a frame is open unwinds to the innermost frame, which answers false.
+class LuaPanicFrame {
+public:
+    template <class Body> static bool Run(Body&& body)
+    {
+        LuaPanicFrame frame;
+        try {
+            body();
+        } catch (const Unwind&) {
+            return false;
+        }
+        return true;
+    }
+    static bool IsActive() noexcept { return s_depth > 0; }
+
+    struct Unwind {};
+
+private:
+    LuaPanicFrame() noexcept { ++s_depth; }
+    ~LuaPanicFrame() { --s_depth; }
+    static inline int s_depth = 0;
+};
+
+// Loads source text as a chunk: a chunk that begins with the precompiled signature is refused
+// with ScriptState::kBinaryChunkMessage as a syntax error. The result codes are luaL_loadbuffer's.
+int LoadTextChunk(lua_State* L, const char* text, std::size_t size, const char* chunkName);
+// The same for a file ("cannot open <path>" as LUA_ERRFILE when it cannot be read).
+int LoadTextFile(lua_State* L, const char* path);

@@ -1,0 +1,239 @@
+#include "plugin/runtime/TableTextWriter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <lua.hpp>
+
+#include "core/file/FileSystem.h"
+#include "platform/crt/Numbers.h"
+#include "plugin/runtime/ScriptState.h"
+
+namespace {
+
+constexpr std::int32_t kExists = 0;
+
+// Loads the chunk on top of the stack's environment as an empty table and runs it.
+bool RunDataChunk(ScriptState* state, LuaRef& out)
+{
+    lua_State* L = state->GetLuaState();
+    lua_createtable(L, 0, 0);
+    lua_setfenv(L, -2);
+    if (!state->GetStack()->ProtectedCall(0, 1, false)) return false;
+    out = state->GetStack()->PopRef();
+    return true;
+}
+
+} // namespace
+
+// --- TableTextWriter ------------------------------------------------------------------------
+
+void TableTextWriter::Write(const RefString& text)
+{
+    if (!text.IsEmpty()) m_output.append(text.CStr(), text.Length());
+}
+
+RefString TableTextWriter::GetOutput() const
+{
+    return RefString::FromChars(m_output.data(), static_cast<std::uint32_t>(m_output.size()));
+}
+
+void TableTextWriter::WriteIndent()
+{
+    m_output.append(m_indent, '\t');
+}
+
+bool TableTextWriter::BeginDocument()
+{
+    Write(RefString("return "));
+    return true;
+}
+
+bool TableTextWriter::BeginTable()
+{
+    m_output.append("\n");
+    WriteIndent();
+    m_output.append("{\n");
+    ++m_indent;
+    return true;
+}
+
+bool TableTextWriter::EndTable()
+{
+    if (m_indent > 0) --m_indent;
+    m_output.append("\n");
+    WriteIndent();
+    m_output.append("}");
+    return true;
+}
+
+bool TableTextWriter::BeginKey()
+{
+    WriteIndent();
+    m_output.append("[");
+    return true;
+}
+
+bool TableTextWriter::EndKey()
+{
+    m_output.append("]");
+    return true;
+}
+
+bool TableTextWriter::KeyValueSeparator()
+{
+    m_output.append(" = ");
+    return true;
+}
+
+void TableTextWriter::FieldSeparator()
+{
+    m_output.append(",\n");
+}
+
+bool TableTextWriter::IsSkipped(const LuaRef& value)
+{
+    const int type = value.GetType();
+    return type == LUA_TLIGHTUSERDATA || type > LUA_TTABLE;
+}
+
+void TableTextWriter::AppendNumber(std::string& out, double value)
+{
+    if (std::isnan(value)) {
+        out.append("(0/0)");
+        return;
+    }
+    if (std::isinf(value)) {
+        out.append(value > 0 ? "(1/0)" : "(-1/0)");
+        return;
+    }
+    const RefString fixed = RefString::FromFormat("%lf", value);
+    const double back = platform::StrToD(fixed.CStr(), nullptr);
+    if (std::memcmp(&back, &value, sizeof value) == 0) {
+        out.append(fixed.CStr(), fixed.Length());
+        return;
+    }
+    const RefString exact = RefString::FromFormat("%.17g", value);
+    out.append(exact.CStr(), exact.Length());
+}
+
+bool TableTextWriter::WriteValue(const LuaRef& value)
+{
+    lua_State* L = value.GetState();
+    switch (value.GetType()) {
+    case LUA_TNIL:
+        m_output.append("nil");
+        break;
+    case LUA_TBOOLEAN:
+        m_output.append(value.ToBoolean() ? "true" : "false");
+        break;
+    case LUA_TNUMBER:
+        AppendNumber(m_output, value.ToNumber());
+        break;
+    case LUA_TSTRING: {
+        value.PushSelf();
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        m_output.push_back('"');
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = text[i];
+            if (c == '\n')
+                m_output.append("\\n");
+            else if (c == '\r')
+                m_output.append("\\r");
+            else if (c == '"')
+                m_output.append("\\\"");
+            else if (c == '\\')
+                m_output.append("\\\\");
+            else if (c == '\0')
+                m_output.append("\\000");
+            else
+                m_output.push_back(c);
+        }
+        lua_pop(L, 1);
+        m_output.push_back('"');
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+// --- TableWalker ----------------------------------------------------------------------------
+
+bool TableWalker::Walk(const LuaRef& value)
+{
+    if (value.GetState() == nullptr || m_visitor == nullptr) return false;
+    ScriptState* state = GetScriptStateOf(value);
+    if (state == nullptr) return false;
+    LuaRef visited = state->NewTable();
+    m_depth = 0;
+    m_visitor->BeginDocument();
+    const bool result = Visit(value, visited);
+    m_visitor->EndDocument();
+    visited.Release();
+    return result;
+}
+
+bool TableWalker::Visit(const LuaRef& value, const LuaRef& visited)
+{
+    const int type = value.GetType();
+    if (value.GetState() == nullptr || type == LUA_TNIL || type == LUA_TNUMBER || type == LUA_TBOOLEAN ||
+        type == LUA_TSTRING) {
+        m_visitor->WriteValue(value);
+        return true;
+    }
+    if (type != LUA_TTABLE) return true;
+    const LuaTableField seen = visited.Index(LuaValue(value));
+    if (seen.ToBoolean()) {
+        m_visitor->WriteValue(LuaRef());
+        return true;
+    }
+    if (m_depth >= kMaxDepth) return false;
+    seen.SetBoolean(true);
+    ++m_depth;
+    m_visitor->BeginTable();
+    bool first = true;
+    for (LuaTableIterator it = value.Begin(); it != LuaTableIterator::End(); it.Next()) {
+        if (m_visitor->IsSkipped(it.key) || m_visitor->IsSkipped(it.value)) continue;
+        if (!first) m_visitor->FieldSeparator();
+        m_visitor->BeginKey();
+        first = false;
+        if (!Visit(it.key, visited)) return false;
+        m_visitor->EndKey();
+        m_visitor->KeyValueSeparator();
+        if (!Visit(it.value, visited)) return false;
+        m_visitor->EndField();
+    }
+    m_visitor->EndTable();
+    --m_depth;
+    return true;
+}
+
+bool SerializeDataText(const LuaRef& value, RefString& out)
+{
+    TableTextWriter writer;
+    TableWalker walker(&writer);
+    if (!walker.Walk(value)) return false;
+    out = writer.GetOutput();
+    return true;
+}
+
+// --- Reading --------------------------------------------------------------------------------
+
+LuaRef LoadDataFile(ScriptState* state, const RefString& path)
+{
+    if (state == nullptr || state->GetLuaState() == nullptr || !CheckFileAccess(path, kExists)) return LuaRef();
+    if (!state->LoadFile(path)) state->RaiseError("Unable to parse file!");
+    LuaRef out;
+    if (!RunDataChunk(state, out)) state->RaiseError("Invalid data!");
+    return out;
+}
+
+bool LoadDataText(ScriptState* state, const char* text, std::size_t size, LuaRef& out)
+{
+    if (state == nullptr || state->GetLuaState() == nullptr) return false;
+    if (!state->LoadText(text, size, "=plugindata")) return false;
+    return RunDataChunk(state, out);
+}

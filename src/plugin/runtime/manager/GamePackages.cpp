@@ -1,0 +1,273 @@
+#include "plugin/runtime/manager/GamePackages.h"
+
+#include <cstring>
+#include <ctime>
+
+#include <lua.hpp>
+
+#include "core/time/Clock.h"
+#include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/ui/plugins/gmPluginManagerPanel.h"
+#include "plugin/runtime/ClassRegistry.h"
+#include "plugin/runtime/NativeClosure.h"
+#include "plugin/runtime/PluginClasses.h"
+#include "plugin/runtime/ScriptState.h"
+#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/runtime/manager/QorinUI.h"
+#include "shell/client/Client.h"
+
+namespace keys = plugin_class_keys;
+
+namespace {
+
+// Script strings are UTF-8.
+RefWString WideFromScript(const LuaValue& text)
+{
+    RefWString out;
+    RefWString::ConvertFromNarrow(text.ToString().CStr(), out, 65001);
+    return out;
+}
+
+// --- Natives --------------------------------------------------------------------------------
+
+std::int32_t EngineGetLocalTime(CallFrame* frame)
+{
+    lua_pushnumber(frame->GetLuaState(), static_cast<double>(static_cast<std::int32_t>(std::time(nullptr))));
+    return 1;
+}
+
+// The client's language (enumeration 74); its default when no client runs.
+std::int32_t EngineGetLanguage(CallFrame* frame)
+{
+    constexpr std::uint32_t kDefaultLanguage = 2;
+    const Client* client = Client::Get();
+    lua_pushnumber(frame->GetLuaState(), client != nullptr ? client->GetLanguage() : kDefaultLanguage);
+    return 1;
+}
+
+std::int32_t EngineGetGameTime(CallFrame* frame)
+{
+    lua_pushnumber(frame->GetLuaState(), FrameTimeSeconds.load(std::memory_order_relaxed));
+    return 1;
+}
+
+// Element ids arrive as numbers: only whole numbers in the 32-bit range name an element.
+bool ElementArgument(CallFrame* frame, std::int32_t index, std::uint32_t& out)
+{
+    const LuaValue value = frame->Arg(index);
+    if (value.GetTag() != LuaValue::kNumber) return false;
+    const double number = value.ToNumber();
+    if (!(number >= 0.0 && number <= 4294967295.0)) return false;
+    out = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+std::int32_t QorinUIIsEnabled(CallFrame* frame)
+{
+    // Called as a method (QorinUI:IsEnabled(id)) or plainly: the id is the last argument.
+    std::uint32_t element = 0;
+    const bool known = ElementArgument(frame, frame->GetArgCount() - 1, element);
+    lua_pushboolean(frame->GetLuaState(), !known || qorin_ui::IsEnabled(element));
+    return 1;
+}
+
+std::int32_t QorinUISetEnabled(CallFrame* frame)
+{
+    std::uint32_t element = 0;
+    const std::int32_t n = frame->GetArgCount();
+    bool taken = false;
+    if (n >= 2 && ElementArgument(frame, n - 2, element))
+        taken = qorin_ui::SetEnabled(element, frame->Arg(n - 1).ToBoolean());
+    lua_pushboolean(frame->GetLuaState(), taken);
+    return 1;
+}
+
+std::int32_t QorinUIReset(CallFrame*)
+{
+    qorin_ui::Reset();
+    return 0;
+}
+
+std::int32_t ManagerLoadPlugin(CallFrame* frame)
+{
+    PluginManager* manager = PluginManager::Get();
+    const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
+    bool loaded = false;
+    if (manager != nullptr && name.GetTag() == LuaValue::kString)
+        loaded = manager->LoadPlugin(WideFromScript(name));
+    lua_pushboolean(frame->GetLuaState(), loaded);
+    return 1;
+}
+
+// The plug-in is named by its name; the window shows its options when it lists it.
+std::int32_t ManagerShowOptions(CallFrame* frame)
+{
+    const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
+    gmPluginManagerPanel* panel = gmPluginManagerPanel::GetInstance();
+    if (panel == nullptr || name.GetTag() != LuaValue::kString) return 0;
+    const RefWString wide = WideFromScript(name);
+    panel->ShowOptionsPage(std::u16string(wide.CStr()));
+    return 0;
+}
+
+std::int32_t ShellIsCommand(CallFrame* frame)
+{
+    const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
+    bool known = false;
+    if (name.GetTag() == LuaValue::kString && chat::ChatCommandRegistry::Exists())
+        known = chat::ChatCommandRegistry::IsCommand(WideFromScript(name));
+    lua_pushboolean(frame->GetLuaState(), known);
+    return 1;
+}
+
+std::int32_t EmptyText(CallFrame* frame)
+{
+    lua_pushstring(frame->GetLuaState(), "");
+    return 1;
+}
+
+void AddMethod(const LuaRef& table, const char* name, NativeFunction function)
+{
+    table.Index(LuaValue(name)).SetValue(LuaValue(NativeClosure(function)));
+}
+
+void AddNatives(const PluginClassRow& row, const LuaRef& table)
+{
+    switch (row.key) {
+    case keys::kEngine:
+        AddMethod(table, "GetLocalTime", &EngineGetLocalTime);
+        AddMethod(table, "GetGameTime", &EngineGetGameTime);
+        AddMethod(table, "GetLanguage", &EngineGetLanguage);
+        break;
+    case keys::kPluginManager:
+        AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);
+        AddMethod(table, "ShowOptions", &ManagerShowOptions);
+        break;
+    case keys::kShell:
+        AddMethod(table, "IsCommand", &ShellIsCommand);
+        break;
+    case keys::kShellCommand:
+        AddMethod(table, "GetHelp", &EmptyText);
+        AddMethod(table, "GetShortHelp", &EmptyText);
+        break;
+    case keys::kQorinUI:
+        AddMethod(table, "IsEnabled", &QorinUIIsEnabled);
+        AddMethod(table, "SetEnabled", &QorinUISetEnabled);
+        AddMethod(table, "Reset", &QorinUIReset);
+        break;
+    default:
+        break;
+    }
+}
+
+// The equipment slots "Undefined" 0 to "Bridle" 21; the names between the two ends come with
+// the equipment bindings.
+void AddEnumerationValues(const PluginClassRow& row, const LuaRef& table)
+{
+    if (row.key != keys::kEquipmentEnum) return;
+    table.Index(LuaValue("Undefined")).SetInt(0);
+    table.Index(LuaValue("Head")).SetInt(1);
+    table.Index(LuaValue("Bridle")).SetInt(21);
+}
+
+// Registers every row of one namespace, in table order, skipping the given key ranges' rows
+// that another step registers.
+void RegisterNamespaceRows(ScriptState* state, const LuaRef& ns, const char* name)
+{
+    for (const PluginClassRow& row : kPluginClassRows)
+        if (row.kind != PluginClassKind::Namespace && std::strcmp(row.ns, name) == 0)
+            RegisterPluginClass(state, ns, row);
+}
+
+bool LoadRoot(ScriptState* state, const LuaRef& ns)
+{
+    RegisterNamespaceRows(state, ns, "Morvane");
+    return true;
+}
+
+bool LoadGameplay(ScriptState* state, const LuaRef& ns)
+{
+    RegisterNamespaceRows(state, ns, "Morvane.Gameplay");
+    state->Import(RefString("Morvane.Gameplay.Attributes"));
+    return true;
+}
+
+bool LoadAttributes(ScriptState* state, const LuaRef& ns)
+{
+    state->Import(RefString("Morvane.Gameplay"));
+    // Gameplay's class Attributes takes the namespace's own name in Gameplay's table. Imported
+    // second, this package finds that class table as its namespace and fills it; imported first,
+    // its namespace table has just been replaced there by the class table, and the classes go
+    // into the class table too, so they are reachable by the same name either way.
+    LuaRef target = ns;
+    const LuaRef packages = state->GetRegistry().Index(LuaValue("__packages")).GetRef();
+    if (packages.IsTable()) {
+        const LuaRef gameplay = packages.Index(LuaValue("Morvane.Gameplay")).GetRef();
+        if (gameplay.IsTable()) {
+            const LuaRef current = gameplay.Index(LuaValue("Attributes")).GetRef();
+            if (current.IsTable()) target = current;
+        }
+    }
+    RegisterNamespaceRows(state, target, "Morvane.Gameplay.Attributes");
+    return true;
+}
+
+bool LoadUI(ScriptState* state, const LuaRef& ns)
+{
+    RegisterNamespaceRows(state, ns, "Morvane.UI");
+    return true;
+}
+
+bool LoadQorin(ScriptState* state, const LuaRef& ns)
+{
+    state->Import(RefString("Morvane.UI"));
+    RegisterNamespaceRows(state, ns, "Morvane.UI.Qorin");
+    return true;
+}
+
+} // namespace
+
+RefString BuiltinPackage::GetName() const
+{
+    return RefString(GetPluginClassName(m_key));
+}
+
+bool RegisterPluginClass(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)
+{
+    if (!IsPluginClassEnabled(row)) return false;
+    LuaRef base;
+    if (row.kind == PluginClassKind::Class && row.baseKey != 0) {
+        base = FindClassTable(state, row.baseKey);
+        if (base.IsNil()) return false;
+    }
+    const LuaRef table = state->NewTable();
+    if (row.kind == PluginClassKind::Enumeration) {
+        AddEnumerationValues(row, table);
+    } else {
+        AddNatives(row, table);
+        RegisterScriptClassTable(state, row.key, row.baseKey, table, base);
+    }
+    ns.Index(LuaValue(row.name)).SetRef(table);
+    return true;
+}
+
+std::uint32_t RegisterBuiltinPackages(PackageRegistry& registry)
+{
+    const struct {
+        std::uint32_t key;
+        BuiltinPackage::Loader loader;
+    } packages[] = {{keys::kNsMorvane, &LoadRoot},
+                    {keys::kNsGameplay, &LoadGameplay},
+                    {keys::kNsAttributes, &LoadAttributes},
+                    {keys::kNsUI, &LoadUI},
+                    {keys::kNsQorin, &LoadQorin}};
+    std::uint32_t registered = 0;
+    for (const auto& entry : packages) {
+        auto* package = new BuiltinPackage(entry.key, entry.loader);
+        if (registry.RegisterPackage(package))
+            ++registered;
+        else
+            package->Release();
+    }
+    return registered;
+}

@@ -1,0 +1,38 @@
+// The built-in packages of the plug-in API: "Morvane" (the root namespace), "Morvane.Gameplay",
+// "Morvane.Gameplay.Attributes", "Morvane.UI" and "Morvane.UI.Qorin". Each load registers the
+// package's classes into its namespace table in the order of the plug-in class table, each only
+// while feature 1 and its own feature are enabled and its base class is registered in the
+// state; a class left out is simply absent. Gameplay and its attributes import each other, so
+// whichever a script imports first, both end up loaded with the bases first.
+//
+// The classes carry the natives this runtime serves (Engine's clock, QorinUI's element switch,
+// the manager's load, the shell's command test); the method tables of the other classes come
+// with the bindings of their objects.
+#pragma once
+
+#include <cstdint>
+
+#include "core/string/RefString.h"
+#include "plugin/runtime/ScriptPackage.h"
+
+class PackageRegistry;
+struct PluginClassRow;
+
+class BuiltinPackage final : public ScriptPackage {
+public:
+    using Loader = bool (*)(ScriptState* state, const LuaRef& ns);
+    BuiltinPackage(std::uint32_t key, Loader loader) : m_key(key), m_loader(loader) {}
+    RefString GetName() const override;
+    bool IncludesLastComponent() const override { return true; }
+    bool Load(ScriptState* state, const LuaRef& ns) override { return m_loader(state, ns); }
+
+private:
+    std::uint32_t m_key;
+    Loader m_loader;
+};
+
+// Registers the five packages in their order; answers how many the registry took.
+std::uint32_t RegisterBuiltinPackages(PackageRegistry& registry);
+
+// One class of the table: false when its feature is off or its base is missing in the state.
+bool RegisterPluginClass(ScriptState* state, const LuaRef& ns, const PluginClassRow& row);

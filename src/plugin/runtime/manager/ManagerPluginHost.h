@@ -1,0 +1,18 @@
+// ManagerPluginHost: the plug-in manager as the in-game root and its plug-in window see it
+// (PluginHost): the load options they edit are the manager's (saved to "PluginOptions.xml" on
+// every change), the elements plug-ins switched off are QorinUI's, and loads go through the
+// manager. Without a manager it answers as the stand-in does.
+#pragma once
+
+#include "game/client/ui/root/GamePlayRootPorts.h"
+
+class ManagerPluginHost final : public PluginHost {
+public:
+    bool Exists() const override;
+    bool IsDefaultElementSuppressed(UIElementID element) const override;
+    bool IsLoaded(const std::u16string& name) const override;
+    void Load(const std::u16string& name) override;
+    std::string FolderPath() const override;
+    PluginCharacterSettings GetCharacters(const std::u16string& name) const override;
+    void SetCharacters(const std::u16string& name, const PluginCharacterSettings& settings) override;
+};

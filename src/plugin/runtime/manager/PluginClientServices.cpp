@@ -1,0 +1,65 @@
+#include "plugin/runtime/manager/PluginClientServices.h"
+
+#include <new>
+
+#include "core/log/LogSystem.h"
+#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/shared/GameUIHooks.h"
+#include "plugin/runtime/manager/ManagerPluginHost.h"
+#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/runtime/manager/QorinUI.h"
+
+class PluginClientServices::Port final : public PluginServicesPort {
+public:
+    RefWString GetLoadedPluginsText() override { return RefWString(); }
+    bool IsElementSuppressed(std::uint32_t element) override { return !qorin_ui::IsEnabled(element); }
+};
+
+PluginClientServices::PluginClientServices()
+    : m_port(std::make_unique<Port>()), m_host(std::make_unique<ManagerPluginHost>())
+{
+}
+
+PluginClientServices::~PluginClientServices()
+{
+    if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
+    if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);
+}
+
+void PluginClientServices::StartPluginManager(const RefString& folder)
+{
+    ProgramClientServices::StartPluginManager(folder);
+    auto* manager = new (std::nothrow) PluginManager(folder);
+    if (manager == nullptr) return;
+    if (!PluginManager::Install(manager)) {
+        delete manager;
+        return;
+    }
+    PluginServicesPort::Install(m_port.get());
+    SetPluginHost(m_host.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: started (%s, %u packages)\n",
+                     manager->GetPluginFolder().CStr(), manager->GetPackageCount());
+}
+
+void PluginClientServices::PluginManagerTeardown()
+{
+    if (PluginManager* manager = PluginManager::Get()) {
+        const std::uint32_t closed = manager->GetLoader()->CloseAll();
+        ShutdownPluginManager();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: %u states closed\n", closed);
+    }
+    if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
+    if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);
+    ProgramClientServices::PluginManagerTeardown();
+}
+
+void PluginClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
+{
+    ProgramClientServices::PrepareGameLogon(account, ticket);
+    PluginManager* manager = PluginManager::Get();
+    if (manager == nullptr) return;
+    RefString world;
+    GetCurrentWorldName(world);
+    manager->SetDataScope(account, RefWString::FromFormat(u"%hs", world.CStr()));
+    manager->LoadPluginOptions();
+}

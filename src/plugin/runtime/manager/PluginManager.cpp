@@ -1,0 +1,445 @@
+#include "plugin/runtime/manager/PluginManager.h"
+
+#include <ctime>
+#include <new>
+
+#include "core/file/PathText.h"
+#include "core/log/LogFileSink.h"
+#include "core/log/LogSystem.h"
+#include "core/string/NameHash.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/chat/commands/ChatCommandRegistry.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "plugin/runtime/manager/GamePackages.h"
+#include "plugin/runtime/manager/PluginOptionsFile.h"
+#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/runtime/manager/TargetTracker.h"
+
+namespace {
+
+PluginManager* g_manager = nullptr;
+
+constexpr std::uint32_t kReportInterval = 15; // more than this many seconds between reports
+constexpr std::uint32_t kNoticeInterval = 5;
+
+RefWString RenderString(std::uint32_t token, std::uint32_t table)
+{
+    StringInfo info;
+    info.SetTokenAndTable(token, table);
+    if (!info.Resolve(true, false)) return RefWString();
+    return info.GetText();
+}
+
+// The manager's shell command: executing it restores every element plug-ins disabled.
+class ManagerCommand final : public chat::ChatCommand {
+public:
+    int Execute(WorldEntity*, const RefWString&, const std::vector<RefWString>&) override
+    {
+        qorin_ui::Reset();
+        return 1;
+    }
+    RefWString& GetHelp(RefWString& out, WorldEntity*) override
+    {
+        out = RenderString(0x07F3B0E1, 0x1000004C);
+        return out;
+    }
+    RefWString& GetShortHelp(RefWString& out, WorldEntity*) override
+    {
+        out = RenderString(0x07F3B0E2, 0x1000004C);
+        return out;
+    }
+};
+
+// No plug-in files are known until the plug-in host installs its loader.
+class NoPluginLoader final : public PluginLoader {
+public:
+    bool Load(const RefWString&) override { return false; }
+    bool FindDescriptor(const RefWString&, RefWString&) override { return false; }
+    std::uint32_t GetLoadedCount() const override { return 0; }
+    bool IsLoaded(const RefWString&) const override { return false; }
+};
+
+class GamePluginManagerHost final : public PluginManagerHost {
+public:
+    WorldEntity* LocalPlayer() override { return GetLocalPlayerEntity(); }
+    RefWString LocalCharacterName(WorldEntity* player) override
+    {
+        RefWString name;
+        GetEntityNameText(name, player);
+        return name;
+    }
+    void WatchAutoLoadProperty(WorldEntity* player, PropertyObserver* observer, bool watch) override
+    {
+        if (watch)
+            EntityProperties::AddListener(player, kAutoLoadProperty, observer, true);
+        else
+            EntityProperties::RemoveListener(player, kAutoLoadProperty, observer);
+    }
+    void WatchPlayerGone(WorldEntity* player, ECM_Physics* listener, bool watch) override
+    {
+        // The notice system names an entity by the address of its WorldEntity.
+        auto* source = reinterpret_cast<Entity*>(player);
+        if (watch)
+            ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, listener);
+        else
+            ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, listener);
+    }
+    void WatchDestinyPoints(ECM_Game01* listener, bool watch) override
+    {
+        if (watch)
+            ECM_Game01::Subscribe(ECM_Game01::kId_1000024E, listener);
+        else
+            ECM_Game01::Unsubscribe(ECM_Game01::kId_1000024E, listener);
+    }
+    void SetUpdateRequest(UIElementObserver* observer, bool on) override
+    {
+        UIElementManager* manager = GetUIElementManager();
+        if (manager == nullptr) return;
+        if (on)
+            manager->AddUpdateRequest(observer, kManagerUpdateKind);
+        else
+            manager->RemoveUpdateRequest(observer, kManagerUpdateKind);
+    }
+    void ReportLoadedState(WorldEntity* player, bool loaded) override { InvokeEntityScript_0127_003E(player, loaded); }
+    void SendLoadNotice(WorldEntity* player, const RefWString& name, const RefWString& text) override
+    {
+        InvokeEntityScript_0C16_0001(player, name, text);
+    }
+    std::uint32_t Now() override { return static_cast<std::uint32_t>(std::time(nullptr)); }
+    RefWString ManagerCommandNames() override { return RenderString(0x08CD13D9, 0x10000007); }
+    void AddShellCommand(const RefWString& names, chat::ChatCommand* command) override
+    {
+        chat::ChatCommandRegistry::AddCommand(names, command);
+    }
+};
+
+bool IsTrue(const PropertyValue& value)
+{
+    bool flag = false;
+    return value.GetBool(flag) && flag;
+}
+
+} // namespace
+
+PluginManagerHost& GetDefaultPluginManagerHost()
+{
+    static GamePluginManagerHost host;
+    return host;
+}
+
+std::uint32_t GetLuaScriptLogChannel()
+{
+    static const std::uint32_t channel = NameHash("LuaScriptLog");
+    return channel;
+}
+
+bool IsPlainFolderName(const RefWString& name)
+{
+    if (name.IsEmpty()) return false;
+    const char16_t* text = name.CStr();
+    for (std::uint32_t i = 0; text[i] != 0; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u':') return false;
+        if (c == u'.' && text[i + 1] == u'.') return false;
+    }
+    return true;
+}
+
+StringInfo MakePluginMessage(const StringInfo& first, const StringInfo& second)
+{
+    StringInfo message;
+    message.SetTokenAndTable(0x006A65C3, 18);
+    message.SetVariableStringInfo(0x0896E2F1, first);
+    message.SetVariableStringInfo(0x0896E2F2, second);
+    return message;
+}
+
+// --- PackageRegistry ------------------------------------------------------------------------
+
+PackageRegistry::~PackageRegistry()
+{
+    for (auto& entry : m_packages) entry.second->Release();
+}
+
+bool PackageRegistry::RegisterPackage(ScriptPackage* package)
+{
+    if (package == nullptr) return false;
+    const RefString name = package->GetName();
+    if (m_packages.count(name.CStr()) != 0) return false;
+    m_packages.emplace(name.CStr(), package);
+    return true;
+}
+
+ScriptPackage* PackageRegistry::FindPackage(const RefString& name)
+{
+    const auto found = m_packages.find(name.CStr());
+    return found == m_packages.end() ? nullptr : found->second;
+}
+
+// --- PluginManager --------------------------------------------------------------------------
+
+PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
+    : m_host(host != nullptr ? host : &GetDefaultPluginManagerHost()), m_folder(folder),
+      m_defaultLoader(std::make_unique<NoPluginLoader>())
+{
+    m_loader = m_defaultLoader.get();
+    m_engine.SetPackageResolver(this);
+    // The log beside the preferences file: the plug-in folder's parent.
+    m_logPath = GetPathDirectory(folder);
+    PathAppend(m_logPath, RefString("Script.log"));
+    auto* sink = new (std::nothrow) LogFileSink(m_logPath.CStr());
+    if (sink != nullptr) {
+        m_logSink = LogAddSink(GetLuaScriptLogChannel(), sink);
+        sink->Release();
+    }
+    if (LogSink* debugSink = LogGetDebugOutputSink()) {
+        m_debugSink = LogAddSink(GetLuaScriptLogChannel(), debugSink);
+        debugSink->Release();
+    }
+    m_command = new (std::nothrow) ManagerCommand();
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    CreateTargetTracker();
+    RegisterBuiltinPackages(*this);
+    m_engine.GetErrorHandlers().Add(this);
+}
+
+PluginManager::~PluginManager()
+{
+    m_engine.GetErrorHandlers().Remove(this);
+    m_loader->CloseAll();
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    if (m_watchedPlayer != nullptr) {
+        m_host->WatchAutoLoadProperty(m_watchedPlayer, this, false);
+        m_host->WatchPlayerGone(m_watchedPlayer, this, false);
+    }
+    m_host->WatchDestinyPoints(this, false);
+    if (m_updateRequested) m_host->SetUpdateRequest(this, false);
+    if (m_command != nullptr) m_command->Release();
+    // Only this manager's sinks: the channel stays as others made it.
+    if (m_logSink > 0) LogRemoveSink(m_logSink);
+    if (m_debugSink > 0) LogRemoveSink(m_debugSink);
+    if (g_manager == this) g_manager = nullptr;
+}
+
+ScriptState* PluginManager::CreatePluginState()
+{
+    ScriptState* state = m_engine.CreateState();
+    if (state == nullptr) return nullptr;
+    state->SetMemoryLimit(kPluginMemoryLimit);
+    state->SetInstructionLimit(kPluginInstructionLimit);
+    return state;
+}
+
+bool PluginManager::Install(PluginManager* manager)
+{
+    if (g_manager != nullptr || manager == nullptr) return false;
+    g_manager = manager;
+    return true;
+}
+
+PluginManager* PluginManager::Get()
+{
+    return g_manager;
+}
+
+bool ShutdownPluginManager()
+{
+    if (g_manager == nullptr) return false;
+    PluginManager* manager = g_manager;
+    delete manager;
+    g_manager = nullptr;
+    return true;
+}
+
+void PluginManager::OnScriptError(const ScriptErrorInfo& info)
+{
+    LogPrintfChannel(kLogLevelInfo, GetLuaScriptLogChannel(), "%s\n", info.message.CStr());
+}
+
+void PluginManager::OnScriptOutOfMemory(const ScriptErrorInfo& info)
+{
+    LogPrintfChannel(kLogLevelInfo, GetLuaScriptLogChannel(), "%s", info.message.CStr());
+}
+
+// --- Options --------------------------------------------------------------------------------
+
+void PluginManager::SetDataScope(const RefWString& account, const RefWString& world)
+{
+    m_account = account;
+    m_world = world;
+}
+
+RefString PluginManager::GetPluginOptionsPath() const
+{
+    if (!IsPlainFolderName(m_account) || !IsPlainFolderName(m_world)) return RefString();
+    RefString path = GetPathDirectory(m_folder);
+    PathAppend(path, RefString("PluginData"));
+    PathAppend(path, RefString::FromWide(m_account, 65001));
+    PathAppend(path, RefString::FromWide(m_world, 65001));
+    PathAppend(path, RefString("PluginOptions.xml"));
+    return path;
+}
+
+void PluginManager::SavePluginOptions() const
+{
+    WritePluginOptionsFile(GetPluginOptionsPath(), m_pluginOptions);
+}
+
+bool PluginManager::LoadPluginOptions()
+{
+    return ReadPluginOptionsFile(GetPluginOptionsPath(), m_pluginOptions);
+}
+
+// --- Auto-load and load notices -------------------------------------------------------------
+
+bool PluginManager::IsLoaded() const
+{
+    return m_loader->GetLoadedCount() != 0;
+}
+
+void PluginManager::AutoLoadPlugins()
+{
+    WorldEntity* player = m_host->LocalPlayer();
+    if (player == nullptr) return;
+    ++m_autoLoadRuns;
+    const RefWString character = m_host->LocalCharacterName(player);
+    std::uint32_t loaded = 0;
+    for (const auto& [name, options] : m_pluginOptions) {
+        if (name.empty()) continue;
+        const RefWString plugin(name.c_str());
+        bool due = options.allCharacters;
+        for (std::size_t i = 0; !due && i < options.characters.size(); ++i)
+            due = options.characters[i].Equals(character, false);
+        if (due && LoadPlugin(plugin)) ++loaded;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-ins: auto-load ran (%u plug-ins)\n", loaded);
+}
+
+bool PluginManager::LoadPlugin(const RefWString& name)
+{
+    if (!m_loader->Load(name)) return false;
+    if (m_host->LocalPlayer() == nullptr) return true;
+    RefWString text;
+    if (m_loader->FindDescriptor(name, text)) m_loadNotices.emplace_back(name, text);
+    return true;
+}
+
+bool PluginManager::WantsDeferredUpdate() const
+{
+    return m_loader->WantsDeferredUpdate() || !m_commandRegistered || m_lastReportedLoaded != IsLoaded() ||
+           !m_loadNotices.empty();
+}
+
+void PluginManager::DropUpdateRequestWhenIdle()
+{
+    if (!WantsDeferredUpdate() && m_updateRequested) {
+        m_host->SetUpdateRequest(this, false);
+        m_updateRequested = false;
+    }
+}
+
+void PluginManager::RunDeferredUpdate()
+{
+    m_loader->DeferredUpdate();
+    if (!m_commandRegistered) {
+        m_commandRegistered = true;
+        DropUpdateRequestWhenIdle();
+        RegisterManagerCommand();
+    }
+    ReportLoadedState();
+    SendNextLoadNotice();
+}
+
+void PluginManager::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
+{
+    if (kind == kManagerUpdateKind) RunDeferredUpdate();
+}
+
+void PluginManager::RegisterManagerCommand()
+{
+    const RefWString names = m_host->ManagerCommandNames();
+    if (m_command != nullptr && !names.IsEmpty()) m_host->AddShellCommand(names, m_command);
+}
+
+void PluginManager::ReportLoadedState()
+{
+    WorldEntity* player = m_host->LocalPlayer();
+    const bool loaded = IsLoaded();
+    if (player == nullptr || loaded == m_lastReportedLoaded) return;
+    const std::uint32_t now = m_host->Now();
+    if (now - m_lastReportTime <= kReportInterval) return;
+    m_lastReportedLoaded = loaded;
+    m_host->ReportLoadedState(player, loaded);
+    m_lastReportTime = now;
+    DropUpdateRequestWhenIdle();
+}
+
+void PluginManager::SendNextLoadNotice()
+{
+    if (m_loadNotices.empty()) return;
+    const std::uint32_t now = m_host->Now();
+    if (now - m_lastNoticeTime < kNoticeInterval) return;
+    WorldEntity* player = m_host->LocalPlayer();
+    if (player == nullptr) return;
+    const auto notice = m_loadNotices.front();
+    m_loadNotices.pop_front();
+    m_host->SendLoadNotice(player, notice.first, notice.second);
+    m_lastNoticeTime = now;
+    DropUpdateRequestWhenIdle();
+}
+
+// --- Notices --------------------------------------------------------------------------------
+
+void PluginManager::RecvNotice_LoginFinished()
+{
+    m_host->SetUpdateRequest(this, true);
+    m_updateRequested = true;
+    m_commandRegistered = false;
+    WorldEntity* player = m_host->LocalPlayer();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: a local player was created (%s)\n",
+                     player != nullptr ? "its plug-ins load once it is ready" : "no entity yet");
+    if (player != nullptr) {
+        if (m_watchedPlayer != nullptr) {
+            m_host->WatchAutoLoadProperty(m_watchedPlayer, this, false);
+            m_host->WatchPlayerGone(m_watchedPlayer, this, false);
+        }
+        m_watchedPlayer = player;
+        m_host->WatchPlayerGone(player, this, true);
+        m_host->WatchAutoLoadProperty(player, this, true);
+    }
+    m_host->WatchDestinyPoints(this, true);
+}
+
+void PluginManager::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    if (source == nullptr || reinterpret_cast<WorldEntity*>(source) != m_watchedPlayer) return;
+    if (m_updateRequested) m_host->SetUpdateRequest(this, false);
+    m_updateRequested = false;
+    m_host->WatchDestinyPoints(this, false);
+    m_host->WatchAutoLoadProperty(m_watchedPlayer, this, false);
+    m_host->WatchPlayerGone(m_watchedPlayer, this, false);
+    m_watchedPlayer = nullptr;
+    m_destinyPoints = 0;
+}
+
+void PluginManager::AutoLoadPropertyHook(const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kAutoLoadProperty || !IsTrue(value) || m_watchedPlayer == nullptr) return;
+    // Once per local player: the listener goes before the loads run.
+    m_host->WatchAutoLoadProperty(m_watchedPlayer, this, false);
+    AutoLoadPlugins();
+}
+
+void PluginManager::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    AutoLoadPropertyHook(value);
+}
+
+void PluginManager::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    AutoLoadPropertyHook(newValue);
+}

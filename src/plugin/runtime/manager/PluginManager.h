@@ -1,0 +1,198 @@
+// PluginManager: the one native object through which the client runs plug-ins. Created at the
+// client's start (PluginClientServices), it opens "Script.log" beside the preferences file,
+// registers the five built-in packages, subscribes to the local-player-created notice, creates
+// the target tracker and takes every script error of every plug-in state into the log channel
+// "LuaScriptLog". It keeps the load options of "PluginOptions.xml", loads the plug-ins due for
+// the local character once the player's property 0x10003895 turns true (once per local player),
+// and on its deferred update (the UI element manager's update kind 7) registers its shell
+// command, reports the loaded state to the game (at most every 16 seconds) and hands each load
+// to the game as a notice (at most one every 5 seconds).
+//
+// What the manager needs of the world (the local player, its properties and notices, the update
+// requests, the game script calls, the clock, the command registry) comes through
+// PluginManagerHost, so tests supply their own. Listing and loading plug-in files is the
+// plug-in host's (PluginLoader); until one is installed no plug-in is known. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/string/RefString.h"
+#include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "plugin/runtime/ScriptPackage.h"
+#include "plugin/runtime/ScriptState.h"
+
+class WorldEntity;
+namespace chat {
+class ChatCommand;
+}
+
+inline constexpr PropertyID kAutoLoadProperty = 0x10003895;
+inline constexpr std::uint32_t kManagerUpdateKind = 7;
+
+// The registry of built-in packages: the innermost base of the manager and the parent resolver
+// of every plug-in state. Each entry holds one reference on its package.
+class PackageRegistry : public PackageResolver {
+public:
+    ~PackageRegistry() override;
+    bool RegisterPackage(ScriptPackage* package);
+    ScriptPackage* FindPackage(const RefString& name) override;
+    std::uint32_t GetPackageCount() const noexcept { return static_cast<std::uint32_t>(m_packages.size()); }
+
+private:
+    std::map<std::string, ScriptPackage*> m_packages;
+};
+
+struct PluginOptionsEntry {
+    bool allCharacters = false;
+    std::vector<RefWString> characters;
+};
+
+class PluginManagerHost {
+public:
+    virtual ~PluginManagerHost() = default;
+    virtual WorldEntity* LocalPlayer() = 0;
+    virtual RefWString LocalCharacterName(WorldEntity* player) = 0;
+    virtual void WatchAutoLoadProperty(WorldEntity* player, PropertyObserver* observer, bool watch) = 0;
+    virtual void WatchPlayerGone(WorldEntity* player, ECM_Physics* listener, bool watch) = 0;
+    virtual void WatchDestinyPoints(ECM_Game01* listener, bool watch) = 0;
+    virtual void SetUpdateRequest(UIElementObserver* observer, bool on) = 0;
+    virtual void ReportLoadedState(WorldEntity* player, bool loaded) = 0;
+    virtual void SendLoadNotice(WorldEntity* player, const RefWString& name, const RefWString& text) = 0;
+    // Seconds since 1970.
+    virtual std::uint32_t Now() = 0;
+    // The names string 0x08CD13D9 of table 0x10000007 lists ("" when it cannot be rendered).
+    virtual RefWString ManagerCommandNames() = 0;
+    virtual void AddShellCommand(const RefWString& names, chat::ChatCommand* command) = 0;
+};
+
+// The game's world, as the program runs it.
+PluginManagerHost& GetDefaultPluginManagerHost();
+
+// Lists and loads plug-in files (the plug-in host); the manager's default knows none.
+class PluginLoader {
+public:
+    virtual ~PluginLoader() = default;
+    virtual bool Load(const RefWString& name) = 0;
+    // The descriptor's text of a known plug-in, false for an unknown one.
+    virtual bool FindDescriptor(const RefWString& name, RefWString& text) = 0;
+    virtual std::uint32_t GetLoadedCount() const = 0;
+    virtual bool IsLoaded(const RefWString& name) const = 0;
+    virtual bool WantsDeferredUpdate() const { return false; }
+    virtual void DeferredUpdate() {}
+    // Closes every state; answers how many were closed.
+    virtual std::uint32_t CloseAll() { return 0; }
+};
+
+class PluginManager final : public PackageRegistry,
+                            public ScriptErrorHandler,
+                            public UIElementObserver,
+                            public ECM_Session,
+                            public ECM_Physics,
+                            public ECM_Game01,
+                            public PropertyObserver {
+public:
+    // folder: the plug-in folder ("Plugins" beside the preferences file).
+    PluginManager(const RefString& folder, PluginManagerHost* host = nullptr);
+    ~PluginManager() override;
+
+    // The process-wide manager: Install refuses a second one.
+    static bool Install(PluginManager* manager);
+    static PluginManager* Get();
+
+    const RefString& GetPluginFolder() const noexcept { return m_folder; }
+    const RefString& GetLogPath() const noexcept { return m_logPath; }
+    ScriptEngine& GetEngine() noexcept { return m_engine; }
+    // A state for one plug-in, with the limits plug-in code runs under: the memory it may take
+    // and the instructions one call from native code may run before it is ended as an error.
+    static constexpr std::uint32_t kPluginMemoryLimit = 64u * 1024 * 1024;
+    static constexpr std::uint64_t kPluginInstructionLimit = 200000000;
+    ScriptState* CreatePluginState();
+    void SetLoader(PluginLoader* loader) noexcept { m_loader = loader; }
+    PluginLoader* GetLoader() const noexcept { return m_loader; }
+
+    // Load options by plug-in name.
+    std::map<std::u16string, PluginOptionsEntry>& GetPluginOptions() noexcept { return m_pluginOptions; }
+    // The account and world texts under which the options file lives; a text that is not a
+    // plain folder name ("/", "\\", "..", ":" or control characters) leaves the path empty.
+    void SetDataScope(const RefWString& account, const RefWString& world);
+    RefString GetPluginOptionsPath() const;
+    void SavePluginOptions() const;
+    // Reads the options file of the data scope (a malformed file changes nothing).
+    bool LoadPluginOptions();
+
+    void AutoLoadPlugins();
+    bool LoadPlugin(const RefWString& name);
+    bool WantsDeferredUpdate() const;
+    void RunDeferredUpdate();
+    bool IsLoaded() const;
+    std::size_t GetQueuedNoticeCount() const noexcept { return m_loadNotices.size(); }
+    std::int32_t GetDestinyPoints() const noexcept { return m_destinyPoints; }
+    std::uint32_t GetAutoLoadRuns() const noexcept { return m_autoLoadRuns; }
+
+    // ScriptErrorHandler
+    void OnScriptError(const ScriptErrorInfo& info) override;
+    void OnScriptOutOfMemory(const ScriptErrorInfo& info) override;
+    // UIElementObserver: the deferred update of kind 7.
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    // ECM_Session 0xF: a local player was created.
+    void RecvNotice_LoginFinished() override;
+    // ECM_Physics 0x1F: an entity goes away.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // ECM_Game01 0x1000024E: the destiny points.
+    void RecvNotice_1000024E(std::int32_t value) override { m_destinyPoints = value; }
+    // PropertyObserver: the auto-load property.
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+private:
+    void AutoLoadPropertyHook(const PropertyValue& value);
+    void RegisterManagerCommand();
+    void ReportLoadedState();
+    void SendNextLoadNotice();
+    void DropUpdateRequestWhenIdle();
+
+    PluginManagerHost* m_host;
+    RefString m_folder;
+    RefString m_logPath;
+    ScriptEngine m_engine;
+    PluginLoader* m_loader = nullptr;
+    std::unique_ptr<PluginLoader> m_defaultLoader;
+    bool m_commandRegistered = true;
+    bool m_lastReportedLoaded = false;
+    std::uint32_t m_lastReportTime = 0;
+    std::uint32_t m_lastNoticeTime = 0;
+    std::deque<std::pair<RefWString, RefWString>> m_loadNotices;
+    std::map<std::u16string, PluginOptionsEntry> m_pluginOptions;
+    chat::ChatCommand* m_command = nullptr;
+    WorldEntity* m_watchedPlayer = nullptr;
+    bool m_updateRequested = false;
+    std::int32_t m_destinyPoints = 0;
+    std::uint32_t m_autoLoadRuns = 0;
+    RefWString m_account;
+    RefWString m_world;
+    std::int32_t m_logSink = -1;
+    std::int32_t m_debugSink = -1;
+};
+
+// The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with
+// the two texts as its variables 0x0896E2F1 and 0x0896E2F2.
+StringInfo MakePluginMessage(const StringInfo& first, const StringInfo& second);
+
+// Destroys the process-wide manager; true when there was one.
+bool ShutdownPluginManager();
+// The log channel of the plug-in runtime ("LuaScriptLog").
+std::uint32_t GetLuaScriptLogChannel();
+// Whether a text from outside may name a folder or a plug-in: not empty, no path separators,
+// no "..", no ":" and no control characters.
+bool IsPlainFolderName(const RefWString& name);

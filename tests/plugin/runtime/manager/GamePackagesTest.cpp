@@ -1,0 +1,178 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "plugin/runtime/ClassProperties.h"
+#include "plugin/runtime/ClassRegistry.h"
+#include "plugin/runtime/PluginClasses.h"
+#include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/runtime/manager/QorinUI.h"
+#include "plugin/runtime/manager/TargetTracker.h"
+#include "support/TempHome.h"
+
+namespace gamepackagestest {
+
+class QuietHost final : public PluginManagerHost {
+public:
+    WorldEntity* LocalPlayer() override { return nullptr; }
+    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(); }
+    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
+    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
+    void WatchDestinyPoints(ECM_Game01*, bool) override {}
+    void SetUpdateRequest(UIElementObserver*, bool) override {}
+    void ReportLoadedState(WorldEntity*, bool) override {}
+    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
+    std::uint32_t Now() override { return 0; }
+    RefWString ManagerCommandNames() override { return RefWString(); }
+    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
+};
+
+// The program's global notice source, which the element switch notice travels through.
+class SwitchGlobalSource final : public GlobalNoticeSource {};
+
+// The game UI's side of the element switch.
+struct ElementSwitchListener final : ECM_Plugin {
+    ElementSwitchListener() { ECM_Plugin::Subscribe(kId_000000CB, this); }
+    ~ElementSwitchListener() override { ECM_Plugin::Unsubscribe(kId_000000CB, this); }
+    void RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled) override
+    {
+        heard.emplace_back(element, enabled);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> heard;
+};
+
+} // namespace gamepackagestest
+
+using namespace gamepackagestest;
+
+class GamePackagesTest : public ::testing::Test {
+protected:
+    GamePackagesTest() : m_manager(RefString(m_home.Path("Plugins").c_str()), &m_host) {}
+    ~GamePackagesTest() override
+    {
+        if (m_state != nullptr) m_state->Release();
+        ResetPluginFeatures();
+        qorin_ui::Reset();
+    }
+    // A fresh state (features are read when a package loads).
+    void NewState()
+    {
+        if (m_state != nullptr) m_state->Release();
+        m_state = m_manager.GetEngine().CreateState();
+        L = m_state->GetLuaState();
+    }
+    std::string Run(const std::string& code)
+    {
+        if (m_state == nullptr) NewState();
+        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+            std::string error = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return error;
+        }
+        return std::string();
+    }
+
+    testsupport::TempHome m_home;
+    QuietHost m_host;
+    PluginManager m_manager;
+    ScriptState* m_state = nullptr;
+    lua_State* L = nullptr;
+};
+
+TEST_F(GamePackagesTest, gameplayRegistersItsClassesInTableOrderWithTheirBases)
+{
+    EXPECT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay'\n"
+                  "local G = Morvane.Gameplay\n"
+                  "assert(G.Entity and G.Actor and G.LocalPlayer and G.BankItem and G.CraftTier)\n"
+                  "assert(G.Equipment.Head == 1 and G.Equipment.Bridle == 21)\n"
+                  "local A = Morvane.Gameplay.Attributes assert(A.WardenAttributes and A.WardenStance)\n"
+                  "local o = setmetatable({}, {__index = A.WardenAttributes}) assert(o:IsA(G.ClassAttributes))\n"
+                  "local p = setmetatable({}, {__index = G.LocalPlayer}) assert(p:IsA(G.Entity))\n"
+                  "assert(getmetatable(G.Player).__index == G.Actor)\n"
+                  "assert(type(Morvane.Engine.GetLocalTime()) == 'number')\n"
+                  "assert(Morvane.Engine.GetLanguage() == 2 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())"),
+              "");
+}
+
+TEST_F(GamePackagesTest, importingTheAttributesFirstLoadsGameplayToo)
+{
+    EXPECT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay.Attributes'\n"
+
+                  "assert(Morvane.Gameplay.Entity) assert(Morvane.Gameplay.Attributes.DwarfAttributes)\n"
+                  "assert(Morvane.Gameplay._.Name == 'Morvane.Gameplay')\n"
+                  "local o = setmetatable({}, {__index = Morvane.Gameplay.Attributes.WardenAttributes})\n"
+                  "assert(o:IsA(Morvane.Gameplay.ClassAttributes))"),
+              "");
+}
+
+TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
+{
+    SetPluginFeatureEnabled(150, false);
+    EXPECT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay' local G = Morvane.Gameplay\n"
+                  "assert(G.Actor == nil and G.Player == nil and G.LocalPlayer == nil and G.PartyMember == nil)\n"
+                  "assert(G.Pet == nil) assert(G.Entity and G.Item)"),
+              "");
+    ResetPluginFeatures();
+    SetPluginFeatureEnabled(1, false);
+    NewState();
+    EXPECT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay' import 'Morvane.UI.Qorin'\n"
+                  "assert(Morvane.Gameplay.Entity == nil and Morvane.Gameplay.Item == nil)\n"
+                  "assert(Morvane.Gameplay.Attributes.WardenAttributes == nil)\n"
+                  "assert(Morvane.Engine == nil and Morvane.UI.Qorin.QorinUI == nil)"),
+              "");
+}
+
+TEST_F(GamePackagesTest, qorinUISwitchesElementsOffAndResetsThem)
+{
+    SwitchGlobalSource global;
+    ElementSwitchListener gameUI;
+    EXPECT_EQ(Run("import 'Morvane' import 'Morvane.UI.Qorin' local Q = Morvane.UI.Qorin.QorinUI\n"
+                  "assert(Q.IsEnabled(7) == true) Q.SetEnabled(7, false) Q.SetEnabled(7, false)\n"
+                  "assert(Q.IsEnabled(7) == false) Q.SetEnabled('x', false) Q.SetEnabled(0/0, false)\n"
+                  "Q.Reset() assert(Q.IsEnabled(7) == true)"),
+              "");
+    using Heard = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(gameUI.heard, (Heard{{7, 0}, {7, 0}, {7, 1}}));
+    EXPECT_TRUE(qorin_ui::SetEnabled(9, false));
+    EXPECT_FALSE(qorin_ui::IsEnabled(9));
+    EXPECT_EQ(qorin_ui::GetDisabledCount(), 1u);
+}
+
+TEST_F(GamePackagesTest, classPropertyTablesAreMadeOnFirstUse)
+{
+    NewState();
+    EXPECT_TRUE(GetClassProperties(LuaRef()).IsEmpty());
+    const LuaRef cls = m_state->NewTable();
+    const LuaRef first = GetClassProperties(cls);
+    const LuaRef second = GetClassProperties(cls);
+    EXPECT_TRUE(first.IsTable());
+    EXPECT_TRUE(first.Equals(second));
+    EXPECT_FALSE(first.Begin() != LuaTableIterator::End());
+    lua_getfield(L, LUA_REGISTRYINDEX, "ClassProperties");
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_pop(L, 1);
+}
+
+TEST(TargetTrackerTest, recordsOverwritesAndRemovesTargets)
+{
+    CreateTargetTracker();
+    TargetTracker* tracker = GetTargetTracker();
+    ASSERT_NE(tracker, nullptr);
+    CreateTargetTracker();
+    EXPECT_EQ(GetTargetTracker(), tracker);
+    constexpr InstanceID kEntity = 0x0200000000000001ull, kTarget = 0x0200000000000002ull;
+    tracker->RecordTarget(kEntity, kTarget);
+    EXPECT_EQ(tracker->FindTarget(kEntity), kTarget);
+    tracker->RecordTarget(kEntity, kEntity);
+    EXPECT_EQ(tracker->FindTarget(kEntity), kEntity);
+    const std::uint32_t count = tracker->GetCount();
+    tracker->RecordTarget(kInvalidEntityInstanceID, kTarget);
+    EXPECT_EQ(tracker->GetCount(), count);
+    tracker->RecordTarget(kEntity, kInvalidEntityInstanceID);
+    EXPECT_EQ(tracker->FindTarget(kEntity), kInvalidEntityInstanceID);
+    EXPECT_EQ(tracker->GetCount(), count - 1);
+}
