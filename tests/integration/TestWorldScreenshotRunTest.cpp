@@ -584,6 +584,10 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // The panel's texts above reach into the strip's rows further right; the tab's name shows
     // within its element.
     EXPECT_GE(tabLit, kTitlePixels / 3) << "the tab element does not show the tab's name";
+    // A click in the middle of the second tab makes it the active tab.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, tabRight + C::kTabWidth / 2,
+                                           C::kY + C::kStripHeight / 2));
+    EXPECT_TRUE(WaitForLog("ChatWindow: tab 1 selected")) << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     // "/help" typed into the focused input line and sent with Return: the chat command registry
