@@ -12,6 +12,8 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 
+class UIElement_Text;
+
 namespace chatui {
 class ChatTabSet;
 struct ChatTabState;
@@ -42,6 +44,9 @@ public:
     std::int32_t FitTabs();
     // What the last FitTabs showed; every item before the first.
     std::int32_t GetShownTabs() const { return m_shownTabs < 0 ? GetItemCount() : m_shownTabs; }
+    // A tab item whose name is wider than the item shows the short caption after what fits
+    // (the text's suffix, 1063); one whose name fits shows none. True when it is too wide.
+    static bool FitCaption(UIElement_Text& item);
     // The tab index an item carries; -1 for an element that is no tab item.
     static std::int32_t TabIndexOf(UIElement* item);
 

@@ -1,6 +1,12 @@
 #include "game/client/ui/chat/ChatWindow.h"
 
 #include "core/log/LogSystem.h"
+#include "core/time/CalendarTime.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -11,15 +17,22 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWideText.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/shared/dialog/GameDialogs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "shell/prefs/UserDataFolder.h"
 
 namespace {
 
 constexpr std::uintptr_t kSpace = 32;
+// The channel positions the chat scripts may name (the channel mask's bits).
+constexpr std::uint32_t kChannelPositions = 65;
 // The pane keeps what fits its line limit; the text element shows the newest lines.
 constexpr std::size_t kShownLines = 8;
 
@@ -45,13 +58,26 @@ UIElement_Text* FirstText(UIElement* element)
 
 } // namespace
 
+// A channel's name for the player, from the chat scripts.
+bool ScriptChannelName(chatui::ChatChannelMask channel, bool playMode3, std::u16string& name)
+{
+    StringInfo info;
+    if (!InvokeScript_0118_0026(channel, info, playMode3)) return false;
+    name = chatui::RenderedText(info);
+    return !name.empty();
+}
+
 ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    m_dialogListener = AddDialogResultListener(
+        [this](std::uint32_t request, const PropertyCollection& result) { OnDialogResult(request, result); });
 }
 
 ChatWindow::~ChatWindow()
 {
+    RemoveDialogResultListener(m_dialogListener);
+    if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
@@ -226,8 +252,206 @@ void ChatWindow::RegisterWithPlayer()
     m_registered = true;
 }
 
+chatui::ChatTabState* ChatWindow::TabOfItem(UIElement* element) const
+{
+    if (m_tabStrip == nullptr || m_tabs == nullptr) return nullptr;
+    for (; element != nullptr && element != m_tabStrip; element = element->GetParent())
+        if (m_tabStrip->IndexOfItem(element) >= 0) {
+            const std::int32_t index = ChatTabStrip::TabIndexOf(element);
+            return index >= 0 ? m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
+        }
+    return nullptr;
+}
+
+bool ChatWindow::ShowMenu(const std::vector<chatui::ChatMenuItem>& items)
+{
+    ContextMenu menu;
+    chatui::ToContextMenu(items, menu);
+    menu.owner = static_cast<UIElement*>(this);
+    return ::ShowContextMenu(menu);
+}
+
+void ChatWindow::ShowPlayerMessage(std::uint32_t token, std::uint32_t table)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    StringInfo text;
+    text.SetTokenAndTable(token, table);
+    InvokeEntityTextCallback(player, text, 1);
+}
+
+bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
+{
+    if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0) return false;
+    chatui::ChatTabMenuState state;
+    chatui::ChatWindowManager* manager = m_tabs->Manager();
+    state.canAddTab = manager != nullptr && manager->CanAddTab();
+    state.firstOfPrimary = IsPrimary() && m_tabs->IndexOf(tab) == 0;
+    state.filter = tab->pane.GetFilter();
+    state.logging = tab->log != nullptr && tab->log->IsLogging();
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        bool tells = false;
+        if (EntityProperties::InqBoolWithClassFallback(player, kTellsTabOption, tells)) state.tellsOption = tells;
+        std::uint64_t available = 0;
+        if (InvokeEntityScript_0102_0001(player, available)) state.available = available;
+        state.playMode3 = IsAlignmentCode3(player);
+        state.channelCount = kChannelPositions;
+        const bool playMode3 = state.playMode3;
+        state.namer = [playMode3](chatui::ChatChannelMask channel, std::u16string& name) {
+            return ScriptChannelName(channel, playMode3, name);
+        };
+    }
+    const std::vector<chatui::ChatMenuItem> items = chatui::BuildChatTabMenu(state, m_tabMenuChannels);
+    if (!ShowMenu(items)) return false;
+    m_openMenu = OpenMenu::Tab;
+    m_menuTab = tab;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: menu of tab %d shown, %zu channel items\n",
+                     m_tabs->IndexOf(tab), m_tabMenuChannels.size());
+    return true;
+}
+
+bool ChatWindow::ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t command)
+{
+    if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0) return false;
+    chatui::ChatWindowManager* manager = m_tabs->Manager();
+    const int index = m_tabs->IndexOf(tab);
+    bool done = true;
+    switch (command) {
+    case chatui::kTabRenameCommand: done = OpenRenameDialog(tab); break;
+    case chatui::kTabNewCommand:
+        done = m_tabs->AddDefaultTab() != nullptr;
+        if (done && manager != nullptr) manager->SaveLayout();
+        break;
+    case chatui::kTabCloseCommand:
+        if (m_renameTab == tab) m_renameTab = nullptr;
+        if (m_menuTab == tab) m_menuTab = nullptr;
+        done = m_tabs->CloseTab(tab);
+        if (done && manager != nullptr) manager->SaveLayout();
+        break;
+    case chatui::kTabShowTellsCommand:
+        if (WorldEntity* player = GetLocalPlayerEntity()) {
+            PropertyValue option(kTellsTabOption);
+            option.SetBool(true);
+            RequestEntityPropertyChange(player, option);
+        }
+        done = IsPrimary() && m_tabs->AddTellsTab() != nullptr;
+        break;
+    case chatui::kTabStartLogCommand: done = m_tabs->StartTabLog(tab, GetTime32()); break;
+    case chatui::kTabStopLogCommand: done = m_tabs->StopTabLog(tab); break;
+    case chatui::kTabSaveLogCommand: done = m_tabs->SaveTabLog(tab, GetTime32()); break;
+    default:
+        if (command >= m_tabMenuChannels.size()) return false;
+        done = m_tabs->ToggleTabChannel(tab, m_tabMenuChannels[command]);
+        if (done)
+            if (WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_0176_000A(player);
+        break;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: command 0x%X of tab %d %s\n", command, index,
+                     done ? "done" : "refused");
+    RefreshTabStrip();
+    RefreshPane();
+    return done;
+}
+
+bool ChatWindow::OpenRenameDialog(chatui::ChatTabState* tab)
+{
+    if (m_renameRequest != 0 || m_tabs == nullptr || m_tabs->IndexOf(tab) < 0 || m_tabs->Manager() == nullptr)
+        return false;
+    PropertyCollection request;
+    chatui::MakeRenameDialogRequest(tab->name, request);
+    m_renameRequest = ShowUIDialog(nullptr, request);
+    if (m_renameRequest == 0) return false;
+    m_renameTab = tab;
+    return true;
+}
+
+void ChatWindow::OnDialogResult(std::uint32_t request, const PropertyCollection& result)
+{
+    if (request == 0 || request != m_renameRequest) return;
+    m_renameRequest = 0;
+    chatui::ChatTabState* tab = m_renameTab;
+    m_renameTab = nullptr;
+    std::u16string typed;
+    if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0 || !chatui::ReadNameDialogAnswer(result, typed)) return;
+    switch (m_tabs->RenameTab(tab, typed)) {
+    case chatui::ChatRenameResult::EmptyName: ShowPlayerMessage(chatui::kEmptyTabNameToken, chatui::kChatTabTexts); break;
+    case chatui::ChatRenameResult::InvalidName:
+        ShowPlayerMessage(chatui::kInvalidTabNameToken, chatui::kChatTabTexts);
+        break;
+    case chatui::ChatRenameResult::Renamed:
+        RefreshTabStrip();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab %d renamed\n", m_tabs->IndexOf(tab));
+        break;
+    case chatui::ChatRenameResult::NoTab: break;
+    }
+}
+
+bool ChatWindow::OpenChannelMenu()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::uint64_t available = 0;
+    if (player == nullptr || !InvokeEntityScript_0102_0002(player, available)) return false;
+    const bool playMode3 = IsAlignmentCode3(player);
+    std::vector<std::u16string> names;
+    if (chatui::ChatWindowManager* manager = m_tabs != nullptr ? m_tabs->Manager() : nullptr)
+        if (!manager->CollectNames(names)) names.clear();
+    chatui::ChatChannelMenu menu = chatui::BuildChatChannelMenu(
+        available, playMode3, m_send.SendChannel(), kChannelPositions,
+        [playMode3](chatui::ChatChannelMask channel, std::u16string& name) {
+            return ScriptChannelName(channel, playMode3, name);
+        },
+        std::move(names));
+    m_channelMenuChannels = std::move(menu.channelItems);
+    if (!ShowMenu(menu.items)) return false;
+    m_openMenu = OpenMenu::Channel;
+    return true;
+}
+
+int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t data)
+{
+    if (command == chatui::kChannelMenuCommand) {
+        if (data >= m_channelMenuChannels.size()) return 1;
+        m_send.ChooseSendChannel(m_channelMenuChannels[data]);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: send channel 0x%llX chosen\n",
+                         static_cast<unsigned long long>(m_send.SendChannel()));
+        return 0;
+    }
+    if (command != chatui::kNameMenuCommand) return 1;
+    WorldEntity* player = GetLocalPlayerEntity();
+    chatui::ChatWindowManager* manager = m_tabs != nullptr ? m_tabs->Manager() : nullptr;
+    std::vector<std::u16string> names;
+    if (player == nullptr || manager == nullptr || !manager->CollectNames(names) || names.empty()) return 1;
+    std::sort(names.begin(), names.end());
+    if (data >= names.size()) return 1;
+    return InvokeEntityScript_012A_0003(player, ToRefText(names[data]), RefWString()) ? 0 : 1;
+}
+
 int ChatWindow::HandleMessage(UIMessage& message)
 {
+    // A tab's context request opens its menu; the menu's choice comes back to the window.
+    if (message.type == uimsg::kActivatePress)
+        if (chatui::ChatTabState* tab = TabOfItem(message.target)) {
+            OpenTabMenu(tab);
+            return kUIHandledStop;
+        }
+    if (message.target == this && (message.type == ctxmenu::kMsgChosen || message.type == ctxmenu::kMsgChosenStays) &&
+        m_openMenu != OpenMenu::None) {
+        const OpenMenu menu = m_openMenu;
+        m_openMenu = OpenMenu::None;
+        if (menu == OpenMenu::Tab)
+            ExecuteTabCommand(m_menuTab, static_cast<std::uint32_t>(message.param1));
+        else
+            ExecuteChannelMenuCommand(static_cast<std::uint32_t>(message.param1),
+                                      static_cast<std::uint32_t>(message.param2));
+        return kUIHandledStop;
+    }
+    if (message.type == uimsg::kSelect && message.target != nullptr && message.target != this) {
+        std::uint32_t button = 0;
+        if (GetEnumProperty(kChannelButtonElement, button) && button != 0 && message.target->GetElementID() == button) {
+            OpenChannelMenu();
+            return kUIHandledStop;
+        }
+    }
     // A click on a tab made it the strip's current item: its tab becomes the active one.
     if (m_tabStrip != nullptr && message.target == m_tabStrip && message.type == listmsg::kCurrentChanged &&
         m_tabs != nullptr) {

@@ -7,12 +7,14 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/chat/ChatWindow.h"
@@ -21,6 +23,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../engine/client/ui/uitext/TextTestSupport.h"
 
 namespace chat_window_test {
 
@@ -76,6 +79,12 @@ protected:
                 {ChatTabStrip::kIsNotTellsTab, PropertyType::Bool},
                 {uiprop::kMinWidth, PropertyType::Int},
                 {listprop::kColumns, PropertyType::Int},
+                {textprop::kSuffix, PropertyType::StringInfo},
+                {dialogprop::kKind, PropertyType::Enum},
+                {dialogprop::kPromptText7, PropertyType::StringInfo},
+                {dialogprop::kPromptAnswer, PropertyType::StringInfo},
+                {dialogprop::kPromptFocus, PropertyType::Bool},
+                {dialogprop::kPromptMaxLength, PropertyType::Int},
             };
             for (const auto& [id, type] : definitions)
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
@@ -88,6 +97,7 @@ protected:
     }
     void TearDown() override
     {
+        CloseAllUIDialogs();
         chatui::ChatWindowManager::Install(nullptr);
         ChatLineRouter::Release();
         entities.SetLocalPlayer(nullptr);
@@ -312,6 +322,100 @@ TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelec
     EXPECT_EQ(strip->GetWidth(), 200);
     std::int32_t columns = 0;
     EXPECT_TRUE(strip->GetIntProperty(listprop::kColumns, columns) && columns == 2);
+}
+
+TEST_F(ChatWindowElement, tabCommandsCloseAddToggleAndRenameThroughTheNameDialog)
+{
+    StringInfo first, second;
+    first.SetRawLiteral(RefWString(u"Main"));
+    second.SetRawLiteral(RefWString(u"Trade"));
+    PropertyValue record;
+    ASSERT_TRUE(chatui::WriteChatWindowRecord(-1, {{first, 0x10}, {second, 0x2}}, record));
+    PropertyValue layout(chatui::kSavedChatLayout);
+    layout.Append(record);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), layout));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(3));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    ASSERT_EQ(tabs.Count(), 2u);
+    chatui::ChatTabState* main = tabs.TabAt(0);
+    chatui::ChatTabState* trade = tabs.TabAt(1);
+
+    // The primary window's only-first tab cannot close; a later one can, and a new one comes
+    // while the limit allows.
+    EXPECT_TRUE(window->ExecuteTabCommand(trade, chatui::kTabCloseCommand));
+    ASSERT_EQ(tabs.Count(), 1u);
+    EXPECT_FALSE(window->ExecuteTabCommand(main, chatui::kTabCloseCommand)) << "the last tab of the primary window";
+    EXPECT_TRUE(window->ExecuteTabCommand(main, chatui::kTabNewCommand));
+    EXPECT_TRUE(window->ExecuteTabCommand(main, chatui::kTabNewCommand));
+    EXPECT_FALSE(window->ExecuteTabCommand(main, chatui::kTabNewCommand)) << "at the tab limit";
+    EXPECT_EQ(tabs.Count(), 3u);
+    EXPECT_FALSE(window->ExecuteTabCommand(main, 0)) << "no menu shown: no channel items";
+
+    // The rename dialog: one at a time; only its own answer counts, and only a name the name
+    // rules keep renames the tab.
+    ASSERT_TRUE(window->OpenRenameDialog(main));
+    const std::uint32_t request = window->GetRenameRequest();
+    ASSERT_NE(request, 0u);
+    EXPECT_FALSE(window->OpenRenameDialog(main)) << "one dialog at a time";
+    const auto answer = [](const char16_t* text) {
+        PropertyCollection result;
+        StringInfo typed;
+        typed.SetRawLiteral(RefWString(text));
+        result.SetStringInfo(dialogprop::kPromptAnswer, typed);
+        return result;
+    };
+    window->OnDialogResult(request + 7, answer(u"Other"));
+    EXPECT_EQ(main->NameText(), u"Main") << "another dialog's answer";
+    EXPECT_EQ(window->GetRenameRequest(), request);
+    window->OnDialogResult(request, answer(u"two  spaces"));
+    EXPECT_EQ(main->NameText(), u"Main") << "a name the rules change is refused";
+    EXPECT_EQ(window->GetRenameRequest(), 0u);
+    ASSERT_TRUE(window->OpenRenameDialog(main));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u""));
+    EXPECT_EQ(main->NameText(), u"Main") << "an empty name is refused";
+    ASSERT_TRUE(window->OpenRenameDialog(main));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u"Party"));
+    EXPECT_EQ(main->NameText(), u"Party");
+}
+
+TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)
+{
+    UIElement* built = kit.World().Build(uitest::MakeDesc(0x790, 16, 0, 0, 40, 16));
+    UIElement_Text* item = AsTextElement(built);
+    ASSERT_NE(item, nullptr);
+    // Six pixels a character: seven fit the tab.
+    Font* font = texttest::MakeFixedFont();
+    item->SetFormatFont(0, font);
+    item->SetFormatFont(1, font);
+    item->SetLiteralText(RefWString(u"A very long tab name that cannot fit"));
+    EXPECT_TRUE(ChatTabStrip::FitCaption(*item));
+    StringInfo caption;
+    ASSERT_TRUE(item->GetStringInfoProperty(textprop::kSuffix, caption));
+    EXPECT_EQ(caption.GetToken(), chatui::kShortCaptionToken);
+    item->SetLiteralText(RefWString(u"Say"));
+    EXPECT_FALSE(ChatTabStrip::FitCaption(*item));
+    EXPECT_TRUE(!item->GetStringInfoProperty(textprop::kSuffix, caption) || caption.IsEmpty()) << "a name that fits";
+    item->SetLiteralText(RefWString(u"Trade"));
+    EXPECT_FALSE(ChatTabStrip::FitCaption(*item));
+    font->Release();
+}
+
+TEST_F(ChatWindowElement, theNameDialogAsksForTheTabsNewNameAndGivesTheAnswer)
+{
+    StringInfo current;
+    current.SetRawLiteral(RefWString(u"General"));
+    PropertyCollection request;
+    chatui::MakeRenameDialogRequest(current, request);
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(request.GetEnum(dialogprop::kKind, kind) && kind == chatui::kNameDialogKind);
+    std::int32_t limit = 0;
+    EXPECT_TRUE(request.GetInt(dialogprop::kPromptMaxLength, limit) && limit == 20);
+    std::u16string name;
+    ASSERT_TRUE(chatui::ReadNameDialogAnswer(request, name));
+    EXPECT_EQ(name, u"General");
+    EXPECT_FALSE(chatui::ReadNameDialogAnswer(PropertyCollection(), name)) << "no answer";
 }
 
 class NamingLinkWorld final : public chatui::ChatLinkWorld {
