@@ -448,6 +448,9 @@ constexpr std::uint32_t kMouseRightButton = 13; // its second button
 // The interface's select action: held while the left button is down, so the interface hears the
 // press and the release.
 constexpr std::uint32_t kSelectAction = 86;
+// The right button's action: over an element the interface's context request, over the world the
+// mouse look.
+constexpr std::uint32_t kRightButtonAction = 76;
 constexpr DefaultBinding kDefaultBindings[] = {
     {8, 0x11},   {8, 0xC8},   // W, Up: forward
     {11, 0x1F},  {11, 0xD0},  // S, Down: back
@@ -459,7 +462,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {64, 0xC9},  {93, 0xD1},  // Page Up, Page Down: the camera looks up, down
     {94, 0x0D},  {126, 0x0C}, // =, -: the camera zooms in, out
     {82, kWheelUp}, {83, kWheelDown},
-    {76, kRightButton}, // the right mouse button: held, the mouse looks around
+    {kRightButtonAction, kRightButton}, // the right mouse button: held, the mouse looks around
     {162, 0x1C}, // Enter: confirm, open the chat line where the interface has one
     {145, 0x01}, // Escape: back, the menu
     {kScreenshotAction, kScreenshotKeyCode},
@@ -521,8 +524,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
     return bytes;
 }
 
-// The action table: the interface's actions are triggers of the UI's group, its select action
-// is held while the left button is down; the movement and camera actions keep the default kind.
+// The action table: the interface's actions are triggers of the UI's group, its select and
+// right-button actions are held while their button is down; the movement and camera actions keep
+// the default kind.
 dbtest::Bytes WriteActionTable()
 {
     RegisterInputCommandTableType();
@@ -532,8 +536,10 @@ dbtest::Bytes WriteActionTable()
         table->toggleTypes.Set(action, kTriggerToggle);
         table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
     }
-    table->toggleTypes.Set(kSelectAction, kHeldToggle);
-    table->triples.Set(kSelectAction, InputCommandTriple{kUiGroupCategory, kSelectAction, 1.0f});
+    for (std::uint32_t action : {kSelectAction, kRightButtonAction}) {
+        table->toggleTypes.Set(action, kHeldToggle);
+        table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
+    }
     dbtest::Bytes bytes = dbtest::WriteObject(*table, kDataVersion);
     table->Release();
     return bytes;

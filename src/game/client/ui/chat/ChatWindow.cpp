@@ -1,5 +1,7 @@
 #include "game/client/ui/chat/ChatWindow.h"
 
+#include <algorithm>
+
 #include "core/log/LogSystem.h"
 #include "core/time/CalendarTime.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
@@ -135,8 +137,10 @@ void ChatWindow::ListenToRouter()
 
 void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
-    if (kind == UIElementManager::kRequestPressUnclaimed && argument == kCommandSend) {
-        HandleCommand(kCommandSend);
+    if (kind == UIElementManager::kRequestPressUnclaimed &&
+        (argument == kCommandSend || argument == kCommandPageDown || argument == kCommandPageUp ||
+         argument == kCommandFirstLine || argument == kCommandLastLine)) {
+        HandleCommand(static_cast<std::uint32_t>(argument));
         return;
     }
     UIElement_Type14::OnUpdateRequest(kind, argument);
@@ -199,6 +203,7 @@ bool ChatWindow::AppendToInput(const StringInfo& text)
 bool ChatWindow::SelectTab(chatui::ChatTabState* tab)
 {
     if (!Tabs().SelectTab(tab)) return false;
+    m_paneScroll = 0;
     RefreshTabStrip();
     RefreshPane();
     return true;
@@ -346,10 +351,11 @@ bool ChatWindow::ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t comm
             if (WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_0176_000A(player);
         break;
     }
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: command 0x%X of tab %d %s\n", command, index,
-                     done ? "done" : "refused");
     RefreshTabStrip();
     RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ChatWindow: command 0x%X of tab %d %s, the strip holds %d tab elements\n", command, index,
+                     done ? "done" : "refused", m_tabStrip != nullptr ? m_tabStrip->GetItemCount() : 0);
     return done;
 }
 
@@ -428,8 +434,10 @@ int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t d
 
 int ChatWindow::HandleMessage(UIMessage& message)
 {
-    // A tab's context request opens its menu; the menu's choice comes back to the window.
-    if (message.type == uimsg::kActivatePress)
+    // A tab's context request (the activate action's press on it) opens its menu; the menu's
+    // choice comes back to the window.
+    if (message.type == uimsg::kActivatePress ||
+        (message.type == uimsg::kInputDown && message.param1 == uiaction::kActivate))
         if (chatui::ChatTabState* tab = TabOfItem(message.target)) {
             OpenTabMenu(tab);
             return kUIHandledStop;
@@ -485,8 +493,43 @@ bool ChatWindow::HandleCommand(std::uint32_t command)
         FocusInput();
         ClearInput();
         return true;
+    case kCommandPageDown:
+    case kCommandPageUp:
+    case kCommandFirstLine:
+    case kCommandLastLine: return PagePane(command);
     default: return false;
     }
+}
+
+void ChatWindow::KeepPagedView()
+{
+    const std::size_t count = PaneLines().size();
+    m_paneScroll = std::min(m_paneScroll + 1, count > kShownLines ? count - kShownLines : std::size_t{0});
+}
+
+const std::deque<chatui::ChatPaneLine>& ChatWindow::PaneLines() const
+{
+    // The active chat tab's lines; the window's own while it has no such tab.
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    return active != nullptr && !active->tells ? active->pane.Lines() : m_lines.Lines();
+}
+
+bool ChatWindow::PagePane(std::uint32_t command)
+{
+    const std::size_t count = PaneLines().size();
+    if (m_paneText == nullptr || count == 0) return false;
+    // The view shows kShownLines lines; it can stand at most that far short of the first line.
+    const std::size_t top = count > kShownLines ? count - kShownLines : 0;
+    switch (command) {
+    case kCommandPageUp: m_paneScroll = std::min(top, m_paneScroll + kShownLines); break;
+    case kCommandPageDown: m_paneScroll = m_paneScroll > kShownLines ? m_paneScroll - kShownLines : 0; break;
+    case kCommandFirstLine: m_paneScroll = top; break;
+    default: m_paneScroll = 0; break;
+    }
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane paged (%u), %zu lines above the newest\n",
+                     command, m_paneScroll);
+    return true;
 }
 
 bool ChatWindow::InputHasFocus() const
@@ -532,9 +575,23 @@ void ChatWindow::ClearInput()
 
 void ChatWindow::ApplyChannelCommand()
 {
-    if (m_inputLine == nullptr || GetLocalPlayerEntity() == nullptr) return;
-    // The tell-name lists are the scripts'; without their queries a tell word names no target.
-    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, nullptr)) ClearInput();
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (m_inputLine == nullptr || player == nullptr) return;
+    // The tell-name lists are the game scripts': list A answers 0x01D60032 (newer) and
+    // 0x01D60031 (older), list B 0x01D60030 and 0x01D6002F.
+    const chatui::TellNameSource names = [player](chatui::TellNameList list, int direction, std::u16string& name) {
+        RefWString text;
+        const bool newer = direction == 1;
+        const bool answered = list == chatui::TellNameList::A
+                                  ? (newer ? InvokeEntityScript_01D6_0032(player, text)
+                                           : InvokeEntityScript_01D6_0031(player, text))
+                                  : (newer ? InvokeEntityScript_01D6_0030(player, text)
+                                           : InvokeEntityScript_01D6_002F(player, text));
+        if (!answered || text.IsEmpty()) return false;
+        name = ToWideText(text);
+        return true;
+    };
+    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, names)) ClearInput();
 }
 
 void ChatWindow::SendInput()
@@ -559,8 +616,15 @@ void ChatWindow::SendInput()
 
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
+    const std::size_t before = PaneLines().size();
+    const std::u16string oldest = before > 0 ? PaneLines().front().text : std::u16string();
     Tabs().DeliverLine(channel, text);
+    // A view paged up keeps its lines while new ones come; one at the newest follows them.
+    const bool tabShows = m_tabs != nullptr && m_tabs->Active() != nullptr && !m_tabs->Active()->tells;
+    if (tabShows && m_paneScroll > 0 && (PaneLines().size() > before || (!PaneLines().empty() && PaneLines().front().text != oldest)))
+        KeepPagedView();
     if (!m_lines.AcceptLine(channel, text)) return;
+    if (!tabShows && m_paneScroll > 0) KeepPagedView();
     RefreshPane();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
                      chatui::ChatLogLineText(text).c_str());
@@ -569,12 +633,11 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
 void ChatWindow::RefreshPane()
 {
     if (m_paneText == nullptr) return;
-    // The active chat tab's lines; the window's own while it has no such tab.
-    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
-    const auto& lines = active != nullptr && !active->tells ? active->pane.Lines() : m_lines.Lines();
+    const auto& lines = PaneLines();
     std::u16string shown;
-    const std::size_t first = lines.size() > kShownLines ? lines.size() - kShownLines : 0;
-    for (std::size_t i = first; i < lines.size(); ++i) {
+    const std::size_t end = lines.size() > m_paneScroll ? lines.size() - m_paneScroll : 0;
+    const std::size_t first = end > kShownLines ? end - kShownLines : 0;
+    for (std::size_t i = first; i < end; ++i) {
         if (!shown.empty()) shown += u'\n';
         shown += lines[i].text;
     }

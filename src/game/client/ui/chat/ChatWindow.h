@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
@@ -57,6 +58,9 @@ public:
     static constexpr std::uint32_t kCommandSend = 162;
     static constexpr std::uint32_t kCommandClearA = 0x10000024;
     static constexpr std::uint32_t kCommandClearB = 0x1000007A;
+    // The active message list's paging: a page down, a page up, the first line, the last line.
+    static constexpr std::uint32_t kCommandPageDown = 49, kCommandPageUp = 146, kCommandFirstLine = 56,
+                                   kCommandLastLine = 84;
     // The message a refused line shows (string table 2).
     static constexpr std::uint32_t kRefusedToken = 83787539;
     static constexpr std::uint32_t kRefusedTable = 2;
@@ -122,10 +126,15 @@ public:
     const chatui::ChatSendState& GetSendState() const { return m_send; }
     const chatui::ChatCommandWords& GetCommandWords() const { return m_words; }
     bool InputHasFocus() const;
+    // How many lines the pane's view stands above the newest line (0: it follows new lines).
+    std::size_t GetPaneScroll() const { return m_paneScroll; }
 
 private:
     void ClearInput();
     void RefreshPane();
+    bool PagePane(std::uint32_t command);
+    void KeepPagedView();
+    const std::deque<chatui::ChatPaneLine>& PaneLines() const;
     void RefreshTabStrip();
     UIElement* MakeTabElement(const chatui::ChatTabState& tab);
     chatui::ChatTabSet& Tabs();
@@ -160,4 +169,5 @@ private:
     std::uint32_t m_renameRequest = 0;
     chatui::ChatTabState* m_renameTab = nullptr;
     int m_dialogListener = 0;
+    std::size_t m_paneScroll = 0;
 };

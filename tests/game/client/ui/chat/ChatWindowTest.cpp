@@ -418,6 +418,33 @@ TEST_F(ChatWindowElement, theNameDialogAsksForTheTabsNewNameAndGivesTheAnswer)
     EXPECT_FALSE(chatui::ReadNameDialogAnswer(PropertyCollection(), name)) << "no answer";
 }
 
+TEST_F(ChatWindowElement, thePanePagesUpAndDownKeepsAPagedViewAndFollowsAtTheNewest)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandPageUp)) << "nothing to page through";
+    for (int i = 0; i < 20; ++i) router->Deliver({0x10, u"line " + std::u16string(1, char16_t(u'a' + i))});
+    const auto shownFirst = [&] {
+        const std::u16string shown = TextOf(window->GetPaneText());
+        return shown.substr(0, shown.find(u'\n'));
+    };
+    EXPECT_EQ(shownFirst(), u"line m") << "the newest eight";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    EXPECT_EQ(shownFirst(), u"line e");
+    router->Deliver({0x10, u"line u"});
+    EXPECT_EQ(shownFirst(), u"line e") << "a paged view keeps its lines";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandFirstLine));
+    EXPECT_EQ(shownFirst(), u"line a");
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    EXPECT_EQ(shownFirst(), u"line a") << "never above the first line";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
+    EXPECT_EQ(shownFirst(), u"line i");
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandLastLine));
+    EXPECT_EQ(window->GetPaneScroll(), 0u);
+    router->Deliver({0x10, u"line v"});
+    EXPECT_EQ(shownFirst(), u"line o") << "at the newest the view follows";
+}
+
 class NamingLinkWorld final : public chatui::ChatLinkWorld {
 public:
     bool IsLiveEntity(std::uint64_t) override { return false; }
