@@ -30,6 +30,9 @@ void ChatTabStrip::ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make
         item->SetIntProperty(kTabIndex, static_cast<std::int32_t>(i));
         item->SetBoolProperty(kIsTellsTab, tab->tells);
         item->SetBoolProperty(kIsNotTellsTab, !tab->tells);
+        // Dragging the first tab drags what holds it (the window); any other chat tab is
+        // dragged itself.
+        item->SetFlags1(UIElement::kF1Draggable, i != 0 && !tab->tells);
         shown.emplace_back(tab, item);
     }
     // What no tab owns any more goes; a gone tab's item is destroyed with the next frame.

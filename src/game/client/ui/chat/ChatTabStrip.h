@@ -1,7 +1,8 @@
 // ChatTabStrip (0x1000001D): the list box of a chat window whose items are the tab buttons, one
 // a tab, in the order of the window's tabs. Each item carries its tab's index (0x100013CB),
 // whether it is the tells tab (0x10001630) and the opposite of that (1607), all rewritten after
-// every change; the active tab's item is the strip's current item. The window creates the items
+// every change (1607 makes a chat tab draggable; the first tab is not, so dragging it drags the
+// window); the active tab's item is the strip's current item. The window creates the items
 // (from its mapped tab layouts) and hears the strip's current-item changes. Main thread only.
 #pragma once
 

@@ -285,6 +285,8 @@ TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelec
     EXPECT_EQ(TextOf(AsTextElement(strip->GetItem(0))), u"Main");
     EXPECT_EQ(TextOf(AsTextElement(strip->GetItem(1))), u"Trade");
     EXPECT_EQ(strip->GetCurrentItem(), strip->GetItem(0)) << "the active tab is marked";
+    EXPECT_EQ(strip->GetItem(0)->GetFlags1() & UIElement::kF1Draggable, 0u) << "dragging the first tab drags the window";
+    EXPECT_NE(strip->GetItem(1)->GetFlags1() & UIElement::kF1Draggable, 0u) << "a later tab is dragged itself";
 
     // A press on the second tab's element, in that element's own coordinates, makes the second
     // tab the active one, and its pane shows.
