@@ -114,6 +114,7 @@ ChatTabState* ChatTabSet::CreateTab(const StringInfo& name, ChatChannelMask filt
     if (tells) {
         tab->conversations = std::make_unique<TellConversations>(RenderedText(TabToken(kGeneralConversationToken)));
         tab->conversations->SetManager(manager);
+        tab->conversations->SetTexts(m_tellTexts);
     } else {
         tab->pane.SetFilter(filter);
     }

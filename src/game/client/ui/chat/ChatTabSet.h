@@ -108,6 +108,8 @@ public:
 
     // The folder and texts of the tabs' logs.
     void SetLogSetup(std::string folder, ChatLogTexts texts);
+    // The lines the tells tab's conversations show (for tabs created from now on).
+    void SetTellTexts(TellLineTexts texts) { m_tellTexts = std::move(texts); }
     bool StartTabLog(ChatTabState* tab, std::int32_t now);
     bool StopTabLog(ChatTabState* tab);
     bool SaveTabLog(ChatTabState* tab, std::int32_t now);
@@ -122,6 +124,7 @@ private:
     ChatWindowManager* m_manager = nullptr;
     std::string m_logFolder;
     ChatLogTexts m_logTexts;
+    TellLineTexts m_tellTexts;
     bool m_primary;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -151,6 +152,17 @@ chatui::ChatTabSet& ChatWindow::Tabs()
     if (m_tabs == nullptr) {
         m_tabs = std::make_unique<chatui::ChatTabSet>(IsPrimary());
         m_tabs->SetLogSetup(GetUserDataFolder(), chatui::StringTableChatLogTexts());
+        chatui::TellLineTexts tells = chatui::StringTableTellLineTexts();
+        tells.localPlayer = [](std::uint64_t& id, std::u16string& name) {
+            StringInfo own;
+            if (GetLocalPlayerEntity() == nullptr || !GetLocalPlayerName(own)) return false;
+            InstanceID player = kInvalidEntityInstanceID;
+            GetLocalPlayerID(player);
+            id = player;
+            name = chatui::RenderedText(own);
+            return true;
+        };
+        m_tabs->SetTellTexts(std::move(tells));
     }
     return *m_tabs;
 }
