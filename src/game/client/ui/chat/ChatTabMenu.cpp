@@ -92,6 +92,26 @@ std::vector<ChatMenuItem> BuildChatTabMenu(const ChatTabMenuState& state, std::v
     return menu;
 }
 
+std::vector<ChatMenuItem> BuildTellsTabMenu(const TellsTabMenuState& state)
+{
+    std::vector<ChatMenuItem> menu;
+    menu.push_back(Item(kTellsNewTellToken, kTellsNewTellCommand, state.canAddConversation));
+    if (!state.conversations.empty()) {
+        ChatMenuItem list;
+        list.captionToken = kTellsConversationsToken;
+        for (std::size_t i = 0; i < state.conversations.size(); ++i) {
+            ChatMenuItem item;
+            item.label = state.conversations[i];
+            item.command = kTellsSelectCommand;
+            item.data = static_cast<std::uint32_t>(i);
+            list.submenu.push_back(std::move(item));
+        }
+        menu.push_back(std::move(list));
+    }
+    menu.push_back(Item(kTellsCloseToken, kTellsCloseCommand, true));
+    return menu;
+}
+
 void ToContextMenu(const std::vector<ChatMenuItem>& items, ContextMenu& menu)
 {
     for (const ChatMenuItem& item : items) {
@@ -108,6 +128,16 @@ void MakeRenameDialogRequest(const StringInfo& currentName, PropertyCollection& 
     title.SetTokenAndTable(kRenameDialogTitleToken, kChatTabTexts);
     request.SetStringInfo(dialogprop::kPromptText7, title);
     request.SetStringInfo(dialogprop::kPromptAnswer, currentName);
+    request.SetBool(dialogprop::kPromptFocus, true);
+    request.SetInt(dialogprop::kPromptMaxLength, static_cast<std::int32_t>(kNameDialogMaxLength));
+}
+
+void MakeNewTellDialogRequest(PropertyCollection& request)
+{
+    request.SetEnum(dialogprop::kKind, kNameDialogKind);
+    StringInfo title;
+    title.SetTokenAndTable(kNewTellDialogTitleToken, kChatTabTexts);
+    request.SetStringInfo(dialogprop::kPromptText7, title);
     request.SetBool(dialogprop::kPromptFocus, true);
     request.SetInt(dialogprop::kPromptMaxLength, static_cast<std::int32_t>(kNameDialogMaxLength));
 }

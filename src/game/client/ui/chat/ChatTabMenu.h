@@ -42,6 +42,23 @@ inline constexpr std::uint32_t kTabStartLogToken = 0x7CDC307;
 inline constexpr std::uint32_t kTabStopLogToken = 0x5821257;
 inline constexpr std::uint32_t kTabSaveLogToken = 0x653FFF5;
 
+// The tells tab's menu: a new tell (while the list has room), its conversations (selecting one)
+// and closing the tells.
+inline constexpr std::uint32_t kTellsCloseCommand = 0x10000001;
+inline constexpr std::uint32_t kTellsSelectCommand = 0x1000002D;
+inline constexpr std::uint32_t kTellsNewTellCommand = 0x1000003A;
+inline constexpr std::uint32_t kTellsNewTellToken = 0x780711E;
+inline constexpr std::uint32_t kTellsConversationsToken = 0xD2C5C6E;
+inline constexpr std::uint32_t kTellsCloseToken = 0xE6C6E0D;
+inline constexpr std::uint32_t kNewTellDialogTitleToken = 0xD3D2E04;
+
+struct TellsTabMenuState {
+    bool canAddConversation = false;
+    // The partners' names, in list order (the general conversation first).
+    std::vector<std::u16string> conversations;
+};
+std::vector<ChatMenuItem> BuildTellsTabMenu(const TellsTabMenuState& state);
+
 // The name dialog: a text prompt (kind 4) titled for renaming, holding the current name, focused,
 // at most 20 characters; the answer comes back in 186.
 inline constexpr std::uint32_t kNameDialogKind = 4;
@@ -74,6 +91,8 @@ void ToContextMenu(const std::vector<ChatMenuItem>& items, ContextMenu& menu);
 
 // The rename dialog's request for a tab of that name.
 void MakeRenameDialogRequest(const StringInfo& currentName, PropertyCollection& request);
+// The new tell's name dialog (no name in it yet).
+void MakeNewTellDialogRequest(PropertyCollection& request);
 // The name a closed name dialog answered; false when it holds none that resolves.
 bool ReadNameDialogAnswer(const PropertyCollection& result, std::u16string& name);
 

@@ -98,6 +98,9 @@ public:
 
     // Flips the given channels of a chat tab's filter and saves the layout.
     bool ToggleTabChannel(ChatTabState* tab, ChatChannelMask bits);
+    // Whether a typed name is one: refused when empty or when the name rules would change it
+    // (ignoring case); Renamed for a name.
+    static ChatRenameResult CheckName(const std::u16string& typed);
     // A name typed in the rename dialog: refused when empty or when the name rules would
     // change it (ignoring case); otherwise the tab takes it and the layout is saved.
     ChatRenameResult RenameTab(ChatTabState* tab, const std::u16string& typed);

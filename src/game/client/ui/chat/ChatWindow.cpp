@@ -318,7 +318,16 @@ bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
             return ScriptChannelName(channel, playMode3, name);
         };
     }
-    const std::vector<chatui::ChatMenuItem> items = chatui::BuildChatTabMenu(state, m_tabMenuChannels);
+    std::vector<chatui::ChatMenuItem> items;
+    if (tab->tells && tab->conversations != nullptr) {
+        chatui::TellsTabMenuState tells;
+        tells.canAddConversation = tab->conversations->CanAddConversation();
+        tab->conversations->CollectPartnerNames(tells.conversations);
+        m_tabMenuChannels.clear();
+        items = chatui::BuildTellsTabMenu(tells);
+    } else {
+        items = chatui::BuildChatTabMenu(state, m_tabMenuChannels);
+    }
     if (!ShowMenu(items)) return false;
     m_openMenu = OpenMenu::Tab;
     m_menuTab = tab;
@@ -327,9 +336,49 @@ bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
     return true;
 }
 
-bool ChatWindow::ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t command)
+bool ChatWindow::ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data)
+{
+    chatui::TellConversations* conversations = tab->conversations.get();
+    if (conversations == nullptr) return false;
+    switch (command) {
+    case chatui::kTellsNewTellCommand: return OpenRenameDialog(tab);
+    case chatui::kTellsSelectCommand:
+        if (data >= conversations->Count()) return false;
+        SelectTab(tab);
+        conversations->SelectByIndex(data, true);
+        return true;
+    case chatui::kTellsCloseCommand: {
+        if (WorldEntity* player = GetLocalPlayerEntity()) {
+            PropertyValue option(kTellsTabOption);
+            option.SetBool(false);
+            RequestEntityPropertyChange(player, option);
+        }
+        conversations->RemoveAllConversations();
+        if (m_renameTab == tab) m_renameTab = nullptr;
+        if (m_menuTab == tab) m_menuTab = nullptr;
+        const bool closed = m_tabs->CloseTab(tab);
+        if (closed)
+            if (chatui::ChatWindowManager* manager = m_tabs->Manager()) manager->SaveLayout();
+        return closed;
+    }
+    default: return false;
+    }
+}
+
+bool ChatWindow::ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data)
 {
     if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0) return false;
+    if (tab->tells) {
+        const int tellsIndex = m_tabs->IndexOf(tab);
+        const bool tellsDone = ExecuteTellsCommand(tab, command, data);
+        RefreshTabStrip();
+        RefreshPane();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: command 0x%X of the tells tab %d %s, the strip holds %d tab elements\n",
+                         command, tellsIndex, tellsDone ? "done" : "refused",
+                         m_tabStrip != nullptr ? m_tabStrip->GetItemCount() : 0);
+        return tellsDone;
+    }
     chatui::ChatWindowManager* manager = m_tabs->Manager();
     const int index = m_tabs->IndexOf(tab);
     bool done = true;
@@ -376,7 +425,10 @@ bool ChatWindow::OpenRenameDialog(chatui::ChatTabState* tab)
     if (m_renameRequest != 0 || m_tabs == nullptr || m_tabs->IndexOf(tab) < 0 || m_tabs->Manager() == nullptr)
         return false;
     PropertyCollection request;
-    chatui::MakeRenameDialogRequest(tab->name, request);
+    if (tab->tells)
+        chatui::MakeNewTellDialogRequest(request);
+    else
+        chatui::MakeRenameDialogRequest(tab->name, request);
     m_renameRequest = ShowUIDialog(nullptr, request);
     if (m_renameRequest == 0) return false;
     m_renameTab = tab;
@@ -391,6 +443,10 @@ void ChatWindow::OnDialogResult(std::uint32_t request, const PropertyCollection&
     m_renameTab = nullptr;
     std::u16string typed;
     if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0 || !chatui::ReadNameDialogAnswer(result, typed)) return;
+    if (tab->tells) {
+        OpenTellFromDialog(tab, typed);
+        return;
+    }
     switch (m_tabs->RenameTab(tab, typed)) {
     case chatui::ChatRenameResult::EmptyName: ShowPlayerMessage(chatui::kEmptyTabNameToken, chatui::kChatTabTexts); break;
     case chatui::ChatRenameResult::InvalidName:
@@ -402,6 +458,24 @@ void ChatWindow::OnDialogResult(std::uint32_t request, const PropertyCollection&
         break;
     case chatui::ChatRenameResult::NoTab: break;
     }
+}
+
+void ChatWindow::OpenTellFromDialog(chatui::ChatTabState* tab, const std::u16string& typed)
+{
+    // The messages a refused partner name shows (string table 0x1000004D).
+    constexpr std::uint32_t kEmptyTellNameToken = 0xEA68129;
+    switch (chatui::ChatTabSet::CheckName(typed)) {
+    case chatui::ChatRenameResult::EmptyName: ShowPlayerMessage(kEmptyTellNameToken, chatui::kChatTabTexts); return;
+    case chatui::ChatRenameResult::InvalidName:
+        ShowPlayerMessage(RefString("ID_IMTab_RenameTab_InvalidName").GetHash(), chatui::kChatTabTexts);
+        return;
+    default: break;
+    }
+    if (tab->conversations == nullptr) return;
+    SelectTab(tab);
+    tab->conversations->OpenConversation(kInvalidEntityInstanceID, typed, true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tell conversation %d opened\n",
+                     tab->conversations->IndexOf(tab->conversations->FindByName(typed)));
 }
 
 bool ChatWindow::OpenChannelMenu()
@@ -459,7 +533,8 @@ int ChatWindow::HandleMessage(UIMessage& message)
         const OpenMenu menu = m_openMenu;
         m_openMenu = OpenMenu::None;
         if (menu == OpenMenu::Tab)
-            ExecuteTabCommand(m_menuTab, static_cast<std::uint32_t>(message.param1));
+            ExecuteTabCommand(m_menuTab, static_cast<std::uint32_t>(message.param1),
+                              message.type == ctxmenu::kMsgChosen ? static_cast<std::uint32_t>(message.param2) : 0);
         else
             ExecuteChannelMenuCommand(static_cast<std::uint32_t>(message.param1),
                                       static_cast<std::uint32_t>(message.param2));

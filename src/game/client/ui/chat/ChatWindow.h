@@ -104,8 +104,9 @@ public:
     bool OpenTabMenu(chatui::ChatTabState* tab);
     // A command of the tab's menu (an id below the number of its channel items toggles that
     // channel of the tab).
-    bool ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t command);
-    // The name dialog for the tab; one at a time. False when none opened.
+    bool ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data = 0);
+    // The name dialog for the tab (the tells tab's asks for a new tell's partner); one at a
+    // time. False when none opened.
     bool OpenRenameDialog(chatui::ChatTabState* tab);
     // The answer of a closed dialog: the rename dialog's renames its tab.
     void OnDialogResult(std::uint32_t request, const PropertyCollection& result);
@@ -141,6 +142,8 @@ private:
     void ListenToRouter();
     bool ShowMenu(const std::vector<chatui::ChatMenuItem>& items);
     void ShowPlayerMessage(std::uint32_t token, std::uint32_t table);
+    bool ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data);
+    void OpenTellFromDialog(chatui::ChatTabState* tab, const std::u16string& typed);
     chatui::ChatTabState* TabOfItem(UIElement* element) const;
 
     UIElement* m_pageContainer = nullptr;

@@ -127,4 +127,22 @@ TEST(ChatTabMenus, becomeTheInterfacesMenuWithSubmenusChecksAndChatTexts)
     EXPECT_EQ(std::u16string(label.CStr(), label.Length()), u"Say");
 }
 
+TEST(ChatTabMenus, ofTheTellsTabOfferANewTellItsConversationsAndClosing)
+{
+    chatui::TellsTabMenuState state;
+    std::vector<ChatMenuItem> menu = chatui::BuildTellsTabMenu(state);
+    ASSERT_EQ(menu.size(), 2u) << "no conversations: no conversation submenu";
+    EXPECT_FALSE(menu[0].enabled) << "a full list takes no new tell";
+    EXPECT_EQ(menu[1].command, chatui::kTellsCloseCommand);
+    state.canAddConversation = true;
+    state.conversations = {u"General", u"Ash"};
+    menu = chatui::BuildTellsTabMenu(state);
+    ASSERT_EQ(menu.size(), 3u);
+    EXPECT_TRUE(menu[0].enabled);
+    ASSERT_EQ(menu[1].submenu.size(), 2u);
+    EXPECT_EQ(menu[1].submenu[1].label, u"Ash");
+    EXPECT_EQ(menu[1].submenu[1].command, chatui::kTellsSelectCommand);
+    EXPECT_EQ(menu[1].submenu[1].data, 1u);
+}
+
 } // namespace chat_tab_menu_test

@@ -382,6 +382,46 @@ TEST_F(ChatWindowElement, tabCommandsCloseAddToggleAndRenameThroughTheNameDialog
     EXPECT_EQ(main->NameText(), u"Party");
 }
 
+TEST_F(ChatWindowElement, theTellsTabOpensATellFromItsNameDialogSelectsConversationsAndCloses)
+{
+    PropertyValue option(ChatWindow::kTellsTabOption);
+    option.SetBool(true);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), option));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    ASSERT_EQ(tabs.Count(), 1u) << "the tells tab of the player's option";
+    chatui::ChatTabState* tells = tabs.TabAt(0);
+    ASSERT_TRUE(tells->tells);
+    ASSERT_NE(tells->conversations, nullptr);
+    ASSERT_NE(tabs.AddDefaultTab(), nullptr);
+
+    const auto answer = [](const char16_t* text) {
+        PropertyCollection result;
+        StringInfo typed;
+        typed.SetRawLiteral(RefWString(text));
+        result.SetStringInfo(dialogprop::kPromptAnswer, typed);
+        return result;
+    };
+    ASSERT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsNewTellCommand));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u" Ash"));
+    EXPECT_EQ(tells->conversations->Count(), 1u) << "a name with a leading blank is refused";
+    ASSERT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsNewTellCommand));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u"aSH"));
+    ASSERT_EQ(tells->conversations->Count(), 2u) << "any capitalisation is taken as typed";
+    EXPECT_EQ(tells->conversations->ConversationAt(1)->partnerName, u"aSH");
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(1));
+    EXPECT_EQ(tabs.Active(), tells);
+
+    EXPECT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsSelectCommand, 0));
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(0));
+    EXPECT_FALSE(window->ExecuteTabCommand(tells, chatui::kTellsSelectCommand, 5)) << "no such conversation";
+    EXPECT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsCloseCommand));
+    EXPECT_EQ(tabs.Count(), 1u);
+    EXPECT_FALSE(tabs.HasTellsTab());
+}
+
 TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)
 {
     UIElement* built = kit.World().Build(uitest::MakeDesc(0x790, 16, 0, 0, 40, 16));
