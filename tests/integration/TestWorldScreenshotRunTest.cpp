@@ -592,6 +592,21 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // The panel's texts above reach into the strip's rows further right; the tab's name shows
     // within its element.
     EXPECT_GE(tabLit, kTitlePixels / 3) << "the tab element does not show the tab's name";
+    // A click in the middle of the second tab makes it the active tab.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, tabRight + C::kTabWidth / 2,
+                                           C::kY + C::kStripHeight / 2));
+    EXPECT_TRUE(WaitForLog("ChatWindow: tab 1 selected")) << Everything();
+    // The right button on the first tab opens that tab's menu at the pointer: rename, new tab,
+    // (close: not for the primary window's first tab), the chat options and the log. Its second
+    // row adds a tab, which gets its element in the strip beside the other two (the test world's
+    // string tables have no text for the new tab's name).
+    const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 3, menuX, menuY));
+    EXPECT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown, 0 channel items")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, menuX + C::kMenuListX + 40,
+                                           menuY + C::kMenuListY + C::kMenuRowHeight * 3 / 2));
+    EXPECT_TRUE(WaitForLog("ChatWindow: command 0x10000062 of tab 0 done, the strip holds 3 tab elements"))
+        << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     // "/help" typed into the focused input line and sent with Return: the chat command registry

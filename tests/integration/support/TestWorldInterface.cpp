@@ -151,6 +151,36 @@ std::vector<std::uint8_t> ChatTabLayout(std::uint32_t dataVersion)
     return bytes;
 }
 
+// The context menu's window: a list of rows on the panel's picture; plain, check and submenu
+// rows, each with its label.
+std::vector<std::uint8_t> ContextMenuLayout(std::uint32_t dataVersion)
+{
+    constexpr UIElementID kPlainWindow = 18, kListHolder = 17, kPlainRow = 11, kCheckRow = 24, kSubMenuRow = 5,
+                          kLabel = 25, kCheckMark = 2;
+    constexpr std::uint32_t kListBoxClass = 7;
+    constexpr PropertyID kInteractive = 1143;
+    using C = ChatWindowPlace;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(C::kMenuLayout);
+    ElementDesc window = Element(kPlainWindow, 14, 0, 0, 120, 8 * C::kMenuRowHeight + 2 * C::kMenuListY);
+    auto* picture = new SetImageAction();
+    picture->image = kPanelPicture;
+    window.actions.push_back(picture);
+    window.AddChild(Element(kListHolder, kListBoxClass, C::kMenuListX, C::kMenuListY, 112, 8 * C::kMenuRowHeight));
+    layout->AddElement(window);
+    for (UIElementID id : {kPlainRow, kCheckRow, kSubMenuRow}) {
+        // A row hears the pointer itself: hovered, it is the one a click chooses.
+        ElementDesc row = Element(id, 14, 0, 0, 112, C::kMenuRowHeight);
+        row.properties.SetBool(kInteractive, true);
+        row.AddChild(Element(kLabel, 16, 10, 2, 96, C::kMenuRowHeight - 4));
+        if (id == kCheckRow) row.AddChild(Element(kCheckMark, 14, 0, 3, 8, 8));
+        layout->AddElement(row);
+    }
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
 std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
@@ -286,6 +316,20 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     // The number of tabs the strip shows beside each other (its columns).
     if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kChatStripColumns) == nullptr)
         AddMasterDefinitions(layout, {{kChatStripColumns, PropertyType::Int}});
+    // The context menu's rows (interactive, each with its item's index and its menu's depth, the
+    // window's hover delay), a tab's short caption, and the name dialog's request.
+    for (const auto& [id, type] : {std::pair{PropertyID{1143}, PropertyType::Bool},
+                                   std::pair{PropertyID{1304}, PropertyType::Int},
+                                   std::pair{PropertyID{586}, PropertyType::Int},
+                                   std::pair{PropertyID{285}, PropertyType::Float},
+                                   std::pair{PropertyID{1063}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{1303}, PropertyType::Enum},
+                                   std::pair{PropertyID{967}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{186}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{966}, PropertyType::Bool},
+                                   std::pair{PropertyID{29}, PropertyType::Int}})
+        if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, type}});
     PropertyCollection item;
     item.SetUInt(kItemLayer4000, kItemPicture);
     item.SetUInt(kItemLayer1000, kItemPicture);
@@ -302,6 +346,11 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     tabLayout.version = dataVersion;
     tabLayout.bytes = ChatTabLayout(dataVersion);
     layout.localFiles.push_back(std::move(tabLayout));
+    datfiletest::BuildFile menuLayout;
+    menuLayout.id = ChatWindowPlace::kMenuLayout;
+    menuLayout.version = dataVersion;
+    menuLayout.bytes = ContextMenuLayout(dataVersion);
+    layout.localFiles.push_back(std::move(menuLayout));
     Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
     Replace(layout.generalFiles, kTextDataMap,
             clcachetest::DIDMapFile(kTextDataMap,

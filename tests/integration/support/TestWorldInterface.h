@@ -42,6 +42,10 @@ struct ChatWindowPlace {
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
     // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.
     static constexpr std::uint32_t kTabLayoutKey = 0x100004B0, kTabLayout = 0x22000012;
+    // The interface's context menus (a tab's menu): their layout's key in the layout map, the
+    // layout, and the place of the menu's rows in its window (rows of kMenuRowHeight).
+    static constexpr std::uint32_t kMenuLayoutKey = 4, kMenuLayout = 0x22000013;
+    static constexpr int kMenuListX = 4, kMenuListY = 4, kMenuRowHeight = 24;
     static constexpr int kTabWidth = 96;
 };
 // The names of the two tabs the player's saved chat layout gives the primary window.

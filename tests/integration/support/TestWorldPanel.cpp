@@ -310,7 +310,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTitleLayoutKey, kTitleLayout},
                                                             {kLogonLayoutKey, kLogonLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
-                                                            {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout}});
+                                                            {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
+                                                            {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout}});
 }
 
 } // namespace testworld

@@ -432,6 +432,8 @@ constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
 constexpr std::uint32_t kUiGroupCategory = 4;
 // An action that fires once on the transition, with no state kept.
 constexpr std::uint32_t kTriggerToggle = 2;
+// An action on while its control is down, off when it is let go.
+constexpr std::uint32_t kHeldToggle = 1;
 
 // The default bindings of the test world's key map, on the gameplay screen. The movement
 // actions are those the player's movement input reads: 8 forward and 11 back (its first axis),
@@ -439,14 +441,22 @@ constexpr std::uint32_t kTriggerToggle = 2;
 // turn axis), 1 the jump (the player's script key 9 while held); the camera's own actions zoom
 // (94 in, 126 out), pitch (64 up, 93 down) and step the wheel (82, 83); the interface's actions
 // confirm (162) and go back (145) as its dialogs and text fields hear them, and its right-button
-// action (76) held over the world looks around with the mouse; 116 the screenshot.
+// action (76) held over the world looks around with the mouse, and its left button is the
+// interface's select action (86), which presses, clicks and drags its elements; 116 the screenshot.
 struct DefaultBinding {
     std::uint32_t action;
     std::uint32_t code; // a DirectInput key code, or the mouse's wheel (kWheelUp, kWheelDown)
 };
 constexpr std::uint32_t kWheelUp = 0x10000, kWheelDown = 0x10001, kRightButton = 0x10002;
 constexpr std::uint32_t kMouseWheel = 8;         // the mouse's Z axis
+constexpr std::uint32_t kMouseLeftButton = 12;  // its first button
 constexpr std::uint32_t kMouseRightButton = 13; // its second button
+// The interface's select action: held while the left button is down, so the interface hears the
+// press and the release.
+constexpr std::uint32_t kSelectAction = 86;
+// The right button's action: over an element the interface's context request, over the world the
+// mouse look.
+constexpr std::uint32_t kRightButtonAction = 76;
 constexpr DefaultBinding kDefaultBindings[] = {
     {8, 0x11},   {8, 0xC8},   // W, Up: forward
     {11, 0x1F},  {11, 0xD0},  // S, Down: back
@@ -458,7 +468,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {64, 0xC9},  {93, 0xD1},  // Page Up, Page Down: the camera looks up, down
     {94, 0x0D},  {126, 0x0C}, // =, -: the camera zooms in, out
     {82, kWheelUp}, {83, kWheelDown},
-    {76, kRightButton}, // the right mouse button: held, the mouse looks around
+    {kRightButtonAction, kRightButton}, // the right mouse button: held, the mouse looks around
     {162, 0x1C}, // Enter: confirm, open the chat line where the interface has one
     {145, 0x01}, // Escape: back, the menu
     {kScreenshotAction, kScreenshotKeyCode},
@@ -509,6 +519,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
                                            : MakeControlKey(keyboard, 0, binding.code);
         keys->AddBinding(kGameplayInputMap, binding.action, control, 0, 0, kActivationDown, 0);
     }
+    // The left button's press and its release.
+    keys->AddBinding(kGameplayInputMap, kSelectAction, MakeControlKey(mouse, 0, kMouseLeftButton), 0, 0,
+                     kActivationDown, 0);
     for (const TextBinding& binding : kTextBindings)
         keys->AddBinding(binding.inputMap, binding.action, MakeControlKey(keyboard, 0, binding.code), 0, 0,
                          kActivationDown, 0);
@@ -517,8 +530,9 @@ dbtest::Bytes WriteBuiltInKeyMap()
     return bytes;
 }
 
-// The action table: the interface's actions are triggers of the UI's group; the movement and
-// camera actions keep the default kind, held while their control is down.
+// The action table: the interface's actions are triggers of the UI's group, its select and
+// right-button actions are held while their button is down; the movement and camera actions keep
+// the default kind.
 dbtest::Bytes WriteActionTable()
 {
     RegisterInputCommandTableType();
@@ -526,6 +540,10 @@ dbtest::Bytes WriteActionTable()
     table->SetDID(world::kActionTable);
     for (std::uint32_t action : kInterfaceActions) {
         table->toggleTypes.Set(action, kTriggerToggle);
+        table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
+    }
+    for (std::uint32_t action : {kSelectAction, kRightButtonAction}) {
+        table->toggleTypes.Set(action, kHeldToggle);
         table->triples.Set(action, InputCommandTriple{kUiGroupCategory, action, 1.0f});
     }
     dbtest::Bytes bytes = dbtest::WriteObject(*table, kDataVersion);

@@ -199,6 +199,21 @@ bool DragInWindow(const std::string& display, unsigned long window, unsigned int
     return true;
 }
 
+bool ClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y)
+{
+    XConnection connection(display);
+    Display* d = connection.Get();
+    if (d == nullptr) return false;
+    const auto w = static_cast<Window>(window);
+    FocusWindow(d, w);
+    SendMotion(d, w, 0, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SendButton(d, w, ButtonPress, button, 0, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendButton(d, w, ButtonRelease, button, ButtonMask(button), x, y);
+    return true;
+}
+
 bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up)
 {
     XConnection connection(display);
@@ -325,6 +340,11 @@ bool DragInWindow(const std::string&, unsigned long, unsigned int, int, int, int
 }
 
 bool WheelInWindow(const std::string&, unsigned long, int, int, bool)
+{
+    return false;
+}
+
+bool ClickInWindow(const std::string&, unsigned long, unsigned int, int, int)
 {
     return false;
 }

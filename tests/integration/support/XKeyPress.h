@@ -36,6 +36,9 @@ bool HoldKeyInWindow(const std::string& display, unsigned long window, unsigned 
 // Drags the pointer across the window with a mouse button held (1 left, 3 right), from the point
 // given by the distance given, in steps a hand would make.
 bool DragInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y, int dx, int dy);
+// Moves the pointer to the point, rests there as a hand does before it clicks, then presses and
+// lets go of the mouse button (1 left, 3 right) without moving.
+bool ClickInWindow(const std::string& display, unsigned long window, unsigned int button, int x, int y);
 // One step of the mouse wheel at the point (away from the player: up, towards: down).
 bool WheelInWindow(const std::string& display, unsigned long window, int x, int y, bool up);
 // What the window shows now, as rows of blue, green, red; false when it cannot be read.

@@ -9,6 +9,8 @@
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/movement/PlayerMovementInputListener.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -137,6 +139,11 @@ public:
     void OnAction(const ActionEvent& event) override
     {
         if (event.action != kRightButtonAction || event.active == m_held) return;
+        // A press over an element of the interface is the interface's (a tab's menu, say).
+        if (event.active)
+            if (const UIInputRouter* router = GetUIInputRouter();
+                router != nullptr && router->GetHoveredElement() != nullptr)
+                return;
         m_held = event.active;
         if (m_held) ++m_holds;
         CInputManager::Get().SetMouseLookMode(m_held);

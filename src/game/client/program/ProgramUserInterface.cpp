@@ -42,6 +42,7 @@
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/GameUIFlowServices.h"
 #include "game/client/ui/shared/GameUIServices.h"
+#include "game/client/ui/shared/dialog/GameDialogs.h"
 #include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
@@ -121,9 +122,10 @@ public:
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 1, dialog %u opened\n", request);
     }
-    void DialogClosed(std::uint32_t request, const PropertyCollection&) override
+    void DialogClosed(std::uint32_t request, const PropertyCollection& result) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
+        DispatchDialogResult(request, result);
     }
     void StartRangeCheck(std::uint64_t object, std::uint32_t request, float range) override
     {

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::function<double()>& Clock()
+std::function<double()>& RepeatGuardClock()
 {
     static std::function<double()> clock;
     return clock;
@@ -18,14 +18,14 @@ std::function<double()>& Clock()
 
 double Now()
 {
-    if (Clock()) return Clock()();
+    if (RepeatGuardClock()) return RepeatGuardClock()();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
 
-void ChatInputLine::SetClockForTesting(std::function<double()> clock) { Clock() = std::move(clock); }
+void ChatInputLine::SetClockForTesting(std::function<double()> clock) { RepeatGuardClock() = std::move(clock); }
 
 void ChatInputLine::OnTextCharacter(char16_t character)
 {

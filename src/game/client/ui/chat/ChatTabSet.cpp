@@ -114,6 +114,7 @@ ChatTabState* ChatTabSet::CreateTab(const StringInfo& name, ChatChannelMask filt
     if (tells) {
         tab->conversations = std::make_unique<TellConversations>(RenderedText(TabToken(kGeneralConversationToken)));
         tab->conversations->SetManager(manager);
+        tab->conversations->SetTexts(m_tellTexts);
     } else {
         tab->pane.SetFilter(filter);
     }
@@ -217,13 +218,19 @@ bool ChatTabSet::ToggleTabChannel(ChatTabState* tab, ChatChannelMask bits)
     return true;
 }
 
-ChatRenameResult ChatTabSet::RenameTab(ChatTabState* tab, const std::u16string& typed)
+ChatRenameResult ChatTabSet::CheckName(const std::u16string& typed)
 {
-    if (IndexOf(tab) < 0) return ChatRenameResult::NoTab;
     if (typed.empty()) return ChatRenameResult::EmptyName;
     RefWString normalized;
     game_text::NormalizeNameText(ToRefText(typed), normalized);
-    if (!ChatNamesEqualNoCase(ToWideText(normalized), typed)) return ChatRenameResult::InvalidName;
+    return ChatNamesEqualNoCase(ToWideText(normalized), typed) ? ChatRenameResult::Renamed
+                                                                : ChatRenameResult::InvalidName;
+}
+
+ChatRenameResult ChatTabSet::RenameTab(ChatTabState* tab, const std::u16string& typed)
+{
+    if (IndexOf(tab) < 0) return ChatRenameResult::NoTab;
+    if (const ChatRenameResult checked = CheckName(typed); checked != ChatRenameResult::Renamed) return checked;
     tab->name.SetRawLiteral(ToRefText(typed));
     if (ChatWindowManager* manager = Manager()) manager->SaveLayout();
     return ChatRenameResult::Renamed;

@@ -98,6 +98,9 @@ public:
 
     // Flips the given channels of a chat tab's filter and saves the layout.
     bool ToggleTabChannel(ChatTabState* tab, ChatChannelMask bits);
+    // Whether a typed name is one: refused when empty or when the name rules would change it
+    // (ignoring case); Renamed for a name.
+    static ChatRenameResult CheckName(const std::u16string& typed);
     // A name typed in the rename dialog: refused when empty or when the name rules would
     // change it (ignoring case); otherwise the tab takes it and the layout is saved.
     ChatRenameResult RenameTab(ChatTabState* tab, const std::u16string& typed);
@@ -108,6 +111,8 @@ public:
 
     // The folder and texts of the tabs' logs.
     void SetLogSetup(std::string folder, ChatLogTexts texts);
+    // The lines the tells tab's conversations show (for tabs created from now on).
+    void SetTellTexts(TellLineTexts texts) { m_tellTexts = std::move(texts); }
     bool StartTabLog(ChatTabState* tab, std::int32_t now);
     bool StopTabLog(ChatTabState* tab);
     bool SaveTabLog(ChatTabState* tab, std::int32_t now);
@@ -122,6 +127,7 @@ private:
     ChatWindowManager* m_manager = nullptr;
     std::string m_logFolder;
     ChatLogTexts m_logTexts;
+    TellLineTexts m_tellTexts;
     bool m_primary;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
@@ -22,10 +23,16 @@ void ChatTabStrip::ShowTabs(const chatui::ChatTabSet& tabs, const TabMaker& make
             RemoveItem(item);
             InsertItemAt(item, place);
         }
-        if (UIElement_Text* text = AsTextElement(item)) text->SetLiteralText(chatui::ToRefText(tab->NameText()));
+        if (UIElement_Text* text = AsTextElement(item)) {
+            text->SetLiteralText(chatui::ToRefText(tab->NameText()));
+            FitCaption(*text);
+        }
         item->SetIntProperty(kTabIndex, static_cast<std::int32_t>(i));
         item->SetBoolProperty(kIsTellsTab, tab->tells);
         item->SetBoolProperty(kIsNotTellsTab, !tab->tells);
+        // Dragging the first tab drags what holds it (the window); any other chat tab is
+        // dragged itself.
+        item->SetFlags1(UIElement::kF1Draggable, i != 0 && !tab->tells);
         shown.emplace_back(tab, item);
     }
     // What no tab owns any more goes; a gone tab's item is destroyed with the next frame.
@@ -50,6 +57,21 @@ int ChatTabStrip::HandleMessage(UIMessage& message)
                 return kUIHandled;
             }
     return UIElement_ListBox::HandleMessage(message);
+}
+
+bool ChatTabStrip::FitCaption(UIElement_Text& item)
+{
+    std::int32_t width = 0, height = 0;
+    StringInfo name;
+    name.SetRawLiteral(item.GetText());
+    const bool tooWide = item.MeasureText(name, width, height, 0) && width > item.GetWidth();
+    StringInfo shown;
+    const bool shortNow = item.GetStringInfoProperty(textprop::kSuffix, shown) && !shown.IsEmpty();
+    if (tooWide == shortNow) return tooWide;
+    StringInfo caption;
+    if (tooWide) caption.SetTokenAndTable(chatui::kShortCaptionToken, chatui::kShortCaptionTable);
+    item.SetStringInfoProperty(textprop::kSuffix, caption);
+    return tooWide;
 }
 
 UIElement* ChatTabStrip::ItemOfTab(const chatui::ChatTabState* tab) const

@@ -1,7 +1,8 @@
 // ChatTabStrip (0x1000001D): the list box of a chat window whose items are the tab buttons, one
 // a tab, in the order of the window's tabs. Each item carries its tab's index (0x100013CB),
 // whether it is the tells tab (0x10001630) and the opposite of that (1607), all rewritten after
-// every change; the active tab's item is the strip's current item. The window creates the items
+// every change (1607 makes a chat tab draggable; the first tab is not, so dragging it drags the
+// window); the active tab's item is the strip's current item. The window creates the items
 // (from its mapped tab layouts) and hears the strip's current-item changes. Main thread only.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+
+class UIElement_Text;
 
 namespace chatui {
 class ChatTabSet;
@@ -42,6 +45,9 @@ public:
     std::int32_t FitTabs();
     // What the last FitTabs showed; every item before the first.
     std::int32_t GetShownTabs() const { return m_shownTabs < 0 ? GetItemCount() : m_shownTabs; }
+    // A tab item whose name is wider than the item shows the short caption after what fits
+    // (the text's suffix, 1063); one whose name fits shows none. True when it is too wide.
+    static bool FitCaption(UIElement_Text& item);
     // The tab index an item carries; -1 for an element that is no tab item.
     static std::int32_t TabIndexOf(UIElement* item);
 

@@ -1,25 +1,41 @@
 #include "game/client/ui/chat/ChatWindow.h"
 
+#include <algorithm>
+
 #include "core/log/LogSystem.h"
+#include "core/time/CalendarTime.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWideText.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/shared/dialog/GameDialogs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "shell/prefs/UserDataFolder.h"
 
 namespace {
 
 constexpr std::uintptr_t kSpace = 32;
+// The channel positions the chat scripts may name (the channel mask's bits).
+constexpr std::uint32_t kChannelPositions = 65;
 // The pane keeps what fits its line limit; the text element shows the newest lines.
 constexpr std::size_t kShownLines = 8;
 
@@ -45,13 +61,26 @@ UIElement_Text* FirstText(UIElement* element)
 
 } // namespace
 
+// A channel's name for the player, from the chat scripts.
+bool ScriptChannelName(chatui::ChatChannelMask channel, bool playMode3, std::u16string& name)
+{
+    StringInfo info;
+    if (!InvokeScript_0118_0026(channel, info, playMode3)) return false;
+    name = chatui::RenderedText(info);
+    return !name.empty();
+}
+
 ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    m_dialogListener = AddDialogResultListener(
+        [this](std::uint32_t request, const PropertyCollection& result) { OnDialogResult(request, result); });
 }
 
 ChatWindow::~ChatWindow()
 {
+    RemoveDialogResultListener(m_dialogListener);
+    if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
@@ -109,8 +138,10 @@ void ChatWindow::ListenToRouter()
 
 void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
-    if (kind == UIElementManager::kRequestPressUnclaimed && argument == kCommandSend) {
-        HandleCommand(kCommandSend);
+    if (kind == UIElementManager::kRequestPressUnclaimed &&
+        (argument == kCommandSend || argument == kCommandPageDown || argument == kCommandPageUp ||
+         argument == kCommandFirstLine || argument == kCommandLastLine)) {
+        HandleCommand(static_cast<std::uint32_t>(argument));
         return;
     }
     UIElement_Type14::OnUpdateRequest(kind, argument);
@@ -121,6 +152,17 @@ chatui::ChatTabSet& ChatWindow::Tabs()
     if (m_tabs == nullptr) {
         m_tabs = std::make_unique<chatui::ChatTabSet>(IsPrimary());
         m_tabs->SetLogSetup(GetUserDataFolder(), chatui::StringTableChatLogTexts());
+        chatui::TellLineTexts tells = chatui::StringTableTellLineTexts();
+        tells.localPlayer = [](std::uint64_t& id, std::u16string& name) {
+            StringInfo own;
+            if (GetLocalPlayerEntity() == nullptr || !GetLocalPlayerName(own)) return false;
+            InstanceID player = kInvalidEntityInstanceID;
+            GetLocalPlayerID(player);
+            id = player;
+            name = chatui::RenderedText(own);
+            return true;
+        };
+        m_tabs->SetTellTexts(std::move(tells));
     }
     return *m_tabs;
 }
@@ -173,6 +215,7 @@ bool ChatWindow::AppendToInput(const StringInfo& text)
 bool ChatWindow::SelectTab(chatui::ChatTabState* tab)
 {
     if (!Tabs().SelectTab(tab)) return false;
+    m_paneScroll = 0;
     RefreshTabStrip();
     RefreshPane();
     return true;
@@ -226,8 +269,284 @@ void ChatWindow::RegisterWithPlayer()
     m_registered = true;
 }
 
+chatui::ChatTabState* ChatWindow::TabOfItem(UIElement* element) const
+{
+    if (m_tabStrip == nullptr || m_tabs == nullptr) return nullptr;
+    for (; element != nullptr && element != m_tabStrip; element = element->GetParent())
+        if (m_tabStrip->IndexOfItem(element) >= 0) {
+            const std::int32_t index = ChatTabStrip::TabIndexOf(element);
+            return index >= 0 ? m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
+        }
+    return nullptr;
+}
+
+bool ChatWindow::ShowMenu(const std::vector<chatui::ChatMenuItem>& items)
+{
+    ContextMenu menu;
+    chatui::ToContextMenu(items, menu);
+    menu.owner = static_cast<UIElement*>(this);
+    return ::ShowContextMenu(menu);
+}
+
+void ChatWindow::ShowPlayerMessage(std::uint32_t token, std::uint32_t table)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    StringInfo text;
+    text.SetTokenAndTable(token, table);
+    InvokeEntityTextCallback(player, text, 1);
+}
+
+bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
+{
+    if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0) return false;
+    chatui::ChatTabMenuState state;
+    chatui::ChatWindowManager* manager = m_tabs->Manager();
+    state.canAddTab = manager != nullptr && manager->CanAddTab();
+    state.firstOfPrimary = IsPrimary() && m_tabs->IndexOf(tab) == 0;
+    state.filter = tab->pane.GetFilter();
+    state.logging = tab->log != nullptr && tab->log->IsLogging();
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        bool tells = false;
+        if (EntityProperties::InqBoolWithClassFallback(player, kTellsTabOption, tells)) state.tellsOption = tells;
+        std::uint64_t available = 0;
+        if (InvokeEntityScript_0102_0001(player, available)) state.available = available;
+        state.playMode3 = IsAlignmentCode3(player);
+        state.channelCount = kChannelPositions;
+        const bool playMode3 = state.playMode3;
+        state.namer = [playMode3](chatui::ChatChannelMask channel, std::u16string& name) {
+            return ScriptChannelName(channel, playMode3, name);
+        };
+    }
+    std::vector<chatui::ChatMenuItem> items;
+    if (tab->tells && tab->conversations != nullptr) {
+        chatui::TellsTabMenuState tells;
+        tells.canAddConversation = tab->conversations->CanAddConversation();
+        tab->conversations->CollectPartnerNames(tells.conversations);
+        m_tabMenuChannels.clear();
+        items = chatui::BuildTellsTabMenu(tells);
+    } else {
+        items = chatui::BuildChatTabMenu(state, m_tabMenuChannels);
+    }
+    if (!ShowMenu(items)) return false;
+    m_openMenu = OpenMenu::Tab;
+    m_menuTab = tab;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: menu of tab %d shown, %zu channel items\n",
+                     m_tabs->IndexOf(tab), m_tabMenuChannels.size());
+    return true;
+}
+
+bool ChatWindow::ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data)
+{
+    chatui::TellConversations* conversations = tab->conversations.get();
+    if (conversations == nullptr) return false;
+    switch (command) {
+    case chatui::kTellsNewTellCommand: return OpenRenameDialog(tab);
+    case chatui::kTellsSelectCommand:
+        if (data >= conversations->Count()) return false;
+        SelectTab(tab);
+        conversations->SelectByIndex(data, true);
+        return true;
+    case chatui::kTellsCloseCommand: {
+        if (WorldEntity* player = GetLocalPlayerEntity()) {
+            PropertyValue option(kTellsTabOption);
+            option.SetBool(false);
+            RequestEntityPropertyChange(player, option);
+        }
+        conversations->RemoveAllConversations();
+        if (m_renameTab == tab) m_renameTab = nullptr;
+        if (m_menuTab == tab) m_menuTab = nullptr;
+        const bool closed = m_tabs->CloseTab(tab);
+        if (closed)
+            if (chatui::ChatWindowManager* manager = m_tabs->Manager()) manager->SaveLayout();
+        return closed;
+    }
+    default: return false;
+    }
+}
+
+bool ChatWindow::ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data)
+{
+    if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0) return false;
+    if (tab->tells) {
+        const int tellsIndex = m_tabs->IndexOf(tab);
+        const bool tellsDone = ExecuteTellsCommand(tab, command, data);
+        RefreshTabStrip();
+        RefreshPane();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: command 0x%X of the tells tab %d %s, the strip holds %d tab elements\n",
+                         command, tellsIndex, tellsDone ? "done" : "refused",
+                         m_tabStrip != nullptr ? m_tabStrip->GetItemCount() : 0);
+        return tellsDone;
+    }
+    chatui::ChatWindowManager* manager = m_tabs->Manager();
+    const int index = m_tabs->IndexOf(tab);
+    bool done = true;
+    switch (command) {
+    case chatui::kTabRenameCommand: done = OpenRenameDialog(tab); break;
+    case chatui::kTabNewCommand:
+        done = m_tabs->AddDefaultTab() != nullptr;
+        if (done && manager != nullptr) manager->SaveLayout();
+        break;
+    case chatui::kTabCloseCommand:
+        if (m_renameTab == tab) m_renameTab = nullptr;
+        if (m_menuTab == tab) m_menuTab = nullptr;
+        done = m_tabs->CloseTab(tab);
+        if (done && manager != nullptr) manager->SaveLayout();
+        break;
+    case chatui::kTabShowTellsCommand:
+        if (WorldEntity* player = GetLocalPlayerEntity()) {
+            PropertyValue option(kTellsTabOption);
+            option.SetBool(true);
+            RequestEntityPropertyChange(player, option);
+        }
+        done = IsPrimary() && m_tabs->AddTellsTab() != nullptr;
+        break;
+    case chatui::kTabStartLogCommand: done = m_tabs->StartTabLog(tab, GetTime32()); break;
+    case chatui::kTabStopLogCommand: done = m_tabs->StopTabLog(tab); break;
+    case chatui::kTabSaveLogCommand: done = m_tabs->SaveTabLog(tab, GetTime32()); break;
+    default:
+        if (command >= m_tabMenuChannels.size()) return false;
+        done = m_tabs->ToggleTabChannel(tab, m_tabMenuChannels[command]);
+        if (done)
+            if (WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_0176_000A(player);
+        break;
+    }
+    RefreshTabStrip();
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ChatWindow: command 0x%X of tab %d %s, the strip holds %d tab elements\n", command, index,
+                     done ? "done" : "refused", m_tabStrip != nullptr ? m_tabStrip->GetItemCount() : 0);
+    return done;
+}
+
+bool ChatWindow::OpenRenameDialog(chatui::ChatTabState* tab)
+{
+    if (m_renameRequest != 0 || m_tabs == nullptr || m_tabs->IndexOf(tab) < 0 || m_tabs->Manager() == nullptr)
+        return false;
+    PropertyCollection request;
+    if (tab->tells)
+        chatui::MakeNewTellDialogRequest(request);
+    else
+        chatui::MakeRenameDialogRequest(tab->name, request);
+    m_renameRequest = ShowUIDialog(nullptr, request);
+    if (m_renameRequest == 0) return false;
+    m_renameTab = tab;
+    return true;
+}
+
+void ChatWindow::OnDialogResult(std::uint32_t request, const PropertyCollection& result)
+{
+    if (request == 0 || request != m_renameRequest) return;
+    m_renameRequest = 0;
+    chatui::ChatTabState* tab = m_renameTab;
+    m_renameTab = nullptr;
+    std::u16string typed;
+    if (m_tabs == nullptr || m_tabs->IndexOf(tab) < 0 || !chatui::ReadNameDialogAnswer(result, typed)) return;
+    if (tab->tells) {
+        OpenTellFromDialog(tab, typed);
+        return;
+    }
+    switch (m_tabs->RenameTab(tab, typed)) {
+    case chatui::ChatRenameResult::EmptyName: ShowPlayerMessage(chatui::kEmptyTabNameToken, chatui::kChatTabTexts); break;
+    case chatui::ChatRenameResult::InvalidName:
+        ShowPlayerMessage(chatui::kInvalidTabNameToken, chatui::kChatTabTexts);
+        break;
+    case chatui::ChatRenameResult::Renamed:
+        RefreshTabStrip();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab %d renamed\n", m_tabs->IndexOf(tab));
+        break;
+    case chatui::ChatRenameResult::NoTab: break;
+    }
+}
+
+void ChatWindow::OpenTellFromDialog(chatui::ChatTabState* tab, const std::u16string& typed)
+{
+    // The messages a refused partner name shows (string table 0x1000004D).
+    constexpr std::uint32_t kEmptyTellNameToken = 0xEA68129;
+    switch (chatui::ChatTabSet::CheckName(typed)) {
+    case chatui::ChatRenameResult::EmptyName: ShowPlayerMessage(kEmptyTellNameToken, chatui::kChatTabTexts); return;
+    case chatui::ChatRenameResult::InvalidName:
+        ShowPlayerMessage(RefString("ID_IMTab_RenameTab_InvalidName").GetHash(), chatui::kChatTabTexts);
+        return;
+    default: break;
+    }
+    if (tab->conversations == nullptr) return;
+    SelectTab(tab);
+    tab->conversations->OpenConversation(kInvalidEntityInstanceID, typed, true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tell conversation %d opened\n",
+                     tab->conversations->IndexOf(tab->conversations->FindByName(typed)));
+}
+
+bool ChatWindow::OpenChannelMenu()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::uint64_t available = 0;
+    if (player == nullptr || !InvokeEntityScript_0102_0002(player, available)) return false;
+    const bool playMode3 = IsAlignmentCode3(player);
+    std::vector<std::u16string> names;
+    if (chatui::ChatWindowManager* manager = m_tabs != nullptr ? m_tabs->Manager() : nullptr)
+        if (!manager->CollectNames(names)) names.clear();
+    chatui::ChatChannelMenu menu = chatui::BuildChatChannelMenu(
+        available, playMode3, m_send.SendChannel(), kChannelPositions,
+        [playMode3](chatui::ChatChannelMask channel, std::u16string& name) {
+            return ScriptChannelName(channel, playMode3, name);
+        },
+        std::move(names));
+    m_channelMenuChannels = std::move(menu.channelItems);
+    if (!ShowMenu(menu.items)) return false;
+    m_openMenu = OpenMenu::Channel;
+    return true;
+}
+
+int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t data)
+{
+    if (command == chatui::kChannelMenuCommand) {
+        if (data >= m_channelMenuChannels.size()) return 1;
+        m_send.ChooseSendChannel(m_channelMenuChannels[data]);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: send channel 0x%llX chosen\n",
+                         static_cast<unsigned long long>(m_send.SendChannel()));
+        return 0;
+    }
+    if (command != chatui::kNameMenuCommand) return 1;
+    WorldEntity* player = GetLocalPlayerEntity();
+    chatui::ChatWindowManager* manager = m_tabs != nullptr ? m_tabs->Manager() : nullptr;
+    std::vector<std::u16string> names;
+    if (player == nullptr || manager == nullptr || !manager->CollectNames(names) || names.empty()) return 1;
+    std::sort(names.begin(), names.end());
+    if (data >= names.size()) return 1;
+    return InvokeEntityScript_012A_0003(player, ToRefText(names[data]), RefWString()) ? 0 : 1;
+}
+
 int ChatWindow::HandleMessage(UIMessage& message)
 {
+    // A tab's context request (the activate action's press on it) opens its menu; the menu's
+    // choice comes back to the window.
+    if (message.type == uimsg::kActivatePress ||
+        (message.type == uimsg::kInputDown && message.param1 == uiaction::kActivate))
+        if (chatui::ChatTabState* tab = TabOfItem(message.target)) {
+            OpenTabMenu(tab);
+            return kUIHandledStop;
+        }
+    if (message.target == this && (message.type == ctxmenu::kMsgChosen || message.type == ctxmenu::kMsgChosenStays) &&
+        m_openMenu != OpenMenu::None) {
+        const OpenMenu menu = m_openMenu;
+        m_openMenu = OpenMenu::None;
+        if (menu == OpenMenu::Tab)
+            ExecuteTabCommand(m_menuTab, static_cast<std::uint32_t>(message.param1),
+                              message.type == ctxmenu::kMsgChosen ? static_cast<std::uint32_t>(message.param2) : 0);
+        else
+            ExecuteChannelMenuCommand(static_cast<std::uint32_t>(message.param1),
+                                      static_cast<std::uint32_t>(message.param2));
+        return kUIHandledStop;
+    }
+    if (message.type == uimsg::kSelect && message.target != nullptr && message.target != this) {
+        std::uint32_t button = 0;
+        if (GetEnumProperty(kChannelButtonElement, button) && button != 0 && message.target->GetElementID() == button) {
+            OpenChannelMenu();
+            return kUIHandledStop;
+        }
+    }
     // A click on a tab made it the strip's current item: its tab becomes the active one.
     if (m_tabStrip != nullptr && message.target == m_tabStrip && message.type == listmsg::kCurrentChanged &&
         m_tabs != nullptr) {
@@ -261,8 +580,43 @@ bool ChatWindow::HandleCommand(std::uint32_t command)
         FocusInput();
         ClearInput();
         return true;
+    case kCommandPageDown:
+    case kCommandPageUp:
+    case kCommandFirstLine:
+    case kCommandLastLine: return PagePane(command);
     default: return false;
     }
+}
+
+void ChatWindow::KeepPagedView()
+{
+    const std::size_t count = PaneLines().size();
+    m_paneScroll = std::min(m_paneScroll + 1, count > kShownLines ? count - kShownLines : std::size_t{0});
+}
+
+const std::deque<chatui::ChatPaneLine>& ChatWindow::PaneLines() const
+{
+    // The active chat tab's lines; the window's own while it has no such tab.
+    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
+    return active != nullptr && !active->tells ? active->pane.Lines() : m_lines.Lines();
+}
+
+bool ChatWindow::PagePane(std::uint32_t command)
+{
+    const std::size_t count = PaneLines().size();
+    if (m_paneText == nullptr || count == 0) return false;
+    // The view shows kShownLines lines; it can stand at most that far short of the first line.
+    const std::size_t top = count > kShownLines ? count - kShownLines : 0;
+    switch (command) {
+    case kCommandPageUp: m_paneScroll = std::min(top, m_paneScroll + kShownLines); break;
+    case kCommandPageDown: m_paneScroll = m_paneScroll > kShownLines ? m_paneScroll - kShownLines : 0; break;
+    case kCommandFirstLine: m_paneScroll = top; break;
+    default: m_paneScroll = 0; break;
+    }
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane paged (%u), %zu lines above the newest\n",
+                     command, m_paneScroll);
+    return true;
 }
 
 bool ChatWindow::InputHasFocus() const
@@ -308,9 +662,23 @@ void ChatWindow::ClearInput()
 
 void ChatWindow::ApplyChannelCommand()
 {
-    if (m_inputLine == nullptr || GetLocalPlayerEntity() == nullptr) return;
-    // The tell-name lists are the scripts'; without their queries a tell word names no target.
-    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, nullptr)) ClearInput();
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (m_inputLine == nullptr || player == nullptr) return;
+    // The tell-name lists are the game scripts': list A answers 0x01D60032 (newer) and
+    // 0x01D60031 (older), list B 0x01D60030 and 0x01D6002F.
+    const chatui::TellNameSource names = [player](chatui::TellNameList list, int direction, std::u16string& name) {
+        RefWString text;
+        const bool newer = direction == 1;
+        const bool answered = list == chatui::TellNameList::A
+                                  ? (newer ? InvokeEntityScript_01D6_0032(player, text)
+                                           : InvokeEntityScript_01D6_0031(player, text))
+                                  : (newer ? InvokeEntityScript_01D6_0030(player, text)
+                                           : InvokeEntityScript_01D6_002F(player, text));
+        if (!answered || text.IsEmpty()) return false;
+        name = ToWideText(text);
+        return true;
+    };
+    if (m_send.ApplyChannelCommand(ToWideText(m_inputLine->GetText()), m_words, names)) ClearInput();
 }
 
 void ChatWindow::SendInput()
@@ -335,8 +703,15 @@ void ChatWindow::SendInput()
 
 void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string& text)
 {
+    const std::size_t before = PaneLines().size();
+    const std::u16string oldest = before > 0 ? PaneLines().front().text : std::u16string();
     Tabs().DeliverLine(channel, text);
+    // A view paged up keeps its lines while new ones come; one at the newest follows them.
+    const bool tabShows = m_tabs != nullptr && m_tabs->Active() != nullptr && !m_tabs->Active()->tells;
+    if (tabShows && m_paneScroll > 0 && (PaneLines().size() > before || (!PaneLines().empty() && PaneLines().front().text != oldest)))
+        KeepPagedView();
     if (!m_lines.AcceptLine(channel, text)) return;
+    if (!tabShows && m_paneScroll > 0) KeepPagedView();
     RefreshPane();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: pane line: %s\n",
                      chatui::ChatLogLineText(text).c_str());
@@ -345,12 +720,11 @@ void ChatWindow::ShowLine(chatui::ChatChannelMask channel, const std::u16string&
 void ChatWindow::RefreshPane()
 {
     if (m_paneText == nullptr) return;
-    // The active chat tab's lines; the window's own while it has no such tab.
-    const chatui::ChatTabState* active = m_tabs != nullptr ? m_tabs->Active() : nullptr;
-    const auto& lines = active != nullptr && !active->tells ? active->pane.Lines() : m_lines.Lines();
+    const auto& lines = PaneLines();
     std::u16string shown;
-    const std::size_t first = lines.size() > kShownLines ? lines.size() - kShownLines : 0;
-    for (std::size_t i = first; i < lines.size(); ++i) {
+    const std::size_t end = lines.size() > m_paneScroll ? lines.size() - m_paneScroll : 0;
+    const std::size_t first = end > kShownLines ? end - kShownLines : 0;
+    for (std::size_t i = first; i < end; ++i) {
         if (!shown.empty()) shown += u'\n';
         shown += lines[i].text;
     }

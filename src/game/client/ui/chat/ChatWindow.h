@@ -9,7 +9,9 @@
 // shows the active tab's lines. The descendant 0x1000030B is the tab strip: a ChatTabStrip holds
 // one tab element a tab, made from the mapped layout the window names for chat tabs (0x100012CA)
 // or the tells tab (0x10000602), and a click on a tab selects it; any other strip element shows
-// the tabs' names as its text.
+// the tabs' names as its text. A tab's context request opens its menu (rename through the name
+// dialog, new tab, close, the channels it shows, the tells tab, its log); the channel button
+// (0x100011C7) opens the channel menu, whose choice becomes the send channel.
 // Main thread only.
 #pragma once
 
@@ -17,9 +19,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <deque>
+#include <vector>
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/ui/chat/ChatChannelMenu.h"
 #include "game/client/ui/chat/ChatCommandWords.h"
 #include "game/client/ui/chat/ChatLinks.h"
 #include "game/client/ui/chat/ChatPaneLines.h"
@@ -27,6 +32,7 @@
 #include "game/client/ui/chat/ChatTabSet.h"
 
 class ChatTabStrip;
+class PropertyCollection;
 class UIElement_Text;
 
 class ChatWindow : public UIElement_Type14, public ECM_Session {
@@ -45,11 +51,16 @@ public:
     static constexpr PropertyID kTabLayout = 0x100012CA;
     static constexpr PropertyID kTellsTabLayout = 0x10000602;
     static constexpr UIElementID kTabLayoutElement = 0x1000031A;
+    // The element whose press opens the channel menu.
+    static constexpr PropertyID kChannelButtonElement = 0x100011C7;
     // Key commands of the window.
     static constexpr std::uint32_t kCommandEscape = 145;
     static constexpr std::uint32_t kCommandSend = 162;
     static constexpr std::uint32_t kCommandClearA = 0x10000024;
     static constexpr std::uint32_t kCommandClearB = 0x1000007A;
+    // The active message list's paging: a page down, a page up, the first line, the last line.
+    static constexpr std::uint32_t kCommandPageDown = 49, kCommandPageUp = 146, kCommandFirstLine = 56,
+                                   kCommandLastLine = 84;
     // The message a refused line shows (string table 2).
     static constexpr std::uint32_t kRefusedToken = 83787539;
     static constexpr std::uint32_t kRefusedTable = 2;
@@ -89,6 +100,24 @@ public:
     // A line for the pane (from the router): shown when it passes the filter.
     void ShowLine(chatui::ChatChannelMask channel, const std::u16string& text);
 
+    // The tab's context menu, shown at the pointer; false when nothing was shown.
+    bool OpenTabMenu(chatui::ChatTabState* tab);
+    // A command of the tab's menu (an id below the number of its channel items toggles that
+    // channel of the tab).
+    bool ExecuteTabCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data = 0);
+    // The name dialog for the tab (the tells tab's asks for a new tell's partner); one at a
+    // time. False when none opened.
+    bool OpenRenameDialog(chatui::ChatTabState* tab);
+    // The answer of a closed dialog: the rename dialog's renames its tab.
+    void OnDialogResult(std::uint32_t request, const PropertyCollection& result);
+    std::uint32_t GetRenameRequest() const { return m_renameRequest; }
+    // The channel menu of the channel button, shown at the pointer.
+    bool OpenChannelMenu();
+    // A command of the channel menu: a channel becomes the send channel (none to return to), a
+    // name is used. 0 when it was done.
+    int ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t data);
+    const std::vector<chatui::ChatChannelMask>& GetTabMenuChannels() const { return m_tabMenuChannels; }
+
     UIElement_Text* GetInputLine() const { return m_inputLine; }
     UIElement_Text* GetPaneText() const { return m_paneText; }
     const chatui::ChatPaneLines& GetLines() const { return m_lines; }
@@ -98,14 +127,24 @@ public:
     const chatui::ChatSendState& GetSendState() const { return m_send; }
     const chatui::ChatCommandWords& GetCommandWords() const { return m_words; }
     bool InputHasFocus() const;
+    // How many lines the pane's view stands above the newest line (0: it follows new lines).
+    std::size_t GetPaneScroll() const { return m_paneScroll; }
 
 private:
     void ClearInput();
     void RefreshPane();
+    bool PagePane(std::uint32_t command);
+    void KeepPagedView();
+    const std::deque<chatui::ChatPaneLine>& PaneLines() const;
     void RefreshTabStrip();
     UIElement* MakeTabElement(const chatui::ChatTabState& tab);
     chatui::ChatTabSet& Tabs();
     void ListenToRouter();
+    bool ShowMenu(const std::vector<chatui::ChatMenuItem>& items);
+    void ShowPlayerMessage(std::uint32_t token, std::uint32_t table);
+    bool ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t command, std::uint32_t data);
+    void OpenTellFromDialog(chatui::ChatTabState* tab, const std::u16string& typed);
+    chatui::ChatTabState* TabOfItem(UIElement* element) const;
 
     UIElement* m_pageContainer = nullptr;
     UIElement* m_inputRow = nullptr;
@@ -123,4 +162,15 @@ private:
     bool m_registered = false;
     bool m_announced = false;
     bool m_hearsCommands = false;
+    // The menu last shown and the tab it was shown for; its channel items.
+    enum class OpenMenu { None, Tab, Channel };
+    OpenMenu m_openMenu = OpenMenu::None;
+    chatui::ChatTabState* m_menuTab = nullptr;
+    std::vector<chatui::ChatChannelMask> m_tabMenuChannels;
+    std::vector<chatui::ChatChannelMask> m_channelMenuChannels;
+    // The open rename dialog's request and its tab.
+    std::uint32_t m_renameRequest = 0;
+    chatui::ChatTabState* m_renameTab = nullptr;
+    int m_dialogListener = 0;
+    std::size_t m_paneScroll = 0;
 };

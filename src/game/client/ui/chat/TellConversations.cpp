@@ -2,10 +2,55 @@
 
 #include <algorithm>
 
+#include "core/util/DateTexts.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
+#include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "platform/crt/Format.h"
 #include "platform/crt/Utf16.h"
 
 namespace chatui {
+
+namespace {
+
+constexpr std::uint32_t kTellTexts = 0x1000004D;
+constexpr std::uint32_t kConversationLineToken = 254605593;
+constexpr std::uint32_t kStatus25Token = 82245234, kStatusToken = 254557154;
+constexpr std::uint32_t kVarSenderLink = 19924, kVarMessage = 21111, kVarTime = 364053;
+
+// The local time of day the lines carry.
+void AddTime(StringInfo& line)
+{
+    StringInfo time;
+    StringInfoTargetAdapter target(time);
+    if (MakeClockTimeText(target)) line.SetVariableStringInfo(kVarTime, time);
+}
+
+} // namespace
+
+TellLineTexts StringTableTellLineTexts()
+{
+    TellLineTexts texts;
+    texts.conversationLine = [](std::uint64_t senderId, const std::u16string& sender, const std::u16string& text) {
+        StringInfo line;
+        line.SetTokenAndTable(kConversationLineToken, kTellTexts);
+        line.SetStringVariable(kVarSenderLink,
+                               RefWString::FromAnsi(platform::MsFormatToString("0x%016I64X", senderId).c_str()));
+        line.SetStringVariable(RefString("NAME").GetHash(), ToRefText(sender));
+        line.SetStringVariable(kVarMessage, ToRefText(text));
+        AddTime(line);
+        return RenderedText(line);
+    };
+    texts.statusLine = [](const std::u16string& name, std::int32_t status) {
+        StringInfo line;
+        line.SetTokenAndTable(status == 25 ? kStatus25Token : kStatusToken, kTellTexts);
+        if (status != 25) line.SetStringVariable(RefString("NAME").GetHash(), ToRefText(name));
+        AddTime(line);
+        return RenderedText(line);
+    };
+    return texts;
+}
 
 bool ChatNamesEqualNoCase(const std::u16string& a, const std::u16string& b)
 {
@@ -136,9 +181,16 @@ void TellConversations::RouteTell(std::uint64_t partnerId, const std::u16string&
         SetPartner(*entry, name, partnerId);
         if (m_reportReplyTarget) ReportReplyTarget();
     }
-    const std::u16string line = m_texts.conversationLine ? m_texts.conversationLine(name, text) : name + u": " + text;
-    // An outgoing line carries the local player as its sender; the caller's text says so.
-    (void)incoming;
+    // A sent tell's sender is the local player.
+    std::uint64_t senderId = partnerId;
+    std::u16string sender = name;
+    if (!incoming) {
+        sender.clear();
+        senderId = 0;
+        if (!m_texts.localPlayer || !m_texts.localPlayer(senderId, sender)) return;
+    }
+    const std::u16string line =
+        m_texts.conversationLine ? m_texts.conversationLine(senderId, sender, text) : sender + u": " + text;
     AddLine(*entry, line);
 }
 

@@ -30,11 +30,18 @@ struct TellConversation {
     bool closeHidden = false;
 };
 
-// The lines a conversation shows: a tell (sender name and text) and a status line.
+// The lines a conversation shows: a tell (its sender and text) and a status line; and who the
+// local player is, the sender of the tells the player sends (false while there is none).
 struct TellLineTexts {
-    std::function<std::u16string(const std::u16string& sender, const std::u16string& text)> conversationLine;
+    std::function<std::u16string(std::uint64_t senderId, const std::u16string& sender, const std::u16string& text)>
+        conversationLine;
     std::function<std::u16string(const std::u16string& name, std::int32_t status)> statusLine;
+    std::function<bool(std::uint64_t& id, std::u16string& name)> localPlayer;
 };
+// The string tables' lines: the conversation line (token 254605593) with the sender's link, name,
+// the message and the local time; the status line (82245234 for status 25, else 254557154 with
+// the name) with the time.
+TellLineTexts StringTableTellLineTexts();
 
 class TellConversations {
 public:

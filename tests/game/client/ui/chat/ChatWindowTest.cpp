@@ -7,12 +7,14 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/chat/ChatInputLine.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatTabMenu.h"
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/chat/ChatWindow.h"
@@ -21,6 +23,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../engine/client/ui/uitext/TextTestSupport.h"
 
 namespace chat_window_test {
 
@@ -76,6 +79,12 @@ protected:
                 {ChatTabStrip::kIsNotTellsTab, PropertyType::Bool},
                 {uiprop::kMinWidth, PropertyType::Int},
                 {listprop::kColumns, PropertyType::Int},
+                {textprop::kSuffix, PropertyType::StringInfo},
+                {dialogprop::kKind, PropertyType::Enum},
+                {dialogprop::kPromptText7, PropertyType::StringInfo},
+                {dialogprop::kPromptAnswer, PropertyType::StringInfo},
+                {dialogprop::kPromptFocus, PropertyType::Bool},
+                {dialogprop::kPromptMaxLength, PropertyType::Int},
             };
             for (const auto& [id, type] : definitions)
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
@@ -88,6 +97,7 @@ protected:
     }
     void TearDown() override
     {
+        CloseAllUIDialogs();
         chatui::ChatWindowManager::Install(nullptr);
         ChatLineRouter::Release();
         entities.SetLocalPlayer(nullptr);
@@ -275,6 +285,8 @@ TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelec
     EXPECT_EQ(TextOf(AsTextElement(strip->GetItem(0))), u"Main");
     EXPECT_EQ(TextOf(AsTextElement(strip->GetItem(1))), u"Trade");
     EXPECT_EQ(strip->GetCurrentItem(), strip->GetItem(0)) << "the active tab is marked";
+    EXPECT_EQ(strip->GetItem(0)->GetFlags1() & UIElement::kF1Draggable, 0u) << "dragging the first tab drags the window";
+    EXPECT_NE(strip->GetItem(1)->GetFlags1() & UIElement::kF1Draggable, 0u) << "a later tab is dragged itself";
 
     // A press on the second tab's element, in that element's own coordinates, makes the second
     // tab the active one, and its pane shows.
@@ -312,6 +324,167 @@ TEST_F(ChatWindowElement, aTabStripHoldsOneElementATabInOrderAndAClickOnOneSelec
     EXPECT_EQ(strip->GetWidth(), 200);
     std::int32_t columns = 0;
     EXPECT_TRUE(strip->GetIntProperty(listprop::kColumns, columns) && columns == 2);
+}
+
+TEST_F(ChatWindowElement, tabCommandsCloseAddToggleAndRenameThroughTheNameDialog)
+{
+    StringInfo first, second;
+    first.SetRawLiteral(RefWString(u"Main"));
+    second.SetRawLiteral(RefWString(u"Trade"));
+    PropertyValue record;
+    ASSERT_TRUE(chatui::WriteChatWindowRecord(-1, {{first, 0x10}, {second, 0x2}}, record));
+    PropertyValue layout(chatui::kSavedChatLayout);
+    layout.Append(record);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), layout));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(3));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    ASSERT_EQ(tabs.Count(), 2u);
+    chatui::ChatTabState* main = tabs.TabAt(0);
+    chatui::ChatTabState* trade = tabs.TabAt(1);
+
+    // The primary window's only-first tab cannot close; a later one can, and a new one comes
+    // while the limit allows.
+    EXPECT_TRUE(window->ExecuteTabCommand(trade, chatui::kTabCloseCommand));
+    ASSERT_EQ(tabs.Count(), 1u);
+    EXPECT_FALSE(window->ExecuteTabCommand(main, chatui::kTabCloseCommand)) << "the last tab of the primary window";
+    EXPECT_TRUE(window->ExecuteTabCommand(main, chatui::kTabNewCommand));
+    EXPECT_TRUE(window->ExecuteTabCommand(main, chatui::kTabNewCommand));
+    EXPECT_FALSE(window->ExecuteTabCommand(main, chatui::kTabNewCommand)) << "at the tab limit";
+    EXPECT_EQ(tabs.Count(), 3u);
+    EXPECT_FALSE(window->ExecuteTabCommand(main, 0)) << "no menu shown: no channel items";
+
+    // The rename dialog: one at a time; only its own answer counts, and only a name the name
+    // rules keep renames the tab.
+    ASSERT_TRUE(window->OpenRenameDialog(main));
+    const std::uint32_t request = window->GetRenameRequest();
+    ASSERT_NE(request, 0u);
+    EXPECT_FALSE(window->OpenRenameDialog(main)) << "one dialog at a time";
+    const auto answer = [](const char16_t* text) {
+        PropertyCollection result;
+        StringInfo typed;
+        typed.SetRawLiteral(RefWString(text));
+        result.SetStringInfo(dialogprop::kPromptAnswer, typed);
+        return result;
+    };
+    window->OnDialogResult(request + 7, answer(u"Other"));
+    EXPECT_EQ(main->NameText(), u"Main") << "another dialog's answer";
+    EXPECT_EQ(window->GetRenameRequest(), request);
+    window->OnDialogResult(request, answer(u"two  spaces"));
+    EXPECT_EQ(main->NameText(), u"Main") << "a name the rules change is refused";
+    EXPECT_EQ(window->GetRenameRequest(), 0u);
+    ASSERT_TRUE(window->OpenRenameDialog(main));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u""));
+    EXPECT_EQ(main->NameText(), u"Main") << "an empty name is refused";
+    ASSERT_TRUE(window->OpenRenameDialog(main));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u"Party"));
+    EXPECT_EQ(main->NameText(), u"Party");
+}
+
+TEST_F(ChatWindowElement, theTellsTabOpensATellFromItsNameDialogSelectsConversationsAndCloses)
+{
+    PropertyValue option(ChatWindow::kTellsTabOption);
+    option.SetBool(true);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), option));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    ASSERT_EQ(tabs.Count(), 1u) << "the tells tab of the player's option";
+    chatui::ChatTabState* tells = tabs.TabAt(0);
+    ASSERT_TRUE(tells->tells);
+    ASSERT_NE(tells->conversations, nullptr);
+    ASSERT_NE(tabs.AddDefaultTab(), nullptr);
+
+    const auto answer = [](const char16_t* text) {
+        PropertyCollection result;
+        StringInfo typed;
+        typed.SetRawLiteral(RefWString(text));
+        result.SetStringInfo(dialogprop::kPromptAnswer, typed);
+        return result;
+    };
+    ASSERT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsNewTellCommand));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u" Ash"));
+    EXPECT_EQ(tells->conversations->Count(), 1u) << "a name with a leading blank is refused";
+    ASSERT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsNewTellCommand));
+    window->OnDialogResult(window->GetRenameRequest(), answer(u"aSH"));
+    ASSERT_EQ(tells->conversations->Count(), 2u) << "any capitalisation is taken as typed";
+    EXPECT_EQ(tells->conversations->ConversationAt(1)->partnerName, u"aSH");
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(1));
+    EXPECT_EQ(tabs.Active(), tells);
+
+    EXPECT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsSelectCommand, 0));
+    EXPECT_EQ(tells->conversations->Selected(), tells->conversations->ConversationAt(0));
+    EXPECT_FALSE(window->ExecuteTabCommand(tells, chatui::kTellsSelectCommand, 5)) << "no such conversation";
+    EXPECT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsCloseCommand));
+    EXPECT_EQ(tabs.Count(), 1u);
+    EXPECT_FALSE(tabs.HasTellsTab());
+}
+
+TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)
+{
+    UIElement* built = kit.World().Build(uitest::MakeDesc(0x790, 16, 0, 0, 40, 16));
+    UIElement_Text* item = AsTextElement(built);
+    ASSERT_NE(item, nullptr);
+    // Six pixels a character: seven fit the tab.
+    Font* font = texttest::MakeFixedFont();
+    item->SetFormatFont(0, font);
+    item->SetFormatFont(1, font);
+    item->SetLiteralText(RefWString(u"A very long tab name that cannot fit"));
+    EXPECT_TRUE(ChatTabStrip::FitCaption(*item));
+    StringInfo caption;
+    ASSERT_TRUE(item->GetStringInfoProperty(textprop::kSuffix, caption));
+    EXPECT_EQ(caption.GetToken(), chatui::kShortCaptionToken);
+    item->SetLiteralText(RefWString(u"Say"));
+    EXPECT_FALSE(ChatTabStrip::FitCaption(*item));
+    EXPECT_TRUE(!item->GetStringInfoProperty(textprop::kSuffix, caption) || caption.IsEmpty()) << "a name that fits";
+    item->SetLiteralText(RefWString(u"Trade"));
+    EXPECT_FALSE(ChatTabStrip::FitCaption(*item));
+    font->Release();
+}
+
+TEST_F(ChatWindowElement, theNameDialogAsksForTheTabsNewNameAndGivesTheAnswer)
+{
+    StringInfo current;
+    current.SetRawLiteral(RefWString(u"General"));
+    PropertyCollection request;
+    chatui::MakeRenameDialogRequest(current, request);
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(request.GetEnum(dialogprop::kKind, kind) && kind == chatui::kNameDialogKind);
+    std::int32_t limit = 0;
+    EXPECT_TRUE(request.GetInt(dialogprop::kPromptMaxLength, limit) && limit == 20);
+    std::u16string name;
+    ASSERT_TRUE(chatui::ReadNameDialogAnswer(request, name));
+    EXPECT_EQ(name, u"General");
+    EXPECT_FALSE(chatui::ReadNameDialogAnswer(PropertyCollection(), name)) << "no answer";
+}
+
+TEST_F(ChatWindowElement, thePanePagesUpAndDownKeepsAPagedViewAndFollowsAtTheNewest)
+{
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->HandleCommand(ChatWindow::kCommandPageUp)) << "nothing to page through";
+    for (int i = 0; i < 20; ++i) router->Deliver({0x10, u"line " + std::u16string(1, char16_t(u'a' + i))});
+    const auto shownFirst = [&] {
+        const std::u16string shown = TextOf(window->GetPaneText());
+        return shown.substr(0, shown.find(u'\n'));
+    };
+    EXPECT_EQ(shownFirst(), u"line m") << "the newest eight";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    EXPECT_EQ(shownFirst(), u"line e");
+    router->Deliver({0x10, u"line u"});
+    EXPECT_EQ(shownFirst(), u"line e") << "a paged view keeps its lines";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandFirstLine));
+    EXPECT_EQ(shownFirst(), u"line a");
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageUp));
+    EXPECT_EQ(shownFirst(), u"line a") << "never above the first line";
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandPageDown));
+    EXPECT_EQ(shownFirst(), u"line i");
+    ASSERT_TRUE(window->HandleCommand(ChatWindow::kCommandLastLine));
+    EXPECT_EQ(window->GetPaneScroll(), 0u);
+    router->Deliver({0x10, u"line v"});
+    EXPECT_EQ(shownFirst(), u"line o") << "at the newest the view follows";
 }
 
 class NamingLinkWorld final : public chatui::ChatLinkWorld {

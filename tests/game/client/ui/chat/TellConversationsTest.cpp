@@ -97,12 +97,40 @@ TEST(TellConversations, routeTellsByPartnerThenByNameElseToTheGeneralOneWithoutA
     EXPECT_EQ(creating.FindByName(u"Cal")->partnerId, 13u);
 }
 
+TEST(TellConversations, aSentTellShowsTheLocalPlayerAsItsSenderAndNothingWithoutOne)
+{
+    TellConversations list(u"General");
+    chatui::TellLineTexts texts;
+    texts.conversationLine = [](std::uint64_t id, const std::u16string& sender, const std::u16string& text) {
+        return sender + u"#" + std::u16string(1, static_cast<char16_t>(u'0' + id % 10)) + u": " + text;
+    };
+    bool playerExists = false;
+    texts.localPlayer = [&](std::uint64_t& id, std::u16string& name) {
+        id = 7;
+        name = u"Me";
+        return playerExists;
+    };
+    list.SetTexts(texts);
+    list.RouteTell(11, u"Ash", u"hi", true, true);
+    TellConversation* ash = list.FindByName(u"Ash");
+    ASSERT_NE(ash, nullptr);
+    EXPECT_EQ(LastLine(ash), u"Ash#1: hi");
+    const std::size_t lines = ash->pane.Lines().size();
+    list.RouteTell(11, u"Ash", u"lost", false, true);
+    EXPECT_EQ(ash->pane.Lines().size(), lines) << "no local player: the sent tell shows nothing";
+    playerExists = true;
+    list.RouteTell(11, u"Ash", u"hello", false, true);
+    EXPECT_EQ(LastLine(ash), u"Me#7: hello");
+}
+
 TEST(TellConversations, aGoneStatusNeverRemovesTheGeneralConversation)
 {
     TellConversations list(u"General");
-    list.SetTexts({nullptr, [](const std::u16string& name, std::int32_t status) {
-                       return name + u" status " + std::u16string(1, static_cast<char16_t>(u'0' + status % 10));
-                   }});
+    chatui::TellLineTexts texts;
+    texts.statusLine = [](const std::u16string& name, std::int32_t status) {
+        return name + u" status " + std::u16string(1, static_cast<char16_t>(u'0' + status % 10));
+    };
+    list.SetTexts(texts);
     list.RouteTell(11, u"A", u"hi", true, false);
     ASSERT_EQ(list.ConversationAt(0)->partnerName, u"A");
     list.OnTellStatus(11, u"A", chatui::kTellStatusGone);
