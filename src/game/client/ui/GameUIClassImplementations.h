@@ -70,7 +70,9 @@
 #include "game/client/ui/panels/NoticeRecordButton.h"
 #include "game/client/ui/panels/PlayerFlagButton.h"
 #include "game/client/ui/panels/ScriptSettingButton.h"
+#include "game/client/ui/panels/SurveyWindow.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
+#include "game/client/ui/panels/WebPageWindow.h"
 
 // Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.
 class GameUIBase_1000019D : public UIElement {
