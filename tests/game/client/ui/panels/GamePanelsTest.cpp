@@ -7,7 +7,13 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/panels/GameElement_EntityDetail.h"
 #include "game/client/ui/panels/GameElement_TargetStatus.h"
+#include "game/client/ui/panels/GameElement_WatchedEntityData.h"
+#include "game/client/ui/panels/GameElement_WatchedRawText.h"
+#include "game/client/ui/panels/GameElement_WatchedSmall.h"
 #include "game/client/ui/panels/GamePanel_052.h"
 #include "game/client/ui/panels/GamePanel_0ED.h"
 #include "game/client/ui/panels/GamePanel_0F3.h"
@@ -49,6 +55,10 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         // Waiting for the login only while no player exists; in the world it binds the player.
         {GamePanel_052::kClassId, {0xF, 0x15}, {0x15}, true},
         {GameElement_TargetStatus::kClassId, {0xF}, {}, true},
+        {GameElement_EntityDetail::kClassId, {0xF}, {0xF}, false},
+        // The watcher's own binding waits for the login or holds the player, not the panel.
+        {GameElement_WatchedEntityData::kClassId, {}, {}, false},
+        {GameElement_WatchedSmall::kClassId, {}, {}, false},
     };
     UIElementID next = 0x6B00;
     for (const PanelCase& c : cases) {
@@ -105,4 +115,61 @@ TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindi
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetBoundPlayer(), player->instanceID);
     EXPECT_FALSE(target->IsVisible());
+}
+
+TEST_F(GamePanelsFixture, theWatchedPanelsAreHandedThePlayerAtOnceOrAfterTheLogin)
+{
+    auto* early = dynamic_cast<GameElement_WatchedEntityData*>(
+        ui.World().Build(uitest::MakeDesc(0x6C10, GameElement_WatchedEntityData::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetWatched(), kInvalidEntityInstanceID);
+    EXPECT_TRUE(early->GetBinding().IsWaitingForPlayer());
+    EXPECT_EQ(early->GetKind(), GameElement_WatchedEntityData::kInitialKind);
+    EXPECT_EQ(early->GetDataId(1), InvalidDID);
+    EXPECT_EQ(early->GetWideValue(), 0u);
+
+    WorldEntity* player = entities.Make(0x020000000000000Cull);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(early->GetWatched(), player->instanceID) << "the login hands the player over";
+    auto* small = dynamic_cast<GameElement_WatchedSmall*>(
+        ui.World().Build(uitest::MakeDesc(0x6C11, GameElement_WatchedSmall::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->GetWatched(), player->instanceID);
+    EXPECT_FALSE(small->GetBinding().IsWaitingForPlayer());
+    auto* text = ui.World().Build(uitest::MakeDesc(0x6C12, GameElement_WatchedRawText::kClassId, 0, 0, 8, 8));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->IsA(16), text);
+    EXPECT_EQ(dynamic_cast<GameElement_WatchedRawText*>(text)->GetWatched(), kInvalidEntityInstanceID)
+        << "its owner binds it, not its construction";
+}
+
+TEST_F(GamePanelsFixture, theEntityDetailPanelTakesDropsOnlyOfElementsStandingForAnEntity)
+{
+    const std::pair<PropertyID, PropertyType> defs[] = {{GameElement_EntityDetail::kDroppedKind, PropertyType::Enum},
+                                                        {GameElement_EntityDetail::kDroppedEntity,
+                                                         PropertyType::InstanceID}};
+    for (const auto& [id, type] : defs)
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    UIElement* detail = ui.World().Build(uitest::MakeDesc(0x6C20, GameElement_EntityDetail::kClassId, 0, 0, 8, 8));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->IsDropTarget());
+    struct Case {
+        bool hasKind;
+        std::uint32_t kind;
+        bool hasEntity;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {true, 2, true, true}, {true, 3, true, false}, {false, 0, true, false}, {true, 2, false, false}};
+    UIElementID next = 0x6C21;
+    for (const Case& c : cases) {
+        UIElement* dragged = ui.World().Build(uitest::MakeDesc(next++, UIElement_Type14::kClassNumber, 0, 0, 8, 8));
+        if (c.hasKind) dragged->SetEnumProperty(GameElement_EntityDetail::kDroppedKind, c.kind);
+        if (c.hasEntity) dragged->SetInstanceIDProperty(GameElement_EntityDetail::kDroppedEntity, 0x0200000000000044ull);
+        EXPECT_EQ(GameElement_EntityDetail::AcceptsDrop(dragged, *detail), c.accepted) << c.kind << c.hasEntity;
+        EXPECT_EQ(detail->FindDropTarget(dragged) == detail, c.accepted);
+    }
+    EXPECT_FALSE(GameElement_EntityDetail::AcceptsDrop(nullptr, *detail));
 }
