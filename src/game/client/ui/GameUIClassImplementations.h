@@ -63,7 +63,6 @@
 #include "game/client/ui/panels/CountdownTooltipButton.h"
 #include "game/client/ui/panels/GameElement_EntityDetail.h"
 #include "game/client/ui/panels/GameElement_TargetStatus.h"
-#include "game/client/ui/panels/GameElement_WatchedEntityData.h"
 #include "game/client/ui/panels/GameElement_WatchedRawText.h"
 #include "game/client/ui/panels/GameElement_WatchedSmall.h"
 #include "game/client/ui/panels/GamePanel_052.h"
@@ -76,6 +75,7 @@
 #include "game/client/ui/panels/ScriptSettingButton.h"
 #include "game/client/ui/panels/SurveyWindow.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
+#include "game/client/ui/panels/TimedOfferElement.h"
 #include "game/client/ui/panels/WebPageWindow.h"
 
 // Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.

@@ -72,5 +72,5 @@ void CountdownTooltipButton::PrepareTooltip()
     StringInfo duration;
     FormatDurationTextA(static_cast<float>(left), false, false, secondUnit, duration);
     tooltip.SetVariableStringInfo(kLeftVariable, duration);
-    UIElement::SetText(tooltip);
+    SetText(tooltip);
 }

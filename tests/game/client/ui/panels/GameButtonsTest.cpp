@@ -22,7 +22,7 @@
 namespace game_buttons_test {
 
 constexpr PropertyID kFlag = 0x10003A01;   // the watched bool of the player
-constexpr PropertyID kNumber = 0x10003A02; // an int a layout may name instead
+constexpr PropertyID kFlagNumber = 0x10003A02; // an int a layout may name instead
 
 class ButtonsGlobalSource final : public GlobalNoticeSource {};
 
@@ -40,7 +40,7 @@ struct GameButtonsFixture : ::testing::Test {
             {PlayerFlagButton::kWatchedProperty, PropertyType::Enum},
             {PlayerFlagButton::kControlledElement, PropertyType::Enum},
             {kFlag, PropertyType::Bool},
-            {kNumber, PropertyType::Int},
+            {kFlagNumber, PropertyType::Int},
             {NoticeRecordButton::kRecord, PropertyType::Array},
             {NoticeRecordButton::kLevel, PropertyType::Int},
             {NoticeRecordButton::kFirst, PropertyType::Int},
@@ -133,7 +133,7 @@ TEST_F(GameButtonsFixture, thePlayersFlagShowsTheControlledElementAndAlwaysTells
     button->OnPropertyChanged(nullptr, flag, flag);
     EXPECT_TRUE(panel->IsVisible());
     // Another property, or the watched one in another type, changes nothing.
-    PropertyValue other(kNumber);
+    PropertyValue other(kFlagNumber);
     other.SetInt(0);
     button->OnPropertyChanged(nullptr, other, other);
     EXPECT_TRUE(panel->IsVisible());
@@ -145,14 +145,14 @@ TEST_F(GameButtonsFixture, aPressAsksForFalseForABoolAndForTheValueUnchangedOthe
     WorldEntity* player = entities.Make(0x0200000000000023ull);
     entities.SetLocalPlayer(player);
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, kFlag, true));
-    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kNumber, 7));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kFlagNumber, 7));
     PlayerFlagButton* flagButton = MakeFlagButton(0);
     ASSERT_NE(flagButton, nullptr);
     EXPECT_EQ(flagButton->GetBoundPlayer(), player->instanceID);
     bool on = true;
     ASSERT_TRUE(flagButton->PressedValue(player).GetBool(on));
     EXPECT_FALSE(on);
-    PlayerFlagButton* numberButton = MakeFlagButton(0, kNumber);
+    PlayerFlagButton* numberButton = MakeFlagButton(0, kFlagNumber);
     ASSERT_NE(numberButton, nullptr);
     std::int32_t number = 0;
     ASSERT_TRUE(numberButton->PressedValue(player).GetInt(number));

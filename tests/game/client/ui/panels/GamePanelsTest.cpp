@@ -11,9 +11,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/panels/GameElement_EntityDetail.h"
 #include "game/client/ui/panels/GameElement_TargetStatus.h"
-#include "game/client/ui/panels/GameElement_WatchedEntityData.h"
 #include "game/client/ui/panels/GameElement_WatchedRawText.h"
 #include "game/client/ui/panels/GameElement_WatchedSmall.h"
+#include "game/client/ui/panels/TimedOfferElement.h"
 #include "game/client/ui/panels/GamePanel_052.h"
 #include "game/client/ui/panels/GamePanel_0ED.h"
 #include "game/client/ui/panels/GamePanel_0F3.h"
@@ -56,8 +56,8 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         {GamePanel_052::kClassId, {0xF, 0x15}, {0x15}, true},
         {GameElement_TargetStatus::kClassId, {0xF}, {}, true},
         {GameElement_EntityDetail::kClassId, {0xF}, {0xF}, false},
-        // The watcher's own binding waits for the login or holds the player, not the panel.
-        {GameElement_WatchedEntityData::kClassId, {}, {}, false},
+        // The watcher's own binding waits for the login; bound, the offer hears its notices.
+        {TimedOfferElement::kClassId, {}, {0x100001B9, 0x10000184, 0x100000AF, 0x100003C2, 0x10000261}, false},
         {GameElement_WatchedSmall::kClassId, {}, {}, false},
     };
     UIElementID next = 0x6B00;
@@ -119,14 +119,11 @@ TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindi
 
 TEST_F(GamePanelsFixture, theWatchedPanelsAreHandedThePlayerAtOnceOrAfterTheLogin)
 {
-    auto* early = dynamic_cast<GameElement_WatchedEntityData*>(
-        ui.World().Build(uitest::MakeDesc(0x6C10, GameElement_WatchedEntityData::kClassId, 0, 0, 8, 8)));
+    auto* early = dynamic_cast<TimedOfferElement*>(
+        ui.World().Build(uitest::MakeDesc(0x6C10, TimedOfferElement::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(early->GetWatched(), kInvalidEntityInstanceID);
     EXPECT_TRUE(early->GetBinding().IsWaitingForPlayer());
-    EXPECT_EQ(early->GetKind(), GameElement_WatchedEntityData::kInitialKind);
-    EXPECT_EQ(early->GetDataId(1), InvalidDID);
-    EXPECT_EQ(early->GetWideValue(), 0u);
 
     WorldEntity* player = entities.Make(0x020000000000000Cull);
     entities.SetLocalPlayer(player);
