@@ -10,11 +10,11 @@
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/panels/GameElement_EntityDetail.h"
-#include "game/client/ui/panels/GameElement_TargetStatus.h"
+#include "game/client/ui/panels/PetCommandBarElement.h"
 #include "game/client/ui/panels/GameElement_WatchedRawText.h"
 #include "game/client/ui/panels/GameElement_WatchedSmall.h"
 #include "game/client/ui/panels/TimedOfferElement.h"
-#include "game/client/ui/panels/GamePanel_052.h"
+#include "game/client/ui/panels/PetPortraitElement.h"
 #include "game/client/ui/panels/GamePanel_0ED.h"
 #include "game/client/ui/panels/GamePanel_0F3.h"
 #include "game/client/ui/panels/GamePanel_0F6.h"
@@ -53,8 +53,8 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         {GamePanel_0F3::kClassId, {0xF}, {0xF}, false},
         {GamePanel_0ED::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
         // Waiting for the login only while no player exists; in the world it binds the player.
-        {GamePanel_052::kClassId, {0xF, 0x15}, {0x15}, true},
-        {GameElement_TargetStatus::kClassId, {0xF}, {}, true},
+        {PetPortraitElement::kClassId, {0xF, 0x15}, {0x15}, true},
+        {PetCommandBarElement::kClassId, {0xF}, {}, true},
         {GameElement_EntityDetail::kClassId, {0xF}, {0xF}, false},
         // The watcher's own binding waits for the login; bound, the offer hears its notices.
         {TimedOfferElement::kClassId, {}, {0x100001B9, 0x10000184, 0x100000AF, 0x100003C2, 0x10000261}, false},
@@ -97,7 +97,7 @@ TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindi
     EXPECT_FALSE(ids->GetFlag());
 
     auto* follower =
-        dynamic_cast<GamePanel_052*>(ui.World().Build(uitest::MakeDesc(0x6C02, GamePanel_052::kClassId, 0, 0, 8, 8)));
+        dynamic_cast<PetPortraitElement*>(ui.World().Build(uitest::MakeDesc(0x6C02, PetPortraitElement::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(follower, nullptr);
     EXPECT_EQ(follower->GetBoundPlayer(), kInvalidEntityInstanceID);
     follower->RecvNotice_LoginFinished();
@@ -107,11 +107,11 @@ TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindi
     follower->RecvNotice_LoginFinished();
     EXPECT_EQ(follower->GetBoundPlayer(), player->instanceID);
     auto* early =
-        dynamic_cast<GamePanel_052*>(ui.World().Build(uitest::MakeDesc(0x6C03, GamePanel_052::kClassId, 0, 0, 8, 8)));
+        dynamic_cast<PetPortraitElement*>(ui.World().Build(uitest::MakeDesc(0x6C03, PetPortraitElement::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(early->GetBoundPlayer(), player->instanceID) << "made in the world, it binds at once";
-    auto* target = dynamic_cast<GameElement_TargetStatus*>(
-        ui.World().Build(uitest::MakeDesc(0x6C04, GameElement_TargetStatus::kClassId, 0, 0, 8, 8)));
+    auto* target = dynamic_cast<PetCommandBarElement*>(
+        ui.World().Build(uitest::MakeDesc(0x6C04, PetCommandBarElement::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetBoundPlayer(), player->instanceID);
     EXPECT_FALSE(target->IsVisible());
