@@ -4,21 +4,21 @@
 
 #include <set>
 
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
-#include "game/client/ui/GameUIClassRegistry.h"
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/panels/GameElement_EntityDetail.h"
-#include "game/client/ui/panels/PetCommandBarElement.h"
-#include "game/client/ui/panels/GameElement_WatchedRawText.h"
-#include "game/client/ui/panels/GameElement_WatchedSmall.h"
-#include "game/client/ui/panels/TimedOfferElement.h"
-#include "game/client/ui/panels/PetPortraitElement.h"
 #include "game/client/ui/panels/GamePanel_0ED.h"
-#include "game/client/ui/panels/GamePanel_0F3.h"
-#include "game/client/ui/panels/GamePanel_0F6.h"
-#include "game/client/ui/panels/GamePanel_0FB.h"
+#include "game/client/ui/panels/ObjectActionButtonPanel.h"
+#include "game/client/ui/panels/OwnedObjectActionPanel.h"
+#include "game/client/ui/panels/OwnedObjectQueryPanel.h"
+#include "game/client/ui/panels/PetCommandBarElement.h"
+#include "game/client/ui/panels/PetPortraitElement.h"
+#include "game/client/ui/panels/ScriptedTextElement.h"
+#include "game/client/ui/panels/SearchFieldPanel.h"
+#include "game/client/ui/panels/TimedOfferElement.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -48,9 +48,9 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
 {
     WorldEntity* player = entities.Make(0x0200000000000009ull);
     const PanelCase cases[] = {
-        {GamePanel_0FB::kClassId, {0xF}, {0xF}, false},
-        {GamePanel_0F6::kClassId, {0xF}, {0xF}, false},
-        {GamePanel_0F3::kClassId, {0xF}, {0xF}, false},
+        {OwnedObjectActionPanel::kClassId, {0xF}, {0xF, 0x1000027B}, true},
+        {ObjectActionButtonPanel::kClassId, {0xF}, {0xF}, false},
+        {OwnedObjectQueryPanel::kClassId, {0xF}, {0xF}, true},
         {GamePanel_0ED::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
         // Waiting for the login only while no player exists; in the world it binds the player.
         {PetPortraitElement::kClassId, {0xF, 0x15}, {0x15}, true},
@@ -58,7 +58,7 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         {GameElement_EntityDetail::kClassId, {0xF}, {0xF}, false},
         // The watcher's own binding waits for the login; bound, the offer hears its notices.
         {TimedOfferElement::kClassId, {}, {0x100001B9, 0x10000184, 0x100000AF, 0x100003C2, 0x10000261}, false},
-        {GameElement_WatchedSmall::kClassId, {}, {}, false},
+        {SearchFieldPanel::kClassId, {}, {0x15}, false},
     };
     UIElementID next = 0x6B00;
     for (const PanelCase& c : cases) {
@@ -90,11 +90,11 @@ TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindi
     EXPECT_TRUE(wide->GetTablesWithList().list.empty());
     EXPECT_EQ(wide->GetLastTable().Count(), 0u);
     auto* ids =
-        dynamic_cast<GamePanel_0F6*>(ui.World().Build(uitest::MakeDesc(0x6C01, GamePanel_0F6::kClassId, 0, 0, 8, 8)));
+        dynamic_cast<ObjectActionButtonPanel*>(ui.World().Build(uitest::MakeDesc(0x6C01, ObjectActionButtonPanel::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(ids, nullptr);
     EXPECT_EQ(ids->GetFirstDataId(), InvalidDID);
     EXPECT_EQ(ids->GetSecondDataId(), InvalidDID);
-    EXPECT_FALSE(ids->GetFlag());
+    EXPECT_EQ(ids->GetObjectId(), kInvalidEntityInstanceID);
 
     auto* follower =
         dynamic_cast<PetPortraitElement*>(ui.World().Build(uitest::MakeDesc(0x6C02, PetPortraitElement::kClassId, 0, 0, 8, 8)));
@@ -129,16 +129,16 @@ TEST_F(GamePanelsFixture, theWatchedPanelsAreHandedThePlayerAtOnceOrAfterTheLogi
     entities.SetLocalPlayer(player);
     ECM_Session::SendNotice_LoginFinished();
     EXPECT_EQ(early->GetWatched(), player->instanceID) << "the login hands the player over";
-    auto* small = dynamic_cast<GameElement_WatchedSmall*>(
-        ui.World().Build(uitest::MakeDesc(0x6C11, GameElement_WatchedSmall::kClassId, 0, 0, 8, 8)));
+    auto* small = dynamic_cast<SearchFieldPanel*>(
+        ui.World().Build(uitest::MakeDesc(0x6C11, SearchFieldPanel::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->GetWatched(), player->instanceID);
     EXPECT_FALSE(small->GetBinding().IsWaitingForPlayer());
-    auto* text = ui.World().Build(uitest::MakeDesc(0x6C12, GameElement_WatchedRawText::kClassId, 0, 0, 8, 8));
+    auto* text = ui.World().Build(uitest::MakeDesc(0x6C12, ScriptedTextElement::kClassId, 0, 0, 8, 8));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->IsA(16), text);
-    EXPECT_EQ(dynamic_cast<GameElement_WatchedRawText*>(text)->GetWatched(), kInvalidEntityInstanceID)
-        << "its owner binds it, not its construction";
+    EXPECT_EQ(dynamic_cast<ScriptedTextElement*>(text)->GetWatched(), player->instanceID)
+        << "its child update binds it";
 }
 
 TEST_F(GamePanelsFixture, theEntityDetailPanelTakesDropsOnlyOfElementsStandingForAnEntity)
