@@ -1018,13 +1018,16 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     const auto classes = log.find(
         "UIElementManager: layouts make text elements (class 16: yes), scroll bars (5: yes) and buttons (9: yes)");
     const auto built = log.find(
-        "UIMainFramework: the first screen built layout 0x22000001: 8 elements, 5 texts (2 buttons, 0 scroll bars)");
-    const auto game = log.find("GameUIElement: the first screen built 2 registered game class elements, 1 of them "
+        "UIMainFramework: the first screen built layout 0x22000001: 11 elements, 6 texts (3 buttons, 0 scroll bars)");
+    const auto game = log.find("GameUIElement: the first screen built 3 registered game class elements, 1 of them "
                                "query elements");
     // The text entry dialog beside the panel is the built class and binds its input box. (The
     // start-up data set's property table holds no disabled flag, so its submit state is not asked.)
     const auto dialog =
         log.find("TextEntryDialog: the first screen built 1 text entry dialogs, 1 with their input box, ");
+    // The survey window below finds its web view and waits, hidden, for a survey request.
+    const auto survey = log.find(
+        "SurveyWindow: the first screen built 1 survey windows, 1 with their web view, 1 hidden until a survey request");
     // The data set carries no font, so the texts and the buttons' labels draw no glyph.
     const auto drawn = log.find("UIElement_Text: text drawn 5 times (0 glyphs)");
     const auto dialogs = log.find("UIDialogs: dialog requests are served (none open, 0 waiting)");
@@ -1034,7 +1037,9 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     ASSERT_NE(game, std::string::npos) << log;
     ASSERT_NE(drawn, std::string::npos) << log;
     ASSERT_NE(dialog, std::string::npos) << log;
+    ASSERT_NE(survey, std::string::npos) << log;
     EXPECT_LT(game, dialog);
+    EXPECT_LT(dialog, survey);
     EXPECT_LT(built, game);
     EXPECT_LT(classes, built);
     EXPECT_LT(built, drawn);

@@ -10,8 +10,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/PetCommandBarElement.h"
-#include "game/client/ui/panels/PetPortraitElement.h"
+#include "game/client/ui/panels/pets/PetCommandBarElement.h"
+#include "game/client/ui/panels/pets/PetPortraitElement.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -16,8 +16,8 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/base/GameUIModuleValues.h"
-#include "game/client/ui/panels/SurveyWindow.h"
-#include "game/client/ui/panels/WebPageWindow.h"
+#include "game/client/ui/panels/web/SurveyWindow.h"
+#include "game/client/ui/panels/web/WebPageWindow.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/OwnedObjectQueryPanel.h"
+#include "game/client/ui/panels/objects/OwnedObjectQueryPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DataID.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/panels/OwnedObjectActionPanel.h"
+#include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/CountdownTooltipButton.h"
+#include "game/client/ui/panels/buttons/CountdownTooltipButton.h"
 
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/PlayerFlagButton.h"
+#include "game/client/ui/panels/buttons/PlayerFlagButton.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"

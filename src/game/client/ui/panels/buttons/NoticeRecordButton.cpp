@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/NoticeRecordButton.h"
+#include "game/client/ui/panels/buttons/NoticeRecordButton.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DBAccess.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/PetCommandBarElement.h"
+#include "game/client/ui/panels/pets/PetCommandBarElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/OwnedObjectActionPanel.h"
+#include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"

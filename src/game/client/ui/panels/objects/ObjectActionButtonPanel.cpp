@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/ObjectActionButtonPanel.h"
+#include "game/client/ui/panels/objects/ObjectActionButtonPanel.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"

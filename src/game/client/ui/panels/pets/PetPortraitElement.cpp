@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/PetPortraitElement.h"
+#include "game/client/ui/panels/pets/PetPortraitElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"

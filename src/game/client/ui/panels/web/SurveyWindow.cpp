@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/SurveyWindow.h"
+#include "game/client/ui/panels/web/SurveyWindow.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
