@@ -838,9 +838,10 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto ready = log.find(": Client ready");
     // The frame loop ran the manager's update in each of the three frames; the root, the first
     // screen's panel, text, button and game query panel, its text entry dialog with its input box,
-    // cost label and submit button, and its list box with its one item go.
+    // cost label and submit button, its survey window with its web view and close button, and its
+    // list box with its one item go.
     const auto released =
-        log.find("UIElementManager: the user interface was released (11 elements destroyed after 3 frames)");
+        log.find("UIElementManager: the user interface was released (14 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;
