@@ -6,6 +6,7 @@
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "core/time/Clock.h"
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
