@@ -10,7 +10,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/panels/GameElement_EntityDetail.h"
-#include "game/client/ui/panels/GamePanel_0ED.h"
+#include "game/client/ui/panels/RosterPermissionsPanel.h"
 #include "game/client/ui/panels/objects/ObjectActionButtonPanel.h"
 #include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/panels/objects/OwnedObjectQueryPanel.h"
@@ -51,7 +51,7 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         {OwnedObjectActionPanel::kClassId, {0xF}, {0xF, 0x1000027B}, true},
         {ObjectActionButtonPanel::kClassId, {0xF}, {0xF}, false},
         {OwnedObjectQueryPanel::kClassId, {0xF}, {0xF}, true},
-        {GamePanel_0ED::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
+        {RosterPermissionsPanel::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
         // Waiting for the login only while no player exists; in the world it binds the player.
         {PetPortraitElement::kClassId, {0xF, 0x15}, {0x15}, true},
         {PetCommandBarElement::kClassId, {0xF}, {}, true},
@@ -78,17 +78,13 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
 TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindingIn)
 {
     WorldEntity* player = entities.Make(0x020000000000000Aull);
-    auto* wide =
-        dynamic_cast<GamePanel_0ED*>(ui.World().Build(uitest::MakeDesc(0x6C00, GamePanel_0ED::kClassId, 0, 0, 8, 8)));
-    ASSERT_NE(wide, nullptr);
-    for (int i = 0; i < 19; ++i)
-        EXPECT_EQ(wide->GetWords()[i], 0u);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(wide->GetDataIds()[i], InvalidDID);
-    EXPECT_EQ(wide->GetShownId(), kInvalidEntityInstanceID);
-    EXPECT_EQ(wide->GetTables().third.Count(), 0u);
-    EXPECT_TRUE(wide->GetTablesWithList().list.empty());
-    EXPECT_EQ(wide->GetLastTable().Count(), 0u);
+    auto* roster = dynamic_cast<RosterPermissionsPanel*>(
+        ui.World().Build(uitest::MakeDesc(0x6C00, RosterPermissionsPanel::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(roster, nullptr);
+    EXPECT_FALSE(roster->IsOpen());
+    EXPECT_EQ(roster->GetEntryCount(), 0u);
+    EXPECT_EQ(roster->GetMaxEntries(), 0u);
+    EXPECT_FALSE(roster->GetEdits().HasEntries());
     auto* ids =
         dynamic_cast<ObjectActionButtonPanel*>(ui.World().Build(uitest::MakeDesc(0x6C01, ObjectActionButtonPanel::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(ids, nullptr);
