@@ -848,9 +848,10 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     const auto ready = log.find(": Client ready");
     // The frame loop ran the manager's update in each of the three frames; the root, the first
     // screen's panel, text, button and game query panel, its text entry dialog with its input box,
-    // cost label and submit button, and its list box with its one item go.
+    // cost label and submit button, its survey window with its web view and close button, and its
+    // list box with its one item go.
     const auto released =
-        log.find("UIElementManager: the user interface was released (11 elements destroyed after 3 frames)");
+        log.find("UIElementManager: the user interface was released (14 elements destroyed after 3 frames)");
     const auto cleanup = log.find("Device_WIN32::Cleanup: called.");
     ASSERT_NE(world, std::string::npos) << log;
     ASSERT_NE(ui, std::string::npos) << log;
@@ -933,7 +934,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
-    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 220 built, 252 stand-ins, screen 0x1000000E pending");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 229 built, 243 stand-ins, screen 0x1000000E pending");
     const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
     const auto torn = log.find("GameUIFlow: torn down");
     const auto released = log.find("UIElementManager: the user interface was released");
@@ -1028,13 +1029,16 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     const auto classes = log.find(
         "UIElementManager: layouts make text elements (class 16: yes), scroll bars (5: yes) and buttons (9: yes)");
     const auto built = log.find(
-        "UIMainFramework: the first screen built layout 0x22000001: 8 elements, 5 texts (2 buttons, 0 scroll bars)");
-    const auto game = log.find("GameUIElement: the first screen built 2 registered game class elements, 1 of them "
+        "UIMainFramework: the first screen built layout 0x22000001: 11 elements, 6 texts (3 buttons, 0 scroll bars)");
+    const auto game = log.find("GameUIElement: the first screen built 3 registered game class elements, 1 of them "
                                "query elements");
     // The text entry dialog beside the panel is the built class and binds its input box. (The
     // start-up data set's property table holds no disabled flag, so its submit state is not asked.)
     const auto dialog =
         log.find("TextEntryDialog: the first screen built 1 text entry dialogs, 1 with their input box, ");
+    // The survey window below finds its web view and waits, hidden, for a survey request.
+    const auto survey = log.find(
+        "SurveyWindow: the first screen built 1 survey windows, 1 with their web view, 1 hidden until a survey request");
     // The data set carries no font, so the texts and the buttons' labels draw no glyph.
     const auto drawn = log.find("UIElement_Text: text drawn 5 times (0 glyphs)");
     const auto dialogs = log.find("UIDialogs: dialog requests are served (none open, 0 waiting)");
@@ -1044,7 +1048,9 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     ASSERT_NE(game, std::string::npos) << log;
     ASSERT_NE(drawn, std::string::npos) << log;
     ASSERT_NE(dialog, std::string::npos) << log;
+    ASSERT_NE(survey, std::string::npos) << log;
     EXPECT_LT(game, dialog);
+    EXPECT_LT(dialog, survey);
     EXPECT_LT(built, game);
     EXPECT_LT(classes, built);
     EXPECT_LT(built, drawn);

@@ -172,6 +172,8 @@ public:
     void GetSupportAddress(RefString& out) const { out = m_supportAddress; }
     void GetSupportServiceAddress(RefString& out) const { out = m_supportServiceAddress; }
     void GetGameType(RefString& out) const { out = m_gameType; }
+    // The quest survey address ("surveyurl"): the game's application object keeps it; empty here.
+    virtual void GetSurveyUrl(RefString& out) const { out = RefString(); }
 
     // Data-file cache listeners: false without a data-file cache, when the registration
     // already has an owner (add) or when the cache does not hold it (remove).

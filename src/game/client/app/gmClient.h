@@ -54,7 +54,7 @@ public:
     RefString GetDefaultKeymapPath() const;
     bool IsKeymapInitialized() const { return m_keymapInitialized; }
 
-    void GetSurveyUrl(RefString& out) const { out = m_surveyUrl; }
+    void GetSurveyUrl(RefString& out) const override { out = m_surveyUrl; }
     const RefString& GetCharacterToPlay() const { return m_characterToPlay; }
     const RefString& GetCharacterToCreate() const { return m_characterToCreate; }
     // The character named at start-up ("user", else "create"); clears the start-up values

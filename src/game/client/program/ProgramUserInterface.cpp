@@ -56,6 +56,7 @@
 #include "game/client/ui/records/RecordLogPanel.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/panels/web/SurveyWindow.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/GameUIPanel.h"
@@ -257,6 +258,16 @@ void CountTextEntryDialogs(UIElement& root, unsigned& dialogs, unsigned& bound, 
     });
 }
 
+// The survey windows, those that found their web view and those hidden until a survey comes.
+void CountSurveyWindows(UIElement& root, unsigned& windows, unsigned& viewed, unsigned& hidden)
+{
+    ForEachElementOf<SurveyWindow>(root, [&](SurveyWindow& window) {
+        ++windows;
+        viewed += window.GetWebView() != nullptr ? 1 : 0;
+        hidden += window.IsVisible() ? 0 : 1;
+    });
+}
+
 // The record details views and the entries they list (none until a record log chooses a record).
 void CountRecordDetailsViews(UIElement& root, unsigned& views, unsigned& bound, unsigned& entries)
 {
@@ -310,12 +321,13 @@ public:
             ids.push_back(it.GetNode()->key);
         layout->Release();
         unsigned all = 0, texts = 0, buttons = 0, bars = 0, game = 0, queries = 0;
-        unsigned dialogs = 0, boundDialogs = 0, disabledDialogs = 0;
+        unsigned dialogs = 0, boundDialogs = 0, disabledDialogs = 0, surveys = 0, viewedSurveys = 0, hiddenSurveys = 0;
         for (UIElementID id : ids)
             if (UIElement* element = CreateElementFromLayout(did, id)) {
                 CountTextClasses(*element, all, texts, buttons, bars);
                 CountGameClasses(*element, game, queries);
                 CountTextEntryDialogs(*element, dialogs, boundDialogs, disabledDialogs);
+                CountSurveyWindows(*element, surveys, viewedSurveys, hiddenSurveys);
             }
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIMainFramework: the first screen built layout 0x%08X: %u elements, %u texts (%u buttons, "
@@ -330,6 +342,11 @@ public:
                              "TextEntryDialog: the first screen built %u text entry dialogs, %u with their input box, "
                              "%u with submit disabled while the text is empty\n",
                              dialogs, boundDialogs, disabledDialogs);
+        if (surveys != 0)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "SurveyWindow: the first screen built %u survey windows, %u with their web view, %u "
+                             "hidden until a survey request\n",
+                             surveys, viewedSurveys, hiddenSurveys);
         MakeControlList();
         OpenPanel();
     }

@@ -44,7 +44,7 @@ bool Build(const std::string& directory, const std::string& name, std::uint32_t 
 }
 
 // The first screen's layout: a panel holding a text, a button and one registered game class (a
-// query panel of class 0x10000027), and a text entry dialog beside it.
+// query panel of class 0x10000027), a text entry dialog beside it and a survey window below.
 std::vector<std::uint8_t> FirstScreenLayout(DID did)
 {
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -71,6 +71,11 @@ std::vector<std::uint8_t> FirstScreenLayout(DID did)
     dialog.AddChild(element(0x10000200, 16, 10, 25, 120, 20));
     dialog.AddChild(element(0x10000202, 9, 10, 45, 80, 20));
     layout->AddElement(dialog);
+    // A survey window (class 0x10000077) around its web view (class 12) and close button.
+    ElementDesc survey = element(0x10000020, 0x10000077, 0, 150, 200, 100);
+    survey.AddChild(element(0x10000208, 12, 5, 5, 190, 70));
+    survey.AddChild(element(0x10000209, 9, 5, 78, 60, 20));
+    layout->AddElement(survey);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout);
     layout->Release();
     return bytes;

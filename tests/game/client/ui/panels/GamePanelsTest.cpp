@@ -4,15 +4,21 @@
 
 #include <set>
 
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/GameElement_TargetStatus.h"
-#include "game/client/ui/panels/GamePanel_052.h"
-#include "game/client/ui/panels/GamePanel_0ED.h"
-#include "game/client/ui/panels/GamePanel_0F3.h"
-#include "game/client/ui/panels/GamePanel_0F6.h"
-#include "game/client/ui/panels/GamePanel_0FB.h"
+#include "game/client/ui/panels/GameElement_EntityDetail.h"
+#include "game/client/ui/panels/RosterPermissionsPanel.h"
+#include "game/client/ui/panels/objects/ObjectActionButtonPanel.h"
+#include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
+#include "game/client/ui/panels/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/panels/pets/PetCommandBarElement.h"
+#include "game/client/ui/panels/pets/PetPortraitElement.h"
+#include "game/client/ui/panels/ScriptedTextElement.h"
+#include "game/client/ui/panels/SearchFieldPanel.h"
+#include "game/client/ui/panels/TimedOfferElement.h"
 #include "support/gameui/GameUIClassProbe.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -42,13 +48,17 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
 {
     WorldEntity* player = entities.Make(0x0200000000000009ull);
     const PanelCase cases[] = {
-        {GamePanel_0FB::kClassId, {0xF}, {0xF}, false},
-        {GamePanel_0F6::kClassId, {0xF}, {0xF}, false},
-        {GamePanel_0F3::kClassId, {0xF}, {0xF}, false},
-        {GamePanel_0ED::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
+        {OwnedObjectActionPanel::kClassId, {0xF}, {0xF, 0x1000027B}, true},
+        {ObjectActionButtonPanel::kClassId, {0xF}, {0xF}, false},
+        {OwnedObjectQueryPanel::kClassId, {0xF}, {0xF}, true},
+        {RosterPermissionsPanel::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
         // Waiting for the login only while no player exists; in the world it binds the player.
-        {GamePanel_052::kClassId, {0xF, 0x15}, {0x15}, true},
-        {GameElement_TargetStatus::kClassId, {0xF}, {}, true},
+        {PetPortraitElement::kClassId, {0xF, 0x15}, {0x15}, true},
+        {PetCommandBarElement::kClassId, {0xF}, {}, true},
+        {GameElement_EntityDetail::kClassId, {0xF}, {0xF}, false},
+        // The watcher's own binding waits for the login; bound, the offer hears its notices.
+        {TimedOfferElement::kClassId, {}, {0x100001B9, 0x10000184, 0x100000AF, 0x100003C2, 0x10000261}, false},
+        {SearchFieldPanel::kClassId, {}, {0x15}, false},
     };
     UIElementID next = 0x6B00;
     for (const PanelCase& c : cases) {
@@ -68,26 +78,22 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
 TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindingIn)
 {
     WorldEntity* player = entities.Make(0x020000000000000Aull);
-    auto* wide =
-        dynamic_cast<GamePanel_0ED*>(ui.World().Build(uitest::MakeDesc(0x6C00, GamePanel_0ED::kClassId, 0, 0, 8, 8)));
-    ASSERT_NE(wide, nullptr);
-    for (int i = 0; i < 19; ++i)
-        EXPECT_EQ(wide->GetWords()[i], 0u);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(wide->GetDataIds()[i], InvalidDID);
-    EXPECT_EQ(wide->GetShownId(), kInvalidEntityInstanceID);
-    EXPECT_EQ(wide->GetTables().third.Count(), 0u);
-    EXPECT_TRUE(wide->GetTablesWithList().list.empty());
-    EXPECT_EQ(wide->GetLastTable().Count(), 0u);
+    auto* roster = dynamic_cast<RosterPermissionsPanel*>(
+        ui.World().Build(uitest::MakeDesc(0x6C00, RosterPermissionsPanel::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(roster, nullptr);
+    EXPECT_FALSE(roster->IsOpen());
+    EXPECT_EQ(roster->GetEntryCount(), 0u);
+    EXPECT_EQ(roster->GetMaxEntries(), 0u);
+    EXPECT_FALSE(roster->GetEdits().HasEntries());
     auto* ids =
-        dynamic_cast<GamePanel_0F6*>(ui.World().Build(uitest::MakeDesc(0x6C01, GamePanel_0F6::kClassId, 0, 0, 8, 8)));
+        dynamic_cast<ObjectActionButtonPanel*>(ui.World().Build(uitest::MakeDesc(0x6C01, ObjectActionButtonPanel::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(ids, nullptr);
     EXPECT_EQ(ids->GetFirstDataId(), InvalidDID);
     EXPECT_EQ(ids->GetSecondDataId(), InvalidDID);
-    EXPECT_FALSE(ids->GetFlag());
+    EXPECT_EQ(ids->GetObjectId(), kInvalidEntityInstanceID);
 
     auto* follower =
-        dynamic_cast<GamePanel_052*>(ui.World().Build(uitest::MakeDesc(0x6C02, GamePanel_052::kClassId, 0, 0, 8, 8)));
+        dynamic_cast<PetPortraitElement*>(ui.World().Build(uitest::MakeDesc(0x6C02, PetPortraitElement::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(follower, nullptr);
     EXPECT_EQ(follower->GetBoundPlayer(), kInvalidEntityInstanceID);
     follower->RecvNotice_LoginFinished();
@@ -97,12 +103,66 @@ TEST_F(GamePanelsFixture, theMembersStartEmptyAndThePlayerPanelLetsNoSecondBindi
     follower->RecvNotice_LoginFinished();
     EXPECT_EQ(follower->GetBoundPlayer(), player->instanceID);
     auto* early =
-        dynamic_cast<GamePanel_052*>(ui.World().Build(uitest::MakeDesc(0x6C03, GamePanel_052::kClassId, 0, 0, 8, 8)));
+        dynamic_cast<PetPortraitElement*>(ui.World().Build(uitest::MakeDesc(0x6C03, PetPortraitElement::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(early, nullptr);
     EXPECT_EQ(early->GetBoundPlayer(), player->instanceID) << "made in the world, it binds at once";
-    auto* target = dynamic_cast<GameElement_TargetStatus*>(
-        ui.World().Build(uitest::MakeDesc(0x6C04, GameElement_TargetStatus::kClassId, 0, 0, 8, 8)));
+    auto* target = dynamic_cast<PetCommandBarElement*>(
+        ui.World().Build(uitest::MakeDesc(0x6C04, PetCommandBarElement::kClassId, 0, 0, 8, 8)));
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetBoundPlayer(), player->instanceID);
     EXPECT_FALSE(target->IsVisible());
+}
+
+TEST_F(GamePanelsFixture, theWatchedPanelsAreHandedThePlayerAtOnceOrAfterTheLogin)
+{
+    auto* early = dynamic_cast<TimedOfferElement*>(
+        ui.World().Build(uitest::MakeDesc(0x6C10, TimedOfferElement::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetWatched(), kInvalidEntityInstanceID);
+    EXPECT_TRUE(early->GetBinding().IsWaitingForPlayer());
+
+    WorldEntity* player = entities.Make(0x020000000000000Cull);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(early->GetWatched(), player->instanceID) << "the login hands the player over";
+    auto* small = dynamic_cast<SearchFieldPanel*>(
+        ui.World().Build(uitest::MakeDesc(0x6C11, SearchFieldPanel::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->GetWatched(), player->instanceID);
+    EXPECT_FALSE(small->GetBinding().IsWaitingForPlayer());
+    auto* text = ui.World().Build(uitest::MakeDesc(0x6C12, ScriptedTextElement::kClassId, 0, 0, 8, 8));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->IsA(16), text);
+    EXPECT_EQ(dynamic_cast<ScriptedTextElement*>(text)->GetWatched(), player->instanceID)
+        << "its child update binds it";
+}
+
+TEST_F(GamePanelsFixture, theEntityDetailPanelTakesDropsOnlyOfElementsStandingForAnEntity)
+{
+    const std::pair<PropertyID, PropertyType> defs[] = {{GameElement_EntityDetail::kDroppedKind, PropertyType::Enum},
+                                                        {GameElement_EntityDetail::kDroppedEntity,
+                                                         PropertyType::InstanceID}};
+    for (const auto& [id, type] : defs)
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    UIElement* detail = ui.World().Build(uitest::MakeDesc(0x6C20, GameElement_EntityDetail::kClassId, 0, 0, 8, 8));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->IsDropTarget());
+    struct Case {
+        bool hasKind;
+        std::uint32_t kind;
+        bool hasEntity;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {true, 2, true, true}, {true, 3, true, false}, {false, 0, true, false}, {true, 2, false, false}};
+    UIElementID next = 0x6C21;
+    for (const Case& c : cases) {
+        UIElement* dragged = ui.World().Build(uitest::MakeDesc(next++, UIElement_Type14::kClassNumber, 0, 0, 8, 8));
+        if (c.hasKind) dragged->SetEnumProperty(GameElement_EntityDetail::kDroppedKind, c.kind);
+        if (c.hasEntity) dragged->SetInstanceIDProperty(GameElement_EntityDetail::kDroppedEntity, 0x0200000000000044ull);
+        EXPECT_EQ(GameElement_EntityDetail::AcceptsDrop(dragged, *detail), c.accepted) << c.kind << c.hasEntity;
+        EXPECT_EQ(detail->FindDropTarget(dragged) == detail, c.accepted);
+    }
+    EXPECT_FALSE(GameElement_EntityDetail::AcceptsDrop(nullptr, *detail));
 }

@@ -5,7 +5,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/ScriptSettingButton.h"
+#include "game/client/ui/panels/buttons/ScriptSettingButton.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/panels/ScriptSettingButton.h"
+#include "game/client/ui/panels/buttons/ScriptSettingButton.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
