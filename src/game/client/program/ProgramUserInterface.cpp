@@ -123,9 +123,14 @@ public:
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 1, dialog %u opened\n", request);
     }
-    void DialogClosed(std::uint32_t request, const PropertyCollection&) override
+    void DialogClosed(std::uint32_t request, const PropertyCollection& properties) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
+        // The owners of dialogs (option pages, prompt watchers) hear of the closing by number; the
+        // answer itself stays readable until the next dialog closes.
+        bool accepted = false;
+        properties.GetBool(dialogprop::kQuestionAnswer, accepted);
+        ECM_Client::SendNotice_00000015(request, accepted ? 1u : 0u);
     }
     void StartRangeCheck(std::uint64_t object, std::uint32_t request, float range) override
     {

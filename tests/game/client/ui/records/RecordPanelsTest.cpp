@@ -1,0 +1,588 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/records/ElementGroupA.h"
+#include "game/client/ui/records/ElementGroupB.h"
+#include "game/client/ui/records/PlayerLevelText.h"
+#include "game/client/ui/records/PlayerRefreshGroup.h"
+#include "game/client/ui/records/PlayerRefreshTarget.h"
+#include "game/client/ui/records/RecordPanelServices.h"
+#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/TextPromptWatcher.h"
+#include "game/client/ui/records/TierListPanel.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace record_panels_test {
+
+constexpr std::uint32_t kRefreshTargetClass = 0x7E000001;
+constexpr PropertyID kBagMember = 0x10006100; // an enumerated entry of a group array
+
+void DefineProperty(PropertyID id, PropertyType type)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+}
+
+std::u16string Shown(const StringInfo& text)
+{
+    RefWString literal;
+    text.GetLiteralText(literal, false);
+    return std::u16string(literal.GetView());
+}
+
+// Stands in for the watched status elements the refresh group refreshes.
+class RefreshProbe final : public UIElement, public PlayerRefreshTarget {
+public:
+    RefreshProbe(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
+    UIElement* IsA(std::uint32_t id) override { return id == PlayerRefreshGroup::kMemberClass ? this : nullptr; }
+    void RefreshForPlayer(WorldEntity* player) override { refreshedFor.push_back(player); }
+    std::vector<WorldEntity*> refreshedFor;
+    static UIElement* Make(LayoutDesc* layout, const ElementDesc& desc) { return new RefreshProbe(layout, desc); }
+};
+
+// Programmed answers of the panel scripts.
+class FakePanelServices final : public RecordPanelServices {
+public:
+    explicit FakePanelServices(uitest::UIWorld& ui) : m_ui(ui) { SetRecordPanelServices(this); }
+    ~FakePanelServices() override { SetRecordPanelServices(nullptr); }
+
+    bool FindLevelRecord(std::uint32_t level, DID& out) override
+    {
+        const auto it = levelRecords.find(level);
+        if (it == levelRecords.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool PromptLengthLimit(std::int32_t& out) override
+    {
+        out = 33;
+        return true;
+    }
+    void RunPromptChoice(WorldEntity* player) override { choices.push_back(player); }
+    void SubmitPromptText(WorldEntity*, const StringInfo& text) override { submitted.push_back(Shown(text)); }
+    std::int32_t ReachedTier(WorldEntity*, std::uint32_t key) override { return reached[key]; }
+    std::int32_t HighestTier(std::uint32_t key) override { return highest[key]; }
+    bool TierName(std::uint32_t key, std::int32_t tier, StringInfo& out) override
+    {
+        if (unnamed.count({key, tier}) != 0) return false;
+        const std::string name = "tier " + std::to_string(tier);
+        out.SetLiteral(RefWString(std::u16string(name.begin(), name.end()).c_str()), false);
+        return true;
+    }
+    UIElement* AddTemplateItem(UIElement_ListBox& list) override
+    {
+        ElementDesc desc = uitest::MakeDesc(0, TierListPanel::kEntryClass, 0, 0, 50, 10);
+        uitest::AddStates(desc, {TierListPanel::kOwnedState, TierListPanel::kMissingState});
+        desc.AddChild(uitest::MakeDesc(TierListPanel::kIconChild, 14, 0, 0, 8, 8));
+        desc.AddChild(uitest::MakeDesc(TierListPanel::kTierChild, 16, 10, 0, 8, 8));
+        desc.AddChild(uitest::MakeDesc(TierListPanel::kNameChild, 16, 20, 0, 30, 8));
+        UIElement* item = m_ui.Build(desc, nullptr);
+        return item != nullptr && list.AppendItem(item) ? item : nullptr;
+    }
+
+    std::map<std::uint32_t, DID> levelRecords;
+    std::vector<WorldEntity*> choices;
+    std::vector<std::u16string> submitted;
+    std::map<std::uint32_t, std::int32_t> reached, highest;
+    std::set<std::pair<std::uint32_t, std::int32_t>> unnamed;
+
+private:
+    uitest::UIWorld& m_ui;
+};
+
+// The records the tier list reads: each key's value and name.
+class FakeTierRecords final : public RecordScriptServices {
+public:
+    FakeTierRecords() { SetRecordScriptServices(this); }
+    ~FakeTierRecords() override { SetRecordScriptServices(nullptr); }
+    bool LoadRecord(DID record, PropertyCollection& out) override
+    {
+        const auto it = values.find(record);
+        if (it == values.end()) return false;
+        out.SetEnum(TierListPanel::kRecordKeyValue, it->second);
+        StringInfo name;
+        name.SetLiteral(RefWString(u"Climbing"), false);
+        out.SetStringInfo(TierListPanel::kRecordName, name);
+        return true;
+    }
+    std::map<DID, std::uint32_t> values;
+};
+
+struct PanelWorld {
+    PanelWorld()
+    {
+        for (PropertyID id : {ElementGroupA::kGroup, ElementGroupB::kGroup, PlayerRefreshGroup::kGroup, 0x10006101u})
+            DefineProperty(id, PropertyType::Struct);
+        for (PropertyID id : {ElementGroupA::kMembers, ElementGroupB::kMembers, PlayerRefreshGroup::kMembers,
+                              TierListPanel::kIconTable})
+            DefineProperty(id, PropertyType::Array);
+        for (PropertyID id : {kBagMember, ElementGroupB::kLeader, PlayerLevelText::kLevel, TierListPanel::kListId,
+                              TierListPanel::kCompanionId, TierListPanel::kRecordKeyValue, TierListPanel::kIconTableKey})
+            DefineProperty(id, PropertyType::Enum);
+        for (PropertyID id : {PlayerLevelText::kMarkerRecord, TierListPanel::kIconValue})
+            DefineProperty(id, PropertyType::UInt32);
+        DefineProperty(TierListPanel::kShowAll, PropertyType::Bool);
+        DefineProperty(dialogprop::kKind, PropertyType::Enum);
+        DefineProperty(dialogprop::kPromptText7, PropertyType::StringInfo);
+        DefineProperty(dialogprop::kPromptAnswer, PropertyType::StringInfo);
+        DefineProperty(dialogprop::kPromptFocus, PropertyType::Bool);
+        DefineProperty(dialogprop::kPromptMaxLength, PropertyType::Int);
+        DefineProperty(TierListPanel::kRebuildProperty, PropertyType::Int);
+        DefineProperty(TierListPanel::kRecordName, PropertyType::StringInfo);
+        controltest::AddControlProperties();
+        RegisterGameUIFactories(&ui.World().Manager());
+        ui.World().Manager().RegisterElementFactory(kRefreshTargetClass, &RefreshProbe::Make);
+    }
+    // A bag whose array member names the ids given (0 for an id that names nothing).
+    static PropertyValue Bag(PropertyID bagId, PropertyID arrayId, std::initializer_list<UIElementID> ids)
+    {
+        PropertyValue bag(bagId);
+        PropertyValue list(arrayId);
+        for (UIElementID id : ids) {
+            PropertyValue entry(kBagMember);
+            entry.SetEnum(id);
+            list.Append(entry);
+        }
+        bag.MakePayloadUnique()->SetMember(arrayId, list);
+        return bag;
+    }
+    static void SetMember(PropertyValue& bag, PropertyID id, UIElementID value)
+    {
+        PropertyValue member(id);
+        member.SetEnum(value);
+        bag.MakePayloadUnique()->SetMember(id, member);
+    }
+
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    FakePanelServices services{ui.World()};
+};
+
+struct RecordPanelsFixture : ::testing::Test, PanelWorld {
+    void SetUp() override
+    {
+        player = entities.Make(0x0100000000000009ull);
+        entities.SetLocalPlayer(player);
+    }
+    WorldEntity* player = nullptr;
+};
+
+} // namespace record_panels_test
+
+using namespace record_panels_test;
+
+TEST(RecordPanelRegistration, theGroupLevelAndTierClassesAreBuiltAndAnswerExactlyTheirIds)
+{
+    PanelWorld world;
+    const std::pair<std::uint32_t, std::set<std::uint32_t>> cases[] = {
+        {ElementGroupA::kClassId, {ElementGroupA::kClassId, 14}},
+        {ElementGroupB::kClassId, {ElementGroupB::kClassId, 14}},
+        {PlayerRefreshGroup::kClassId, {PlayerRefreshGroup::kClassId, 14}},
+        {PlayerLevelText::kClassId, {PlayerLevelText::kClassId, 14}},
+        {TierListPanel::kClassId, {TierListPanel::kClassId}}};
+    std::vector<std::uint32_t> probes = {0, 3, 4, 7, 9, 14, 16, 17};
+    for (const GameUIClassRow& row : kGameUIClassRows) probes.push_back(row.id);
+    UIElementID next = 0x7500;
+    for (const auto& [id, accepted] : cases) {
+        const GameUIClassRow* row = FindGameUIClassRow(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->standIn) << std::hex << id;
+        UIElement* element = world.ui.World().Build(uitest::MakeDesc(next++, id, 0, 0, 8, 8));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetClassNumber(), id);
+        for (std::uint32_t probe : probes)
+            EXPECT_EQ(element->IsA(probe) == element, accepted.count(probe) != 0) << std::hex << id << " " << probe;
+    }
+}
+
+TEST_F(RecordPanelsFixture, aGroupCollectsItsMembersOfTheirClassAndStopsAtTheFirstIdThatNamesNothing)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7510, ElementGroupA::kClassId, 0, 0, 100, 100);
+    desc.AddChild(uitest::MakeDesc(0x7511, ElementGroupA::kMemberClass, 0, 0, 10, 10));
+    desc.AddChild(uitest::MakeDesc(0x7512, 14, 0, 0, 10, 10)); // another class: skipped
+    desc.AddChild(uitest::MakeDesc(0x7513, ElementGroupA::kMemberClass, 0, 0, 10, 10));
+    desc.AddChild(uitest::MakeDesc(0x7514, ElementGroupA::kMemberClass, 0, 0, 10, 10));
+    auto* group = dynamic_cast<ElementGroupA*>(ui.World().Build(desc));
+    ASSERT_NE(group, nullptr);
+    group->SetProperty(Bag(ElementGroupA::kGroup, ElementGroupA::kMembers, {0x7511, 0x7512, 0x7513, 0x75FF, 0x7514}));
+    ASSERT_EQ(group->GetMembers().size(), 2u);
+    EXPECT_EQ(group->GetMembers()[0]->GetElementID(), 0x7511u);
+    EXPECT_EQ(group->GetMembers()[1]->GetElementID(), 0x7513u) << "0x7514 lies past the missing id";
+
+    // A bag applied again replaces the members; one without the array empties them.
+    group->SetProperty(Bag(ElementGroupA::kGroup, ElementGroupA::kMembers, {0x7514}));
+    ASSERT_EQ(group->GetMembers().size(), 1u);
+    group->SetProperty(PropertyValue(ElementGroupA::kGroup));
+    EXPECT_TRUE(group->GetMembers().empty());
+}
+
+TEST_F(RecordPanelsFixture, theSecondGroupReadsItsLeaderAndMembersOnceItsChildrenExistAndKeepsALeaderThatDoesNotResolve)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7520, ElementGroupB::kClassId, 0, 0, 100, 100);
+    PropertyValue bag = Bag(ElementGroupB::kGroup, ElementGroupB::kMembers, {0x7522, 0x7523});
+    SetMember(bag, ElementGroupB::kLeader, 0x7521);
+    desc.properties.Set(bag);
+    desc.AddChild(uitest::MakeDesc(0x7521, ElementGroupB::kLeaderClass, 0, 0, 10, 10));
+    desc.AddChild(uitest::MakeDesc(0x7522, ElementGroupB::kMemberClass, 0, 0, 10, 10));
+    desc.AddChild(uitest::MakeDesc(0x7523, 14, 0, 0, 10, 10));
+    auto* group = dynamic_cast<ElementGroupB*>(ui.World().Build(desc));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->GetLeader(), nullptr);
+    EXPECT_EQ(group->GetLeader()->GetElementID(), 0x7521u);
+    ASSERT_EQ(group->GetMembers().size(), 1u);
+    EXPECT_EQ(group->GetMembers()[0]->GetElementID(), 0x7522u);
+
+    PropertyValue other = Bag(ElementGroupB::kGroup, ElementGroupB::kMembers, {});
+    SetMember(other, ElementGroupB::kLeader, 0x75FF);
+    group->SetProperty(other);
+    ASSERT_NE(group->GetLeader(), nullptr) << "an id that names nothing keeps the leader";
+    EXPECT_TRUE(group->GetMembers().empty());
+    SetMember(other, ElementGroupB::kLeader, 0x7523);
+    group->SetProperty(other);
+    EXPECT_EQ(group->GetLeader(), nullptr) << "an element of another class is no leader";
+}
+
+TEST(RecordPanelGroups, aRefreshGroupRefreshesItsMembersWhenThePlayerAttachesAfterTheLogin)
+{
+    PanelWorld world;
+    ElementDesc desc = uitest::MakeDesc(0x7530, PlayerRefreshGroup::kClassId, 0, 0, 100, 100);
+    desc.properties.Set(PanelWorld::Bag(PlayerRefreshGroup::kGroup, PlayerRefreshGroup::kMembers, {0x7532, 0x75FF, 0x7533, 0x7534}));
+    ElementDesc marker = uitest::MakeDesc(PlayerRefreshGroup::kMarker, 14, 0, 0, 10, 10);
+    uitest::AddStates(marker, {PlayerRefreshGroup::kMarkerState});
+    desc.AddChild(marker);
+    desc.AddChild(uitest::MakeDesc(0x7532, kRefreshTargetClass, 0, 0, 10, 10));
+    desc.AddChild(uitest::MakeDesc(0x7533, 14, 0, 0, 10, 10));
+    desc.AddChild(uitest::MakeDesc(0x7534, kRefreshTargetClass, 0, 0, 10, 10));
+    auto* group = dynamic_cast<PlayerRefreshGroup*>(world.ui.World().Build(desc));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->GetBinding().IsWaitingForPlayer());
+    auto* first = dynamic_cast<RefreshProbe*>(group->FindDescendant(0x7532));
+    auto* second = dynamic_cast<RefreshProbe*>(group->FindDescendant(0x7534));
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_TRUE(first->refreshedFor.empty());
+
+    WorldEntity* player = world.entities.Make(0x010000000000000Aull);
+    world.entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(group->GetRefreshedCount(), 2u) << "a missing id in the middle is skipped, not the end";
+    EXPECT_EQ(first->refreshedFor, std::vector<WorldEntity*>{player});
+    EXPECT_EQ(second->refreshedFor, std::vector<WorldEntity*>{player});
+    EXPECT_EQ(group->FindDescendant(PlayerRefreshGroup::kMarker)->GetState(), PlayerRefreshGroup::kMarkerState);
+}
+
+TEST_F(RecordPanelsFixture, aRefreshGroupWithoutItsBagRefreshesNothingAndLeavesItsMarker)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7538, PlayerRefreshGroup::kClassId, 0, 0, 100, 100);
+    desc.AddChild(uitest::MakeDesc(PlayerRefreshGroup::kMarker, 14, 0, 0, 10, 10));
+    auto* group = dynamic_cast<PlayerRefreshGroup*>(ui.World().Build(desc));
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->GetBinding().IsWaitingForPlayer()) << "the player existed: bound at once";
+    EXPECT_EQ(group->GetRefreshedCount(), 0u);
+    EXPECT_NE(group->FindDescendant(PlayerRefreshGroup::kMarker)->GetState(), PlayerRefreshGroup::kMarkerState);
+}
+
+namespace record_panels_test {
+
+PlayerLevelText* MakeLevelText(uitest::UIWorld& world, UIElementID id)
+{
+    ElementDesc desc = uitest::MakeDesc(id, PlayerLevelText::kClassId, 0, 0, 60, 20);
+    desc.AddChild(uitest::MakeDesc(PlayerLevelText::kNumberText, 16, 0, 0, 30, 20));
+    desc.AddChild(uitest::MakeDesc(PlayerLevelText::kRecordMarker, 14, 30, 0, 20, 20));
+    return dynamic_cast<PlayerLevelText*>(world.Build(desc));
+}
+
+StringInfo LiteralText(const char16_t* text)
+{
+    StringInfo out;
+    out.SetLiteral(RefWString(text), false);
+    return out;
+}
+
+} // namespace record_panels_test
+
+TEST(RecordPanelLevelText, staysHiddenUntilTheLoginAndThenShowsTheValuePlusOne)
+{
+    PanelWorld world;
+    PlayerLevelText* text = MakeLevelText(world.ui.World(), 0x7540);
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->IsVisible());
+    WorldEntity* player = world.entities.Make(0x010000000000000Bull);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, PlayerLevelText::kLevel, 4));
+    world.entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_TRUE(text->IsVisible());
+    ASSERT_NE(text->GetNumberText(), nullptr);
+    const StringInfo shown = PlayerLevelText::NumberText(4);
+    EXPECT_EQ(shown.GetToken(), PlayerLevelText::kNumberToken);
+    const auto* number = dynamic_cast<const IntVariable*>(shown.FindVariable(PlayerLevelText::kNumberVariable));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->value, 5) << "shown one-based";
+    EXPECT_TRUE(text->GetNumberText()->IsVisible());
+    EXPECT_FALSE(text->GetRecordMarker()->IsVisible()) << "no record for the value";
+    EXPECT_TRUE(EntityProperties::IsListening(player, text, PlayerLevelText::kLevel));
+}
+
+TEST_F(RecordPanelsFixture, aLevelWithARecordShowsTheMarkerInsteadOfTheNumberAndFollowsTheValue)
+{
+    services.levelRecords[7] = 0x7A000007;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, PlayerLevelText::kLevel, 6));
+    PlayerLevelText* text = MakeLevelText(ui.World(), 0x7544);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsVisible()) << "made after the login: attached at once";
+    EXPECT_FALSE(text->GetRecordMarker()->IsVisible());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, PlayerLevelText::kLevel, 7));
+    EXPECT_FALSE(text->GetNumberText()->IsVisible());
+    EXPECT_TRUE(text->GetRecordMarker()->IsVisible());
+    DataID held;
+    ASSERT_TRUE(text->GetRecordMarker()->GetDataIDProperty(PlayerLevelText::kMarkerRecord, held));
+    EXPECT_EQ(held.did, 0x7A000007u);
+
+    // The player's removal ends the listening; a later change leaves the text as it was.
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+    EXPECT_FALSE(EntityProperties::IsListening(player, text, PlayerLevelText::kLevel));
+}
+
+TEST_F(RecordPanelsFixture, aLevelTextWithoutChildrenShowsItselfAndTouchesNothing)
+{
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, PlayerLevelText::kLevel, 2));
+    auto* text = dynamic_cast<PlayerLevelText*>(ui.World().Build(uitest::MakeDesc(0x7548, PlayerLevelText::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsVisible());
+    EXPECT_EQ(text->GetNumberText(), nullptr);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, PlayerLevelText::kLevel, 3));
+}
+
+struct PromptFixture : RecordPanelsFixture {
+    void SetUp() override
+    {
+        RecordPanelsFixture::SetUp();
+        ResetUIDialogs();
+        context = ui.Plain(0x7550, 0, 0, 10, 10);
+    }
+    void TearDown() override { ResetUIDialogs(); }
+    static void Command(UIElement& element, std::uintptr_t choice)
+    {
+        UIMessage message;
+        message.type = TextPromptWatcher::kContextCommand;
+        message.target = &element;
+        message.param1 = choice;
+        element.SendMessage(message);
+    }
+    // Closes the open prompt with the text given (null: no text at all).
+    static void Answer(const char16_t* text)
+    {
+        UIDialog* dialog = GetOpenUIDialog();
+        ASSERT_NE(dialog, nullptr);
+        const std::uint32_t request = dialog->GetRequest();
+        if (text != nullptr) dialog->Properties().SetStringInfo(dialogprop::kPromptAnswer, LiteralText(text));
+        CloseUIDialog(request);
+        ECM_Client::SendNotice_00000015(request, 0);
+    }
+    UIElement* context = nullptr;
+};
+
+TEST_F(PromptFixture, theFirstChoiceRunsItsScriptAndAnyCommandEndsTheWatch)
+{
+    TextPromptWatcher watcher;
+    watcher.Watch(context);
+    Command(*context, 0x12345);
+    EXPECT_EQ(watcher.GetWatchedElement(), nullptr) << "another command ends the watch too";
+    EXPECT_TRUE(services.choices.empty());
+    watcher.Watch(context);
+    Command(*context, TextPromptWatcher::kChoiceScript);
+    EXPECT_EQ(services.choices, std::vector<WorldEntity*>{player});
+    Command(*context, TextPromptWatcher::kChoiceScript);
+    EXPECT_EQ(services.choices.size(), 1u) << "no longer watching";
+    EXPECT_EQ(GetOpenUIDialog(), nullptr);
+}
+
+TEST_F(PromptFixture, thePromptSendsAnEnteredTextAndNothingForAnEmptyOne)
+{
+    TextPromptWatcher watcher;
+    watcher.Watch(context);
+    Command(*context, TextPromptWatcher::kChoicePrompt);
+    ASSERT_NE(watcher.GetRequest(), 0u);
+    UIDialog* dialog = GetOpenUIDialog();
+    ASSERT_NE(dialog, nullptr);
+    std::uint32_t kind = 0;
+    std::int32_t limit = 0;
+    StringInfo prompt;
+    EXPECT_TRUE(dialog->Properties().GetEnum(dialogprop::kKind, kind) && kind == TextPromptWatcher::kTextEntryKind);
+    EXPECT_TRUE(dialog->Properties().GetInt(dialogprop::kPromptMaxLength, limit) && limit == 32);
+    EXPECT_TRUE(dialog->Properties().GetStringInfo(dialogprop::kPromptText7, prompt) &&
+                prompt.GetToken() == TextPromptWatcher::kPromptToken);
+    Answer(u"");
+    EXPECT_TRUE(services.submitted.empty());
+    EXPECT_EQ(watcher.GetRequest(), 0u);
+
+    watcher.Watch(context);
+    Command(*context, TextPromptWatcher::kChoicePrompt);
+    ECM_Client::SendNotice_00000015(watcher.GetRequest() + 5, 0); // another dialog's closing
+    EXPECT_NE(watcher.GetRequest(), 0u);
+    Answer(u"Brave banner");
+    EXPECT_EQ(services.submitted, std::vector<std::u16string>{u"Brave banner"});
+    EXPECT_EQ(TextPromptWatcher::OpenPromptCount(), 0u);
+}
+
+TEST_F(PromptFixture, oneWatchersEndClosesOnlyItsOwnPromptAndASecondCannotOpenWhileOneIsOpen)
+{
+    TextPromptWatcher first;
+    ASSERT_TRUE(first.OpenPrompt());
+    const std::uint32_t request = first.GetRequest();
+    {
+        TextPromptWatcher second;
+        EXPECT_FALSE(second.OpenPrompt()) << "one prompt at a time";
+        EXPECT_EQ(second.GetRequest(), 0u);
+    }
+    ASSERT_NE(GetOpenUIDialog(), nullptr) << "the second watcher's end leaves the first one's prompt";
+    EXPECT_EQ(GetOpenUIDialog()->GetRequest(), request);
+    Answer(u"kept");
+    EXPECT_EQ(services.submitted, std::vector<std::u16string>{u"kept"});
+
+    {
+        TextPromptWatcher third;
+        ASSERT_TRUE(third.OpenPrompt());
+    }
+    EXPECT_EQ(GetOpenUIDialog(), nullptr) << "a watcher closes its own prompt when it ends";
+    EXPECT_EQ(TextPromptWatcher::OpenPromptCount(), 0u);
+    TextPromptWatcher fourth;
+    EXPECT_TRUE(fourth.OpenPrompt());
+}
+
+namespace record_panels_test {
+
+constexpr std::uint32_t kClimbKey = 0x7B000001, kSwimKey = 0x7B000002;
+
+struct TierFixture : RecordPanelsFixture {
+    TierListPanel* Panel(UIElementID id, bool showAll)
+    {
+        ElementDesc desc = uitest::MakeDesc(id, TierListPanel::kClassId, 0, 0, 200, 200);
+        PropertyValue list(TierListPanel::kListId), companion(TierListPanel::kCompanionId), all(TierListPanel::kShowAll);
+        list.SetEnum(id + 1);
+        companion.SetEnum(id + 2);
+        all.SetBool(showAll);
+        desc.properties.Set(list);
+        desc.properties.Set(companion);
+        desc.properties.Set(all);
+        desc.AddChild(uitest::MakeDesc(id + 1, UIElement_ListBox::kClassNumber, 0, 0, 200, 180));
+        desc.AddChild(uitest::MakeDesc(id + 2, TierListPanel::kCompanionClass, 0, 180, 20, 20));
+        return dynamic_cast<TierListPanel*>(ui.World().Build(desc));
+    }
+    // The items' tier texts and states.
+    static std::vector<std::pair<std::u16string, StateID>> Items(TierListPanel& panel)
+    {
+        std::vector<std::pair<std::u16string, StateID>> out;
+        for (std::int32_t i = 0; i < panel.GetList()->GetItemCount(); ++i) {
+            UIElement* item = panel.GetList()->GetItem(i);
+            auto* tier = dynamic_cast<UIElement_Text*>(item->FindDescendant(TierListPanel::kTierChild));
+            out.emplace_back(std::u16string(tier->GetText().GetView()), item->GetState());
+        }
+        return out;
+    }
+    void GiveIcon(std::uint32_t value, DID icon)
+    {
+        PropertyValue table(TierListPanel::kIconTable);
+        PropertyValue entry(0x10006101);
+        PropertyValue key(TierListPanel::kIconTableKey), image(TierListPanel::kIconValue);
+        key.SetEnum(value);
+        image.SetUInt(icon);
+        entry.MakePayloadUnique()->SetMember(key.GetPropertyID(), key);
+        entry.MakePayloadUnique()->SetMember(image.GetPropertyID(), image);
+        table.Append(entry);
+        EntityProperties::Set(player, table);
+    }
+    FakeTierRecords records;
+};
+
+} // namespace record_panels_test
+
+TEST_F(TierFixture, theListShowsTiersFromTwoToTheReachedOrTheHighestWithTheirStates)
+{
+    records.values[kClimbKey] = 21;
+    records.values[kSwimKey] = 22;
+    GiveIcon(21, 0x06001234);
+    services.reached[kClimbKey] = 3;
+    services.highest[kClimbKey] = 11;
+    services.reached[kSwimKey] = 1;
+    services.highest[kSwimKey] = 2;
+    services.unnamed.insert({kClimbKey, 5});
+
+    TierListPanel* reached = Panel(0x7560, true);
+    ASSERT_NE(reached, nullptr);
+    ASSERT_NE(reached->GetCompanion(), nullptr);
+    reached->AddKey(kClimbKey);
+    reached->AddKey(kSwimKey);
+    using Listed = std::vector<std::pair<std::u16string, StateID>>;
+    EXPECT_EQ(Items(*reached), (Listed{{u"2", TierListPanel::kOwnedState}, {u"3", TierListPanel::kOwnedState}}))
+        << "a key reached at tier 1 lists nothing";
+
+    TierListPanel* all = Panel(0x7570, false);
+    all->AddKey(kClimbKey);
+    const Listed listed = Items(*all);
+    ASSERT_EQ(listed.size(), 9u) << "tiers 2 to 11 but the unnamed tier 5";
+    EXPECT_EQ(listed[1], (std::pair<std::u16string, StateID>{u"3", TierListPanel::kOwnedState}));
+    EXPECT_EQ(listed[2], (std::pair<std::u16string, StateID>{u"4", TierListPanel::kMissingState}));
+    EXPECT_EQ(listed.back().first, u"11") << "tier 10 and beyond are numbers, not the characters after '9'";
+
+    UIElement* first = all->GetList()->GetItem(0);
+    EXPECT_EQ(first->FindDescendant(TierListPanel::kIconChild)->GetActionRunner().Count(), 1u) << "the icon is shown";
+    auto* name = dynamic_cast<UIElement_Text*>(first->FindDescendant(TierListPanel::kNameChild));
+    EXPECT_EQ(std::u16string(name->GetText().GetView()), u"tier 2");
+    bool tooltip = true;
+    EXPECT_TRUE(first->GetBoolProperty(uiprop::kShowsTooltip, tooltip) && !tooltip)
+        << "a tooltip whose token does not resolve turns tooltips off";
+}
+
+TEST_F(TierFixture, aKeyWithoutIconLeavesTheTierTextAndTheListFollowsThePlayerAndItsNotices)
+{
+    records.values[kSwimKey] = 22;
+    services.reached[kSwimKey] = 2;
+    services.highest[kSwimKey] = 4;
+    TierListPanel* panel = Panel(0x7580, false);
+    panel->AddKey(kSwimKey);
+    panel->AddKey(kSwimKey);
+    EXPECT_EQ(panel->GetKeys().size(), 1u);
+    ASSERT_EQ(panel->GetList()->GetItemCount(), 3);
+    auto* tier = dynamic_cast<UIElement_Text*>(panel->GetList()->GetItem(0)->FindDescendant(TierListPanel::kTierChild));
+    EXPECT_EQ(std::u16string(tier->GetText().GetView()), u"") << "no icon: the tier text stays empty";
+    EXPECT_EQ(panel->GetList()->GetItem(0)->FindDescendant(TierListPanel::kIconChild)->GetActionRunner().Count(), 0u);
+
+    services.highest[kSwimKey] = 5;
+    panel->OnKeyNotice(kClimbKey, false);
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 3) << "another key's notice";
+    panel->OnKeyNotice(kSwimKey, false);
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 4);
+    services.highest[kSwimKey] = 3;
+    EXPECT_TRUE(EntityProperties::IsListening(player, panel, TierListPanel::kRebuildProperty));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, TierListPanel::kRebuildProperty, 1));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, TierListPanel::kRebuildProperty, 2));
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 2);
+    panel->RemoveKey(kSwimKey);
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 0);
+}
+
+TEST_F(TierFixture, aTierListWithoutItsListDoesNothing)
+{
+    auto* panel = dynamic_cast<TierListPanel*>(ui.World().Build(uitest::MakeDesc(0x7590, TierListPanel::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(panel, nullptr);
+    panel->AddKey(kClimbKey);
+    EXPECT_EQ(panel->GetList(), nullptr);
+}
