@@ -47,6 +47,8 @@
 #include "game/client/ui/records/ElementGroupB.h"
 #include "game/client/ui/records/PlayerLevelText.h"
 #include "game/client/ui/records/PlayerRefreshGroup.h"
+#include "game/client/ui/records/ProgressListPanel.h"
+#include "game/client/ui/records/ProgressMeterPanel.h"
 #include "game/client/ui/records/RecordDetailsView.h"
 #include "game/client/ui/records/RecordLogEntry.h"
 #include "game/client/ui/records/RecordLogPanel.h"

@@ -83,9 +83,10 @@ bool RecordPanelServices::ProgressRecordAt(std::uint32_t index, ProgressRecordIn
 {
     const TextPairRecord record = InvokeScript_0769_0007(AsScriptInt(index));
     out.id = record.extraID;
-    out.currentStep = AsScriptInt(record.firstNumber);
+    out.positionProperty = record.firstNumber;
+    out.currentStep = AsScriptInt(record.secondNumber);
     out.name = record.firstText;
-    return out.id != 0;
+    return true;
 }
 
 bool RecordPanelServices::ProgressStepName(std::uint32_t record, std::int32_t step, StringInfo& out)

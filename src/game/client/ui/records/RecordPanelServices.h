@@ -15,10 +15,12 @@ class UIElement;
 class UIElement_ListBox;
 class WorldEntity;
 
-// One progress record of the progress lists: its id, the step it is at and its name.
+// One progress record of the progress lists: its id (its owner; 0 for none), the player
+// property that holds its position, the step it is at and its name.
 struct ProgressRecordInfo {
     std::uint32_t id = 0;
-    std::int32_t currentStep = 0;
+    std::uint32_t positionProperty = 0;
+    std::int32_t currentStep = -1;
     StringInfo name;
 };
 

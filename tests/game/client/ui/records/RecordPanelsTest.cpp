@@ -23,6 +23,9 @@
 #include "game/client/ui/records/PlayerLevelText.h"
 #include "game/client/ui/records/PlayerRefreshGroup.h"
 #include "game/client/ui/records/PlayerRefreshTarget.h"
+#include "game/client/ui/records/ProgressListPanel.h"
+#include "game/client/ui/records/ProgressMeterPanel.h"
+#include "game/client/ui/elements/lists/FilteredListBox.h"
 #include "game/client/ui/records/RecordPanelServices.h"
 #include "game/client/ui/records/RecordScriptServices.h"
 #include "game/client/ui/records/TextPromptWatcher.h"
@@ -97,6 +100,33 @@ public:
         return item != nullptr && list.AppendItem(item) ? item : nullptr;
     }
 
+    std::int64_t ProgressThreshold() override { return threshold; }
+    std::vector<std::uint32_t> ProgressRecords() override { return progressRecords; }
+    bool AcceptsProgressRecord(std::uint32_t record) override { return refused.count(record) == 0; }
+    std::int32_t LastProgressStep(std::uint32_t record) override { return lastSteps[record]; }
+    bool ProgressRecordAt(std::uint32_t index, ProgressRecordInfo& out) override
+    {
+        const auto it = progress.find(index);
+        if (it == progress.end()) return false;
+        out = it->second;
+        return true;
+    }
+    UIElement* MakeMappedElement(std::uint32_t layoutKey, std::uint32_t elementId) override
+    {
+        mapped.emplace_back(layoutKey, elementId);
+        ElementDesc desc = uitest::MakeDesc(0, mappedClass, 0, 0, 100, 10);
+        desc.AddChild(uitest::MakeDesc(ProgressMeterPanel::kMeter, 17, 0, 0, 100, 10));
+        desc.AddChild(uitest::MakeDesc(ProgressMeterPanel::kLinked, ProgressMeterPanel::kLinkedClass, 0, 0, 10, 10));
+        return m_ui.Build(desc, nullptr);
+    }
+
+    std::int64_t threshold = 0;
+    std::vector<std::uint32_t> progressRecords;
+    std::set<std::uint32_t> refused;
+    std::map<std::uint32_t, std::int32_t> lastSteps;
+    std::map<std::uint32_t, ProgressRecordInfo> progress;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> mapped;
+    std::uint32_t mappedClass = ProgressMeterPanel::kClassId;
     std::map<std::uint32_t, DID> levelRecords;
     std::vector<WorldEntity*> choices;
     std::vector<std::u16string> submitted;
@@ -139,6 +169,10 @@ struct PanelWorld {
         for (PropertyID id : {PlayerLevelText::kMarkerRecord, TierListPanel::kIconValue})
             DefineProperty(id, PropertyType::UInt32);
         DefineProperty(TierListPanel::kShowAll, PropertyType::Bool);
+        DefineProperty(ProgressListPanel::kKnown, PropertyType::Bool);
+        DefineProperty(ProgressListPanel::kPosition, PropertyType::Int64);
+        DefineProperty(ProgressListPanel::kSearchText, PropertyType::StringInfo);
+        DefineProperty(ProgressMeterPanel::kLinkedId, PropertyType::UInt32);
         DefineProperty(dialogprop::kKind, PropertyType::Enum);
         DefineProperty(dialogprop::kPromptText7, PropertyType::StringInfo);
         DefineProperty(dialogprop::kPromptAnswer, PropertyType::StringInfo);
@@ -197,7 +231,9 @@ TEST(RecordPanelRegistration, theGroupLevelAndTierClassesAreBuiltAndAnswerExactl
         {ElementGroupB::kClassId, {ElementGroupB::kClassId, 14}},
         {PlayerRefreshGroup::kClassId, {PlayerRefreshGroup::kClassId, 14}},
         {PlayerLevelText::kClassId, {PlayerLevelText::kClassId, 14}},
-        {TierListPanel::kClassId, {TierListPanel::kClassId}}};
+        {TierListPanel::kClassId, {TierListPanel::kClassId}},
+        {ProgressListPanel::kClassId, {ProgressListPanel::kClassId, 14}},
+        {ProgressMeterPanel::kClassId, {ProgressMeterPanel::kClassId, 14}}};
     std::vector<std::uint32_t> probes = {0, 3, 4, 7, 9, 14, 16, 17};
     for (const GameUIClassRow& row : kGameUIClassRows) probes.push_back(row.id);
     UIElementID next = 0x7500;
@@ -585,4 +621,133 @@ TEST_F(TierFixture, aTierListWithoutItsListDoesNothing)
     ASSERT_NE(panel, nullptr);
     panel->AddKey(kClimbKey);
     EXPECT_EQ(panel->GetList(), nullptr);
+}
+
+namespace record_panels_test {
+
+struct ProgressFixture : RecordPanelsFixture {
+    void SetUp() override
+    {
+        RecordPanelsFixture::SetUp();
+        services.threshold = 100;
+        services.progressRecords = {3, 4, 5};
+        services.refused = {5};
+        for (std::uint32_t record : {3u, 4u, 5u}) {
+            ProgressRecordInfo info;
+            info.id = 0x7C000000 + record;
+            info.currentStep = 1;
+            info.name = LiteralText(record == 3 ? u"Harvest" : u"Hunt");
+            services.progress[record] = info;
+            services.lastSteps[record] = 1;
+        }
+    }
+    ProgressListPanel* Panel(UIElementID id)
+    {
+        ElementDesc desc = uitest::MakeDesc(id, ProgressListPanel::kClassId, 0, 0, 200, 200);
+        desc.AddChild(uitest::MakeDesc(ProgressListPanel::kRecordList, FilteredListBox::kClassId, 0, 0, 200, 150));
+        for (UIElementID child : {ProgressListPanel::kLacksChild, ProgressListPanel::kHoldsChild,
+                                  ProgressListPanel::kIncompleteChild})
+            desc.AddChild(uitest::MakeDesc(child, 14, 0, 160, 10, 10));
+        return dynamic_cast<ProgressListPanel*>(ui.World().Build(desc));
+    }
+    static bool Shows(ProgressListPanel& panel, UIElementID child) { return panel.FindDescendant(child)->IsVisible(); }
+};
+
+} // namespace record_panels_test
+
+TEST_F(ProgressFixture, theListHoldsEveryAcceptedRecordOnceAndTheIndicatorFollowsTheIncompleteOnes)
+{
+    services.lastSteps[4] = 3;
+    ProgressListPanel* panel = Panel(0x75A0);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetRecordList(), nullptr);
+    EXPECT_EQ(panel->GetThreshold(), 100);
+    ASSERT_EQ(panel->GetRecordList()->GetItemCount(), 2) << "record 5 is refused";
+    EXPECT_EQ(services.mapped.front(), (std::pair<std::uint32_t, std::uint32_t>{ProgressListPanel::kItemLayout,
+                                                                                ProgressListPanel::kItemElement}));
+    ProgressMeterPanel* item = panel->FindItem(4);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetRecordId(), 0x7C000004u);
+    DataID linked;
+    ASSERT_TRUE(item->FindDescendant(ProgressMeterPanel::kLinked)->GetDataIDProperty(ProgressMeterPanel::kLinkedId, linked));
+    EXPECT_EQ(linked.did, 0x7C000004u);
+    EXPECT_FALSE(panel->AddRecord(4)) << "listed once";
+    EXPECT_EQ(panel->GetRecordList()->GetItemCount(), 2);
+    EXPECT_TRUE(panel->HasIncomplete());
+    EXPECT_TRUE(Shows(*panel, ProgressListPanel::kIncompleteChild));
+    EXPECT_TRUE(Shows(*panel, ProgressListPanel::kLacksChild));
+    EXPECT_FALSE(Shows(*panel, ProgressListPanel::kHoldsChild));
+
+    // Record 4 done: the change clears the flag; removing record 3 takes its item away.
+    services.lastSteps[4] = 1;
+    panel->OnRecordChanged(4);
+    EXPECT_FALSE(panel->HasIncomplete());
+    EXPECT_FALSE(Shows(*panel, ProgressListPanel::kIncompleteChild));
+    panel->OnRecordRemoved(3);
+    EXPECT_EQ(panel->FindItem(3), nullptr);
+    EXPECT_EQ(panel->GetRecordList()->GetItemCount(), 1);
+    panel->OnRecordRemoved(3);
+
+    // The player gains 0x10003E96: the other child shows and the listener goes.
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, ProgressListPanel::kKnown, true));
+    EXPECT_FALSE(Shows(*panel, ProgressListPanel::kLacksChild));
+    EXPECT_TRUE(Shows(*panel, ProgressListPanel::kHoldsChild));
+    EXPECT_FALSE(EntityProperties::IsListening(player, panel, ProgressListPanel::kKnown));
+}
+
+TEST_F(ProgressFixture, theIndicatorStaysHiddenOnceThePositionReachesTheThreshold)
+{
+    services.lastSteps[3] = 4;
+    ProgressListPanel* panel = Panel(0x75B0);
+    ASSERT_TRUE(panel->HasIncomplete());
+    EXPECT_TRUE(Shows(*panel, ProgressListPanel::kIncompleteChild));
+    PropertyValue position(ProgressListPanel::kPosition);
+    ASSERT_TRUE(position.SetInt64(100));
+    ASSERT_TRUE(EntityProperties::Set(player, position));
+    EXPECT_TRUE(panel->IsThresholdReached());
+    EXPECT_FALSE(Shows(*panel, ProgressListPanel::kIncompleteChild));
+    services.lastSteps[4] = 9;
+    panel->OnRecordChanged(4);
+    EXPECT_FALSE(Shows(*panel, ProgressListPanel::kIncompleteChild)) << "whatever the records say";
+}
+
+TEST_F(ProgressFixture, aPlayerWhoHoldsTheKnownFlagKeepsBothChildrenAsTheLayoutLeftThem)
+{
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, ProgressListPanel::kKnown, true));
+    ProgressListPanel* panel = Panel(0x75C0);
+    EXPECT_TRUE(Shows(*panel, ProgressListPanel::kLacksChild));
+    EXPECT_TRUE(Shows(*panel, ProgressListPanel::kHoldsChild));
+    EXPECT_FALSE(EntityProperties::IsListening(player, panel, ProgressListPanel::kKnown));
+
+    // Items of another class are not listed; a list-less panel lists nothing.
+    services.mappedClass = 14;
+    EXPECT_FALSE(panel->AddRecord(9));
+    auto* bare = dynamic_cast<ProgressListPanel*>(ui.World().Build(uitest::MakeDesc(0x75C8, ProgressListPanel::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->AddRecord(3));
+}
+
+TEST_F(ProgressFixture, aMeterWithFourZeroNumbersShowsTheEmptyTooltip)
+{
+    ElementDesc desc = uitest::MakeDesc(0x75D0, ProgressMeterPanel::kClassId, 0, 0, 100, 10);
+    desc.AddChild(uitest::MakeDesc(ProgressMeterPanel::kMeter, 17, 0, 0, 100, 10));
+    auto* meter = dynamic_cast<ProgressMeterPanel*>(ui.World().Build(desc));
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(meter->GetMeter(), nullptr);
+    StringInfo tooltip;
+    meter->SetMeterTooltip(0, 0, 0, 0);
+    ASSERT_TRUE(meter->GetMeter()->GetStringInfoProperty(ProgressMeterPanel::kMeterTooltip, tooltip));
+    EXPECT_EQ(tooltip.GetToken(), ProgressMeterPanel::kEmptyToken);
+    meter->SetMeterTooltip(0, 0, 0, 2);
+    ASSERT_TRUE(meter->GetMeter()->GetStringInfoProperty(ProgressMeterPanel::kMeterTooltip, tooltip));
+    EXPECT_EQ(tooltip.GetToken(), ProgressMeterPanel::kCountToken);
+    EXPECT_NE(tooltip.FindVariable(ProgressMeterPanel::kMaximumVariable), nullptr);
+
+    // A record the scripts do not give leaves the panel without an id; a count for another
+    // index changes nothing.
+    meter->SelectRecord(42);
+    EXPECT_EQ(meter->GetRecordId(), 0u);
+    EXPECT_EQ(meter->CurrentStep(), -1);
+    meter->OnCountStep(41);
+    meter->OnCountFraction(42);
 }
