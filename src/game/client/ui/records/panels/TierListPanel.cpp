@@ -1,4 +1,4 @@
-#include "game/client/ui/records/TierListPanel.h"
+#include "game/client/ui/records/panels/TierListPanel.h"
 
 #include <algorithm>
 #include <string>
@@ -11,8 +11,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/RecordPanelServices.h"
-#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
 
 namespace {
 

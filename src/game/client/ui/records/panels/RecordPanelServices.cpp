@@ -1,4 +1,4 @@
-#include "game/client/ui/records/RecordPanelServices.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/PlayerLevelText.h"
+#include "game/client/ui/records/panels/PlayerLevelText.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -7,7 +7,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/RecordPanelServices.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 PlayerLevelText::PlayerLevelText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)

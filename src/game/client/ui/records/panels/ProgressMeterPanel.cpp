@@ -1,4 +1,4 @@
-#include "game/client/ui/records/ProgressMeterPanel.h"
+#include "game/client/ui/records/panels/ProgressMeterPanel.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/elements/base/ElementLookup.h"

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/RecordLogPanel.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +12,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/RecordDetailsView.h"
-#include "game/client/ui/records/RecordRowBinding.h"
-#include "game/client/ui/records/RecordScriptServices.h"
-#include "game/client/ui/records/RecordStepIcon.h"
+#include "game/client/ui/records/log/RecordDetailsView.h"
+#include "game/client/ui/records/log/RecordRowBinding.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordStepIcon.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "engine/shared/emp/map/EnumMapper.h"

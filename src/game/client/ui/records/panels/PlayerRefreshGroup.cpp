@@ -1,8 +1,8 @@
-#include "game/client/ui/records/PlayerRefreshGroup.h"
+#include "game/client/ui/records/panels/PlayerRefreshGroup.h"
 
 #include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/records/ElementGroupMembers.h"
-#include "game/client/ui/records/PlayerRefreshTarget.h"
+#include "game/client/ui/records/panels/ElementGroupMembers.h"
+#include "game/client/ui/records/panels/PlayerRefreshTarget.h"
 
 PlayerRefreshGroup::~PlayerRefreshGroup() = default;
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/ProgressListPanel.h"
+#include "game/client/ui/records/panels/ProgressListPanel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -7,8 +7,8 @@
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/elements/lists/FilteredListBox.h"
-#include "game/client/ui/records/ProgressMeterPanel.h"
-#include "game/client/ui/records/RecordPanelServices.h"
+#include "game/client/ui/records/panels/ProgressMeterPanel.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/ElementGroupMembers.h"
+#include "game/client/ui/records/panels/ElementGroupMembers.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"

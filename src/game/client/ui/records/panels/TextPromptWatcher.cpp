@@ -1,9 +1,9 @@
-#include "game/client/ui/records/TextPromptWatcher.h"
+#include "game/client/ui/records/panels/TextPromptWatcher.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "game/client/ui/records/RecordPanelServices.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/records/RecordStore.h"
+#include "game/client/ui/records/log/RecordStore.h"
 
 class RecordDetailsView;
 class WorldEntity;

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"

@@ -12,7 +12,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/elements/panels/PanelProgressWindow.h"
-#include "game/client/ui/records/RecordPanelServices.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
 
 class ProgressMeterPanel : public UIElement_Type14, public ECM_Session, public ECM_Physics {
 public:
