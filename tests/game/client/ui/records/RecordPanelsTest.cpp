@@ -18,7 +18,16 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/records/panels/DragSourcePanel.h"
 #include "game/client/ui/records/panels/ElementGroupA.h"
+#include "game/client/ui/records/panels/EntityBoundPanel.h"
+#include "game/client/ui/records/panels/EnumeratedInfoPanel.h"
+#include "game/client/ui/records/panels/KeyedIconPanel.h"
+#include "game/client/ui/records/panels/TargetInfoPanel.h"
+#include "game/client/ui/records/panels/TargetInfoText.h"
+#include "game/client/ui/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/records/panels/ElementGroupB.h"
 #include "game/client/ui/records/panels/PlayerLevelText.h"
 #include "game/client/ui/records/panels/PlayerRefreshGroup.h"
@@ -120,6 +129,22 @@ public:
         return m_ui.Build(desc, nullptr);
     }
 
+    std::uint32_t DragWidthScale() override { return dragScale; }
+    bool EnumeratedInfo(std::uint32_t value, std::int32_t& a, std::int32_t& b, float& t) override
+    {
+        asked.push_back(value);
+        a = infoA;
+        b = infoB;
+        t = infoT;
+        return true;
+    }
+    void PressTargetInfo(WorldEntity* player) override { presses.push_back(player); }
+
+    std::uint32_t dragScale = 1;
+    std::int32_t infoA = 0, infoB = 0;
+    float infoT = 0.0f;
+    std::vector<std::uint32_t> asked;
+    std::vector<WorldEntity*> presses;
     std::int64_t threshold = 0;
     std::vector<std::uint32_t> progressRecords;
     std::set<std::uint32_t> refused;
@@ -173,6 +198,19 @@ struct PanelWorld {
         DefineProperty(ProgressListPanel::kPosition, PropertyType::Int64);
         DefineProperty(ProgressListPanel::kSearchText, PropertyType::StringInfo);
         DefineProperty(ProgressMeterPanel::kLinkedId, PropertyType::UInt32);
+        DefineProperty(TargetInfoPanel::kBinding, PropertyType::Struct);
+        DefineProperty(TargetInfoText::kBinding, PropertyType::Struct);
+        for (PropertyID id : {TargetInfoPanel::kNameMember, TargetInfoPanel::kIconMember, TargetInfoPanel::kDetailMember,
+                              TargetInfoText::kIconMember, TargetInfoText::kCostMember, TargetInfoText::kLevelMember,
+                              TargetInfoText::kNameMember, TargetInfoText::kDetailMember, TargetInfoText::kMarkerMember,
+                              kNestedPropertyListIcons.key, EnumeratedInfoPanel::kShownValue})
+            DefineProperty(id, PropertyType::Enum);
+        DefineProperty(kNestedPropertyListIcons.table, PropertyType::Array);
+        DefineProperty(KeyedIconPanel::kKey, PropertyType::Enum);
+        DefineProperty(0x10006103, PropertyType::Int);
+        DefineProperty(kNestedPropertyListIcons.icon, PropertyType::UInt32);
+        DefineProperty(0x10006102, PropertyType::Struct);
+        DefineProperty(EnumeratedInfoPanel::kShownText, PropertyType::StringInfo);
         DefineProperty(dialogprop::kKind, PropertyType::Enum);
         DefineProperty(dialogprop::kPromptText7, PropertyType::StringInfo);
         DefineProperty(dialogprop::kPromptAnswer, PropertyType::StringInfo);
@@ -233,7 +271,14 @@ TEST(RecordPanelRegistration, theGroupLevelAndTierClassesAreBuiltAndAnswerExactl
         {PlayerLevelText::kClassId, {PlayerLevelText::kClassId, 14}},
         {TierListPanel::kClassId, {TierListPanel::kClassId}},
         {ProgressListPanel::kClassId, {ProgressListPanel::kClassId, 14}},
-        {ProgressMeterPanel::kClassId, {ProgressMeterPanel::kClassId, 14}}};
+        {ProgressMeterPanel::kClassId, {ProgressMeterPanel::kClassId, 14}},
+        {TargetInfoPanel::kClassId, {TargetInfoPanel::kClassId}},
+        {TargetInfoText::kClassId, {TargetInfoText::kClassId, 9, 16, 3}},
+        {KeyedIconPanel::kClassId, {KeyedIconPanel::kClassId}},
+        {EntityBoundPanel::kClassId, {EntityBoundPanel::kClassId, 14}},
+        {DragSourcePanel::kClassId, {DragSourcePanel::kClassId, 14}},
+        {EnumeratedInfoPanel::kClassId, {EnumeratedInfoPanel::kClassId}},
+        {TrackedEntityCountPanel::kClassId, {TrackedEntityCountPanel::kClassId, 14}}};
     std::vector<std::uint32_t> probes = {0, 3, 4, 7, 9, 14, 16, 17};
     for (const GameUIClassRow& row : kGameUIClassRows) probes.push_back(row.id);
     UIElementID next = 0x7500;
@@ -750,4 +795,209 @@ TEST_F(ProgressFixture, aMeterWithFourZeroNumbersShowsTheEmptyTooltip)
     EXPECT_EQ(meter->CurrentStep(), -1);
     meter->OnCountStep(41);
     meter->OnCountFraction(42);
+}
+
+TEST_F(RecordPanelsFixture, aKeyedIconPanelSelectsWithKeyZeroForAKeyOfAnotherType)
+{
+    ElementDesc desc = uitest::MakeDesc(0x75E0, KeyedIconPanel::kClassId, 0, 0, 10, 10);
+    PropertyValue table(kNestedPropertyListIcons.table);
+    PropertyValue record(0x10006102);
+    PropertyValue key(kNestedPropertyListIcons.key), icon(kNestedPropertyListIcons.icon);
+    key.SetEnum(0);
+    icon.SetUInt(0x06000077);
+    record.MakePayloadUnique()->SetMember(key.GetPropertyID(), key);
+    record.MakePayloadUnique()->SetMember(icon.GetPropertyID(), icon);
+    table.Append(record);
+    desc.properties.Set(table);
+    UIElement* panel = ui.World().Build(desc);
+    ASSERT_NE(dynamic_cast<KeyedIconPanel*>(panel), nullptr);
+    EXPECT_EQ(panel->GetActionRunner().Count(), 0u);
+    PropertyValue number(0x10006103);
+    ASSERT_TRUE(number.SetInt(5));
+    EXPECT_EQ(KeyedIconKeyOf(number), 0u) << "an integer is no enumerated key: it selects with 0";
+    PropertyValue absent(KeyedIconPanel::kKey);
+    absent.SetEnum(9);
+    panel->ApplyProperty(absent);
+    EXPECT_EQ(panel->GetActionRunner().Count(), 0u) << "no record for key 9";
+    PropertyValue zero(KeyedIconPanel::kKey);
+    zero.SetEnum(0);
+    panel->ApplyProperty(zero);
+    EXPECT_EQ(panel->GetActionRunner().Count(), 1u) << "the key-0 record's icon";
+}
+
+TEST_F(RecordPanelsFixture, everyDragMakesANewImageScaledInWidthByTheScripts)
+{
+    services.dragScale = 3;
+    auto* panel = dynamic_cast<DragSourcePanel*>(ui.World().Build(uitest::MakeDesc(0x75E8, DragSourcePanel::kClassId, 0, 0, 20, 10)));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->GetFlags1() & UIElement::kF1Draggable, 0u);
+    UIElement* first = nullptr;
+    UIElement* second = nullptr;
+    ASSERT_TRUE(panel->Recreate(first));
+    ASSERT_TRUE(panel->Recreate(second));
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetWidth(), panel->GetWidth() * 3);
+    EXPECT_EQ(first->GetHeight(), panel->GetHeight());
+    EXPECT_EQ(first->GetParent(), nullptr);
+    first->DestroyLater();
+    second->DestroyLater();
+}
+
+TEST_F(RecordPanelsFixture, theEnumeratedInfoShowsCountsOrACountdownAndAskesAgainWhenItEnds)
+{
+    ElementDesc desc = uitest::MakeDesc(0x75F0, EnumeratedInfoPanel::kClassId, 0, 0, 100, 30);
+    desc.AddChild(uitest::MakeDesc(EnumeratedInfoPanel::kFirstText, 16, 0, 0, 50, 10));
+    desc.AddChild(uitest::MakeDesc(EnumeratedInfoPanel::kSecondText, 16, 0, 10, 50, 10));
+    desc.AddChild(uitest::MakeDesc(EnumeratedInfoPanel::kCountdown, EnumeratedInfoPanel::kCountdownClass, 0, 20, 50, 10));
+    auto* panel = dynamic_cast<EnumeratedInfoPanel*>(ui.World().Build(desc));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetCountdown(), nullptr);
+    auto* second = dynamic_cast<UIElement_Text*>(panel->FindDescendant(EnumeratedInfoPanel::kSecondText));
+    second->SetLiteralText(RefWString(u"old"));
+    services.infoA = 2;
+    services.infoB = 0;
+    panel->SetValue(7);
+    EXPECT_EQ(services.asked, std::vector<std::uint32_t>{7});
+    EXPECT_EQ(std::u16string(second->GetText().GetView()), u"") << "b of 0 leaves the second text empty";
+    EXPECT_FALSE(panel->GetCountdown()->IsVisible());
+    EXPECT_EQ(panel->UIElement::GetText().GetToken(), 0u);
+    std::uint32_t shown = 0;
+    EXPECT_FALSE(panel->GetEnumProperty(EnumeratedInfoPanel::kShownValue, shown)) << "a value the enumeration lacks";
+
+    services.infoB = 4;
+    panel->Refresh();
+    EXPECT_EQ(panel->UIElement::GetText().GetToken(), EnumeratedInfoPanel::kCountTooltipToken);
+    services.infoA = 0;
+    services.infoT = 30.0f;
+    panel->Refresh();
+    EXPECT_TRUE(panel->GetCountdown()->IsVisible());
+    EXPECT_EQ(panel->UIElement::GetText().GetToken(), EnumeratedInfoPanel::kTimeTooltipToken);
+
+    UIMessage ended;
+    ended.type = EnumeratedInfoPanel::kCountdownEnded;
+    ended.target = panel->GetCountdown();
+    panel->HandleMessage(ended);
+    EXPECT_EQ(services.asked.size(), 4u) << "the countdown's end asks the scripts again";
+    ended.target = second;
+    panel->HandleMessage(ended);
+    EXPECT_EQ(services.asked.size(), 4u);
+    EXPECT_TRUE(panel->WantsTooltip());
+}
+
+TEST_F(RecordPanelsFixture, aTargetInfoPanelBindsOnlyWithItsNameTextAndAPressRunsTheScriptWithoutABoundId)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7600, TargetInfoPanel::kClassId, 0, 0, 100, 30);
+    desc.AddChild(uitest::MakeDesc(0x7601, 16, 0, 0, 50, 10));
+    desc.AddChild(uitest::MakeDesc(0x7602, 14, 0, 10, 10, 10));
+    auto* panel = dynamic_cast<TargetInfoPanel*>(ui.World().Build(desc));
+    ASSERT_NE(panel, nullptr);
+    PropertyValue binding(TargetInfoPanel::kBinding);
+    PanelWorld::SetMember(binding, TargetInfoPanel::kNameMember, 0x7602); // not a text
+    PanelWorld::SetMember(binding, TargetInfoPanel::kIconMember, 0x7602);
+    panel->SetProperty(binding);
+    EXPECT_EQ(panel->GetIcon(), nullptr) << "without its name text nothing is bound";
+    PanelWorld::SetMember(binding, TargetInfoPanel::kNameMember, 0x7601);
+    PanelWorld::SetMember(binding, TargetInfoPanel::kDetailMember, 0x7699);
+    panel->SetProperty(binding);
+    EXPECT_NE(panel->GetNameText(), nullptr);
+    EXPECT_NE(panel->GetIcon(), nullptr);
+    EXPECT_EQ(panel->GetDetailText(), nullptr);
+
+    EXPECT_FALSE(panel->WantsTooltip());
+    UIMessage press;
+    press.type = TargetInfoPanel::kPressMessage;
+    press.target = panel;
+    panel->HandleMessage(press);
+    EXPECT_EQ(services.presses, std::vector<WorldEntity*>{player});
+    panel->SetBoundId(0x7D000001);
+    EXPECT_TRUE(panel->WantsTooltip());
+}
+
+namespace record_panels_test {
+
+class FakeInfoRecords final : public RecordScriptServices {
+public:
+    FakeInfoRecords() { SetRecordScriptServices(this); }
+    ~FakeInfoRecords() override { SetRecordScriptServices(nullptr); }
+    bool LoadRecord(DID record, PropertyCollection& out) override
+    {
+        const auto it = records.find(record);
+        if (it == records.end()) return false;
+        out = it->second;
+        return true;
+    }
+    std::map<DID, PropertyCollection> records;
+};
+
+} // namespace record_panels_test
+
+TEST_F(RecordPanelsFixture, aTargetInfoTextShowsARecordWithAnIconAndStopsAtOneWithout)
+{
+    FakeInfoRecords records;
+    for (PropertyID id : {TargetInfoText::kRecordIcon}) DefineProperty(id, PropertyType::UInt32);
+    for (PropertyID id : {TargetInfoText::kRecordCost, TargetInfoText::kRecordLevel}) DefineProperty(id, PropertyType::Int);
+    DefineProperty(TargetInfoText::kRecordFlag, PropertyType::Bool);
+    for (PropertyID id : {TargetInfoText::kRecordName, TargetInfoText::kRecordDetail, TargetInfoText::kShownText})
+        DefineProperty(id, PropertyType::StringInfo);
+    DefineProperty(TargetInfoText::kShownRecord, PropertyType::UInt32);
+    PropertyCollection full;
+    full.SetUInt(TargetInfoText::kRecordIcon, 0x06000100);
+    full.SetInt(TargetInfoText::kRecordCost, 12);
+    full.SetInt(TargetInfoText::kRecordLevel, 3);
+    full.SetBool(TargetInfoText::kRecordFlag, false);
+    full.SetStringInfo(TargetInfoText::kRecordName, LiteralText(u"Lantern"));
+    records.records[0x45000001] = full;
+    PropertyCollection iconless;
+    iconless.SetInt(TargetInfoText::kRecordCost, 99);
+    records.records[0x45000002] = iconless;
+
+    ElementDesc desc = uitest::MakeDesc(0x7610, TargetInfoText::kClassId, 0, 0, 100, 40);
+    for (UIElementID child : {0x7611u, 0x7613u}) desc.AddChild(uitest::MakeDesc(child, 16, 0, 0, 50, 10));
+    desc.AddChild(uitest::MakeDesc(0x7612, 14, 0, 0, 10, 10));
+    auto* text = dynamic_cast<TargetInfoText*>(ui.World().Build(desc));
+    ASSERT_NE(text, nullptr);
+    PropertyValue binding(TargetInfoText::kBinding);
+    PanelWorld::SetMember(binding, TargetInfoText::kIconMember, 0x7612);
+    PanelWorld::SetMember(binding, TargetInfoText::kNameMember, 0x7611);
+    PanelWorld::SetMember(binding, TargetInfoText::kMarkerMember, 0x7613);
+    text->SetProperty(binding);
+
+    text->ShowRecord(0x45000002);
+    EXPECT_EQ(text->GetCost(), 0) << "a record without icon ends before its cost";
+    EXPECT_FALSE(text->WantsTooltip());
+    text->ShowRecord(0x45000001);
+    EXPECT_EQ(text->GetCost(), 12);
+    EXPECT_EQ(text->GetLevel(), 3);
+    EXPECT_FALSE(text->GetFlag());
+    DID bound = InvalidDID;
+    text->GetBoundId(bound);
+    EXPECT_EQ(bound, 0x45000001u);
+    EXPECT_TRUE(text->WantsTooltip());
+    EXPECT_EQ(std::u16string(dynamic_cast<UIElement_Text*>(text->FindDescendant(0x7611))->GetText().GetView()), u"Lantern");
+    text->ShowMarker(false);
+    EXPECT_FALSE(text->FindDescendant(0x7613)->IsVisible());
+}
+
+TEST_F(RecordPanelsFixture, aTrackedEntityPanelIgnoresNoticesForOtherTargetsAndValues)
+{
+    TrackedEntityCountPanel::ResetValueDataIdForTests();
+    ElementDesc desc = uitest::MakeDesc(0x7620, TrackedEntityCountPanel::kClassId, 0, 0, 100, 40);
+    ElementDesc child = uitest::MakeDesc(TrackedEntityCountPanel::kValueChild, 14, 0, 0, 50, 20);
+    child.AddChild(uitest::MakeDesc(TrackedEntityCountPanel::kValueText, 16, 0, 0, 50, 10));
+    desc.AddChild(child);
+    auto* panel = dynamic_cast<TrackedEntityCountPanel*>(ui.World().Build(desc));
+    ASSERT_NE(panel, nullptr);
+    auto* value = dynamic_cast<UIElement_Text*>(panel->FindDescendant(TrackedEntityCountPanel::kValueText));
+    panel->OnValueNotice(0x12345678, 5);
+    EXPECT_EQ(TrackedEntityCountPanel::ValueDataId(), InvalidDID) << "no DID map in the test world";
+    EXPECT_EQ(std::u16string(value->GetText().GetView()), u"");
+    panel->SetIds(0x7E000001, 0, 0);
+    panel->OnTargetNotice(0x0100000000000001ull);
+    auto* bound = dynamic_cast<EntityBoundPanel*>(ui.World().Build(uitest::MakeDesc(0x7628, EntityBoundPanel::kClassId, 0, 0, 8, 8)));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetBoundId(), kInvalidEntityInstanceID);
+    bound->SetBoundId(0x0100000000000002ull);
+    EXPECT_EQ(bound->GetBoundId(), 0x0100000000000002ull);
+    TrackedEntityCountPanel::ResetValueDataIdForTests();
 }

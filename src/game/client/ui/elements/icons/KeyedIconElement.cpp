@@ -1,16 +1,12 @@
 #include "game/client/ui/elements/icons/KeyedIconElement.h"
 
-#include "engine/shared/emp/map/EnumMapper.h"
-#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
 
 namespace {
 
-bool ReadEnumWord(const PropertyValue& value, std::uint32_t& out)
-{
-    if (value.GetType() == PropertyType::Enum) return value.GetEnum(out);
-    if (value.GetType() == PropertyType::PropertyName) return value.GetNameWord(out);
-    return false;
-}
+constexpr KeyedIconIds kKeyedIconElementIds = {KeyedIconElement::kIconTable, KeyedIconElement::kKey,
+                                               KeyedIconElement::kIcon, KeyedIconElement::kTooltipSwitch,
+                                               KeyedIconElement::kKeyEnumeration};
 
 } // namespace
 
@@ -19,43 +15,15 @@ KeyedIconElement::~KeyedIconElement() = default;
 void KeyedIconElement::ApplyProperty(const PropertyValue& value)
 {
     UIElement::ApplyProperty(value);
-    if (value.GetPropertyID() != kKey) return;
-    std::uint32_t key = 0;
-    if (!ReadEnumWord(value, key)) key = 0;
-    SelectIcon(key);
+    if (value.GetPropertyID() == kKey) SelectIcon(KeyedIconKeyOf(value));
 }
 
 bool KeyedIconElement::SelectIcon(std::uint32_t key)
 {
-    PropertyValue table;
-    std::uint32_t count = 0;
-    if (!GetProperty(kIconTable, table) || table.GetType() != PropertyType::Array || !table.GetArraySize(count))
-        return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue record;
-        if (!table.GetArrayElement(i, record) || record.GetType() != PropertyType::Struct) return false;
-        const PropertyCollection* fields = record.GetSubCollection();
-        PropertyValue keyField;
-        std::uint32_t recordKey = 0;
-        if (fields == nullptr || !fields->Get(kKey, keyField) || !ReadEnumWord(keyField, recordKey)) return false;
-        if (recordKey != key) continue;
-        PropertyValue icon;
-        std::uint32_t did = 0;
-        if (!fields->Get(kIcon, icon) || icon.GetType() != PropertyType::UInt32 || !icon.GetUInt(did)) return false;
-        SetImageSource(did, kIconDrawMode);
-        ShowKeyTooltip(key);
-        return true;
-    }
-    return false;
+    return SelectKeyedIcon(*this, kKeyedIconElementIds, key);
 }
 
 void KeyedIconElement::ShowKeyTooltip(std::uint32_t key)
 {
-    StringInfo name;
-    if (key != 0 && IsPropertyTrue(kTooltipSwitch) && EnumMapper::LookupStringInfo(kKeyEnumeration, key, name)) {
-        SetBoolProperty(uiprop::kShowsTooltip, true);
-        SetText(name);
-        return;
-    }
-    ClearText();
+    ShowKeyedIconTooltip(*this, kKeyedIconElementIds, key);
 }

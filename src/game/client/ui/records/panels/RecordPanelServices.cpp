@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
@@ -92,6 +93,26 @@ bool RecordPanelServices::ProgressRecordAt(std::uint32_t index, ProgressRecordIn
 bool RecordPanelServices::ProgressStepName(std::uint32_t record, std::int32_t step, StringInfo& out)
 {
     return InvokeScript_0769_001E(AsScriptInt(record), step, out);
+}
+
+std::uint32_t RecordPanelServices::DragWidthScale()
+{
+    return InvokeScript_0AF4_0023();
+}
+
+bool RecordPanelServices::EnumeratedInfo(std::uint32_t value, std::int32_t& a, std::int32_t& b, float& t)
+{
+    return InvokeScript_011A_0003(AsScriptInt(value), a, b, t);
+}
+
+void RecordPanelServices::PressTargetInfo(WorldEntity* player)
+{
+    InvokeEntityScript_01D6_0001(player, kInvalidEntityInstanceID);
+}
+
+std::uint64_t RecordPanelServices::CurrentTargetId()
+{
+    return kInvalidEntityInstanceID;
 }
 
 UIElement* RecordPanelServices::AddTemplateItem(UIElement_ListBox& list)

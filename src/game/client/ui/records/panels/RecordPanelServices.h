@@ -53,6 +53,15 @@ public:
     virtual std::int32_t LastProgressStep(std::uint32_t record);
     virtual bool ProgressRecordAt(std::uint32_t index, ProgressRecordInfo& out);
     virtual bool ProgressStepName(std::uint32_t record, std::int32_t step, StringInfo& out);
+    // The small game panels: the drag image's width scale, the enumerated info panel's two
+    // integers and time for a value (false when the script fails), the target info panel's press.
+    virtual std::uint32_t DragWidthScale();
+    virtual bool EnumeratedInfo(std::uint32_t value, std::int32_t& a, std::int32_t& b, float& t);
+    virtual void PressTargetInfo(WorldEntity* player);
+    // The client's current target; the client state keeps none yet, so the default is the
+    // invalid InstanceID.
+    virtual std::uint64_t CurrentTargetId();
+
     // A new item of the list made from its first item template and appended; null when none.
     virtual UIElement* AddTemplateItem(UIElement_ListBox& list);
     // An element of a mapped layout; null when it cannot be made.
