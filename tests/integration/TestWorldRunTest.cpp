@@ -400,10 +400,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view, record details view, record log, page selector,
-    // shortcut bar and shortcut slot are the game's own classes, and the frame rate text follows the
-    // frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 8 registered game class elements: 8 built, "
+    // Its frame rate text, countdown, record view, record details view, record log, progress list
+    // with its filtered list, page selector, shortcut bar and shortcut slot are the game's own
+    // classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 10 registered game class elements: 10 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -436,6 +436,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find(" 0 entries", detailsAt), std::string::npos) << log.substr(detailsAt, 120);
     // The record log is built with its list and holds no rows: the data set has no record store.
     EXPECT_NE(log.find("RecordLogPanel: 1 record logs on the first screen's panel, 0 rows, 0 entries listed"),
+              std::string::npos)
+        << log;
+    // The progress list binds its filtered list and lists nothing: the data set's scripts name
+    // no progress records.
+    EXPECT_NE(log.find("ProgressListPanel: 1 progress lists on the first screen's panel, 1 with their list, 0 records "
+                       "listed, 0 showing the incomplete indicator"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

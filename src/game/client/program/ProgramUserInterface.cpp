@@ -55,6 +55,8 @@
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/records/panels/ProgressListPanel.h"
+#include "game/client/ui/elements/lists/FilteredListBox.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
@@ -284,6 +286,19 @@ void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& 
     });
 }
 
+// The progress lists, the records they list and those whose incomplete indicator shows.
+void CountProgressLists(UIElement& root, unsigned& lists, unsigned& bound, unsigned& records, unsigned& incomplete)
+{
+    ForEachElementOf<ProgressListPanel>(root, [&](ProgressListPanel& panel) {
+        ++lists;
+        if (FilteredListBox* list = panel.GetRecordList()) {
+            ++bound;
+            records += static_cast<unsigned>(list->GetItemCount());
+        }
+        if (panel.HasIncomplete() && !panel.IsThresholdReached()) ++incomplete;
+    });
+}
+
 void CountTextClasses(UIElement& root, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ForEachElement(root, [&](UIElement& element) {
@@ -400,6 +415,13 @@ private:
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                                  "RecordLogPanel: %u record logs on the first screen's panel, %u rows, %u entries listed\n",
                                  logs, rows, listed);
+            unsigned progressLists = 0, boundLists = 0, progressRecords = 0, incomplete = 0;
+            CountProgressLists(*element, progressLists, boundLists, progressRecords, incomplete);
+            if (progressLists != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "ProgressListPanel: %u progress lists on the first screen's panel, %u with their list, "
+                                 "%u records listed, %u showing the incomplete indicator\n",
+                                 progressLists, boundLists, progressRecords, incomplete);
         }
     }
 
