@@ -32,6 +32,9 @@
 #include "game/client/ui/records/panels/PlayerLevelText.h"
 #include "game/client/ui/records/panels/PlayerRefreshGroup.h"
 #include "game/client/ui/records/panels/PlayerRefreshTarget.h"
+#include "game/client/ui/records/panels/SlotPanelBase.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
 #include "game/client/ui/records/panels/ProgressMeterPanel.h"
 #include "game/client/ui/elements/lists/FilteredListBox.h"
@@ -390,7 +393,7 @@ PlayerLevelText* MakeLevelText(uitest::UIWorld& world, UIElementID id)
     return dynamic_cast<PlayerLevelText*>(world.Build(desc));
 }
 
-StringInfo LiteralText(const char16_t* text)
+StringInfo PanelLiteral(const char16_t* text)
 {
     StringInfo out;
     out.SetLiteral(RefWString(text), false);
@@ -473,7 +476,7 @@ struct PromptFixture : RecordPanelsFixture {
         UIDialog* dialog = GetOpenUIDialog();
         ASSERT_NE(dialog, nullptr);
         const std::uint32_t request = dialog->GetRequest();
-        if (text != nullptr) dialog->Properties().SetStringInfo(dialogprop::kPromptAnswer, LiteralText(text));
+        if (text != nullptr) dialog->Properties().SetStringInfo(dialogprop::kPromptAnswer, PanelLiteral(text));
         CloseUIDialog(request);
         ECM_Client::SendNotice_00000015(request, 0);
     }
@@ -681,7 +684,7 @@ struct ProgressFixture : RecordPanelsFixture {
             ProgressRecordInfo info;
             info.id = 0x7C000000 + record;
             info.currentStep = 1;
-            info.name = LiteralText(record == 3 ? u"Harvest" : u"Hunt");
+            info.name = PanelLiteral(record == 3 ? u"Harvest" : u"Hunt");
             services.progress[record] = info;
             services.lastSteps[record] = 1;
         }
@@ -946,7 +949,7 @@ TEST_F(RecordPanelsFixture, aTargetInfoTextShowsARecordWithAnIconAndStopsAtOneWi
     full.SetInt(TargetInfoText::kRecordCost, 12);
     full.SetInt(TargetInfoText::kRecordLevel, 3);
     full.SetBool(TargetInfoText::kRecordFlag, false);
-    full.SetStringInfo(TargetInfoText::kRecordName, LiteralText(u"Lantern"));
+    full.SetStringInfo(TargetInfoText::kRecordName, PanelLiteral(u"Lantern"));
     records.records[0x45000001] = full;
     PropertyCollection iconless;
     iconless.SetInt(TargetInfoText::kRecordCost, 99);
@@ -1000,4 +1003,139 @@ TEST_F(RecordPanelsFixture, aTrackedEntityPanelIgnoresNoticesForOtherTargetsAndV
     bound->SetBoundId(0x0100000000000002ull);
     EXPECT_EQ(bound->GetBoundId(), 0x0100000000000002ull);
     TrackedEntityCountPanel::ResetValueDataIdForTests();
+}
+
+namespace record_panels_test {
+
+// The bag's list entry 0x10000ACD, or -100 when the list lacks it.
+float OverriddenFloat(const PropertyValue& bag)
+{
+    PropertyValue list;
+    std::uint32_t count = 0;
+    const PropertyCollection* members = bag.GetSubCollection();
+    if (members == nullptr || !members->Get(kBagPropertyList, list) || !list.GetArraySize(count)) return -100.0f;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        if (list.GetArrayElement(i, entry) && entry.GetPropertyID() == kBagOverriddenFloat) return entry.GetNumber();
+    }
+    return -100.0f;
+}
+
+PropertyValue FloatBag(std::initializer_list<float> entries)
+{
+    PropertyValue bag(0x10006104);
+    PropertyValue list(kBagPropertyList);
+    for (float value : entries) {
+        PropertyValue entry(kBagOverriddenFloat);
+        entry.SetFloat(value);
+        list.Append(entry);
+    }
+    bag.MakePayloadUnique()->SetMember(kBagPropertyList, list);
+    return bag;
+}
+
+} // namespace record_panels_test
+
+TEST_F(RecordPanelsFixture, aBagsFloatOverrideKeepsTheFirstSavedValueAndTheRestoreGoesBackToIt)
+{
+    for (PropertyID id : {0x10006104u}) DefineProperty(id, PropertyType::Struct);
+    DefineProperty(kBagPropertyList, PropertyType::Array);
+    DefineProperty(kBagOverriddenFloat, PropertyType::Float);
+    DefineProperty(kBagSavedFloat, PropertyType::Float);
+    PropertyValue bag = FloatBag({0.25f});
+    EXPECT_TRUE(SetBagFloatOverride(bag, 0.5f));
+    EXPECT_TRUE(SetBagFloatOverride(bag, 0.75f));
+    EXPECT_FLOAT_EQ(OverriddenFloat(bag), 0.75f);
+    EXPECT_TRUE(SetBagFloatOverride(bag, -1.0f));
+    EXPECT_FLOAT_EQ(OverriddenFloat(bag), 0.25f) << "the first override's saved value";
+    EXPECT_TRUE(SetBagFloatOverride(bag, -1.0f)) << "nothing saved any more: nothing changes";
+    EXPECT_FLOAT_EQ(OverriddenFloat(bag), 0.25f);
+
+    // A list without the entry gains it; the restore then drops it.
+    PropertyValue without = FloatBag({});
+    EXPECT_TRUE(SetBagFloatOverride(without, 2.0f));
+    EXPECT_FLOAT_EQ(OverriddenFloat(without), 2.0f);
+    EXPECT_TRUE(SetBagFloatOverride(without, -1.0f));
+    EXPECT_FLOAT_EQ(OverriddenFloat(without), -100.0f);
+
+    PropertyValue notABag(0x10006103);
+    EXPECT_FALSE(SetBagFloatOverride(notABag, 1.0f));
+    EXPECT_TRUE(SetBagFloatOverride(notABag, -1.0f));
+}
+
+TEST_F(RecordPanelsFixture, aSlotPanelsLookupsMissQuietlyAndAMalformedBagGivesNoDataId)
+{
+    SlotPanelBase panel;
+    UIElement* slot = ui.Plain(0x7630, 0, 0, 10, 10);
+    panel.slotIdByKey[1] = 0x7630;
+    panel.slotIdByKey[2] = 0x7631;
+    panel.slotById[0x7630] = slot;
+    EXPECT_EQ(panel.FindSlotByKey(1), slot);
+    EXPECT_EQ(panel.FindSlotByKey(2), nullptr) << "an id without slot";
+    EXPECT_EQ(panel.FindSlotByKey(3), nullptr);
+    std::uint32_t value = 77;
+    EXPECT_FALSE(panel.FindValue(4, value));
+    EXPECT_EQ(value, 77u) << "untouched";
+    panel.valueByKey[4] = 9;
+    EXPECT_TRUE(panel.FindValue(4, value) && value == 9u);
+    EXPECT_EQ(panel.FindElement(4), nullptr);
+
+    DefineProperty(0x10006105, PropertyType::Struct);
+    DefineProperty(SlotPanelBase::kBagDataId, PropertyType::UInt32);
+    PropertyValue good(0x10006105);
+    PropertyValue did(SlotPanelBase::kBagDataId);
+    did.SetUInt(0x79000042);
+    good.MakePayloadUnique()->SetMember(did.GetPropertyID(), did);
+    panel.slotIndexByKey = {{5, 0}, {6, 1}, {7, 2}};
+    panel.bagByIndex[0] = good;
+    panel.bagByIndex[1] = did; // not a bag
+    EXPECT_EQ(panel.GetSlotDataID(5), 0x79000042u);
+    EXPECT_EQ(panel.GetSlotDataID(6), InvalidDID);
+    EXPECT_EQ(panel.GetSlotDataID(7), InvalidDID) << "an index without bag";
+    EXPECT_EQ(panel.GetSlotDataID(8), InvalidDID);
+
+    ScriptQueryResult result;
+    EXPECT_TRUE(result.Begin() == result.End());
+}
+
+namespace record_panels_test {
+
+class FitByValue final : public SlotPanelBase::ItemFit {
+public:
+    bool Fits(InstanceID, std::uint32_t fitValue) override { return fitValue == 3; }
+};
+
+bool AcceptAnything(const void*, const UIElement&)
+{
+    return true;
+}
+
+} // namespace record_panels_test
+
+TEST_F(RecordPanelsFixture, markingSlotsForAnItemOpensTheFittingOnesAndHidesTheOthersParents)
+{
+    DefineProperty(SlotPanelBase::kSlotFit, PropertyType::Enum);
+    DefineProperty(SlotPanelBase::kSlotHides, PropertyType::Enum);
+    UIElement* panelElement = ui.Plain(0x7640, 0, 0, 100, 100);
+    UIElement* hint = ui.Plain(0x7641, 0, 0, 10, 10, panelElement);
+    SlotPanelBase panel;
+    for (const auto& [id, fit] : {std::pair{0x7643u, 3u}, std::pair{0x7645u, 4u}}) {
+        UIElement* holder = ui.Plain(id - 1, 0, 0, 20, 20, panelElement);
+        ElementDesc desc = uitest::MakeDesc(id, 0x10000081, 0, 0, 20, 20);
+        PropertyValue fitValue(SlotPanelBase::kSlotFit), hides(SlotPanelBase::kSlotHides);
+        fitValue.SetEnum(fit);
+        hides.SetEnum(0x7641);
+        desc.properties.Set(fitValue);
+        desc.properties.Set(hides);
+        auto* slot = dynamic_cast<ItemSlotElement*>(ui.World().Build(desc, holder));
+        ASSERT_NE(slot, nullptr);
+        panel.slotTable.push_back(slot);
+    }
+    FitByValue fit;
+    panel.MarkSlotsForItem(*panelElement, 0x0100000000000042ull, &AcceptAnything, fit);
+    EXPECT_TRUE(panel.slotTable[0]->IsDropTarget());
+    EXPECT_FALSE(hint->IsVisible()) << "the fitting slot hides the element it names";
+    EXPECT_TRUE(panel.slotTable[0]->GetParent()->IsVisible());
+    EXPECT_FALSE(panel.slotTable[1]->GetParent()->IsVisible()) << "a slot the item does not fit hides its parent";
+    EXPECT_FALSE(panel.slotTable[1]->IsDropTarget());
 }
