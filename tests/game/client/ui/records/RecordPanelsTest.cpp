@@ -33,6 +33,7 @@
 #include "game/client/ui/records/panels/PlayerRefreshGroup.h"
 #include "game/client/ui/records/panels/PlayerRefreshTarget.h"
 #include "game/client/ui/records/panels/SlotPanelBase.h"
+#include "game/client/ui/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
@@ -1138,4 +1139,56 @@ TEST_F(RecordPanelsFixture, markingSlotsForAnItemOpensTheFittingOnesAndHidesTheO
     EXPECT_TRUE(panel.slotTable[0]->GetParent()->IsVisible());
     EXPECT_FALSE(panel.slotTable[1]->GetParent()->IsVisible()) << "a slot the item does not fit hides its parent";
     EXPECT_FALSE(panel.slotTable[1]->IsDropTarget());
+}
+
+TEST_F(RecordPanelsFixture, theRemainingCountUsesTheDoneTextsWhenTheStepIsReachedAndCountsWhatIsLeftOtherwise)
+{
+    DefineProperty(0x10006106, PropertyType::Int);
+    DefineProperty(RemainingCountText::kLimit, PropertyType::Int);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, 0x10006106, 5));
+    ElementDesc desc = uitest::MakeDesc(0x7650, 14, 0, 0, 50, 10);
+    desc.AddChild(uitest::MakeDesc(RemainingCountText::kText, 16, 0, 0, 50, 10));
+    UIElement* element = ui.World().Build(desc);
+    auto* text = dynamic_cast<UIElement_Text*>(element->FindDescendant(RemainingCountText::kText));
+    RemainingCountText remaining;
+    remaining.haveProperty = 0x10006106;
+    remaining.step = 5;
+    remaining.Refresh(*element, 3);
+    EXPECT_EQ(text->UIElement::GetText().GetToken(), RemainingCountText::kDoneTooltip) << "have equal to step";
+    remaining.step = 2;
+    remaining.Refresh(*element, 3);
+    const StringInfo& tooltip = text->UIElement::GetText();
+    EXPECT_EQ(tooltip.GetToken(), RemainingCountText::kLeftTooltip);
+    const auto* left = dynamic_cast<const IntVariable*>(tooltip.FindVariable(RemainingCountText::kLeftVariable));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->value, 3);
+}
+
+TEST_F(RecordPanelsFixture, aMenuSetFindsItsMenusByKeyAndTheSearchHighlightMarksMatchingEntries)
+{
+    MenuSetPanel menus;
+    menus.menuIdByKey[1] = 0x7661;
+    UIElement* owner = ui.Plain(0x7660, 0, 0, 50, 50);
+    EXPECT_EQ(menus.FindMenu(*owner, 1), nullptr) << "no menu of its class there";
+    EXPECT_EQ(menus.FindMenu(*owner, 2), nullptr);
+    menus.ClearAllSelections(*owner);
+
+    std::vector<UIElement*> entries;
+    for (const char16_t* name : {u"Copper ring", u"Iron bar"}) {
+        ElementDesc desc = uitest::MakeDesc(0, 16, 0, 0, 50, 10);
+        ElementDesc marker = uitest::MakeDesc(SearchHighlight::kMarker, 14, 0, 0, 4, 4);
+        uitest::AddStates(marker, {SearchHighlight::kPlain, SearchHighlight::kMatched});
+        desc.AddChild(marker);
+        auto* entry = dynamic_cast<UIElement_Text*>(ui.World().Build(desc));
+        ASSERT_NE(entry, nullptr);
+        entry->SetLiteralText(RefWString(name));
+        entries.push_back(entry);
+    }
+    entries.push_back(nullptr);
+    SearchHighlight::Apply(entries, RefWString(u"ring"));
+    EXPECT_EQ(entries[0]->FindDescendant(SearchHighlight::kMarker)->GetState(), SearchHighlight::kMatched);
+    EXPECT_EQ(entries[1]->FindDescendant(SearchHighlight::kMarker)->GetState(), SearchHighlight::kPlain);
+    SearchHighlight::Apply(entries, RefWString(u""));
+    EXPECT_EQ(entries[0]->FindDescendant(SearchHighlight::kMarker)->GetState(), SearchHighlight::kPlain);
+    EXPECT_EQ(NumberedGroupBuilder::Build(0, {}), nullptr) << "the test world's layouts have no group layout";
 }
