@@ -994,6 +994,8 @@ TEST_F(RecordPanelsFixture, aTrackedEntityPanelIgnoresNoticesForOtherTargetsAndV
     ASSERT_NE(panel, nullptr);
     auto* value = dynamic_cast<UIElement_Text*>(panel->FindDescendant(TrackedEntityCountPanel::kValueText));
     panel->OnValueNotice(0x12345678, 5);
+    ECM_Game08::SendNotice_100003C2(0x12345678, 5, 0);
+    ECM_Game04::SendNotice_100001B9(0x0100000000000001ull, 0, 0, 0, 0);
     EXPECT_EQ(TrackedEntityCountPanel::ValueDataId(), InvalidDID) << "no DID map in the test world";
     EXPECT_EQ(std::u16string(value->GetText().GetView()), u"");
     panel->SetIds(0x7E000001, 0, 0);

@@ -20,6 +20,9 @@ DID g_valueDataId = InvalidDID;
 TrackedEntityCountPanel::TrackedEntityCountPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) SubscribeToPlayerPresence(*this, player);
+    for (const std::uint32_t id : {ECM_Game04::kId_100001B9, ECM_Game04::kId_10000184, ECM_Game04::kId_100000AF})
+        ECM_Game04::Subscribe(id, this);
+    ECM_Game08::Subscribe(ECM_Game08::kId_100003C2, this);
 }
 
 TrackedEntityCountPanel::~TrackedEntityCountPanel()
@@ -30,6 +33,28 @@ TrackedEntityCountPanel::~TrackedEntityCountPanel()
 void TrackedEntityCountPanel::RecvNotice_LoginFinished()
 {
     if (WorldEntity* player = GetLocalPlayerEntity()) SubscribeToPlayerPresence(*this, player);
+}
+
+void TrackedEntityCountPanel::RecvNotice_100001B9(std::uint64_t id, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                  std::uint32_t)
+{
+    OnTargetNotice(id);
+}
+
+void TrackedEntityCountPanel::RecvNotice_10000184(std::uint64_t id, NoticeObject*, std::int32_t, NoticeObject*)
+{
+    OnTargetNotice(id);
+}
+
+void TrackedEntityCountPanel::RecvNotice_100000AF(std::uint64_t id, NoticeObject*, std::int32_t, std::int32_t,
+                                                  NoticeObject*)
+{
+    OnTargetNotice(id);
+}
+
+void TrackedEntityCountPanel::RecvNotice_100003C2(std::int32_t value, std::int32_t number, std::int32_t)
+{
+    OnValueNotice(static_cast<DID>(value), number);
 }
 
 void TrackedEntityCountPanel::SetIds(std::uint32_t first, std::uint32_t second, std::uint32_t third)
