@@ -316,7 +316,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 229 built, 243 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 242 built, 230 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -405,10 +405,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "shown)"),
               std::string::npos)
         << log;
-    // Its frame rate text, countdown, record view, record details view, record log, page selector,
-    // shortcut bar, shortcut slot and query text are the game's own classes, and the frame rate
-    // text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 9 registered game class elements: 9 built, "
+    // Its frame rate text, countdown, record view, record details view, record log, progress list
+    // with its filtered list, page selector, shortcut bar, shortcut slot and query text are the
+    // game's own classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 11 registered game class elements: 11 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -447,6 +447,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find(" 0 entries", detailsAt), std::string::npos) << log.substr(detailsAt, 120);
     // The record log is built with its list and holds no rows: the data set has no record store.
     EXPECT_NE(log.find("RecordLogPanel: 1 record logs on the first screen's panel, 0 rows, 0 entries listed"),
+              std::string::npos)
+        << log;
+    // The progress list binds its filtered list and lists nothing: the data set's scripts name
+    // no progress records.
+    EXPECT_NE(log.find("ProgressListPanel: 1 progress lists on the first screen's panel, 1 with their list, 0 records "
+                       "listed, 0 showing the incomplete indicator"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

@@ -67,6 +67,11 @@ constexpr UIElementID kRecordDetailsMarker = 0x10002366;
 // The panel's record log with its entry list: the test world holds no records, so it lists none.
 constexpr std::uint32_t kRecordLogClass = 0x10000035;
 constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x10000922;
+// The panel's progress list with its filtered list and indicators: the data set's scripts name
+// no progress records, so it lists none.
+constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x100001E4;
+constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
+constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -246,6 +251,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc recordLog = OnePixel(kRecordLogElement, kRecordLogClass);
     recordLog.AddChild(OnePixel(kRecordLogList, 7));
     element.AddChild(recordLog);
+    ElementDesc progress = OnePixel(kProgressListElement, kProgressListClass);
+    progress.AddChild(OnePixel(kProgressRecordList, kFilteredListClass));
+    for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
+        progress.AddChild(OnePixel(indicator, 14));
+    element.AddChild(progress);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
     pages.AddChild(OnePixel(kPreviousPage, 9));

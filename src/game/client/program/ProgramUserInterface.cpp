@@ -52,8 +52,10 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
-#include "game/client/ui/records/RecordDetailsView.h"
-#include "game/client/ui/records/RecordLogPanel.h"
+#include "game/client/ui/records/log/RecordDetailsView.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/records/panels/ProgressListPanel.h"
+#include "game/client/ui/elements/lists/FilteredListBox.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/panels/web/SurveyWindow.h"
@@ -125,8 +127,14 @@ public:
     }
     void DialogClosed(std::uint32_t request, const PropertyCollection& result) override
     {
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed
+", request);
         DispatchDialogResult(request, result);
+        // The owners of dialogs (option pages, prompt watchers) hear of the closing by number; the
+        // answer itself stays readable until the next dialog closes.
+        bool accepted = false;
+        result.GetBool(dialogprop::kQuestionAnswer, accepted);
+        ECM_Client::SendNotice_00000015(request, accepted ? 1u : 0u);
     }
     void StartRangeCheck(std::uint64_t object, std::uint32_t request, float range) override
     {
@@ -290,6 +298,19 @@ void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& 
     });
 }
 
+// The progress lists, the records they list and those whose incomplete indicator shows.
+void CountProgressLists(UIElement& root, unsigned& lists, unsigned& bound, unsigned& records, unsigned& incomplete)
+{
+    ForEachElementOf<ProgressListPanel>(root, [&](ProgressListPanel& panel) {
+        ++lists;
+        if (FilteredListBox* list = panel.GetRecordList()) {
+            ++bound;
+            records += static_cast<unsigned>(list->GetItemCount());
+        }
+        if (panel.HasIncomplete() && !panel.IsThresholdReached()) ++incomplete;
+    });
+}
+
 void CountTextClasses(UIElement& root, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ForEachElement(root, [&](UIElement& element) {
@@ -412,6 +433,13 @@ private:
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                                  "RecordLogPanel: %u record logs on the first screen's panel, %u rows, %u entries listed\n",
                                  logs, rows, listed);
+            unsigned progressLists = 0, boundLists = 0, progressRecords = 0, incomplete = 0;
+            CountProgressLists(*element, progressLists, boundLists, progressRecords, incomplete);
+            if (progressLists != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "ProgressListPanel: %u progress lists on the first screen's panel, %u with their list, "
+                                 "%u records listed, %u showing the incomplete indicator\n",
+                                 progressLists, boundLists, progressRecords, incomplete);
         }
     }
 

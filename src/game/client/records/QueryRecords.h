@@ -57,6 +57,9 @@ public:
     // The first entry for an id stays: false when the id is already present.
     bool AddEntry(InstanceID id, const NamedLocation& location);
     const NamedLocation* FindEntry(InstanceID id) const { return entries.FindValue(id); }
+    // The entries in the table's order, for the callers that walk a result.
+    auto Begin() const { return entries.Begin(); }
+    auto End() const { return entries.End(); }
 
     InstanceID owner = kInvalidEntityInstanceID;
     HashTable<HashMapNode<InstanceID, NamedLocation>> entries;

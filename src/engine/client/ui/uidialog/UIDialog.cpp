@@ -35,6 +35,9 @@ struct DialogState {
     std::unique_ptr<UIDialog> dialog;
     std::deque<Request> waiting;
     std::unordered_map<std::uint32_t, UIDialogFactory> factories;
+    // The answer of the dialog that closed last, for the owners that hear of the closing by number.
+    std::uint32_t closedNumber = 0;
+    PropertyCollection closedProperties;
 };
 
 DialogState& State()
@@ -75,6 +78,8 @@ void CloseOpen()
     std::unique_ptr<UIDialog> dialog = std::move(s.dialog);
     const std::uint32_t number = s.current.number;
     s.hasCurrent = false;
+    s.closedNumber = number;
+    s.closedProperties = dialog->Properties();
     GetUIDialogServices().DialogClosed(number, dialog->Properties());
     std::uint32_t script = 0;
     if (dialog->Properties().GetUInt(dialogprop::kScript, script) && script != 0)
@@ -265,6 +270,16 @@ void ResetUIDialogs()
     s.factories.clear();
     s.hasCurrent = false;
     s.counter = 0;
+    s.closedNumber = 0;
+    s.closedProperties = PropertyCollection();
+}
+
+bool GetClosedUIDialogAnswer(std::uint32_t request, PropertyCollection& out)
+{
+    const DialogState& s = State();
+    if (request == 0 || request != s.closedNumber) return false;
+    out = s.closedProperties;
+    return true;
 }
 
 // ---------------------------------------------------------------- the dialog

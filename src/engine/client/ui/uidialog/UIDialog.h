@@ -176,5 +176,8 @@ void RegisterUIDialogFactory(std::uint32_t kind, UIDialogFactory factory);
 // The open dialog, the waiting count and the requests made (tests and the program's report).
 UIDialog* GetOpenUIDialog();
 std::size_t GetWaitingUIDialogCount();
+// The properties, with the answer stored in them, of the dialog that closed last, when that was
+// the request given; false otherwise (a later dialog's closing replaces it).
+bool GetClosedUIDialogAnswer(std::uint32_t request, PropertyCollection& out);
 // Ends every dialog without notices, forgets the factories and restarts the numbering.
 void ResetUIDialogs();

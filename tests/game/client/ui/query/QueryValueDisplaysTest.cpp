@@ -238,25 +238,25 @@ TEST_F(QueryValueDisplays, theNestedIconSelectionReadsTheTableOfItsOwnClass)
 {
     MasterProperty* master = MasterProperty::Get();
     for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
-             {kNestedIconIds.table, PropertyType::Array},
-             {kNestedIconIds.key, PropertyType::Enum},
-             {kNestedIconIds.icon, PropertyType::UInt32},
+             {kNestedPropertyListIcons.table, PropertyType::Array},
+             {kNestedPropertyListIcons.key, PropertyType::Enum},
+             {kNestedPropertyListIcons.icon, PropertyType::UInt32},
              {0x7A70, PropertyType::Struct}})
         master->AddDefinition(proptest::MakeDefinition(id, type));
     PropertyValue record(0x7A70);
-    record.MakePayloadUnique()->SetMember(kNestedIconIds.key, Value(kNestedIconIds.key, PropertyType::Enum, 3));
-    PropertyValue icon(kNestedIconIds.icon);
+    record.MakePayloadUnique()->SetMember(kNestedPropertyListIcons.key, Value(kNestedPropertyListIcons.key, PropertyType::Enum, 3));
+    PropertyValue icon(kNestedPropertyListIcons.icon);
     icon.SetUInt(0x06000042);
-    record.MakePayloadUnique()->SetMember(kNestedIconIds.icon, icon);
-    PropertyValue table(kNestedIconIds.table);
+    record.MakePayloadUnique()->SetMember(kNestedPropertyListIcons.icon, icon);
+    PropertyValue table(kNestedPropertyListIcons.table);
     table.Append(record);
     ElementDesc desc = MakeDesc(0x7AC0, kNestedIconClass, 0, 0, 10, 10);
-    desc.properties.Insert(kNestedIconIds.table, table);
+    desc.properties.Insert(kNestedPropertyListIcons.table, table);
     UIElement* element = world.Build(desc);
     ASSERT_NE(element, nullptr);
     EXPECT_TRUE(HandleNestedPropertyListQuery(*element, 3));
     EXPECT_FALSE(HandleNestedPropertyListQuery(*element, 4));
-    EXPECT_FALSE(SelectKeyedIcon(*element, kKeyedIconIds, 3)) << "the other member's table is not there";
+    EXPECT_FALSE(SelectKeyedIcon(*element, kKeyedIconElementIds, 3)) << "the other member's table is not there";
 }
 
 } // namespace querytext_test

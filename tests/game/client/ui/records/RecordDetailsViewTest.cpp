@@ -15,15 +15,16 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
-#include "game/client/ui/records/RecordDetailsView.h"
-#include "game/client/ui/records/RecordLogEntry.h"
-#include "game/client/ui/records/RecordLogPanel.h"
-#include "game/client/ui/records/RecordProgressCounter.h"
-#include "game/client/ui/records/RecordScriptServices.h"
-#include "game/client/ui/records/RecordStepIcon.h"
-#include "game/client/ui/records/RecordStore.h"
+#include "game/client/ui/records/log/RecordDetailsView.h"
+#include "game/client/ui/records/log/RecordLogEntry.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
+#include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordStepIcon.h"
+#include "game/client/ui/records/log/RecordStore.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace record_details_test {
@@ -56,6 +57,7 @@ void Define(PropertyID id, PropertyType type)
 struct LogRecord {
     std::uint32_t category = 0, filter = 0, state = 0;
     bool listable = true;
+    bool repeatable = false;
 };
 
 // Programmed answers for the record scripts; the entries come from the test world's classes.
@@ -76,6 +78,7 @@ public:
             PropertyValue listable(RecordLogPanel::kListable);
             listable.SetBool(it->second.listable);
             out.Set(listable);
+            out.SetBool(RecordLogPanel::kRecordRepeatable, it->second.repeatable);
             return true;
         }
         if (record != kShownRecord && record != kOtherRecord) return false;
@@ -113,11 +116,34 @@ public:
     {
         made.push_back(id);
         if (layoutKey != RecordLogPanel::kEntryLayoutKey) return nullptr;
+        if (id == RecordLogPanel::kSlotRow || id == RecordLogPanel::kRankRow || id == RecordLogPanel::kNamedRow) {
+            ElementDesc row = uitest::MakeDesc(0, 16, 0, 0, 50, 10);
+            uitest::AddStates(row, {RecordLogPanel::kCurrentGroupState, RecordLogPanel::kLaterGroupState,
+                                    RecordLogPanel::kEarlierGroupState});
+            if (id == RecordLogPanel::kSlotRow)
+                row.AddChild(uitest::MakeDesc(RecordLogPanel::kRowSlot, RecordLogPanel::kSlotClass, 0, 0, 10, 10));
+            return m_ui.Build(row, nullptr);
+        }
         ElementDesc desc = uitest::MakeDesc(0, 0x100000B3, 0, 0, 50, 10);
+        uitest::AddStates(desc, {7, 11});
+        if (id == RecordLogPanel::kCompletedEntry)
+            desc.AddChild(uitest::MakeDesc(RecordLogPanel::kDetailList, 7, 0, 10, 50, 40));
         desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryText, 16, 0, 0, 50, 10));
         desc.AddChild(uitest::MakeDesc(RecordLogPanel::kEntryMarker, 14, 0, 0, 4, 4));
         return m_ui.Build(desc, nullptr);
     }
+    bool Progress(DID, std::int32_t& count, std::int32_t& total) override
+    {
+        count = progressCount;
+        total = progressTotal;
+        return true;
+    }
+    bool DetailRows(DID, RecordDetailRows& out) override
+    {
+        out = detailRows;
+        return true;
+    }
+    DID DetailsPicture(DID) override { return picture; }
     bool ActionFlags(DID, bool& first, bool& second) override
     {
         first = actionFirst;
@@ -150,6 +176,9 @@ public:
     }
 
     std::map<DID, LogRecord> log;
+    std::int32_t progressCount = 0, progressTotal = 0;
+    RecordDetailRows detailRows;
+    DID picture = InvalidDID;
     bool actionFirst = false, actionSecond = false;
     std::vector<DID> pressed;
     std::u16string description;
@@ -202,6 +231,13 @@ struct RecordWorld {
         Define(RecordLogPanel::kRebuildProperty, PropertyType::Int);
         Define(RecordLogPanel::kDisabled, PropertyType::Bool);
         Define(RecordLogEntry::kItemDataId, PropertyType::UInt32);
+        Define(RecordLogPanel::kRecordRepeatable, PropertyType::Bool);
+        Define(RecordLogPanel::kHeldWatch, PropertyType::Enum);
+        Define(RecordLogPanel::kEntryRecord, PropertyType::UInt32);
+        Define(RecordLogPanel::kEntryBag, PropertyType::Array);
+        Define(RecordLogPanel::kEntryBagName, PropertyType::StringInfo);
+        for (PropertyID id : {RecordLogPanel::kDetailsShown, RecordLogPanel::kDetailsEmpty, RecordLogPanel::kDetailsChosen})
+            Define(id, PropertyType::Bool);
         controltest::AddControlProperties();
         RegisterGameUIFactories(&ui.World().Manager());
         // The filter menu's popup, list and item.
@@ -641,4 +677,155 @@ TEST_F(RecordDetailsFixture, selectingAnEntryChoosesItsRecordAndTheButtonFollows
     EXPECT_TRUE(button->IsPropertyTrue(RecordLogPanel::kDisabled));
     panel->PressActionButton();
     EXPECT_EQ(services.pressed.size(), 1u);
+}
+
+namespace record_details_test {
+
+std::u16string VariableLiteral(const StringInfo& text, std::uint32_t hash)
+{
+    const auto* nested = dynamic_cast<const NestedStringVariable*>(text.FindVariable(hash));
+    return nested != nullptr ? Plain(nested->value) : u"-";
+}
+
+} // namespace record_details_test
+
+TEST(RecordLogTexts, theTitleNamesTheCategoryAndAFlaggedPlayersCategoryTenHasItsOwnName)
+{
+    const StringInfo flagged = RecordLogPanel::TitleText(10, 0x0200040000000001ull);
+    EXPECT_EQ(flagged.GetToken(), RecordLogPanel::kTitleToken);
+    const auto* name = dynamic_cast<const NestedStringVariable*>(flagged.FindVariable(RecordLogPanel::kTitleVariable));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value.GetToken(), RecordLogPanel::kFlaggedTitleToken);
+    for (const auto& [category, player] : {std::pair{10u, 0x0200000000000001ull}, std::pair{9u, 0x0200040000000001ull}}) {
+        const StringInfo plain = RecordLogPanel::TitleText(category, player);
+        const auto* other = dynamic_cast<const NestedStringVariable*>(plain.FindVariable(RecordLogPanel::kTitleVariable));
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other->value.GetToken(), RecordLogPanel::kFlaggedTitleToken) << category;
+    }
+}
+
+TEST_F(RecordDetailsFixture, anEntryShowsItsCountOnlyWhenTheRecordCountsToMoreThanOneAndDoesNotRepeat)
+{
+    constexpr DID kCounted = 0x78000401, kRepeating = 0x78000402;
+    services.log = {{kCounted, {6, 0, RecordLogPanel::kStateStarted}}, {kRepeating, {6, 0, RecordLogPanel::kStateStarted}}};
+    services.log[kRepeating].repeatable = true;
+    RecordLogPanel* panel = Log(0x7480, 6, {});
+    ASSERT_NE(panel, nullptr);
+    const StringInfo name = RecordText(u"Gather reeds");
+    struct Case {
+        DID record;
+        std::int32_t count, total;
+        bool counted;
+    };
+    for (const Case& c : {Case{kCounted, 2, 0, false}, Case{kCounted, 0, 1, false}, Case{kRepeating, 2, 5, false},
+                          Case{kCounted, 2, 5, true}}) {
+        services.progressCount = c.count;
+        services.progressTotal = c.total;
+        const StringInfo text = panel->EntryText(c.record, name);
+        if (!c.counted) {
+            EXPECT_EQ(Plain(text), u"Gather reeds") << c.total;
+            continue;
+        }
+        EXPECT_EQ(text.GetToken(), RecordLogPanel::kCountFormToken);
+        EXPECT_EQ(VariableLiteral(text, RecordLogPanel::kNameVariable), u"Gather reeds");
+        const auto* counted = dynamic_cast<const NestedStringVariable*>(text.FindVariable(RecordLogPanel::kCountVariable));
+        ASSERT_NE(counted, nullptr);
+        EXPECT_EQ(counted->value.GetToken(), RecordLogPanel::kCountToken);
+        const auto* count = dynamic_cast<const UIntVariable*>(counted->value.FindVariable(RecordLogPanel::kCountValue));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->value, 2u);
+    }
+
+    // A listed entry is set up with its record, its bag and its state.
+    panel->OnRecordItemNotice(kCounted, RecordLogPanel::kStateStarted);
+    UIElement* entry = panel->GetEntryList()->GetItem(0);
+    DataID held;
+    ASSERT_TRUE(entry->GetDataIDProperty(RecordLogPanel::kEntryRecord, held));
+    EXPECT_EQ(held.did, kCounted);
+    PropertyValue bag;
+    ASSERT_TRUE(entry->GetProperty(RecordLogPanel::kEntryBag, bag));
+    std::uint32_t members = 0;
+    EXPECT_TRUE(bag.GetArraySize(members) && members == 1u) << "the record has neither name nor detail: only the shown name";
+    EXPECT_EQ(entry->GetState(), 11u);
+}
+
+TEST_F(RecordDetailsFixture, choosingAnEntryMarksTheDetailsAndMovesTheWatchToTheDetailsProperty)
+{
+    constexpr DID kOpen = 0x78000501;
+    services.log = {{kOpen, {6, 0, RecordLogPanel::kStateStarted}}};
+    services.watched = kProgress;
+    RecordLogPanel* panel = Log(0x7490, 6, {});
+    ASSERT_NE(panel, nullptr);
+    ElementDesc picture = uitest::MakeDesc(RecordLogPanel::kDetailsPicture, RecordLogPanel::kPictureClass, 0, 0, 20, 20);
+    UIElement* shown = ui.World().Build(picture, panel);
+    ASSERT_NE(shown, nullptr);
+    panel->OnRecordItemNotice(kOpen, RecordLogPanel::kStateStarted);
+    // The log's record has no progress kind: the view watches nothing for it.
+    panel->SelectEntry(panel->GetEntryList()->GetItem(0));
+    RecordDetailsView* view = panel->GetDetailsView();
+    EXPECT_TRUE(view->IsPropertyTrue(RecordLogPanel::kDetailsShown));
+    EXPECT_FALSE(view->IsPropertyTrue(RecordLogPanel::kDetailsEmpty));
+    EXPECT_TRUE(view->IsPropertyTrue(RecordLogPanel::kDetailsChosen));
+    EXPECT_FALSE(shown->IsVisible()) << "no watched property yet";
+
+    // The details record's kind names the watched property.
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 1));
+    services.picture = 0x06005555;
+    panel->SetSelection(kShownRecord);
+    std::uint32_t held = 0;
+    ASSERT_TRUE(panel->GetEnumProperty(RecordLogPanel::kHeldWatch, held));
+    EXPECT_EQ(held, kProgress);
+    EXPECT_TRUE(EntityProperties::IsListening(player, panel, kProgress));
+    services.state = RecordLogPanel::kStateStarted;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 4));
+    EXPECT_TRUE(shown->IsVisible()) << "a change of the watched property shows the started record's picture";
+    services.state = RecordLogPanel::kStateComplete;
+    panel->RefreshDetailsPicture();
+    EXPECT_FALSE(shown->IsVisible());
+
+    services.watched = 0;
+    panel->SetSelection(kOtherRecord);
+    EXPECT_FALSE(EntityProperties::IsListening(player, panel, kProgress)) << "the old property is given up";
+}
+
+TEST_F(RecordDetailsFixture, changeRecordsOfTheCategoryEnterTheStoreWithTheirArraysKind)
+{
+    constexpr DID kA = 0x78000601, kB = 0x78000602, kC = 0x78000603, kOutside = 0x78000604;
+    services.log = {{kA, {6, 0, 0}}, {kB, {6, 0, RecordLogPanel::kStateStarted}},
+                    {kC, {6, 0, RecordLogPanel::kStateComplete}}, {kOutside, {7, 0, 0}}};
+    RecordLogPanel* panel = Log(0x74A0, 6, {});
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordChanges({{kA, 4, 0}, {kOutside, 4, 0}, {InvalidDID, 4, 0}}, {{kB, 5, 1}}, {{kC, 6, 2}});
+    EXPECT_EQ(panel->Rows().Count(), 3u) << "another category's and invalid records stay out";
+    EXPECT_EQ(panel->Rows().Find(kA)->kind, RecordStore::kKindNotStarted);
+    EXPECT_EQ(panel->Rows().Find(kB)->kind, RecordStore::kKindStarted);
+    EXPECT_EQ(panel->Rows().Find(kC)->kind, RecordStore::kKindComplete);
+    EXPECT_EQ(panel->Rows().Find(kC)->group, 2u);
+    EXPECT_EQ(panel->Rows().Find(kB)->type, 5u);
+    EXPECT_EQ(Listed(*panel), (std::vector<DID>{kA, kB})) << "rebuilt in the open mode";
+}
+
+TEST_F(RecordDetailsFixture, aCompletedEntryListsItsDetailRowsByGroupInTheirGroupStates)
+{
+    constexpr DID kDone = 0x78000701, kItem = 0x79000001, kLater = 0x79000002, kNamed = 0x79000003;
+    services.log = {{kDone, {6, 0, RecordLogPanel::kStateComplete}}};
+    services.detailRows.items = {{kItem, 3}, {kLater, 1}, {InvalidDID, 1}};
+    services.detailRows.named = {kNamed};
+    services.detailRows.groups = {{kItem, 0}, {kLater, 1}, {kNamed, 0}, {InvalidDID, 0}};
+    services.detailRows.groupCount = 2;
+    services.detailRows.currentGroup = 0;
+    RecordLogPanel* panel = Log(0x74B0, 6, {});
+    ASSERT_NE(panel, nullptr);
+    panel->FindDescendant(RecordLogPanel::kModeSwitch)->SetState(RecordLogPanel::kCompletedMode);
+    panel->OnRecordItemNotice(kDone, RecordLogPanel::kStateStarted);
+    ASSERT_EQ(Listed(*panel), (std::vector<DID>{kDone}));
+    auto* rows = dynamic_cast<UIElement_ListBox*>(
+        panel->GetEntryList()->GetItem(0)->FindDescendant(RecordLogPanel::kDetailList));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->GetItemCount(), 3) << "group 0: the item and the named value; group 1: the later item";
+    EXPECT_EQ(rows->GetItem(0)->GetState(), RecordLogPanel::kCurrentGroupState);
+    EXPECT_EQ(rows->GetItem(1)->GetState(), RecordLogPanel::kCurrentGroupState);
+    EXPECT_EQ(rows->GetItem(2)->GetState(), RecordLogPanel::kLaterGroupState);
+    EXPECT_NE(rows->GetItem(0)->FindDescendant(RecordLogPanel::kRowSlot), nullptr);
+    EXPECT_EQ(RecordLogPanel::RowState(0, 1), RecordLogPanel::kEarlierGroupState);
 }

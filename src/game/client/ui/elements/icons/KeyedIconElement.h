@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
 
 class KeyedIconElement : public UIElement {
 public:
@@ -30,28 +31,6 @@ public:
     void ShowKeyTooltip(std::uint32_t key);
 };
 
-// The property ids of one member of the keyed-icon family: its table, a record's key and icon
-// fields, its tooltip switch and the enumeration that names a key.
-struct KeyedIconIds {
-    PropertyID table;
-    PropertyID key;
-    PropertyID icon;
-    PropertyID tooltipSwitch;
-    std::uint32_t keyEnumeration;
-};
-inline constexpr KeyedIconIds kKeyedIconIds{KeyedIconElement::kIconTable, KeyedIconElement::kKey,
-                                            KeyedIconElement::kIcon, KeyedIconElement::kTooltipSwitch,
-                                            KeyedIconElement::kKeyEnumeration};
-// The icon element of class 0x10000059, whose table other panels' icon elements hold too.
-inline constexpr std::uint32_t kNestedIconClass = 0x10000059;
-inline constexpr KeyedIconIds kNestedIconIds{0x10000A67, 0x10000C0E, 0x100006DF, 0x10000FE8, 0x1000006C};
-
-// The selection on any element that holds the table: the first record of the key gives the icon
-// and the tooltip; true when an icon was chosen.
-bool SelectKeyedIcon(UIElement& element, const KeyedIconIds& ids, std::uint32_t key);
-void ShowKeyedIconTooltip(UIElement& element, const KeyedIconIds& ids, std::uint32_t key);
-// The selection of class 0x10000059 on an element that holds its table.
-inline bool HandleNestedPropertyListQuery(UIElement& element, std::uint32_t key)
-{
-    return SelectKeyedIcon(element, kNestedIconIds, key);
-}
+inline constexpr KeyedIconIds kKeyedIconElementIds = {KeyedIconElement::kIconTable, KeyedIconElement::kKey,
+                                                      KeyedIconElement::kIcon, KeyedIconElement::kTooltipSwitch,
+                                                      KeyedIconElement::kKeyEnumeration};

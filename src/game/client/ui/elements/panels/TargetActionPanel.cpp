@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
@@ -55,6 +56,14 @@ bool LiveTarget(WorldEntity* player, InstanceID entity)
 {
     return player != nullptr && GetLiveEntityByInstanceID(entity) != nullptr;
 }
+bool QueryEntitiesByScript(WorldEntity* player, ScriptQueryResult& out)
+{
+    return player != nullptr && InvokeScript_019D_0055(player, out);
+}
+bool EntityCountsByScript(WorldEntity* player, InstanceID entity)
+{
+    return player != nullptr && InvokeScript_019D_003C(player, entity);
+}
 UIElement* SlotFromLayout()
 {
     UIElementManager* manager = GetUIElementManager();
@@ -76,7 +85,8 @@ void VisitAccepted(WorldEntity* entity, void* context)
 TargetActionServices DefaultTargetActionServices()
 {
     return {&ActionListByScript, &SlotNumberByScript, &UseByEntityScript, &UseValueByScript,
-            &MessageByScript,    &SendTargetByScript, &LiveTarget,        &SlotFromLayout};
+            &MessageByScript,    &SendTargetByScript, &LiveTarget,        &SlotFromLayout,
+            &QueryEntitiesByScript, &EntityCountsByScript};
 }
 
 TargetActionServices SetTargetActionServices(const TargetActionServices& services)
@@ -202,6 +212,42 @@ void TargetActionPanel::OnCandidate(InstanceID id, bool removal)
         m_candidatesA.insert(id);
         if (GetLiveEntityByInstanceID(id) != nullptr) m_candidatesB.insert(id);
     }
+    Update();
+}
+
+void TargetActionPanel::RefreshEntityList()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || g_targetServices.queryEntities == nullptr) return;
+    ScriptQueryResult result;
+    if (!g_targetServices.queryEntities(player, result) || result.owner == kInvalidEntityInstanceID) return;
+    m_target = result.owner;
+    for (auto it = result.Begin(); it != result.End(); ++it) {
+        const InstanceID id = it->key;
+        const bool counts = g_targetServices.entityCounts != nullptr && g_targetServices.entityCounts(player, id);
+        if (counts && !it->value.flag1) {
+            m_candidatesA.insert(id);
+            if (GetLiveEntityByInstanceID(id) != nullptr) m_candidatesB.insert(id);
+        } else {
+            m_candidatesA.erase(id);
+            m_candidatesB.erase(id);
+        }
+    }
+    m_sortedCandidates.clear();
+    struct Walk {
+        InstanceID owner;
+        std::vector<InstanceID>* members;
+    } walk{m_target, &m_sortedCandidates};
+    GetEntityListenerHost().EnumerateEntities(
+        [](WorldEntity* entity, void* context) {
+            auto* at = static_cast<Walk*>(context);
+            PropertyValue value;
+            std::uint64_t target = 0;
+            if (entity != nullptr && EntityProperties::Inq(entity, kTargetOf, value) && value.GetInstanceID(target) &&
+                target == at->owner)
+                at->members->push_back(entity->instanceID);
+        },
+        &walk);
     Update();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 
+class ScriptQueryResult;
 class ShortcutSlotElement;
 class WorldEntity;
 
@@ -28,6 +29,10 @@ struct TargetActionServices {
     // The game's test that the player may act on the entity.
     bool (*mayTarget)(WorldEntity* player, InstanceID entity);
     UIElement* (*createSlot)();
+    // The player's query of the entities around the target (0x019D0055) and whether one of them
+    // counts (0x019D003C); a missing one answers nothing.
+    bool (*queryEntities)(WorldEntity* player, ScriptQueryResult& out);
+    bool (*entityCounts)(WorldEntity* player, InstanceID entity);
 };
 TargetActionServices DefaultTargetActionServices();
 TargetActionServices SetTargetActionServices(const TargetActionServices& services);
@@ -74,6 +79,11 @@ public:
     void ResetTarget();
     void OnCandidate(InstanceID id, bool removal);
     void OnCandidateRemoved(InstanceID id);
+    // The scripts' query names the target (its owner) and the entities around it: those that
+    // count join the candidates (the present ones both sets), the others leave; the entities that
+    // name the owner as their target become the cycle, in the order the entity service lists
+    // them. A query without owner changes nothing.
+    void RefreshEntityList();
     void OnEntityPresent(WorldEntity* entity);
     // The local player exists: its property listeners, the key commands and every accepted entity.
     void OnPlayerAvailable(WorldEntity* player);

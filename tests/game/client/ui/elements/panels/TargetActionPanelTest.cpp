@@ -9,7 +9,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/panels/TargetActionPanel.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
@@ -85,7 +87,7 @@ protected:
         RegisterGameUIFactories(&ui.World().Manager());
         g_target = TargetScripts();
         previous = SetTargetActionServices({&TargetActions, &TargetNumber, &TargetUse, &TargetUseValue, &TargetMessage,
-                                            &TargetSend, &TargetAlways, &TargetSlot});
+                                            &TargetSend, &TargetAlways, &TargetSlot, nullptr, nullptr});
         player = entities.Make(0x50000201);
         entities.SetLocalPlayer(player);
         gameuitest::GameUIEntityWorld::SetEnum(player, TargetActionPanel::kPlayerMode, 4);
@@ -247,4 +249,67 @@ TEST(TargetActionKinds, aKindGroupChangesWhenExactlyOneKindIsOfAGroup)
         EXPECT_EQ(panel.KindGroupChanged(before, after), changed) << before << " " << after;
         EXPECT_EQ(panel.GetTargetKind(), after);
     }
+}
+
+namespace targetaction_test {
+
+// The entities the query names, by whether they count and whether their entry's flag is set.
+struct QueriedEntity {
+    InstanceID id;
+    bool counts;
+    bool flagged;
+};
+InstanceID g_queryOwner = kInvalidEntityInstanceID;
+std::vector<QueriedEntity> g_queried;
+
+bool TargetQuery(WorldEntity*, ScriptQueryResult& out)
+{
+    out.owner = g_queryOwner;
+    for (const QueriedEntity& entity : g_queried) {
+        NamedLocation location;
+        location.flag1 = entity.flagged;
+        out.AddEntry(entity.id, location);
+    }
+    return true;
+}
+bool TargetCounts(WorldEntity*, InstanceID id)
+{
+    for (const QueriedEntity& entity : g_queried)
+        if (entity.id == id) return entity.counts;
+    return false;
+}
+
+} // namespace targetaction_test
+
+TEST_F(TargetActionPanels, theEntityQueryNamesTheTargetItsCandidatesAndTheEntitiesThatTookIt)
+{
+    const TargetActionServices services = {&TargetActions, &TargetNumber, &TargetUse, &TargetUseValue, &TargetMessage, &TargetSend,
+                &TargetAlways,  &TargetSlot,   &TargetQuery, &TargetCounts};
+    SetTargetActionServices(services);
+    gameuitest::CountingListenerHost host;
+    TargetActionPanel* panel = Build();
+    ASSERT_NE(panel, nullptr);
+    const PropertyID targetOf = TargetActionPanel::kTargetOf;
+    if (MasterProperty::Get()->FindDefinition(targetOf) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(targetOf, PropertyType::InstanceID));
+    for (InstanceID id : {kFirst, kSecond, kThird}) {
+        WorldEntity* entity = entities.Make(id);
+        host.entities.push_back(entity);
+        if (id != kThird) gameuitest::GameUIEntityWorld::SetInstance(entity, targetOf, kTarget);
+    }
+    g_queried = {{kFirst, true, false}, {kSecond, true, true}, {kThird, false, false}, {0x50000399, true, false}};
+
+    g_queryOwner = kInvalidEntityInstanceID;
+    panel->RefreshEntityList();
+    EXPECT_EQ(panel->GetCandidateCount(false), 0u) << "a query without owner changes nothing";
+    EXPECT_TRUE(panel->GetSortedCandidates().empty());
+
+    g_queryOwner = kTarget;
+    panel->RefreshEntityList();
+    EXPECT_EQ(panel->GetCandidateCount(false), 2u) << "the first and the absent entity count; the flagged one does not";
+    EXPECT_EQ(panel->GetCandidateCount(true), 1u) << "only the first is present";
+    EXPECT_EQ(panel->GetSortedCandidates(), (std::vector<InstanceID>{kFirst, kSecond}))
+        << "the entities whose target is the owner, in the service's order";
+    g_queried = {};
+    g_queryOwner = kInvalidEntityInstanceID;
 }

@@ -13,7 +13,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
 
 class RecordStore;
 class UIElement_ListBox;

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/RecordLogEntry.h"
+#include "game/client/ui/records/log/RecordLogEntry.h"
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -25,6 +27,24 @@ struct RecordRewardSummary {
 
 class UIElement;
 class UIElement_ListBox;
+class WorldEntity;
+
+// The detail rows of a completed record, by kind, each value with its group index: item slots
+// (item and quantity), objects (object and count), traits, ranked values (value and level),
+// named values and text values; and the group count and the record's current group.
+struct RecordDetailRows {
+    struct Counted {
+        DID value = InvalidDID;
+        std::int32_t count = 0;
+    };
+    std::vector<Counted> items, objects, ranked;
+    std::vector<DID> traits, named, texts;
+    std::vector<std::pair<DID, std::int32_t>> groups;
+    std::int32_t groupCount = 0;
+    std::int32_t currentGroup = 0;
+    // The group of a value; -1 when the scripts gave it none.
+    std::int32_t GroupOf(DID value) const;
+};
 
 // One step row of a record: its text, icon and tooltip.
 struct RecordStepRow {
@@ -55,6 +75,20 @@ public:
     // The action button's two flags for the record; false when the script fails.
     virtual bool ActionFlags(DID record, bool& first, bool& second);
     virtual void PressAction(DID record);
+    // The detail rows of a record (mode 7 entries); false when the script fails.
+    virtual bool DetailRows(DID record, RecordDetailRows& out);
+    // Whether a ranked value keeps its level: the related record the scripts name for it is
+    // there and complete.
+    virtual bool RankedValueCounts(DID value);
+    // The local player's name for a named value; false when it has none.
+    virtual bool NamedValueName(WorldEntity* player, DID value, StringInfo& out);
+    // A text value's text and picture; false when the script fails.
+    virtual bool TextValue(DID value, StringInfo& text, DID& picture);
+    // The picture of a started record's details; the invalid DataID for none.
+    virtual DID DetailsPicture(DID record);
+    // The visual state of a record's entry for its state word and type: 7 for a completed
+    // record, 11 for the others.
+    virtual StateID EntryState(std::uint32_t state, std::uint32_t type);
     // Appends a step row to the list; false when it was not made.
     virtual bool AddStepRow(UIElement_ListBox* list, const RecordStepRow& row, bool highlighted);
 };

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/RecordDetailsView.h"
+#include "game/client/ui/records/log/RecordDetailsView.h"
 
 #include <algorithm>
 
@@ -10,10 +10,10 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/RecordProgressCounter.h"
-#include "game/client/ui/records/RecordScriptServices.h"
-#include "game/client/ui/records/RecordStepIcon.h"
-#include "game/client/ui/records/RecordStore.h"
+#include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordStepIcon.h"
+#include "game/client/ui/records/log/RecordStore.h"
 
 namespace {
 

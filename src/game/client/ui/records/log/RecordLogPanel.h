@@ -14,9 +14,10 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/records/RecordStore.h"
+#include "game/client/ui/records/log/RecordStore.h"
 
 class RecordDetailsView;
+class WorldEntity;
 class UIElement_ListBox;
 class UIElement_Menu;
 
@@ -39,6 +40,34 @@ public:
     static constexpr std::uint32_t kIdleToken = 0x0C275572, kIdleTooltip = 0x04862D24;
     static constexpr std::uint32_t kActionToken = 0x081F3F12, kActionTooltip = 0x03468184;
     static constexpr std::uint32_t kStateStarted = 0x10000000, kStateComplete = 0x30000000;
+    // The title child and its texts.
+    static constexpr UIElementID kTitleChild = 0x1000091F;
+    static constexpr std::uint32_t kTitleTable = 0x10000064, kTitleToken = 0x0B739712, kTitleVariable = 0x0689C009;
+    static constexpr std::uint32_t kFlaggedCategory = 10, kFlaggedTitleToken = 0x0DC3D8DE, kCategoryNames = 0x10000046;
+    // The entry's count text and set-up.
+    static constexpr std::uint32_t kNameVariable = 0x00052615, kCountFormToken = 0x082E2552;
+    static constexpr std::uint32_t kCountVariable = 0x073C6FD3, kCountToken = 0x076D8003, kCountValue = 0x00484A34;
+    static constexpr PropertyID kRecordRepeatable = 0x10000C74, kEntryRecord = 0x1000157C;
+    static constexpr PropertyID kEntryBag = 0x100012C5, kEntryBagName = 0x10001B59, kRecordDetail = 0x10000E6A;
+    static constexpr UIElementID kEntryIcon = 0x1000092A;
+    static constexpr std::uint32_t kEntryIconDrawMode = 4;
+    // What choosing an entry sets on the details view.
+    static constexpr PropertyID kDetailsShown = 0x1000099F, kDetailsEmpty = 0x100014AF, kDetailsChosen = 0x10000FF7;
+    // The player property the details view watches, held on the panel; the details picture.
+    static constexpr PropertyID kHeldWatch = 0x1000390D;
+    static constexpr UIElementID kDetailsPicture = 0x10002364;
+    static constexpr std::uint32_t kPictureClass = 0x10000187;
+    // The detail rows of a completed record's entry.
+    static constexpr UIElementID kDetailList = 0x10001083;
+    static constexpr UIElementID kSlotRow = 0x100010A3, kRankRow = 0x100010A5, kNamedRow = 0x100010A4;
+    static constexpr UIElementID kRowSlot = 0x10001097, kRowObject = 0x10001BAB, kRowRank = 0x10001098;
+    static constexpr UIElementID kRowPicture = 0x1000109C;
+    static constexpr std::uint32_t kSlotClass = 0x10000081, kObjectClass = 0x1000011A, kRankClass = 0x1000004F;
+    static constexpr PropertyID kRowPictureProperty = 0x10000052;
+    static constexpr std::uint32_t kNamedToken = 0x0A443294, kNamedVariable = 0x0058E905;
+    static constexpr std::uint32_t kTextToken = 0x074345A4, kTextTable = 0x1000003C, kTextVariable = 0x004A2485;
+    static constexpr StateID kCurrentGroupState = 11, kLaterGroupState = 0x10000154, kEarlierGroupState = 0x10000153;
+    static constexpr std::uint32_t kEnabledRowBit = 0x40;
 
     RecordLogPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordLogPanel() override;
@@ -65,7 +94,23 @@ public:
     void CompleteRecord(DID record);
     void RemoveRecord(DID record);
 
+    // The store's change records: each array's records in the category take its kind (3, 1, 2),
+    // then the list is rebuilt.
+    void OnRecordChanges(const std::vector<RecordChange>& notStarted, const std::vector<RecordChange>& started,
+                         const std::vector<RecordChange>& completed);
+    void RefreshDetailsPicture();
+    void FillDetailRows(UIElement& entry, DID record);
+    static StateID RowState(std::int32_t group, std::int32_t current);
+    void SetUpEntry(UIElement& entry, DID record, const StringInfo& name);
+    // The panel's title for its category (category 10 of a flagged player has its own name).
+    static StringInfo TitleText(std::uint32_t category, InstanceID player);
+    // The entry's text: the name, or with a (count, total) pair the counted form, unless the
+    // record repeats or counts to 1.
+    StringInfo EntryText(DID record, const StringInfo& name) const;
+    DID FindEntryIcon(const RecordRow& row) const;
+
     bool IsInCategory(DID record) const;
+    bool IsRepeatable(DID record) const;
     bool IsListable(DID record) const;
     std::uint32_t GetFilterValueOf(DID record) const;
     bool InCompletedMode() const;
@@ -92,6 +137,8 @@ public:
 
 private:
     void ShowRow(const RecordRow& row);
+    void ShowTitle(WorldEntity* player);
+    void Rewatch(PropertyID id);
     void UpdateEntryText(UIElement& entry, DID record);
     UIElement_Menu* FilterMenu();
     void Unbind();

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/RecordProgressCounter.h"
+#include "game/client/ui/records/log/RecordProgressCounter.h"
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"

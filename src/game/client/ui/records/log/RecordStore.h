@@ -22,6 +22,13 @@ struct RecordRow {
     UIElement* entry = nullptr;
 };
 
+// One change of the store as the event layer decodes it: the record, its type and its group.
+struct RecordChange {
+    DID record = InvalidDID;
+    std::uint32_t type = 0;
+    std::uint32_t group = 0;
+};
+
 class RecordStore {
 public:
     static constexpr std::uint32_t kKindNotStarted = 3, kKindStarted = 1, kKindComplete = 2;

@@ -1,9 +1,11 @@
-#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/elements/panels/SummaryPanelRows.h"
 #include "core/container/List.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
@@ -98,6 +100,69 @@ void RecordScriptServices::PressAction(DID)
 {
     // The script table gives this call no argument: the scripts act on the record they last showed.
     InvokeScript_011F_00B5();
+}
+
+std::int32_t RecordDetailRows::GroupOf(DID value) const
+{
+    for (const auto& [member, group] : groups)
+        if (member == value) return group;
+    return -1;
+}
+
+bool RecordScriptServices::DetailRows(DID record, RecordDetailRows& out)
+{
+    WordMap items, objects, ranked, groups;
+    Buffer<std::uint32_t> traits, named, texts;
+    std::int32_t groupCount = 0, currentGroup = 0;
+    if (InvokeScript_00FC_0008(ScriptArgument(record), items, traits, named, texts, objects, ranked, groups, groupCount,
+                               currentGroup) != RunStatus::Finished)
+        return false;
+    const auto counted = [](const WordMap& map, std::vector<RecordDetailRows::Counted>& into) {
+        for (auto it = map.Begin(); it != map.End(); ++it)
+            into.push_back({it->key, static_cast<std::int32_t>(it->value)});
+    };
+    const auto listed = [](const Buffer<std::uint32_t>& buffer, std::vector<DID>& into) {
+        for (std::uint32_t i = 0; i < buffer.Count(); ++i) into.push_back(buffer[i]);
+    };
+    counted(items, out.items);
+    counted(objects, out.objects);
+    counted(ranked, out.ranked);
+    listed(traits, out.traits);
+    listed(named, out.named);
+    listed(texts, out.texts);
+    for (auto it = groups.Begin(); it != groups.End(); ++it)
+        out.groups.emplace_back(it->key, static_cast<std::int32_t>(it->value));
+    out.groupCount = groupCount;
+    out.currentGroup = currentGroup;
+    return true;
+}
+
+bool RecordScriptServices::RankedValueCounts(DID value)
+{
+    return InvokeEntityScript_00FD_0062(GetLocalPlayerEntity(), value) == RunStatus::Finished;
+}
+
+bool RecordScriptServices::NamedValueName(WorldEntity* player, DID value, StringInfo& out)
+{
+    return InvokeEntityScript_017E_0001(player, ScriptArgument(value), out);
+}
+
+bool RecordScriptServices::TextValue(DID value, StringInfo& text, DID& picture)
+{
+    std::int32_t image = 0;
+    if (!InvokeScript_012A_0002(ScriptArgument(value), text, image)) return false;
+    picture = static_cast<DID>(image);
+    return true;
+}
+
+DID RecordScriptServices::DetailsPicture(DID record)
+{
+    return InvokeScript_00FC_000B(record);
+}
+
+StateID RecordScriptServices::EntryState(std::uint32_t state, std::uint32_t)
+{
+    return state == 0x30000000 ? 7 : 11;
 }
 
 bool RecordScriptServices::AddStepRow(UIElement_ListBox* list, const RecordStepRow& row, bool highlighted)

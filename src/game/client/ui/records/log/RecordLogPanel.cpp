@@ -1,7 +1,9 @@
-#include "game/client/ui/records/RecordLogPanel.h"
+#include "game/client/ui/records/log/RecordLogPanel.h"
 
+#include <algorithm>
 #include <array>
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -11,12 +13,24 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
-#include "game/client/ui/records/RecordDetailsView.h"
-#include "game/client/ui/records/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordDetailsView.h"
+#include "game/client/ui/records/log/RecordRowBinding.h"
+#include "game/client/ui/records/log/RecordScriptServices.h"
+#include "game/client/ui/records/log/RecordStepIcon.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 
 namespace {
 
 constexpr std::uint32_t kFilterChosen = 28, kListSelection = 60;
+
+// The variable of the total in an entry's count text, named as its count is.
+std::uint32_t TotalVariableHash()
+{
+    static const std::uint32_t hash = RefString("TOTAL").GetHash();
+    return hash;
+}
 
 // The menu texts of the filter values 1 to 4.
 constexpr std::array<std::uint32_t, 4> kFilterTokens = {0x03CBBB92, 0x047CC0FE, 0x08D4CA55, 0x041E5712};
@@ -48,12 +62,17 @@ RecordLogPanel::~RecordLogPanel()
 {
     Unbind();
     DetachAll();
+    StopListeningToAllEntities(this);
 }
 
 void RecordLogPanel::Unbind()
 {
-    if (WorldEntity* player = GetEntityByInstanceID(m_playerId))
+    if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) {
         EntityProperties::RemoveListener(player, kRebuildProperty, this);
+        std::uint32_t held = 0;
+        if (GetEnumProperty(kHeldWatch, held) && held != 0 && held != kRebuildProperty)
+            EntityProperties::RemoveListener(player, held, this);
+    }
     m_playerId = kInvalidEntityInstanceID;
 }
 
@@ -83,9 +102,11 @@ bool RecordLogPanel::OnPlayerAttached()
     if (player == nullptr) return false;
     std::uint32_t category = 0;
     m_category = GetEnumProperty(kCategory, category) ? category : 0;
+    ShowTitle(player);
     FindChildren();
     BuildFilterMenu();
     RefreshActionButton();
+    RefreshDetailsPicture();
     if (player->instanceID != m_playerId) {
         Unbind();
         m_playerId = player->instanceID;
@@ -107,6 +128,24 @@ bool RecordLogPanel::FindChildren()
     if (m_modeSwitch == nullptr) return false;
     m_modeSource = FindChildElementOfClass(this, kModeSource, 9);
     return true;
+}
+
+void RecordLogPanel::ShowTitle(WorldEntity* player)
+{
+    if (UIElement_Text* title = AsTextElement(FindDescendant(kTitleChild)))
+        title->SetTextContent(TitleText(m_category, player->instanceID));
+}
+
+StringInfo RecordLogPanel::TitleText(std::uint32_t category, InstanceID player)
+{
+    StringInfo name;
+    if (category == kFlaggedCategory && InstanceIDHasFlag2(player))
+        name = TableText(kFlaggedTitleToken, kTitleTable);
+    else
+        EnumMapper::LookupStringInfo(kCategoryNames, category, name);
+    StringInfo text = TableText(kTitleToken, kTitleTable);
+    text.SetVariableStringInfo(kTitleVariable, name);
+    return text;
 }
 
 UIElement_Menu* RecordLogPanel::FilterMenu()
@@ -172,6 +211,7 @@ void RecordLogPanel::Rebuild()
     for (const RecordRow& row : rows) ShowRow(row);
     m_entryList->ScrollToItem(0);
     RefreshActionButton();
+    RefreshDetailsPicture();
 }
 
 void RecordLogPanel::ShowRow(const RecordRow& row)
@@ -192,6 +232,7 @@ void RecordLogPanel::ShowRow(const RecordRow& row)
     DataID record;
     record.did = row.record;
     entry->SetDataIDProperty(kSelection, record);
+    if (completedMode) FillDetailRows(*entry, row.record);
     if (!m_entryList->AppendItem(entry)) {
         entry->DestroyLater();
         return;
@@ -204,10 +245,65 @@ void RecordLogPanel::UpdateEntryText(UIElement& entry, DID record)
 {
     UIElement_Text* text = AsTextElement(FindChildElementOfType16(&entry, kEntryText));
     if (text == nullptr) return;
-    PropertyValue name;
-    StringInfo shown;
-    if (RecordProperty(record, kRecordName, name)) name.GetStringInfo(shown);
-    text->SetTextContent(shown);
+    PropertyValue nameValue;
+    StringInfo name;
+    if (RecordProperty(record, kRecordName, nameValue)) nameValue.GetStringInfo(name);
+    text->SetTextContent(EntryText(record, name));
+    SetUpEntry(entry, record, name);
+    if (UIElement* icon = entry.FindDescendant(kEntryIcon))
+        if (const RecordRow* row = m_rows.Find(record)) {
+            const DID image = FindEntryIcon(*row);
+            if (image != InvalidDID) icon->SetImageSource(image, kEntryIconDrawMode);
+        }
+}
+
+StringInfo RecordLogPanel::EntryText(DID record, const StringInfo& name) const
+{
+    std::int32_t count = 0, total = 0;
+    if (!GetRecordScriptServices().Progress(record, count, total) || total == 0 || total == 1 || IsRepeatable(record))
+        return name;
+    StringInfo counted = TableText(kCountToken, kTitleTable);
+    counted.SetUIntVariable(kCountValue, static_cast<std::uint32_t>(std::max(count, 0)));
+    counted.SetUIntVariable(TotalVariableHash(), static_cast<std::uint32_t>(total < 0 ? 0 : total));
+    StringInfo shown = TableText(kCountFormToken, kTitleTable);
+    shown.SetVariableStringInfo(kNameVariable, name);
+    shown.SetVariableStringInfo(kCountVariable, counted);
+    return shown;
+}
+
+void RecordLogPanel::SetUpEntry(UIElement& entry, DID record, const StringInfo& name)
+{
+    PropertyCollection properties;
+    if (!GetRecordScriptServices().LoadRecord(record, properties)) return;
+    DataID id;
+    id.did = record;
+    entry.SetDataIDProperty(kEntryRecord, id);
+    PropertyValue bag(kEntryBag);
+    for (PropertyID member : {kRecordName, kRecordDetail}) {
+        PropertyValue value;
+        if (properties.Get(member, value)) bag.Append(value);
+    }
+    PropertyValue shownName(kEntryBagName);
+    shownName.SetStringInfo(name);
+    bag.Append(shownName);
+    entry.SetProperty(bag);
+    std::uint32_t type = 0;
+    PropertyValue typeValue;
+    if (properties.Get(kRecordType, typeValue)) typeValue.GetEnum(type);
+    entry.SetState(GetRecordScriptServices().EntryState(GetRecordScriptServices().State(record), type));
+}
+
+DID RecordLogPanel::FindEntryIcon(const RecordRow& row) const
+{
+    if (row.entry == nullptr) return InvalidDID;
+    return RecordStepIcon::FindIcon(row.entry, row.type, RecordStore::IconPropertyForKind(row.kind));
+}
+
+bool RecordLogPanel::IsRepeatable(DID record) const
+{
+    PropertyValue value;
+    bool repeatable = false;
+    return RecordProperty(record, kRecordRepeatable, value) && value.GetBool(repeatable) && repeatable;
 }
 
 bool RecordLogPanel::IsInCategory(DID record) const
@@ -260,9 +356,13 @@ void RecordLogPanel::SelectEntry(UIElement* entry)
     if (record != InvalidDID) {
         if (RecordRow* row = m_rows.Find(record)) row->isNew = false;
         if (UIElement* marker = entry->FindDescendant(kEntryMarker)) marker->SetVisible(false);
+        m_detailsView->SetBoolProperty(kDetailsShown, true);
+        m_detailsView->SetBoolProperty(kDetailsEmpty, false);
+        m_detailsView->SetBoolProperty(kDetailsChosen, true);
     }
     SetSelection(record);
     RefreshActionButton();
+    RefreshDetailsPicture();
 }
 
 void RecordLogPanel::SetSelection(DID record)
@@ -271,6 +371,34 @@ void RecordLogPanel::SetSelection(DID record)
     PropertyValue selection(kSelection);
     selection.SetUInt(record);
     m_detailsView->SetProperty(selection);
+    if (record != InvalidDID) Rewatch(m_detailsView->GetWatchedPropertyId());
+}
+
+void RecordLogPanel::Rewatch(PropertyID id)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::uint32_t held = 0;
+    // The rebuild property stays watched whatever the details view follows.
+    if (player != nullptr && GetEnumProperty(kHeldWatch, held) && held != 0 && held != kRebuildProperty)
+        EntityProperties::RemoveListener(player, held, this);
+    SetEnumProperty(kHeldWatch, id);
+    if (player != nullptr && id != 0 && id != kRebuildProperty) EntityProperties::AddListener(player, id, this, false);
+}
+
+void RecordLogPanel::RefreshDetailsPicture()
+{
+    UIElement* picture = FindChildElementOfClass(this, kDetailsPicture, kPictureClass);
+    if (picture == nullptr) return;
+    picture->SetVisible(false);
+    std::uint32_t held = 0;
+    const DID record = m_detailsView != nullptr ? m_detailsView->GetSelection() : InvalidDID;
+    if (!GetEnumProperty(kHeldWatch, held) || held == 0 || record == InvalidDID ||
+        GetRecordScriptServices().State(record) != kStateStarted)
+        return;
+    const DID image = GetRecordScriptServices().DetailsPicture(record);
+    if (image == InvalidDID || image == 0) return;
+    picture->SetImageSource(image, kEntryIconDrawMode);
+    picture->SetVisible(true);
 }
 
 void RecordLogPanel::RefreshActionButton()
@@ -300,7 +428,122 @@ void RecordLogPanel::RefreshActionButton()
 
 void RecordLogPanel::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
 {
-    if (newValue.GetPropertyID() == kRebuildProperty) Rebuild();
+    std::uint32_t held = 0;
+    if (newValue.GetPropertyID() == kRebuildProperty)
+        Rebuild();
+    else if (GetEnumProperty(kHeldWatch, held) && held != 0 && newValue.GetPropertyID() == held)
+        RefreshDetailsPicture();
+}
+
+void RecordLogPanel::OnRecordChanges(const std::vector<RecordChange>& notStarted,
+                                     const std::vector<RecordChange>& started,
+                                     const std::vector<RecordChange>& completed)
+{
+    const std::pair<const std::vector<RecordChange>*, std::uint32_t> arrays[] = {
+        {&notStarted, RecordStore::kKindNotStarted},
+        {&started, RecordStore::kKindStarted},
+        {&completed, RecordStore::kKindComplete}};
+    for (const auto& [changes, kind] : arrays)
+        for (const RecordChange& change : *changes) {
+            if (change.record == InvalidDID || !IsInCategory(change.record)) continue;
+            m_rows.AddOrUpdate(change.record, kind, change.type).group = change.group;
+        }
+    Rebuild();
+}
+
+StateID RecordLogPanel::RowState(std::int32_t group, std::int32_t current)
+{
+    if (group == current) return kCurrentGroupState;
+    return group > current ? kLaterGroupState : kEarlierGroupState;
+}
+
+void RecordLogPanel::FillDetailRows(UIElement& entry, DID record)
+{
+    auto* list = dynamic_cast<UIElement_ListBox*>(FindChildElementOfType7(&entry, kDetailList));
+    RecordDetailRows rows;
+    RecordScriptServices& services = GetRecordScriptServices();
+    if (list == nullptr || !services.DetailRows(record, rows)) return;
+    WorldEntity* player = GetLocalPlayerEntity();
+    // One row element of the layout, in the group's state, appended to the list; null when it
+    // could not be made or listed.
+    const auto addRow = [&](UIElementID element, std::int32_t group) -> UIElement* {
+        UIElement* row = services.MakeLayoutEntry(kEntryLayoutKey, element);
+        if (row == nullptr) return nullptr;
+        row->SetState(RowState(group, rows.currentGroup));
+        if (!list->AppendItem(row)) {
+            row->DestroyLater();
+            return nullptr;
+        }
+        return row;
+    };
+    const auto enable = [](UIElement& row) {
+        row.SetBoolProperty(kDisabled, false);
+        row.SetFlags2(kEnabledRowBit, true);
+    };
+    for (std::int32_t group = 0; group < rows.groupCount; ++group) {
+        const auto inGroup = [&](DID value) { return value != InvalidDID && rows.GroupOf(value) == group; };
+        for (const auto& item : rows.items) {
+            if (!inGroup(item.value)) continue;
+            UIElement* row = addRow(kSlotRow, group);
+            UIElement* slot = row != nullptr ? FindChildElementOfClass(row, kRowSlot, kSlotClass) : nullptr;
+            if (auto* shown = dynamic_cast<ItemSlotElement*>(slot)) {
+                shown->SetDataId(item.value);
+                shown->SetQuantity(item.count);
+            }
+        }
+        for (const auto& object : rows.objects) {
+            if (!inGroup(object.value)) continue;
+            UIElement* row = addRow(kSlotRow, group);
+            UIElement* bound = row != nullptr ? FindChildElementOfClass(row, kRowObject, kObjectClass) : nullptr;
+            if (auto* target = dynamic_cast<RecordRowBinding*>(bound)) target->BindRecordRow(object.value, object.count, 1);
+        }
+        for (const DID trait : rows.traits) {
+            if (!inGroup(trait)) continue;
+            UIElement* row = addRow(kRankRow, group);
+            UIElement* bound = row != nullptr ? FindChildElementOfClass(row, kRowRank, kRankClass) : nullptr;
+            if (auto* target = dynamic_cast<RecordRowBinding*>(bound)) target->BindRecordRow(trait, 0, 0);
+        }
+        for (const auto& ranked : rows.ranked) {
+            if (!inGroup(ranked.value)) continue;
+            UIElement* row = addRow(kRankRow, group);
+            UIElement* bound = row != nullptr ? FindChildElementOfClass(row, kRowRank, kRankClass) : nullptr;
+            const std::int32_t level = services.RankedValueCounts(ranked.value) ? ranked.count : 0;
+            if (auto* target = dynamic_cast<RecordRowBinding*>(bound)) target->BindRecordRow(ranked.value, level, 0);
+        }
+        for (const DID named : rows.named) {
+            if (!inGroup(named)) continue;
+            UIElement* row = addRow(kNamedRow, group);
+            if (row == nullptr) continue;
+            PropertyCollection properties;
+            PropertyValue picture;
+            DID image = InvalidDID;
+            if (services.LoadRecord(named, properties) && properties.Get(kRowPictureProperty, picture) &&
+                picture.GetUInt(image) && image != InvalidDID)
+                if (UIElement* shown = FindChildElementOfClass(row, kRowPicture, 14))
+                    shown->SetImageSource(image, kEntryIconDrawMode);
+            StringInfo name;
+            if (player == nullptr || !services.NamedValueName(player, named, name)) continue;
+            StringInfo text = TableText(kNamedToken, kTitleTable);
+            text.SetVariableStringInfo(kNamedVariable, name);
+            if (UIElement_Text* shown = AsTextElement(row)) shown->SetTextContent(text);
+            enable(*row);
+        }
+        for (const DID value : rows.texts) {
+            if (!inGroup(value)) continue;
+            UIElement* row = addRow(kNamedRow, group);
+            if (row == nullptr) continue;
+            StringInfo given;
+            DID image = InvalidDID;
+            services.TextValue(value, given, image);
+            StringInfo text = TableText(kTextToken, kTextTable);
+            text.SetVariableStringInfo(kTextVariable, given);
+            if (UIElement_Text* shown = AsTextElement(row)) shown->SetTextContent(text);
+            if (image != InvalidDID && image != 0)
+                if (UIElement* picture = FindChildElementOfClass(row, kRowPicture, 14))
+                    picture->SetImageSource(image, kEntryIconDrawMode);
+            enable(*row);
+        }
+    }
 }
 
 void RecordLogPanel::OnRecordItemNotice(DID record, std::uint32_t kind)
