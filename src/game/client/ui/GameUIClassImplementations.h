@@ -68,6 +68,9 @@
 #include "game/client/ui/panels/GamePanel_0FB.h"
 #include "game/client/ui/panels/ScriptSettingButton.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
+#include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/entity/watched/EntityStateElements.h"
 
 // Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.
 class GameUIBase_1000019D : public UIElement {
