@@ -68,6 +68,8 @@
 #include "game/client/ui/panels/GamePanel_0FB.h"
 #include "game/client/ui/panels/ScriptSettingButton.h"
 #include "game/client/ui/panels/TextEntryDialog.h"
+#include "game/client/ui/entity/badges/EntityBadgeElement.h"
+#include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/watched/EntityStateElements.h"
