@@ -15,6 +15,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/TestWorldTriggerObject.h"
 
@@ -59,6 +60,11 @@ constexpr UIElementID kRecordDetailsMarker = 0x10002366;
 // The panel's record log with its entry list: the test world holds no records, so it lists none.
 constexpr std::uint32_t kRecordLogClass = 0x10000035;
 constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x10000922;
+// The panel's entity property text: the player's name through the value text (key 0x10000065).
+constexpr std::uint32_t kEntityTextClass = 0x100000A3;
+constexpr UIElementID kEntityTextElement = 0x1000010B;
+constexpr PropertyID kEntityTextShown = 0x10000995, kEntityTextWatchesPlayer = 0x100010DD;
+constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0x005A6195;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -141,6 +147,10 @@ void AddCountdownStrings(StringTableObject& table)
     record.pieces.PushBack(RefWString(u""));
     record.pieces.PushBack(RefWString(u""));
     record.variableHashes.PushBack(kRecordNumberVariable);
+    StringTableEntry& value = table.AddEntry(kEntityValueToken);
+    value.pieces.PushBack(RefWString(u""));
+    value.pieces.PushBack(RefWString(u""));
+    value.variableHashes.PushBack(kEntityValueVariable);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -161,7 +171,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kSlotOverlayKey, PropertyType::Enum},
                                   {kSlotAction, PropertyType::UInt32},
                                   {kActionUsableKind, PropertyType::Bool},
-                                  {kActionIcon, PropertyType::UInt32}});
+                                  {kActionIcon, PropertyType::UInt32},
+                                  {kEntityTextShown, PropertyType::Enum},
+                                  {kEntityTextWatchesPlayer, PropertyType::Bool}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
     action.SetBool(kActionUsableKind, true);
@@ -180,7 +192,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize - FrameRatePlace::kX,
-                                RecordViewPlace::kY + RecordViewPlace::kHeight - FrameRatePlace::kY);
+                                PlayerNamePlace::kY + PlayerNamePlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -209,6 +221,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     records.properties.SetBool(kRecordShowZeros, true);
     records.properties.SetBool(kListRowFlow, true);
     element.AddChild(records);
+    // The player's name, once the player is in the world.
+    ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
+    name.x = PlayerNamePlace::kX - FrameRatePlace::kX;
+    name.y = PlayerNamePlace::kY - FrameRatePlace::kY;
+    name.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
+    name.properties.SetBool(kEntityTextWatchesPlayer, true);
+    element.AddChild(name);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));

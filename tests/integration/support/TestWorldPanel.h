@@ -1,8 +1,8 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, a countdown text under it, a record view under that, a page selector, a shortcut bar
-// and a shortcut slot.
+// button, a countdown text under it, a record view under that, the player's name under that, a
+// page selector, a shortcut bar and a shortcut slot.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,11 @@ struct ShortcutSlotPlace {
 // record number text of the same string table.
 struct RecordViewPlace {
     static constexpr int kX = 166, kY = 106, kWidth = 150, kHeight = 18, kItemWidth = 40;
+};
+// The panel's entity property text, under the record view: once the player is in the world it
+// shows the player's name, in the value text of the same string table.
+struct PlayerNamePlace {
+    static constexpr int kX = 166, kY = 124, kWidth = 150, kHeight = 18;
 };
 // The duration form and the number texts the countdown's default format reads (key 0x10000065).
 void AddCountdownStrings(StringTableObject& table);
