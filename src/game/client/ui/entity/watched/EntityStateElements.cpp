@@ -29,7 +29,7 @@ template <class F> void ForEachListElement(const PropertyValue& list, F&& visit)
     }
 }
 
-InstanceID LocalPlayerId()
+InstanceID StatePlayerId()
 {
     InstanceID id = kInvalidEntityInstanceID;
     GetLocalPlayerID(id);
@@ -42,7 +42,7 @@ EntityStateVisualElement::EntityStateVisualElement(LayoutDesc* layout, const Ele
     : UIElement_Type14(layout, desc)
 {
     m_watcher.AddClient(this);
-    if (GetLocalPlayerEntity() != nullptr) m_watcher.SetWatchedId(LocalPlayerId());
+    if (GetLocalPlayerEntity() != nullptr) m_watcher.SetWatchedId(StatePlayerId());
     std::uint32_t watched = 0;
     if (GetEnumProperty(kWatched, watched)) m_watchedProperty = watched;
 }
@@ -124,7 +124,7 @@ EntityStatePropertiesElement::EntityStatePropertiesElement(LayoutDesc* layout, c
 {
     m_watchedProperty = 0;
     m_watcher.AddClient(this);
-    if (GetLocalPlayerEntity() != nullptr) m_watcher.SetWatchedId(LocalPlayerId());
+    if (GetLocalPlayerEntity() != nullptr) m_watcher.SetWatchedId(StatePlayerId());
 }
 
 EntityStatePropertiesElement::~EntityStatePropertiesElement()
