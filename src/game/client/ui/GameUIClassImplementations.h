@@ -73,6 +73,7 @@
 #include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
 #include "game/client/ui/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/entity/player/PlayerFlagsVisibilityElement.h"
+#include "game/client/ui/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/entity/player/PlayerPropertyCheckbox.h"
 #include "game/client/ui/entity/player/PlayerStatPercentText.h"
 #include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"
