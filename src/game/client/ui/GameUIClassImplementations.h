@@ -76,6 +76,8 @@
 #include "game/client/ui/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/entity/player/PlayerPropertyCheckbox.h"
 #include "game/client/ui/entity/player/PlayerStatPercentText.h"
+#include "game/client/ui/entity/player/StatCountText.h"
+#include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
