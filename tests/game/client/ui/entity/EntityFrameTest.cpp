@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "EntityUITestWorld.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/ui/entity/frames/EntityFrameElement.h"
+
+namespace entity_frame_test {
+
+using namespace entityuitest;
+
+constexpr InstanceID kPlayer = 0x0200000000000091ull, kFoe = 0x0100000000000092ull, kOther = 0x0100000000000093ull;
+constexpr UIElementID kName = 0x201, kMarker = 0x202;
+
+class EntityFrames : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(EntityFrameElement::kName, PropertyType::StringInfo);
+        DefineProperty(EntityFrameElement::kEntity, PropertyType::InstanceID);
+        DefineProperty(EntityFrameElement::kChildEntity, PropertyType::InstanceID);
+        for (PropertyID id : {EntityFrameElement::kNameChild, EntityFrameElement::kEntityChild,
+                              EntityFrameElement::kFirstView, EntityFrameElement::kSecondView})
+            DefineProperty(id, PropertyType::Enum);
+    }
+
+    EntityFrameElement* Frame()
+    {
+        ElementDesc desc = Desc(0x200, EntityFrameElement::kClassId);
+        DescEnum(desc, EntityFrameElement::kNameChild, kName);
+        DescEnum(desc, EntityFrameElement::kEntityChild, kMarker);
+        desc.AddChild(Desc(kName, 16));
+        desc.AddChild(Desc(kMarker, 0x1000021D));
+        return Build<EntityFrameElement>(desc);
+    }
+    static std::uint64_t MarkerId(EntityFrameElement* frame)
+    {
+        std::uint64_t id = 0;
+        frame->FindDescendant(kMarker)->GetInstanceIDProperty(EntityFrameElement::kChildEntity, id);
+        return id;
+    }
+};
+
+TEST_F(EntityFrames, theFrameFollowsItsEntitysNameAndRebindingLetsGoOfThePreviousOne)
+{
+    PlayerEnters(kPlayer);
+    WorldEntity* foe = entities->Make(kFoe);
+    WorldEntity* other = entities->Make(kOther);
+    SetStringInfo(foe, EntityFrameElement::kName, Literal(u"Foe"));
+    SetStringInfo(other, EntityFrameElement::kName, Literal(u"Other"));
+    auto* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsVisible()) << "hidden until it has an entity";
+    frame->SetInstanceIDProperty(EntityFrameElement::kEntity, kFoe);
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_EQ(Shown(frame->GetNameChild()), u"Foe");
+    EXPECT_EQ(MarkerId(frame), kFoe);
+    SetStringInfo(foe, EntityFrameElement::kName, Literal(u"Renamed"));
+    EXPECT_EQ(Shown(frame->GetNameChild()), u"Renamed") << "a name change shows at once";
+
+    frame->SetInstanceIDProperty(EntityFrameElement::kEntity, kOther);
+    EXPECT_FALSE(EntityProperties::IsListening(foe, frame, EntityFrameElement::kName));
+    EXPECT_EQ(Shown(frame->GetNameChild()), u"Other");
+    frame->SetInstanceIDProperty(EntityFrameElement::kEntity, kInvalidEntityInstanceID);
+    EXPECT_TRUE(frame->IsVisible()) << "the invalid id unbinds but does not hide";
+    EXPECT_EQ(Shown(frame->GetNameChild()), u"");
+    EXPECT_EQ(MarkerId(frame), kInvalidEntityInstanceID);
+    EXPECT_FALSE(EntityProperties::IsListening(other, frame, EntityFrameElement::kName));
+}
+
+TEST_F(EntityFrames, whenTheEntityLeavesAndReturnsItsNameAndListenersAreRestored)
+{
+    PlayerEnters(kPlayer);
+    WorldEntity* foe = entities->Make(kFoe);
+    SetStringInfo(foe, EntityFrameElement::kName, Literal(u"Foe"));
+    auto* frame = Frame();
+    frame->SetInstanceIDProperty(EntityFrameElement::kEntity, kFoe);
+    ASSERT_EQ(Shown(frame->GetNameChild()), u"Foe");
+    ECM_Physics::SendNoticeToSource_0000001F(reinterpret_cast<Entity*>(foe), 0);
+    EXPECT_TRUE(frame->IsWaitingForEntity());
+    EXPECT_FALSE(EntityProperties::IsListening(foe, frame, EntityFrameElement::kName));
+    entities->Destroy(foe);
+    ECM_Physics::SendNotice_0000001C(0x55, 0); // another entity: still waiting
+    EXPECT_TRUE(frame->IsWaitingForEntity());
+    WorldEntity* back = entities->Make(kFoe);
+    SetStringInfo(back, EntityFrameElement::kName, Literal(u"Back"));
+    ECM_Physics::SendNotice_0000001C(static_cast<std::uint32_t>(kFoe), static_cast<std::uint32_t>(kFoe >> 32));
+    EXPECT_FALSE(frame->IsWaitingForEntity());
+    EXPECT_EQ(Shown(frame->GetNameChild()), u"Back");
+    SetStringInfo(back, EntityFrameElement::kName, Literal(u"Again"));
+    EXPECT_EQ(Shown(frame->GetNameChild()), u"Again");
+    PropertyObserver* observer = frame;
+    delete frame;
+    EXPECT_FALSE(EntityProperties::IsListening(back, observer, EntityFrameElement::kName));
+}
+
+} // namespace entity_frame_test
