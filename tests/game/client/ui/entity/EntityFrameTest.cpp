@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/entity/frames/EntityFrameElement.h"
+#include "game/client/ui/entity/frames/EntityInfoPanel.h"
 
 namespace entity_frame_test {
 
@@ -98,3 +101,71 @@ TEST_F(EntityFrames, whenTheEntityLeavesAndReturnsItsNameAndListenersAreRestored
 }
 
 } // namespace entity_frame_test
+
+namespace entity_info_test {
+
+using namespace entityuitest;
+
+constexpr InstanceID kPlayer = 0x02000000000000A1ull, kShown = 0x01000000000000A2ull;
+constexpr UIElementID kNameText = 0x301;
+
+class EntityInfo : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(EntityInfoPanel::kName, PropertyType::StringInfo);
+        DefineProperty(EntityInfoPanel::kEntity, PropertyType::InstanceID);
+        DefineProperty(EntityInfoPanel::kKind, PropertyType::Enum);
+        for (PropertyID id : {EntityInfoPanel::kNameText, EntityInfoPanel::kKindMarker})
+            DefineProperty(id, PropertyType::Enum);
+    }
+    EntityInfoPanel* Panel()
+    {
+        ElementDesc desc = Desc(0x300, EntityInfoPanel::kClassId);
+        DescEnum(desc, EntityInfoPanel::kNameText, kNameText);
+        desc.AddChild(Desc(kNameText, 16));
+        ElementDesc button = Desc(EntityInfoPanel::kKindButton, 14);
+        uitest::AddStates(button, {EntityInfoPanel::kKindState, EntityInfoPanel::kKind3State});
+        desc.AddChild(button);
+        return Build<EntityInfoPanel>(desc);
+    }
+    gameuitest::ScriptAnswersById scripts;
+};
+
+TEST_F(EntityInfo, thePanelWaitsForAnEntityItDoesNotHoldAndShowsItWithItsKind)
+{
+    PlayerEnters(kPlayer);
+    auto* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible());
+    UIMessage press;
+    press.type = EntityInfoPanel::kPress;
+    press.target = panel->FindDescendant(EntityInfoPanel::kKindButton);
+    panel->HandleMessage(press);
+    EXPECT_TRUE(scripts.called.empty()) << "no entity: no script";
+
+    panel->SetInstanceIDProperty(EntityInfoPanel::kEntity, kShown);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_TRUE(panel->IsWaitingForEntity());
+    ECM_Physics::SendNotice_0000001C(0x77, 0);
+    EXPECT_FALSE(panel->IsVisible()) << "another entity's creation leaves it waiting";
+    WorldEntity* shown = entities->Make(kShown);
+    SetStringInfo(shown, EntityInfoPanel::kName, Literal(u"Shown"));
+    gameuitest::GameUIEntityWorld::SetEnum(shown, EntityInfoPanel::kKind, 3);
+    ECM_Physics::SendNotice_0000001C(static_cast<std::uint32_t>(kShown), static_cast<std::uint32_t>(kShown >> 32));
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(Shown(panel->GetNameText()), u"Shown");
+    EXPECT_EQ(panel->FindDescendant(EntityInfoPanel::kKindButton)->GetState(), EntityInfoPanel::kKind3State);
+    SetStringInfo(shown, EntityInfoPanel::kName, Literal(u"Renamed"));
+    EXPECT_EQ(Shown(panel->GetNameText()), u"Renamed");
+
+    panel->SetEntity(kShown);
+    EXPECT_TRUE(panel->IsVisible()) << "the same id again unbinds and binds again";
+    EXPECT_EQ(Shown(panel->GetNameText()), u"Renamed");
+    panel->SetEntity(kInvalidEntityInstanceID);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(EntityProperties::IsListening(shown, panel, EntityInfoPanel::kName));
+}
+
+} // namespace entity_info_test

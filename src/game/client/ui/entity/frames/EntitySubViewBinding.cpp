@@ -13,6 +13,10 @@ void RecordOnView(UIElement* view, InstanceID id)
 
 EntitySubViewBinder g_binder = &RecordOnView;
 
+void NoVitals(InstanceID, UIElement*) {}
+
+EntityVitalsRefresher g_vitals = &NoVitals;
+
 } // namespace
 
 void SetEntitySubViewBinder(EntitySubViewBinder binder)
@@ -23,4 +27,14 @@ void SetEntitySubViewBinder(EntitySubViewBinder binder)
 void BindEntitySubView(UIElement* view, InstanceID id)
 {
     if (view != nullptr) g_binder(view, id);
+}
+
+void SetEntityVitalsRefresher(EntityVitalsRefresher refresher)
+{
+    g_vitals = refresher != nullptr ? refresher : &NoVitals;
+}
+
+void RefreshEntityVitals(InstanceID id, UIElement* vitals)
+{
+    if (vitals != nullptr) g_vitals(id, vitals);
 }
