@@ -52,8 +52,8 @@ TEST_F(EntityFrames, theFrameFollowsItsEntitysNameAndRebindingLetsGoOfThePreviou
     PlayerEnters(kPlayer);
     WorldEntity* foe = entities->Make(kFoe);
     WorldEntity* other = entities->Make(kOther);
-    SetStringInfo(foe, EntityFrameElement::kName, Literal(u"Foe"));
-    SetStringInfo(other, EntityFrameElement::kName, Literal(u"Other"));
+    SetEntityText(foe, EntityFrameElement::kName, EntityText(u"Foe"));
+    SetEntityText(other, EntityFrameElement::kName, EntityText(u"Other"));
     auto* frame = Frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->IsVisible()) << "hidden until it has an entity";
@@ -61,7 +61,7 @@ TEST_F(EntityFrames, theFrameFollowsItsEntitysNameAndRebindingLetsGoOfThePreviou
     EXPECT_TRUE(frame->IsVisible());
     EXPECT_EQ(Shown(frame->GetNameChild()), u"Foe");
     EXPECT_EQ(MarkerId(frame), kFoe);
-    SetStringInfo(foe, EntityFrameElement::kName, Literal(u"Renamed"));
+    SetEntityText(foe, EntityFrameElement::kName, EntityText(u"Renamed"));
     EXPECT_EQ(Shown(frame->GetNameChild()), u"Renamed") << "a name change shows at once";
 
     frame->SetInstanceIDProperty(EntityFrameElement::kEntity, kOther);
@@ -78,7 +78,7 @@ TEST_F(EntityFrames, whenTheEntityLeavesAndReturnsItsNameAndListenersAreRestored
 {
     PlayerEnters(kPlayer);
     WorldEntity* foe = entities->Make(kFoe);
-    SetStringInfo(foe, EntityFrameElement::kName, Literal(u"Foe"));
+    SetEntityText(foe, EntityFrameElement::kName, EntityText(u"Foe"));
     auto* frame = Frame();
     frame->SetInstanceIDProperty(EntityFrameElement::kEntity, kFoe);
     ASSERT_EQ(Shown(frame->GetNameChild()), u"Foe");
@@ -89,11 +89,11 @@ TEST_F(EntityFrames, whenTheEntityLeavesAndReturnsItsNameAndListenersAreRestored
     ECM_Physics::SendNotice_0000001C(0x55, 0); // another entity: still waiting
     EXPECT_TRUE(frame->IsWaitingForEntity());
     WorldEntity* back = entities->Make(kFoe);
-    SetStringInfo(back, EntityFrameElement::kName, Literal(u"Back"));
+    SetEntityText(back, EntityFrameElement::kName, EntityText(u"Back"));
     ECM_Physics::SendNotice_0000001C(static_cast<std::uint32_t>(kFoe), static_cast<std::uint32_t>(kFoe >> 32));
     EXPECT_FALSE(frame->IsWaitingForEntity());
     EXPECT_EQ(Shown(frame->GetNameChild()), u"Back");
-    SetStringInfo(back, EntityFrameElement::kName, Literal(u"Again"));
+    SetEntityText(back, EntityFrameElement::kName, EntityText(u"Again"));
     EXPECT_EQ(Shown(frame->GetNameChild()), u"Again");
     PropertyObserver* observer = frame;
     delete frame;
@@ -151,13 +151,13 @@ TEST_F(EntityInfo, thePanelWaitsForAnEntityItDoesNotHoldAndShowsItWithItsKind)
     ECM_Physics::SendNotice_0000001C(0x77, 0);
     EXPECT_FALSE(panel->IsVisible()) << "another entity's creation leaves it waiting";
     WorldEntity* shown = entities->Make(kShown);
-    SetStringInfo(shown, EntityInfoPanel::kName, Literal(u"Shown"));
+    SetEntityText(shown, EntityInfoPanel::kName, EntityText(u"Shown"));
     gameuitest::GameUIEntityWorld::SetEnum(shown, EntityInfoPanel::kKind, 3);
     ECM_Physics::SendNotice_0000001C(static_cast<std::uint32_t>(kShown), static_cast<std::uint32_t>(kShown >> 32));
     EXPECT_TRUE(panel->IsVisible());
     EXPECT_EQ(Shown(panel->GetNameText()), u"Shown");
     EXPECT_EQ(panel->FindDescendant(EntityInfoPanel::kKindButton)->GetState(), EntityInfoPanel::kKind3State);
-    SetStringInfo(shown, EntityInfoPanel::kName, Literal(u"Renamed"));
+    SetEntityText(shown, EntityInfoPanel::kName, EntityText(u"Renamed"));
     EXPECT_EQ(Shown(panel->GetNameText()), u"Renamed");
 
     panel->SetEntity(kShown);

@@ -97,7 +97,7 @@ void DescInstance(ElementDesc& desc, PropertyID id, std::uint64_t value)
     desc.properties.Set(v);
 }
 
-StringInfo Literal(const char16_t* text)
+StringInfo EntityText(const char16_t* text)
 {
     StringInfo out;
     out.SetLiteral(RefWString(text), false);
@@ -120,7 +120,7 @@ std::u16string Shown(UIElement* textElement)
     return std::u16string(text->GetText().GetView());
 }
 
-std::u16string Plain(const StringInfo& text)
+std::u16string RenderedPlain(const StringInfo& text)
 {
     RefWString out;
     text.GetText(out, false);
@@ -133,7 +133,7 @@ bool SetFloat(WorldEntity* entity, PropertyID id, float value)
     return v.SetFloat(value) && EntityProperties::Set(entity, v);
 }
 
-bool SetStringInfo(WorldEntity* entity, PropertyID id, const StringInfo& value)
+bool SetEntityText(WorldEntity* entity, PropertyID id, const StringInfo& value)
 {
     PropertyValue v(id);
     return v.SetStringInfo(value) && EntityProperties::Set(entity, v);

@@ -51,13 +51,13 @@ void DescEnum(ElementDesc& desc, PropertyID id, std::uint32_t value);
 void DescBool(ElementDesc& desc, PropertyID id, bool value);
 void DescInt(ElementDesc& desc, PropertyID id, std::int32_t value);
 void DescInstance(ElementDesc& desc, PropertyID id, std::uint64_t value);
-StringInfo Literal(const char16_t* text);
+StringInfo EntityText(const char16_t* text);
 StringInfo GeneralText(std::uint32_t token);
 std::u16string Shown(UIElement* textElement);
-std::u16string Plain(const StringInfo& text);
+std::u16string RenderedPlain(const StringInfo& text);
 
 bool SetFloat(WorldEntity* entity, PropertyID id, float value);
-bool SetStringInfo(WorldEntity* entity, PropertyID id, const StringInfo& value);
+bool SetEntityText(WorldEntity* entity, PropertyID id, const StringInfo& value);
 bool SetInt64(WorldEntity* entity, PropertyID id, std::int64_t value);
 
 } // namespace entityuitest

@@ -90,7 +90,7 @@ TEST_F(ProgressAndLists, theSortableListComparisonsFollowTheirTable)
     auto item = [&](std::uint32_t order, const char16_t* search) {
         UIElement* element = ui->World().Build(Desc(0, 14), root);
         element->SetEnumProperty(0x10000243, order);
-        element->SetStringInfoProperty(0x10003B32, Literal(search));
+        element->SetStringInfoProperty(0x10003B32, EntityText(search));
         return element;
     };
     UIElement* a = item(2, u"apple");

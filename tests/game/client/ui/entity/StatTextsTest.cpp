@@ -57,7 +57,7 @@ TEST_F(StatTexts, aNegativeValueShowsZeroWhileTheTooltipKeepsTheDifferenceAndOth
     EXPECT_EQ(text->GetStatId(), 4);
     stats.record.base = 3.0f;
     stats.record.value = -2.0f;
-    stats.record.tooltip = Literal(u""); // renders empty: the built tooltip shows
+    stats.record.tooltip = EntityText(u""); // renders empty: the built tooltip shows
     PlayerEnters(kPlayer);
     const StringInfo& tooltip = text->UIElement::GetText();
     EXPECT_EQ(tooltip.GetToken(), StatValueText::kLowerToken);
@@ -71,8 +71,8 @@ TEST_F(StatTexts, aNegativeValueShowsZeroWhileTheTooltipKeepsTheDifferenceAndOth
     stats.special = true;
     text->RecvNotice_10000164(4, 1.0f, 0.0f, 1.0f, 0.0f, nullptr);
     EXPECT_EQ(text->UIElement::GetText().GetToken(), StatValueText::kSpecialToken);
-    text->Refresh(0, 0, 0, 0, Literal(u"from the record"));
-    EXPECT_EQ(Plain(text->UIElement::GetText()), u"from the record");
+    text->Refresh(0, 0, 0, 0, EntityText(u"from the record"));
+    EXPECT_EQ(RenderedPlain(text->UIElement::GetText()), u"from the record");
 }
 
 TEST_F(StatTexts, theCountTextShowsTheScriptsCountAndMarksItselfAsTheTooltipSource)

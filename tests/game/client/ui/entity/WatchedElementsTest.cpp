@@ -97,19 +97,19 @@ TEST_F(WatchedElements, aTextBoundToThePlayerBeforeLoginShowsItsNameOnceThePlaye
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(Shown(text), u"");
     WorldEntity* player = PlayerEnters(kPlayer);
-    SetStringInfo(player, kName, Literal(u"Tester"));
+    SetEntityText(player, kName, EntityText(u"Tester"));
     EXPECT_EQ(Shown(text), u"<Tester>");
-    SetStringInfo(player, kName, Literal(u"Renamed"));
+    SetEntityText(player, kName, EntityText(u"Renamed"));
     EXPECT_EQ(Shown(text), u"<Renamed>") << "a change of the watched property shows at once";
 
     PlayerLeaves(player);
     EXPECT_EQ(Shown(text), u"") << "the entity went: the text is cleared";
     player = PlayerEnters(kPlayer);
-    SetStringInfo(player, kName, Literal(u"Back"));
+    SetEntityText(player, kName, EntityText(u"Back"));
     EXPECT_EQ(Shown(text), u"<Back>") << "the same player entering again is bound again";
     PlayerLeaves(player);
     player = PlayerEnters(kPlayer + 1);
-    SetStringInfo(player, kName, Literal(u"Another"));
+    SetEntityText(player, kName, EntityText(u"Another"));
     EXPECT_EQ(Shown(text), u"<Another>") << "another character of the account is bound too";
 }
 
@@ -192,7 +192,7 @@ TEST_F(WatchedElements, aMissingPropertyClearsUnlessTheDefaultOrAMissingTextIsAs
               u"<0>");
     auto* missing = Text(kLevel, {{EntityPropertyTextElement::kWatchPlayer, true}});
     EXPECT_FALSE(missing->IsPropertyTrue(EntityPropertyTextElement::kUseDefault));
-    missing->SetStringInfoProperty(EntityPropertyTextElement::kMissingText, Literal(u"none"));
+    missing->SetStringInfoProperty(EntityPropertyTextElement::kMissingText, EntityText(u"none"));
     EXPECT_TRUE(missing->IsPropertyTrue(EntityPropertyTextElement::kUseDefault))
         << "a resolvable missing-value text turns the default on by itself";
     missing->SetStringInfoProperty(EntityPropertyTextElement::kFormat, GeneralText(kValueToken));
