@@ -78,6 +78,7 @@
 #include "game/client/ui/entity/player/PlayerProgressBar.h"
 #include "game/client/ui/entity/player/PlayerPropertyCheckbox.h"
 #include "game/client/ui/entity/player/PlayerStatPercentText.h"
+#include "game/client/ui/entity/player/RecordProgressElement.h"
 #include "game/client/ui/entity/player/StatCountText.h"
 #include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"

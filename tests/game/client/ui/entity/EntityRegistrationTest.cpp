@@ -45,6 +45,7 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x100000AD, "StatCountText", {0x100000AD, 16, 3}},
         {0x1000002E, "EntityFrameElement", {0x1000002E, 14}},
         {0x100000AA, "EntityInfoPanel", {0x100000AA, 14}},
+        {0x100001D8, "RecordProgressElement", {0x100001D8, 14}},
     };
     return classes;
 }
