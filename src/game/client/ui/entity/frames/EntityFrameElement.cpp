@@ -9,7 +9,6 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/entity/frames/EntitySubViewBinding.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -35,12 +34,6 @@ InstanceID EntityFrameElement::GetEntityId() const
     std::uint64_t id = kInvalidEntityInstanceID;
     if (!GetInstanceIDProperty(kEntity, id)) id = kInvalidEntityInstanceID;
     return id;
-}
-
-bool EntityFrameElement::DescribeProperties(PropertyCollection& out)
-{
-    const bool base = UIElement_Type14::DescribeProperties(out);
-    return DeclareElementProperties(out, {kEntity, kNameChild, kEntityChild, kFirstView, kSecondView}) && base;
 }
 
 void EntityFrameElement::ApplyProperty(const PropertyValue& value)

@@ -31,7 +31,6 @@ public:
     EntityFrameElement(LayoutDesc* layout, const ElementDesc& desc);
     ~EntityFrameElement() override;
 
-    bool DescribeProperties(PropertyCollection& out) override;
     void ApplyProperty(const PropertyValue& value) override;
     int HandleMessage(UIMessage& message) override;
 

@@ -9,7 +9,6 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/entity/frames/EntitySubViewBinding.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -35,12 +34,6 @@ EntityInfoPanel::~EntityInfoPanel()
     DetachAll();
     StopListeningToAllEntities(this);
     if (m_entityId != kInvalidEntityInstanceID) TrackInterest(m_entityId, false);
-}
-
-bool EntityInfoPanel::DescribeProperties(PropertyCollection& out)
-{
-    const bool base = UIElement_Type14::DescribeProperties(out);
-    return DeclareElementProperties(out, {kNameText, kKindMarker, kEntity, kFirstView, kSecondView}) && base;
 }
 
 void EntityInfoPanel::ApplyProperty(const PropertyValue& value)

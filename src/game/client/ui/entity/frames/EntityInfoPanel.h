@@ -31,7 +31,6 @@ public:
     EntityInfoPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~EntityInfoPanel() override;
 
-    bool DescribeProperties(PropertyCollection& out) override;
     void ApplyProperty(const PropertyValue& value) override;
     int HandleMessage(UIMessage& message) override;
 

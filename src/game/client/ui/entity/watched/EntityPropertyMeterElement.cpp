@@ -7,7 +7,6 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/InterpArithmetic.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 
 EntityPropertyMeterElement::EntityPropertyMeterElement(LayoutDesc* layout, const ElementDesc& desc)
@@ -64,15 +63,6 @@ void EntityPropertyMeterElement::Rebind()
         m_watcher.SetWatchedId(kInvalidEntityInstanceID);
         m_watcher.SetTrackingProperty(link);
     }
-}
-
-bool EntityPropertyMeterElement::DescribeProperties(PropertyCollection& out)
-{
-    const bool base = UIElement_Meter::DescribeProperties(out);
-    return DeclareElementProperties(out, {kMaximumProperty, kCurrentProperty, kMinimumProperty, kUseDefault,
-                                          kWatchPlayer, kPlayerLink, kValueChild, kShowValueText, kValueFormat,
-                                          kShowTooltip, kTooltipFormat}) &&
-           base;
 }
 
 void EntityPropertyMeterElement::ApplyProperty(const PropertyValue& value)

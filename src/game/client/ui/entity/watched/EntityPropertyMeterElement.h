@@ -35,8 +35,6 @@ public:
     EntityPropertyMeterElement(LayoutDesc* layout, const ElementDesc& desc);
     ~EntityPropertyMeterElement() override;
 
-    // The layout's values reach ApplyProperty only for declared ids.
-    bool DescribeProperties(PropertyCollection& out) override;
     void ApplyProperty(const PropertyValue& value) override;
     void PlayerReady(WorldEntity* player) override;
     void EntityLeft(WorldEntity* entity) override;

@@ -4,7 +4,6 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
-#include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/elements/base/PropertyListUtilities.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 
@@ -50,12 +49,6 @@ EntityStateVisualElement::EntityStateVisualElement(LayoutDesc* layout, const Ele
 EntityStateVisualElement::~EntityStateVisualElement()
 {
     m_watcher.RemoveClient(this);
-}
-
-bool EntityStateVisualElement::DescribeProperties(PropertyCollection& out)
-{
-    const bool base = UIElement_Type14::DescribeProperties(out);
-    return DeclareElementProperties(out, {kWatched, kStateTable, kUseNearest, kNearestAbove}) && base;
 }
 
 void EntityStateVisualElement::PlayerReady(WorldEntity* player)

@@ -30,8 +30,6 @@ public:
     EntityStateVisualElement(LayoutDesc* layout, const ElementDesc& desc);
     ~EntityStateVisualElement() override;
 
-    // The layout's values reach ApplyProperty only for declared ids.
-    bool DescribeProperties(PropertyCollection& out) override;
     void ApplyProperty(const PropertyValue& value) override;
     void PlayerReady(WorldEntity* player) override;
     void EntityUpdate(InstanceID id, WorldEntity* entity) override;
