@@ -48,6 +48,7 @@ public:
     std::int32_t GetSecondProgressValue() const { return m_secondProgressValue; }
     const StringInfo& GetDisplayName() const { return m_displayName; }
     std::uint32_t GetTooltipBuilds() const { return m_tooltipBuilds; }
+    std::uint32_t GetSecondKey() const { return m_secondKey; }
 
 private:
     std::int32_t RecordMaximum() const;
