@@ -72,6 +72,7 @@
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/entity/frames/EntityFrameElement.h"
 #include "game/client/ui/entity/frames/EntityInfoPanel.h"
+#include "game/client/ui/entity/player/ActivatableEntryElement.h"
 #include "game/client/ui/entity/player/ConditionalVisibilityElement.h"
 #include "game/client/ui/entity/player/PlayerFlagStateElement.h"
 #include "game/client/ui/entity/player/PlayerFlagsVisibilityElement.h"

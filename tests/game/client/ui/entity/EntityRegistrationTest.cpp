@@ -46,6 +46,7 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x1000002E, "EntityFrameElement", {0x1000002E, 14}},
         {0x100000AA, "EntityInfoPanel", {0x100000AA, 14}},
         {0x100001D8, "RecordProgressElement", {0x100001D8, 14}},
+        {0x10000058, "ActivatableEntryElement", {0x10000058}},
     };
     return classes;
 }
