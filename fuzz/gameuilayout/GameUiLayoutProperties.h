@@ -44,6 +44,14 @@ inline constexpr PropertyID kQueryAnswerText = 0x10000BCB, kQueryAnswerState = 0
                             kQueryCountdownAt = 0x100002CC, kQueryCountdownEnd = 0x100004BB,
                             kQueryIconBase = 0x10000BC9;
 inline constexpr PropertyID kQueryTemplate = 0x10000511, kQueryShown = 0x10000C28, kQueryNumber = 0x7002;
+// The entity elements' values: the shown property and player binding of an entity text, a state
+// table of records (key lists and states), a badge's state table (keys and states) and a show-if
+// element's compared value and operator.
+inline constexpr PropertyID kEntityTextShown = 0x10000995, kEntityTextPlayer = 0x100010DD;
+inline constexpr PropertyID kStateWatched = 0x100041D6, kStateTable = 0x100041D3, kStateKeys = 0x100041D4,
+                            kStateState = 0x100041D5, kStateNearest = 0x10004F76;
+inline constexpr PropertyID kBadgeTable = 0x100014A8, kBadgeKey = 0x10000E0A, kBadgeState = 0x100008A4;
+inline constexpr PropertyID kShowIfCompared = 0x100059B2, kShowIfOperator = 0x100059B1, kShowIfBits = 0x10005E16;
 
 inline void AddGameUILayoutProperties()
 {
@@ -95,7 +103,14 @@ inline void AddGameUILayoutProperties()
           Def{kQueryCountdownAt, PropertyType::Float, 0}, Def{kQueryCountdownEnd, PropertyType::Float, 0},
           Def{kQueryIconBase, PropertyType::UInt32, 0}, Def{kQueryTemplate, PropertyType::StringInfo, 0},
           Def{kQueryShown, PropertyType::Enum, 0}, Def{kQueryNumber, PropertyType::Int, 0},
-          Def{kRecordLogFilters, PropertyType::Array, 0}, Def{kRecordSelection, PropertyType::UInt32, 0}})
+          Def{kRecordLogFilters, PropertyType::Array, 0}, Def{kRecordSelection, PropertyType::UInt32, 0},
+          Def{kEntityTextShown, PropertyType::Enum, 0}, Def{kEntityTextPlayer, PropertyType::Bool, 0},
+          Def{kStateWatched, PropertyType::Enum, 0}, Def{kStateTable, PropertyType::Array, 0},
+          Def{kStateKeys, PropertyType::Array, 0}, Def{kStateState, PropertyType::Enum, 0},
+          Def{kStateNearest, PropertyType::Bool, 0}, Def{kBadgeTable, PropertyType::Array, 0},
+          Def{kBadgeKey, PropertyType::Int, 0}, Def{kBadgeState, PropertyType::Enum, 0},
+          Def{kShowIfCompared, PropertyType::Array, 0}, Def{kShowIfOperator, PropertyType::Enum, 0},
+          Def{kShowIfBits, PropertyType::Bool, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

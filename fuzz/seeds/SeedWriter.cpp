@@ -1565,6 +1565,46 @@ void WriteGameUILayouts()
         Save("gameuilayout", seed.name, WithByte(0, uitest::WriteLayout(*queries)));
         queries->Release();
     }
+    // A panel of entity elements: a text bound to the player, a state element whose table holds a
+    // record without a state and a value that is no record, a badge whose table holds a record
+    // without a key, and a show-if element comparing a value of the player.
+    auto* entityLayouts = new LayoutDesc(0x40000007);
+    ElementDesc holder = uitest::MakeDesc(0x70, 14, 0, 0, 200, 200);
+    ElementDesc entityText = uitest::MakeDesc(0x71, 0x100000A3, 0, 0, 100, 20);
+    entityText.properties.Set(enumValue(kEntityTextShown, 852));
+    PropertyValue player(kEntityTextPlayer);
+    player.SetBool(true);
+    entityText.properties.Set(player);
+    holder.AddChild(entityText);
+    ElementDesc stateElement = uitest::MakeDesc(0x72, 0x100001BD, 0, 20, 20, 20);
+    stateElement.properties.Set(enumValue(kStateWatched, 0x10000995));
+    PropertyValue keys(kStateKeys);
+    keys.Append(enumValue(kStateWatched, 4));
+    PropertyValue stateRecord(kBag);
+    stateRecord.MakePayloadUnique()->SetMember(kStateKeys, keys);
+    PropertyValue stateTable(kStateTable);
+    stateTable.Append(stateRecord);
+    stateRecord.MakePayloadUnique()->SetMember(kStateState, enumValue(kStateState, 7));
+    stateTable.Append(stateRecord);
+    stateTable.Append(enumValue(kStateState, 9));
+    stateElement.properties.Set(stateTable);
+    holder.AddChild(stateElement);
+    ElementDesc badge = uitest::MakeDesc(0x73, 0x1000001F, 20, 20, 20, 20);
+    PropertyValue badgeRecord(kBag);
+    badgeRecord.MakePayloadUnique()->SetMember(kBadgeState, enumValue(kBadgeState, 7));
+    PropertyValue badgeTable(kBadgeTable);
+    badgeTable.Append(badgeRecord);
+    badge.properties.Set(badgeTable);
+    holder.AddChild(badge);
+    ElementDesc showIf = uitest::MakeDesc(0x74, 0x100001AD, 40, 20, 20, 20);
+    PropertyValue compared(kShowIfCompared);
+    compared.Append(enumValue(kStateWatched, 3));
+    showIf.properties.Set(compared);
+    showIf.properties.Set(enumValue(kShowIfOperator, 9));
+    holder.AddChild(showIf);
+    entityLayouts->AddElement(holder);
+    Save("gameuilayout", "entity-elements", WithByte(0, uitest::WriteLayout(*entityLayouts)));
+    entityLayouts->Release();
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call

@@ -316,7 +316,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 242 built, 230 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 263 built, 209 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -406,9 +406,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, progress list
-    // with its filtered list, page selector, shortcut bar, shortcut slot and query text are the
-    // game's own classes, and the frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 11 registered game class elements: 11 built, "
+    // with its filtered list, page selector, shortcut bar, shortcut slot, query text and entity
+    // property text are the game's own classes, and the frame rate text follows the frames while
+    // the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 12 registered game class elements: 12 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -438,6 +439,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 0 "
                        "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
+              std::string::npos)
+        << log;
+    // Its entity property text follows the local player: at open the player is not in the world
+    // and it shows nothing; once the player is in, it shows the player's name.
+    EXPECT_NE(log.find("EntityPropertyTextElement at open: 1 entity property texts on the first screen's panel, 0 "
+                       "bound to an entity, the first showing \"\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("EntityPropertyTextElement while the panel was up: 1 entity property texts on the first "
+                       "screen's panel, 1 bound to an entity, the first showing \"Tester\""),
               std::string::npos)
         << log;
     // The record details view lists nothing: no record log chooses a record in the test world.

@@ -438,6 +438,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++queryLit;
         }
     EXPECT_GE(queryLit, kFrameRatePixels) << "the query text does not show: " << queryLit;
+    // Under them, the panel's entity property text shows the player's name.
+    int nameLit = 0;
+    for (int y = PlayerNamePlace::kY; y < PlayerNamePlace::kY + PlayerNamePlace::kHeight && y < picture.height; ++y)
+        for (int x = PlayerNamePlace::kX; x < PlayerNamePlace::kX + PlayerNamePlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++nameLit;
+        }
+    EXPECT_GE(nameLit, kFrameRatePixels) << "the player's name does not show: " << nameLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

@@ -72,6 +72,11 @@ constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x1000092
 constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x100001E4;
 constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
+// The panel's entity property text: the player's name through the value text (key 0x10000065).
+constexpr std::uint32_t kEntityTextClass = 0x100000A3;
+constexpr UIElementID kEntityTextElement = 0x1000010C;
+constexpr PropertyID kEntityTextShown = 0x10000995, kEntityTextWatchesPlayer = 0x100010DD;
+constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0x005A6195;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -162,6 +167,10 @@ void AddCountdownStrings(StringTableObject& table)
     name.pieces.PushBack(RefWString(u"PLAYER "));
     name.pieces.PushBack(RefWString(u""));
     name.variableHashes.PushBack(NameHash("NAME"));
+    StringTableEntry& value = table.AddEntry(kEntityValueToken);
+    value.pieces.PushBack(RefWString(u""));
+    value.pieces.PushBack(RefWString(u""));
+    value.variableHashes.PushBack(kEntityValueVariable);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -182,7 +191,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kSlotOverlayKey, PropertyType::Enum},
                                   {kSlotAction, PropertyType::UInt32},
                                   {kActionUsableKind, PropertyType::Bool},
-                                  {kActionIcon, PropertyType::UInt32}});
+                                  {kActionIcon, PropertyType::UInt32},
+                                  {kEntityTextShown, PropertyType::Enum},
+                                  {kEntityTextWatchesPlayer, PropertyType::Bool}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
@@ -204,7 +215,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize - FrameRatePlace::kX,
-                                QueryTextPlace::kY + QueryTextPlace::kHeight - FrameRatePlace::kY);
+                                PlayerNamePlace::kY + PlayerNamePlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -244,6 +255,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     query.properties.SetStringInfo(kQueryTemplate, nameTemplate);
     query.properties.SetInstanceID(kQueryBindInstance, kFirstCharacter);
     element.AddChild(query);
+    // The player's name, once the player is in the world.
+    ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
+    name.x = PlayerNamePlace::kX - FrameRatePlace::kX;
+    name.y = PlayerNamePlace::kY - FrameRatePlace::kY;
+    name.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
+    name.properties.SetBool(kEntityTextWatchesPlayer, true);
+    element.AddChild(name);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));

@@ -1,8 +1,8 @@
 // The test world's game panel: a layout under the layout map's panel key whose one element
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
-// button, a countdown text under it, a record view under that, a page selector, a shortcut bar
-// and a shortcut slot.
+// button, a countdown text under it, a record view under that, the player's name under that, a
+// page selector, a shortcut bar and a shortcut slot.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,12 @@ struct QueryTextPlace {
 };
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // and the query text's template.
+// The panel's entity property text, under the query text: once the player is in the world it
+// shows the player's name, in the value text of the same string table.
+struct PlayerNamePlace {
+    static constexpr int kX = 166, kY = 142, kWidth = 150, kHeight = 18;
+};
+// The duration form and the number texts the countdown's default format reads (key 0x10000065).
 void AddCountdownStrings(StringTableObject& table);
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.

@@ -124,6 +124,9 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPropertyElementText, PropertyType::StringInfo));
     // The player's switch that its plug-ins may load now.
     table->AddDefinition(proptest::MakeDefinition(kPropertyPluginsReady, PropertyType::Bool));
+    // The player's name and level, which the interface's entity texts show.
+    table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
+    table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
@@ -875,12 +878,30 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
 
 void QueueTestWorldSession(testsupport::TestWorldServer& server)
 {
-    server.Send(MakeCharacterSet(u"Tester"));
+    server.Send(MakeCharacterSet(kPlayerName));
     server.Send(MakeWorldName(u"Test World"));
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
     const CellLocation block = PlayerBlock();
     server.SendOnEntry(MakeCreatePlayer(), player, true);
+    // The character's name and level reach its entity as the server's property values, typed by
+    // the data set's definitions while they are packed.
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
+    types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    MasterProperty::Install(types);
+    StringInfo name;
+    name.SetLiteral(RefWString(kPlayerName), false);
+    auto* named = new Msg_0092();
+    named->value = PropertyValue(kPlayerNameProperty);
+    named->value.SetStringInfo(name);
+    server.SendOnEntry(named, player, true);
+    auto* levelled = new Msg_0092();
+    levelled->value = PropertyValue(kPlayerLevelProperty);
+    levelled->value.SetInt(kPlayerLevel);
+    server.SendOnEntry(levelled, player, true);
+    MasterProperty::ResetGlobal();
+    types->Release();
     EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);

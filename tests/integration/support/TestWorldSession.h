@@ -11,6 +11,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 
@@ -22,6 +23,11 @@ namespace testworld {
 
 // The account's first character; the others count up from it.
 inline constexpr std::uint64_t kFirstCharacter = 0x5000000000000001ull;
+// The character's name and level, which its entity carries once it is in the world.
+inline constexpr PropertyID kPlayerNameProperty = 852;
+inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
+inline constexpr const char16_t* kPlayerName = u"Tester";
+inline constexpr std::int32_t kPlayerLevel = 7;
 
 namespace world {
 inline constexpr DID kDescription = 0x47000001;

@@ -40,6 +40,7 @@
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
+#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/GameUIFlowServices.h"
 #include "game/client/ui/shared/GameUIServices.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
@@ -287,6 +288,18 @@ void CountRecordDetailsViews(UIElement& root, unsigned& views, unsigned& bound, 
     });
 }
 
+// The entity property texts, those bound to an entity and what the first one shows.
+void CountEntityPropertyTexts(UIElement& root, unsigned& texts, unsigned& bound, RefWString& shown)
+{
+    ForEachElementOf<EntityPropertyTextElement>(root, [&](EntityPropertyTextElement& text) {
+        if (texts++ == 0) {
+            text.ProcessPendingTexts();
+            shown = text.GetText();
+        }
+        bound += text.GetWatcher().GetWatchedId() != kInvalidEntityInstanceID ? 1 : 0;
+    });
+}
+
 // The record logs, the records their stores hold and the entries they list.
 void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& listed)
 {
@@ -374,6 +387,7 @@ public:
     {
         ReportFrameRateTexts();
         ReportShortcuts("while the panel was up");
+        ReportEntityPropertyTexts("while the panel was up");
         m_panel.reset();
     }
 
@@ -419,6 +433,7 @@ private:
                                  "showing \"%s\"\n",
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
             ReportShortcuts("at open");
+            ReportEntityPropertyTexts("at open");
             unsigned detailViews = 0, boundViews = 0, entries = 0;
             CountRecordDetailsViews(*element, detailViews, boundViews, entries);
             if (detailViews != 0)
@@ -456,6 +471,22 @@ private:
                          "slots (%u ready, %u showing an action, the first 0x%08X)\n",
                          when, census.bars, census.entries, census.slots, census.ready, census.showing,
                          census.firstAction);
+    }
+
+    // The panel's entity property texts: at open the player is not in the world yet; once it is,
+    // a text bound to the player shows the player's property.
+    void ReportEntityPropertyTexts(const char* when)
+    {
+        UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
+        if (element == nullptr) return;
+        unsigned texts = 0, bound = 0;
+        RefWString shown;
+        CountEntityPropertyTexts(*element, texts, bound, shown);
+        if (texts == 0) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "EntityPropertyTextElement %s: %u entity property texts on the first screen's panel, %u bound "
+                         "to an entity, the first showing \"%s\"\n",
+                         when, texts, bound, RefString::FromWide(shown, 0).CStr());
     }
 
     // What the panel's frame rate texts showed while the panel was up.

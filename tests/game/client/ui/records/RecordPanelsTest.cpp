@@ -50,13 +50,13 @@ namespace record_panels_test {
 constexpr std::uint32_t kRefreshTargetClass = 0x7E000001;
 constexpr PropertyID kBagMember = 0x10006100; // an enumerated entry of a group array
 
-void DefineProperty(PropertyID id, PropertyType type)
+void DefineRecordPanelProperty(PropertyID id, PropertyType type)
 {
     if (MasterProperty* table = MasterProperty::Get())
         if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
 }
 
-std::u16string Shown(const StringInfo& text)
+std::u16string ShownText(const StringInfo& text)
 {
     RefWString literal;
     text.GetLiteralText(literal, false);
@@ -92,7 +92,7 @@ public:
         return true;
     }
     void RunPromptChoice(WorldEntity* player) override { choices.push_back(player); }
-    void SubmitPromptText(WorldEntity*, const StringInfo& text) override { submitted.push_back(Shown(text)); }
+    void SubmitPromptText(WorldEntity*, const StringInfo& text) override { submitted.push_back(ShownText(text)); }
     std::int32_t ReachedTier(WorldEntity*, std::uint32_t key) override { return reached[key]; }
     std::int32_t HighestTier(std::uint32_t key) override { return highest[key]; }
     bool TierName(std::uint32_t key, std::int32_t tier, StringInfo& out) override
@@ -188,40 +188,40 @@ struct PanelWorld {
     PanelWorld()
     {
         for (PropertyID id : {ElementGroupA::kGroup, ElementGroupB::kGroup, PlayerRefreshGroup::kGroup, 0x10006101u})
-            DefineProperty(id, PropertyType::Struct);
+            DefineRecordPanelProperty(id, PropertyType::Struct);
         for (PropertyID id : {ElementGroupA::kMembers, ElementGroupB::kMembers, PlayerRefreshGroup::kMembers,
                               TierListPanel::kIconTable})
-            DefineProperty(id, PropertyType::Array);
+            DefineRecordPanelProperty(id, PropertyType::Array);
         for (PropertyID id : {kBagMember, ElementGroupB::kLeader, PlayerLevelText::kLevel, TierListPanel::kListId,
                               TierListPanel::kCompanionId, TierListPanel::kRecordKeyValue, TierListPanel::kIconTableKey})
-            DefineProperty(id, PropertyType::Enum);
+            DefineRecordPanelProperty(id, PropertyType::Enum);
         for (PropertyID id : {PlayerLevelText::kMarkerRecord, TierListPanel::kIconValue})
-            DefineProperty(id, PropertyType::UInt32);
-        DefineProperty(TierListPanel::kShowAll, PropertyType::Bool);
-        DefineProperty(ProgressListPanel::kKnown, PropertyType::Bool);
-        DefineProperty(ProgressListPanel::kPosition, PropertyType::Int64);
-        DefineProperty(ProgressListPanel::kSearchText, PropertyType::StringInfo);
-        DefineProperty(ProgressMeterPanel::kLinkedId, PropertyType::UInt32);
-        DefineProperty(TargetInfoPanel::kBinding, PropertyType::Struct);
-        DefineProperty(TargetInfoText::kBinding, PropertyType::Struct);
+            DefineRecordPanelProperty(id, PropertyType::UInt32);
+        DefineRecordPanelProperty(TierListPanel::kShowAll, PropertyType::Bool);
+        DefineRecordPanelProperty(ProgressListPanel::kKnown, PropertyType::Bool);
+        DefineRecordPanelProperty(ProgressListPanel::kPosition, PropertyType::Int64);
+        DefineRecordPanelProperty(ProgressListPanel::kSearchText, PropertyType::StringInfo);
+        DefineRecordPanelProperty(ProgressMeterPanel::kLinkedId, PropertyType::UInt32);
+        DefineRecordPanelProperty(TargetInfoPanel::kBinding, PropertyType::Struct);
+        DefineRecordPanelProperty(TargetInfoText::kBinding, PropertyType::Struct);
         for (PropertyID id : {TargetInfoPanel::kNameMember, TargetInfoPanel::kIconMember, TargetInfoPanel::kDetailMember,
                               TargetInfoText::kIconMember, TargetInfoText::kCostMember, TargetInfoText::kLevelMember,
                               TargetInfoText::kNameMember, TargetInfoText::kDetailMember, TargetInfoText::kMarkerMember,
                               kNestedPropertyListIcons.key, EnumeratedInfoPanel::kShownValue})
-            DefineProperty(id, PropertyType::Enum);
-        DefineProperty(kNestedPropertyListIcons.table, PropertyType::Array);
-        DefineProperty(KeyedIconPanel::kKey, PropertyType::Enum);
-        DefineProperty(0x10006103, PropertyType::Int);
-        DefineProperty(kNestedPropertyListIcons.icon, PropertyType::UInt32);
-        DefineProperty(0x10006102, PropertyType::Struct);
-        DefineProperty(EnumeratedInfoPanel::kShownText, PropertyType::StringInfo);
-        DefineProperty(dialogprop::kKind, PropertyType::Enum);
-        DefineProperty(dialogprop::kPromptText7, PropertyType::StringInfo);
-        DefineProperty(dialogprop::kPromptAnswer, PropertyType::StringInfo);
-        DefineProperty(dialogprop::kPromptFocus, PropertyType::Bool);
-        DefineProperty(dialogprop::kPromptMaxLength, PropertyType::Int);
-        DefineProperty(TierListPanel::kRebuildProperty, PropertyType::Int);
-        DefineProperty(TierListPanel::kRecordName, PropertyType::StringInfo);
+            DefineRecordPanelProperty(id, PropertyType::Enum);
+        DefineRecordPanelProperty(kNestedPropertyListIcons.table, PropertyType::Array);
+        DefineRecordPanelProperty(KeyedIconPanel::kKey, PropertyType::Enum);
+        DefineRecordPanelProperty(0x10006103, PropertyType::Int);
+        DefineRecordPanelProperty(kNestedPropertyListIcons.icon, PropertyType::UInt32);
+        DefineRecordPanelProperty(0x10006102, PropertyType::Struct);
+        DefineRecordPanelProperty(EnumeratedInfoPanel::kShownText, PropertyType::StringInfo);
+        DefineRecordPanelProperty(dialogprop::kKind, PropertyType::Enum);
+        DefineRecordPanelProperty(dialogprop::kPromptText7, PropertyType::StringInfo);
+        DefineRecordPanelProperty(dialogprop::kPromptAnswer, PropertyType::StringInfo);
+        DefineRecordPanelProperty(dialogprop::kPromptFocus, PropertyType::Bool);
+        DefineRecordPanelProperty(dialogprop::kPromptMaxLength, PropertyType::Int);
+        DefineRecordPanelProperty(TierListPanel::kRebuildProperty, PropertyType::Int);
+        DefineRecordPanelProperty(TierListPanel::kRecordName, PropertyType::StringInfo);
         controltest::AddControlProperties();
         RegisterGameUIFactories(&ui.World().Manager());
         ui.World().Manager().RegisterElementFactory(kRefreshTargetClass, &RefreshProbe::Make);
@@ -939,12 +939,12 @@ public:
 TEST_F(RecordPanelsFixture, aTargetInfoTextShowsARecordWithAnIconAndStopsAtOneWithout)
 {
     FakeInfoRecords records;
-    for (PropertyID id : {TargetInfoText::kRecordIcon}) DefineProperty(id, PropertyType::UInt32);
-    for (PropertyID id : {TargetInfoText::kRecordCost, TargetInfoText::kRecordLevel}) DefineProperty(id, PropertyType::Int);
-    DefineProperty(TargetInfoText::kRecordFlag, PropertyType::Bool);
+    for (PropertyID id : {TargetInfoText::kRecordIcon}) DefineRecordPanelProperty(id, PropertyType::UInt32);
+    for (PropertyID id : {TargetInfoText::kRecordCost, TargetInfoText::kRecordLevel}) DefineRecordPanelProperty(id, PropertyType::Int);
+    DefineRecordPanelProperty(TargetInfoText::kRecordFlag, PropertyType::Bool);
     for (PropertyID id : {TargetInfoText::kRecordName, TargetInfoText::kRecordDetail, TargetInfoText::kShownText})
-        DefineProperty(id, PropertyType::StringInfo);
-    DefineProperty(TargetInfoText::kShownRecord, PropertyType::UInt32);
+        DefineRecordPanelProperty(id, PropertyType::StringInfo);
+    DefineRecordPanelProperty(TargetInfoText::kShownRecord, PropertyType::UInt32);
     PropertyCollection full;
     full.SetUInt(TargetInfoText::kRecordIcon, 0x06000100);
     full.SetInt(TargetInfoText::kRecordCost, 12);
@@ -1041,10 +1041,10 @@ PropertyValue FloatBag(std::initializer_list<float> entries)
 
 TEST_F(RecordPanelsFixture, aBagsFloatOverrideKeepsTheFirstSavedValueAndTheRestoreGoesBackToIt)
 {
-    for (PropertyID id : {0x10006104u}) DefineProperty(id, PropertyType::Struct);
-    DefineProperty(kBagPropertyList, PropertyType::Array);
-    DefineProperty(kBagOverriddenFloat, PropertyType::Float);
-    DefineProperty(kBagSavedFloat, PropertyType::Float);
+    for (PropertyID id : {0x10006104u}) DefineRecordPanelProperty(id, PropertyType::Struct);
+    DefineRecordPanelProperty(kBagPropertyList, PropertyType::Array);
+    DefineRecordPanelProperty(kBagOverriddenFloat, PropertyType::Float);
+    DefineRecordPanelProperty(kBagSavedFloat, PropertyType::Float);
     PropertyValue bag = FloatBag({0.25f});
     EXPECT_TRUE(SetBagFloatOverride(bag, 0.5f));
     EXPECT_TRUE(SetBagFloatOverride(bag, 0.75f));
@@ -1083,8 +1083,8 @@ TEST_F(RecordPanelsFixture, aSlotPanelsLookupsMissQuietlyAndAMalformedBagGivesNo
     EXPECT_TRUE(panel.FindValue(4, value) && value == 9u);
     EXPECT_EQ(panel.FindElement(4), nullptr);
 
-    DefineProperty(0x10006105, PropertyType::Struct);
-    DefineProperty(SlotPanelBase::kBagDataId, PropertyType::UInt32);
+    DefineRecordPanelProperty(0x10006105, PropertyType::Struct);
+    DefineRecordPanelProperty(SlotPanelBase::kBagDataId, PropertyType::UInt32);
     PropertyValue good(0x10006105);
     PropertyValue did(SlotPanelBase::kBagDataId);
     did.SetUInt(0x79000042);
@@ -1117,8 +1117,8 @@ bool AcceptAnything(const void*, const UIElement&)
 
 TEST_F(RecordPanelsFixture, markingSlotsForAnItemOpensTheFittingOnesAndHidesTheOthersParents)
 {
-    DefineProperty(SlotPanelBase::kSlotFit, PropertyType::Enum);
-    DefineProperty(SlotPanelBase::kSlotHides, PropertyType::Enum);
+    DefineRecordPanelProperty(SlotPanelBase::kSlotFit, PropertyType::Enum);
+    DefineRecordPanelProperty(SlotPanelBase::kSlotHides, PropertyType::Enum);
     UIElement* panelElement = ui.Plain(0x7640, 0, 0, 100, 100);
     UIElement* hint = ui.Plain(0x7641, 0, 0, 10, 10, panelElement);
     SlotPanelBase panel;
@@ -1145,8 +1145,8 @@ TEST_F(RecordPanelsFixture, markingSlotsForAnItemOpensTheFittingOnesAndHidesTheO
 
 TEST_F(RecordPanelsFixture, theRemainingCountUsesTheDoneTextsWhenTheStepIsReachedAndCountsWhatIsLeftOtherwise)
 {
-    DefineProperty(0x10006106, PropertyType::Int);
-    DefineProperty(RemainingCountText::kLimit, PropertyType::Int);
+    DefineRecordPanelProperty(0x10006106, PropertyType::Int);
+    DefineRecordPanelProperty(RemainingCountText::kLimit, PropertyType::Int);
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, 0x10006106, 5));
     ElementDesc desc = uitest::MakeDesc(0x7650, 14, 0, 0, 50, 10);
     desc.AddChild(uitest::MakeDesc(RemainingCountText::kText, 16, 0, 0, 50, 10));

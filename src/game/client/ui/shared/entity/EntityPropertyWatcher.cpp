@@ -35,7 +35,8 @@ void EntityPropertyWatcher::ListenTo(InstanceID id)
         RefreshClients();
         return;
     }
-    WorldEntity* entity = GetLiveEntityByInstanceID(id);
+    // Any entity the client holds carries properties, whether or not its game part is there yet.
+    WorldEntity* entity = GetEntityByInstanceID(id);
     if (entity == nullptr) return;
     for (PropertyID property : m_properties)
         if (!EntityProperties::IsListening(entity, &m_propertyNotices, property))
@@ -45,7 +46,7 @@ void EntityPropertyWatcher::ListenTo(InstanceID id)
 void EntityPropertyWatcher::StopListeningTo(InstanceID id)
 {
     if (id == kInvalidEntityInstanceID) return;
-    WorldEntity* entity = GetLiveEntityByInstanceID(id);
+    WorldEntity* entity = GetEntityByInstanceID(id);
     if (entity == nullptr) return;
     for (PropertyID property : m_properties) EntityProperties::RemoveListener(entity, property, &m_propertyNotices);
 }

@@ -1,0 +1,40 @@
+#include "game/client/ui/entity/frames/EntitySubViewBinding.h"
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+
+namespace {
+
+constexpr PropertyID kViewEntity = 0x100011C3;
+
+void RecordOnView(UIElement* view, InstanceID id)
+{
+    if (view != nullptr) view->SetInstanceIDProperty(kViewEntity, id);
+}
+
+EntitySubViewBinder g_binder = &RecordOnView;
+
+void NoVitals(InstanceID, UIElement*) {}
+
+EntityVitalsRefresher g_vitals = &NoVitals;
+
+} // namespace
+
+void SetEntitySubViewBinder(EntitySubViewBinder binder)
+{
+    g_binder = binder != nullptr ? binder : &RecordOnView;
+}
+
+void BindEntitySubView(UIElement* view, InstanceID id)
+{
+    if (view != nullptr) g_binder(view, id);
+}
+
+void SetEntityVitalsRefresher(EntityVitalsRefresher refresher)
+{
+    g_vitals = refresher != nullptr ? refresher : &NoVitals;
+}
+
+void RefreshEntityVitals(InstanceID id, UIElement* vitals)
+{
+    if (vitals != nullptr) g_vitals(id, vitals);
+}

@@ -1,0 +1,20 @@
+// How the entity frames bind their component sub-views (class 0x10000078) to an entity, and how
+// they refresh a vitals view for it. The sub-view class belongs to the game UI components and the
+// vitals view to the vitals panels; until they land, binding only records the id on the view (its
+// InstanceID property 0x100011C3) and the vitals refresh does nothing. Tests install recorders.
+// Main thread only.
+#pragma once
+
+#include "engine/shared/entity/InstanceID.h"
+
+class UIElement;
+
+// Binds the view to the entity, or unbinds it for the invalid id.
+using EntitySubViewBinder = void (*)(UIElement* view, InstanceID id);
+void SetEntitySubViewBinder(EntitySubViewBinder binder);
+void BindEntitySubView(UIElement* view, InstanceID id);
+
+// Refreshes the vitals view (a child 0x10000460 of a sub-view) for the entity.
+using EntityVitalsRefresher = void (*)(InstanceID id, UIElement* vitals);
+void SetEntityVitalsRefresher(EntityVitalsRefresher refresher);
+void RefreshEntityVitals(InstanceID id, UIElement* vitals);

@@ -1,0 +1,58 @@
+#include "game/client/ui/entity/lists/SortableListComparisons.h"
+
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "platform/crt/Utf16.h"
+
+namespace {
+
+constexpr PropertyID kSearchText = 0x10003B32, kSecondText = 0x10001572, kOrder = 0x10000243;
+
+int CompareWideNoCase(const RefWString& a, const RefWString& b)
+{
+    return platform::WcsICmp(a.CStr(), b.CStr());
+}
+
+RefWString RenderedProperty(const UIElement* item, PropertyID id)
+{
+    StringInfo text;
+    RefWString out;
+    if (item->GetStringInfoProperty(id, text)) text.GetText(out, false);
+    return out;
+}
+
+int CompareStringProperty(const UIElement* a, const UIElement* b, PropertyID id)
+{
+    if (a == nullptr || b == nullptr) return -1;
+    return CompareWideNoCase(RenderedProperty(a, id), RenderedProperty(b, id));
+}
+
+} // namespace
+
+int CompareItemText(const UIElement* a, const UIElement* b)
+{
+    if (a == nullptr || b == nullptr) return -1;
+    auto* ta = static_cast<UIElement_Text*>(const_cast<UIElement*>(a)->IsA(UIElement_Text::kClassNumber));
+    auto* tb = static_cast<UIElement_Text*>(const_cast<UIElement*>(b)->IsA(UIElement_Text::kClassNumber));
+    if (ta == nullptr || tb == nullptr) return -1;
+    return CompareWideNoCase(ta->GetText(), tb->GetText());
+}
+
+int CompareItemStringProperty3B32(const UIElement* a, const UIElement* b)
+{
+    return CompareStringProperty(a, b, kSearchText);
+}
+
+int CompareItemStringProperty1572(const UIElement* a, const UIElement* b)
+{
+    return CompareStringProperty(a, b, kSecondText);
+}
+
+int CompareItemEnumProperty243(const UIElement* a, const UIElement* b)
+{
+    if (a == nullptr || b == nullptr) return -1;
+    std::uint32_t va = 0, vb = 0;
+    if (!a->GetEnumProperty(kOrder, va)) va = 0;
+    if (!b->GetEnumProperty(kOrder, vb)) vb = 0;
+    if (va < vb) return -1;
+    return va == vb ? 0 : 1;
+}
