@@ -20,7 +20,7 @@
 
 namespace lcdscreens_test {
 
-constexpr PropertyID kDescription = 0x70000012;
+constexpr PropertyID kLcdDescription = 0x70000012;
 constexpr PropertyID kOtherNumber = 0x70000013;
 
 class FakePlayerHost final : public gmUILCD_StatusScreen::PlayerHost {
@@ -45,20 +45,20 @@ public:
     int areaLookups = 0, watches = 0, removals = 0;
 };
 
-StringInfo Literal(const char16_t* text)
+StringInfo LcdLiteral(const char16_t* text)
 {
     StringInfo info;
     info.SetRawLiteral(RefWString(text));
     return info;
 }
 
-std::u16string TextOf(LcdObject* item)
+std::u16string LcdItemText(LcdObject* item)
 {
     if (auto* text = dynamic_cast<LcdText*>(item)) return text->GetText();
     return u"<not a text>";
 }
 
-float BarOf(LcdObject* item)
+float LcdBarOf(LcdObject* item)
 {
     auto* bar = dynamic_cast<LcdProgressBar*>(item);
     return bar != nullptr ? bar->GetPosition() : -1.0f;
@@ -70,7 +70,7 @@ protected:
     {
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
-        table->AddDefinition(proptest::MakeDefinition(kDescription, PropertyType::Struct));
+        table->AddDefinition(proptest::MakeDefinition(kLcdDescription, PropertyType::Struct));
         table->AddDefinition(proptest::MakeDefinition(gmUILCD_Screen::kKindProperty, PropertyType::Enum));
         table->AddDefinition(proptest::MakeDefinition(gmUILCD_TextScreen::kTextProperty, PropertyType::StringInfo));
         table->AddDefinition(proptest::MakeDefinition(gmUILCD_StatusScreen::kMoodProperty, PropertyType::Int));
@@ -96,7 +96,7 @@ protected:
     }
     static PropertyValue Description(std::uint32_t kind, const StringInfo* text = nullptr)
     {
-        PropertyValue value(kDescription);
+        PropertyValue value(kLcdDescription);
         PropertyPayload* payload = value.MakePayloadUnique();
         EXPECT_NE(payload, nullptr);
         PropertyValue member(gmUILCD_Screen::kKindProperty);
@@ -156,7 +156,7 @@ TEST_F(LcdScreens, theBaseDefaultsRefuseToInitialise)
 
 TEST_F(LcdScreens, theLoaderKeepsOneScreenPerKnownKindAndPassesOverTheRest)
 {
-    const StringInfo welcome = Literal(u"Welcome to the world");
+    const StringInfo welcome = LcdLiteral(u"Welcome to the world");
     PropertyValue list(LcdScreenList::kScreensProperty);
     for (const PropertyValue& element : {Description(gmUILCD_TextScreen::kKind, &welcome), Description(7),
                                          Description(gmUILCD_StatusScreen::kKind), Description(0)})
@@ -173,19 +173,19 @@ TEST_F(LcdScreens, theLoaderKeepsOneScreenPerKnownKindAndPassesOverTheRest)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Kind(), gmUILCD_TextScreen::kKind);
     EXPECT_EQ(text->GetPageIndex(), 0);
-    EXPECT_EQ(TextOf(text->TextItem()), u"Welcome to the world");
+    EXPECT_EQ(LcdItemText(text->TextItem()), u"Welcome to the world");
     EXPECT_EQ(text->TextItem()->GetOrigin().x, 0);
     EXPECT_EQ(text->TextItem()->GetOrigin().y, 2);
     EXPECT_EQ(display->PageCount(), 2u);
     auto* status = dynamic_cast<gmUILCD_StatusScreen*>(LCDScreenTable()[gmUILCD_StatusScreen::kKind].get());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->GetPageIndex(), 1);
-    EXPECT_EQ(TextOf(status->MoraleText()), u"Morale 2000 / 2000");
-    EXPECT_EQ(TextOf(status->MoodText()), u"Mood: 0");
+    EXPECT_EQ(LcdItemText(status->MoraleText()), u"Morale 2000 / 2000");
+    EXPECT_EQ(LcdItemText(status->MoodText()), u"Mood: 0");
     EXPECT_EQ(status->MoodText()->GetOrigin().x, 110);
     EXPECT_EQ(status->PowerBar()->GetOrigin().y, 27);
-    EXPECT_FLOAT_EQ(BarOf(status->MoraleBar()), 0.0f);
-    EXPECT_EQ(TextOf(status->LocationText()).back(), u'!');
+    EXPECT_FLOAT_EQ(LcdBarOf(status->MoraleBar()), 0.0f);
+    EXPECT_EQ(LcdItemText(status->LocationText()).back(), u'!');
 
     // Activation by kind: the text screen shows its page again; the status screen waits for the
     // local player's login when there is none yet.
@@ -209,7 +209,7 @@ TEST_F(LcdScreens, aTextScreenWithoutItsTextIsKeptWithAnEmptyLine)
 {
     gmUILCD_TextScreen screen;
     ASSERT_TRUE(screen.InitializeFromProperties(Description(gmUILCD_TextScreen::kKind), *display));
-    EXPECT_EQ(TextOf(screen.TextItem()), u"");
+    EXPECT_EQ(LcdItemText(screen.TextItem()), u"");
 }
 
 TEST_F(LcdScreens, barsAreZeroUnlessTheMaximumIsAPositiveFiniteNumberAndStayWithinAHundred)
@@ -233,12 +233,12 @@ TEST_F(LcdScreens, vitalValuesOfTheLocalPlayerSetTheLinesAndBars)
 
     Vital(screen, PlayerSource(), host.playerId, gmUILCD_StatusScreen::kVitalMorale, 150, 600);
     EXPECT_FLOAT_EQ(screen.MoraleCurrent(), 150);
-    EXPECT_FLOAT_EQ(BarOf(screen.MoraleBar()), 25);
+    EXPECT_FLOAT_EQ(LcdBarOf(screen.MoraleBar()), 25);
     Vital(screen, PlayerSource(), host.playerId, gmUILCD_StatusScreen::kVitalPower, 90, 0);
     EXPECT_FLOAT_EQ(screen.PowerMax(), 0);
-    EXPECT_FLOAT_EQ(BarOf(screen.PowerBar()), 0); // a zero maximum divides nothing
+    EXPECT_FLOAT_EQ(LcdBarOf(screen.PowerBar()), 0); // a zero maximum divides nothing
     // The sample texts are gone after the first refresh.
-    EXPECT_NE(TextOf(screen.MoraleText()), u"Morale 2000 / 2000");
+    EXPECT_NE(LcdItemText(screen.MoraleText()), u"Morale 2000 / 2000");
 
     // Another kind redraws without changing a value; another entity or instance is ignored.
     const std::size_t frames = kit.frames.size();
@@ -256,38 +256,38 @@ TEST_F(LcdScreens, anAreaNameGivenByANoticeStaysPinnedUntilTheGameLetsItGo)
 {
     gmUILCD_StatusScreen& screen = LoadStatus();
     ASSERT_TRUE(ActivateLCDScreen(gmUILCD_StatusScreen::kKind));
-    host.area = Literal(u"Greenfield");
+    host.area = LcdLiteral(u"Greenfield");
     ECM_Game15::SendNotice_100000F3(); // derives the name from the position
-    EXPECT_EQ(TextOf(screen.LocationText()), u"Greenfield");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"Greenfield");
 
-    StringInfo pinned = Literal(u"The Old Keep");
+    StringInfo pinned = LcdLiteral(u"The Old Keep");
     ECM_Game02::SendNotice_10000149(&pinned);
     EXPECT_TRUE(screen.IsLocationPinned());
-    EXPECT_EQ(TextOf(screen.LocationText()), u"The Old Keep");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"The Old Keep");
     ECM_Game15::SendNotice_100000F3();
-    EXPECT_EQ(TextOf(screen.LocationText()), u"The Old Keep");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"The Old Keep");
 
-    StringInfo other = Literal(u"Elsewhere");
+    StringInfo other = LcdLiteral(u"Elsewhere");
     ECM_Game60::SendNotice_1000001A(0, &other, 0); // 0 while pinned: kept
-    EXPECT_EQ(TextOf(screen.LocationText()), u"The Old Keep");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"The Old Keep");
     ECM_Game60::SendNotice_1000001A(1, &other, 0); // any other value replaces it
-    EXPECT_EQ(TextOf(screen.LocationText()), u"Elsewhere");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"Elsewhere");
 
     ECM_Game02::SendNotice_100000C8(5); // non-zero: nothing
     EXPECT_TRUE(screen.IsLocationPinned());
     ECM_Game02::SendNotice_100000C8(0);
     EXPECT_FALSE(screen.IsLocationPinned());
-    EXPECT_EQ(TextOf(screen.LocationText()), u"Greenfield");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"Greenfield");
 
     // Inside a dungeon cell the last name stays.
     host.where.cell = 0x0123;
-    host.area = Literal(u"Under the hill");
+    host.area = LcdLiteral(u"Under the hill");
     ECM_Game15::SendNotice_100000F3();
-    EXPECT_EQ(TextOf(screen.LocationText()), u"Greenfield");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"Greenfield");
 
     ECM_Game15::SendNotice_10000123(1, 2, 3);
     EXPECT_TRUE(screen.Location().IsEmpty());
-    EXPECT_EQ(TextOf(screen.LocationText()), u"");
+    EXPECT_EQ(LcdItemText(screen.LocationText()), u"");
 }
 
 TEST_F(LcdScreens, theMoodFollowsThePlayersPropertyAndTheScreenLetsGoWhenThePlayerDoes)
@@ -310,7 +310,7 @@ TEST_F(LcdScreens, theMoodFollowsThePlayersPropertyAndTheScreenLetsGoWhenThePlay
     // The player goes: every subscription is dropped, so notices no longer reach the screen.
     screen.RecvNotice_0000001F(PlayerSource(), 0);
     EXPECT_EQ(host.removals, 1);
-    StringInfo pinned = Literal(u"Nowhere");
+    StringInfo pinned = LcdLiteral(u"Nowhere");
     ECM_Game02::SendNotice_10000149(&pinned);
     EXPECT_FALSE(screen.IsLocationPinned());
 }
@@ -327,6 +327,6 @@ TEST_F(LcdScreens, withoutAnOpenDeviceTheStatusScreenIgnoresItsNotices)
     ASSERT_TRUE(unplugged.InitializeFromProperties(Description(gmUILCD_StatusScreen::kKind), *bare));
     Vital(unplugged, PlayerSource(), host.playerId, gmUILCD_StatusScreen::kVitalMorale, 5, 10);
     EXPECT_FLOAT_EQ(unplugged.MoraleCurrent(), 0);
-    EXPECT_EQ(TextOf(unplugged.MoraleText()), u"Morale 2000 / 2000");
+    EXPECT_EQ(LcdItemText(unplugged.MoraleText()), u"Morale 2000 / 2000");
     EXPECT_TRUE(unplugged.InitializeFromInGameData());
 }
