@@ -467,10 +467,13 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(ledUp, std::string::npos) << log;
     EXPECT_NE(peripheralsGone, std::string::npos) << log;
     EXPECT_LT(lcdUp, ledUp);
-    // The test data has no LCD screen list, and the game has no LCD screen classes yet.
+    // This data set has no LCD screen list, so no game screen is registered.
     const auto lcdScreens = log.find(": Keyboard LCD: the data has no LCD screen list; no game screens");
     EXPECT_NE(lcdScreens, std::string::npos) << log;
     EXPECT_LT(lcdScreens, lcdUp);
+    const auto lcdTable = log.find(": LCD screens: 0 registered (null device)");
+    EXPECT_NE(lcdTable, std::string::npos) << log;
+    EXPECT_LT(lcdScreens, lcdTable);
     EXPECT_LT(ledUp, peripheralsGone);
     const auto soundUp = log.find(": SoundManager: opened \"No Output\" (64 voices, ");
     const auto soundGone = log.find(": SoundManager shut down (device closed, ");

@@ -487,6 +487,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Panel manager: 28 rows, 14 on stand-ins"), std::string::npos) << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
+    // The data's keyboard LCD screen list gives the plain text screen and the character status
+    // screen; both are kept on the display although the null kit has no device to show them on.
+    EXPECT_NE(log.find(": Keyboard LCD: 2 game screens from 2 list entries (0 passed over, 0 failed)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": LCD screens: 2 registered (null device)"), std::string::npos) << log;
     // The credits and the external link window have the program's neighbours.
     EXPECT_NE(log.find("Front end: the credits show their pictures and play their music over the program's sound "
                        "manager ("),

@@ -64,6 +64,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldLcd.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -775,6 +776,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();

@@ -7,29 +7,25 @@
 #include "engine/client/cinputmap/peripherals/LcdScreenList.h"
 #include "engine/client/cinputmap/peripherals/LedLighting.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/ui/lcd/gmUILCD_Screen.h"
 
 namespace {
 
 bool g_started = false;
-LcdScreenList::ScreenMap g_gameScreens;
-
-// The game's LCD screen classes, by class id; none is built yet, so the list's screens are
-// passed over until they are.
-std::unique_ptr<LcdGameScreen> MakeGameLcdScreen(std::int32_t)
-{
-    return nullptr;
-}
 
 void LoadGameScreens(LcdScreen& screen)
 {
-    const LcdScreenListResult loaded = LcdScreenList::LoadLcdScreens(screen, &MakeGameLcdScreen, g_gameScreens);
+    LcdScreenList::ScreenMap& table = LCDScreenTable();
+    const LcdScreenListResult loaded = LcdScreenList::LoadLcdScreens(screen, &MakeGameLCDScreen, table);
     if (!loaded.listFound)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Keyboard LCD: the data has no LCD screen list; no game screens\n");
     else
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Keyboard LCD: %zu game screens from %u list entries (%u passed over, %u failed)\n",
-                         g_gameScreens.size(), loaded.elements, loaded.passedOver, loaded.failed);
+                         table.size(), loaded.elements, loaded.passedOver, loaded.failed);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LCD screens: %zu registered (%s)\n", table.size(),
+                     screen.IsConnected() ? "device open" : "null device");
 }
 
 void StartLcd(const RefWString& appName)
@@ -85,7 +81,7 @@ void StopPeripheralServices()
     if (!g_started) return;
     g_started = false;
     LedLighting::Destroy();
-    g_gameScreens.clear();
+    DestroyLCDScreens();
     std::size_t screens = 0;
     if (LcdDisplayRegistry* registry = LcdDisplayRegistry::Get()) {
         registry->Remove(LcdDisplayRegistry::kClientDisplay);

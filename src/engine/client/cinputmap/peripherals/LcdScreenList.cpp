@@ -5,6 +5,21 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueNested.h"
 
+namespace {
+
+// The data gives the class as an enumeration; an integer is taken as well.
+bool ReadScreenClass(const PropertyValue& element, std::int32_t& type)
+{
+    std::uint32_t value = 0;
+    if (PropertyValueNested::GetObjectEnum(element, LcdScreenList::kTypeProperty, value)) {
+        type = static_cast<std::int32_t>(value);
+        return true;
+    }
+    return PropertyValueNested::GetObjectInt(element, LcdScreenList::kTypeProperty, type);
+}
+
+} // namespace
+
 LcdScreenListResult LcdScreenList::LoadLcdScreens(LcdScreen& display, const Factory& factory, ScreenMap& screens)
 {
     const DBObjectRef object(kListKey, kListSelector);
@@ -27,7 +42,7 @@ LcdScreenListResult LcdScreenList::LoadFromArray(const PropertyValue& list, LcdS
         ++result.elements;
         std::int32_t type = 0;
         if (element.GetType() != PropertyType::Struct ||
-            !PropertyValueNested::GetObjectInt(element, kTypeProperty, type) ||
+            !ReadScreenClass(element, type) ||
             (type != kBasicScreen && type != kTextAndProgressScreen)) {
             ++result.passedOver;
             continue;

@@ -7,6 +7,8 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
+#include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/GamePlayChildHandler.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -46,6 +48,8 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
     LogCharacterNames();
+    // The in-world UI starts the keyboard display's character page.
+    ActivateLCDScreen(gmUILCD_StatusScreen::kKind);
 
     ECM_Physics::Subscribe(ECM_Physics::kId_00000024, this);
     ECM_Physics::Subscribe(ECM_Physics::kId_PlayerReadyToEnterWorld, this);
@@ -229,6 +233,8 @@ void gmGamePlayUI::EndSession()
     Log("gmGamePlayUI::EndSession: called.\n");
     if (m_sessionEnding) return;
     m_sessionEnding = true;
+    // Leaving the world brings the keyboard display's plain page back.
+    ActivateLCDScreen(gmUILCD_TextScreen::kKind);
     m_services.RunScript(kScriptEndSession);
     m_services.RunRegisteredHandler(1);
     m_services.UnloadAllPlugins();
