@@ -1,0 +1,75 @@
+// What the overhead display handler asks of the entities, the local player, the game scripts
+// and the element manager, by InstanceID. The stand-in knows no player and no entity, so a
+// handler made before the program installs its own form runs whole and shows nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyType.h"
+#include "game/client/ui/gameplay/overhead/OverheadScene.h"
+
+class OverheadDisplayServices {
+public:
+    virtual ~OverheadDisplayServices() = default;
+
+    // --- Entities -------------------------------------------------------------------------------
+    virtual InstanceID LocalPlayer() { return kInvalidEntityInstanceID; }
+    // GetLiveEntityByInstanceID finds it.
+    virtual bool IsLive(InstanceID) { return false; }
+    virtual void ListEntities(std::vector<InstanceID>&) {}
+    // IsEntityUsable; its own root entity (GetRootEntity).
+    virtual bool IsUsable(InstanceID) { return false; }
+    virtual bool IsOwnRoot(InstanceID) { return false; }
+    // Its visual object is present, its physics flag is set.
+    virtual bool HasVisual(InstanceID) { return false; }
+    virtual bool PhysicsFlag(InstanceID) { return false; }
+    // Typed reads of the entity's properties; the fallback for a missing value or another type.
+    virtual bool Bool(InstanceID, PropertyID, bool fallback) { return fallback; }
+    virtual std::uint32_t Enum(InstanceID, PropertyID, std::uint32_t fallback) { return fallback; }
+    virtual std::uint32_t Bits(InstanceID, PropertyID) { return 0; }
+    virtual InstanceID Instance(InstanceID, PropertyID) { return kInvalidEntityInstanceID; }
+    virtual bool HasValidDataId(InstanceID, PropertyID) { return false; }
+    // GetEntityTypeFlags, GetEntityTargetId, ShowsOverheadByType, the relation state id.
+    virtual std::uint32_t TypeFlags(InstanceID) { return 0; }
+    virtual InstanceID TargetOf(InstanceID) { return kInvalidEntityInstanceID; }
+    virtual bool ShowsOverheadByType(InstanceID) { return false; }
+    virtual std::uint32_t RelationState(InstanceID) { return 0x1000008A; }
+
+    // --- The local player's overhead options (property 0x1000087A, class fallback) -------------
+    // False when absent or not a 32-bit bitfield.
+    virtual bool PlayerOptions(std::uint32_t&) { return false; }
+    // RequestEntityPropertyChange of the options; whether the game component accepted it.
+    virtual bool RequestPlayerOptions(std::uint32_t) { return false; }
+    // ECM_Game15 notice 0x10000218 (0x1000087A, "", 0x1000, 1).
+    virtual void SendOptionsToggled() {}
+    // LocalAccountCheck.
+    virtual bool LocalAccountCheck() { return false; }
+
+    // --- Game scripts ---------------------------------------------------------------------------
+    // 0x01150004: the entity takes an overhead display.
+    virtual bool ScriptShowsOverhead(InstanceID) { return false; }
+    // 0x00FE002F: the entity's related entity (a pet's owner).
+    virtual InstanceID ScriptRelatedEntity(InstanceID) { return kInvalidEntityInstanceID; }
+    // 0x019D000B (player, entity): the entity is of the player's fellowship.
+    virtual bool ScriptIsFellow(InstanceID, InstanceID) { return false; }
+    // 0x01990004: the name, the title and a flag.
+    virtual bool ScriptNameAndTitle(InstanceID, std::u16string&, std::u16string&, bool&) { return false; }
+    // 0x01C40001: the two viewer fade diameters; false when it does not set them.
+    virtual bool ScriptViewerRanges(float&, float&) { return false; }
+    // The string-table text that stands before a marked name (token 0x028EF4A7, table 0x10000065).
+    virtual std::u16string NamePrefix() { return {}; }
+
+    // --- Frame and element manager --------------------------------------------------------------
+    virtual double FrameTime() { return 0.0; }
+    virtual OverheadViewerSpot ViewerSpot(InstanceID) { return {}; }
+    virtual float MaxOverheadOpacity() { return 1.0f; }
+
+    virtual OverheadScene& Scene();
+};
+
+// Null puts the stand-in back.
+void SetOverheadDisplayServices(OverheadDisplayServices* services);
+OverheadDisplayServices& GetOverheadDisplayServices();
