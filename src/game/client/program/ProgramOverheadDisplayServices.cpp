@@ -279,3 +279,42 @@ OverheadViewerSpot ProgramOverheadDisplayServices::ViewerSpot(InstanceID player)
     spot.point = at.frame.origin;
     return spot;
 }
+
+void ProgramOverheadDisplayServices::Forwarder::Forward(void* owner, const PropertyValue& value)
+{
+    const auto* entity = static_cast<const WorldEntity*>(owner);
+    if (entity != nullptr) m_sink->OnPropertyChanged(entity->instanceID, value.GetPropertyID());
+}
+
+void ProgramOverheadDisplayServices::WatchProperties(OverheadPropertySink* sink, InstanceID id,
+                                                     const std::vector<PropertyID>& properties)
+{
+    WorldEntity* entity = LiveEntity(id);
+    if (sink == nullptr || entity == nullptr) return;
+    auto& forwarder = m_forwarders[sink];
+    if (forwarder == nullptr) forwarder = std::make_unique<Forwarder>(sink);
+    for (PropertyID property : properties)
+        if (!EntityProperties::IsListening(entity, forwarder.get(), property))
+            EntityProperties::AddListener(entity, property, forwarder.get(), false);
+    forwarder->watched.insert(id);
+}
+
+void ProgramOverheadDisplayServices::StopWatching(OverheadPropertySink* sink, InstanceID id)
+{
+    const auto it = m_forwarders.find(sink);
+    if (it == m_forwarders.end()) return;
+    // Any entity still known, live or not, lets go of the observer.
+    if (WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr)
+        EntityProperties::RemoveAllListeners(entity, it->second.get());
+    it->second->watched.erase(id);
+}
+
+void ProgramOverheadDisplayServices::StopWatchingAll(OverheadPropertySink* sink)
+{
+    const auto it = m_forwarders.find(sink);
+    if (it == m_forwarders.end()) return;
+    for (InstanceID id : it->second->watched)
+        if (WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr)
+            EntityProperties::RemoveAllListeners(entity, it->second.get());
+    m_forwarders.erase(it);
+}

@@ -4,6 +4,11 @@
 // collision query between eye points is not wired yet: two valid positions count as in sight.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
 
 class ProgramOverheadScene final : public OverheadScene {
@@ -50,7 +55,28 @@ public:
     double FrameTime() override;
     OverheadViewerSpot ViewerSpot(InstanceID player) override;
     OverheadScene& Scene() override { return m_scene; }
+    void WatchProperties(OverheadPropertySink* sink, InstanceID id, const std::vector<PropertyID>& properties) override;
+    void StopWatching(OverheadPropertySink* sink, InstanceID id) override;
+    void StopWatchingAll(OverheadPropertySink* sink) override;
 
 private:
+    // One observer per sink, so a change reaches the handler that asked for it.
+    class Forwarder final : public PropertyObserver {
+    public:
+        explicit Forwarder(OverheadPropertySink* sink) : m_sink(sink) {}
+        void OnPropertyAdded(void* owner, const PropertyValue& value) override { Forward(owner, value); }
+        void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override
+        {
+            Forward(owner, value);
+        }
+        void OnPropertyRemoved(void* owner, const PropertyValue& value) override { Forward(owner, value); }
+        std::set<InstanceID> watched;
+
+    private:
+        void Forward(void* owner, const PropertyValue& value);
+        OverheadPropertySink* m_sink;
+    };
+
     ProgramOverheadScene m_scene;
+    std::map<OverheadPropertySink*, std::unique_ptr<Forwarder>> m_forwarders;
 };

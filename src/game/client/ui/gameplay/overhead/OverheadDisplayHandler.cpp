@@ -64,6 +64,7 @@ OverheadDisplayHandler::OverheadDisplayHandler(UIMessageHandlerBase* host)
 
 OverheadDisplayHandler::~OverheadDisplayHandler()
 {
+    m_services.StopWatchingAll(this);
     RemoveAllNameplates();
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateCommand, 4u, kUpdateFrame}) manager->RemoveUpdateRequest(this, kind);
@@ -117,6 +118,7 @@ void OverheadDisplayHandler::OnLocalPlayerReady()
     float indoor = 1.0f, outdoor = 1.0f;
     m_services.ScriptViewerRanges(indoor, outdoor);
     ViewerFade::Instance().SetRadii(indoor / 2.0f, outdoor / 2.0f);
+    m_services.WatchProperties(this, player, {0x100054BD, 0x10000D33, 0x10000AD6, kShowAllProperty, kOptionsProperty});
     // Frame updates begin with a player to place plates around.
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateFrame);
     ReadOptions();
@@ -124,10 +126,26 @@ void OverheadDisplayHandler::OnLocalPlayerReady()
 
 void OverheadDisplayHandler::OnEntityArrived(InstanceID id)
 {
-    if (m_services.IsLive(id) && IsNameplateCandidate(id)) CreateNameplate(id);
+    if (m_services.IsLive(id) && IsNameplateCandidate(id)) WatchEntity(id);
+}
+
+void OverheadDisplayHandler::WatchEntity(InstanceID id)
+{
+    CreateNameplate(id);
+    std::vector<PropertyID> properties{0x354, 0x1000058E, 0x10000B70, 0x10000F4C, kKindProperty};
+    if (IsPlayerId(id)) properties.insert(properties.end(), {0x10000DD2, 0x1000119C, kMarkedNameProperty, 0x10001298});
+    else properties.push_back(0x10000DBE);
+    properties.insert(properties.end(), {kPresentProperty, kVisibleProperty, kHiddenProperty, kHidesPlateProperty});
+    m_services.WatchProperties(this, id, properties);
 }
 
 void OverheadDisplayHandler::OnEntityGone(InstanceID id)
+{
+    if (id != m_services.LocalPlayer()) m_services.StopWatching(this, id);
+    RemoveOverheadDisplays(id);
+}
+
+void OverheadDisplayHandler::RemoveOverheadDisplays(InstanceID id)
 {
     RemoveNameplate(id);
     if (m_targetPlate.entity == id) {
@@ -142,7 +160,7 @@ void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID propert
     case kVisibleProperty:
     case kHiddenProperty:
         if (BasicVisibility(id)) CreateNameplate(id);
-        else OnEntityGone(id);
+        else RemoveOverheadDisplays(id);
         break;
     case kHidesPlateProperty:
         if (m_services.Bool(id, kHidesPlateProperty, false)) RemoveNameplate(id);
@@ -152,7 +170,7 @@ void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID propert
         ReadOptions();
         break;
     case kPresentProperty:
-        if (!m_services.Bool(id, kPresentProperty, false)) OnEntityGone(id);
+        if (!m_services.Bool(id, kPresentProperty, false)) RemoveOverheadDisplays(id);
         else if (!m_plates.Contains(id)) CreateNameplate(id);
         break;
     case kShowAllProperty: {

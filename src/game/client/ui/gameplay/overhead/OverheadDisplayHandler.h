@@ -11,12 +11,14 @@
 #include "core/container/IdHashMap.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
 #include "game/client/ui/gameplay/overhead/OverheadLabel.h"
 #include "game/client/ui/gameplay/overhead/OverheadSettings.h"
 
-class OverheadDisplayServices;
-
-class OverheadDisplayHandler final : public UIMessageHandler, public ECM_Session, public ECM_Physics {
+class OverheadDisplayHandler final : public UIMessageHandler,
+                                     public ECM_Session,
+                                     public ECM_Physics,
+                                     public OverheadPropertySink {
 public:
     static constexpr std::uint32_t kPlateLayout = 0x10000043;
     static constexpr UIElementID kPlateRootId = 0x1000036E, kTargetPlateId = 0x10000374;
@@ -43,11 +45,13 @@ public:
     void RecvNotice_LoginFinished() override { OnLocalPlayerReady(); }
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
     void OnLocalPlayerReady();
+    // A candidate gets its plate and the handler hears its plate's properties.
     void OnEntityArrived(InstanceID id);
+    void WatchEntity(InstanceID id);
     void OnEntityGone(InstanceID id);
     void OnTargetChanged();
     // The entity's property changed (those of the plate and the options).
-    void OnPropertyChanged(InstanceID id, PropertyID property);
+    void OnPropertyChanged(InstanceID id, PropertyID property) override;
 
     // --- Options --------------------------------------------------------------------------------
     void ReadOptions();
@@ -82,6 +86,8 @@ public:
 
 private:
     bool BasicVisibility(InstanceID id);
+    // Its plate (and the target plate's hold on it) go; it stays watched.
+    void RemoveOverheadDisplays(InstanceID id);
     void HandBack(UIElement*& element);
 
     OverheadDisplayServices& m_services;

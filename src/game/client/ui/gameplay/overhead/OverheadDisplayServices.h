@@ -11,6 +11,15 @@
 #include "engine/shared/property/PropertyType.h"
 #include "game/client/ui/gameplay/overhead/OverheadScene.h"
 
+// Hears the property changes of the entities the handler watches.
+class OverheadPropertySink {
+public:
+    virtual void OnPropertyChanged(InstanceID id, PropertyID property) = 0;
+
+protected:
+    ~OverheadPropertySink() = default;
+};
+
 class OverheadDisplayServices {
 public:
     virtual ~OverheadDisplayServices() = default;
@@ -61,6 +70,12 @@ public:
     virtual bool ScriptViewerRanges(float&, float&) { return false; }
     // The string-table text that stands before a marked name (token 0x028EF4A7, table 0x10000065).
     virtual std::u16string NamePrefix() { return {}; }
+
+    // --- Property listening -------------------------------------------------------------------
+    // The sink hears changes of these properties of the entity until StopWatching.
+    virtual void WatchProperties(OverheadPropertySink*, InstanceID, const std::vector<PropertyID>&) {}
+    virtual void StopWatching(OverheadPropertySink*, InstanceID) {}
+    virtual void StopWatchingAll(OverheadPropertySink*) {}
 
     // --- Frame and element manager --------------------------------------------------------------
     virtual double FrameTime() { return 0.0; }

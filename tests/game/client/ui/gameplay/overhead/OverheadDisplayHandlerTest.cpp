@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -72,6 +73,12 @@ public:
     }
     double FrameTime() override { return now; }
     OverheadScene& Scene() override { return scene; }
+    void WatchProperties(OverheadPropertySink*, InstanceID id, const std::vector<PropertyID>& properties) override
+    {
+        watched[id] = properties;
+    }
+    void StopWatching(OverheadPropertySink*, InstanceID id) override { watched.erase(id); }
+    void StopWatchingAll(OverheadPropertySink*) override { watched.clear(); }
 
     InstanceID player = kOverheadPlayer;
     InstanceID target = kInvalidEntityInstanceID;
@@ -80,6 +87,7 @@ public:
     bool hasOptions = true;
     bool acceptChange = true;
     int toggleNotices = 0;
+    std::map<InstanceID, std::vector<PropertyID>> watched;
     double now = 1.0;
     overheadtest::FakeOverheadScene scene;
 };
@@ -284,12 +292,41 @@ TEST_F(OverheadDisplayHandlerTest, anEntityThatGoesAwayLosesItsPlateAndItsElemen
     EXPECT_EQ(overhead.GetNameplateCount(), 0u);
 }
 
-TEST_F(OverheadDisplayHandlerTest, destroyingTheHandlerLeavesNoElementOutAtTheHost)
+TEST_F(OverheadDisplayHandlerTest, destroyingTheHandlerLeavesNoElementOutAtTheHostAndNoListener)
 {
     Make();
     EXPECT_EQ(host.live.size(), 3u);
+    EXPECT_EQ(services.watched.count(kOverheadPlayer), 1u) << "the player's options are heard";
     handler.reset();
     EXPECT_TRUE(host.live.empty());
+    EXPECT_TRUE(services.watched.empty());
+}
+
+TEST_F(OverheadDisplayHandlerTest, anArrivingEntityIsWatchedAndItsPlateFollowsItsProperties)
+{
+    services.entities.erase(kOverheadRock);
+    OverheadDisplayHandler& overhead = Make();
+    services.entities[kOverheadRock] = OverheadFakeEntity{u"Rock", u"", 0, {}};
+    overhead.RecvNotice_0000001C(0x10, 0x03000000);
+    ASSERT_NE(overhead.FindNameplate(kOverheadRock), nullptr);
+    ASSERT_EQ(services.watched.count(kOverheadRock), 1u);
+    const std::vector<PropertyID>& heard = services.watched[kOverheadRock];
+    EXPECT_NE(std::find(heard.begin(), heard.end(), 0x10000517u), heard.end());
+    EXPECT_NE(std::find(heard.begin(), heard.end(), 0x10000DBEu), heard.end()) << "an object, not a player";
+
+    services.entities[kOverheadRock].bools[0x10000517] = true;
+    overhead.OnPropertyChanged(kOverheadRock, 0x10000517);
+    EXPECT_EQ(overhead.FindNameplate(kOverheadRock), nullptr);
+    services.entities[kOverheadRock].bools[0x10000517] = false;
+    overhead.OnPropertyChanged(kOverheadRock, 0x10000517);
+    EXPECT_NE(overhead.FindNameplate(kOverheadRock), nullptr);
+    // Hidden by its visibility it loses the plate but stays heard, so it can come back.
+    services.entities[kOverheadRock].bools[0x244] = false;
+    overhead.OnPropertyChanged(kOverheadRock, 0x244);
+    EXPECT_EQ(overhead.FindNameplate(kOverheadRock), nullptr);
+    EXPECT_EQ(services.watched.count(kOverheadRock), 1u);
+    overhead.OnEntityGone(kOverheadRock);
+    EXPECT_EQ(services.watched.count(kOverheadRock), 0u);
 }
 
 TEST_F(OverheadDisplayHandlerTest, eligibilityFollowsTheOptionBitsByKind)
