@@ -14,6 +14,7 @@
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/root/WorldViewPorts.h"
 #include "game/client/ui/shared/entity/NameColorRules.h"
 
 namespace {
@@ -317,4 +318,38 @@ void ProgramOverheadDisplayServices::StopWatchingAll(OverheadPropertySink* sink)
         if (WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr)
             EntityProperties::RemoveAllListeners(entity, it->second.get());
     m_forwarders.erase(it);
+}
+
+void ProgramOverheadDisplayServices::EntityClick(InstanceID id, std::uintptr_t action)
+{
+    GetWorldViewServices().WorldClick(static_cast<std::uint32_t>(action), id);
+}
+
+float ProgramOverheadDisplayServices::HoverRange()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    float range = 0.0f;
+    if (player != nullptr && EntityProperties::Inq(player, 0x10001B73, value) && value.GetFloat(range)) return range;
+    return 0.0f;
+}
+
+float ProgramOverheadDisplayServices::DistanceToPlayer(InstanceID id)
+{
+    return GetDistanceToLocalPlayer(id);
+}
+
+void ProgramOverheadDisplayServices::ScriptHoverBegin(InstanceID id, bool outOfRange)
+{
+    InvokeScript_0115_0001(id, outOfRange ? 1 : 0);
+}
+
+void ProgramOverheadDisplayServices::ScriptHoverRange(bool outOfRange)
+{
+    InvokeScript_0115_0002(1, outOfRange ? 1 : 0);
+}
+
+void ProgramOverheadDisplayServices::ScriptHoverEnd(InstanceID id)
+{
+    InvokeScript_0115_0003(id);
 }

@@ -55,6 +55,12 @@ public:
     double FrameTime() override;
     OverheadViewerSpot ViewerSpot(InstanceID player) override;
     OverheadScene& Scene() override { return m_scene; }
+    void EntityClick(InstanceID id, std::uintptr_t action) override;
+    float HoverRange() override;
+    float DistanceToPlayer(InstanceID id) override;
+    void ScriptHoverBegin(InstanceID id, bool outOfRange) override;
+    void ScriptHoverRange(bool outOfRange) override;
+    void ScriptHoverEnd(InstanceID id) override;
     void WatchProperties(OverheadPropertySink* sink, InstanceID id, const std::vector<PropertyID>& properties) override;
     void StopWatching(OverheadPropertySink* sink, InstanceID id) override;
     void StopWatchingAll(OverheadPropertySink* sink) override;

@@ -6,6 +6,7 @@
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
 #include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
@@ -16,6 +17,7 @@ OverheadDisplayHandler* g_instance = nullptr;
 
 constexpr std::uint32_t kUpdateCommand = 6, kUpdateFrame = 7;
 constexpr std::uint32_t kPlateBuckets = 23;
+constexpr std::int32_t kHoverTicks = 10;
 
 constexpr PropertyID kVisibleProperty = 0x244, kHiddenProperty = 0x10005730, kHidesPlateProperty = 0x10000517,
                      kDataIdProperty = 0x10005F3B, kInsideProperty = 0x10000665, kKindProperty = 0x100005D6,
@@ -85,9 +87,55 @@ void OverheadDisplayHandler::HandBack(UIElement*& element)
     element = nullptr;
 }
 
+int OverheadDisplayHandler::HandleMessage(UIMessage& message)
+{
+    UIElement* target = message.target;
+    const UIElementID id = target != nullptr ? target->GetElementID() : 0;
+    if ((message.type == uimsg::kToggleAction || message.type == uimsg::kClick) &&
+        (id == NameplateLabel::kNameId || id == NameplateLabel::kTitleId)) {
+        std::uint64_t entity = kInvalidEntityInstanceID;
+        if (target->GetInstanceIDProperty(kNameInstanceProperty, entity) && entity != kInvalidEntityInstanceID)
+            m_services.EntityClick(entity, message.param1);
+    } else if (message.type == uimsg::kHovered && id == NameplateLabel::kNameId) {
+        std::uint64_t entity = kInvalidEntityInstanceID;
+        target->GetInstanceIDProperty(kNameInstanceProperty, entity);
+        if (message.param1 != 0) {
+            m_hovered = entity;
+            m_hoverOutOfRange = OutOfRange(entity);
+            m_services.ScriptHoverBegin(entity, m_hoverOutOfRange);
+            m_hoverCountdown = kHoverTicks;
+        } else {
+            m_services.ScriptHoverEnd(entity);
+            m_hovered = kInvalidEntityInstanceID;
+        }
+    }
+    return UIMessageHandler::HandleMessage(message);
+}
+
+bool OverheadDisplayHandler::OutOfRange(InstanceID id)
+{
+    const float range = m_services.HoverRange();
+    if (range <= 0.0f || id == kInvalidEntityInstanceID) return false;
+    const float distance = m_services.DistanceToPlayer(id);
+    return distance != -1.0f && !(distance < range);
+}
+
+void OverheadDisplayHandler::TickHover()
+{
+    if (m_hovered == kInvalidEntityInstanceID || --m_hoverCountdown > 0) return;
+    m_hoverCountdown = kHoverTicks;
+    UIElement* hovered = m_services.HoveredElement();
+    if (hovered == nullptr || hovered->GetElementID() != NameplateLabel::kNameId) return;
+    const bool outOfRange = OutOfRange(m_hovered);
+    if (outOfRange == m_hoverOutOfRange) return;
+    m_hoverOutOfRange = outOfRange;
+    m_services.ScriptHoverRange(outOfRange);
+}
+
 void OverheadDisplayHandler::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind == kUpdateFrame) {
+        TickHover();
         Update();
         return;
     }

@@ -37,7 +37,11 @@ public:
     OverheadDisplayHandler(const OverheadDisplayHandler&) = delete;
     OverheadDisplayHandler& operator=(const OverheadDisplayHandler&) = delete;
 
-    // Kind 6 with 0x100000BA toggles the nameplates; kind 7 is the per-frame update.
+    // Clicks on a plate's name or title act on its entity; hovering the name asks the hover
+    // scripts; then the message goes on to the child handlers.
+    int HandleMessage(UIMessage& message) override;
+    // Kind 6 with 0x100000BA toggles the nameplates; kind 7 is the per-frame update (and the
+    // hover countdown).
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void Update();
 
@@ -84,7 +88,11 @@ public:
 
     static OverheadDisplayHandler* GetInstance();
 
+    bool IsHoveringPlate() const { return m_hovered != kInvalidEntityInstanceID; }
+
 private:
+    bool OutOfRange(InstanceID id);
+    void TickHover();
     bool BasicVisibility(InstanceID id);
     // Its plate (and the target plate's hold on it) go; it stays watched.
     void RemoveOverheadDisplays(InstanceID id);
@@ -98,4 +106,7 @@ private:
     bool m_showAll = false;
     InstanceID m_selectedTarget = kInvalidEntityInstanceID;
     NameplateLabel m_targetPlate;
+    InstanceID m_hovered = kInvalidEntityInstanceID;
+    bool m_hoverOutOfRange = false;
+    std::int32_t m_hoverCountdown = 0;
 };

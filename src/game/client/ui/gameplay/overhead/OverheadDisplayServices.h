@@ -12,6 +12,8 @@
 #include "game/client/ui/gameplay/overhead/OverheadScene.h"
 
 // Hears the property changes of the entities the handler watches.
+class UIElement;
+
 class OverheadPropertySink {
 public:
     virtual void OnPropertyChanged(InstanceID id, PropertyID property) = 0;
@@ -70,6 +72,20 @@ public:
     virtual bool ScriptViewerRanges(float&, float&) { return false; }
     // The string-table text that stands before a marked name (token 0x028EF4A7, table 0x10000065).
     virtual std::u16string NamePrefix() { return {}; }
+
+    // --- Pointer on a plate ---------------------------------------------------------------------
+    // The shared entity click handler with the message's first parameter.
+    virtual void EntityClick(InstanceID, std::uintptr_t) {}
+    // The player's float 0x10001B73; 0 without one or without a player.
+    virtual float HoverRange() { return 0.0f; }
+    // From the player; -1 when it cannot be computed.
+    virtual float DistanceToPlayer(InstanceID) { return -1.0f; }
+    // Scripts 0x01150001 (id, out of range), 0x01150002 (1, out of range), 0x01150003 (id).
+    virtual void ScriptHoverBegin(InstanceID, bool) {}
+    virtual void ScriptHoverRange(bool) {}
+    virtual void ScriptHoverEnd(InstanceID) {}
+    // The element under the pointer.
+    virtual UIElement* HoveredElement() { return nullptr; }
 
     // --- Property listening -------------------------------------------------------------------
     // The sink hears changes of these properties of the entity until StopWatching.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "FakeOverheadScene.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
 #include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
@@ -79,6 +83,13 @@ public:
     }
     void StopWatching(OverheadPropertySink*, InstanceID id) override { watched.erase(id); }
     void StopWatchingAll(OverheadPropertySink*) override { watched.clear(); }
+    void EntityClick(InstanceID id, std::uintptr_t action) override { calls.push_back({"click", id, action}); }
+    float HoverRange() override { return range; }
+    float DistanceToPlayer(InstanceID) override { return distance; }
+    void ScriptHoverBegin(InstanceID id, bool far) override { calls.push_back({"begin", id, far ? 1u : 0u}); }
+    void ScriptHoverRange(bool far) override { calls.push_back({"range", 1, far ? 1u : 0u}); }
+    void ScriptHoverEnd(InstanceID id) override { calls.push_back({"end", id, 0}); }
+    UIElement* HoveredElement() override { return hovered; }
 
     InstanceID player = kOverheadPlayer;
     InstanceID target = kInvalidEntityInstanceID;
@@ -88,6 +99,16 @@ public:
     bool acceptChange = true;
     int toggleNotices = 0;
     std::map<InstanceID, std::vector<PropertyID>> watched;
+    struct Call {
+        std::string what;
+        InstanceID id;
+        std::uintptr_t value;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    float range = 0.0f;
+    float distance = 5.0f;
+    UIElement* hovered = nullptr;
     double now = 1.0;
     overheadtest::FakeOverheadScene scene;
 };
@@ -130,6 +151,10 @@ protected:
     OverheadDisplayHandlerTest() : host(world)
     {
         ViewerFade::Instance().Reset();
+        // The plate's texts carry their entity's id for clicks.
+        if (MasterProperty* table = MasterProperty::Get())
+            table->AddDefinition(proptest::MakeDefinition(OverheadDisplayHandler::kNameInstanceProperty,
+                                                          PropertyType::InstanceID));
         services.entities[kOverheadPlayer] = OverheadFakeEntity{u"Tester", u"", 0x1F, {}};
         services.entities[kOverheadRock] = OverheadFakeEntity{u"Rock", u"Grey", 0, {}};
         services.entities[kOverheadTree] = OverheadFakeEntity{u"Fir", u"", 0, {}};
@@ -356,6 +381,45 @@ TEST_F(OverheadDisplayHandlerTest, aHostWithoutThePlateLayoutGivesNoPlateAndNoFa
     EXPECT_EQ(overhead.GetNameplateCount(), 0u);
     EXPECT_EQ(overhead.GetTargetPlate().element, nullptr);
     overhead.Update();
+}
+
+TEST_F(OverheadDisplayHandlerTest, aClickOnANameActsOnItsEntityAndHoverAsksTheHoverScripts)
+{
+    OverheadDisplayHandler& overhead = Make();
+    UIElement* name = overhead.FindNameplate(kOverheadRock)->nameText;
+    UIElement* title = overhead.FindNameplate(kOverheadRock)->titleText;
+    UIMessage click;
+    click.type = 30;
+    click.target = title;
+    click.param1 = 7;
+    overhead.HandleMessage(click);
+    click.type = 24;
+    click.target = name;
+    overhead.HandleMessage(click);
+    using Call = OverheadFakeServices::Call;
+    ASSERT_EQ(services.calls.size(), 2u);
+    EXPECT_EQ(services.calls[0], (Call{"click", kOverheadRock, 7}));
+    EXPECT_EQ(services.calls[1], (Call{"click", kOverheadRock, 7}));
+
+    // Hovering the name with the player's reach at 10 and the rock 5 away: in range.
+    services.calls.clear();
+    services.range = 10.0f;
+    services.hovered = name;
+    UIMessage hover;
+    hover.type = 10;
+    hover.target = name;
+    hover.param1 = 1;
+    overhead.HandleMessage(hover);
+    EXPECT_TRUE(overhead.IsHoveringPlate());
+    // Moving out of reach is told at the tenth tick.
+    services.distance = 12.0f;
+    for (int i = 0; i < 9; ++i) overhead.OnUpdateRequest(7, 0);
+    EXPECT_EQ(services.calls.size(), 1u);
+    overhead.OnUpdateRequest(7, 0);
+    hover.param1 = 0;
+    overhead.HandleMessage(hover);
+    EXPECT_FALSE(overhead.IsHoveringPlate());
+    EXPECT_EQ(services.calls, (std::vector<Call>{{"begin", kOverheadRock, 0}, {"range", 1, 1}, {"end", kOverheadRock, 0}}));
 }
 
 } // namespace
