@@ -259,6 +259,14 @@ bool ProgramOverheadDisplayServices::ScriptNameAndTitle(InstanceID id, std::u16s
     return ran;
 }
 
+bool ProgramOverheadDisplayServices::ScriptDisplayName(InstanceID id, std::u16string& name)
+{
+    StringInfo text;
+    const bool ran = InvokeScript_0199_0002(LiveEntity(id), text) == RunStatus::Finished;
+    name = Shown(text);
+    return ran;
+}
+
 bool ProgramOverheadDisplayServices::ScriptViewerRanges(float& indoor, float& outdoor)
 {
     return InvokeScript_01C4_0001(indoor, outdoor) == RunStatus::Finished;

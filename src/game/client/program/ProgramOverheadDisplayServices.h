@@ -51,6 +51,7 @@ public:
     InstanceID ScriptRelatedEntity(InstanceID id) override;
     bool ScriptIsFellow(InstanceID player, InstanceID id) override;
     bool ScriptNameAndTitle(InstanceID id, std::u16string& name, std::u16string& title, bool& flag) override;
+    bool ScriptDisplayName(InstanceID id, std::u16string& name) override;
     bool ScriptViewerRanges(float& indoor, float& outdoor) override;
     double FrameTime() override;
     OverheadViewerSpot ViewerSpot(InstanceID player) override;

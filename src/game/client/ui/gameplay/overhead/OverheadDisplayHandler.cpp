@@ -24,7 +24,7 @@ constexpr PropertyID kVisibleProperty = 0x244, kHiddenProperty = 0x10005730, kHi
                      kMarkedNameProperty = 0x100016EA, kFixedAnchorProperty = 0x10001006,
                      kAnchorEntityProperty = 0x10005F18, kStateBitsProperty = 0x1C,
                      kOptionsProperty = 0x1000087A, kShowAllProperty = 0x1000195C,
-                     kPresentProperty = 0x100015EE;
+                     kPresentProperty = 0x100015EE, kRelationProperty = 0x10004A0F;
 constexpr std::uint32_t kCreatureType = 0x4F, kCharacterType = 0xF, kPlayerType = 0x1F;
 constexpr std::uint32_t kKindShowsVitals = 4;
 constexpr std::uint32_t kHiddenStateBits = 0x200000, kGoneStateBits = 0x100000;
@@ -166,7 +166,9 @@ void OverheadDisplayHandler::OnLocalPlayerReady()
     float indoor = 1.0f, outdoor = 1.0f;
     m_services.ScriptViewerRanges(indoor, outdoor);
     ViewerFade::Instance().SetRadii(indoor / 2.0f, outdoor / 2.0f);
-    m_services.WatchProperties(this, player, {0x100054BD, 0x10000D33, 0x10000AD6, kShowAllProperty, kOptionsProperty});
+    std::vector<PropertyID> own{0x100054BD, 0x10000D33, 0x10000AD6, kShowAllProperty, kOptionsProperty};
+    if (InstanceIDHasFlag3(player)) own.push_back(kRelationProperty);
+    m_services.WatchProperties(this, player, own);
     // Frame updates begin with a player to place plates around.
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateFrame);
     ReadOptions();
@@ -181,8 +183,10 @@ void OverheadDisplayHandler::WatchEntity(InstanceID id)
 {
     CreateNameplate(id);
     std::vector<PropertyID> properties{0x354, 0x1000058E, 0x10000B70, 0x10000F4C, kKindProperty};
-    if (IsPlayerId(id)) properties.insert(properties.end(), {0x10000DD2, 0x1000119C, kMarkedNameProperty, 0x10001298});
-    else properties.push_back(0x10000DBE);
+    if (IsPlayerId(id)) {
+        properties.insert(properties.end(), {0x10000DD2, 0x1000119C, kMarkedNameProperty, 0x10001298});
+        if (InstanceIDHasFlag3(id)) properties.push_back(kRelationProperty);
+    } else properties.push_back(0x10000DBE);
     properties.insert(properties.end(), {kPresentProperty, kVisibleProperty, kHiddenProperty, kHidesPlateProperty});
     m_services.WatchProperties(this, id, properties);
 }
@@ -229,6 +233,17 @@ void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID propert
         }
         break;
     }
+    case 0x1000119C:
+        RefreshDisplayName(id);
+        RefreshNameplate(id);
+        break;
+    case kRelationProperty:
+        if (id == m_services.LocalPlayer()) RefreshAllRelationStates(id);
+        else RefreshRelationState(id);
+        break;
+    case 0x100054BD:
+        RefreshAllRelationStates(id);
+        break;
     case 0x354:
     case 0x1000058E:
     case kKindProperty:
@@ -446,6 +461,24 @@ void OverheadDisplayHandler::RefreshRelationState(InstanceID id)
     const std::uint32_t state = m_services.RelationState(id);
     if (NameplateLabel* label = m_plates.FindValue(id)) label->SetVisualState(state);
     if (id == m_selectedTarget && HasTargetPlate()) m_targetPlate.SetVisualState(state);
+}
+
+void OverheadDisplayHandler::RefreshAllRelationStates(InstanceID id)
+{
+    if (id == kInvalidEntityInstanceID || id != m_services.LocalPlayer()) return;
+    for (auto it = m_plates.Begin(); it != m_plates.End(); ++it)
+        it->value.SetVisualState(m_services.RelationState(it->key));
+    if (HasTargetPlate()) m_targetPlate.SetVisualState(m_services.RelationState(m_targetPlate.entity));
+}
+
+void OverheadDisplayHandler::RefreshDisplayName(InstanceID id)
+{
+    if ((m_optionFlags & kNameplatesOn) == 0 || (m_optionFlags & (kOwnPlate | kFellowPlates | kPlayerPlates)) == 0)
+        return;
+    std::u16string name;
+    m_services.ScriptDisplayName(id, name);
+    if (NameplateLabel* label = m_plates.FindValue(id)) label->SetName(name);
+    if (HasTargetPlate() && m_targetPlate.entity == id) m_targetPlate.SetName(name);
 }
 
 void OverheadDisplayHandler::UpdateNameplates()

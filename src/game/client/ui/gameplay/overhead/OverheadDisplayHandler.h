@@ -77,6 +77,9 @@ public:
     void RefreshNameplate(InstanceID id);
     void RefreshAllNameplates();
     void RefreshRelationState(InstanceID id);
+    // Every plate's, when the entity is the local player.
+    void RefreshAllRelationStates(InstanceID id);
+    void RefreshDisplayName(InstanceID id);
 
     std::uint32_t GetNameplateCount() const { return m_plates.Count(); }
     const NameplateLabel* FindNameplate(InstanceID id) const { return m_plates.FindValue(id); }

@@ -68,6 +68,8 @@ public:
     virtual bool ScriptIsFellow(InstanceID, InstanceID) { return false; }
     // 0x01990004: the name, the title and a flag.
     virtual bool ScriptNameAndTitle(InstanceID, std::u16string&, std::u16string&, bool&) { return false; }
+    // 0x01990002: the entity's display name.
+    virtual bool ScriptDisplayName(InstanceID, std::u16string&) { return false; }
     // 0x01C40001: the two viewer fade diameters; false when it does not set them.
     virtual bool ScriptViewerRanges(float&, float&) { return false; }
     // The string-table text that stands before a marked name (token 0x028EF4A7, table 0x10000065).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 
 namespace {
 
@@ -96,5 +97,15 @@ bool NameplateLabel::Layout()
         height += vitals->GetHeight();
     }
     if (element->GetWidth() != width || element->GetHeight() != height) element->SetSize(width, height);
+    return true;
+}
+
+bool NameplateLabel::SetName(const std::u16string& text)
+{
+    if (nameText == nullptr) return false;
+    auto* name = static_cast<UIElement_Text*>(nameText->IsA(kTextClass));
+    if (name == nullptr) return false;
+    name->SetLiteralText(RefWString(text.c_str()));
+    Layout();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/InstanceID.h"
@@ -70,6 +71,8 @@ public:
     bool AttachElements(UIElement* root);
     // Stacks name, title and (when shown) vitals centred in one column and sizes the root to them.
     bool Layout();
+    // The name as literal text, then the layout again; false without a name text.
+    bool SetName(const std::u16string& text);
 
     UIElement* nameText = nullptr;
     UIElement* titleText = nullptr;

@@ -90,6 +90,11 @@ public:
     void ScriptHoverRange(bool far) override { calls.push_back({"range", 1, far ? 1u : 0u}); }
     void ScriptHoverEnd(InstanceID id) override { calls.push_back({"end", id, 0}); }
     UIElement* HoveredElement() override { return hovered; }
+    bool ScriptDisplayName(InstanceID, std::u16string& name) override
+    {
+        name = u"Shown";
+        return true;
+    }
 
     InstanceID player = kOverheadPlayer;
     InstanceID target = kInvalidEntityInstanceID;
@@ -420,6 +425,16 @@ TEST_F(OverheadDisplayHandlerTest, aClickOnANameActsOnItsEntityAndHoverAsksTheHo
     overhead.HandleMessage(hover);
     EXPECT_FALSE(overhead.IsHoveringPlate());
     EXPECT_EQ(services.calls, (std::vector<Call>{{"begin", kOverheadRock, 0}, {"range", 1, 1}, {"end", kOverheadRock, 0}}));
+}
+
+TEST_F(OverheadDisplayHandlerTest, theDisplayNameReplacesTheNameOnlyWithAPlayerPlateOption)
+{
+    OverheadDisplayHandler& overhead = Make();
+    overhead.RefreshDisplayName(kOverheadRock);
+    EXPECT_EQ(TextOf(overhead.FindNameplate(kOverheadRock)->nameText), u"Rock");
+    overhead.ApplyOptions(kOverheadPlatesAndItems | OverheadDisplayHandler::kPlayerPlates);
+    overhead.RefreshDisplayName(kOverheadRock);
+    EXPECT_EQ(TextOf(overhead.FindNameplate(kOverheadRock)->nameText), u"Shown");
 }
 
 } // namespace
