@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -142,6 +143,17 @@ InstanceID ProgramOverheadDisplayServices::LocalPlayer()
 {
     const WorldEntity* player = GetLocalPlayerEntity();
     return player != nullptr ? player->instanceID : kInvalidEntityInstanceID;
+}
+
+Entity* ProgramOverheadDisplayServices::NoticeEntity(InstanceID id)
+{
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+    return entity != nullptr ? AsNoticeEntity(entity) : nullptr;
+}
+
+InstanceID ProgramOverheadDisplayServices::IdOfEntity(Entity* entity)
+{
+    return entity != nullptr ? FromNoticeEntity(entity)->instanceID : kInvalidEntityInstanceID;
 }
 
 bool ProgramOverheadDisplayServices::IsLive(InstanceID id)

@@ -31,6 +31,8 @@ public:
     ProgramOverheadDisplayServices& operator=(const ProgramOverheadDisplayServices&) = delete;
 
     InstanceID LocalPlayer() override;
+    Entity* NoticeEntity(InstanceID id) override;
+    InstanceID IdOfEntity(Entity* entity) override;
     bool IsLive(InstanceID id) override;
     void ListEntities(std::vector<InstanceID>& out) override;
     bool IsUsable(InstanceID id) override;

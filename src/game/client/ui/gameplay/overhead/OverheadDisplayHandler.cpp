@@ -72,6 +72,7 @@ OverheadDisplayHandler::~OverheadDisplayHandler()
         for (std::uint32_t kind : {kUpdateCommand, 4u, kUpdateFrame}) manager->RemoveUpdateRequest(this, kind);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Physics::Unsubscribe(ECM_Physics::kId_0000001C, this);
+    DetachAll();
     HandBack(m_targetPlate.element);
     if (g_instance == this) g_instance = nullptr;
 }
@@ -157,10 +158,26 @@ void OverheadDisplayHandler::RecvNotice_0000001C(std::uint32_t low, std::uint32_
     OnEntityArrived((static_cast<InstanceID>(high) << 32) | low);
 }
 
+void OverheadDisplayHandler::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    OnEntityGone(m_services.IdOfEntity(source));
+}
+
+void OverheadDisplayHandler::RecvNotice_10000099(Entity* source)
+{
+    RefreshNameplate(m_services.IdOfEntity(source));
+}
+
 void OverheadDisplayHandler::OnLocalPlayerReady()
 {
     const InstanceID player = m_services.LocalPlayer();
     if (player == kInvalidEntityInstanceID) return;
+    if (Entity* source = m_services.NoticeEntity(player)) {
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000099, this);
+        ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    }
     m_selectedTarget = m_services.TargetOf(player);
     m_showAll = m_services.LocalAccountCheck();
     float indoor = 1.0f, outdoor = 1.0f;
@@ -182,6 +199,10 @@ void OverheadDisplayHandler::OnEntityArrived(InstanceID id)
 void OverheadDisplayHandler::WatchEntity(InstanceID id)
 {
     CreateNameplate(id);
+    if (Entity* source = m_services.NoticeEntity(id)) {
+        ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000099, this);
+    }
     std::vector<PropertyID> properties{0x354, 0x1000058E, 0x10000B70, 0x10000F4C, kKindProperty};
     if (IsPlayerId(id)) {
         properties.insert(properties.end(), {0x10000DD2, 0x1000119C, kMarkedNameProperty, 0x10001298});
@@ -193,7 +214,11 @@ void OverheadDisplayHandler::WatchEntity(InstanceID id)
 
 void OverheadDisplayHandler::OnEntityGone(InstanceID id)
 {
-    if (id != m_services.LocalPlayer()) m_services.StopWatching(this, id);
+    if (id == kInvalidEntityInstanceID) return;
+    if (id != m_services.LocalPlayer()) {
+        m_services.StopWatching(this, id);
+        if (Entity* source = m_services.NoticeEntity(id)) StopListening(source);
+    }
     RemoveOverheadDisplays(id);
 }
 

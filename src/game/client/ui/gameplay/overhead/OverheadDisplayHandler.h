@@ -11,6 +11,7 @@
 #include "core/container/IdHashMap.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
 #include "game/client/ui/gameplay/overhead/OverheadLabel.h"
 #include "game/client/ui/gameplay/overhead/OverheadSettings.h"
@@ -18,6 +19,7 @@
 class OverheadDisplayHandler final : public UIMessageHandler,
                                      public ECM_Session,
                                      public ECM_Physics,
+                                     public ECM_Game02,
                                      public OverheadPropertySink {
 public:
     static constexpr std::uint32_t kPlateLayout = 0x10000043;
@@ -48,6 +50,10 @@ public:
     // --- Notices --------------------------------------------------------------------------------
     void RecvNotice_LoginFinished() override { OnLocalPlayerReady(); }
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_10000113(Entity*, std::uint64_t) override { OnTargetChanged(); }
+    void RecvNotice_100000B8(Entity*) override { ReadOptions(); }
+    void RecvNotice_10000099(Entity* source) override;
     void OnLocalPlayerReady();
     // A candidate gets its plate and the handler hears its plate's properties.
     void OnEntityArrived(InstanceID id);

@@ -12,6 +12,7 @@
 #include "game/client/ui/gameplay/overhead/OverheadScene.h"
 
 // Hears the property changes of the entities the handler watches.
+class Entity;
 class UIElement;
 
 class OverheadPropertySink {
@@ -28,6 +29,9 @@ public:
 
     // --- Entities -------------------------------------------------------------------------------
     virtual InstanceID LocalPlayer() { return kInvalidEntityInstanceID; }
+    // The notice source of an entity and back; null / invalid when it has none.
+    virtual Entity* NoticeEntity(InstanceID) { return nullptr; }
+    virtual InstanceID IdOfEntity(Entity*) { return kInvalidEntityInstanceID; }
     // GetLiveEntityByInstanceID finds it.
     virtual bool IsLive(InstanceID) { return false; }
     virtual void ListEntities(std::vector<InstanceID>&) {}
