@@ -373,3 +373,12 @@ void ProgramOverheadDisplayServices::ScriptHoverEnd(InstanceID id)
 {
     InvokeScript_0115_0003(id);
 }
+
+void ProgramOverheadDisplayServices::StopWatchingProperties(OverheadPropertySink* sink, InstanceID id,
+                                                            const std::vector<PropertyID>& properties)
+{
+    const auto it = m_forwarders.find(sink);
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+    if (it == m_forwarders.end() || entity == nullptr) return;
+    for (PropertyID property : properties) EntityProperties::RemoveListener(entity, property, it->second.get());
+}

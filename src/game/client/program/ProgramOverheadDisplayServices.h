@@ -67,6 +67,8 @@ public:
     void WatchProperties(OverheadPropertySink* sink, InstanceID id, const std::vector<PropertyID>& properties) override;
     void StopWatching(OverheadPropertySink* sink, InstanceID id) override;
     void StopWatchingAll(OverheadPropertySink* sink) override;
+    void StopWatchingProperties(OverheadPropertySink* sink, InstanceID id,
+                                const std::vector<PropertyID>& properties) override;
 
 private:
     // One observer per sink, so a change reaches the handler that asked for it.

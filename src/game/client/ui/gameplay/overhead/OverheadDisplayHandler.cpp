@@ -24,7 +24,8 @@ constexpr PropertyID kVisibleProperty = 0x244, kHiddenProperty = 0x10005730, kHi
                      kMarkedNameProperty = 0x100016EA, kFixedAnchorProperty = 0x10001006,
                      kAnchorEntityProperty = 0x10005F18, kStateBitsProperty = 0x1C,
                      kOptionsProperty = 0x1000087A, kShowAllProperty = 0x1000195C,
-                     kPresentProperty = 0x100015EE, kRelationProperty = 0x10004A0F;
+                     kPresentProperty = 0x100015EE, kRelationProperty = 0x10004A0F,
+                     kTargetPropertyA = 0x100014EA, kTargetPropertyB = 0x10000BC4, kTargetPropertyC = 0x10000C6E;
 constexpr std::uint32_t kCreatureType = 0x4F, kCharacterType = 0xF, kPlayerType = 0x1F;
 constexpr std::uint32_t kKindShowsVitals = 4;
 constexpr std::uint32_t kHiddenStateBits = 0x200000, kGoneStateBits = 0x100000;
@@ -258,6 +259,13 @@ void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID propert
         }
         break;
     }
+    case kTargetPropertyA:
+    case kTargetPropertyB:
+    case kTargetPropertyC:
+        if ((m_optionFlags & (kTargetPlateOn | kNameplatesOn)) != 0 && id == m_selectedTarget && HasTargetPlate() &&
+            m_targetPlate.entity == id)
+            RefreshPlate(m_targetPlate, id);
+        break;
     case 0x1000119C:
         RefreshDisplayName(id);
         RefreshNameplate(id);
@@ -450,6 +458,9 @@ bool OverheadDisplayHandler::HasTargetPlate() const
 
 void OverheadDisplayHandler::OnTargetChanged()
 {
+    const std::vector<PropertyID> targetProperties{kTargetPropertyA, kTargetPropertyB, kTargetPropertyC};
+    if (m_targetPlate.entity != kInvalidEntityInstanceID)
+        m_services.StopWatchingProperties(this, m_targetPlate.entity, targetProperties);
     const InstanceID player = m_services.LocalPlayer();
     m_selectedTarget = m_services.TargetOf(player);
     const bool found = m_selectedTarget != kInvalidEntityInstanceID && m_services.IsLive(m_selectedTarget);
@@ -462,6 +473,8 @@ void OverheadDisplayHandler::OnTargetChanged()
         m_targetPlate.SetEntity(kInvalidEntityInstanceID);
     }
     if (m_targetPlate.element != nullptr) m_targetPlate.element->SetVisible(false);
+    if (m_selectedTarget != kInvalidEntityInstanceID)
+        m_services.WatchProperties(this, m_selectedTarget, targetProperties);
 }
 
 void OverheadDisplayHandler::RefreshNameplate(InstanceID id)

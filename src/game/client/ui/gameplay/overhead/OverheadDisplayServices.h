@@ -97,6 +97,8 @@ public:
     // The sink hears changes of these properties of the entity until StopWatching.
     virtual void WatchProperties(OverheadPropertySink*, InstanceID, const std::vector<PropertyID>&) {}
     virtual void StopWatching(OverheadPropertySink*, InstanceID) {}
+    // Only these properties; the entity's others stay heard.
+    virtual void StopWatchingProperties(OverheadPropertySink*, InstanceID, const std::vector<PropertyID>&) {}
     virtual void StopWatchingAll(OverheadPropertySink*) {}
 
     // --- Frame and element manager --------------------------------------------------------------

@@ -83,6 +83,12 @@ public:
     }
     void StopWatching(OverheadPropertySink*, InstanceID id) override { watched.erase(id); }
     void StopWatchingAll(OverheadPropertySink*) override { watched.clear(); }
+    void StopWatchingProperties(OverheadPropertySink*, InstanceID id, const std::vector<PropertyID>& properties) override
+    {
+        auto& heard = watched[id];
+        for (PropertyID property : properties) heard.erase(std::remove(heard.begin(), heard.end(), property), heard.end());
+        if (heard.empty()) watched.erase(id);
+    }
     void EntityClick(InstanceID id, std::uintptr_t action) override { calls.push_back({"click", id, action}); }
     float HoverRange() override { return range; }
     float DistanceToPlayer(InstanceID) override { return distance; }
@@ -263,8 +269,16 @@ TEST_F(OverheadDisplayHandlerTest, theSelectedTargetNeverShowsBothPlates)
     EXPECT_TRUE(overhead.GetTargetPlate().element->IsVisible());
     EXPECT_TRUE(overhead.FindNameplate(kOverheadTree)->element->IsVisible());
 
+    // The target's plate properties are heard while it is the target.
+    ASSERT_EQ(services.watched.count(kOverheadRock), 1u);
+    EXPECT_EQ(services.watched[kOverheadRock].size(), 3u);
+    services.entities[kOverheadRock].name = u"Boulder";
+    overhead.OnPropertyChanged(kOverheadRock, 0x10000BC4);
+    EXPECT_EQ(TextOf(overhead.GetTargetPlate().nameText), u"Boulder");
+
     services.target = kInvalidEntityInstanceID;
     overhead.OnTargetChanged();
+    EXPECT_EQ(services.watched.count(kOverheadRock), 0u);
     overhead.Update();
     EXPECT_TRUE(overhead.FindNameplate(kOverheadRock)->element->IsVisible());
     EXPECT_FALSE(overhead.GetTargetPlate().element->IsVisible());
