@@ -498,6 +498,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "manager ("),
               std::string::npos)
         << log;
+    // The in-game root made the overhead display and updates it each frame. The test world's
+    // player carries no overhead options yet (and its data has no plate layout nor the game
+    // scripts that name objects), so the display holds no plate.
+    EXPECT_NE(log.find("OverheadDisplay: 0 nameplates (0 shown), options 0x00000000"), std::string::npos) << log;
     // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
     EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
     // Chat and item texts read the game's item and data-object links.

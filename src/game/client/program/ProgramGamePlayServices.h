@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/client/program/ProgramOverheadDisplayServices.h"
 #include "game/client/program/ProgramWorldViewServices.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -43,4 +44,5 @@ public:
 private:
     PluginManagerView m_pluginView;
     ProgramWorldViewServices m_worldView;
+    ProgramOverheadDisplayServices m_overhead;
 };

@@ -7,6 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/GamePlayChildHandler.h"
@@ -44,6 +45,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     for (std::size_t i = 0; i < 3; ++i)
         if (i < 2 || gameMode == kThirdChildGameMode)
             m_children[i] = std::make_unique<GamePlayChildHandler>(this, kChildLayout, kChildIds[i]);
+    m_overhead = std::make_unique<OverheadDisplayHandler>(this);
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
@@ -128,6 +130,7 @@ gmGamePlayUI::~gmGamePlayUI()
     m_services.CloseAllUIDialogs();
     m_panels.CloseAllPanels();
     DetachAll();
+    m_overhead.reset();
     m_cameraMode.reset();
     m_theater.reset();
     for (auto& child : m_children)
@@ -298,9 +301,21 @@ void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t value)
             m_endSessionRequested = false;
         }
         PeriodicChecks();
+        ReportOverheadDisplay();
     } else if (kind == kUpdateCommand) {
         RunCommand(static_cast<std::uint32_t>(value));
     }
+}
+
+void gmGamePlayUI::ReportOverheadDisplay()
+{
+    if (m_overhead == nullptr) return;
+    const std::uint32_t plates = m_overhead->GetNameplateCount();
+    if (plates == m_reportedNameplates) return;
+    m_reportedNameplates = plates;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: %u nameplates (%u shown), options 0x%08X\n",
+                     static_cast<unsigned>(plates), static_cast<unsigned>(m_overhead->GetShownPlateCount()),
+                     static_cast<unsigned>(m_overhead->GetOptionFlags()));
 }
 
 void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

@@ -19,6 +19,7 @@
 class GamePlayTheater;
 class gmCameraModeHandler;
 class GamePlayUIServices;
+class OverheadDisplayHandler;
 
 class gmGamePlayUI final : public UIMainFramework,
                            public ECM_Session,
@@ -124,6 +125,7 @@ public:
     GamePlayPanelRegistry& GetPanels() { return m_panels; }
     GamePlayTheater* GetTheater() const { return m_theater.get(); }
     gmCameraModeHandler* GetCameraModeHandler() const { return m_cameraMode.get(); }
+    OverheadDisplayHandler* GetOverheadDisplay() const { return m_overhead.get(); }
     UIMessageHandler* GetChildHandler(std::size_t index) const { return m_children[index].get(); }
     bool IsGameReady() const { return m_gameReady; }
     bool IsClientReady() const { return m_clientReady; }
@@ -140,6 +142,8 @@ private:
     void CreatePanels();
     // What the game UI knows of the account's characters, for the log.
     void LogCharacterNames();
+    // The overhead display's nameplate count, whenever it changes.
+    void ReportOverheadDisplay();
     bool OpenDialog(GamePlayDialogOpener opener, GamePlayDialogRequest request);
     void FireCloseNotices();
     void PeriodicChecks();
@@ -150,6 +154,8 @@ private:
     bool m_endSessionRequested = false;
     std::unique_ptr<GamePlayTheater> m_theater;
     std::unique_ptr<gmCameraModeHandler> m_cameraMode;
+    std::unique_ptr<OverheadDisplayHandler> m_overhead;
+    std::uint32_t m_reportedNameplates = ~0u;
     std::unique_ptr<UIMessageHandler> m_children[3];
     bool m_gameReady = false;
     // The player whose login this root has taken (a login is taken once).

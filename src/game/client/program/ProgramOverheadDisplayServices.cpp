@@ -1,0 +1,384 @@
+#include "game/client/program/ProgramOverheadDisplayServices.h"
+
+#include "core/time/Clock.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/entity/LocalPlayerFacts.h"
+#include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/shared/entity/NameColorRules.h"
+
+namespace {
+
+constexpr PropertyID kOptionsProperty = 0x1000087A;
+
+WorldEntity* LiveEntity(InstanceID id)
+{
+    return id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr;
+}
+
+bool UsablePosition(const Position& at)
+{
+    std::int32_t x = 0, y = 0;
+    return at.region != 0 && at.GetBlockXY(x, y) && x != 255 && y != 255 && at.cell != CellInvalid;
+}
+
+void CollectOverheadEntity(WorldEntity* entity, void* context)
+{
+    if (entity != nullptr) static_cast<std::vector<InstanceID>*>(context)->push_back(entity->instanceID);
+}
+
+std::u16string Shown(const StringInfo& text)
+{
+    const RefWString shown = text.GetText(false);
+    return std::u16string(shown.CStr(), shown.Length());
+}
+
+} // namespace
+
+bool ProgramOverheadScene::HasValidPosition(InstanceID id)
+{
+    Position at;
+    return GetEntityPositionByInstanceID(id, at) && UsablePosition(at);
+}
+
+bool ProgramOverheadScene::EntityBox(InstanceID id, bool, Vec3& min, Vec3& max)
+{
+    float box[6] = {};
+    WorldEntity* entity = LiveEntity(id);
+    if (entity == nullptr || !GetEntityPhysicsBox(entity, box)) return false;
+    min = Vec3{box[0], box[1], box[2]};
+    max = Vec3{box[3], box[4], box[5]};
+    return true;
+}
+
+bool ProgramOverheadScene::Project(InstanceID id, const Vec3& point, float margin, float& x, float& y, float& depth)
+{
+    Position at;
+    if (!GetEntityPositionByInstanceID(id, at)) return false;
+    // Points are given in the entity's own block coordinates: its position is the origin and its
+    // frame the world transform, as the world's own objects are drawn.
+    SetRenderOrigin(at);
+    const Matrix4 frame = at.frame.ToMatrix();
+    RenderMatrix world{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) world[static_cast<std::size_t>(r * 4 + c)] = frame.m[r][c];
+    SetWorldTransform(world);
+    Vec3 out;
+    const bool shown = WorldToScreen(point, out, true, margin);
+    x = out.x;
+    y = out.y;
+    depth = out.z;
+    return shown;
+}
+
+OverheadViewport ProgramOverheadScene::Viewport()
+{
+    OverheadViewport viewport;
+    if (const RenderDevice* device = GetCurrentRenderDevice()) {
+        viewport.width = static_cast<float>(device->GetScreenWidth());
+        viewport.height = static_cast<float>(device->GetScreenHeight());
+        if (viewport.height > 0.0f) viewport.aspect = viewport.width / viewport.height;
+    }
+    return viewport;
+}
+
+bool ProgramOverheadScene::OverheadLabelScale(float& out)
+{
+    if (GetUIElementManager() == nullptr) return false;
+    out = 1.0f;
+    return true;
+}
+
+float ProgramOverheadScene::CameraDistance(InstanceID id)
+{
+    Position at;
+    const Position& camera = GetSceneTransformState().viewerPosition;
+    if (!GetEntityPositionByInstanceID(id, at) || !camera.IsValid() || !at.IsValid()) return 0.0f;
+    return camera.DistanceTo(at);
+}
+
+bool ProgramOverheadScene::ViewerOffset(const OverheadViewerSpot& spot, InstanceID id, Vec3& out)
+{
+    Position viewer, at;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (!spot.valid || player == nullptr || !GetEntityPositionByInstanceID(player->instanceID, viewer) ||
+        !GetEntityPositionByInstanceID(id, at) || !viewer.IsValid() || !at.IsValid())
+        return false;
+    out = viewer.VectorTo(at);
+    return true;
+}
+
+OverheadSightResult ProgramOverheadScene::CastSight(InstanceID viewer, InstanceID target, bool fromCamera)
+{
+    Position from, to;
+    const bool viewerValid = fromCamera ? UsablePosition(GetSceneTransformState().viewerPosition)
+                                        : GetEntityPositionByInstanceID(viewer, from) && UsablePosition(from);
+    if (!viewerValid || !GetEntityPositionByInstanceID(target, to) || !UsablePosition(to))
+        return OverheadSightResult::kInvalidPositions;
+    return OverheadSightResult::kClear;
+}
+
+ProgramOverheadDisplayServices::ProgramOverheadDisplayServices()
+{
+    SetOverheadDisplayServices(this);
+}
+
+ProgramOverheadDisplayServices::~ProgramOverheadDisplayServices()
+{
+    if (&GetOverheadDisplayServices() == this) SetOverheadDisplayServices(nullptr);
+}
+
+InstanceID ProgramOverheadDisplayServices::LocalPlayer()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? player->instanceID : kInvalidEntityInstanceID;
+}
+
+Entity* ProgramOverheadDisplayServices::NoticeEntity(InstanceID id)
+{
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+    return entity != nullptr ? AsNoticeEntity(entity) : nullptr;
+}
+
+InstanceID ProgramOverheadDisplayServices::IdOfEntity(Entity* entity)
+{
+    return entity != nullptr ? FromNoticeEntity(entity)->instanceID : kInvalidEntityInstanceID;
+}
+
+bool ProgramOverheadDisplayServices::IsLive(InstanceID id)
+{
+    return LiveEntity(id) != nullptr;
+}
+
+void ProgramOverheadDisplayServices::ListEntities(std::vector<InstanceID>& out)
+{
+    EntityListenerHost& host = GetEntityListenerHost();
+    if (host.IsAvailable()) host.EnumerateEntities(&CollectOverheadEntity, &out);
+}
+
+bool ProgramOverheadDisplayServices::IsUsable(InstanceID id)
+{
+    WorldEntity* entity = LiveEntity(id);
+    return entity != nullptr && !IsEntityUnusable(entity);
+}
+
+bool ProgramOverheadDisplayServices::IsOwnRoot(InstanceID id)
+{
+    WorldEntity* entity = LiveEntity(id);
+    return entity != nullptr && GetRootEntity(entity) == entity;
+}
+
+bool ProgramOverheadDisplayServices::HasVisual(InstanceID id)
+{
+    return LiveEntity(id) != nullptr;
+}
+
+bool ProgramOverheadDisplayServices::PhysicsFlag(InstanceID id)
+{
+    return LiveEntity(id) != nullptr;
+}
+
+bool ProgramOverheadDisplayServices::Bool(InstanceID id, PropertyID property, bool fallback)
+{
+    return ReadEntityBool(LiveEntity(id), property, fallback);
+}
+
+std::uint32_t ProgramOverheadDisplayServices::Enum(InstanceID id, PropertyID property, std::uint32_t fallback)
+{
+    return ReadEntityEnum(LiveEntity(id), property, fallback);
+}
+
+std::uint32_t ProgramOverheadDisplayServices::Bits(InstanceID id, PropertyID property)
+{
+    WorldEntity* entity = LiveEntity(id);
+    PropertyValue value;
+    std::uint32_t bits = 0;
+    if (entity != nullptr && EntityProperties::Inq(entity, property, value) && value.GetBitfield32(bits)) return bits;
+    return 0;
+}
+
+InstanceID ProgramOverheadDisplayServices::Instance(InstanceID id, PropertyID property)
+{
+    return ReadEntityInstance(LiveEntity(id), property);
+}
+
+bool ProgramOverheadDisplayServices::HasValidDataId(InstanceID id, PropertyID property)
+{
+    return ReadEntityDataId(LiveEntity(id), property) != 0;
+}
+
+std::uint32_t ProgramOverheadDisplayServices::TypeFlags(InstanceID id)
+{
+    return GetEntityTypeFlags(LiveEntity(id));
+}
+
+InstanceID ProgramOverheadDisplayServices::TargetOf(InstanceID id)
+{
+    InstanceID target = kInvalidEntityInstanceID;
+    return GetEntityTargetId(target, LiveEntity(id));
+}
+
+bool ProgramOverheadDisplayServices::ShowsOverheadByType(InstanceID id)
+{
+    return IsNonPlayerOrFlagged(LiveEntity(id));
+}
+
+bool ProgramOverheadDisplayServices::PlayerOptions(std::uint32_t& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    return player != nullptr && EntityProperties::Inq(player, kOptionsProperty, value) && value.GetBitfield32(out);
+}
+
+bool ProgramOverheadDisplayServices::LocalAccountCheck()
+{
+    return LocalPlayerGate195C();
+}
+
+bool ProgramOverheadDisplayServices::ScriptShowsOverhead(InstanceID id)
+{
+    return InvokeEntityScript_0115_0004(LiveEntity(id));
+}
+
+InstanceID ProgramOverheadDisplayServices::ScriptRelatedEntity(InstanceID id)
+{
+    return InvokeEntityScript_00FE_002F(LiveEntity(id));
+}
+
+bool ProgramOverheadDisplayServices::ScriptIsFellow(InstanceID player, InstanceID id)
+{
+    return InvokeScript_019D_000B(LiveEntity(player), id);
+}
+
+bool ProgramOverheadDisplayServices::ScriptNameAndTitle(InstanceID id, std::u16string& name, std::u16string& title,
+                                                        bool& flag)
+{
+    StringInfo nameText, titleText;
+    const bool ran = InvokeScript_0199_0004(LiveEntity(id), nameText, titleText, flag) == RunStatus::Finished;
+    name = Shown(nameText);
+    title = Shown(titleText);
+    return ran;
+}
+
+bool ProgramOverheadDisplayServices::ScriptDisplayName(InstanceID id, std::u16string& name)
+{
+    StringInfo text;
+    const bool ran = InvokeScript_0199_0002(LiveEntity(id), text) == RunStatus::Finished;
+    name = Shown(text);
+    return ran;
+}
+
+bool ProgramOverheadDisplayServices::ScriptViewerRanges(float& indoor, float& outdoor)
+{
+    return InvokeScript_01C4_0001(indoor, outdoor) == RunStatus::Finished;
+}
+
+double ProgramOverheadDisplayServices::FrameTime()
+{
+    return FrameTimeSeconds.load();
+}
+
+OverheadViewerSpot ProgramOverheadDisplayServices::ViewerSpot(InstanceID player)
+{
+    OverheadViewerSpot spot;
+    Position at;
+    if (!GetEntityPositionByInstanceID(player, at)) return spot;
+    spot.valid = at.IsValid();
+    spot.outdoors = at.IsOutside();
+    spot.cell = at.cell;
+    spot.point = at.frame.origin;
+    return spot;
+}
+
+void ProgramOverheadDisplayServices::Forwarder::Forward(void* owner, const PropertyValue& value)
+{
+    const auto* entity = static_cast<const WorldEntity*>(owner);
+    if (entity != nullptr) m_sink->OnPropertyChanged(entity->instanceID, value.GetPropertyID());
+}
+
+void ProgramOverheadDisplayServices::WatchProperties(OverheadPropertySink* sink, InstanceID id,
+                                                     const std::vector<PropertyID>& properties)
+{
+    WorldEntity* entity = LiveEntity(id);
+    if (sink == nullptr || entity == nullptr) return;
+    auto& forwarder = m_forwarders[sink];
+    if (forwarder == nullptr) forwarder = std::make_unique<Forwarder>(sink);
+    for (PropertyID property : properties)
+        if (!EntityProperties::IsListening(entity, forwarder.get(), property))
+            EntityProperties::AddListener(entity, property, forwarder.get(), false);
+    forwarder->watched.insert(id);
+}
+
+void ProgramOverheadDisplayServices::StopWatching(OverheadPropertySink* sink, InstanceID id)
+{
+    const auto it = m_forwarders.find(sink);
+    if (it == m_forwarders.end()) return;
+    // Any entity still known, live or not, lets go of the observer.
+    if (WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr)
+        EntityProperties::RemoveAllListeners(entity, it->second.get());
+    it->second->watched.erase(id);
+}
+
+void ProgramOverheadDisplayServices::StopWatchingAll(OverheadPropertySink* sink)
+{
+    const auto it = m_forwarders.find(sink);
+    if (it == m_forwarders.end()) return;
+    for (InstanceID id : it->second->watched)
+        if (WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr)
+            EntityProperties::RemoveAllListeners(entity, it->second.get());
+    m_forwarders.erase(it);
+}
+
+void ProgramOverheadDisplayServices::EntityClick(InstanceID id, std::uintptr_t action)
+{
+    GetWorldViewServices().WorldClick(static_cast<std::uint32_t>(action), id);
+}
+
+float ProgramOverheadDisplayServices::HoverRange()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    float range = 0.0f;
+    if (player != nullptr && EntityProperties::Inq(player, 0x10001B73, value) && value.GetFloat(range)) return range;
+    return 0.0f;
+}
+
+float ProgramOverheadDisplayServices::DistanceToPlayer(InstanceID id)
+{
+    return GetDistanceToLocalPlayer(id);
+}
+
+void ProgramOverheadDisplayServices::ScriptHoverBegin(InstanceID id, bool outOfRange)
+{
+    InvokeScript_0115_0001(id, outOfRange ? 1 : 0);
+}
+
+void ProgramOverheadDisplayServices::ScriptHoverRange(bool outOfRange)
+{
+    InvokeScript_0115_0002(1, outOfRange ? 1 : 0);
+}
+
+void ProgramOverheadDisplayServices::ScriptHoverEnd(InstanceID id)
+{
+    InvokeScript_0115_0003(id);
+}
+
+void ProgramOverheadDisplayServices::StopWatchingProperties(OverheadPropertySink* sink, InstanceID id,
+                                                            const std::vector<PropertyID>& properties)
+{
+    const auto it = m_forwarders.find(sink);
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+    if (it == m_forwarders.end() || entity == nullptr) return;
+    for (PropertyID property : properties) EntityProperties::RemoveListener(entity, property, it->second.get());
+}

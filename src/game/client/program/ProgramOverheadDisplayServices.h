@@ -1,0 +1,93 @@
+// The overhead display's neighbours as the program has them: entities through the entity
+// service and their property stores, the local player's options, the game scripts through their
+// stubs, and a scene over the render camera's transforms and the entities' physics boxes. The
+// collision query between eye points is not wired yet: two valid positions count as in sight.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
+
+class ProgramOverheadScene final : public OverheadScene {
+public:
+    bool HasValidPosition(InstanceID id) override;
+    bool EntityBox(InstanceID id, bool headBox, Vec3& min, Vec3& max) override;
+    bool Project(InstanceID id, const Vec3& point, float margin, float& x, float& y, float& depth) override;
+    OverheadViewport Viewport() override;
+    bool OverheadLabelScale(float& out) override;
+    float CameraDistance(InstanceID id) override;
+    bool ViewerOffset(const OverheadViewerSpot& spot, InstanceID id, Vec3& out) override;
+    OverheadSightResult CastSight(InstanceID viewer, InstanceID target, bool fromCamera) override;
+};
+
+class ProgramOverheadDisplayServices final : public OverheadDisplayServices {
+public:
+    ProgramOverheadDisplayServices();
+    ~ProgramOverheadDisplayServices() override;
+    ProgramOverheadDisplayServices(const ProgramOverheadDisplayServices&) = delete;
+    ProgramOverheadDisplayServices& operator=(const ProgramOverheadDisplayServices&) = delete;
+
+    InstanceID LocalPlayer() override;
+    Entity* NoticeEntity(InstanceID id) override;
+    InstanceID IdOfEntity(Entity* entity) override;
+    bool IsLive(InstanceID id) override;
+    void ListEntities(std::vector<InstanceID>& out) override;
+    bool IsUsable(InstanceID id) override;
+    bool IsOwnRoot(InstanceID id) override;
+    bool HasVisual(InstanceID id) override;
+    bool PhysicsFlag(InstanceID id) override;
+    bool Bool(InstanceID id, PropertyID property, bool fallback) override;
+    std::uint32_t Enum(InstanceID id, PropertyID property, std::uint32_t fallback) override;
+    std::uint32_t Bits(InstanceID id, PropertyID property) override;
+    InstanceID Instance(InstanceID id, PropertyID property) override;
+    bool HasValidDataId(InstanceID id, PropertyID property) override;
+    std::uint32_t TypeFlags(InstanceID id) override;
+    InstanceID TargetOf(InstanceID id) override;
+    bool ShowsOverheadByType(InstanceID id) override;
+    bool PlayerOptions(std::uint32_t& out) override;
+    bool LocalAccountCheck() override;
+    bool ScriptShowsOverhead(InstanceID id) override;
+    InstanceID ScriptRelatedEntity(InstanceID id) override;
+    bool ScriptIsFellow(InstanceID player, InstanceID id) override;
+    bool ScriptNameAndTitle(InstanceID id, std::u16string& name, std::u16string& title, bool& flag) override;
+    bool ScriptDisplayName(InstanceID id, std::u16string& name) override;
+    bool ScriptViewerRanges(float& indoor, float& outdoor) override;
+    double FrameTime() override;
+    OverheadViewerSpot ViewerSpot(InstanceID player) override;
+    OverheadScene& Scene() override { return m_scene; }
+    void EntityClick(InstanceID id, std::uintptr_t action) override;
+    float HoverRange() override;
+    float DistanceToPlayer(InstanceID id) override;
+    void ScriptHoverBegin(InstanceID id, bool outOfRange) override;
+    void ScriptHoverRange(bool outOfRange) override;
+    void ScriptHoverEnd(InstanceID id) override;
+    void WatchProperties(OverheadPropertySink* sink, InstanceID id, const std::vector<PropertyID>& properties) override;
+    void StopWatching(OverheadPropertySink* sink, InstanceID id) override;
+    void StopWatchingAll(OverheadPropertySink* sink) override;
+    void StopWatchingProperties(OverheadPropertySink* sink, InstanceID id,
+                                const std::vector<PropertyID>& properties) override;
+
+private:
+    // One observer per sink, so a change reaches the handler that asked for it.
+    class Forwarder final : public PropertyObserver {
+    public:
+        explicit Forwarder(OverheadPropertySink* sink) : m_sink(sink) {}
+        void OnPropertyAdded(void* owner, const PropertyValue& value) override { Forward(owner, value); }
+        void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override
+        {
+            Forward(owner, value);
+        }
+        void OnPropertyRemoved(void* owner, const PropertyValue& value) override { Forward(owner, value); }
+        std::set<InstanceID> watched;
+
+    private:
+        void Forward(void* owner, const PropertyValue& value);
+        OverheadPropertySink* m_sink;
+    };
+
+    ProgramOverheadScene m_scene;
+    std::map<OverheadPropertySink*, std::unique_ptr<Forwarder>> m_forwarders;
+};

@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "FakeOverheadScene.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
+#include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/gameplay/overhead/OverheadPlacement.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace {
+
+constexpr InstanceID kOverheadPlayer = 0x0200000000000001;
+constexpr InstanceID kOverheadRock = 0x0300000000000010, kOverheadTree = 0x0300000000000011, kOverheadOther = 0x0200000000000002;
+constexpr std::uint32_t kOverheadPlatesAndItems = OverheadDisplayHandler::kNameplatesOn | OverheadDisplayHandler::kItemPlates;
+
+struct OverheadFakeEntity {
+    std::u16string name;
+    std::u16string title;
+    std::uint32_t typeFlags = 0;
+    std::map<PropertyID, bool> bools;
+};
+
+class OverheadFakeServices : public OverheadDisplayServices {
+public:
+    InstanceID LocalPlayer() override { return player; }
+    bool IsLive(InstanceID id) override { return entities.count(id) != 0; }
+    void ListEntities(std::vector<InstanceID>& out) override
+    {
+        for (const auto& [id, entity] : entities) out.push_back(id);
+    }
+    bool IsUsable(InstanceID id) override { return IsLive(id); }
+    bool IsOwnRoot(InstanceID id) override { return IsLive(id); }
+    bool HasVisual(InstanceID) override { return true; }
+    bool PhysicsFlag(InstanceID) override { return true; }
+    bool Bool(InstanceID id, PropertyID property, bool fallback) override
+    {
+        const auto it = entities.find(id);
+        if (it == entities.end()) return fallback;
+        const auto value = it->second.bools.find(property);
+        return value != it->second.bools.end() ? value->second : fallback;
+    }
+    std::uint32_t TypeFlags(InstanceID id) override { return IsLive(id) ? entities[id].typeFlags : 0; }
+    InstanceID TargetOf(InstanceID) override { return target; }
+    bool ShowsOverheadByType(InstanceID) override { return true; }
+    bool PlayerOptions(std::uint32_t& out) override
+    {
+        out = options;
+        return hasOptions;
+    }
+    bool RequestPlayerOptions(std::uint32_t flags) override
+    {
+        if (!acceptChange) return false;
+        options = flags;
+        return true;
+    }
+    void SendOptionsToggled() override { ++toggleNotices; }
+    bool ScriptShowsOverhead(InstanceID id) override { return IsLive(id); }
+    bool ScriptNameAndTitle(InstanceID id, std::u16string& name, std::u16string& title, bool&) override
+    {
+        if (!IsLive(id)) return false;
+        name = entities[id].name;
+        title = entities[id].title;
+        return true;
+    }
+    bool ScriptViewerRanges(float& indoor, float& outdoor) override
+    {
+        indoor = outdoor = 60.0f;
+        return true;
+    }
+    double FrameTime() override { return now; }
+    OverheadScene& Scene() override { return scene; }
+    void WatchProperties(OverheadPropertySink*, InstanceID id, const std::vector<PropertyID>& properties) override
+    {
+        watched[id] = properties;
+    }
+    void StopWatching(OverheadPropertySink*, InstanceID id) override { watched.erase(id); }
+    void StopWatchingAll(OverheadPropertySink*) override { watched.clear(); }
+    void StopWatchingProperties(OverheadPropertySink*, InstanceID id, const std::vector<PropertyID>& properties) override
+    {
+        auto& heard = watched[id];
+        for (PropertyID property : properties) heard.erase(std::remove(heard.begin(), heard.end(), property), heard.end());
+        if (heard.empty()) watched.erase(id);
+    }
+    void EntityClick(InstanceID id, std::uintptr_t action) override { calls.push_back({"click", id, action}); }
+    float HoverRange() override { return range; }
+    float DistanceToPlayer(InstanceID) override { return distance; }
+    void ScriptHoverBegin(InstanceID id, bool far) override { calls.push_back({"begin", id, far ? 1u : 0u}); }
+    void ScriptHoverRange(bool far) override { calls.push_back({"range", 1, far ? 1u : 0u}); }
+    void ScriptHoverEnd(InstanceID id) override { calls.push_back({"end", id, 0}); }
+    UIElement* HoveredElement() override { return hovered; }
+    bool ScriptDisplayName(InstanceID, std::u16string& name) override
+    {
+        name = u"Shown";
+        return true;
+    }
+
+    InstanceID player = kOverheadPlayer;
+    InstanceID target = kInvalidEntityInstanceID;
+    std::map<InstanceID, OverheadFakeEntity> entities;
+    std::uint32_t options = kOverheadPlatesAndItems;
+    bool hasOptions = true;
+    bool acceptChange = true;
+    int toggleNotices = 0;
+    std::map<InstanceID, std::vector<PropertyID>> watched;
+    struct Call {
+        std::string what;
+        InstanceID id;
+        std::uintptr_t value;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    float range = 0.0f;
+    float distance = 5.0f;
+    UIElement* hovered = nullptr;
+    double now = 1.0;
+    overheadtest::FakeOverheadScene scene;
+};
+
+// Serves plates of layout 0x10000043 built in the element world and counts what comes back.
+class OverheadFakeHost final : public UIMessageHandlerBase {
+public:
+    explicit OverheadFakeHost(gameuitest::GameUIElementWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layout, UIElementID id) override
+    {
+        if (layout != OverheadDisplayHandler::kPlateLayout || !serving) return nullptr;
+        UIElement* root = m_world.Plain(id, 0, 0, 100, 30);
+        UIElement_Text* name = m_world.Text(NameplateLabel::kNameId, u"", root);
+        UIElement_Text* title = m_world.Text(NameplateLabel::kTitleId, u"", root);
+        name->SetSize(80, 12);
+        title->SetSize(60, 10);
+        live.insert(root);
+        ++made;
+        return root;
+    }
+    UIElement* CreateElementFromLayout(DID, UIElementID) override { return nullptr; }
+    int DestroyElement(UIElement*& slot) override
+    {
+        live.erase(slot);
+        slot->SetVisible(false);
+        slot = nullptr;
+        return 1;
+    }
+
+    bool serving = true;
+    int made = 0;
+    std::set<UIElement*> live;
+
+private:
+    gameuitest::GameUIElementWorld& m_world;
+};
+
+class OverheadDisplayHandlerTest : public ::testing::Test {
+protected:
+    OverheadDisplayHandlerTest() : host(world)
+    {
+        ViewerFade::Instance().Reset();
+        // The plate's texts carry their entity's id for clicks.
+        if (MasterProperty* table = MasterProperty::Get())
+            table->AddDefinition(proptest::MakeDefinition(OverheadDisplayHandler::kNameInstanceProperty,
+                                                          PropertyType::InstanceID));
+        services.entities[kOverheadPlayer] = OverheadFakeEntity{u"Tester", u"", 0x1F, {}};
+        services.entities[kOverheadRock] = OverheadFakeEntity{u"Rock", u"Grey", 0, {}};
+        services.entities[kOverheadTree] = OverheadFakeEntity{u"Fir", u"", 0, {}};
+        SetOverheadDisplayServices(&services);
+    }
+    ~OverheadDisplayHandlerTest() override
+    {
+        handler.reset();
+        SetOverheadDisplayServices(nullptr);
+        ViewerFade::Instance().Reset();
+    }
+    OverheadDisplayHandler& Make()
+    {
+        handler = std::make_unique<OverheadDisplayHandler>(&host);
+        return *handler;
+    }
+    static std::u16string TextOf(UIElement* element)
+    {
+        auto* text = static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber));
+        const RefWString shown = text->GetText();
+        return std::u16string(shown.CStr(), shown.Length());
+    }
+
+    gameuitest::GameUIElementWorld world;
+    OverheadFakeServices services;
+    OverheadFakeHost host;
+    std::unique_ptr<OverheadDisplayHandler> handler;
+};
+
+TEST_F(OverheadDisplayHandlerTest, aReadyPlayerWithNameplatesOnGetsAPlatePerNamedObject)
+{
+    OverheadDisplayHandler& overhead = Make();
+    // The player's own plate wants bit 0x20; the two objects are items (bit 0x40).
+    EXPECT_EQ(overhead.GetNameplateCount(), 2u);
+    const NameplateLabel* rock = overhead.FindNameplate(kOverheadRock);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(TextOf(rock->nameText), u"Rock");
+    EXPECT_EQ(TextOf(rock->titleText), u"Grey");
+    EXPECT_TRUE(rock->element->IsVisible());
+    // The target plate's element came first, hidden.
+    ASSERT_NE(overhead.GetTargetPlate().element, nullptr);
+    EXPECT_FALSE(overhead.GetTargetPlate().element->IsVisible());
+    EXPECT_EQ(host.made, 3);
+}
+
+TEST_F(OverheadDisplayHandlerTest, anEmptyTitleCollapsesAndTheRootShrinksToTheName)
+{
+    OverheadDisplayHandler& overhead = Make();
+    const NameplateLabel* fir = overhead.FindNameplate(kOverheadTree);
+    ASSERT_NE(fir, nullptr);
+    EXPECT_EQ(fir->titleText->GetWidth(), 1);
+    EXPECT_EQ(fir->titleText->GetHeight(), 1);
+    EXPECT_EQ(fir->element->GetWidth(), 80);
+    EXPECT_EQ(fir->element->GetHeight(), 13);
+    const NameplateLabel* rock = overhead.FindNameplate(kOverheadRock);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(rock->element->GetHeight(), 22);
+    EXPECT_EQ(rock->titleText->GetLayoutRect().left, 10) << "the title is centred under the name";
+}
+
+TEST_F(OverheadDisplayHandlerTest, withTheOnBitClearNoPlateIsMadeAndClearingItRemovesThemAll)
+{
+    services.options = OverheadDisplayHandler::kItemPlates;
+    OverheadDisplayHandler& overhead = Make();
+    EXPECT_EQ(overhead.GetNameplateCount(), 0u);
+    overhead.ApplyOptions(kOverheadPlatesAndItems);
+    EXPECT_EQ(overhead.GetNameplateCount(), 2u);
+    services.options = OverheadDisplayHandler::kItemPlates;
+    overhead.OnPropertyChanged(kOverheadPlayer, 0x1000087A);
+    EXPECT_EQ(overhead.GetNameplateCount(), 0u);
+    EXPECT_EQ(host.live.size(), 1u) << "only the target plate's element is still out";
+}
+
+TEST_F(OverheadDisplayHandlerTest, togglingTwiceRestoresTheFlagsAndSendsTwoNotices)
+{
+    OverheadDisplayHandler& overhead = Make();
+    overhead.OnUpdateRequest(6, OverheadDisplayHandler::kToggleCommand);
+    EXPECT_EQ(overhead.GetOptionFlags(), OverheadDisplayHandler::kItemPlates);
+    EXPECT_EQ(overhead.GetNameplateCount(), 0u);
+    overhead.OnUpdateRequest(6, OverheadDisplayHandler::kToggleCommand);
+    EXPECT_EQ(overhead.GetOptionFlags(), kOverheadPlatesAndItems);
+    EXPECT_EQ(overhead.GetNameplateCount(), 2u);
+    EXPECT_EQ(services.toggleNotices, 2);
+    // A refused change leaves everything as it was; another kind or argument does nothing.
+    services.acceptChange = false;
+    overhead.OnUpdateRequest(6, OverheadDisplayHandler::kToggleCommand);
+    overhead.OnUpdateRequest(6, 0x100000BB);
+    EXPECT_EQ(overhead.GetOptionFlags(), kOverheadPlatesAndItems);
+    EXPECT_EQ(services.toggleNotices, 2);
+}
+
+TEST_F(OverheadDisplayHandlerTest, theSelectedTargetNeverShowsBothPlates)
+{
+    services.options |= OverheadDisplayHandler::kTargetPlateOn;
+    OverheadDisplayHandler& overhead = Make();
+    services.target = kOverheadRock;
+    overhead.OnTargetChanged();
+    EXPECT_EQ(overhead.GetSelectedTarget(), kOverheadRock);
+    overhead.Update();
+    EXPECT_FALSE(overhead.FindNameplate(kOverheadRock)->element->IsVisible());
+    EXPECT_TRUE(overhead.GetTargetPlate().element->IsVisible());
+    EXPECT_TRUE(overhead.FindNameplate(kOverheadTree)->element->IsVisible());
+
+    // The target's plate properties are heard while it is the target.
+    ASSERT_EQ(services.watched.count(kOverheadRock), 1u);
+    EXPECT_EQ(services.watched[kOverheadRock].size(), 3u);
+    services.entities[kOverheadRock].name = u"Boulder";
+    overhead.OnPropertyChanged(kOverheadRock, 0x10000BC4);
+    EXPECT_EQ(TextOf(overhead.GetTargetPlate().nameText), u"Boulder");
+
+    services.target = kInvalidEntityInstanceID;
+    overhead.OnTargetChanged();
+    EXPECT_EQ(services.watched.count(kOverheadRock), 0u);
+    overhead.Update();
+    EXPECT_TRUE(overhead.FindNameplate(kOverheadRock)->element->IsVisible());
+    EXPECT_FALSE(overhead.GetTargetPlate().element->IsVisible());
+}
+
+TEST_F(OverheadDisplayHandlerTest, aHiddenPlateIsNotTestedAgainBeforeHalfASecond)
+{
+    OverheadDisplayHandler& overhead = Make();
+    services.scene.sight = OverheadSightResult::kBlocked;
+    services.now = 10.0; // long after the first sight, so no grace
+    overhead.Update();
+    EXPECT_EQ(services.scene.sightTests, 2);
+    EXPECT_FALSE(overhead.FindNameplate(kOverheadRock)->element->IsVisible());
+    services.scene.sight = OverheadSightResult::kClear;
+    services.now = 10.4;
+    overhead.Update();
+    EXPECT_EQ(services.scene.sightTests, 2);
+    EXPECT_FALSE(overhead.FindNameplate(kOverheadRock)->element->IsVisible());
+    services.now = 10.5;
+    overhead.Update();
+    EXPECT_EQ(services.scene.sightTests, 4);
+    EXPECT_TRUE(overhead.FindNameplate(kOverheadRock)->element->IsVisible());
+}
+
+TEST_F(OverheadDisplayHandlerTest, afterLosingSightAPlateKeepsFullAlphaThenFadesOverTheFadeTime)
+{
+    OverheadDisplayHandler& overhead = Make();
+    services.now = 10.0;
+    overhead.Update(); // seen at 10
+    services.scene.sight = OverheadSightResult::kBlocked;
+    const auto alphaAt = [&](double now) {
+        services.now = now;
+        overhead.Update();
+        float alpha = -1.0f;
+        const NameplateLabel* rock = overhead.FindNameplate(kOverheadRock);
+        if (!rock->element->IsVisible()) return -1.0f;
+        rock->element->GetFloatProperty(uiprop::kOpacity, alpha);
+        return alpha;
+    };
+    EXPECT_FLOAT_EQ(alphaAt(11.9), 1.0f);
+    EXPECT_NEAR(alphaAt(12.2), 0.5f, 1e-4f);
+    EXPECT_EQ(alphaAt(12.6), -1.0f) << "past the hold time the failed test hides the plate";
+}
+
+TEST_F(OverheadDisplayHandlerTest, anEntityThatGoesAwayLosesItsPlateAndItsElement)
+{
+    OverheadDisplayHandler& overhead = Make();
+    UIElement* rockRoot = overhead.FindNameplate(kOverheadRock)->element;
+    overhead.OnEntityGone(kOverheadRock);
+    EXPECT_EQ(overhead.FindNameplate(kOverheadRock), nullptr);
+    EXPECT_EQ(host.live.count(rockRoot), 0u);
+    // One that vanishes without a notice goes at the next frame.
+    services.entities.erase(kOverheadTree);
+    overhead.Update();
+    EXPECT_EQ(overhead.GetNameplateCount(), 0u);
+}
+
+TEST_F(OverheadDisplayHandlerTest, destroyingTheHandlerLeavesNoElementOutAtTheHostAndNoListener)
+{
+    Make();
+    EXPECT_EQ(host.live.size(), 3u);
+    EXPECT_EQ(services.watched.count(kOverheadPlayer), 1u) << "the player's options are heard";
+    handler.reset();
+    EXPECT_TRUE(host.live.empty());
+    EXPECT_TRUE(services.watched.empty());
+}
+
+TEST_F(OverheadDisplayHandlerTest, anArrivingEntityIsWatchedAndItsPlateFollowsItsProperties)
+{
+    services.entities.erase(kOverheadRock);
+    OverheadDisplayHandler& overhead = Make();
+    services.entities[kOverheadRock] = OverheadFakeEntity{u"Rock", u"", 0, {}};
+    overhead.RecvNotice_0000001C(0x10, 0x03000000);
+    ASSERT_NE(overhead.FindNameplate(kOverheadRock), nullptr);
+    ASSERT_EQ(services.watched.count(kOverheadRock), 1u);
+    const std::vector<PropertyID>& heard = services.watched[kOverheadRock];
+    EXPECT_NE(std::find(heard.begin(), heard.end(), 0x10000517u), heard.end());
+    EXPECT_NE(std::find(heard.begin(), heard.end(), 0x10000DBEu), heard.end()) << "an object, not a player";
+
+    services.entities[kOverheadRock].bools[0x10000517] = true;
+    overhead.OnPropertyChanged(kOverheadRock, 0x10000517);
+    EXPECT_EQ(overhead.FindNameplate(kOverheadRock), nullptr);
+    services.entities[kOverheadRock].bools[0x10000517] = false;
+    overhead.OnPropertyChanged(kOverheadRock, 0x10000517);
+    EXPECT_NE(overhead.FindNameplate(kOverheadRock), nullptr);
+    // Hidden by its visibility it loses the plate but stays heard, so it can come back.
+    services.entities[kOverheadRock].bools[0x244] = false;
+    overhead.OnPropertyChanged(kOverheadRock, 0x244);
+    EXPECT_EQ(overhead.FindNameplate(kOverheadRock), nullptr);
+    EXPECT_EQ(services.watched.count(kOverheadRock), 1u);
+    overhead.OnEntityGone(kOverheadRock);
+    EXPECT_EQ(services.watched.count(kOverheadRock), 0u);
+}
+
+TEST_F(OverheadDisplayHandlerTest, eligibilityFollowsTheOptionBitsByKind)
+{
+    services.entities[kOverheadOther] = OverheadFakeEntity{u"Friend", u"", 0x1F, {}};
+    services.options = OverheadDisplayHandler::kNameplatesOn;
+    OverheadDisplayHandler& overhead = Make();
+    EXPECT_FALSE(overhead.WantsNameplate(kOverheadPlayer));
+    EXPECT_FALSE(overhead.WantsNameplate(kOverheadOther));
+    EXPECT_FALSE(overhead.WantsNameplate(kOverheadRock));
+    overhead.ApplyOptions(OverheadDisplayHandler::kNameplatesOn | OverheadDisplayHandler::kOwnPlate);
+    EXPECT_TRUE(overhead.WantsNameplate(kOverheadPlayer));
+    EXPECT_FALSE(overhead.WantsNameplate(kOverheadOther));
+    overhead.ApplyOptions(OverheadDisplayHandler::kNameplatesOn | OverheadDisplayHandler::kPlayerPlates);
+    EXPECT_TRUE(overhead.WantsNameplate(kOverheadOther));
+    EXPECT_FALSE(overhead.WantsNameplate(kOverheadPlayer));
+    // The entity's own hide flag wins unless the account shows everything.
+    services.entities[kOverheadOther].bools[0x10000517] = true;
+    EXPECT_FALSE(overhead.WantsNameplate(kOverheadOther));
+    EXPECT_FALSE(overhead.WantsNameplate(kInvalidEntityInstanceID));
+}
+
+TEST_F(OverheadDisplayHandlerTest, aHostWithoutThePlateLayoutGivesNoPlateAndNoFault)
+{
+    host.serving = false;
+    OverheadDisplayHandler& overhead = Make();
+    EXPECT_EQ(overhead.GetNameplateCount(), 0u);
+    EXPECT_EQ(overhead.GetTargetPlate().element, nullptr);
+    overhead.Update();
+}
+
+TEST_F(OverheadDisplayHandlerTest, aClickOnANameActsOnItsEntityAndHoverAsksTheHoverScripts)
+{
+    OverheadDisplayHandler& overhead = Make();
+    UIElement* name = overhead.FindNameplate(kOverheadRock)->nameText;
+    UIElement* title = overhead.FindNameplate(kOverheadRock)->titleText;
+    UIMessage click;
+    click.type = 30;
+    click.target = title;
+    click.param1 = 7;
+    overhead.HandleMessage(click);
+    click.type = 24;
+    click.target = name;
+    overhead.HandleMessage(click);
+    using Call = OverheadFakeServices::Call;
+    ASSERT_EQ(services.calls.size(), 2u);
+    EXPECT_EQ(services.calls[0], (Call{"click", kOverheadRock, 7}));
+    EXPECT_EQ(services.calls[1], (Call{"click", kOverheadRock, 7}));
+
+    // Hovering the name with the player's reach at 10 and the rock 5 away: in range.
+    services.calls.clear();
+    services.range = 10.0f;
+    services.hovered = name;
+    UIMessage hover;
+    hover.type = 10;
+    hover.target = name;
+    hover.param1 = 1;
+    overhead.HandleMessage(hover);
+    EXPECT_TRUE(overhead.IsHoveringPlate());
+    // Moving out of reach is told at the tenth tick.
+    services.distance = 12.0f;
+    for (int i = 0; i < 9; ++i) overhead.OnUpdateRequest(7, 0);
+    EXPECT_EQ(services.calls.size(), 1u);
+    overhead.OnUpdateRequest(7, 0);
+    hover.param1 = 0;
+    overhead.HandleMessage(hover);
+    EXPECT_FALSE(overhead.IsHoveringPlate());
+    EXPECT_EQ(services.calls, (std::vector<Call>{{"begin", kOverheadRock, 0}, {"range", 1, 1}, {"end", kOverheadRock, 0}}));
+}
+
+TEST_F(OverheadDisplayHandlerTest, theDisplayNameReplacesTheNameOnlyWithAPlayerPlateOption)
+{
+    OverheadDisplayHandler& overhead = Make();
+    overhead.RefreshDisplayName(kOverheadRock);
+    EXPECT_EQ(TextOf(overhead.FindNameplate(kOverheadRock)->nameText), u"Rock");
+    overhead.ApplyOptions(kOverheadPlatesAndItems | OverheadDisplayHandler::kPlayerPlates);
+    overhead.RefreshDisplayName(kOverheadRock);
+    EXPECT_EQ(TextOf(overhead.FindNameplate(kOverheadRock)->nameText), u"Shown");
+}
+
+} // namespace
