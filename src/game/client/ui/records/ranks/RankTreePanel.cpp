@@ -347,6 +347,12 @@ void RankTreePanel::Rebuild()
 
 void RankTreePanel::RefreshNodes()
 {
+    RefreshNodeRecords();
+    RefreshRequirements();
+}
+
+void RankTreePanel::RefreshNodeRecords()
+{
     RankTreeServices& services = GetRankTreeServices();
     for (RankNodeElement* node : m_nodes) {
         RankNodeRecord record;
@@ -360,12 +366,6 @@ void RankTreePanel::RefreshNodes()
         node->SetRecord(node->GetKey(), record.rank, record.minimumRank, record.maximumRank);
         node->SetBaseRank(record.baseRank);
     }
-    RefreshCounts();
-    RefreshRequirements();
-}
-
-void RankTreePanel::RefreshCounts()
-{
     TotalRanks();
     m_groupPoints.clear();
     if (m_display != nullptr) m_display->Reset(false);

@@ -66,7 +66,10 @@ public:
     std::int32_t TotalRanks();
 
     void Rebuild();
+    // Every node's record again and the counts from them, then the requirements.
     void RefreshNodes();
+    // RefreshNodes without the requirement texts.
+    void RefreshNodeRecords();
     void RefreshRequirements();
     void SetViewOnly(bool on);
     void SetLocked(bool on);
@@ -97,7 +100,6 @@ private:
     bool BlockedByTree(const RankNodeElement& node) const;
     bool BlockedByDependent(const RankNodeElement& node) const;
     void RefreshNodeRequirements(RankNodeElement& node);
-    void RefreshCounts();
 
     std::uint32_t m_treeId = 0, m_displayKey = 0;
     PropertyID m_earnedProperty = 0, m_usedProperty = 0;
