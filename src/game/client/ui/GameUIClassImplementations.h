@@ -57,6 +57,8 @@
 #include "game/client/ui/records/log/RecordLogEntry.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/ranks/RankNodeElement.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/panels/TargetInfoPanel.h"
 #include "game/client/ui/records/panels/TargetInfoText.h"
 #include "game/client/ui/records/panels/TierListPanel.h"

@@ -1,0 +1,36 @@
+#include "game/client/ui/records/ranks/RankTreeServices.h"
+
+namespace {
+RankTreeServices g_defaultRankTreeServices;
+RankTreeServices* g_rankTreeServices = nullptr;
+} // namespace
+
+std::vector<RankNodeRecord> RankTreeServices::TreeNodes(std::uint32_t, std::uint32_t)
+{
+    return {};
+}
+
+std::int32_t RankTreeServices::PointCap(std::uint32_t)
+{
+    return 0;
+}
+
+bool RankTreeServices::ShowsRequirements()
+{
+    return true;
+}
+
+bool RankTreeServices::Requery(std::uint32_t, RankNodeRecord&)
+{
+    return false;
+}
+
+RankTreeServices& GetRankTreeServices()
+{
+    return g_rankTreeServices != nullptr ? *g_rankTreeServices : g_defaultRankTreeServices;
+}
+
+void SetRankTreeServices(RankTreeServices* services)
+{
+    g_rankTreeServices = services;
+}
