@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "plugin/runtime/ClassRegistry.h"
+#include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
@@ -75,6 +76,25 @@ void LuaObject::DetachScriptObject()
     OnScriptObjectReleased();
     m_weakSelf.Release();
     m_strongSelf.Release();
+}
+
+ScriptState* LuaObject::GetScriptState() const
+{
+    const LuaRef object = GetScriptObject();
+    return object.IsEmpty() ? nullptr : GetScriptStateOf(object.GetState());
+}
+
+LuaRef LuaObject::NewEventArgs() const
+{
+    ScriptState* state = GetScriptState();
+    return state != nullptr ? state->NewTable() : LuaRef();
+}
+
+void LuaObject::FireEvent(const RefString& name) const
+{
+    if (!m_weakSelf.HasEntry()) return;
+    const LuaRef args = NewEventArgs();
+    FireScriptEvent(name, m_weakSelf, args);
 }
 
 void LuaObject::PinScriptObject()

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/string/RefString.h"
 #include "plugin/runtime/LuaValue.h"
 
 struct lua_State;
@@ -70,6 +71,15 @@ public:
     void UnpinScriptObject();
     std::uint32_t GetPinCount() const noexcept { return m_pinCount; }
     bool HoldsScriptObject() const { return !m_strongSelf.IsEmpty(); }
+    const WeakLuaRef& GetWeakSelf() const noexcept { return m_weakSelf; }
+
+    // The state of the live script object, or null.
+    ScriptState* GetScriptState() const;
+    // A new empty table on that state (the empty reference while there is no script object).
+    LuaRef NewEventArgs() const;
+    // The named event with an empty argument table; nothing while there is no script object, so
+    // events that fire every frame cost nothing for objects scripts no longer hold.
+    void FireEvent(const RefString& name) const;
 
 protected:
     virtual ~LuaObject() = default;

@@ -186,3 +186,36 @@ TEST_F(ScriptObjectGlueTest, anOldFinalizerLeavesTheNewScriptObjectAttached)
     EXPECT_EQ(object->detached, detachedBefore);
     EXPECT_TRUE(object->GetScriptObject().Equals(second));
 }
+
+// Events on a native's script object: the handler is looked up through the class table too, a
+// failing handler is reported once and still counts, and nothing fires once the object is gone.
+TEST_F(ScriptObjectGlueTest, eventsReachTheLiveScriptObjectOnly)
+{
+    SetGlobal("o", PushNativeObject<BaseClass>(state, object));
+    SetGlobal("Base", FindClassTable(state, kBase));
+    EXPECT_EQ(object->GetScriptState(), state);
+    ASSERT_EQ(Run("calls = {}\n"
+                  "function Base.Load(self, args) calls[#calls + 1] = (self == o) and type(args) end\n"
+                  "o.Fail = function() error('handler failed') end\n"
+                  "o.Pair = {function(self, a) calls[#calls + 1] = 'f' a.seen = true end,\n"
+                  "          function(self, a) calls[#calls + 1] = a.seen and 'g' or 'g?' end}\n"
+                  "o.Strings = {'a', 1}"),
+              "");
+    object->FireEvent(RefString("Load"));
+    EXPECT_TRUE(FireScriptEvent(RefString("Fail"), object->GetWeakSelf(), object->NewEventArgs()));
+    EXPECT_EQ(stateHandler.errors.size(), 1u);
+    EXPECT_NE(stateHandler.errors.front().find("handler failed"), std::string::npos);
+    EXPECT_TRUE(FireScriptEvent(RefString("Pair"), object->GetWeakSelf(), object->NewEventArgs()));
+    EXPECT_FALSE(FireScriptEvent(RefString("Strings"), object->GetWeakSelf(), object->NewEventArgs()));
+    EXPECT_FALSE(FireScriptEvent(RefString("Missing"), object->GetWeakSelf(), object->NewEventArgs()));
+    EXPECT_EQ(Run("assert(calls[1] == 'table' and #calls == 3) local seen = calls[2] .. calls[3]\n"
+                  "assert(seen == 'fg' or seen == 'g?f')"),
+              "");
+
+    EXPECT_EQ(Run("o = nil Base.Load = nil"), "");
+    Collect();
+    EXPECT_EQ(object->GetScriptState(), nullptr);
+    EXPECT_TRUE(object->NewEventArgs().IsEmpty());
+    EXPECT_FALSE(FireScriptEvent(RefString("Load"), object->GetWeakSelf(), LuaRef()));
+    object->FireEvent(RefString("Load"));
+}
