@@ -112,10 +112,8 @@ ScriptObjectBlock* PushScriptObjectBlock(lua_State* L, LuaObject* object, std::u
                                          int (*release)(lua_State*))
 {
     if (L == nullptr || !lua_checkstack(L, 4)) return nullptr;
-    auto* block = static_cast<ScriptObjectBlock*>(lua_newuserdata(L, sizeof(ScriptObjectBlock)));
-    block->object = object;
-    block->classKey = classKey;
-    if (object != nullptr) object->AddRef();
+    // Everything that can fail for want of memory comes before the reference is taken: a block
+    // without its finalizer would never give it back.
     lua_createtable(L, 0, 3);
     lua_pushcfunction(L, release);
     lua_setfield(L, -2, "__gc");
@@ -123,7 +121,13 @@ ScriptObjectBlock* PushScriptObjectBlock(lua_State* L, LuaObject* object, std::u
     lua_setfield(L, -2, "__metatable");
     lua_pushlightuserdata(L, const_cast<char*>(&g_blockMarker));
     lua_setfield(L, -2, kMarkerKey);
+    auto* block = static_cast<ScriptObjectBlock*>(lua_newuserdata(L, sizeof(ScriptObjectBlock)));
+    block->object = object;
+    block->classKey = classKey;
+    if (object != nullptr) object->AddRef();
+    lua_pushvalue(L, -2);
     lua_setmetatable(L, -2);
+    lua_remove(L, -2);
     return block;
 }
 
