@@ -36,7 +36,8 @@ TEST(HashMapStringKeys, clearReleasesTheKeysOfDeletedNodes)
 
 TEST(HashMapStringKeys, caseInsensitiveWideKeysMatchIgnoringCase)
 {
-    HashTable<HashMapNode<RefWString, int>, NoCaseWStringKeyTraits> map;
+    WideNameHashTable<int> map;
+    EXPECT_EQ(map.FindValue(RefWString(u"exec")), nullptr);
     map.Insert(RefWString(u"Exec"), 7);
     ASSERT_NE(map.FindValue(RefWString(u"EXEC")), nullptr);
     EXPECT_EQ(*map.FindValue(RefWString(u"exec")), 7);
