@@ -10,6 +10,7 @@
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/NativeClosure.h"
+#include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
 #include "plugin/runtime/TableTextWriter.h"
 
@@ -251,3 +252,49 @@ BENCHMARK(BM_ResolveFiveClassesBelow);
 BENCHMARK(BM_ResolveExactClass);
 BENCHMARK(BM_PushBoundObject);
 BENCHMARK(BM_PushNewObject)->Iterations(20000);
+
+namespace {
+
+// An event with a function handler against a bare protected call of the same function.
+void BM_FireScriptEventFunctionHandler(benchmark::State& bench)
+{
+    ScriptEngine engine;
+    ScriptState* state = NewChainState(engine);
+    lua_State* L = state->GetLuaState();
+    auto* object = new BenchObject();
+    {
+        const LuaRef scriptObject = PushNativeObject<BenchLeafClass>(state, object);
+        luaL_loadstring(L, "local o = ... o.Tick = function(self, args) end");
+        scriptObject.Push(L);
+        lua_pcall(L, 1, 0, 0);
+        const RefString name("Tick");
+        const LuaRef args = state->NewTable();
+        for (auto _ : bench) benchmark::DoNotOptimize(FireScriptEvent(name, object->GetWeakSelf(), args));
+    }
+    object->Release();
+    state->Release();
+}
+
+void BM_BarePcallOfTheHandler(benchmark::State& bench)
+{
+    ScriptEngine engine;
+    ScriptState* state = engine.CreateState();
+    lua_State* L = state->GetLuaState();
+    luaL_loadstring(L, "return function(self, args) end");
+    lua_pcall(L, 0, 1, 0);
+    lua_newtable(L);
+    lua_newtable(L);
+    for (auto _ : bench) {
+        lua_pushvalue(L, -3);
+        lua_pushvalue(L, -3);
+        lua_pushvalue(L, -3);
+        benchmark::DoNotOptimize(lua_pcall(L, 2, 0, 0));
+    }
+    lua_pop(L, 3);
+    state->Release();
+}
+
+} // namespace
+
+BENCHMARK(BM_FireScriptEventFunctionHandler);
+BENCHMARK(BM_BarePcallOfTheHandler);
