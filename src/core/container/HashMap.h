@@ -1197,9 +1197,3 @@ public:
     }
     ~HashTable() { Base::DeleteAllAndFree(); }
 };
-
-// A map keyed by pointers (native objects to their script-side records and the like): pointer
-// keys hash by the Jenkins hash of the address, buckets are pointer-sized chain heads.
-template <class Node>
-    requires std::is_pointer_v<std::remove_cvref_t<decltype(std::declval<Node&>().key)>>
-using PointerHashMap = HashMap<Node>;

@@ -25,6 +25,3 @@ struct NoCaseWStringKeyTraits {
     static std::uint32_t Hash(const RefWString& key) noexcept { return key.GetHash(); }
     static bool Equal(const RefWString& a, const RefWString& b) noexcept { return a.Equals(b, false); }
 };
-
-// Names looked up ignoring case ("name" finds "NAME"), owning its nodes.
-template <class Value> using WideNameHashTable = HashTable<HashMapNode<RefWString, Value>, NoCaseWStringKeyTraits>;

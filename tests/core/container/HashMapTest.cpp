@@ -1,4 +1,5 @@
 #include "core/container/HashMap.h"
+#include "core/container/PointerHashMap.h"
 
 #include <cstdint>
 #include <random>

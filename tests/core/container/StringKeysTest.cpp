@@ -1,4 +1,5 @@
 #include "core/container/StringKeys.h"
+#include "core/container/WideNameHashTable.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,8 @@
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/root/GamePlayRootPorts.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 
