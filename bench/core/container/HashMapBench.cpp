@@ -226,6 +226,37 @@ void StdUnorderedMap_Insert_String(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
 }
 
+// 10,000 pointers inserted, then each looked up, in one iteration.
+std::vector<const void*> PointerKeys()
+{
+    static std::vector<int> cells(10000);
+    std::vector<const void*> keys;
+    for (int& cell : cells) keys.push_back(&cell);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(3));
+    return keys;
+}
+
+void PointerHashMap_InsertFind_10000(benchmark::State& state)
+{
+    using PointerNode = HashMapNode<const void*, void*>;
+    const auto keys = PointerKeys();
+    for (auto _ : state) {
+        HashTable<PointerNode> map;
+        for (const void* key : keys) map.Insert(key, nullptr);
+        for (const void* key : keys) benchmark::DoNotOptimize(map.FindNode(key));
+    }
+}
+
+void StdUnorderedMap_InsertFind_Pointers_10000(benchmark::State& state)
+{
+    const auto keys = PointerKeys();
+    for (auto _ : state) {
+        std::unordered_map<const void*, void*> map;
+        for (const void* key : keys) map.emplace(key, nullptr);
+        for (const void* key : keys) benchmark::DoNotOptimize(map.find(key));
+    }
+}
+
 } // namespace
 
 // Building a million-entry table costs far more than the lookups timed on it, and the
@@ -246,3 +277,5 @@ BENCHMARK(HashMap_Find_RefString)->Arg(100)->Arg(10000);
 BENCHMARK(StdUnorderedMap_Find_String)->Arg(100)->Arg(10000);
 BENCHMARK(HashMap_Insert_RefString)->Arg(1000)->Arg(100000);
 BENCHMARK(StdUnorderedMap_Insert_String)->Arg(1000)->Arg(100000);
+BENCHMARK(PointerHashMap_InsertFind_10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StdUnorderedMap_InsertFind_Pointers_10000)->Unit(benchmark::kMicrosecond);

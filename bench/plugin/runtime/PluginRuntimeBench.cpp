@@ -1,6 +1,7 @@
 // The plug-in runtime's hot paths, each beside the plainer way it replaces: a script calling a
 // native closure against a plain C function, LuaRef copies against raw registry references, the
-// checked block and class walk against a direct pointer read, and the data writer's growth.
+// checked block and class walk against a direct pointer read, the data writer's growth, resolving
+// through a class chain against the exact class, and pushing a bound object against a new one.
 #include <cstdint>
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/NativeClosure.h"
+#include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
 #include "plugin/runtime/TableTextWriter.h"
 
@@ -162,3 +164,137 @@ void BM_DataWriter(benchmark::State& bench)
 BENCHMARK(BM_DataWriter)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+struct BenchTopClass {
+    static constexpr std::uint32_t kKey = 0x7F000001;
+};
+struct BenchLeafClass {
+    static constexpr std::uint32_t kKey = 0x7F000006;
+};
+
+// A state with the chain 0x7F000001 <- ... <- 0x7F000006 registered as class tables.
+ScriptState* NewChainState(ScriptEngine& engine)
+{
+    ScriptState* state = engine.CreateState();
+    LuaRef base;
+    for (std::uint32_t key = 0x7F000001; key <= 0x7F000006; ++key) {
+        if (key > 0x7F000001) RegisterClassBase(key, key - 1);
+        LuaRef table = state->NewTable();
+        RegisterScriptClassTable(state, key, key > 0x7F000001 ? key - 1 : 0, table, base);
+        base = table;
+    }
+    return state;
+}
+
+// Resolving a leaf-class object as its fifth base against as its own class.
+void RunResolve(benchmark::State& bench, bool throughChain)
+{
+    ScriptEngine engine;
+    ScriptState* state = NewChainState(engine);
+    auto* object = new BenchObject();
+    {
+        const LuaRef scriptObject = PushNativeObject<BenchLeafClass>(state, object);
+        for (auto _ : bench)
+            benchmark::DoNotOptimize(throughChain ? GetNativeImplementation<BenchTopClass>(scriptObject)
+                                                  : GetNativeImplementation<BenchLeafClass>(scriptObject));
+    }
+    object->Release();
+    state->Release();
+}
+
+void BM_ResolveFiveClassesBelow(benchmark::State& bench)
+{
+    RunResolve(bench, true);
+}
+
+void BM_ResolveExactClass(benchmark::State& bench)
+{
+    RunResolve(bench, false);
+}
+
+// Pushing an object whose script object lives against pushing one that has none yet.
+void BM_PushBoundObject(benchmark::State& bench)
+{
+    ScriptEngine engine;
+    ScriptState* state = NewChainState(engine);
+    auto* object = new BenchObject();
+    {
+        const LuaRef held = PushNativeObject<BenchLeafClass>(state, object);
+        for (auto _ : bench) benchmark::DoNotOptimize(PushNativeObject<BenchLeafClass>(state, object));
+    }
+    object->Release();
+    state->Release();
+}
+
+void BM_PushNewObject(benchmark::State& bench)
+{
+    ScriptEngine engine;
+    ScriptState* state = NewChainState(engine);
+    lua_State* L = state->GetLuaState();
+    auto* object = new BenchObject();
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(PushNativeObject<BenchLeafClass>(state, object));
+        // Unbound again, as a collected script object leaves it.
+        object->DetachScriptObject();
+        bench.PauseTiming();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        bench.ResumeTiming();
+    }
+    object->Release();
+    state->Release();
+}
+
+} // namespace
+
+BENCHMARK(BM_ResolveFiveClassesBelow);
+BENCHMARK(BM_ResolveExactClass);
+BENCHMARK(BM_PushBoundObject);
+BENCHMARK(BM_PushNewObject)->Iterations(20000);
+
+namespace {
+
+// An event with a function handler against a bare protected call of the same function.
+void BM_FireScriptEventFunctionHandler(benchmark::State& bench)
+{
+    ScriptEngine engine;
+    ScriptState* state = NewChainState(engine);
+    lua_State* L = state->GetLuaState();
+    auto* object = new BenchObject();
+    {
+        const LuaRef scriptObject = PushNativeObject<BenchLeafClass>(state, object);
+        luaL_loadstring(L, "local o = ... o.Tick = function(self, args) end");
+        scriptObject.Push(L);
+        lua_pcall(L, 1, 0, 0);
+        const RefString name("Tick");
+        const LuaRef args = state->NewTable();
+        for (auto _ : bench) benchmark::DoNotOptimize(FireScriptEvent(name, object->GetWeakSelf(), args));
+    }
+    object->Release();
+    state->Release();
+}
+
+void BM_BarePcallOfTheHandler(benchmark::State& bench)
+{
+    ScriptEngine engine;
+    ScriptState* state = engine.CreateState();
+    lua_State* L = state->GetLuaState();
+    luaL_loadstring(L, "return function(self, args) end");
+    lua_pcall(L, 0, 1, 0);
+    lua_newtable(L);
+    lua_newtable(L);
+    for (auto _ : bench) {
+        lua_pushvalue(L, -3);
+        lua_pushvalue(L, -3);
+        lua_pushvalue(L, -3);
+        benchmark::DoNotOptimize(lua_pcall(L, 2, 0, 0));
+    }
+    lua_pop(L, 3);
+    state->Release();
+}
+
+} // namespace
+
+BENCHMARK(BM_FireScriptEventFunctionHandler);
+BENCHMARK(BM_BarePcallOfTheHandler);

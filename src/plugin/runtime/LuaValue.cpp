@@ -253,6 +253,13 @@ LuaTableField LuaRef::Index(const LuaValue& key) const
     return LuaTableField(m_state, m_ref, key, false);
 }
 
+LuaTableField LuaRef::RawField(const LuaValue& key)
+{
+    LuaTableField field = (*this)[key];
+    field.SetRaw(true);
+    return field;
+}
+
 LuaTableIterator LuaRef::Begin() const
 {
     return LuaTableIterator(*this);

@@ -70,6 +70,8 @@ public:
     LuaTableField operator[](const LuaValue& key);
     // Checking access: raises "Attempt to index a non table object." on such a value.
     LuaTableField Index(const LuaValue& key) const;
+    // As operator[], but reads do not consult metatables (writes still do).
+    LuaTableField RawField(const LuaValue& key);
 
     LuaTableIterator Begin() const;
 
@@ -193,6 +195,12 @@ public:
     void SetValue(const LuaValue& value) const;
     void SetRef(const LuaRef& value) const;
     void SetField(const LuaTableField& other) const;
+    // Stores the text up to its first zero byte.
+    const LuaTableField& operator=(const RefString& text) const
+    {
+        SetString(text.CStr());
+        return *this;
+    }
 
     LuaTableField operator[](const LuaValue& key) const;
     LuaTableField Index(const LuaValue& key) const;

@@ -42,8 +42,8 @@ template <class C> std::int32_t InitScriptObject(const LuaRef& object, const Lua
     if (native != nullptr) native->Release();
     const LuaRef block = LuaRef::FromStack(L, -1);
     field.SetRef(block);
-    // The object keeps no strong reference to its script object: that would keep both alive.
-    if (native != nullptr) native->OnScriptObjectCreated();
+    // Only a weak reference: a strong one would keep the object and its script object alive.
+    if (native != nullptr) native->AttachScriptObject(object);
     return 0;
 }
 

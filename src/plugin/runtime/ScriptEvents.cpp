@@ -38,3 +38,9 @@ bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& a
     }
     return called;
 }
+
+bool FireScriptEvent(const RefString& name, const WeakLuaRef& self, const LuaRef& args)
+{
+    const LuaRef object = self.GetEntry();
+    return !object.IsEmpty() && FireNamedEvent(name, object, args);
+}

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "core/string/RefString.h"
+#include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/LuaValue.h"
 
 // True when a handler was called.
 bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& args);
+// The same on the script object a native's weak self-reference holds; false once it is gone.
+bool FireScriptEvent(const RefString& name, const WeakLuaRef& self, const LuaRef& args);

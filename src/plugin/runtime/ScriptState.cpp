@@ -393,6 +393,20 @@ LuaRef LuaStack::PopRef() const
     return out;
 }
 
+LuaValue LuaStack::PopValue() const
+{
+    LuaValue out = ValueAt(-1);
+    if (m_state != nullptr && lua_gettop(m_state) > 0) lua_pop(m_state, 1);
+    return out;
+}
+
+LuaValueArray LuaStack::GetValues(int index) const
+{
+    if (index >= 0 || m_state == nullptr) return LuaValueArray();
+    const int available = lua_gettop(m_state);
+    return CollectResults(-index <= available ? -index : available);
+}
+
 LuaValueArray LuaStack::CollectResults(int n) const
 {
     LuaValueArray out;

@@ -68,6 +68,10 @@ public:
     LuaValue ValueAt(int i) const { return LuaValue::FromState(m_state, i); }
     LuaValueArray CollectResults(int n) const;
     LuaValueArray PopResults(int n) const;
+    // The top value, then popped.
+    LuaValue PopValue() const;
+    // The values from the negative index up to the top, in stack order; none for 0 or above.
+    LuaValueArray GetValues(int index) const;
 
 private:
     ScriptState* m_owner;

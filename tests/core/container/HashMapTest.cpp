@@ -1,4 +1,5 @@
 #include "core/container/HashMap.h"
+#include "core/container/PointerHashMap.h"
 
 #include <cstdint>
 #include <random>
@@ -821,6 +822,28 @@ TEST(HashMapBucketCount, aDamagedIndexAskingForHugeTablesIsImplausible)
     EXPECT_EQ(HashMapReadableBucketCount(50331599, 0), 49139u);
     EXPECT_EQ(HashMapReadableBucketCount(196597, 100000), 196597u);
     EXPECT_EQ(HashMapReadableBucketCount(50331599, 100000), PrimeTable[PrimeTableIndexFor(100000) + 2]);
+}
+
+// A pointer map asked for 20 buckets has 23; the 47th node (count over two per bucket) grows it
+// to 47 and every node stays reachable. Duplicate keys are the caller's to avoid.
+TEST(PointerHashMapGrowth, growsToTheNextPrimeAtTwoNodesPerBucketKeepingEveryNode)
+{
+    using PointerNode = HashMapNode<const void*, int>;
+    static int cells[48];
+    PointerHashMap<PointerNode> map(20);
+    EXPECT_EQ(map.BucketCount(), 23u);
+    std::vector<PointerNode> nodes(48);
+    for (int i = 0; i < 48; ++i) {
+        nodes[static_cast<std::size_t>(i)].key = &cells[i];
+        nodes[static_cast<std::size_t>(i)].value = i;
+        map.InsertNode(&nodes[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(map.BucketCount(), i < 46 ? 23u : 47u) << i;
+    }
+    for (int i = 0; i < 48; ++i) {
+        const auto found = map.Find(&cells[i]);
+        ASSERT_NE(found.GetNode(), nullptr) << i;
+        EXPECT_EQ(found.GetNode()->value, i);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/container/StringKeys.h"
+#include "core/container/WideNameHashTable.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ TEST(HashMapStringKeys, clearReleasesTheKeysOfDeletedNodes)
 
 TEST(HashMapStringKeys, caseInsensitiveWideKeysMatchIgnoringCase)
 {
-    HashTable<HashMapNode<RefWString, int>, NoCaseWStringKeyTraits> map;
+    WideNameHashTable<int> map;
+    EXPECT_EQ(map.FindValue(RefWString(u"exec")), nullptr);
     map.Insert(RefWString(u"Exec"), 7);
     ASSERT_NE(map.FindValue(RefWString(u"EXEC")), nullptr);
     EXPECT_EQ(*map.FindValue(RefWString(u"exec")), 7);

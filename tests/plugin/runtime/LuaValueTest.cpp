@@ -256,3 +256,32 @@ TEST_F(LuaValueTest, namedEventsReachFunctionsTablesAndCallableTables)
     EXPECT_FALSE(FireNamedEvent(moved, LuaRef(), LuaRef()));
     (void)object;
 }
+
+// Raw fields skip the metatable when read (a non-table becomes a table first); the stack hands
+// out its top value and the values from an index up.
+TEST_F(LuaValueTest, rawFieldsTextFieldsAndStackValues)
+{
+    ASSERT_EQ(Run("proxied = setmetatable({own = 1}, {__index = {inherited = 2}}) number = 4"), "");
+    LuaRef proxied = Global("proxied");
+    EXPECT_EQ(proxied[LuaValue("inherited")].GetRef().ToNumber(), 2.0);
+    EXPECT_TRUE(proxied.RawField(LuaValue("inherited")).GetRef().IsNil());
+    EXPECT_EQ(proxied.RawField(LuaValue("own")).GetRef().ToNumber(), 1.0);
+    LuaRef number = Global("number");
+    number.RawField(LuaValue("x")) = RefString("text");
+    ASSERT_TRUE(number.IsTable());
+    EXPECT_STREQ(number.Index(LuaValue("x")).GetRef().ToString().CStr(), "text");
+
+    LuaStack* stack = state->GetStack();
+    EXPECT_EQ(stack->GetValues(0).GetCount(), 0u);
+    lua_pushnumber(L, 1);
+    lua_pushstring(L, "two");
+    lua_pushboolean(L, 1);
+    // One minus the argument count of a three-argument call skips its first argument.
+    const LuaValueArray lastTwo = stack->GetValues(1 - 3);
+    ASSERT_EQ(lastTwo.GetCount(), 2u);
+    EXPECT_STREQ(lastTwo[0].ToString().CStr(), "two");
+    EXPECT_EQ(stack->GetValues(-3).GetCount(), 3u);
+    EXPECT_TRUE(stack->PopValue().ToBoolean());
+    EXPECT_EQ(lua_gettop(L), 2);
+    lua_pop(L, 2);
+}

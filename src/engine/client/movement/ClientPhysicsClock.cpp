@@ -7,6 +7,8 @@
 
 namespace {
 
+FrameTimingStatistics* g_frameTiming = nullptr;
+
 bool ReadClockServiceTime(WorldEntity* entity, double& out)
 {
     const PhysicsClock* clock = GetPhysicsClockServiceForFrame();
@@ -17,12 +19,33 @@ bool ReadClockServiceTime(WorldEntity* entity, double& out)
 
 } // namespace
 
+void SetFrameTimingStatistics(FrameTimingStatistics* statistics)
+{
+    g_frameTiming = statistics;
+}
+
+FrameTimingStatistics* GetFrameTimingStatistics()
+{
+    return g_frameTiming;
+}
+
 std::uint32_t ClientPhysicsClock::FixedStep(Channel& channel, float dt)
 {
     if (&channel == &GetChannelA()) {
+        if (g_frameTiming != nullptr) g_frameTiming->Update(dt);
         if (PlayerMovementInput* input = PlayerMovementInput::Get()) input->Update(dt);
     }
     return PhysicsClock::FixedStep(channel, dt);
+}
+
+double ClientPhysicsClock::GetGameTime() const
+{
+    return FrameTimeSeconds.load(std::memory_order_relaxed);
+}
+
+ClientPhysicsClock* GetClientPhysicsClock()
+{
+    return dynamic_cast<ClientPhysicsClock*>(GetPhysicsClockService());
 }
 
 void RegisterClientPhysicsClock()

@@ -5,7 +5,7 @@
 
 #include <lua.hpp>
 
-#include "core/time/Clock.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "plugin/runtime/ClassRegistry.h"
@@ -45,9 +45,12 @@ std::int32_t EngineGetLanguage(CallFrame* frame)
     return 1;
 }
 
+// The clock service answers the game time; nothing while it is not registered.
 std::int32_t EngineGetGameTime(CallFrame* frame)
 {
-    lua_pushnumber(frame->GetLuaState(), FrameTimeSeconds.load(std::memory_order_relaxed));
+    const ClientPhysicsClock* clock = GetClientPhysicsClock();
+    if (clock == nullptr) return 0;
+    lua_pushnumber(frame->GetLuaState(), clock->GetGameTime());
     return 1;
 }
 

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/client/movement/ClientPhysicsClock.h"
@@ -29,4 +31,37 @@ TEST(ClientPhysicsClockTimes, entityTimesFollowTheRegisteredClocksChannelsAndSto
     UnregisterClientPhysicsClock();
     EXPECT_EQ(nullptr, GetPhysicsClockService());
     EXPECT_EQ(0.0, GetEntityTime(nullptr));
+}
+
+namespace clientphysicsclocktest {
+
+struct RecordingStatistics final : FrameTimingStatistics {
+    void Update(float stepSeconds) override { steps.push_back(stepSeconds); }
+    std::vector<float> steps;
+};
+
+} // namespace clientphysicsclocktest
+
+// Only the player's channel feeds the frame timing statistics, one entry per fixed step; the
+// other channel's steps and every variable step leave them alone.
+TEST(ClientPhysicsClockTimes, fixedStepsOfThePlayersChannelFeedTheFrameTimingStatistics)
+{
+    clientphysicsclocktest::RecordingStatistics statistics;
+    RegisterClientPhysicsClock();
+    PhysicsClock* clock = GetPhysicsClockService();
+    ASSERT_NE(nullptr, GetClientPhysicsClock());
+    clock->FixedStep(clock->GetChannelB(), 0.25f);
+    clock->FixedStep(clock->GetChannelA(), 0.5f);
+    EXPECT_TRUE(statistics.steps.empty());
+
+    SetFrameTimingStatistics(&statistics);
+    clock->FixedStep(clock->GetChannelB(), 0.25f);
+    clock->VariableStep(clock->GetChannelA(), 0.125f);
+    EXPECT_TRUE(statistics.steps.empty());
+    clock->FixedStep(clock->GetChannelA(), 0.5f);
+    EXPECT_EQ(std::vector<float>{0.5f}, statistics.steps);
+
+    SetFrameTimingStatistics(nullptr);
+    UnregisterClientPhysicsClock();
+    EXPECT_EQ(nullptr, GetClientPhysicsClock());
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "core/time/Clock.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "plugin/runtime/ClassProperties.h"
 #include "plugin/runtime/ClassRegistry.h"
@@ -124,6 +126,22 @@ TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
                   "assert(Morvane.Gameplay.Attributes.WardenAttributes == nil)\n"
                   "assert(Morvane.Engine == nil and Morvane.UI.Qorin.QorinUI == nil)"),
               "");
+}
+
+// The game time comes from the registered clock service and holds for the frame; without the
+// service the native answers nothing.
+TEST_F(GamePackagesTest, gameTimeIsTheClockServicesFrameTime)
+{
+    EXPECT_EQ(Run("import 'Morvane' assert(Morvane.Engine.GetGameTime() == nil)"), "");
+    RegisterClientPhysicsClock();
+    FrameTimeSeconds.store(1234.5);
+    EXPECT_EQ(Run("local E = Morvane.Engine local t = E.GetGameTime()\n"
+                  "assert(t == 1234.5 and E.GetGameTime() == t)"),
+              "");
+    FrameTimeSeconds.store(1235.0);
+    EXPECT_EQ(Run("assert(Morvane.Engine.GetGameTime() == 1235)"), "");
+    UnregisterClientPhysicsClock();
+    FrameTimeSeconds.store(0.0);
 }
 
 TEST_F(GamePackagesTest, qorinUISwitchesElementsOffAndResetsThem)

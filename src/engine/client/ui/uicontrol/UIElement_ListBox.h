@@ -119,6 +119,13 @@ public:
     std::int32_t IndexOfItem(const UIElement* item) const;
     std::int32_t ShownIndexOf(const UIElement* item) const;
     UIElement* GetCurrentItem() const { return m_current; }
+    // The current item's position among the shown items; -1 when there is none or it is not shown.
+    std::int32_t GetCurrentIndex() const { return m_current != nullptr ? ShownIndexOf(m_current) : -1; }
+    // Scrolls the item's cell into place; nothing for an item that is not shown.
+    void ScrollItemIntoView(const UIElement* item)
+    {
+        if (!m_shown.empty()) ScrollToItem(ShownIndexOf(item));
+    }
     // The item under the input manager's pointer while it is inside the list box.
     UIElement* ItemAtPointer();
     UIElement* CreateItemFromTemplate(std::uint32_t templateId, UIElement* before);

@@ -21,7 +21,8 @@ class gmPluginManagerPanel final : public UIMessageHandler,
                                    public ECM_Game06,
                                    public ECM_Session,
                                    public ECM_Plugin,
-                                   public ECM_Game78 {
+                                   public ECM_Game78,
+                                   public SwitchablePanel {
 public:
     static constexpr std::uint32_t kLayout = 0x100000DA, kPanelKey = 0x10000001, kGamePanel = 0x1000000D;
     static constexpr UIElementID kWindow = 0x10002D6A, kCloseButton = 0x10002D6E, kLoadButton = 0x10002D9B,
@@ -44,6 +45,7 @@ public:
     static gmPluginManagerPanel* GetInstance();
 
     void SetState(bool shown) override;
+    void SetWindowVisible(bool visible) override { m_view.SetWindowShown(visible); }
     int HandleMessage(UIMessage& message) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
 

@@ -1,13 +1,14 @@
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/app/PluginServicesPort.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
 
-GamePlayPanelRegistry::GamePlayPanelRegistry(UIMessageHandlerBase* host, BagWindow* bags, PluginHost* plugins)
-    : m_host(host), m_bags(bags), m_plugins(plugins)
+GamePlayPanelRegistry::GamePlayPanelRegistry(UIMessageHandlerBase* host, BagWindow* bags)
+    : m_host(host), m_bags(bags)
 {
 }
 
@@ -20,7 +21,7 @@ std::size_t GamePlayPanelRegistry::AddPanel(std::unique_ptr<UIMessageHandlerBase
                                             bool closable, bool openableByKey, std::uint32_t key)
 {
     const std::size_t index = m_panels.size();
-    m_panels.push_back({std::move(controller), command, closable, openableByKey});
+    m_panels.push_back({std::move(controller), command, closable, openableByKey, key});
     if (key != 0) m_keys[key] = index;
     return index;
 }
@@ -36,12 +37,24 @@ bool GamePlayPanelRegistry::IsControllerShown(const UIMessageHandlerBase& contro
     return controller.GetShownByte() && !controller.IsSuspended();
 }
 
-bool GamePlayPanelRegistry::IsSuppressed(const UIMessageHandlerBase& controller) const
+bool GamePlayPanelRegistry::IsSuppressed(const PanelRecord& record)
 {
-    if (m_plugins == nullptr) return false;
-    const auto* panel = dynamic_cast<const GameUIPanel*>(&controller);
-    const UIElement* element = panel != nullptr ? panel->GetElement() : nullptr;
-    return element != nullptr && m_plugins->IsDefaultElementSuppressed(element->GetElementID());
+    return record.key != 0 && PluginServicesPort::ElementSuppressed(record.key);
+}
+
+bool GamePlayPanelRegistry::SetElementEnabled(std::uint32_t key, bool enabled)
+{
+    const auto found = m_keys.find(key);
+    if (found == m_keys.end()) return false;
+    UIMessageHandlerBase* controller = m_panels[found->second].controller.get();
+    if (controller == nullptr) return true;
+    // The panel stays open or closed as it was: switching it on again shows an open one.
+    const bool visible = enabled && IsControllerShown(*controller);
+    if (auto* switchable = dynamic_cast<SwitchablePanel*>(controller))
+        switchable->SetWindowVisible(visible);
+    else if (auto* panel = dynamic_cast<GameUIPanel*>(controller); panel != nullptr && panel->GetElement() != nullptr)
+        panel->GetElement()->SetVisible(visible);
+    return true;
 }
 
 bool GamePlayPanelRegistry::TogglePanel(std::uint32_t commandId)
@@ -50,7 +63,7 @@ bool GamePlayPanelRegistry::TogglePanel(std::uint32_t commandId)
     if (IsBagWindowCommand(commandId, bag) && m_bags != nullptr && (m_bags->IsLocked() || !m_bags->IsBagUsable(bag)))
         return false;
     for (PanelRecord& record : m_panels) {
-        if (record.controller == nullptr || IsSuppressed(*record.controller)) continue;
+        if (record.controller == nullptr || IsSuppressed(record)) continue;
         if (record.command != commandId) continue;
         record.controller->SetState(!IsControllerShown(*record.controller));
         ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kCloseNotice), 0);
@@ -72,6 +85,7 @@ int GamePlayPanelRegistry::ShowPanelByKey(std::uint32_t key, bool show)
     if (found == m_keys.end()) return kNoSuchKey;
     PanelRecord& record = m_panels[found->second];
     if (show && !record.openableByKey) return kNotOpenableByKey;
+    if (show && IsSuppressed(record)) return static_cast<int>(found->second);
     if (record.controller != nullptr) record.controller->SetState(show);
     return static_cast<int>(found->second);
 }
@@ -121,7 +135,7 @@ void GamePlayPanelRegistry::ToggleBagWindows()
     std::uint32_t bag = 0;
     for (PanelRecord& record : m_panels) {
         if (!IsBagWindowCommand(record.command, bag)) continue;
-        if (record.controller == nullptr || IsSuppressed(*record.controller)) continue;
+        if (record.controller == nullptr || IsSuppressed(record)) continue;
         if (m_bags != nullptr && !m_bags->IsBagUsable(bag)) continue;
         usable.push_back(record.controller.get());
     }

@@ -1,6 +1,8 @@
 // The in-game root's panels: the controllers it owns with their command ids and flags, the panel
 // keys, and the layout elements that follow the root's visibility. Controllers and elements that
-// could not be made stay as null entries and are skipped by everything here.
+// could not be made stay as null entries and are skipped by everything here. A panel key is also
+// the id plug-ins switch the panel off and on by: a switched-off panel is not shown (asked
+// through PluginServicesPort) and its window hides at once.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 
 class BagWindow;
-class PluginHost;
 
 class GamePlayPanelRegistry {
 public:
@@ -20,6 +21,7 @@ public:
         std::uint32_t command = 0;
         bool closable = false;
         bool openableByKey = false;
+        std::uint32_t key = 0;
     };
     struct ElementRecord {
         UIElement* element = nullptr;
@@ -32,9 +34,8 @@ public:
     static constexpr int kNoSuchKey = -1, kNotOpenableByKey = -2;
     static constexpr std::uint32_t kCloseNotice = 0x1000042A, kCloseNoticeSecond = 0x100020EC;
 
-    // `host` removes registered elements; the bag window and plug-in host may be null.
-    explicit GamePlayPanelRegistry(UIMessageHandlerBase* host, BagWindow* bags = nullptr,
-                                   PluginHost* plugins = nullptr);
+    // `host` removes registered elements; the bag window may be null.
+    explicit GamePlayPanelRegistry(UIMessageHandlerBase* host, BagWindow* bags = nullptr);
     ~GamePlayPanelRegistry();
     GamePlayPanelRegistry(const GamePlayPanelRegistry&) = delete;
     GamePlayPanelRegistry& operator=(const GamePlayPanelRegistry&) = delete;
@@ -54,6 +55,9 @@ public:
     // Unless the bags are locked: all usable bag windows hide when all are shown, else all show.
     void ToggleBagWindows();
     void CloseAllPanels();
+    // Plug-ins switched the keyed panel off (its window hides) or on (its window shows again when
+    // the panel is open). False for a key no panel has.
+    bool SetElementEnabled(std::uint32_t key, bool enabled);
     // The registered elements follow the root's resulting visibility; keep-flagged ones save
     // theirs across a hide and get it back when the root shows again.
     void FollowRootState(bool rootShown);
@@ -71,11 +75,10 @@ public:
     static bool IsControllerShown(const UIMessageHandlerBase& controller);
 
 private:
-    bool IsSuppressed(const UIMessageHandlerBase& controller) const;
+    static bool IsSuppressed(const PanelRecord& record);
 
     UIMessageHandlerBase* m_host;
     BagWindow* m_bags;
-    PluginHost* m_plugins;
     std::vector<PanelRecord> m_panels;
     std::unordered_map<std::uint32_t, std::size_t> m_keys;
     std::vector<ElementRecord> m_elements;

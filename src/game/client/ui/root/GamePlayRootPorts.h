@@ -64,6 +64,16 @@ public:
     virtual std::shared_ptr<PluginOptionsPanel> GetOptionsPanel(const std::u16string&) { return nullptr; }
 };
 
+// A panel of the root whose window is not one element of its own: plug-ins hide and show its
+// window through this, leaving the panel open or closed as it is.
+class SwitchablePanel {
+public:
+    virtual void SetWindowVisible(bool visible) = 0;
+
+protected:
+    ~SwitchablePanel() = default;
+};
+
 // Null puts the stand-in back.
 void SetPluginHost(PluginHost* host);
 PluginHost& GetPluginHost();

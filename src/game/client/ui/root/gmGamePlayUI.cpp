@@ -77,6 +77,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000012, this);
     ECM_Game10::Subscribe(ECM_Game10::kId_1000048F, this);
+    ECM_Plugin::Subscribe(ECM_Plugin::kId_000000CB, this);
 
     CreatePanels();
 
@@ -478,6 +479,11 @@ void gmGamePlayUI::RecvNotice_1000048F(bool hidden)
 {
     m_hiddenForced = hidden;
     SetState(!(m_hiddenByUser || hidden));
+}
+
+void gmGamePlayUI::RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled)
+{
+    m_panels.SetElementEnabled(element, enabled != 0);
 }
 
 void gmGamePlayUI::RecvNotice_10000213(Entity*, std::int32_t kind)

@@ -30,7 +30,8 @@ class gmGamePlayUI final : public UIMainFramework,
                            public ECM_Game94,
                            public ECM_Game58,
                            public ECM_Game10,
-                           public ECM_Game32 {
+                           public ECM_Game32,
+                           public ECM_Plugin {
 public:
     static constexpr std::uint32_t kFlowPanel = 0x1000000D;
     static constexpr std::uint32_t kEndPanel = 0x1000000F, kChargenPanel = 0x10000005, kSelectPanel = 0x10000010,
@@ -89,6 +90,8 @@ public:
     void RecvNotice_10000213(Entity* source, std::int32_t kind) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000111(Entity* source, std::uint64_t value, NoticeObject* text) override;
+    // Plug-ins switched one of the keyed panels off or on.
+    void RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled) override;
 
     void RecvNotice_100001CF(NoticeObject* value) override { ShowConfirmDialog(value); }
     void RecvNotice_10000040(NoticeObject* text, bool flag) override { ShowNoticeDialog(text, flag); }

@@ -257,4 +257,21 @@ TEST_F(ListBoxTest, scrollingToAnItemGoesToItsCell)
     EXPECT_EQ(list->GetScrollStep(false, false, true), -40);
 }
 
+TEST_F(ListBoxTest, theCurrentIndexAndScrollingAnItemIntoViewCountShownItemsOnly)
+{
+    UIElement_ListBox* list = MakeList(100, 30);
+    EXPECT_EQ(list->GetCurrentIndex(), -1);
+    list->ScrollItemIntoView(nullptr);
+    std::vector<UIElement*> items = Fill(*list, 6);
+    list->Layout();
+    EXPECT_EQ(list->GetCurrentIndex(), -1);
+    list->SetCurrentItem(items[4], false);
+    EXPECT_EQ(list->GetCurrentIndex(), 4);
+    UIElement* stranger = Plain(10, 20, 0x2FF);
+    list->ScrollItemIntoView(stranger);
+    EXPECT_EQ(list->GetScrollX() + list->GetScrollY(), 0);
+    list->ScrollItemIntoView(items[5]);
+    EXPECT_GT(list->GetScrollX() + list->GetScrollY(), 0);
+}
+
 } // namespace

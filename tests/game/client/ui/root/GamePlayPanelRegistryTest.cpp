@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/app/PluginServicesPort.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
 #include "game/client/ui/root/GamePlayRootPorts.h"
@@ -169,4 +171,61 @@ TEST_F(GamePlayRegistry, keepFlaggedElementsSaveTheirVisibilityAcrossAHideAndPla
     EXPECT_TRUE(plain->IsVisible());
     EXPECT_TRUE(kept->IsVisible());
     EXPECT_FALSE(keptHidden->IsVisible());
+}
+
+namespace gameplaypanelregistry_test {
+
+// A panel whose window plug-ins hide and show.
+class WindowController : public UIMessageHandler, public SwitchablePanel {
+public:
+    explicit WindowController(UIMessageHandlerBase* host) : UIMessageHandler(host) { UIMessageHandler::SetState(false); }
+    void SetWindowVisible(bool visible) override { windowShown.push_back(visible); }
+    std::vector<bool> windowShown;
+};
+
+// The plug-in runtime's answer: the listed keys are switched off.
+class SwitchedOffKeys final : public PluginServicesPort {
+public:
+    SwitchedOffKeys() { PluginServicesPort::Install(this); }
+    ~SwitchedOffKeys() override { PluginServicesPort::Install(nullptr); }
+    RefWString GetLoadedPluginsText() override { return RefWString(); }
+    bool IsElementSuppressed(std::uint32_t element) override
+    {
+        return std::find(off.begin(), off.end(), element) != off.end();
+    }
+    std::vector<std::uint32_t> off;
+};
+
+} // namespace gameplaypanelregistry_test
+
+// Switching a keyed panel off hides its window but keeps it open, so switching it on shows it
+// again; a closed panel stays hidden. While off, neither its key nor its command opens it.
+TEST_F(GamePlayRegistry, pluginsSwitchKeyedPanelsOffAndOnWithoutClosingThem)
+{
+    SwitchedOffKeys port;
+    auto owned = std::make_unique<WindowController>(&host);
+    WindowController* vitals = owned.get();
+    const std::size_t index = registry.AddPanel(std::move(owned), 0x10000016, true, true, 0x10000009);
+    EXPECT_FALSE(registry.SetElementEnabled(0x1000000A, false));
+
+    registry.GetController(index)->SetState(true);
+    port.off.push_back(0x10000009);
+    EXPECT_TRUE(registry.SetElementEnabled(0x10000009, false));
+    EXPECT_EQ(vitals->windowShown, std::vector<bool>{false});
+    EXPECT_TRUE(GamePlayPanelRegistry::IsControllerShown(*vitals));
+    port.off.clear();
+    EXPECT_TRUE(registry.SetElementEnabled(0x10000009, true));
+    EXPECT_EQ(vitals->windowShown, (std::vector<bool>{false, true}));
+
+    vitals->SetState(false);
+    port.off.push_back(0x10000009);
+    EXPECT_TRUE(registry.SetElementEnabled(0x10000009, false));
+    EXPECT_EQ(registry.ShowPanelByKey(0x10000009, true), static_cast<int>(index));
+    EXPECT_FALSE(registry.TogglePanel(0x10000016));
+    EXPECT_FALSE(GamePlayPanelRegistry::IsControllerShown(*vitals));
+    port.off.clear();
+    EXPECT_TRUE(registry.SetElementEnabled(0x10000009, true));
+    EXPECT_EQ(vitals->windowShown, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(registry.ShowPanelByKey(0x10000009, true), static_cast<int>(index));
+    EXPECT_TRUE(GamePlayPanelRegistry::IsControllerShown(*vitals));
 }

@@ -7,6 +7,8 @@
 
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/GamePlayPanelTable.h"
+#include "game/client/ui/root/GamePlayRootPorts.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 
@@ -236,4 +238,48 @@ TEST_F(GamePlayCommands, theAwayCheckMarksThePlayerOnceAndClearsTheMarkItSetWhen
     root->Update(7, 0);
     EXPECT_FALSE(root->IsAwayMarked());
     EXPECT_FALSE(services.bools[0x10001715]);
+}
+
+namespace gameplaycommands_test {
+
+class TargetWindow : public UIMessageHandler, public SwitchablePanel {
+public:
+    explicit TargetWindow(UIMessageHandlerBase* host) : UIMessageHandler(host) {}
+    void SetWindowVisible(bool visible) override { windowShown.push_back(visible); }
+    std::vector<bool> windowShown;
+};
+
+// The target panel's row gets a window the test watches.
+class TargetWindowServices : public CommandServices {
+public:
+    std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override
+    {
+        if (row.key != 0x1000000B) return CommandServices::CreatePanel(row, host);
+        auto window = std::make_unique<TargetWindow>(host);
+        target = window.get();
+        return window;
+    }
+    TargetWindow* target = nullptr;
+};
+
+} // namespace gameplaycommands_test
+
+// The root hears the plug-ins' element switch and hides or shows the keyed panel's window; an id
+// that keys no panel is heard and changes nothing.
+TEST(GamePlayElementSwitch, theRootHidesAndShowsTheKeyedPanelsWindow)
+{
+    NoticeTestSources sources;
+    TargetWindowServices services;
+    SetGamePlayUIServices(&services);
+    {
+        gmGamePlayUI root;
+        ASSERT_NE(services.target, nullptr);
+        services.target->SetState(true);
+        EXPECT_TRUE(ECM_Plugin::SendNotice_000000CB(0x1000000B, 0));
+        EXPECT_TRUE(ECM_Plugin::SendNotice_000000CB(0x1000000A, 0));
+        EXPECT_TRUE(ECM_Plugin::SendNotice_000000CB(0x1000000B, 1));
+        EXPECT_EQ(services.target->windowShown, (std::vector<bool>{false, true}));
+    }
+    EXPECT_FALSE(ECM_Plugin::SendNotice_000000CB(0x1000000B, 0));
+    SetGamePlayUIServices(nullptr);
 }

@@ -1,0 +1,106 @@
+// Plug-in scripts against the object glue: a chunk from the input runs in a limited state that
+// holds two pushed natives (o of the base class, d of a derived one) and the natives push(),
+// value(x) (a member call that resolves its self), release(x) (the finalizer of x's block, run by
+// hand) and the registry's IsA. Forged "__implementation" values, hand-run finalizers and
+// repeated pushes never free a native early or twice: each is deleted exactly once, after the
+// fuzzer's own reference goes.
+#include <cstdint>
+
+#include <lua.hpp>
+
+#include "fuzz/support/FuzzTarget.h"
+#include "plugin/runtime/ClassRegistry.h"
+#include "plugin/runtime/LuaObject.h"
+#include "plugin/runtime/NativeClosure.h"
+#include "plugin/runtime/ScriptState.h"
+
+namespace luagluefuzz {
+
+constexpr std::uint32_t kBase = 0x7E200001;
+constexpr std::uint32_t kDerived = 0x7E200002;
+
+struct BaseClass {
+    static constexpr std::uint32_t kKey = kBase;
+};
+
+int g_deleted = 0;
+
+struct FuzzObject final : LuaObject {
+    std::uint32_t GetClassKey() const override { return kBase; }
+    ~FuzzObject() override { ++g_deleted; }
+};
+
+FuzzObject* g_objects[2] = {};
+
+std::int32_t Push(CallFrame* frame)
+{
+    const LuaRef pushed = PushNativeObject<BaseClass>(frame->GetState(), g_objects[0]);
+    pushed.Push(frame->GetLuaState());
+    return 1;
+}
+
+std::int32_t Value(CallFrame* frame)
+{
+    LuaObject* self = GetNativeImplementation<BaseClass>(frame->ArgRef(0));
+    if (self == nullptr) frame->GetState()->RaiseError("Invaild member function call.");
+    lua_pushnumber(frame->GetLuaState(), self == g_objects[0] ? 1 : 2);
+    return 1;
+}
+
+std::int32_t Release(CallFrame* frame)
+{
+    lua_State* L = frame->GetLuaState();
+    const LuaRef value = frame->ArgRef(0);
+    if (!value.IsTable()) return 0;
+    value.Index(LuaValue("__implementation")).GetRef().Push(L);
+    ReleaseScriptObject<kBase>(L);
+    lua_pop(L, 1);
+    return 0;
+}
+
+} // namespace luagluefuzz
+
+extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
+{
+    using luagluefuzz::FuzzObject, luagluefuzz::BaseClass, luagluefuzz::g_objects, luagluefuzz::g_deleted,
+        luagluefuzz::kBase, luagluefuzz::kDerived;
+    g_deleted = 0;
+    {
+        ScriptEngine engine;
+        ScriptState* state = engine.CreateState();
+        fuzzsupport::Check(state != nullptr && state->GetLuaState() != nullptr);
+        state->SetMemoryLimit(state->GetBytesInUse() + 4 * 1024 * 1024);
+        state->SetInstructionLimit(200000);
+        lua_State* L = state->GetLuaState();
+        const int top = lua_gettop(L);
+        RegisterClassBase(kDerived, kBase);
+        LuaRef base = state->NewTable();
+        base[LuaValue("GetValue")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Value)));
+        RegisterScriptClassTable(state, kBase, 0, base, LuaRef());
+        RegisterScriptClassTable(state, kDerived, kBase, state->NewTable(), base);
+        g_objects[0] = new FuzzObject();
+        g_objects[1] = new FuzzObject();
+        LuaRef globals = state->GetGlobals();
+        globals[LuaValue("Base")].SetRef(base);
+        globals[LuaValue("o")].SetRef(PushNativeObject<BaseClass>(state, g_objects[0]));
+        globals[LuaValue("d")].SetRef(PushNativeObject<BaseClass>(state, g_objects[1], kDerived));
+        globals[LuaValue("push")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Push)));
+        globals[LuaValue("value")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Value)));
+        globals[LuaValue("release")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Release)));
+        globals.Release();
+        base.Release();
+        if (state->LoadText(reinterpret_cast<const char*>(data), size, "=fuzz"))
+            state->GetStack()->ProtectedCall(0, 0, true);
+        fuzzsupport::Check(lua_gettop(L) == top);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        // The fuzzer's own references are still there.
+        fuzzsupport::Check(g_deleted == 0);
+        for (FuzzObject*& object : g_objects) {
+            object->Release();
+            object = nullptr;
+        }
+        state->Release();
+    }
+    fuzzsupport::Check(g_deleted == 2);
+    return 0;
+}
