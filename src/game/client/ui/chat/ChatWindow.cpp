@@ -729,4 +729,9 @@ void ChatWindow::RefreshPane()
         shown += lines[i].text;
     }
     m_paneText->SetLiteralText(ToRefText(shown));
+    // The view's last line is the newest it shows; a pane shorter than the view's lines stands at
+    // its foot, or a line arriving below its height would never be seen.
+    m_paneText->LayoutLines();
+    m_paneText->SetScrollPosition(m_paneText->GetScrollX(),
+                                  std::max(m_paneText->GetContentHeight() - m_paneText->GetHeight(), 0));
 }

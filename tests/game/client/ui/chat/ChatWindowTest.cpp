@@ -104,7 +104,7 @@ protected:
     }
 
     // A strip class of 0 builds no strip.
-    ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0)
+    ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0, std::int32_t paneHeight = 160)
     {
         ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
         auto set = [&](PropertyID id, auto apply) {
@@ -116,7 +116,7 @@ protected:
         set(ChatWindow::kPageContainer, [](PropertyValue& v) { v.SetEnum(kPage); });
         set(ChatWindow::kInputLineElement, [](PropertyValue& v) { v.SetEnum(kInput); });
         ElementDesc page = uitest::MakeDesc(kPage, 14, 0, 0, 300, 160);
-        page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, 160));
+        page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, paneHeight));
         desc.AddChild(page);
         desc.AddChild(uitest::MakeDesc(kInput, 16, 0, 170, 300, 20));
         if (stripClass != 0) desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, stripClass, 0, 0, 300, 16));
@@ -485,6 +485,27 @@ TEST_F(ChatWindowElement, thePanePagesUpAndDownKeepsAPagedViewAndFollowsAtTheNew
     EXPECT_EQ(window->GetPaneScroll(), 0u);
     router->Deliver({0x10, u"line v"});
     EXPECT_EQ(shownFirst(), u"line o") << "at the newest the view follows";
+}
+
+TEST_F(ChatWindowElement, aPaneShorterThanItsLinesShowsTheNewestLineAtItsFoot)
+{
+    // Two lines of the fixed font fit the pane; the third has to push the first out of view.
+    ChatWindow* window = BuildWindow(true, 0, 2 * texttest::kLineHeight + 4);
+    ASSERT_NE(window, nullptr);
+    UIElement_Text* pane = window->GetPaneText();
+    Font* font = texttest::MakeFixedFont();
+    pane->SetFormatFont(0, font);
+    pane->SetFormatFont(1, font);
+    int delivered = 0;
+    for (const char16_t* line : {u"Guide: first", u"Tester: second", u"Tester: third"}) {
+        router->Deliver({0x10, line});
+        ++delivered;
+        pane->LayoutLines();
+        EXPECT_GE(pane->GetScrollY() + pane->GetHeight(), pane->GetContentHeight())
+            << "the newest line is out of view after line " << delivered;
+    }
+    EXPECT_GT(pane->GetScrollY(), 0) << "the view stayed on the first line";
+    font->Release();
 }
 
 class NamingLinkWorld final : public chatui::ChatLinkWorld {
