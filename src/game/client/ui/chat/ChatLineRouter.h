@@ -24,9 +24,19 @@ struct RoutedChatLine {
     std::u16string text;
 };
 
+// A tell: its partner (the sender of a received one, the addressee of a sent one), its text,
+// and whether it was received.
+struct RoutedTell {
+    std::uint64_t partnerId = 0;
+    std::u16string partnerName;
+    std::u16string text;
+    bool incoming = true;
+};
+
 class ChatLineRouter {
 public:
     using LineListener = std::function<void(const RoutedChatLine&)>;
+    using TellListener = std::function<void(const RoutedTell&)>;
 
     virtual ~ChatLineRouter() = default;
 
@@ -36,12 +46,14 @@ public:
     virtual bool GetPreviousSentLine(std::u16string& out) = 0;
     virtual bool GetNextSentLine(std::u16string& out) = 0;
 
-    // Windows listen for lines to show; the id is for RemoveListener.
+    // Windows listen for lines to show and for tells; the id is for RemoveListener.
     int AddListener(LineListener listener);
+    int AddTellListener(TellListener listener);
     void RemoveListener(int id);
-    // Hands a line to every listener.
+    // Hands a line (a tell) to every line (tell) listener.
     void Deliver(const RoutedChatLine& line);
-    std::size_t ListenerCount() const { return m_listeners.size(); }
+    void DeliverTell(const RoutedTell& tell);
+    std::size_t ListenerCount() const { return m_listeners.size() + m_tellListeners.size(); }
 
     // --- The process's router ----------------------------------------------------------
     // Installs a router (replacing any); null removes it.
@@ -51,6 +63,7 @@ public:
 
 private:
     std::vector<std::pair<int, LineListener>> m_listeners;
+    std::vector<std::pair<int, TellListener>> m_tellListeners;
     int m_nextId = 1;
 };
 

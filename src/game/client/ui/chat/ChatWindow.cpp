@@ -84,8 +84,10 @@ ChatWindow::~ChatWindow()
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
-    if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get(); router != nullptr && m_routerListener != 0)
-        router->RemoveListener(m_routerListener);
+    if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get()) {
+        if (m_routerListener != 0) router->RemoveListener(m_routerListener);
+        if (m_tellListener != 0) router->RemoveListener(m_tellListener);
+    }
 }
 
 bool ChatWindow::IsPrimary() const
@@ -134,6 +136,25 @@ void ChatWindow::ListenToRouter()
     if (router == nullptr || m_routerListener != 0) return;
     m_routerListener =
         router->AddListener([this](const chatui::RoutedChatLine& line) { ShowLine(line.channel, line.text); });
+    m_tellListener = router->AddTellListener([this](const chatui::RoutedTell& tell) { ShowTell(tell); });
+}
+
+void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
+{
+    chatui::ChatTabSet& tabs = Tabs();
+    for (std::size_t i = 0; i < tabs.Count(); ++i) {
+        chatui::ChatTabState* tab = tabs.TabAt(i);
+        if (tab == nullptr || !tab->tells || tab->conversations == nullptr) continue;
+        bool autoCreate = false;
+        if (WorldEntity* player = GetLocalPlayerEntity())
+            EntityProperties::InqBoolWithClassFallback(player, kAutoCreateTellOption, autoCreate);
+        tab->conversations->RouteTell(tell.partnerId, tell.partnerName, tell.text, tell.incoming, autoCreate);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: %s tell %s %s, %zu conversations\n", tell.incoming ? "a received" : "a sent",
+                         tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
+                         tab->conversations->Count());
+    }
+    if (tell.incoming) ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
 }
 
 void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

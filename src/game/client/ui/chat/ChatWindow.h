@@ -26,6 +26,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/chat/ChatChannelMenu.h"
 #include "game/client/ui/chat/ChatCommandWords.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatLinks.h"
 #include "game/client/ui/chat/ChatPaneLines.h"
 #include "game/client/ui/chat/ChatSendState.h"
@@ -99,6 +100,11 @@ public:
     bool SelectTab(chatui::ChatTabState* tab);
     // A line for the pane (from the router): shown when it passes the filter.
     void ShowLine(chatui::ChatChannelMask channel, const std::u16string& text);
+    // A tell (from the router): the tells tab's conversation of its partner takes it (made for
+    // the partner with the player's option 0x1000096D), and a received one shows in the panes
+    // whose filter holds the tell channel.
+    void ShowTell(const chatui::RoutedTell& tell);
+    static constexpr PropertyID kAutoCreateTellOption = 0x1000096D;
 
     // The tab's context menu, shown at the pointer; false when nothing was shown.
     bool OpenTabMenu(chatui::ChatTabState* tab);
@@ -159,6 +165,7 @@ private:
     chatui::ChatPaneLines m_lines;
     std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
     int m_routerListener = 0;
+    int m_tellListener = 0;
     bool m_registered = false;
     bool m_announced = false;
     bool m_hearsCommands = false;

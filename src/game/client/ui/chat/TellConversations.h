@@ -42,6 +42,9 @@ struct TellLineTexts {
 // the message and the local time; the status line (82245234 for status 25, else 254557154 with
 // the name) with the time.
 TellLineTexts StringTableTellLineTexts();
+// A received tell as a chat pane shows it: token 197790156 with the sender's link, name and the
+// message; "name: message" while the string tables do not render it.
+std::u16string TellNoticeLineText(std::uint64_t senderId, const std::u16string& sender, const std::u16string& text);
 
 class TellConversations {
 public:

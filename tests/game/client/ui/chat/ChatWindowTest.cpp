@@ -67,6 +67,7 @@ protected:
                 {ChatWindow::kInputRowElement, PropertyType::Enum},
                 {ChatWindow::kWindowIndex, PropertyType::Int},
                 {ChatWindow::kTellsTabOption, PropertyType::Bool},
+                {ChatWindow::kAutoCreateTellOption, PropertyType::Bool},
                 {chatui::kSavedChatLayout, PropertyType::Array},
                 {chatui::kChatWindowRecord, PropertyType::Struct},
                 {chatui::kChatWindowIndex, PropertyType::Int},
@@ -162,7 +163,7 @@ TEST_F(ChatWindowElement, aWindowGoneNoLongerListens)
     ChatWindow* window = BuildWindow(false);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetSendState().SendChannel(), 0u) << "only a primary window starts on a channel";
-    EXPECT_EQ(router->ListenerCount(), 1u);
+    EXPECT_EQ(router->ListenerCount(), 2u) << "its lines and its tells";
     delete window;
     EXPECT_EQ(router->ListenerCount(), 0u);
     router->Deliver({0x10, u"nobody hears this"});
@@ -420,6 +421,35 @@ TEST_F(ChatWindowElement, theTellsTabOpensATellFromItsNameDialogSelectsConversat
     EXPECT_TRUE(window->ExecuteTabCommand(tells, chatui::kTellsCloseCommand));
     EXPECT_EQ(tabs.Count(), 1u);
     EXPECT_FALSE(tabs.HasTellsTab());
+}
+
+TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndTheTellChannelsPanes)
+{
+    PropertyValue option(ChatWindow::kTellsTabOption);
+    option.SetBool(true);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), option));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    chatui::ChatTabState* tells = tabs.TabAt(0);
+    ASSERT_TRUE(tells != nullptr && tells->conversations != nullptr);
+    chatui::ChatTabState* chat = tabs.CreateTab(StringInfo(), chatui::kTellChannel);
+    ASSERT_NE(chat, nullptr);
+    // Without the auto-create option the general conversation takes the tell.
+    router->DeliverTell({0, u"Ash", u"psst", true});
+    EXPECT_EQ(tells->conversations->Count(), 1u);
+    EXPECT_EQ(tells->conversations->ConversationAt(0)->pane.Lines().size(), 1u);
+    ASSERT_FALSE(chat->pane.Lines().empty()) << "a received tell shows on the tell channel";
+    EXPECT_NE(chat->pane.Lines().back().text.find(u"psst"), std::u16string::npos);
+    PropertyValue create(ChatWindow::kAutoCreateTellOption);
+    create.SetBool(true);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), create));
+    router->DeliverTell({0, u"Bren", u"yo", true});
+    router->DeliverTell({0, u"Bren", u"back", false});
+    ASSERT_EQ(tells->conversations->Count(), 2u);
+    EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
+    EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
 }
 
 TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)
