@@ -539,8 +539,36 @@ int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t d
     return InvokeEntityScript_012A_0003(player, ToRefText(names[data]), RefWString()) ? 0 : 1;
 }
 
+bool ChatWindow::InsertDroppedLink(chatui::ChatLinkWorld& world, const UIElement* dragged)
+{
+    if (dragged == nullptr || m_inputLine == nullptr) return false;
+    std::uint64_t id = 0;
+    if (!dragged->GetInstanceIDProperty(kDraggedInstanceID, id)) id = 0;
+    std::uint32_t itemData = 0;
+    PropertyValue record;
+    if (dragged->GetProperty(kDraggedItemRecord, record))
+        if (PropertyCollection* fields = record.GetSubCollection()) {
+            PropertyValue data;
+            if (fields->Get(kDraggedItemDataID, data) && !data.GetUInt(itemData)) itemData = 0;
+        }
+    StringInfo link;
+    const bool inserted = chatui::DroppedLinkText(world, id, itemData, link) && AppendToInput(link);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: a dropped element's link %s the input line\n",
+                     inserted ? "joined" : "did not join");
+    return inserted;
+}
+
 int ChatWindow::HandleMessage(UIMessage& message)
 {
+    // An element dropped on the primary window's input line puts its link there.
+    if (message.type == uimsg::kDrop && message.target == m_inputLine && m_inputLine != nullptr && IsPrimary() &&
+        message.param1 != 0) {
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        if (record->target == m_inputLine) {
+            InsertDroppedLink(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(), record->proxy);
+            return kUIHandledStop;
+        }
+    }
     // A tab's context request (the activate action's press on it) opens its menu; the menu's
     // choice comes back to the window.
     if (message.type == uimsg::kActivatePress ||

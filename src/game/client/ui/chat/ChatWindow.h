@@ -94,6 +94,12 @@ public:
     // window only); false when nothing was inserted.
     bool OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId,
                        const PropertyValue& extra, std::uint32_t kind);
+    // An element dropped on the input line: a link to the object (or item) it stands for.
+    static constexpr PropertyID kDraggedInstanceID = 0x100013BF;
+    static constexpr PropertyID kDraggedItemRecord = 0x10001672, kDraggedItemDataID = 0x10001670;
+    bool InsertDroppedLink(chatui::ChatLinkWorld& world, const UIElement* dragged);
+    // The world links are made in (the game's; tests set their own).
+    void SetLinkWorld(chatui::ChatLinkWorld* world) { m_linkWorld = world; }
     // Appends the text unless the input line's length limit refuses it.
     bool AppendToInput(const StringInfo& text);
     // The active tab's pane shows; the strip names the tabs.
@@ -166,6 +172,7 @@ private:
     std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
     int m_routerListener = 0;
     int m_tellListener = 0;
+    chatui::ChatLinkWorld* m_linkWorld = nullptr;
     bool m_registered = false;
     bool m_announced = false;
     bool m_hearsCommands = false;

@@ -580,3 +580,60 @@ TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
 }
 
 } // namespace chat_window_test
+
+namespace chat_window_test {
+
+// One live entity (0x77, named "Rock") whose description gives its own link.
+class OneEntityLinkWorld final : public chatui::ChatLinkWorld {
+public:
+    bool IsLiveEntity(std::uint64_t id) override { return id == kRock; }
+    std::uint32_t EntityDescription(std::uint64_t id) override { return id == kRock ? 0x70000020 : 0; }
+    std::uint32_t DefaultNameKind(std::uint64_t) override { return 1; }
+    bool EntityName(std::uint64_t id, std::uint32_t, StringInfo& out) override
+    {
+        if (id != kRock) return false;
+        out.SetRawLiteral(RefWString(u"Rock"));
+        return true;
+    }
+    bool DataName(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    bool DescriptionLink(std::uint64_t, std::uint32_t, const StringInfo& name, StringInfo& out) override
+    {
+        RefWString text;
+        name.GetText(text, false);
+        out.SetRawLiteral(RefWString((u"Link " + std::u16string(text.CStr(), text.Length())).c_str()));
+        return true;
+    }
+    static constexpr std::uint64_t kRock = 0x77;
+};
+
+TEST_F(ChatWindowElement, anElementDroppedOnTheInputLinePutsItsObjectsLinkThere)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(ChatWindow::kDraggedInstanceID) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(ChatWindow::kDraggedInstanceID, PropertyType::InstanceID));
+    OneEntityLinkWorld world;
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    window->SetLinkWorld(&world);
+    UIElement* dragged = kit.World().Build(uitest::MakeDesc(0x7A0, 14, 0, 0, 20, 20));
+    ASSERT_NE(dragged, nullptr);
+    const auto drop = [&](UIElement* target) {
+        UIDropRecord record{dragged, nullptr, target, false};
+        UIMessage message;
+        message.type = uimsg::kDrop;
+        message.target = window->GetInputLine();
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        window->HandleMessage(message);
+    };
+    // A kind-1 id is never linked as an entity, and it has no item data either.
+    ASSERT_TRUE(dragged->SetInstanceIDProperty(ChatWindow::kDraggedInstanceID, 0x0100000000000077ull));
+    drop(window->GetInputLine());
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"");
+    ASSERT_TRUE(dragged->SetInstanceIDProperty(ChatWindow::kDraggedInstanceID, OneEntityLinkWorld::kRock));
+    drop(nullptr);
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"") << "the record names no drop on the line";
+    drop(window->GetInputLine());
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"Link Rock");
+}
+
+} // namespace chat_window_test
