@@ -66,8 +66,24 @@ int ChatLineRouter::AddTellListener(TellListener listener)
     return id;
 }
 
+int ChatLineRouter::AddLinkListener(LinkListener listener)
+{
+    const int id = m_nextId++;
+    m_linkListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+bool ChatLineRouter::RequestLink(const RoutedLinkRequest& request)
+{
+    const auto listeners = m_linkListeners;
+    for (const auto& [id, listener] : listeners)
+        if (listener(request)) return true;
+    return false;
+}
+
 void ChatLineRouter::RemoveListener(int id)
 {
+    std::erase_if(m_linkListeners, [id](const auto& entry) { return entry.first == id; });
     std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
     std::erase_if(m_tellListeners, [id](const auto& entry) { return entry.first == id; });
 }

@@ -33,10 +33,19 @@ struct RoutedTell {
     bool incoming = true;
 };
 
+// A request for a link in the chat input: the object's id, its description or item data id
+// and the name kind (0: the object's default).
+struct RoutedLinkRequest {
+    std::uint64_t id = 0;
+    std::uint32_t dataId = 0;
+    std::uint32_t kind = 0;
+};
+
 class ChatLineRouter {
 public:
     using LineListener = std::function<void(const RoutedChatLine&)>;
     using TellListener = std::function<void(const RoutedTell&)>;
+    using LinkListener = std::function<bool(const RoutedLinkRequest&)>;
 
     virtual ~ChatLineRouter() = default;
 
@@ -49,11 +58,14 @@ public:
     // Windows listen for lines to show and for tells; the id is for RemoveListener.
     int AddListener(LineListener listener);
     int AddTellListener(TellListener listener);
+    int AddLinkListener(LinkListener listener);
     void RemoveListener(int id);
     // Hands a line (a tell) to every line (tell) listener.
     void Deliver(const RoutedChatLine& line);
     void DeliverTell(const RoutedTell& tell);
-    std::size_t ListenerCount() const { return m_listeners.size() + m_tellListeners.size(); }
+    // Offers the request to the link listeners until one takes it; whether one did.
+    bool RequestLink(const RoutedLinkRequest& request);
+    std::size_t ListenerCount() const { return m_listeners.size() + m_tellListeners.size() + m_linkListeners.size(); }
 
     // --- The process's router ----------------------------------------------------------
     // Installs a router (replacing any); null removes it.
@@ -64,6 +76,7 @@ public:
 private:
     std::vector<std::pair<int, LineListener>> m_listeners;
     std::vector<std::pair<int, TellListener>> m_tellListeners;
+    std::vector<std::pair<int, LinkListener>> m_linkListeners;
     int m_nextId = 1;
 };
 

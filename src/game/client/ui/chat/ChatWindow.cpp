@@ -87,6 +87,7 @@ ChatWindow::~ChatWindow()
     if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get()) {
         if (m_routerListener != 0) router->RemoveListener(m_routerListener);
         if (m_tellListener != 0) router->RemoveListener(m_tellListener);
+        if (m_linkListener != 0) router->RemoveListener(m_linkListener);
     }
 }
 
@@ -137,6 +138,13 @@ void ChatWindow::ListenToRouter()
     m_routerListener =
         router->AddListener([this](const chatui::RoutedChatLine& line) { ShowLine(line.channel, line.text); });
     m_tellListener = router->AddTellListener([this](const chatui::RoutedTell& tell) { ShowTell(tell); });
+    // Only the primary window takes link requests (OnLinkRequest refuses them elsewhere).
+    m_linkListener = router->AddLinkListener([this](const chatui::RoutedLinkRequest& request) {
+        const bool taken = OnLinkRequest(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(),
+                                         request.id, request.dataId, PropertyValue(), request.kind);
+        if (taken) LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: a requested link joined the input line\n");
+        return taken;
+    });
 }
 
 void ChatWindow::ShowTell(const chatui::RoutedTell& tell)

@@ -172,6 +172,7 @@ private:
     std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
     int m_routerListener = 0;
     int m_tellListener = 0;
+    int m_linkListener = 0;
     chatui::ChatLinkWorld* m_linkWorld = nullptr;
     bool m_registered = false;
     bool m_announced = false;

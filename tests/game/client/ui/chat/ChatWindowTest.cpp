@@ -163,7 +163,7 @@ TEST_F(ChatWindowElement, aWindowGoneNoLongerListens)
     ChatWindow* window = BuildWindow(false);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetSendState().SendChannel(), 0u) << "only a primary window starts on a channel";
-    EXPECT_EQ(router->ListenerCount(), 2u) << "its lines and its tells";
+    EXPECT_EQ(router->ListenerCount(), 3u) << "its lines, its tells and link requests";
     delete window;
     EXPECT_EQ(router->ListenerCount(), 0u);
     router->Deliver({0x10, u"nobody hears this"});
@@ -606,7 +606,7 @@ public:
     static constexpr std::uint64_t kRock = 0x77;
 };
 
-TEST_F(ChatWindowElement, anElementDroppedOnTheInputLinePutsItsObjectsLinkThere)
+TEST_F(ChatWindowElement, anElementDroppedOnTheInputLineOrALinkRequestPutsItsObjectsLinkThere)
 {
     if (MasterProperty* table = MasterProperty::Get())
         if (table->FindDefinition(ChatWindow::kDraggedInstanceID) == nullptr)
@@ -634,6 +634,10 @@ TEST_F(ChatWindowElement, anElementDroppedOnTheInputLinePutsItsObjectsLinkThere)
     EXPECT_EQ(TextOf(window->GetInputLine()), u"") << "the record names no drop on the line";
     drop(window->GetInputLine());
     EXPECT_EQ(TextOf(window->GetInputLine()), u"Link Rock");
+    // A link request the game hands the router reaches the primary window's input the same way.
+    EXPECT_TRUE(router->RequestLink({OneEntityLinkWorld::kRock, 0, 0}));
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"Link RockLink Rock");
+    EXPECT_FALSE(router->RequestLink({0x0500000000000077ull, 0, 0})) << "a kind-5 id without item data";
 }
 
 } // namespace chat_window_test
