@@ -566,8 +566,87 @@ bool ChatWindow::InsertDroppedLink(chatui::ChatLinkWorld& world, const UIElement
     return inserted;
 }
 
+namespace {
+
+ChatWindow* ChatWindowOf(UIElement* element)
+{
+    for (; element != nullptr; element = element->GetParent())
+        if (auto* window = dynamic_cast<ChatWindow*>(element)) return window;
+    return nullptr;
+}
+
+} // namespace
+
+bool ChatWindow::DropTabOnStrip(UIElement* dragged, ChatWindow& from, UIElement* itemUnderPointer)
+{
+    if (m_tabStrip == nullptr || dragged == nullptr || from.m_tabs == nullptr) return false;
+    const std::int32_t index = ChatTabStrip::TabIndexOf(dragged);
+    chatui::ChatTabState* tab = index >= 0 ? from.m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
+    if (tab == nullptr) return false;
+    int itemIndex = -1;
+    for (UIElement* item = itemUnderPointer; item != nullptr && item != m_tabStrip; item = item->GetParent())
+        if ((itemIndex = m_tabStrip->IndexOfItem(item)) >= 0) break;
+    if (!Tabs().DropTab(*from.m_tabs, tab, itemIndex, false)) return false;
+    if (&from != this) {
+        from.m_paneScroll = 0;
+        from.RefreshTabStrip();
+        from.RefreshPane();
+    }
+    RefreshTabStrip();
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab dropped on the strip, the strip holds %zu tabs\n",
+                     m_tabs->Count());
+    return true;
+}
+
+bool ChatWindow::TearOffTab(UIElement* dragged)
+{
+    if (m_tabs == nullptr || dragged == nullptr) return false;
+    const std::int32_t index = ChatTabStrip::TabIndexOf(dragged);
+    chatui::ChatTabState* tab = index >= 0 ? m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
+    if (tab == nullptr) return false;
+    if (m_tabs->Count() > 1) {
+        // The tab goes to a new window when the manager makes one; without one it stays.
+        chatui::ChatWindowManager* manager = m_tabs->Manager();
+        chatui::ChatTabSet* window = manager != nullptr ? manager->OpenChatWindow() : nullptr;
+        if (window == nullptr || window == m_tabs.get()) return false;
+        std::unique_ptr<chatui::ChatTabState> moved = m_tabs->RemoveTab(tab);
+        if (moved == nullptr) return false;
+        window->AddTab(std::move(moved), -1);
+        m_paneScroll = 0;
+        RefreshTabStrip();
+        RefreshPane();
+        manager->SaveLayout();
+        return true;
+    }
+    // The window's only tab: the window itself moves where the tab was let go (the dragged
+    // element's place follows the pointer), kept on the screen.
+    UIElementManager* elements = GetUIElementManager();
+    if (elements == nullptr) return false;
+    const IntRect at = dragged->GetRect();
+    const auto screenWidth = static_cast<std::int32_t>(elements->GetScreenWidth());
+    const auto screenHeight = static_cast<std::int32_t>(elements->GetScreenHeight());
+    const std::int32_t x = std::clamp(at.left, 0, std::max(screenWidth - GetWidth(), 0));
+    const std::int32_t y = std::clamp(at.top, 0, std::max(screenHeight - GetHeight(), 0));
+    SetPosition(x, y);
+    if (chatui::ChatWindowManager* manager = m_tabs->Manager()) manager->SaveLayout();
+    return true;
+}
+
 int ChatWindow::HandleMessage(UIMessage& message)
 {
+    // A tab element's drag ends on a strip: on this window's strip it moves the tab here; a
+    // drag this strip started that landed on no strip tears the tab off.
+    if (message.type == uimsg::kDrop && m_tabStrip != nullptr && message.target == m_tabStrip && message.param1 != 0) {
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        const bool landedHere = ChatWindowOf(record->target) == this;
+        ChatWindow* from = ChatWindowOf(record->source);
+        if (landedHere && from != nullptr)
+            DropTabOnStrip(record->proxy, *from, record->target);
+        else if (!landedHere && record->source == m_tabStrip && !record->accepted)
+            TearOffTab(record->proxy);
+        return kUIHandledStop;
+    }
     // An element dropped on the primary window's input line puts its link there.
     if (message.type == uimsg::kDrop && message.target == m_inputLine && m_inputLine != nullptr && IsPrimary() &&
         message.param1 != 0) {

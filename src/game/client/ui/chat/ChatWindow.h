@@ -100,6 +100,10 @@ public:
     bool InsertDroppedLink(chatui::ChatLinkWorld& world, const UIElement* dragged);
     // The world links are made in (the game's; tests set their own).
     void SetLinkWorld(chatui::ChatLinkWorld* world) { m_linkWorld = world; }
+    // A tab element dragged onto this window's strip (from this or another chat window), or one
+    // dropped nowhere (torn off the window it came from); false when no tab was moved.
+    bool DropTabOnStrip(UIElement* dragged, ChatWindow& from, UIElement* itemUnderPointer);
+    bool TearOffTab(UIElement* dragged);
     // Appends the text unless the input line's length limit refuses it.
     bool AppendToInput(const StringInfo& text);
     // The active tab's pane shows; the strip names the tabs.

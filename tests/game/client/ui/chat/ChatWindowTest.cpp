@@ -640,4 +640,51 @@ TEST_F(ChatWindowElement, anElementDroppedOnTheInputLineOrALinkRequestPutsItsObj
     EXPECT_FALSE(router->RequestLink({0x0500000000000077ull, 0, 0})) << "a kind-5 id without item data";
 }
 
+// A manager that makes one new window for a torn-off tab.
+class TearOffManager final : public chatui::CountingChatWindowManager {
+public:
+    TearOffManager() : CountingChatWindowManager(8) {}
+    chatui::ChatTabSet* OpenChatWindow() override { return window; }
+    chatui::ChatTabSet* window = nullptr;
+};
+
+TEST_F(ChatWindowElement, aTabDraggedOntoAnotherWindowsStripMovesThereAndOneDroppedNowhereTearsOff)
+{
+    auto owned = std::make_unique<TearOffManager>();
+    TearOffManager* manager = owned.get();
+    chatui::ChatWindowManager::Install(std::move(owned));
+    ChatWindow* primary = BuildWindow(true, ChatTabStrip::kClassId);
+    ChatWindow* side = BuildWindow(false, ChatTabStrip::kClassId);
+    ASSERT_TRUE(primary != nullptr && side != nullptr);
+    chatui::ChatTabSet& from = *primary->GetTabs();
+    chatui::ChatTabSet& to = *side->GetTabs();
+    while (from.Count() < 2) ASSERT_NE(from.CreateTab(StringInfo(), 0x10), nullptr);
+    ASSERT_NE(to.CreateTab(StringInfo(), 0x10), nullptr);
+    chatui::ChatTabState* moving = from.TabAt(1);
+    UIElement* dragged = kit.World().Build(uitest::MakeDesc(0x7B0, 16, 0, 0, 60, 16));
+    ASSERT_NE(dragged, nullptr);
+    const auto drop = [&](ChatWindow* hearing, std::int32_t index, UIElement* source, UIElement* target) {
+        ASSERT_TRUE(dragged->SetIntProperty(ChatTabStrip::kTabIndex, index));
+        UIDropRecord record{dragged, source, target, false};
+        UIMessage message;
+        message.type = uimsg::kDrop;
+        message.target = hearing->GetTabStrip();
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        hearing->HandleMessage(message);
+    };
+    drop(side, 1, primary->GetTabStrip(), side->GetTabStrip());
+    ASSERT_EQ(to.Count(), 2u);
+    EXPECT_EQ(to.TabAt(1), moving) << "appended";
+    EXPECT_EQ(from.Count(), 1u);
+    // Torn off with no new window to take it, the tab stays.
+    drop(side, 0, side->GetTabStrip(), nullptr);
+    EXPECT_EQ(to.Count(), 2u);
+    // With one, it moves there.
+    chatui::ChatTabSet made(false);
+    manager->window = &made;
+    drop(side, 0, side->GetTabStrip(), nullptr);
+    EXPECT_EQ(to.Count(), 1u);
+    EXPECT_EQ(made.Count(), 1u);
+}
+
 } // namespace chat_window_test
