@@ -20,6 +20,7 @@
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/chat/TellConversationList.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "support/gameui/GameUITestKit.h"
@@ -685,6 +686,62 @@ TEST_F(ChatWindowElement, aTabDraggedOntoAnotherWindowsStripMovesThereAndOneDrop
     drop(side, 0, side->GetTabStrip(), nullptr);
     EXPECT_EQ(to.Count(), 1u);
     EXPECT_EQ(made.Count(), 1u);
+}
+
+TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtonsSelectAndClose)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        for (PropertyID id : {TellConversationList::kListElement, TellConversationList::kPageContainer})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+    auto owned = std::make_unique<chatui::CountingChatWindowManager>(4);
+    chatui::ChatWindowManager::Install(std::move(owned));
+    constexpr UIElementID kHolder = 0x7C1, kListBox = 0x7C2, kPageBox = 0x7C3;
+    ElementDesc desc = uitest::MakeDesc(0x7C0, TellConversationList::kClassId, 0, 0, 200, 200);
+    PropertyValue listId(TellConversationList::kListElement);
+    listId.SetEnum(kHolder);
+    desc.properties.Set(listId);
+    PropertyValue pageId(TellConversationList::kPageContainer);
+    pageId.SetEnum(kPageBox);
+    desc.properties.Set(pageId);
+    ElementDesc holder = uitest::MakeDesc(kHolder, 14, 0, 0, 80, 200);
+    holder.AddChild(uitest::MakeDesc(kListBox, 7, 0, 0, 80, 200));
+    desc.AddChild(holder);
+    desc.AddChild(uitest::MakeDesc(kPageBox, 14, 80, 0, 120, 200));
+    auto* list = dynamic_cast<TellConversationList*>(kit.World().Build(desc));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetList(), nullptr);
+    ASSERT_NE(list->GetPageContainer(), nullptr);
+
+    chatui::TellConversations conversations(u"General");
+    conversations.AddConversation(u"Ash", 11, false, false);
+    conversations.AddConversation(u"Bren", 12, false, false);
+    UIElementID next = 0x7D0;
+    list->SetConversations(&conversations, [&](const chatui::TellConversation&) {
+        ElementDesc entry = uitest::MakeDesc(next++, TellConversationEntry::kClassId, 0, 0, 80, 16);
+        entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
+        entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
+        return kit.World().Build(entry);
+    });
+    ASSERT_EQ(list->GetList()->GetItemCount(), 3);
+    const auto entryAt = [&](std::int32_t i) { return dynamic_cast<TellConversationEntry*>(list->GetList()->GetItem(i)); };
+    ASSERT_NE(entryAt(2), nullptr);
+    EXPECT_EQ(entryAt(2)->GetConversation()->partnerName, u"Bren");
+    const auto press = [&](TellConversationEntry* entry, UIElementID button) {
+        UIMessage message;
+        message.type = TellConversationEntry::kMsgChildPressed;
+        message.target = entry->FindDescendant(button);
+        ASSERT_NE(message.target, nullptr);
+        entry->HandleMessage(message);
+    };
+    press(entryAt(2), TellConversationEntry::kSelectButton);
+    EXPECT_EQ(conversations.Selected(), conversations.FindByName(u"Bren"));
+    EXPECT_EQ(list->GetList()->GetCurrentItem(), entryAt(2));
+    press(entryAt(2), TellConversationEntry::kCloseButton);
+    EXPECT_EQ(conversations.Count(), 2u);
+    EXPECT_EQ(list->GetList()->GetItemCount(), 2) << "the closed conversation's entry is gone";
+    EXPECT_EQ(conversations.Selected(), conversations.ConversationAt(0)) << "the first remaining one is selected";
+    list->SetConversations(nullptr, nullptr);
+    EXPECT_EQ(list->GetList()->GetItemCount(), 0);
 }
 
 } // namespace chat_window_test
