@@ -352,6 +352,9 @@ bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
         chatui::TellsTabMenuState tells;
         tells.canAddConversation = tab->conversations->CanAddConversation();
         tab->conversations->CollectPartnerNames(tells.conversations);
+        for (std::size_t i = 0; i < tab->conversations->Count(); ++i)
+            tells.logging.push_back(tab->conversations->ConversationAt(i)->IsLogging());
+        tells.tellNames = m_tellNames;
         m_tabMenuChannels.clear();
         items = chatui::BuildTellsTabMenu(tells);
     } else {
@@ -376,6 +379,13 @@ bool ChatWindow::ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t co
         SelectTab(tab);
         conversations->SelectByIndex(data, true);
         return true;
+    case chatui::kTellsOpenNameCommand:
+        if (data >= m_tellNames.size()) return false;
+        SelectTab(tab);
+        return conversations->OpenConversation(0, m_tellNames[data], true);
+    case chatui::kTabStartLogCommand: return m_tabs->StartConversationLog(tab, data, static_cast<std::int32_t>(GetTime32()));
+    case chatui::kTabStopLogCommand: return m_tabs->StopConversationLog(tab, data);
+    case chatui::kTabSaveLogCommand: return m_tabs->SaveConversationLog(tab, static_cast<std::int32_t>(GetTime32()));
     case chatui::kTellsCloseCommand: {
         if (WorldEntity* player = GetLocalPlayerEntity()) {
             PropertyValue option(kTellsTabOption);

@@ -133,6 +133,7 @@ public:
     // name is used. 0 when it was done.
     int ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t data);
     const std::vector<chatui::ChatChannelMask>& GetTabMenuChannels() const { return m_tabMenuChannels; }
+    void SetTellNames(std::vector<std::u16string> names) { m_tellNames = std::move(names); }
 
     UIElement_Text* GetInputLine() const { return m_inputLine; }
     UIElement_Text* GetPaneText() const { return m_paneText; }
@@ -177,6 +178,8 @@ private:
     int m_routerListener = 0;
     int m_tellListener = 0;
     int m_linkListener = 0;
+    // The player's tell-name list the tells tab's menu offers (no query fills it yet).
+    std::vector<std::u16string> m_tellNames;
     chatui::ChatLinkWorld* m_linkWorld = nullptr;
     bool m_registered = false;
     bool m_announced = false;

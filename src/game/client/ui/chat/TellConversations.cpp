@@ -170,6 +170,7 @@ void TellConversations::SetPartner(TellConversation& entry, const std::u16string
 void TellConversations::AddLine(TellConversation& entry, const std::u16string& line)
 {
     entry.pane.AddMessage(kTellChannel, line);
+    if (entry.IsLogging()) entry.log->WriteLogLine(line);
     if (&entry != m_selected) entry.highlighted = true;
 }
 

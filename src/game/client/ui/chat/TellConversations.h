@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/client/ui/chat/ChatPaneLines.h"
+#include "game/client/ui/chat/ChatPaneLog.h"
 
 namespace chatui {
 
@@ -28,6 +29,9 @@ struct TellConversation {
     ChatPaneLines pane;
     bool highlighted = false;
     bool closeHidden = false;
+    // While it logs, every line the conversation shows goes to its file too.
+    std::unique_ptr<ChatPaneLog> log;
+    bool IsLogging() const { return log != nullptr && log->IsLogging(); }
 };
 
 // The lines a conversation shows: a tell (its sender and text) and a status line; and who the
