@@ -471,6 +471,30 @@ int LitInputRowPixels(const std::string& display, const testsupport::XWindowInfo
     return lit;
 }
 
+// Which pixels of the chat pane show text, read from the window's own pixels; empty when they
+// cannot be read.
+std::vector<bool> PaneTextPixels(const std::string& display, const testsupport::XWindowInfo& window)
+{
+    std::vector<std::uint8_t> bgr;
+    if (!testsupport::ReadWindowPixels(display, window, bgr)) return {};
+    using C = testworld::ChatWindowPlace;
+    std::vector<bool> text;
+    for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < window.height; ++y)
+        for (int x = C::kX; x < C::kX + C::kWidth && x < window.width; ++x) {
+            const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * window.width + x) * 3];
+            text.push_back(std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhiteText);
+        }
+    return text;
+}
+
+int ChangedPixels(const std::vector<bool>& before, const std::vector<bool>& after)
+{
+    int changed = 0;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        changed += before[i] != after[i] ? 1 : 0;
+    return changed;
+}
+
 // Enter opens the chat input line, the player types a line and Enter sends it: the typed
 // characters reach the line as the characters typed (they once all arrived as code 0, which a
 // text line drops), so the line shows them, and Enter hands the line to the chat's send path,
@@ -485,6 +509,9 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     std::this_thread::sleep_for(300ms);
+    // The pane with the welcome line only: the server's answer must change it.
+    const std::vector<bool> paneFirst = PaneTextPixels(m_display, m_window);
+    ASSERT_FALSE(paneFirst.empty()) << "the window's pixels could not be read";
     const int empty = LitInputRowPixels(m_display, m_window);
     ASSERT_GE(empty, 0) << "the window's pixels could not be read";
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, kTyped));
@@ -511,6 +538,15 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     // The line reached the chat server on its channel, and the server's answer on the channel
     // shows in the chat pane as the player's line.
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Tester: ") + kTyped)) << Everything();
+    // The answer is the pane's second line, and the pane shows it (it once kept showing only its
+    // first line); a loaded machine may draw it some frames later.
+    int paneChanged = ChangedPixels(paneFirst, PaneTextPixels(m_display, m_window));
+    for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+         paneChanged < kTypedLinePixels && std::chrono::steady_clock::now() < end;
+         paneChanged = ChangedPixels(paneFirst, PaneTextPixels(m_display, m_window)))
+        std::this_thread::sleep_for(200ms);
+    std::printf("The chat pane's second line changed %d of its pixels\n", paneChanged);
+    EXPECT_GE(paneChanged, kTypedLinePixels) << "the chat pane does not show its second line";
     // The scripts' other commands send the listings of the world's named places and segments
     // (the places table and the segment table of the data set) the same way.
     const auto occurrences = [&](const std::string& text) {

@@ -169,6 +169,17 @@ void DeliverToChatWindows(const RefWString& senderName, const RefWString& text)
     router->Deliver(chatui::RoutedChatLine{chatui::kDefaultSendChannel, std::move(line)});
 }
 
+// A private line reaches the chat windows' tells: a received one from its sender, a sent one
+// to its addressee.
+void DeliverTellToChatWindows(std::uint64_t partnerId, const RefWString& partner, const RefWString& text,
+                              bool incoming)
+{
+    chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
+    if (router == nullptr) return;
+    router->DeliverTell(chatui::RoutedTell{partnerId, std::u16string(partner.CStr(), partner.Length()),
+                                           std::u16string(text.CStr(), text.Length()), incoming});
+}
+
 } // namespace
 
 void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& target, std::u16string_view wide,
@@ -181,7 +192,12 @@ void GameChatBridge::OnTypedText(std::uint32_t type, const GameChatTarget& targe
     if (!TextOfType(type, wide, utf8, text)) return;
     switch (target.kind) {
     case GameChatTarget::None: ShowNotice(text); break;
-    case GameChatTarget::Named: Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)}); break;
+    case GameChatTarget::Named:
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge: tell from %s\n",
+                         chatui::ChatLogLineText(senderName.GetView()).c_str());
+        Handle(48, {numbers, LiteralOf(senderName), LiteralOf(text)});
+        DeliverTellToChatWindows(0, senderName, text, true);
+        break;
     case GameChatTarget::Channel:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge: chat line on channel %u from %s: %s\n",
                          static_cast<unsigned>(target.channel), chatui::ChatLogLineText(senderName.GetView()).c_str(),
@@ -217,10 +233,19 @@ void GameChatBridge::OnRoutedText(std::uint32_t type, const Party& sender, const
         Run(player, 0x004A,
             {sender.id, LiteralOf(sender.name), target.id, LiteralOf(target.name), channel.channel,
              LiteralOf(channel.name), LiteralOf(text)});
-    else
+    else {
         Run(player, 0x0042,
             {sender.id, LiteralOf(sender.name), target.id, LiteralOf(target.name), target.id, LiteralOf(target.name),
              LiteralOf(text)});
+        // The local player's own line is a sent tell to its target; any other a received one.
+        InstanceID own = kInvalidEntityInstanceID;
+        GetLocalPlayerID(own);
+        const bool sent = sender.id != kInvalidEntityInstanceID && sender.id == own;
+        if (sent)
+            DeliverTellToChatWindows(target.id, target.name, text, false);
+        else
+            DeliverTellToChatWindows(sender.id, sender.name, text, true);
+    }
 }
 
 void GameChatBridge::OnStatus(std::uint32_t value, const GameChatTarget& target, std::int32_t outcome)

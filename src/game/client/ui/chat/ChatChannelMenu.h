@@ -27,6 +27,8 @@ struct ChatMenuItem {
     std::u16string label;
     // A submenu's caption token (table 0x1000004D) when it has no label.
     std::uint32_t captionToken = 0;
+    // The caption's partner name (its variable 0x7A87E6E), when it names one.
+    std::u16string captionName;
     std::uint32_t command = 0;
     std::uint32_t data = 0;
     bool enabled = true;

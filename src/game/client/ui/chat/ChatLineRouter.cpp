@@ -59,9 +59,40 @@ int ChatLineRouter::AddListener(LineListener listener)
     return id;
 }
 
+int ChatLineRouter::AddTellListener(TellListener listener)
+{
+    const int id = m_nextId++;
+    m_tellListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+int ChatLineRouter::AddLinkListener(LinkListener listener)
+{
+    const int id = m_nextId++;
+    m_linkListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+bool ChatLineRouter::RequestLink(const RoutedLinkRequest& request)
+{
+    const auto listeners = m_linkListeners;
+    for (const auto& [id, listener] : listeners)
+        if (listener(request)) return true;
+    return false;
+}
+
 void ChatLineRouter::RemoveListener(int id)
 {
+    std::erase_if(m_linkListeners, [id](const auto& entry) { return entry.first == id; });
     std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(m_tellListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void ChatLineRouter::DeliverTell(const RoutedTell& tell)
+{
+    const auto listeners = m_tellListeners;
+    for (const auto& [id, listener] : listeners)
+        listener(tell);
 }
 
 void ChatLineRouter::Deliver(const RoutedChatLine& line)

@@ -24,9 +24,28 @@ struct RoutedChatLine {
     std::u16string text;
 };
 
+// A tell: its partner (the sender of a received one, the addressee of a sent one), its text,
+// and whether it was received.
+struct RoutedTell {
+    std::uint64_t partnerId = 0;
+    std::u16string partnerName;
+    std::u16string text;
+    bool incoming = true;
+};
+
+// A request for a link in the chat input: the object's id, its description or item data id
+// and the name kind (0: the object's default).
+struct RoutedLinkRequest {
+    std::uint64_t id = 0;
+    std::uint32_t dataId = 0;
+    std::uint32_t kind = 0;
+};
+
 class ChatLineRouter {
 public:
     using LineListener = std::function<void(const RoutedChatLine&)>;
+    using TellListener = std::function<void(const RoutedTell&)>;
+    using LinkListener = std::function<bool(const RoutedLinkRequest&)>;
 
     virtual ~ChatLineRouter() = default;
 
@@ -36,12 +55,17 @@ public:
     virtual bool GetPreviousSentLine(std::u16string& out) = 0;
     virtual bool GetNextSentLine(std::u16string& out) = 0;
 
-    // Windows listen for lines to show; the id is for RemoveListener.
+    // Windows listen for lines to show and for tells; the id is for RemoveListener.
     int AddListener(LineListener listener);
+    int AddTellListener(TellListener listener);
+    int AddLinkListener(LinkListener listener);
     void RemoveListener(int id);
-    // Hands a line to every listener.
+    // Hands a line (a tell) to every line (tell) listener.
     void Deliver(const RoutedChatLine& line);
-    std::size_t ListenerCount() const { return m_listeners.size(); }
+    void DeliverTell(const RoutedTell& tell);
+    // Offers the request to the link listeners until one takes it; whether one did.
+    bool RequestLink(const RoutedLinkRequest& request);
+    std::size_t ListenerCount() const { return m_listeners.size() + m_tellListeners.size() + m_linkListeners.size(); }
 
     // --- The process's router ----------------------------------------------------------
     // Installs a router (replacing any); null removes it.
@@ -51,6 +75,8 @@ public:
 
 private:
     std::vector<std::pair<int, LineListener>> m_listeners;
+    std::vector<std::pair<int, TellListener>> m_tellListeners;
+    std::vector<std::pair<int, LinkListener>> m_linkListeners;
     int m_nextId = 1;
 };
 

@@ -1,6 +1,9 @@
 #include "game/client/ui/chat/ChatLinks.h"
 
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/text/DisplayTexts.h"
 
@@ -56,6 +59,33 @@ bool DroppedLinkText(ChatLinkWorld& world, std::uint64_t id, std::uint32_t itemD
     if (!IsLinkableEntityId(id)) return false;
     if (world.IsLiveEntity(id)) return EntityLinkText(world, id, 0, out);
     return ItemLinkText(world, id, itemDataId, PropertyValue(), 0, out);
+}
+
+namespace {
+
+class GameLinkWorld final : public ChatLinkWorld {
+public:
+    bool IsLiveEntity(std::uint64_t id) override { return GetLiveEntityByInstanceID(id) != nullptr; }
+    std::uint32_t EntityDescription(std::uint64_t id) override
+    {
+        WorldEntity* entity = GetLiveEntityByInstanceID(id);
+        return entity != nullptr ? static_cast<std::uint32_t>(entity->GetDataID()) : kNoData;
+    }
+    std::uint32_t DefaultNameKind(std::uint64_t) override { return 0; }
+    bool EntityName(std::uint64_t id, std::uint32_t, StringInfo& out) override
+    {
+        WorldEntity* entity = GetLiveEntityByInstanceID(id);
+        return entity != nullptr && InqEntityNameProperty(entity, out) && !out.IsEmpty();
+    }
+    bool DataName(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+};
+
+} // namespace
+
+ChatLinkWorld& ProgramChatLinkWorld()
+{
+    static GameLinkWorld world;
+    return world;
 }
 
 bool FitsChatInput(std::size_t current, std::size_t added, std::size_t limit)

@@ -1,6 +1,7 @@
 #include "game/client/ui/chat/ChatTabMenu.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -9,6 +10,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 #include "game/client/ui/chat/ChatWideText.h"
+#include "game/client/ui/chat/TellConversations.h"
 
 namespace chatui {
 
@@ -57,6 +59,7 @@ void Convert(const ChatMenuItem& from, ContextMenuItem& to)
         to.label.SetRawLiteral(ToRefText(from.label));
     else
         to.label.SetTokenAndTable(from.captionToken, kChatTabTexts);
+    if (!from.captionName.empty()) to.label.SetStringVariable(kPartnerNameVariable, ToRefText(from.captionName));
     to.commandId = from.command;
     to.data = from.data;
     to.enabled = from.enabled ? 1 : 0;
@@ -108,7 +111,40 @@ std::vector<ChatMenuItem> BuildTellsTabMenu(const TellsTabMenuState& state)
         }
         menu.push_back(std::move(list));
     }
+    // The player's tell names, each enabled while no conversation has it.
+    if (!state.tellNames.empty()) {
+        ChatMenuItem names;
+        names.captionToken = kTellsNamesToken;
+        for (std::size_t i = 0; i < state.tellNames.size(); ++i) {
+            ChatMenuItem item;
+            item.label = state.tellNames[i];
+            item.command = kTellsOpenNameCommand;
+            item.data = static_cast<std::uint32_t>(i);
+            item.enabled = std::none_of(state.conversations.begin(), state.conversations.end(),
+                                        [&](const std::u16string& partner) { return ChatNamesEqualNoCase(partner, state.tellNames[i]); });
+            names.submenu.push_back(std::move(item));
+        }
+        menu.push_back(std::move(names));
+    }
     menu.push_back(Item(kTellsCloseToken, kTellsCloseCommand, true));
+    // Each conversation's log: start and stop it, then save the selected one's.
+    if (!state.conversations.empty()) {
+        ChatMenuItem log;
+        log.captionToken = kTabLogToken;
+        for (std::size_t i = 0; i < state.conversations.size(); ++i) {
+            const bool logging = i < state.logging.size() && state.logging[i];
+            for (const auto& [token, command, enabled] :
+                 {std::tuple{kTellsStartLogToken, kTabStartLogCommand, !logging},
+                  std::tuple{kTellsStopLogToken, kTabStopLogCommand, logging}}) {
+                ChatMenuItem item = Item(token, command, enabled);
+                item.captionName = state.conversations[i];
+                item.data = static_cast<std::uint32_t>(i);
+                log.submenu.push_back(std::move(item));
+            }
+        }
+        log.submenu.push_back(Item(kTabSaveLogToken, kTabSaveLogCommand, true));
+        menu.push_back(std::move(log));
+    }
     return menu;
 }
 

@@ -51,11 +51,21 @@ inline constexpr std::uint32_t kTellsNewTellToken = 0x780711E;
 inline constexpr std::uint32_t kTellsConversationsToken = 0xD2C5C6E;
 inline constexpr std::uint32_t kTellsCloseToken = 0xE6C6E0D;
 inline constexpr std::uint32_t kNewTellDialogTitleToken = 0xD3D2E04;
+// The player's tell names (opening a conversation with one), and each conversation's log items,
+// whose captions name the partner.
+inline constexpr std::uint32_t kTellsOpenNameCommand = 0x10000047;
+inline constexpr std::uint32_t kTellsNamesToken = 0x389E923;
+inline constexpr std::uint32_t kTellsStartLogToken = 0xAEF6D17, kTellsStopLogToken = 0x4B040B7;
+inline constexpr std::uint32_t kPartnerNameVariable = 0x7A87E6E;
 
 struct TellsTabMenuState {
     bool canAddConversation = false;
     // The partners' names, in list order (the general conversation first).
     std::vector<std::u16string> conversations;
+    // Whether each conversation's pane logs, in the same order.
+    std::vector<bool> logging;
+    // The player's tell-name list, in its order.
+    std::vector<std::u16string> tellNames;
 };
 std::vector<ChatMenuItem> BuildTellsTabMenu(const TellsTabMenuState& state);
 

@@ -288,6 +288,51 @@ bool ChatTabSet::SaveTabLog(ChatTabState* tab, std::int32_t now)
     return true;
 }
 
+namespace {
+
+TellConversation* ConversationOf(ChatTabState* tab, std::size_t index)
+{
+    return tab != nullptr && tab->tells && tab->conversations != nullptr ? tab->conversations->ConversationAt(index)
+                                                                         : nullptr;
+}
+
+ChatPaneLog::Notice ConversationNotice(TellConversation* entry)
+{
+    return [entry](ChatChannelMask channel, const std::u16string& text) { entry->pane.AddMessage(channel, text); };
+}
+
+} // namespace
+
+bool ChatTabSet::StartConversationLog(ChatTabState* tab, std::size_t index, std::int32_t now)
+{
+    TellConversation* entry = IndexOf(tab) >= 0 ? ConversationOf(tab, index) : nullptr;
+    if (entry == nullptr) return false;
+    if (entry->log == nullptr) entry->log = std::make_unique<ChatPaneLog>(m_logFolder, m_logTexts);
+    entry->log->StartLogging(entry->partnerName, now, ConversationNotice(entry));
+    return entry->log->IsLogging();
+}
+
+bool ChatTabSet::StopConversationLog(ChatTabState* tab, std::size_t index)
+{
+    TellConversation* entry = IndexOf(tab) >= 0 ? ConversationOf(tab, index) : nullptr;
+    if (entry == nullptr || !entry->IsLogging()) return false;
+    entry->log->StopLogging(entry->partnerName, ConversationNotice(entry));
+    return true;
+}
+
+bool ChatTabSet::SaveConversationLog(ChatTabState* tab, std::int32_t now)
+{
+    TellConversation* entry = IndexOf(tab) >= 0 && tab->tells && tab->conversations != nullptr
+                                  ? tab->conversations->Selected()
+                                  : nullptr;
+    if (entry == nullptr) return false;
+    if (entry->log == nullptr) entry->log = std::make_unique<ChatPaneLog>(m_logFolder, m_logTexts);
+    std::vector<std::u16string> lines;
+    for (const ChatPaneLine& line : entry->pane.Lines()) lines.push_back(line.text);
+    entry->log->SaveToFile(entry->partnerName, lines, now, ConversationNotice(entry));
+    return true;
+}
+
 ChatTabStripFit FitChatTabStrip(const std::vector<int>& tabWidths, int available, int hiddenStart, int minWidth)
 {
     int shown = 0, shownWidth = 0, hiddenWidth = hiddenStart;

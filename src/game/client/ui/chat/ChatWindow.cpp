@@ -84,8 +84,11 @@ ChatWindow::~ChatWindow()
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
             manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
-    if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get(); router != nullptr && m_routerListener != 0)
-        router->RemoveListener(m_routerListener);
+    if (chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get()) {
+        if (m_routerListener != 0) router->RemoveListener(m_routerListener);
+        if (m_tellListener != 0) router->RemoveListener(m_tellListener);
+        if (m_linkListener != 0) router->RemoveListener(m_linkListener);
+    }
 }
 
 bool ChatWindow::IsPrimary() const
@@ -134,6 +137,32 @@ void ChatWindow::ListenToRouter()
     if (router == nullptr || m_routerListener != 0) return;
     m_routerListener =
         router->AddListener([this](const chatui::RoutedChatLine& line) { ShowLine(line.channel, line.text); });
+    m_tellListener = router->AddTellListener([this](const chatui::RoutedTell& tell) { ShowTell(tell); });
+    // Only the primary window takes link requests (OnLinkRequest refuses them elsewhere).
+    m_linkListener = router->AddLinkListener([this](const chatui::RoutedLinkRequest& request) {
+        const bool taken = OnLinkRequest(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(),
+                                         request.id, request.dataId, PropertyValue(), request.kind);
+        if (taken) LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: a requested link joined the input line\n");
+        return taken;
+    });
+}
+
+void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
+{
+    chatui::ChatTabSet& tabs = Tabs();
+    for (std::size_t i = 0; i < tabs.Count(); ++i) {
+        chatui::ChatTabState* tab = tabs.TabAt(i);
+        if (tab == nullptr || !tab->tells || tab->conversations == nullptr) continue;
+        bool autoCreate = false;
+        if (WorldEntity* player = GetLocalPlayerEntity())
+            EntityProperties::InqBoolWithClassFallback(player, kAutoCreateTellOption, autoCreate);
+        tab->conversations->RouteTell(tell.partnerId, tell.partnerName, tell.text, tell.incoming, autoCreate);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ChatWindow: %s tell %s %s, %zu conversations\n", tell.incoming ? "a received" : "a sent",
+                         tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
+                         tab->conversations->Count());
+    }
+    if (tell.incoming) ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
 }
 
 void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
@@ -323,6 +352,9 @@ bool ChatWindow::OpenTabMenu(chatui::ChatTabState* tab)
         chatui::TellsTabMenuState tells;
         tells.canAddConversation = tab->conversations->CanAddConversation();
         tab->conversations->CollectPartnerNames(tells.conversations);
+        for (std::size_t i = 0; i < tab->conversations->Count(); ++i)
+            tells.logging.push_back(tab->conversations->ConversationAt(i)->IsLogging());
+        tells.tellNames = m_tellNames;
         m_tabMenuChannels.clear();
         items = chatui::BuildTellsTabMenu(tells);
     } else {
@@ -347,6 +379,13 @@ bool ChatWindow::ExecuteTellsCommand(chatui::ChatTabState* tab, std::uint32_t co
         SelectTab(tab);
         conversations->SelectByIndex(data, true);
         return true;
+    case chatui::kTellsOpenNameCommand:
+        if (data >= m_tellNames.size()) return false;
+        SelectTab(tab);
+        return conversations->OpenConversation(0, m_tellNames[data], true);
+    case chatui::kTabStartLogCommand: return m_tabs->StartConversationLog(tab, data, static_cast<std::int32_t>(GetTime32()));
+    case chatui::kTabStopLogCommand: return m_tabs->StopConversationLog(tab, data);
+    case chatui::kTabSaveLogCommand: return m_tabs->SaveConversationLog(tab, static_cast<std::int32_t>(GetTime32()));
     case chatui::kTellsCloseCommand: {
         if (WorldEntity* player = GetLocalPlayerEntity()) {
             PropertyValue option(kTellsTabOption);
@@ -518,8 +557,115 @@ int ChatWindow::ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t d
     return InvokeEntityScript_012A_0003(player, ToRefText(names[data]), RefWString()) ? 0 : 1;
 }
 
+bool ChatWindow::InsertDroppedLink(chatui::ChatLinkWorld& world, const UIElement* dragged)
+{
+    if (dragged == nullptr || m_inputLine == nullptr) return false;
+    std::uint64_t id = 0;
+    if (!dragged->GetInstanceIDProperty(kDraggedInstanceID, id)) id = 0;
+    std::uint32_t itemData = 0;
+    PropertyValue record;
+    if (dragged->GetProperty(kDraggedItemRecord, record))
+        if (PropertyCollection* fields = record.GetSubCollection()) {
+            PropertyValue data;
+            if (fields->Get(kDraggedItemDataID, data) && !data.GetUInt(itemData)) itemData = 0;
+        }
+    StringInfo link;
+    const bool inserted = chatui::DroppedLinkText(world, id, itemData, link) && AppendToInput(link);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: a dropped element's link %s the input line\n",
+                     inserted ? "joined" : "did not join");
+    return inserted;
+}
+
+namespace {
+
+ChatWindow* ChatWindowOf(UIElement* element)
+{
+    for (; element != nullptr; element = element->GetParent())
+        if (auto* window = dynamic_cast<ChatWindow*>(element)) return window;
+    return nullptr;
+}
+
+} // namespace
+
+bool ChatWindow::DropTabOnStrip(UIElement* dragged, ChatWindow& from, UIElement* itemUnderPointer)
+{
+    if (m_tabStrip == nullptr || dragged == nullptr || from.m_tabs == nullptr) return false;
+    const std::int32_t index = ChatTabStrip::TabIndexOf(dragged);
+    chatui::ChatTabState* tab = index >= 0 ? from.m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
+    if (tab == nullptr) return false;
+    int itemIndex = -1;
+    for (UIElement* item = itemUnderPointer; item != nullptr && item != m_tabStrip; item = item->GetParent())
+        if ((itemIndex = m_tabStrip->IndexOfItem(item)) >= 0) break;
+    if (!Tabs().DropTab(*from.m_tabs, tab, itemIndex, false)) return false;
+    if (&from != this) {
+        from.m_paneScroll = 0;
+        from.RefreshTabStrip();
+        from.RefreshPane();
+    }
+    RefreshTabStrip();
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tab dropped on the strip, the strip holds %zu tabs\n",
+                     m_tabs->Count());
+    return true;
+}
+
+bool ChatWindow::TearOffTab(UIElement* dragged)
+{
+    if (m_tabs == nullptr || dragged == nullptr) return false;
+    const std::int32_t index = ChatTabStrip::TabIndexOf(dragged);
+    chatui::ChatTabState* tab = index >= 0 ? m_tabs->TabAt(static_cast<std::size_t>(index)) : nullptr;
+    if (tab == nullptr) return false;
+    if (m_tabs->Count() > 1) {
+        // The tab goes to a new window when the manager makes one; without one it stays.
+        chatui::ChatWindowManager* manager = m_tabs->Manager();
+        chatui::ChatTabSet* window = manager != nullptr ? manager->OpenChatWindow() : nullptr;
+        if (window == nullptr || window == m_tabs.get()) return false;
+        std::unique_ptr<chatui::ChatTabState> moved = m_tabs->RemoveTab(tab);
+        if (moved == nullptr) return false;
+        window->AddTab(std::move(moved), -1);
+        m_paneScroll = 0;
+        RefreshTabStrip();
+        RefreshPane();
+        manager->SaveLayout();
+        return true;
+    }
+    // The window's only tab: the window itself moves where the tab was let go (the dragged
+    // element's place follows the pointer), kept on the screen.
+    UIElementManager* elements = GetUIElementManager();
+    if (elements == nullptr) return false;
+    const IntRect at = dragged->GetRect();
+    const auto screenWidth = static_cast<std::int32_t>(elements->GetScreenWidth());
+    const auto screenHeight = static_cast<std::int32_t>(elements->GetScreenHeight());
+    const std::int32_t x = std::clamp(at.left, 0, std::max(screenWidth - GetWidth(), 0));
+    const std::int32_t y = std::clamp(at.top, 0, std::max(screenHeight - GetHeight(), 0));
+    SetPosition(x, y);
+    if (chatui::ChatWindowManager* manager = m_tabs->Manager()) manager->SaveLayout();
+    return true;
+}
+
 int ChatWindow::HandleMessage(UIMessage& message)
 {
+    // A tab element's drag ends on a strip: on this window's strip it moves the tab here; a
+    // drag this strip started that landed on no strip tears the tab off.
+    if (message.type == uimsg::kDrop && m_tabStrip != nullptr && message.target == m_tabStrip && message.param1 != 0) {
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        const bool landedHere = ChatWindowOf(record->target) == this;
+        ChatWindow* from = ChatWindowOf(record->source);
+        if (landedHere && from != nullptr)
+            DropTabOnStrip(record->proxy, *from, record->target);
+        else if (!landedHere && record->source == m_tabStrip && !record->accepted)
+            TearOffTab(record->proxy);
+        return kUIHandledStop;
+    }
+    // An element dropped on the primary window's input line puts its link there.
+    if (message.type == uimsg::kDrop && message.target == m_inputLine && m_inputLine != nullptr && IsPrimary() &&
+        message.param1 != 0) {
+        const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
+        if (record->target == m_inputLine) {
+            InsertDroppedLink(m_linkWorld != nullptr ? *m_linkWorld : chatui::ProgramChatLinkWorld(), record->proxy);
+            return kUIHandledStop;
+        }
+    }
     // A tab's context request (the activate action's press on it) opens its menu; the menu's
     // choice comes back to the window.
     if (message.type == uimsg::kActivatePress ||
@@ -729,4 +875,9 @@ void ChatWindow::RefreshPane()
         shown += lines[i].text;
     }
     m_paneText->SetLiteralText(ToRefText(shown));
+    // The view's last line is the newest it shows; a pane shorter than the view's lines stands at
+    // its foot, or a line arriving below its height would never be seen.
+    m_paneText->LayoutLines();
+    m_paneText->SetScrollPosition(m_paneText->GetScrollX(),
+                                  std::max(m_paneText->GetContentHeight() - m_paneText->GetHeight(), 0));
 }

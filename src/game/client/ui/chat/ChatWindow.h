@@ -26,6 +26,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/chat/ChatChannelMenu.h"
 #include "game/client/ui/chat/ChatCommandWords.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatLinks.h"
 #include "game/client/ui/chat/ChatPaneLines.h"
 #include "game/client/ui/chat/ChatSendState.h"
@@ -93,12 +94,27 @@ public:
     // window only); false when nothing was inserted.
     bool OnLinkRequest(chatui::ChatLinkWorld& world, std::uint64_t id, std::uint32_t dataId,
                        const PropertyValue& extra, std::uint32_t kind);
+    // An element dropped on the input line: a link to the object (or item) it stands for.
+    static constexpr PropertyID kDraggedInstanceID = 0x100013BF;
+    static constexpr PropertyID kDraggedItemRecord = 0x10001672, kDraggedItemDataID = 0x10001670;
+    bool InsertDroppedLink(chatui::ChatLinkWorld& world, const UIElement* dragged);
+    // The world links are made in (the game's; tests set their own).
+    void SetLinkWorld(chatui::ChatLinkWorld* world) { m_linkWorld = world; }
+    // A tab element dragged onto this window's strip (from this or another chat window), or one
+    // dropped nowhere (torn off the window it came from); false when no tab was moved.
+    bool DropTabOnStrip(UIElement* dragged, ChatWindow& from, UIElement* itemUnderPointer);
+    bool TearOffTab(UIElement* dragged);
     // Appends the text unless the input line's length limit refuses it.
     bool AppendToInput(const StringInfo& text);
     // The active tab's pane shows; the strip names the tabs.
     bool SelectTab(chatui::ChatTabState* tab);
     // A line for the pane (from the router): shown when it passes the filter.
     void ShowLine(chatui::ChatChannelMask channel, const std::u16string& text);
+    // A tell (from the router): the tells tab's conversation of its partner takes it (made for
+    // the partner with the player's option 0x1000096D), and a received one shows in the panes
+    // whose filter holds the tell channel.
+    void ShowTell(const chatui::RoutedTell& tell);
+    static constexpr PropertyID kAutoCreateTellOption = 0x1000096D;
 
     // The tab's context menu, shown at the pointer; false when nothing was shown.
     bool OpenTabMenu(chatui::ChatTabState* tab);
@@ -117,6 +133,7 @@ public:
     // name is used. 0 when it was done.
     int ExecuteChannelMenuCommand(std::uint32_t command, std::uint32_t data);
     const std::vector<chatui::ChatChannelMask>& GetTabMenuChannels() const { return m_tabMenuChannels; }
+    void SetTellNames(std::vector<std::u16string> names) { m_tellNames = std::move(names); }
 
     UIElement_Text* GetInputLine() const { return m_inputLine; }
     UIElement_Text* GetPaneText() const { return m_paneText; }
@@ -159,6 +176,11 @@ private:
     chatui::ChatPaneLines m_lines;
     std::unordered_map<chatui::ChatChannelMask, std::u16string> m_channelNames;
     int m_routerListener = 0;
+    int m_tellListener = 0;
+    int m_linkListener = 0;
+    // The player's tell-name list the tells tab's menu offers (no query fills it yet).
+    std::vector<std::u16string> m_tellNames;
+    chatui::ChatLinkWorld* m_linkWorld = nullptr;
     bool m_registered = false;
     bool m_announced = false;
     bool m_hearsCommands = false;

@@ -30,6 +30,8 @@ public:
     virtual void SetReplyTarget(std::uint64_t channel, const std::u16string& name) = 0;
     virtual bool CollectNames(std::vector<std::u16string>& names) = 0;
     virtual void FocusPrimaryInput() = 0;
+    // A new, empty chat window for a torn-off tab; null when none can be made.
+    virtual ChatTabSet* OpenChatWindow() { return nullptr; }
 
     // --- The process's manager ---------------------------------------------------------
     static void Install(std::unique_ptr<ChatWindowManager> manager);

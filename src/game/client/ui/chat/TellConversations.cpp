@@ -52,6 +52,18 @@ TellLineTexts StringTableTellLineTexts()
     return texts;
 }
 
+std::u16string TellNoticeLineText(std::uint64_t senderId, const std::u16string& sender, const std::u16string& text)
+{
+    constexpr std::uint32_t kTellNoticeToken = 197790156;
+    StringInfo line;
+    line.SetTokenAndTable(kTellNoticeToken, kTellTexts);
+    line.SetStringVariable(kVarSenderLink, RefWString::FromAnsi(platform::MsFormatToString("0x%016I64X", senderId).c_str()));
+    line.SetStringVariable(RefString("NAME").GetHash(), ToRefText(sender));
+    line.SetStringVariable(kVarMessage, ToRefText(text));
+    std::u16string shown = RenderedText(line);
+    return shown.empty() ? sender + u": " + text : shown;
+}
+
 bool ChatNamesEqualNoCase(const std::u16string& a, const std::u16string& b)
 {
     return a.size() == b.size() &&
@@ -158,6 +170,7 @@ void TellConversations::SetPartner(TellConversation& entry, const std::u16string
 void TellConversations::AddLine(TellConversation& entry, const std::u16string& line)
 {
     entry.pane.AddMessage(kTellChannel, line);
+    if (entry.IsLogging()) entry.log->WriteLogLine(line);
     if (&entry != m_selected) entry.highlighted = true;
 }
 
@@ -165,14 +178,17 @@ void TellConversations::RouteTell(std::uint64_t partnerId, const std::u16string&
                                   bool incoming, bool autoCreate)
 {
     TellConversation* entry = nullptr;
-    if (auto it = m_byPartner.find(partnerId); it != m_byPartner.end()) {
+    // A tell that comes with a name only (id 0) is found by that name: the id would tie every
+    // such partner to the first one's conversation.
+    const bool byId = partnerId != 0;
+    if (auto it = byId ? m_byPartner.find(partnerId) : m_byPartner.end(); it != m_byPartner.end()) {
         entry = it->second;
     } else if ((entry = FindByName(name)) != nullptr) {
-        SetPartner(*entry, name, partnerId);
-        m_byPartner[partnerId] = entry;
+        SetPartner(*entry, name, byId ? partnerId : entry->partnerId);
+        if (byId) m_byPartner[partnerId] = entry;
     } else if (autoCreate) {
         entry = AddConversation(name, partnerId, false, false);
-        m_byPartner[partnerId] = entry;
+        if (byId) m_byPartner[partnerId] = entry;
     } else {
         entry = ConversationAt(0);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/client/ui/chat/ChatPaneLines.h"
+#include "game/client/ui/chat/ChatPaneLog.h"
 
 namespace chatui {
 
@@ -28,6 +29,9 @@ struct TellConversation {
     ChatPaneLines pane;
     bool highlighted = false;
     bool closeHidden = false;
+    // While it logs, every line the conversation shows goes to its file too.
+    std::unique_ptr<ChatPaneLog> log;
+    bool IsLogging() const { return log != nullptr && log->IsLogging(); }
 };
 
 // The lines a conversation shows: a tell (its sender and text) and a status line; and who the
@@ -42,6 +46,9 @@ struct TellLineTexts {
 // the message and the local time; the status line (82245234 for status 25, else 254557154 with
 // the name) with the time.
 TellLineTexts StringTableTellLineTexts();
+// A received tell as a chat pane shows it: token 197790156 with the sender's link, name and the
+// message; "name: message" while the string tables do not render it.
+std::u16string TellNoticeLineText(std::uint64_t senderId, const std::u16string& sender, const std::u16string& text);
 
 class TellConversations {
 public:

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/serialize/Archive.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/chat/info/ChatInfo.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 
 namespace {
 
@@ -193,6 +199,40 @@ TEST_F(GameChatBridgeTest, routedTextGoesToTheChannelOrTheTargetForm)
     EXPECT_EQ(0x01020042u, direct.function);
     EXPECT_EQ(0x22u, std::get<std::uint64_t>(direct.args[4]));
     EXPECT_EQ(RefWString(u"psst"), TextOf(std::get<StringInfo>(direct.args[6])));
+}
+
+class NoSendRouter final : public chatui::ChatLineRouter {
+public:
+    int SendChatLine(const std::u16string&, const std::u16string&, const std::u16string&) override { return 3; }
+    bool GetPreviousSentLine(std::u16string&) override { return false; }
+    bool GetNextSentLine(std::u16string&) override { return false; }
+};
+
+TEST_F(GameChatBridgeTest, privateLinesReachTheChatWindowsAsTellsReceivedOrSentByTheLocalPlayer)
+{
+    auto owned = std::make_unique<NoSendRouter>();
+    std::vector<chatui::RoutedTell> tells;
+    owned->AddTellListener([&](const chatui::RoutedTell& tell) { tells.push_back(tell); });
+    chatui::ChatLineRouter::Install(std::move(owned));
+    SetLocalPlayerID(0x11);
+    const GameChatBridge::Party own{0x11, RefWString(u"Ebb")};
+    const GameChatBridge::Party other{0x22, RefWString(u"Fen")};
+    bridge.OnTypedText(GameChatBridge::kTextPlain, GameChatTarget{GameChatTarget::Named, 0, RefWString(u"Dax")},
+                       u"hello", {}, 0, 0, RefWString(u"Dax"), 0);
+    bridge.OnRoutedText(GameChatBridge::kTextPlain, other, own, GameChatTarget{}, u"psst", {});
+    bridge.OnRoutedText(GameChatBridge::kTextPlain, own, other, GameChatTarget{}, u"back", {});
+    bridge.OnTypedText(GameChatBridge::kTextPlain, GameChatTarget{GameChatTarget::Channel, 1, RefWString()}, u"all",
+                       {}, 0, 0, RefWString(u"Dax"), 0);
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    chatui::ChatLineRouter::Release();
+    ASSERT_EQ(tells.size(), 3u) << "a channel line is no tell";
+    EXPECT_EQ(tells[0].partnerName, u"Dax");
+    EXPECT_EQ(tells[0].text, u"hello");
+    EXPECT_TRUE(tells[0].incoming);
+    EXPECT_EQ(tells[1].partnerId, 0x22u);
+    EXPECT_TRUE(tells[1].incoming);
+    EXPECT_EQ(tells[2].partnerName, u"Fen") << "a sent tell names its addressee";
+    EXPECT_FALSE(tells[2].incoming);
 }
 
 TEST_F(GameChatBridgeTest, membersArriveAsRecordsNamedByTheParticipantAndABadBlobIsLeftOut)

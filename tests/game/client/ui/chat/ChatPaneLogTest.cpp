@@ -5,6 +5,8 @@
 
 #include "core/time/CalendarTime.h"
 #include "game/client/ui/chat/ChatPaneLog.h"
+#include "game/client/ui/chat/ChatTabSet.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
 #include "platform/crt/Utf16.h"
 #include "shell/prefs/UserDataFolder.h"
 #include "support/TempHome.h"
@@ -137,6 +139,27 @@ TEST_F(ChatPaneLogFiles, savingWritesTheLinesToANewFileAndLeavesLoggingAlone)
     failing.StartLogging(u"Main", now, notices.Sink());
     EXPECT_FALSE(failing.IsLogging());
     EXPECT_EQ(notices.seen.back(), std::make_pair(chatui::kLogFailureChannel, std::u16string(u"no file")));
+}
+
+TEST_F(ChatPaneLogFiles, aTellConversationLogsItsLinesUnderItsPartnersName)
+{
+    chatui::CountingChatWindowManager manager(4);
+    chatui::ChatTabSet tabs(true);
+    tabs.SetManager(&manager);
+    tabs.SetLogSetup(Folder(), PlainTexts());
+    chatui::ChatTabState* tells = tabs.AddTellsTab();
+    ASSERT_TRUE(tells != nullptr && tells->conversations != nullptr);
+    tells->conversations->AddConversation(u"Ash", 11, false, true);
+    ASSERT_TRUE(tabs.StartConversationLog(tells, 1, now));
+    EXPECT_FALSE(tabs.StartConversationLog(tells, 5, now)) << "no such conversation";
+    tells->conversations->RouteTell(11, u"Ash", u"hi", true, false);
+    ASSERT_TRUE(tabs.StopConversationLog(tells, 1));
+    EXPECT_FALSE(tabs.StopConversationLog(tells, 1)) << "not logging any more";
+    tells->conversations->RouteTell(11, u"Ash", u"after", true, false);
+    const std::string file = Folder() + "/Ash_" + DateOf(now) + "_1.txt";
+    EXPECT_EQ(m_home.ReadFile(file).value_or(""), "Log of Ash\r\nAsh: hi\r\n");
+    ASSERT_TRUE(tabs.SaveConversationLog(tells, now)) << "the selected conversation";
+    EXPECT_EQ(m_home.ReadFile(Folder() + "/Ash_" + DateOf(now) + "_2.txt").value_or("").rfind("Saved Ash\r\n", 0), 0u);
 }
 
 } // namespace chat_pane_log_test

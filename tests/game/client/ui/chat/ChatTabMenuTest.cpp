@@ -136,13 +136,36 @@ TEST(ChatTabMenus, ofTheTellsTabOfferANewTellItsConversationsAndClosing)
     EXPECT_EQ(menu[1].command, chatui::kTellsCloseCommand);
     state.canAddConversation = true;
     state.conversations = {u"General", u"Ash"};
+    state.logging = {false, true};
     menu = chatui::BuildTellsTabMenu(state);
-    ASSERT_EQ(menu.size(), 3u);
+    ASSERT_EQ(menu.size(), 4u) << "new tell, conversations, close, log";
     EXPECT_TRUE(menu[0].enabled);
     ASSERT_EQ(menu[1].submenu.size(), 2u);
     EXPECT_EQ(menu[1].submenu[1].label, u"Ash");
     EXPECT_EQ(menu[1].submenu[1].command, chatui::kTellsSelectCommand);
     EXPECT_EQ(menu[1].submenu[1].data, 1u);
+    EXPECT_EQ(menu[2].command, chatui::kTellsCloseCommand);
+    // The log: start and stop for each conversation, named by its partner, then save.
+    const ChatMenuItem& log = menu[3];
+    EXPECT_EQ(log.captionToken, chatui::kTabLogToken);
+    ASSERT_EQ(log.submenu.size(), 5u);
+    EXPECT_EQ(log.submenu[2].captionToken, chatui::kTellsStartLogToken);
+    EXPECT_EQ(log.submenu[2].captionName, u"Ash");
+    EXPECT_EQ(log.submenu[2].data, 1u);
+    EXPECT_FALSE(log.submenu[2].enabled) << "Ash's pane logs already";
+    EXPECT_TRUE(log.submenu[3].enabled);
+    EXPECT_TRUE(log.submenu[0].enabled);
+    EXPECT_EQ(log.submenu[4].command, chatui::kTabSaveLogCommand);
+    // The player's tell names: one with a conversation is not offered again.
+    state.tellNames = {u"ash", u"Bren"};
+    menu = chatui::BuildTellsTabMenu(state);
+    ASSERT_EQ(menu.size(), 5u);
+    ASSERT_EQ(menu[2].captionToken, chatui::kTellsNamesToken);
+    ASSERT_EQ(menu[2].submenu.size(), 2u);
+    EXPECT_FALSE(menu[2].submenu[0].enabled);
+    EXPECT_TRUE(menu[2].submenu[1].enabled);
+    EXPECT_EQ(menu[2].submenu[1].command, chatui::kTellsOpenNameCommand);
+    EXPECT_EQ(menu[2].submenu[1].data, 1u);
 }
 
 } // namespace chat_tab_menu_test

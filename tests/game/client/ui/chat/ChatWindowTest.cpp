@@ -20,6 +20,7 @@
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/chat/TellConversationList.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "support/gameui/GameUITestKit.h"
@@ -67,6 +68,7 @@ protected:
                 {ChatWindow::kInputRowElement, PropertyType::Enum},
                 {ChatWindow::kWindowIndex, PropertyType::Int},
                 {ChatWindow::kTellsTabOption, PropertyType::Bool},
+                {ChatWindow::kAutoCreateTellOption, PropertyType::Bool},
                 {chatui::kSavedChatLayout, PropertyType::Array},
                 {chatui::kChatWindowRecord, PropertyType::Struct},
                 {chatui::kChatWindowIndex, PropertyType::Int},
@@ -104,7 +106,7 @@ protected:
     }
 
     // A strip class of 0 builds no strip.
-    ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0)
+    ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0, std::int32_t paneHeight = 160)
     {
         ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
         auto set = [&](PropertyID id, auto apply) {
@@ -116,7 +118,7 @@ protected:
         set(ChatWindow::kPageContainer, [](PropertyValue& v) { v.SetEnum(kPage); });
         set(ChatWindow::kInputLineElement, [](PropertyValue& v) { v.SetEnum(kInput); });
         ElementDesc page = uitest::MakeDesc(kPage, 14, 0, 0, 300, 160);
-        page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, 160));
+        page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, paneHeight));
         desc.AddChild(page);
         desc.AddChild(uitest::MakeDesc(kInput, 16, 0, 170, 300, 20));
         if (stripClass != 0) desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, stripClass, 0, 0, 300, 16));
@@ -162,7 +164,7 @@ TEST_F(ChatWindowElement, aWindowGoneNoLongerListens)
     ChatWindow* window = BuildWindow(false);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetSendState().SendChannel(), 0u) << "only a primary window starts on a channel";
-    EXPECT_EQ(router->ListenerCount(), 1u);
+    EXPECT_EQ(router->ListenerCount(), 3u) << "its lines, its tells and link requests";
     delete window;
     EXPECT_EQ(router->ListenerCount(), 0u);
     router->Deliver({0x10, u"nobody hears this"});
@@ -422,6 +424,35 @@ TEST_F(ChatWindowElement, theTellsTabOpensATellFromItsNameDialogSelectsConversat
     EXPECT_FALSE(tabs.HasTellsTab());
 }
 
+TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndTheTellChannelsPanes)
+{
+    PropertyValue option(ChatWindow::kTellsTabOption);
+    option.SetBool(true);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), option));
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(4));
+    ChatWindow* window = BuildWindow(true, ChatTabStrip::kClassId);
+    ASSERT_NE(window, nullptr);
+    chatui::ChatTabSet& tabs = *window->GetTabs();
+    chatui::ChatTabState* tells = tabs.TabAt(0);
+    ASSERT_TRUE(tells != nullptr && tells->conversations != nullptr);
+    chatui::ChatTabState* chat = tabs.CreateTab(StringInfo(), chatui::kTellChannel);
+    ASSERT_NE(chat, nullptr);
+    // Without the auto-create option the general conversation takes the tell.
+    router->DeliverTell({0, u"Ash", u"psst", true});
+    EXPECT_EQ(tells->conversations->Count(), 1u);
+    EXPECT_EQ(tells->conversations->ConversationAt(0)->pane.Lines().size(), 1u);
+    ASSERT_FALSE(chat->pane.Lines().empty()) << "a received tell shows on the tell channel";
+    EXPECT_NE(chat->pane.Lines().back().text.find(u"psst"), std::u16string::npos);
+    PropertyValue create(ChatWindow::kAutoCreateTellOption);
+    create.SetBool(true);
+    ASSERT_TRUE(EntityProperties::Set(GetLocalPlayerEntity(), create));
+    router->DeliverTell({0, u"Bren", u"yo", true});
+    router->DeliverTell({0, u"Bren", u"back", false});
+    ASSERT_EQ(tells->conversations->Count(), 2u);
+    EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
+    EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
+}
+
 TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)
 {
     UIElement* built = kit.World().Build(uitest::MakeDesc(0x790, 16, 0, 0, 40, 16));
@@ -487,6 +518,27 @@ TEST_F(ChatWindowElement, thePanePagesUpAndDownKeepsAPagedViewAndFollowsAtTheNew
     EXPECT_EQ(shownFirst(), u"line o") << "at the newest the view follows";
 }
 
+TEST_F(ChatWindowElement, aPaneShorterThanItsLinesShowsTheNewestLineAtItsFoot)
+{
+    // Two lines of the fixed font fit the pane; the third has to push the first out of view.
+    ChatWindow* window = BuildWindow(true, 0, 2 * texttest::kLineHeight + 4);
+    ASSERT_NE(window, nullptr);
+    UIElement_Text* pane = window->GetPaneText();
+    Font* font = texttest::MakeFixedFont();
+    pane->SetFormatFont(0, font);
+    pane->SetFormatFont(1, font);
+    int delivered = 0;
+    for (const char16_t* line : {u"Guide: first", u"Tester: second", u"Tester: third"}) {
+        router->Deliver({0x10, line});
+        ++delivered;
+        pane->LayoutLines();
+        EXPECT_GE(pane->GetScrollY() + pane->GetHeight(), pane->GetContentHeight())
+            << "the newest line is out of view after line " << delivered;
+    }
+    EXPECT_GT(pane->GetScrollY(), 0) << "the view stayed on the first line";
+    font->Release();
+}
+
 class NamingLinkWorld final : public chatui::ChatLinkWorld {
 public:
     bool IsLiveEntity(std::uint64_t) override { return false; }
@@ -526,6 +578,170 @@ TEST_F(ChatWindowElement, takesLinkRequestsOnlyAsPrimaryAndWithinTheInputsLimit)
     window->GetInputLine()->SetLiteralText(RefWString(u"abc"));
     EXPECT_TRUE(window->AppendToInput(link));
     EXPECT_EQ(TextOf(window->GetInputLine()), u"abcSword");
+}
+
+} // namespace chat_window_test
+
+namespace chat_window_test {
+
+// One live entity (0x77, named "Rock") whose description gives its own link.
+class OneEntityLinkWorld final : public chatui::ChatLinkWorld {
+public:
+    bool IsLiveEntity(std::uint64_t id) override { return id == kRock; }
+    std::uint32_t EntityDescription(std::uint64_t id) override { return id == kRock ? 0x70000020 : 0; }
+    std::uint32_t DefaultNameKind(std::uint64_t) override { return 1; }
+    bool EntityName(std::uint64_t id, std::uint32_t, StringInfo& out) override
+    {
+        if (id != kRock) return false;
+        out.SetRawLiteral(RefWString(u"Rock"));
+        return true;
+    }
+    bool DataName(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    bool DescriptionLink(std::uint64_t, std::uint32_t, const StringInfo& name, StringInfo& out) override
+    {
+        RefWString text;
+        name.GetText(text, false);
+        out.SetRawLiteral(RefWString((u"Link " + std::u16string(text.CStr(), text.Length())).c_str()));
+        return true;
+    }
+    static constexpr std::uint64_t kRock = 0x77;
+};
+
+TEST_F(ChatWindowElement, anElementDroppedOnTheInputLineOrALinkRequestPutsItsObjectsLinkThere)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(ChatWindow::kDraggedInstanceID) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(ChatWindow::kDraggedInstanceID, PropertyType::InstanceID));
+    OneEntityLinkWorld world;
+    ChatWindow* window = BuildWindow(true);
+    ASSERT_NE(window, nullptr);
+    window->SetLinkWorld(&world);
+    UIElement* dragged = kit.World().Build(uitest::MakeDesc(0x7A0, 14, 0, 0, 20, 20));
+    ASSERT_NE(dragged, nullptr);
+    const auto drop = [&](UIElement* target) {
+        UIDropRecord record{dragged, nullptr, target, false};
+        UIMessage message;
+        message.type = uimsg::kDrop;
+        message.target = window->GetInputLine();
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        window->HandleMessage(message);
+    };
+    // A kind-1 id is never linked as an entity, and it has no item data either.
+    ASSERT_TRUE(dragged->SetInstanceIDProperty(ChatWindow::kDraggedInstanceID, 0x0100000000000077ull));
+    drop(window->GetInputLine());
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"");
+    ASSERT_TRUE(dragged->SetInstanceIDProperty(ChatWindow::kDraggedInstanceID, OneEntityLinkWorld::kRock));
+    drop(nullptr);
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"") << "the record names no drop on the line";
+    drop(window->GetInputLine());
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"Link Rock");
+    // A link request the game hands the router reaches the primary window's input the same way.
+    EXPECT_TRUE(router->RequestLink({OneEntityLinkWorld::kRock, 0, 0}));
+    EXPECT_EQ(TextOf(window->GetInputLine()), u"Link RockLink Rock");
+    EXPECT_FALSE(router->RequestLink({0x0500000000000077ull, 0, 0})) << "a kind-5 id without item data";
+}
+
+// A manager that makes one new window for a torn-off tab.
+class TearOffManager final : public chatui::CountingChatWindowManager {
+public:
+    TearOffManager() : CountingChatWindowManager(8) {}
+    chatui::ChatTabSet* OpenChatWindow() override { return window; }
+    chatui::ChatTabSet* window = nullptr;
+};
+
+TEST_F(ChatWindowElement, aTabDraggedOntoAnotherWindowsStripMovesThereAndOneDroppedNowhereTearsOff)
+{
+    auto owned = std::make_unique<TearOffManager>();
+    TearOffManager* manager = owned.get();
+    chatui::ChatWindowManager::Install(std::move(owned));
+    ChatWindow* primary = BuildWindow(true, ChatTabStrip::kClassId);
+    ChatWindow* side = BuildWindow(false, ChatTabStrip::kClassId);
+    ASSERT_TRUE(primary != nullptr && side != nullptr);
+    chatui::ChatTabSet& from = *primary->GetTabs();
+    chatui::ChatTabSet& to = *side->GetTabs();
+    while (from.Count() < 2) ASSERT_NE(from.CreateTab(StringInfo(), 0x10), nullptr);
+    ASSERT_NE(to.CreateTab(StringInfo(), 0x10), nullptr);
+    chatui::ChatTabState* moving = from.TabAt(1);
+    UIElement* dragged = kit.World().Build(uitest::MakeDesc(0x7B0, 16, 0, 0, 60, 16));
+    ASSERT_NE(dragged, nullptr);
+    const auto drop = [&](ChatWindow* hearing, std::int32_t index, UIElement* source, UIElement* target) {
+        ASSERT_TRUE(dragged->SetIntProperty(ChatTabStrip::kTabIndex, index));
+        UIDropRecord record{dragged, source, target, false};
+        UIMessage message;
+        message.type = uimsg::kDrop;
+        message.target = hearing->GetTabStrip();
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        hearing->HandleMessage(message);
+    };
+    drop(side, 1, primary->GetTabStrip(), side->GetTabStrip());
+    ASSERT_EQ(to.Count(), 2u);
+    EXPECT_EQ(to.TabAt(1), moving) << "appended";
+    EXPECT_EQ(from.Count(), 1u);
+    // Torn off with no new window to take it, the tab stays.
+    drop(side, 0, side->GetTabStrip(), nullptr);
+    EXPECT_EQ(to.Count(), 2u);
+    // With one, it moves there.
+    chatui::ChatTabSet made(false);
+    manager->window = &made;
+    drop(side, 0, side->GetTabStrip(), nullptr);
+    EXPECT_EQ(to.Count(), 1u);
+    EXPECT_EQ(made.Count(), 1u);
+}
+
+TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtonsSelectAndClose)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        for (PropertyID id : {TellConversationList::kListElement, TellConversationList::kPageContainer})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+    auto owned = std::make_unique<chatui::CountingChatWindowManager>(4);
+    chatui::ChatWindowManager::Install(std::move(owned));
+    constexpr UIElementID kHolder = 0x7C1, kListBox = 0x7C2, kPageBox = 0x7C3;
+    ElementDesc desc = uitest::MakeDesc(0x7C0, TellConversationList::kClassId, 0, 0, 200, 200);
+    PropertyValue listId(TellConversationList::kListElement);
+    listId.SetEnum(kHolder);
+    desc.properties.Set(listId);
+    PropertyValue pageId(TellConversationList::kPageContainer);
+    pageId.SetEnum(kPageBox);
+    desc.properties.Set(pageId);
+    ElementDesc holder = uitest::MakeDesc(kHolder, 14, 0, 0, 80, 200);
+    holder.AddChild(uitest::MakeDesc(kListBox, 7, 0, 0, 80, 200));
+    desc.AddChild(holder);
+    desc.AddChild(uitest::MakeDesc(kPageBox, 14, 80, 0, 120, 200));
+    auto* list = dynamic_cast<TellConversationList*>(kit.World().Build(desc));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetList(), nullptr);
+    ASSERT_NE(list->GetPageContainer(), nullptr);
+
+    chatui::TellConversations conversations(u"General");
+    conversations.AddConversation(u"Ash", 11, false, false);
+    conversations.AddConversation(u"Bren", 12, false, false);
+    UIElementID next = 0x7D0;
+    list->SetConversations(&conversations, [&](const chatui::TellConversation&) {
+        ElementDesc entry = uitest::MakeDesc(next++, TellConversationEntry::kClassId, 0, 0, 80, 16);
+        entry.AddChild(uitest::MakeDesc(TellConversationEntry::kSelectButton, 9, 0, 0, 60, 16));
+        entry.AddChild(uitest::MakeDesc(TellConversationEntry::kCloseButton, 9, 60, 0, 20, 16));
+        return kit.World().Build(entry);
+    });
+    ASSERT_EQ(list->GetList()->GetItemCount(), 3);
+    const auto entryAt = [&](std::int32_t i) { return dynamic_cast<TellConversationEntry*>(list->GetList()->GetItem(i)); };
+    ASSERT_NE(entryAt(2), nullptr);
+    EXPECT_EQ(entryAt(2)->GetConversation()->partnerName, u"Bren");
+    const auto press = [&](TellConversationEntry* entry, UIElementID button) {
+        UIMessage message;
+        message.type = TellConversationEntry::kMsgChildPressed;
+        message.target = entry->FindDescendant(button);
+        ASSERT_NE(message.target, nullptr);
+        entry->HandleMessage(message);
+    };
+    press(entryAt(2), TellConversationEntry::kSelectButton);
+    EXPECT_EQ(conversations.Selected(), conversations.FindByName(u"Bren"));
+    EXPECT_EQ(list->GetList()->GetCurrentItem(), entryAt(2));
+    press(entryAt(2), TellConversationEntry::kCloseButton);
+    EXPECT_EQ(conversations.Count(), 2u);
+    EXPECT_EQ(list->GetList()->GetItemCount(), 2) << "the closed conversation's entry is gone";
+    EXPECT_EQ(conversations.Selected(), conversations.ConversationAt(0)) << "the first remaining one is selected";
+    list->SetConversations(nullptr, nullptr);
+    EXPECT_EQ(list->GetList()->GetItemCount(), 0);
 }
 
 } // namespace chat_window_test

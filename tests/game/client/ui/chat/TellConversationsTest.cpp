@@ -97,6 +97,22 @@ TEST(TellConversations, routeTellsByPartnerThenByNameElseToTheGeneralOneWithoutA
     EXPECT_EQ(creating.FindByName(u"Cal")->partnerId, 13u);
 }
 
+TEST(TellConversations, tellsThatComeWithANameOnlyKeepOneConversationAPartner)
+{
+    // The chat service names the partners of its private lines without ids.
+    TellConversations list(u"General");
+    list.RouteTell(0, u"Ash", u"hi", true, true);
+    list.RouteTell(0, u"Bren", u"yo", true, true);
+    list.RouteTell(0, u"ash", u"again", true, true);
+    ASSERT_EQ(list.Count(), 3u);
+    EXPECT_EQ(LastLine(list.FindByName(u"Ash")), u"ash: again");
+    EXPECT_EQ(LastLine(list.FindByName(u"Bren")), u"Bren: yo");
+    // A partner known by id keeps it when a line comes by name.
+    list.RouteTell(21, u"Bren", u"id", true, true);
+    list.RouteTell(0, u"Bren", u"name", true, true);
+    EXPECT_EQ(list.FindByName(u"Bren")->partnerId, 21u);
+}
+
 TEST(TellConversations, aSentTellShowsTheLocalPlayerAsItsSenderAndNothingWithoutOne)
 {
     TellConversations list(u"General");
