@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -361,6 +362,20 @@ void PlacementAdjustPanel::OnItemChanged(const PropertyValue& item)
 {
     m_itemValue = item;
     Refresh();
+}
+
+void PlacementAdjustPanel::RecvNotice_10000268(NoticeRecord* record)
+{
+    if (record == nullptr) return;
+    const auto& items = *reinterpret_cast<const PropertyCollection*>(record);
+    PropertyValue item;
+    if (!items.Get(kItemProperty, item)) item = PropertyValue();
+    OnItemChanged(item);
+}
+
+void PlacementAdjustPanel::OnItemDropped(InstanceID item)
+{
+    if (item != kInvalidEntityInstanceID) RequestItem(item);
 }
 
 void PlacementAdjustPanel::OnRequestDone(std::uint32_t kind)

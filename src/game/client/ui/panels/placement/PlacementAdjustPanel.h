@@ -113,6 +113,9 @@ public:
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_10000284(std::int32_t kind) override { OnRequestDone(static_cast<std::uint32_t>(kind)); }
+    // The item notice hands over a property collection.
+    void RecvNotice_10000268(NoticeRecord* record) override;
+    void RecvNotice_10000275(std::uint64_t item) override { OnItemDropped(item); }
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
@@ -123,6 +126,7 @@ public:
     void ClearItem();
     void OnItemChanged(const PropertyValue& item);
     void OnRequestDone(std::uint32_t kind);
+    void OnItemDropped(InstanceID item);
     void OnEntityRemoved(InstanceID entity);
     void OnEntityAppeared(InstanceID entity);
     void OnConfirmationReply(std::uint32_t request, bool yes);
