@@ -438,6 +438,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++queryLit;
         }
     EXPECT_GE(queryLit, kFrameRatePixels) << "the query text does not show: " << queryLit;
+    // Under the query text, the scripted text keeps its layout's text.
+    int scriptedLit = 0;
+    for (int y = ScriptedTextPlace::kY; y < ScriptedTextPlace::kY + ScriptedTextPlace::kHeight && y < picture.height; ++y)
+        for (int x = ScriptedTextPlace::kX; x < ScriptedTextPlace::kX + ScriptedTextPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++scriptedLit;
+        }
+    EXPECT_GE(scriptedLit, kFrameRatePixels) << "the scripted text does not show: " << scriptedLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

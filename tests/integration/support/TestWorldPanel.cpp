@@ -59,6 +59,9 @@ constexpr UIElementID kQueryTextElement = 0x10000108;
 constexpr DID kPanelStrings = 0x25000065;
 constexpr std::uint32_t kQueryNameToken = 0x0F0A0101;
 constexpr PropertyID kQueryTemplate = 0x10000511, kQueryBindInstance = 0x10000C2A;
+constexpr UIElementID kScriptedTextElement = 0x1000010C;
+constexpr std::uint32_t kScriptedTextToken = 0x0F0A0102;
+constexpr PropertyID kLayoutText = 112;
 // The panel's record details view with its entry list and repeat marker: no record log chooses a
 // record in the test world, so it lists nothing.
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
@@ -162,6 +165,7 @@ void AddCountdownStrings(StringTableObject& table)
     name.pieces.PushBack(RefWString(u"PLAYER "));
     name.pieces.PushBack(RefWString(u""));
     name.variableHashes.PushBack(NameHash("NAME"));
+    table.AddEntry(kScriptedTextToken).pieces.PushBack(RefWString(u"SCRIPTED TEXT"));
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -184,7 +188,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kActionUsableKind, PropertyType::Bool},
                                   {kActionIcon, PropertyType::UInt32}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
-                                   std::pair{kQueryBindInstance, PropertyType::InstanceID}})
+                                   std::pair{kQueryBindInstance, PropertyType::InstanceID},
+                                   std::pair{kLayoutText, PropertyType::StringInfo}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -204,7 +209,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize - FrameRatePlace::kX,
-                                QueryTextPlace::kY + QueryTextPlace::kHeight - FrameRatePlace::kY);
+                                ScriptedTextPlace::kY + ScriptedTextPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -244,6 +249,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     query.properties.SetStringInfo(kQueryTemplate, nameTemplate);
     query.properties.SetInstanceID(kQueryBindInstance, kFirstCharacter);
     element.AddChild(query);
+    ElementDesc scripted =
+        Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
+    scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;
+    scripted.y = ScriptedTextPlace::kY - FrameRatePlace::kY;
+    StringInfo scriptedText;
+    {
+        KnownStringTable known(kPanelStrings);
+        scriptedText.SetTokenAndTableID(kScriptedTextToken, kPanelStrings);
+    }
+    scripted.properties.SetStringInfo(kLayoutText, scriptedText);
+    element.AddChild(scripted);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
