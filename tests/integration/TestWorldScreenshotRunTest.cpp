@@ -438,7 +438,15 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++queryLit;
         }
     EXPECT_GE(queryLit, kFrameRatePixels) << "the query text does not show: " << queryLit;
-    // Under them, the panel's entity property text shows the player's name.
+    // Under the query text, the scripted text keeps its layout's text.
+    int scriptedLit = 0;
+    for (int y = ScriptedTextPlace::kY; y < ScriptedTextPlace::kY + ScriptedTextPlace::kHeight && y < picture.height; ++y)
+        for (int x = ScriptedTextPlace::kX; x < ScriptedTextPlace::kX + ScriptedTextPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++scriptedLit;
+        }
+    EXPECT_GE(scriptedLit, kFrameRatePixels) << "the scripted text does not show: " << scriptedLit;
+    // Under the scripted text, the panel's entity property text shows the player's name.
     int nameLit = 0;
     for (int y = PlayerNamePlace::kY; y < PlayerNamePlace::kY + PlayerNamePlace::kHeight && y < picture.height; ++y)
         for (int x = PlayerNamePlace::kX; x < PlayerNamePlace::kX + PlayerNamePlace::kWidth && x < picture.width; ++x) {

@@ -59,6 +59,9 @@ constexpr UIElementID kQueryTextElement = 0x10000108;
 constexpr DID kPanelStrings = 0x25000065;
 constexpr std::uint32_t kQueryNameToken = 0x0F0A0101;
 constexpr PropertyID kQueryTemplate = 0x10000511, kQueryBindInstance = 0x10000C2A;
+constexpr UIElementID kScriptedTextElement = 0x1000010C;
+constexpr std::uint32_t kScriptedTextToken = 0x0F0A0102;
+constexpr PropertyID kLayoutText = 112;
 // The panel's record details view with its entry list and repeat marker: no record log chooses a
 // record in the test world, so it lists nothing.
 constexpr std::uint32_t kRecordDetailsClass = 0x10000074;
@@ -74,7 +77,7 @@ constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
-constexpr UIElementID kEntityTextElement = 0x1000010C;
+constexpr UIElementID kEntityTextElement = 0x1000010D;
 constexpr PropertyID kEntityTextShown = 0x10000995, kEntityTextWatchesPlayer = 0x100010DD;
 constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0x005A6195;
 // The panel's page selector with its two buttons and its label.
@@ -171,6 +174,7 @@ void AddCountdownStrings(StringTableObject& table)
     value.pieces.PushBack(RefWString(u""));
     value.pieces.PushBack(RefWString(u""));
     value.variableHashes.PushBack(kEntityValueVariable);
+    table.AddEntry(kScriptedTextToken).pieces.PushBack(RefWString(u"SCRIPTED TEXT"));
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -195,7 +199,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kEntityTextShown, PropertyType::Enum},
                                   {kEntityTextWatchesPlayer, PropertyType::Bool}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
-                                   std::pair{kQueryBindInstance, PropertyType::InstanceID}})
+                                   std::pair{kQueryBindInstance, PropertyType::InstanceID},
+                                   std::pair{kLayoutText, PropertyType::StringInfo}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -262,6 +267,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     name.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
     name.properties.SetBool(kEntityTextWatchesPlayer, true);
     element.AddChild(name);
+    ElementDesc scripted =
+        Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
+    scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;
+    scripted.y = ScriptedTextPlace::kY - FrameRatePlace::kY;
+    StringInfo scriptedText;
+    {
+        KnownStringTable known(kPanelStrings);
+        scriptedText.SetTokenAndTableID(kScriptedTextToken, kPanelStrings);
+    }
+    scripted.properties.SetStringInfo(kLayoutText, scriptedText);
+    element.AddChild(scripted);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));

@@ -48,14 +48,19 @@ struct QueryTextPlace {
     static constexpr int kX = 166, kY = 124, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100000E4;
 };
-// The duration form and the number texts the countdown's default format reads (key 0x10000065),
-// and the query text's template.
-// The panel's entity property text, under the query text: once the player is in the world it
+// The panel's scripted text, under the query text: a text whose content a game script computes
+// for its layout's text id. It names none, so it keeps its layout's text, "SCRIPTED TEXT".
+struct ScriptedTextPlace {
+    static constexpr int kX = 166, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000231;
+};
+// The panel's entity property text, under the scripted text: once the player is in the world it
 // shows the player's name, in the value text of the same string table.
 struct PlayerNamePlace {
-    static constexpr int kX = 166, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 166, kY = 160, kWidth = 150, kHeight = 18;
 };
-// The duration form and the number texts the countdown's default format reads (key 0x10000065).
+// The duration form and the number texts the countdown's default format reads (key 0x10000065),
+// the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);
 
 // Adds the layout and its map entry; call while the layout's master property table is installed.

@@ -77,7 +77,7 @@
 #include "game/client/ui/elements/text/TooltipTextLabelVariant.h"
 #include "game/client/ui/elements/text/ValueChoiceMenu.h"
 #include "game/client/ui/elements/text/WebViewLabel.h"
-#include "game/client/ui/panels/GameElement_EntityDetail.h"
+#include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/panels/RosterPermissionsPanel.h"
 #include "game/client/ui/panels/ScriptedTextElement.h"
 #include "game/client/ui/panels/SearchFieldPanel.h"

@@ -1,4 +1,5 @@
 #include "game/client/ui/panels/RosterPermissionsPanel.h"
+#include "game/client/ui/panels/ClosedDialogReply.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -425,10 +426,7 @@ void RosterPermissionsPanel::OnDialogResult(std::uint32_t request, const Propert
 
 void RosterPermissionsPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
-    // The closed-dialog notice carries only the answer: it stands for the result's bool 1445.
-    PropertyCollection result;
-    result.SetBool(kAnswer, answer != 0);
-    OnDialogResult(request, result);
+    OnDialogResult(request, TakeClosedDialogReply(request, answer));
 }
 
 int RosterPermissionsPanel::HandleMessage(UIMessage& message)

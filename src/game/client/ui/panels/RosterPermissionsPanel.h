@@ -111,7 +111,6 @@ private:
     static std::uint32_t FlagsOf(const UIElement* entry);
     static InstanceID MemberOf(const UIElement* entry);
 
-    UIElement* m_dialogOwner = nullptr;
     UIElement_ListBox* m_list = nullptr;
     UIElement* m_addButton = nullptr;
     UIElement* m_removeButton = nullptr;

@@ -1,4 +1,5 @@
 #include "game/client/ui/panels/SearchFieldPanel.h"
+#include "game/client/ui/panels/ClosedDialogReply.h"
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -113,7 +114,10 @@ int SearchFieldPanel::HandleMessage(UIMessage& message)
 
 void SearchFieldPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
-    OnHelpReply(request, answer != 0);
+    if (m_helpRequest == 0 || request != m_helpRequest) return;
+    bool open = false;
+    TakeClosedDialogReply(request, answer).GetBool(dialogprop::kQuestionAnswer, open);
+    OnHelpReply(request, open);
 }
 
 void SearchFieldPanel::OnHelpReply(std::uint32_t request, bool open)

@@ -9,7 +9,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/panels/GameElement_EntityDetail.h"
+#include "game/client/ui/panels/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/panels/RosterPermissionsPanel.h"
 #include "game/client/ui/panels/objects/ObjectActionButtonPanel.h"
 #include "game/client/ui/panels/objects/OwnedObjectActionPanel.h"
@@ -55,7 +55,7 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         // Waiting for the login only while no player exists; in the world it binds the player.
         {PetPortraitElement::kClassId, {0xF, 0x15}, {0x15}, true},
         {PetCommandBarElement::kClassId, {0xF}, {}, true},
-        {GameElement_EntityDetail::kClassId, {0xF}, {0xF}, false},
+        {PlacementAdjustPanel::kClassId, {0xF}, {0xF}, false},
         // The watcher's own binding waits for the login; bound, the offer hears its notices.
         {TimedOfferElement::kClassId, {}, {0x100001B9, 0x10000184, 0x100000AF, 0x100003C2, 0x10000261}, false},
         {SearchFieldPanel::kClassId, {}, {0x15}, false},
@@ -137,15 +137,15 @@ TEST_F(GamePanelsFixture, theWatchedPanelsAreHandedThePlayerAtOnceOrAfterTheLogi
         << "its child update binds it";
 }
 
-TEST_F(GamePanelsFixture, theEntityDetailPanelTakesDropsOnlyOfElementsStandingForAnEntity)
+TEST_F(GamePanelsFixture, thePlacementAdjustPanelTakesDropsOnlyOfElementsStandingForAnEntity)
 {
-    const std::pair<PropertyID, PropertyType> defs[] = {{GameElement_EntityDetail::kDroppedKind, PropertyType::Enum},
-                                                        {GameElement_EntityDetail::kDroppedEntity,
+    const std::pair<PropertyID, PropertyType> defs[] = {{PlacementAdjustPanel::kDroppedKind, PropertyType::Enum},
+                                                        {PlacementAdjustPanel::kDroppedEntity,
                                                          PropertyType::InstanceID}};
     for (const auto& [id, type] : defs)
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
-    UIElement* detail = ui.World().Build(uitest::MakeDesc(0x6C20, GameElement_EntityDetail::kClassId, 0, 0, 8, 8));
+    UIElement* detail = ui.World().Build(uitest::MakeDesc(0x6C20, PlacementAdjustPanel::kClassId, 0, 0, 8, 8));
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->IsDropTarget());
     struct Case {
@@ -159,10 +159,10 @@ TEST_F(GamePanelsFixture, theEntityDetailPanelTakesDropsOnlyOfElementsStandingFo
     UIElementID next = 0x6C21;
     for (const Case& c : cases) {
         UIElement* dragged = ui.World().Build(uitest::MakeDesc(next++, UIElement_Type14::kClassNumber, 0, 0, 8, 8));
-        if (c.hasKind) dragged->SetEnumProperty(GameElement_EntityDetail::kDroppedKind, c.kind);
-        if (c.hasEntity) dragged->SetInstanceIDProperty(GameElement_EntityDetail::kDroppedEntity, 0x0200000000000044ull);
-        EXPECT_EQ(GameElement_EntityDetail::AcceptsDrop(dragged, *detail), c.accepted) << c.kind << c.hasEntity;
+        if (c.hasKind) dragged->SetEnumProperty(PlacementAdjustPanel::kDroppedKind, c.kind);
+        if (c.hasEntity) dragged->SetInstanceIDProperty(PlacementAdjustPanel::kDroppedEntity, 0x0200000000000044ull);
+        EXPECT_EQ(PlacementAdjustPanel::AcceptsDrop(dragged, *detail), c.accepted) << c.kind << c.hasEntity;
         EXPECT_EQ(detail->FindDropTarget(dragged) == detail, c.accepted);
     }
-    EXPECT_FALSE(GameElement_EntityDetail::AcceptsDrop(nullptr, *detail));
+    EXPECT_FALSE(PlacementAdjustPanel::AcceptsDrop(nullptr, *detail));
 }

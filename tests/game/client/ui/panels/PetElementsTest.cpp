@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/panels/pets/PetCommandBarElement.h"
 #include "game/client/ui/panels/pets/PetPortraitElement.h"
@@ -27,6 +31,12 @@ class OwnPetPortrait final : public PetPortraitElement {
 public:
     using PetPortraitElement::PetPortraitElement;
     bool IsOwnPet(WorldEntity* entity, InstanceID pet) override { return entity != nullptr && pet == kOwnPet; }
+    void SubmitName(WorldEntity*, InstanceID pet, const StringInfo& name) override
+    {
+        StringInfo shown = name;
+        if (shown.Resolve(true, false)) names.emplace_back(pet, std::u16string(shown.GetText().GetView()));
+    }
+    std::vector<std::pair<InstanceID, std::u16string>> names;
 };
 
 struct PetElementsFixture : ::testing::Test {
@@ -144,6 +154,37 @@ TEST_F(PetElementsFixture, oneTextRequestAtATimeAndANewOneAfterTheReply)
     EXPECT_NE(portrait->GetDialogRequest(), 0u);
     portrait->RecvNotice_00000015(portrait->GetDialogRequest(), 0);
     EXPECT_EQ(portrait->GetDialogRequest(), 0u);
+}
+
+TEST_F(PetElementsFixture, theNameTypedIntoTheClosedDialogReachesThePetsScript)
+{
+    using P = PetPortraitElement;
+    const std::pair<PropertyID, PropertyType> defs[] = {
+        {P::kReplyText, PropertyType::StringInfo}, {P::kPromptText, PropertyType::StringInfo},
+        {P::kDialogKind, PropertyType::Enum}, {P::kPromptFlag, PropertyType::Bool}, {P::kPromptMaxLength, PropertyType::Int}};
+    for (const auto& [id, type] : defs)
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    ResetUIDialogs();
+    OwnPetPortrait* portrait = MakePortrait(true);
+    portrait->ShowPet(player, kOwnPet);
+    for (const char16_t* typed : {u"", u"Fido"}) {
+        portrait->AskForText();
+        UIDialog* dialog = GetOpenUIDialog();
+        ASSERT_NE(dialog, nullptr);
+        const std::uint32_t request = dialog->GetRequest();
+        ASSERT_EQ(request, portrait->GetDialogRequest());
+        StringInfo text;
+        text.SetLiteral(RefWString(typed), false);
+        dialog->Properties().SetStringInfo(PetPortraitElement::kReplyText, text);
+        CloseUIDialog(request);
+        ECM_Client::SendNotice_00000015(request, 1);
+        EXPECT_EQ(portrait->GetDialogRequest(), 0u);
+    }
+    ASSERT_EQ(portrait->names.size(), 1u) << "an empty name is not sent";
+    EXPECT_EQ(portrait->names[0].first, kOwnPet);
+    EXPECT_EQ(portrait->names[0].second, u"Fido");
+    ResetUIDialogs();
 }
 
 TEST_F(PetElementsFixture, theBarMarksTheModeButtonTheToggleAndShowsOnlyWithAPet)

@@ -7,6 +7,7 @@
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
@@ -220,4 +221,35 @@ TEST_F(RosterFixture, eachDialogOpensOnceAtATimeAndAddIsUnusableAtTheMaximum)
     Select(0);
     panel->RefreshButtons();
     EXPECT_EQ(panel->FindDescendant(R::kAddButton)->GetState(), R::kUnusable);
+}
+
+TEST_F(RosterFixture, theMemberNameTypedIntoTheClosedAddDialogGoesToTheRosterScript)
+{
+    const std::pair<PropertyID, PropertyType> defs[] = {
+        {0x517, PropertyType::Enum}, {0x3C7, PropertyType::StringInfo}, {0x3C6, PropertyType::Bool},
+        {0x1D, PropertyType::Int}, {0xBA, PropertyType::StringInfo}};
+    for (const auto& [id, type] : defs)
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    ResetUIDialogs();
+    entities.SetLocalPlayer(entities.Make(0x0200000000000071ull));
+    OpenWithRoster();
+    ScriptCallRecorder scripts;
+    {
+        panel->OpenAddDialog();
+        UIDialog* dialog = GetOpenUIDialog();
+        ASSERT_NE(dialog, nullptr);
+        const std::uint32_t request = dialog->GetRequest();
+        ASSERT_EQ(request, panel->GetTextDialog());
+        StringInfo name;
+        name.SetLiteral(RefWString(u"Cara"), false);
+        dialog->Properties().SetStringInfo(0xBA, name);
+        scripts.calls = 0;
+        CloseUIDialog(request);
+        ECM_Client::SendNotice_00000015(request, 1);
+        EXPECT_EQ(panel->GetTextDialog(), 0u);
+        EXPECT_EQ(scripts.calls, 1u) << "the typed name goes to the roster's script as a text";
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_07A6_006A);
+    }
+    ResetUIDialogs();
 }

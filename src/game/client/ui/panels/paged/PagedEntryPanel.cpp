@@ -1,4 +1,5 @@
 #include "game/client/ui/panels/paged/PagedEntryPanel.h"
+#include "game/client/ui/panels/ClosedDialogReply.h"
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -434,8 +435,5 @@ void PagedEntryPanel::OnDialogResult(std::uint32_t request, const PropertyCollec
 
 void PagedEntryPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
-    // The closed-dialog notice carries only the answer: it stands for the result's bool 1445.
-    PropertyCollection result;
-    result.SetBool(kAnswer, answer != 0);
-    OnDialogResult(request, result);
+    OnDialogResult(request, TakeClosedDialogReply(request, answer));
 }

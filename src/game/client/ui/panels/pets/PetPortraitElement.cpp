@@ -1,4 +1,5 @@
 #include "game/client/ui/panels/pets/PetPortraitElement.h"
+#include "game/client/ui/panels/ClosedDialogReply.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -169,10 +170,10 @@ void PetPortraitElement::AskForText()
     m_dialogRequest = ShowUIDialog(nullptr, prompt);
 }
 
-void PetPortraitElement::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void PetPortraitElement::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
-    // The closed-dialog notice carries no values: a request that ends this way lets a new one open.
-    if (m_dialogRequest != 0 && request == m_dialogRequest) m_dialogRequest = 0;
+    // Whatever the dialog closed with, the request ends and a new one may open.
+    if (m_dialogRequest != 0 && request == m_dialogRequest) OnDialogReply(request, TakeClosedDialogReply(request, answer));
 }
 
 void PetPortraitElement::OnDialogReply(std::uint32_t request, const PropertyCollection& reply)
@@ -181,5 +182,10 @@ void PetPortraitElement::OnDialogReply(std::uint32_t request, const PropertyColl
     m_dialogRequest = 0;
     StringInfo text;
     if (!reply.GetStringInfo(kReplyText, text) || !text.Resolve(true, false) || text.GetText().Length() == 0) return;
-    if (WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_00FE_000A(player, m_pet, text);
+    if (WorldEntity* player = GetLocalPlayerEntity()) SubmitName(player, m_pet, text);
+}
+
+void PetPortraitElement::SubmitName(WorldEntity* player, InstanceID pet, const StringInfo& name)
+{
+    InvokeEntityScript_00FE_000A(player, pet, name);
 }

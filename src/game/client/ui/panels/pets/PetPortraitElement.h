@@ -46,12 +46,14 @@ public:
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
     // The game's pet notices of the player: a pet shown, a pet gone.
     void RecvNotice_100000BF(Entity* source, std::uint64_t pet) override;
     void RecvNotice_10000086(Entity* source, std::uint64_t pet) override;
 
     virtual bool IsOwnPet(WorldEntity* entity, InstanceID pet);
+    // Hands the typed name to the player's script (only as a text).
+    virtual void SubmitName(WorldEntity* player, InstanceID pet, const StringInfo& name);
     void WatchPlayer(WorldEntity* player);
     void ShowPet(WorldEntity* owner, InstanceID pet);
     void HidePet(InstanceID pet);
