@@ -43,6 +43,7 @@
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/ContentToggleText.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/elements31/store/StoreLinkButton.h"
 #include "game/client/ui/elements31/store/StoreLinkElement.h"
 #include "game/client/ui/elements31/web/WebPopupWindow.h"
 #include "game/client/ui/records/RecordDetailsView.h"

@@ -1,6 +1,7 @@
 // Store links: hidden while the store is unavailable, hidden by the store's answer for a flagged
 // offer, the page a click opens, and pointing a link at an offer.
 #include "game/client/ui/elements31/store/StoreLinkElement.h"
+#include "game/client/ui/elements31/store/StoreLinkButton.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -34,7 +36,8 @@ protected:
                                 std::pair{StoreLinkElement::kOfferCategory, PropertyType::Enum},
                                 std::pair{StoreLinkElement::kFlaggedOnly, PropertyType::Bool},
                                 std::pair{StoreLinkElement::kNoStoreOnClick, PropertyType::Bool},
-                                std::pair{PropertyID{gameuiprop::kDisabled}, PropertyType::Bool}})
+                                std::pair{PropertyID{gameuiprop::kDisabled}, PropertyType::Bool},
+                                std::pair{StoreLinkButton::kStoreId, PropertyType::UInt32}})
             if (table != nullptr && table->FindDefinition(id) == nullptr)
                 table->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&kit.World().Manager());
@@ -54,9 +57,9 @@ protected:
     }
     // A link with an offer (0: none), a category (0: none), flagged or not.
     StoreLinkElement* Link(UIElementID id, DID offer, std::uint32_t category = 0, bool flagged = false,
-                           bool noStoreOnClick = false)
+                           bool noStoreOnClick = false, std::uint32_t classId = StoreLinkElement::kClassId)
     {
-        ElementDesc desc = uitest::MakeDesc(id, StoreLinkElement::kClassId, 0, 0, 40, 10);
+        ElementDesc desc = uitest::MakeDesc(id, classId, 0, 0, 40, 10);
         if (offer != 0) {
             PropertyValue value(StoreLinkElement::kOffer);
             value.SetUInt(offer);
@@ -76,8 +79,9 @@ protected:
             desc.properties.Set(value);
         }
         UIElement* made = kit.World().Build(desc);
-        UIElement* link = made != nullptr ? made->IsA(StoreLinkElement::kClassId) : nullptr;
-        return static_cast<StoreLinkElement*>(link);
+        UIElement* link = made != nullptr ? made->IsA(classId) : nullptr;
+        return classId == StoreLinkButton::kClassId ? static_cast<StoreLinkButton*>(link)
+                                                    : static_cast<StoreLinkElement*>(link);
     }
     void Click(StoreLinkElement* link)
     {
@@ -179,6 +183,42 @@ TEST_F(StoreLinks, pointingALinkAtAnOfferSetsItAndItsDisabledState)
     UIElement* plain = kit.Plain(0x931, 0, 0, 10, 10);
     EXPECT_FALSE(ApplyStoreLinkOffer(plain, DataID(0x70000005)));
     EXPECT_FALSE(ApplyStoreLinkOffer(nullptr, DataID(0x70000005)));
+}
+
+} // namespace store_link_test
+
+namespace store_link_test {
+
+constexpr std::uint32_t kStoreIdShown = 0x01270005;
+
+// The button follows its offer's store id: the store's answer when the player is there, then
+// the store's notices for that id alone.
+TEST_F(StoreLinks, aButtonShowsAsTheStoreSaysForItsOffersStoreIdAndIgnoresOtherIds)
+{
+    const DID kOffer = DataTypeRegistry::GetBaseDID(50) + 0x10;
+    PropertyCollection offer;
+    PropertyValue storeId(StoreLinkButton::kStoreId);
+    storeId.SetUInt(42);
+    offer.Set(storeId);
+    entities.PutDataObject(kOffer, offer);
+    scripts.Answer(kStoreShown, 1);
+    scripts.Answer(kStoreIdShown, 0);
+    StoreLinkElement* link = Link(0x940, kOffer, 0, false, false, StoreLinkButton::kClassId);
+    ASSERT_NE(link, nullptr);
+    auto* button = static_cast<StoreLinkButton*>(link);
+    EXPECT_TRUE(button->HasStoreId());
+    EXPECT_EQ(button->GetStoreId(), 42);
+    EXPECT_FALSE(button->IsVisible()) << "the store's answer for id 42";
+    ECM_Game37::SendNotice_100004DD(43, true);
+    EXPECT_FALSE(button->IsVisible()) << "another id";
+    ECM_Game37::SendNotice_100004DD(42, true);
+    EXPECT_TRUE(button->IsVisible());
+    ECM_Game37::SendNotice_100004DD(42, false);
+    EXPECT_FALSE(button->IsVisible());
+    // With the store closed no notice shows it.
+    scripts.Answer(kStoreShown, 0);
+    ECM_Game37::SendNotice_100004DD(42, true);
+    EXPECT_FALSE(button->IsVisible());
 }
 
 } // namespace store_link_test
