@@ -937,7 +937,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
-    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 267 built, 205 stand-ins, screen 0x1000000E pending");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 270 built, 202 stand-ins, screen 0x1000000E pending");
     const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
     const auto torn = log.find("GameUIFlow: torn down");
     const auto released = log.find("UIElementManager: the user interface was released");
@@ -990,10 +990,9 @@ TEST_F(ClientRun, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndS
     ASSERT_NE(released, std::string::npos) << log;
     ASSERT_NE(stopped, std::string::npos) << log;
     EXPECT_NE(log.find("pages under \"asset://Morvane/\"", started), std::string::npos) << log;
-    // The page notices go to the client's listeners; the data set's game UI registers no popup host.
+    // The page notices go to the client's listeners; the game's popup host takes pages' windows.
     const auto wired = log.find("UIWebCore: page calls raise notice 193 and the page \"bardo.html\" notice 205; the "
-                                "web popup host is absent (pages' windows load in their own view); world property "
-                                "2730 allows popups: yes");
+                                "web popup host is installed; world property 2730 allows popups: yes");
     ASSERT_NE(wired, std::string::npos) << log;
     EXPECT_LT(started, wired);
     EXPECT_NE(log.find("UIElementManager: colour pickers read their palettes from the archives' pictures"),

@@ -39,6 +39,7 @@
 #include "game/client/state/SmoothedMovementEntity.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 #include "game/client/ui/GameUIFlow.h"
+#include "game/client/ui/requests/web/WebPopupHandler.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
 
 void RegisterClientClassFactory()
@@ -90,6 +91,8 @@ void RegisterGameApplication()
     RegisterGameUIFlowFactory();
     // The web pages' calls into the game, which the program's web services hand on.
     RegisterWebPageCallbackHandlerFactory();
+    // The host of the windows pages open, which the web core makes when it starts.
+    RegisterWebPopupHost();
     // The service the movement controller asks before it sends a movement state.
     RegisterMovementSendFilterService();
     // The game's answers about allies, hit classes and attack styles for the entity scripts.

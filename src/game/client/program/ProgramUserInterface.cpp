@@ -129,7 +129,6 @@ public:
     void DialogClosed(std::uint32_t request, const PropertyCollection& result) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
-        DispatchDialogResult(request, result);
         // The owners of dialogs (option pages, prompt watchers) hear of the closing by number; the
         // answer itself stays readable until the next dialog closes.
         bool accepted = false;

@@ -73,13 +73,12 @@ bool ScriptChannelName(chatui::ChatChannelMask channel, bool playMode3, std::u16
 ChatWindow::ChatWindow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
-    m_dialogListener = AddDialogResultListener(
-        [this](std::uint32_t request, const PropertyCollection& result) { OnDialogResult(request, result); });
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
 }
 
 ChatWindow::~ChatWindow()
 {
-    RemoveDialogResultListener(m_dialogListener);
+    ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     if (m_renameRequest != 0) CloseUIDialog(m_renameRequest);
     if (m_hearsCommands)
         if (UIElementManager* manager = GetUIElementManager())
@@ -472,6 +471,12 @@ bool ChatWindow::OpenRenameDialog(chatui::ChatTabState* tab)
     if (m_renameRequest == 0) return false;
     m_renameTab = tab;
     return true;
+}
+
+void ChatWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+{
+    PropertyCollection result;
+    if (GetClosedUIDialogAnswer(request, result)) OnDialogResult(request, result);
 }
 
 void ChatWindow::OnDialogResult(std::uint32_t request, const PropertyCollection& result)

@@ -36,7 +36,7 @@ class ChatTabStrip;
 class PropertyCollection;
 class UIElement_Text;
 
-class ChatWindow : public UIElement_Type14, public ECM_Session {
+class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client {
 public:
     static constexpr std::uint32_t kClassId = 0x1000000C;
     static constexpr PropertyID kPrimary = 0x100006F3;
@@ -126,6 +126,8 @@ public:
     bool OpenRenameDialog(chatui::ChatTabState* tab);
     // The answer of a closed dialog: the rename dialog's renames its tab.
     void OnDialogResult(std::uint32_t request, const PropertyCollection& result);
+    // A dialog closed: its answer is read back while it is the last one closed.
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
     std::uint32_t GetRenameRequest() const { return m_renameRequest; }
     // The channel menu of the channel button, shown at the pointer.
     bool OpenChannelMenu();
@@ -193,6 +195,5 @@ private:
     // The open rename dialog's request and its tab.
     std::uint32_t m_renameRequest = 0;
     chatui::ChatTabState* m_renameTab = nullptr;
-    int m_dialogListener = 0;
     std::size_t m_paneScroll = 0;
 };

@@ -26,11 +26,13 @@
 #include "game/client/ui/records/log/RecordStepIcon.h"
 #include "game/client/ui/records/log/RecordStore.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace record_details_test {
 
 constexpr DID kShownRecord = 0x78000011, kOtherRecord = 0x78000012;
 constexpr PropertyID kProgress = 0x10003888; // an Int property of the player's store
+constexpr std::uint32_t kStoreOpenScript = 0x09E7000C;
 constexpr std::uint32_t kRecordType = 5;
 
 StringInfo RecordText(const char16_t* text)
@@ -777,6 +779,17 @@ TEST_F(RecordDetailsFixture, choosingAnEntryMarksTheDetailsAndMovesTheWatchToThe
     EXPECT_EQ(held, kProgress);
     EXPECT_TRUE(EntityProperties::IsListening(player, panel, kProgress));
     services.state = RecordLogPanel::kStateStarted;
+    // The picture is a store link element, which shows only while the store is open: the
+    // player's scripts say it is.
+    ScriptCallRecorder store;
+    store.duringCall = [&store] {
+        store.results = {InterpValue::Make(store.calledId == kStoreOpenScript ? 1u : 0u, InterpTag::Int)};
+    };
+    auto* host = new FakeScriptHost;
+    host->runtime = store.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kProgress, 4));
     EXPECT_TRUE(shown->IsVisible()) << "a change of the watched property shows the started record's picture";
     services.state = RecordLogPanel::kStateComplete;

@@ -44,38 +44,3 @@ std::uint32_t RegisterGameDialogClasses(bool allKinds)
     return 3;
 }
 
-namespace {
-
-struct DialogResultListeners {
-    int next = 1;
-    std::vector<std::pair<int, DialogResultListener>> listeners;
-};
-
-DialogResultListeners& ResultListeners()
-{
-    static DialogResultListeners listeners;
-    return listeners;
-}
-
-} // namespace
-
-int AddDialogResultListener(DialogResultListener listener)
-{
-    DialogResultListeners& all = ResultListeners();
-    const int id = all.next++;
-    all.listeners.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void RemoveDialogResultListener(int id)
-{
-    std::erase_if(ResultListeners().listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void DispatchDialogResult(std::uint32_t request, const PropertyCollection& result)
-{
-    // A listener may stop listening (or start) while it hears the answer.
-    const auto listeners = ResultListeners().listeners;
-    for (const auto& [id, listener] : listeners)
-        if (listener) listener(request, result);
-}

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 class PropertyCollection;
 class StringInfo;
@@ -18,11 +17,3 @@ std::uint32_t ShowTipDialog(const StringInfo& text, std::uint32_t tipIndex, Prop
 // opener); the alternate play-mode root the choice dialog only. The number of kinds offered.
 std::uint32_t RegisterGameDialogClasses(bool allKinds);
 
-// The answers of closed dialogs, for the game's windows that asked: each listener hears every
-// closed dialog's request number and its properties and keeps only its own. Listening ends with
-// the number AddDialogResultListener returned.
-using DialogResultListener = std::function<void(std::uint32_t request, const PropertyCollection& result)>;
-int AddDialogResultListener(DialogResultListener listener);
-void RemoveDialogResultListener(int id);
-// The program's dialog queue reports each closed dialog here.
-void DispatchDialogResult(std::uint32_t request, const PropertyCollection& result);

@@ -216,6 +216,11 @@ bool IsLocalPlayerGateOpen()
     return !InstanceIDHasFlag2(id) && !InstanceIDHasFlag3(id);
 }
 
+bool StoreAvailable()
+{
+    return InvokeScript_09E7_000C();
+}
+
 bool IsFeatureIdAllowed(std::uint32_t id)
 {
     return id != 0x100001B1 || InvokeScript_09E7_000C();

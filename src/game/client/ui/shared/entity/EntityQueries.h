@@ -32,6 +32,8 @@ InstanceID ReadEntityInstance(WorldEntity* entity, PropertyID id);
 // The game-script gate of the local player: script 0x09E7000C first; then open for the invalid
 // id, script 0x0BD60006 (49) for an id with flag 0, else closed for flags 2 and 3.
 bool IsLocalPlayerGateOpen();
+// The in-game store may be shown to the local player (script 0x09E7000C).
+bool StoreAvailable();
 // 0x100001B1 is allowed while script 0x09E7000C says so; every other id is.
 bool IsFeatureIdAllowed(std::uint32_t id);
 // 0x100001B1 becomes 0x100001B0 (true) while script 0x09E7000C refuses it.
