@@ -122,8 +122,9 @@ TEST_F(ConditionalVisibility, aWatchedPlayerPropertyReevaluatesAndAHideRequestIs
     byBool->SetVisible(true);
     EXPECT_FALSE(byBool->IsVisible());
 
-    PlayerLeaves(player);
+    PlayerGoes(player);
     EXPECT_FALSE(EntityProperties::IsListening(player, element, CVE::kPlayerBits));
+    entities->Destroy(player);
 }
 
 } // namespace conditional_visibility_test

@@ -53,10 +53,15 @@ ElementDesc EntityUIWorld::Desc(UIElementID id, std::uint32_t classId, std::int3
     return uitest::MakeDesc(id, classId, 0, 0, width, height);
 }
 
-void EntityUIWorld::PlayerLeaves(WorldEntity* entity)
+void EntityUIWorld::PlayerGoes(WorldEntity* entity)
 {
     ECM_Physics::SendNoticeToSource_0000001F(reinterpret_cast<Entity*>(entity), 0);
     entities->SetLocalPlayer(nullptr);
+}
+
+void EntityUIWorld::PlayerLeaves(WorldEntity* entity)
+{
+    PlayerGoes(entity);
     entities->Destroy(entity);
 }
 

@@ -39,6 +39,9 @@ protected:
     }
     // The player leaves the world: its removal notice, then the entity goes.
     void PlayerLeaves(WorldEntity* entity);
+    // The same notices, with the entity kept, so a test can still ask what listens to it; the
+    // test destroys it after.
+    void PlayerGoes(WorldEntity* entity);
     // The player (re-)enters: made, made the local player, login finished and arrival notices.
     WorldEntity* PlayerEnters(InstanceID id);
 

@@ -106,8 +106,9 @@ TEST_F(PlayerElements, aGatedTextGreysOutWhileItsGateIsFalseAndIsThePlainTextOth
     EXPECT_NE(gated->IsA(PlayerStatPercentTextGated::kClassId), nullptr);
     EXPECT_EQ(gated->IsA(PlayerStatPercentText::kClassId), nullptr) << "a derived class does not answer its base's id";
 
-    PlayerLeaves(player);
+    PlayerGoes(player);
     EXPECT_FALSE(EntityProperties::IsListening(player, gated, PlayerStatPercentTextGated::kGate));
+    entities->Destroy(player);
 }
 
 TEST_F(PlayerElements, theFlagsElementShowsWhenTheSecondFlagIsAbsentAndTheFirstIsTrue)
@@ -161,8 +162,9 @@ TEST_F(PlayerElements, theCheckboxShowsThePlayersValueAndAClickWithoutAPlayerCha
     EXPECT_TRUE(box->IsPropertyTrue(buttonprop::kChecked));
     gameuitest::GameUIEntityWorld::SetBool(player, kFlag, false);
     EXPECT_FALSE(box->IsPropertyTrue(buttonprop::kChecked));
-    PlayerLeaves(player);
+    PlayerGoes(player);
     EXPECT_FALSE(EntityProperties::IsListening(player, box, kFlag));
+    entities->Destroy(player);
 }
 
 } // namespace player_elements_test
