@@ -10,6 +10,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/content/ContentFiles.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -60,29 +61,19 @@ std::vector<std::uint8_t> LogonStrings(std::uint32_t dataVersion)
     return bytes;
 }
 
-datfiletest::BuildFile LocalFile(DID did, std::vector<std::uint8_t> bytes, std::uint32_t dataVersion)
-{
-    datfiletest::BuildFile file;
-    file.id = did;
-    file.version = dataVersion;
-    file.bytes = std::move(bytes);
-    EXPECT_FALSE(file.bytes.empty()) << std::hex << did;
-    return file;
-}
-
 } // namespace
 
 void AddTestWorldFrontEnd(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     // Layouts and string tables are kept in the language file.
-    layout.localFiles.push_back(LocalFile(
+    layout.localFiles.push_back(content::ContentFile(
         kTitleLayout, ScreenLayout(kTitleLayout, kTitleRoot, kTitlePicture, kTitleHeading, u"Qorin", false, dataVersion),
         dataVersion));
-    layout.localFiles.push_back(LocalFile(kLogonLayout,
+    layout.localFiles.push_back(content::ContentFile(kLogonLayout,
                                           ScreenLayout(kLogonLayout, kLogonRoot, kLogonPicture, kLogonHeading,
                                                        u"Logging on to the test world", true, dataVersion),
                                           dataVersion));
-    layout.localFiles.push_back(LocalFile(kLogonStrings, LogonStrings(dataVersion), dataVersion));
+    layout.localFiles.push_back(content::ContentFile(kLogonStrings, LogonStrings(dataVersion), dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTitlePicture, TitlePanel::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLogonPicture, LogonPanel::kColour, 32, dataVersion));
 }

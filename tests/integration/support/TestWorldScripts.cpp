@@ -16,6 +16,7 @@
 #include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "support/script/ScriptAssembler.h"
 
@@ -184,36 +185,26 @@ std::vector<std::uint8_t> SegmentsObject(std::uint32_t dataVersion)
     return bytes;
 }
 
-datfiletest::BuildFile Built(DID did, std::vector<std::uint8_t> bytes, std::uint32_t dataVersion)
-{
-    datfiletest::BuildFile file;
-    file.id = did;
-    file.version = dataVersion;
-    file.bytes = std::move(bytes);
-    EXPECT_FALSE(file.bytes.empty()) << std::hex << did;
-    return file;
-}
-
 } // namespace
 
 void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     layout.masterEntries.push_back({kProgramMapSelector, kProgramMap});
     layout.generalFiles.push_back(clcachetest::DIDMapFile(kProgramMap, {{kProgramKey, kProgram}}));
-    layout.gameLogicFiles.push_back(Built(kProgram, ProgramObject(), dataVersion));
+    layout.gameLogicFiles.push_back(content::ContentFile(kProgram, ProgramObject(), dataVersion));
     // The player is made from its script data object; its properties name the player's
     // description, from which its body, looks and motion come.
     AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32}});
-    layout.gameLogicFiles.push_back(Built(kPlayerScriptObject, PlayerScriptObject(dataVersion), dataVersion));
+    layout.gameLogicFiles.push_back(content::ContentFile(kPlayerScriptObject, PlayerScriptObject(dataVersion), dataVersion));
     PropertyCollection properties;
     properties.SetUInt(kPropertyTemplateDescDID, world::kPlayerDescription);
     const DID propertiesDid = MapToPropertyObjectDID(kPlayerScriptObject);
     EXPECT_NE(propertiesDid, InvalidDID);
-    layout.gameLogicFiles.push_back(Built(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
-    layout.localFiles.push_back(Built(kChatStrings, ChatStrings(dataVersion), dataVersion));
-    layout.generalFiles.push_back(Built(kPlaces, PlacesObject(dataVersion), dataVersion));
+    layout.gameLogicFiles.push_back(content::ContentFile(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
+    layout.localFiles.push_back(content::ContentFile(kChatStrings, ChatStrings(dataVersion), dataVersion));
+    layout.generalFiles.push_back(content::ContentFile(kPlaces, PlacesObject(dataVersion), dataVersion));
     layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});
-    layout.generalFiles.push_back(Built(kSegments, SegmentsObject(dataVersion), dataVersion));
+    layout.generalFiles.push_back(content::ContentFile(kSegments, SegmentsObject(dataVersion), dataVersion));
     layout.objectMapEntries.push_back({SegmentTable::kMappedKey, kSegments});
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -21,6 +20,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/GamePropertyServices.h"
 #include "platform/crt/CodePage.h"
+#include "platform/xml/XmlDocumentWriter.h"
 #include "platform/xml/XmlPlatform.h"
 
 namespace gameplay_options_xml {
@@ -165,25 +165,7 @@ bool BuildDocument(DOMDocument* document, const PropertyCollection& options, con
 
 bool WriteDocument(DOMImplementation* implementation, DOMDocument* document, const std::string& path)
 {
-    auto* ls = static_cast<DOMImplementationLS*>(implementation);
-    DOMLSSerializer* writer = ls->createLSSerializer();
-    DOMLSOutput* output = ls->createLSOutput();
-    bool written = false;
-    try {
-        writer->setNewLine(u"\r\n");
-        DOMConfiguration* config = writer->getDomConfig();
-        if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
-            config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-        LocalFileFormatTarget target(path.c_str());
-        output->setByteStream(&target);
-        written = writer->write(document, output);
-        target.flush();
-    } catch (...) {
-        written = false;
-    }
-    output->release();
-    writer->release();
-    return written;
+    return WriteXmlDocument(implementation, document, path.c_str());
 }
 
 // --- Import ------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -16,6 +15,7 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "platform/xml/SafeSaxParser.h"
+#include "platform/xml/XmlDocumentWriter.h"
 #include "platform/xml/XmlPlatform.h"
 
 namespace {
@@ -118,23 +118,7 @@ bool WritePluginOptionsFile(const RefString& path, const PluginOptionsMap& optio
             for (const RefWString& character : entry.characters)
                 AppendElement(document, plugin, u"Character")->setAttribute(u"Name", character.CStr());
         }
-        auto* ls = static_cast<DOMImplementationLS*>(implementation);
-        DOMLSSerializer* writer = ls->createLSSerializer();
-        DOMLSOutput* output = ls->createLSOutput();
-        try {
-            writer->setNewLine(u"\r\n");
-            DOMConfiguration* config = writer->getDomConfig();
-            if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
-                config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-            LocalFileFormatTarget target(path.CStr());
-            output->setByteStream(&target);
-            written = writer->write(document, output);
-            target.flush();
-        } catch (...) {
-            written = false;
-        }
-        output->release();
-        writer->release();
+        written = WriteXmlDocument(implementation, document, path.CStr());
     } catch (...) {
         written = false;
     }

@@ -62,8 +62,9 @@ inline constexpr std::uint32_t kClearSkyCode = 1;
 inline constexpr std::uint32_t kFormatArgb = 21;
 inline constexpr std::uint32_t kFormatA8 = 28;
 
-// A file of the content's data version.
+// A file of the content's data version, or of the one given.
 datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes);
+datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes, std::uint32_t dataVersion);
 // An object's stored form as a file; empty (with a test failure) when it does not write.
 datfiletest::BuildFile ContentObjectFile(DBObject& object);
 // Puts the file in place of one of its id, or at the end.

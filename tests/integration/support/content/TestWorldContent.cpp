@@ -15,14 +15,19 @@
 
 namespace testworld::content {
 
-datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes)
+datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes, std::uint32_t dataVersion)
 {
     datfiletest::BuildFile out;
     out.id = did;
     out.bytes = std::move(bytes);
-    out.version = kDataVersion;
+    out.version = dataVersion;
     EXPECT_FALSE(out.bytes.empty()) << std::hex << did;
     return out;
+}
+
+datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes)
+{
+    return ContentFile(did, std::move(bytes), kDataVersion);
 }
 
 datfiletest::BuildFile ContentObjectFile(DBObject& object)
