@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/PluginFuzzState.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/NativeClosure.h"
@@ -67,10 +68,7 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
     g_deleted = 0;
     {
         ScriptEngine engine;
-        ScriptState* state = engine.CreateState();
-        fuzzsupport::Check(state != nullptr && state->GetLuaState() != nullptr);
-        state->SetMemoryLimit(state->GetBytesInUse() + 4 * 1024 * 1024);
-        state->SetInstructionLimit(200000);
+        ScriptState* state = fuzzsupport::CreateLimitedScriptState(engine);
         lua_State* L = state->GetLuaState();
         const int top = lua_gettop(L);
         RegisterClassBase(kDerived, kBase);

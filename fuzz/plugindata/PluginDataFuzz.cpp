@@ -6,16 +6,14 @@
 #include <lua.hpp>
 
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/PluginFuzzState.h"
 #include "plugin/runtime/ScriptState.h"
 #include "plugin/runtime/TableTextWriter.h"
 
 extern "C" int QORIN_FUZZ_ENTRY(plugindata)(const uint8_t* data, size_t size)
 {
     ScriptEngine engine;
-    ScriptState* state = engine.CreateState();
-    fuzzsupport::Check(state != nullptr && state->GetLuaState() != nullptr);
-    state->SetMemoryLimit(state->GetBytesInUse() + 4 * 1024 * 1024);
-    state->SetInstructionLimit(200000);
+    ScriptState* state = fuzzsupport::CreateLimitedScriptState(engine);
     lua_State* L = state->GetLuaState();
     const int top = lua_gettop(L);
     {
