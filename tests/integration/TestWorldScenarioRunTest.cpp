@@ -35,6 +35,9 @@ constexpr unsigned long kPrintKeySym = 0xFF61;
 constexpr unsigned long kWKeySym = 0x0077;
 // X's key symbol of Return, bound to the confirm command, which opens and sends the chat line.
 constexpr unsigned long kReturnKeySym = 0xFF0D;
+// X's key symbols of Tab and F1, bound to the world view's target commands (nearest, self).
+constexpr unsigned long kTabKeySym = 0xFF09;
+constexpr unsigned long kF1KeySym = 0xFFBE;
 // The sky fills the top rows of the view, the ground the bottom rows.
 constexpr int kSkyRows = 3;
 constexpr int kLowRows = 6;
@@ -426,6 +429,41 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
         << ended.substr(at, 80);
     EXPECT_GE(actions, 4u) << "the wheel's steps";
     EXPECT_GT(motions, 0u) << "the drag's motions";
+}
+
+// Tab, the world view's "nearest" target command, makes the walking character the player's
+// target through the game scripts' "nearest" and "select"; F1, the "self" command, makes the
+// player its own target, and a second F1, with the player already its own target, goes back to
+// the nearest object.
+TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1ThePlayerItself)
+{
+    char walker[64];
+    std::snprintf(walker, sizeof walker, "WorldView: the player's target is now 0x%016llX",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    const std::string player = " (the player)";
+    const auto count = [&](const std::string& text) {
+        const std::string log = Log();
+        std::size_t found = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    const auto waitForCount = [&](const std::string& text, std::size_t wanted) {
+        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+             count(text) < wanted && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(100ms);
+        return count(text) >= wanted;
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    EXPECT_EQ(count("WorldView: the player's target is now"), 0u) << "a target before any key";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kTabKeySym));
+    EXPECT_TRUE(waitForCount(walker, 1)) << Everything();
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
+    EXPECT_TRUE(waitForCount(player, 1)) << Everything();
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
+    EXPECT_TRUE(waitForCount(walker, 2)) << Everything();
+    EndCleanly();
 }
 
 // Without a server, "-viewfrom" stands the camera over a landblock of the data set: the window

@@ -33,7 +33,12 @@ constexpr std::uint32_t kAddChatCommand = 0x00080002;
 constexpr std::uint32_t kSendTextToChannel = 0x00010002;
 constexpr std::uint32_t kListPlaces = (156u << 16) | 3;
 constexpr std::uint32_t kListSegments = (188u << 16) | 3;
+// The player's target: the object property's typed write of an instance id, and the notice that
+// the player's target changed (to the player as its source).
+constexpr std::uint32_t kSetInstanceProperty = 0x00A90037;
+constexpr std::uint32_t kTargetChangedNotice = 0x01350007;
 constexpr std::uint16_t kThreeArguments = 3 * 8;
+constexpr std::uint16_t kFourArguments = 4 * 8;
 
 // The string constants.
 enum : std::uint32_t { kSayNames, kChannelName, kPlacesNames, kSegmentsNames };
@@ -93,10 +98,24 @@ std::vector<std::uint8_t> ProgramImage()
     SendToChannel(as);
     as.Op(19);
 
+    // The targeting package's members get (self, ...). "select" (function 1, with the id as two
+    // slots under self) stores the id as the player's target and tells who listens to the
+    // player; "nearest" (function 3) answers the walking character, the world's only other
+    // character, as two slots.
+    const std::uint32_t select = as.Here();
+    as.Enter(0, 3);
+    as.OpS(68, -3).PushInt(static_cast<std::int32_t>(kTargetProperty)).Op(69);
+    as.CallNative(kSetInstanceProperty, kFourArguments);
+    as.OpS(68, -3).Op(69).CallNative(kTargetChangedNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    const std::uint32_t nearest = as.Here();
+    as.Enter(0, 1).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
+
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {}, {}, {playerInit, say, places, segments}, {-1, 1, 2, 3}});
-    std::vector<std::int32_t> chain(static_cast<std::size_t>(kPlayerClass) + 1, -1);
+    as.SetClass(static_cast<std::uint32_t>(kTargetingPackage), {kTargetingPackage, {}, {}, {select, nearest}, {-1, 0, -1, 1}});
+    std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     as.SetChain(chain);
     return as.ImageBytes();
@@ -194,7 +213,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.gameLogicFiles.push_back(content::ContentFile(kProgram, ProgramObject(), dataVersion));
     // The player is made from its script data object; its properties name the player's
     // description, from which its body, looks and motion come.
-    AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32}});
+    AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32}, {kTargetProperty, PropertyType::InstanceID}});
     layout.gameLogicFiles.push_back(content::ContentFile(kPlayerScriptObject, PlayerScriptObject(dataVersion), dataVersion));
     PropertyCollection properties;
     properties.SetUInt(kPropertyTemplateDescDID, world::kPlayerDescription);

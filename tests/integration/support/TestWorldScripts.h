@@ -6,6 +6,9 @@
 //        the command's text to the chat server's channel kSayChannel, and "places" and
 //        "segments", which send the listings of the world's named places (the places table) and
 //        segments (the segment table) there.
+//   470, the targeting package: its members "select" (0x01D60001), which makes an object the
+//        player's target, and "nearest" (0x01D60003), which names the object nearest the player;
+//        the world view's target keys run them on the player.
 // The chat strings of table key 2 give the command prefix "/" and render a line typed on the
 // chat window's default channel as "say <text>", so a line typed into the chat input reaches
 // the chat server through the scripts; "/say <text>" does the same.
@@ -24,6 +27,9 @@ inline constexpr std::uint32_t kProgramMapSelector = 14;
 inline constexpr std::uint32_t kProgramKey = 2;
 inline constexpr std::int16_t kRuntimeBaseClass = 223;
 inline constexpr std::int16_t kPlayerClass = 224;
+inline constexpr std::int16_t kTargetingPackage = 0x01D6;
+// The player's target, an instance id property.
+inline constexpr std::uint32_t kTargetProperty = 847;
 // The execute member of "say": function 1 of the player's class.
 inline constexpr std::uint32_t kSayFunction = (std::uint32_t{224} << 16) | 1;
 inline constexpr char16_t kSayCommand[] = u"say";
@@ -44,6 +50,9 @@ inline constexpr DID kPlaces = 0x0E000004;
 inline constexpr DID kSegments = 0x0E000002;
 // The player's script data object, and the property object that names the player's description.
 inline constexpr DID kPlayerScriptObject = 0x70000010;
+//   470, the targeting package: its members "select" (0x01D60001), which makes an object the
+//        player's target, and "nearest" (0x01D60003), which names the object nearest the player;
+//        the world view's target keys run them on the player.
 // The chat strings of table key 2: the default channel's name and the line template.
 inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;

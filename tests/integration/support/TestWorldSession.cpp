@@ -446,7 +446,8 @@ constexpr std::uint32_t kHeldToggle = 1;
 // (94 in, 126 out), pitch (64 up, 93 down) and step the wheel (82, 83); the interface's actions
 // confirm (162) and go back (145) as its dialogs and text fields hear them, and its right-button
 // action (76) held over the world looks around with the mouse, and its left button is the
-// interface's select action (86), which presses, clicks and drags its elements; 116 the screenshot.
+// interface's select action (86), which presses, clicks and drags its elements; 116 the screenshot;
+// the world view hears its target commands (nearest, self) as interface actions nothing claimed.
 struct DefaultBinding {
     std::uint32_t action;
     std::uint32_t code; // a DirectInput key code, or the mouse's wheel (kWheelUp, kWheelDown)
@@ -478,6 +479,8 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kScreenshotAction, kScreenshotKeyCode},
     {kOptionsAction, kOptionsKeyCode}, // O: the options window
     {kGameWindowAction, kGameWindowKeyCode}, // J: a game window of the panel manager
+    {kTargetNearestAction, kTargetNearestKeyCode}, // Tab: the nearest object becomes the target
+    {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -503,7 +506,7 @@ constexpr TextBinding kTextBindings[] = {
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed (the editing actions reach the focused text element so).
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
-                                               kGameWindowAction};
+                                               kGameWindowAction, kTargetNearestAction, kTargetSelfAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of

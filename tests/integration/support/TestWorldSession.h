@@ -76,6 +76,12 @@ inline constexpr std::uint32_t kScreenshotKeyCode = 0xB7;
 // The command that opens and closes the options window, and the key bound to it (O's code).
 inline constexpr std::uint32_t kOptionsAction = 0x10000038;
 inline constexpr std::uint32_t kOptionsKeyCode = 0x18;
+// The world view's target commands and their keys: Tab selects the object nearest the player,
+// F1 the player itself (and, when the player is its own target already, the nearest object).
+inline constexpr std::uint32_t kTargetNearestAction = 0x1000008F;
+inline constexpr std::uint32_t kTargetNearestKeyCode = 0x0F;
+inline constexpr std::uint32_t kTargetSelfAction = 0x10000034;
+inline constexpr std::uint32_t kTargetSelfKeyCode = 0x3B;
 
 // The landblock the player stands in, and where.
 CellLocation PlayerBlock();

@@ -1,5 +1,6 @@
 #include "game/client/ui/root/gmWorldViewHandler.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -159,6 +160,15 @@ void gmWorldViewHandler::RecvNotice_10000169()
     ReadAutoTarget();
     if (Entity* player = m_services.NoticeEntity(m_services.LocalPlayer()))
         ECM_Game02::SubscribeToSource(player, ECM_Game02::kId_100000B8, this);
+}
+
+void gmWorldViewHandler::RecvNotice_10000113(Entity*, std::uint64_t target)
+{
+    if (target != m_playerTarget)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the player's target is now 0x%016llX%s\n",
+                         static_cast<unsigned long long>(target),
+                         target == m_services.LocalPlayer() ? " (the player)" : "");
+    m_playerTarget = target;
 }
 
 void gmWorldViewHandler::RecvNotice_1000001F(Entity*)

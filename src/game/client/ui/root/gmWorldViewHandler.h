@@ -53,7 +53,7 @@ public:
     void RecvNotice_10000169() override;
     void RecvNotice_100000B8(Entity*) override { ReadAutoTarget(); }
     void RecvNotice_10000158(std::int32_t action) override { OnTargetAction(static_cast<std::uint32_t>(action)); }
-    void RecvNotice_10000113(Entity*, std::uint64_t target) override { m_playerTarget = target; }
+    void RecvNotice_10000113(Entity*, std::uint64_t target) override;
     void RecvNotice_1000001F(Entity*) override;
     void RecvNotice_10000444(std::uint32_t marker, std::int32_t valid, std::int32_t invalid, float minRange,
                              float maxRange, float scale, NoticeObject* callback) override;
