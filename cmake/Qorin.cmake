@@ -239,9 +239,16 @@ endfunction()
 # qorin_library(NAME [STATIC] SOURCES a.cpp b.cpp DEPS other_lib ... [LIBS system_libs ...])
 # DEPS and LIBS are public: a library's users see what it includes. STATIC keeps a library
 # inside each program that links it even when QORIN_SHARED_LIBS is on (what it holds belongs to
-# the program, not to a module of its own).
+# the program, not to a module of its own). Libraries of test code (under tests/) are always
+# static: they link GoogleTest and the test kit, which are static archives, so as shared objects
+# each carried a copy of GoogleTest beside the program's own, and the copies built and destroyed
+# the same globals (its flags) twice: a filtered run ended in a double free.
 function(qorin_library name)
     cmake_parse_arguments(Q "STATIC" "" "SOURCES;DEPS;LIBS" ${ARGN})
+    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/" test_code_at)
+    if(test_code_at EQUAL 0)
+        set(Q_STATIC ON)
+    endif()
     if(Q_SOURCES)
         if(QORIN_SHARED_LIBS AND NOT Q_STATIC)
             add_library(${name} SHARED ${Q_SOURCES})
