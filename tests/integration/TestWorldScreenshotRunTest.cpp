@@ -406,6 +406,16 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     }
     EXPECT_GE(amber, P::kSlotSize * P::kSlotSize / 2) << "the item slot's icon does not show: " << amber << " pixels";
     EXPECT_GE(quantityLit, kQuantityPixels) << "the item slot's quantity does not show: " << quantityLit << " pixels";
+    // The emblem right of the title shows the cyan of its loose picture file.
+    int cyan = 0;
+    const int emblemLeft = P::kX + P::kEmblemX, emblemTop = P::kY + P::kEmblemY;
+    for (int y = emblemTop; y < emblemTop + P::kEmblemSize && y < picture.height; ++y)
+        for (int x = emblemLeft; x < emblemLeft + P::kEmblemSize && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (pixel[0] > 170 && pixel[1] > 160 && pixel[2] < 110) ++cyan;
+        }
+    EXPECT_GE(cyan, P::kEmblemSize * P::kEmblemSize / 2) << "the emblem's picture file does not show: " << cyan
+                                                         << " pixels";
     // The game panel's frame rate text shows the rate in its label.
     int rateLit = 0;
     for (int y = FrameRatePlace::kY; y < FrameRatePlace::kY + FrameRatePlace::kHeight && y < picture.height; ++y)

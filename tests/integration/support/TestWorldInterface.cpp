@@ -19,6 +19,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
+#include "support/ImageFiles.h"
 
 namespace testworld {
 
@@ -113,6 +114,19 @@ ElementDesc ChatWindowDesc()
     return window;
 }
 
+// The emblem's picture as a TGA file: uncompressed 24-bit pixels, the top row first, one colour.
+std::vector<std::uint8_t> EmblemPicture()
+{
+    constexpr std::uint32_t colour = InterfacePanel::kEmblemColour;
+    testsupport::TgaImage image;
+    image.depth = 24;
+    image.width = image.height = static_cast<std::uint16_t>(InterfacePanel::kEmblemSize);
+    for (int pixel = 0; pixel < InterfacePanel::kEmblemSize * InterfacePanel::kEmblemSize; ++pixel)
+        for (int shift : {0, 8, 16})
+            image.data.push_back(static_cast<std::uint8_t>(colour >> shift));
+    return testsupport::BuildTga(image);
+}
+
 // The start-up data set's four elements (panel, text, button, one registered game class), in
 // their places, and the item slot.
 std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
@@ -132,6 +146,11 @@ std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
     panel.AddChild(button);
     panel.AddChild(Element(0x10000004, 0x10000027, 320, 52, 20, 20));
     panel.AddChild(ItemSlot());
+    ElementDesc emblem = Element(P::kEmblemElement, 14, P::kEmblemX, P::kEmblemY, P::kEmblemSize, P::kEmblemSize);
+    auto* emblemPicture = new SetImageAction();
+    emblemPicture->fileName = RefString(P::kEmblemFile);
+    emblem.actions.push_back(emblemPicture);
+    panel.AddChild(emblem);
     layout->AddElement(panel);
     layout->AddElement(ChatWindowDesc());
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
@@ -340,6 +359,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.gameLogicFiles.push_back(std::move(itemFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kItemPicture, kItemPictureColour, 32, dataVersion));
     Replace(layout.localFiles, kFirstScreenLayout, FirstScreenLayout(dataVersion));
+    layout.looseFiles.emplace_back(InterfacePanel::kEmblemFile, EmblemPicture());
     Replace(layout.localFiles, kGrammar, Grammar(dataVersion));
     datfiletest::BuildFile tabLayout;
     tabLayout.id = ChatWindowPlace::kTabLayout;

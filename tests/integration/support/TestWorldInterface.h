@@ -30,6 +30,13 @@ struct InterfacePanel {
     static constexpr int kSlotLabelX = 14, kSlotLabelY = 8;
     static constexpr std::int32_t kSlotQuantity = 3;
     static constexpr std::uint32_t kSlotColour = 0xFFD0A030;
+    // An emblem right of the title: its picture is a loose TGA file beside the data files
+    // (kEmblemFile, below the client's data folder), which its element's set-image action names
+    // by file name, not by data id. Its colour is a cyan far from the panel's and the sky's.
+    static constexpr std::uint32_t kEmblemElement = 0x10000006;
+    static constexpr int kEmblemX = 336, kEmblemY = 12, kEmblemSize = 20;
+    static constexpr std::uint32_t kEmblemColour = 0xFF28DCE6;
+    static constexpr const char* kEmblemFile = "ui/emblem.tga";
 };
 
 // The primary chat window (class 0x1000000C) below the panel, on the panel's picture: its pane

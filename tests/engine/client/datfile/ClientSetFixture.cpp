@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "core/serialize/SharedBuffer.h"
@@ -153,6 +155,16 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
             return false;
         if (!Build(directory, FileName(set, "kynpath", suffix), 2, 13, set.index, region, {}, set.gameVersion))
             return false;
+    }
+    for (const auto& [name, bytes] : set.looseFiles) {
+        const std::filesystem::path path = std::filesystem::path(directory) / name;
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        EXPECT_TRUE(!error && out) << path;
+        if (error || !out) return false;
     }
     for (std::uint32_t language : set.languages) {
         std::string name;

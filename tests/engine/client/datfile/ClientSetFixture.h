@@ -46,6 +46,8 @@ struct ClientSetLayout {
     std::vector<datfiletest::BuildFile> surfaceFiles; // extra files of client_surface
     std::vector<datfiletest::BuildFile> soundFiles;   // extra files of client_sound
     std::vector<datfiletest::BuildFile> localFiles;   // extra files of every language file
+    // Loose files beside the archives, by their path below the set's directory ("/" separated).
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> looseFiles;
     // The names of enumeration 74 (language value -> name); a language file is named after
     // its language's entry.
     std::vector<std::pair<std::uint32_t, std::string>> languageNames = {
