@@ -407,9 +407,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, progress list
     // with its filtered list, page selector, shortcut bar, shortcut slot, query text, scripted text
-    // and entity property text are the game's own classes, and the frame rate text follows the
-    // frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 13 registered game class elements: 13 built, "
+    // and two entity property texts are the game's own classes, and the frame rate text follows
+    // the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 14 registered game class elements: 14 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -441,13 +441,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
-    // Its entity property text follows the local player: at open the player is not in the world
-    // and it shows nothing; once the player is in, it shows the player's name.
-    EXPECT_NE(log.find("EntityPropertyTextElement at open: 1 entity property texts on the first screen's panel, 0 "
+    // Its first entity property text follows the local player: at open the player is not in the
+    // world and it shows nothing; once the player is in, it shows the player's name. The second
+    // follows the player's target, which no key chose here.
+    EXPECT_NE(log.find("EntityPropertyTextElement at open: 2 entity property texts on the first screen's panel, 0 "
                        "bound to an entity, the first showing \"\""),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("EntityPropertyTextElement while the panel was up: 1 entity property texts on the first "
+    EXPECT_NE(log.find("EntityPropertyTextElement while the panel was up: 2 entity property texts on the first "
                        "screen's panel, 1 bound to an entity, the first showing \"Tester\""),
               std::string::npos)
         << log;

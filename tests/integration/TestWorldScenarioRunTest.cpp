@@ -18,6 +18,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -116,6 +117,9 @@ constexpr int kFigurePixels = 500;
 // some twenty characters gives its row at the least.
 constexpr int kNearWhiteText = 200;
 constexpr int kTypedLinePixels = 200;
+// A name of a few letters in the panel's text at the least (the frame rate's label has about as
+// many).
+constexpr int kTargetNamePixels = 40;
 
 // A box that walked at least a third of its width, at the test world's distance.
 constexpr int kWalkedPixels = 1000;
@@ -454,11 +458,27 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
             std::this_thread::sleep_for(100ms);
         return count(text) >= wanted;
     };
+    // The panel's target name: its near-white text pixels in a picture.
+    const auto targetNamePixels = [](const Picture& picture) {
+        using T = testworld::TargetNamePlace;
+        int lit = 0;
+        for (int y = T::kY; y < T::kY + T::kHeight && y < picture.height; ++y)
+            for (int x = T::kX; x < T::kX + T::kWidth && x < picture.width; ++x)
+                if (std::min({picture.At(x, y)[0], picture.At(x, y)[1], picture.At(x, y)[2]}) > kNearWhiteText) ++lit;
+        return lit;
+    };
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     WaitUntilInWorldFor(2s);
     EXPECT_EQ(count("WorldView: the player's target is now"), 0u) << "a target before any key";
+    const Picture untargeted = FullShot("no-target");
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kTabKeySym));
     EXPECT_TRUE(waitForCount(walker, 1)) << Everything();
+    // The panel names the target: "Walker" shows where nothing was.
+    std::this_thread::sleep_for(500ms);
+    const Picture targeted = FullShot("target-walker");
+    const int before = targetNamePixels(untargeted), after = targetNamePixels(targeted);
+    std::printf("The target's name: %d text pixels before Tab, %d after\n", before, after);
+    EXPECT_GE(after, before + kTargetNamePixels) << "the target's name does not show";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(player, 1)) << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));

@@ -16,6 +16,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -79,6 +80,9 @@ constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, 
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
 constexpr PropertyID kEntityTextShown = 0x10000995, kEntityTextWatchesPlayer = 0x100010DD;
+// The second one follows the entity the player's target property names.
+constexpr UIElementID kTargetNameElement = 0x1000010E;
+constexpr PropertyID kEntityTextPlayerLink = 0x10000FEC;
 constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0x005A6195;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
@@ -197,7 +201,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kActionUsableKind, PropertyType::Bool},
                                   {kActionIcon, PropertyType::UInt32},
                                   {kEntityTextShown, PropertyType::Enum},
-                                  {kEntityTextWatchesPlayer, PropertyType::Bool}});
+                                  {kEntityTextWatchesPlayer, PropertyType::Bool},
+                                  {kEntityTextPlayerLink, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
                                    std::pair{kLayoutText, PropertyType::StringInfo}})
@@ -219,7 +224,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize - FrameRatePlace::kX,
+    ElementDesc element = Sized(kPanelElement, 14, TargetNamePlace::kX + TargetNamePlace::kWidth - FrameRatePlace::kX,
                                 PlayerNamePlace::kY + PlayerNamePlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
@@ -267,6 +272,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     name.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
     name.properties.SetBool(kEntityTextWatchesPlayer, true);
     element.AddChild(name);
+    ElementDesc target = Sized(kTargetNameElement, kEntityTextClass, TargetNamePlace::kWidth, TargetNamePlace::kHeight);
+    target.x = TargetNamePlace::kX - FrameRatePlace::kX;
+    target.y = TargetNamePlace::kY - FrameRatePlace::kY;
+    target.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
+    target.properties.SetEnum(kEntityTextPlayerLink, scripts::kTargetProperty);
+    element.AddChild(target);
     ElementDesc scripted =
         Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
     scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;

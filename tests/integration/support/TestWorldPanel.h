@@ -2,7 +2,7 @@
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
 // button, a countdown text under it, a record view under that, the player's name under that, a
-// page selector, a shortcut bar and a shortcut slot.
+// page selector, a shortcut bar, a shortcut slot and the name of the player's target.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +59,13 @@ struct ScriptedTextPlace {
 struct PlayerNamePlace {
     static constexpr int kX = 166, kY = 160, kWidth = 150, kHeight = 18;
 };
+// A second entity property text, right of the chat window: it follows the entity the player's
+// target property names and shows that entity's name, so it is empty until a target is chosen
+// (Tab: the walking character, "Walker").
+struct TargetNamePlace {
+    static constexpr int kX = 384, kY = 160, kWidth = 150, kHeight = 18;
+};
+inline constexpr char16_t kWalkerName[] = u"Walker";
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

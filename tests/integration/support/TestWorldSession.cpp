@@ -770,6 +770,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     {
         PropertyCollection own;
         own.SetEnum(kPropertyCreationType, kCreationTypeUniqueDynamicMobile);
+        StringInfo name;
+        name.SetLiteral(RefWString(kWalkerName), false);
+        own.SetStringInfo(kPlayerNameProperty, name);
         EntityDesc walker(0, 0x1F000001);
         walker.SetDID(world::kWalkerDescription);
         walker.SetOwnProperties(own);
