@@ -74,8 +74,9 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         RegisterClassBase(kDerived, kBase);
         LuaRef base = state->NewTable();
         base[LuaValue("GetValue")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Value)));
-        RegisterScriptClassTable(state, kBase, 0, base, LuaRef());
-        RegisterScriptClassTable(state, kDerived, kBase, state->NewTable(), base);
+        LuaClassRegistrar<kBase>::Register(base, LuaRef::Empty());
+        LuaRef derived = state->NewTable();
+        LuaClassRegistrar<kDerived>::Register(derived, base);
         g_objects[0] = new FuzzObject();
         g_objects[1] = new FuzzObject();
         LuaRef globals = state->GetGlobals();

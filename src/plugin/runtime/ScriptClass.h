@@ -83,11 +83,11 @@ template <class C> std::int32_t ScriptClassCall(CallFrame* frame)
     return 1;
 }
 
-template <class C>
-LuaRef& MakeScriptClass(LuaRef& out, const LuaRef& classTable, const LuaRef& baseTable, std::uint32_t baseKey)
+template <class C> LuaRef& MakeScriptClass(LuaRef& out, LuaRef classTable, const LuaRef& baseTable)
 {
-    ScriptState* state = GetScriptStateOf(classTable);
-    if (state == nullptr || !RegisterScriptClassTable(state, C::kKey, baseKey, classTable, baseTable)) {
+    const LuaRef registered = LuaClassRegistrar<C::kKey>::Register(classTable, baseTable);
+    ScriptState* state = GetScriptStateOf(registered);
+    if (registered.IsEmpty() || state == nullptr) {
         out = LuaRef();
         return out;
     }

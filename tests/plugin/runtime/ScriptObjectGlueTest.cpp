@@ -51,8 +51,7 @@ protected:
         for (std::uint32_t key : {kBase, kDerived, kUnrelated}) {
             LuaRef table = state->NewTable();
             table[LuaValue("GetValue")].SetValue(LuaValue(42.0));
-            RegisterScriptClassTable(state, key, key == kDerived ? kBase : 0, table,
-                                     key == kDerived ? FindClassTable(state, kBase) : LuaRef());
+            RegisterClassTable(key, table, key == kDerived ? FindClassTable(state, kBase) : LuaRef());
         }
         object = new GlueObject(&deleted);
     }
@@ -96,7 +95,8 @@ TEST_F(ScriptObjectGlueTest, failedPushesGiveNothingAndLeaveTheCountAlone)
 
     // A live script object of another state.
     ScriptState* other = engine.CreateState();
-    RegisterScriptClassTable(other, kBase, 0, other->NewTable(), LuaRef());
+    LuaRef otherBase = other->NewTable();
+    RegisterClassTable(kBase, otherBase, LuaRef());
     LuaRef mine = PushNativeObject<BaseClass>(state, object);
     EXPECT_TRUE(PushNativeObject<BaseClass>(other, object).IsEmpty());
     mine.Release();
