@@ -57,9 +57,9 @@ LuaRef FindClassTable(ScriptState* state, std::uint32_t key)
     return registry.Index(LuaValue(ClassKeyText(key))).GetRef();
 }
 
-void RegisterClassBase(std::uint32_t key, std::uint32_t base)
+bool RegisterClassBase(std::uint32_t key, std::uint32_t base)
 {
-    HierarchyMap().emplace(key, base);
+    return HierarchyMap().emplace(key, base).second;
 }
 
 bool IsDerivedClass(std::uint32_t key, std::uint32_t base)

@@ -19,7 +19,8 @@ class ScriptState;
 RefString ClassKeyText(std::uint32_t key);
 std::uint32_t GetClassKeyOfTable(const LuaRef& classTable);
 LuaRef FindClassTable(ScriptState* state, std::uint32_t key);
-void RegisterClassBase(std::uint32_t key, std::uint32_t base);
+// Records key's base unless key has one already; answers whether it did.
+bool RegisterClassBase(std::uint32_t key, std::uint32_t base);
 // Follows the base links from key; a chain longer than the table can hold answers false.
 bool IsDerivedClass(std::uint32_t key, std::uint32_t base);
 // The script method "IsA" of every class table: (object, class table) -> boolean.

@@ -83,6 +83,16 @@ template <class C> std::int32_t ScriptClassCall(CallFrame* frame)
     return 1;
 }
 
+// The native object behind a method's self argument (the first): a script value that is no
+// object of C (a forged "__implementation", a plain table, a number) raises "Invaild member
+// function call." in the calling script, so a method never runs on the wrong object.
+template <class C> typename NativeTypeOf<C>::Type* GetSelfImplementation(CallFrame* frame)
+{
+    auto* native = frame->GetArgCount() > 0 ? GetNativeImplementation<C>(frame->ArgRef(0)) : nullptr;
+    if (native == nullptr) frame->GetState()->RaiseError("Invaild member function call.");
+    return native;
+}
+
 template <class C> LuaRef& MakeScriptClass(LuaRef& out, LuaRef classTable, const LuaRef& baseTable)
 {
     const LuaRef registered = LuaClassRegistrar<C::kKey>::Register(classTable, baseTable);
