@@ -894,6 +894,22 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.Send(MakeWorldName(u"Test World"));
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
+    {
+        // The world's properties as the server has them when the player enters, before the
+        // player itself (its plug-ins load once it is ready): the plug-in restriction mask.
+        MasterProperty* table = BuildTestWorldMasterTable();
+        MasterProperty::Install(table);
+        RegisterWorldPropertyMessages();
+        auto* world = new WorldPropertiesSnapshotMessage();
+        BitSet mask(kDisallowedPluginFeature);
+        mask.SetBit(kDisallowedPluginFeature - 1, true);
+        PropertyValue restriction(kPropertyPluginRestrictionMask);
+        restriction.SetBitSet(mask);
+        world->properties.Set(restriction);
+        server.SendOnEntry(world, CWorldPropertySource::kRecipientAddress);
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
     const CellLocation block = PlayerBlock();
     server.SendOnEntry(MakeCreatePlayer(), player, true);
     // The character's name and level reach its entity as the server's property values, typed by
@@ -925,16 +941,6 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         PropertyValue ready(kPropertyPluginsReady);
         ready.SetBool(true);
         server.SendOnEntry(new EntityPropertySetMessage(ready), player, true);
-        // The world's properties as the server has them when the player enters: the plug-in
-        // restriction mask.
-        RegisterWorldPropertyMessages();
-        auto* world = new WorldPropertiesSnapshotMessage();
-        BitSet mask(kDisallowedPluginFeature);
-        mask.SetBit(kDisallowedPluginFeature - 1, true);
-        PropertyValue restriction(kPropertyPluginRestrictionMask);
-        restriction.SetBitSet(mask);
-        world->properties.Set(restriction);
-        server.SendOnEntry(world, CWorldPropertySource::kRecipientAddress);
         MasterProperty::ResetGlobal();
         table->Release();
     }

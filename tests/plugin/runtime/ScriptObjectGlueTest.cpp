@@ -111,8 +111,10 @@ TEST_F(ScriptObjectGlueTest, failedPushesGiveNothingAndLeaveTheCountAlone)
 
     // A live script object of another state.
     ScriptState* other = engine.CreateState();
-    LuaRef otherBase = other->NewTable();
-    RegisterClassTable(kBase, otherBase, LuaRef());
+    {
+        LuaRef otherBase = other->NewTable();
+        RegisterClassTable(kBase, otherBase, LuaRef());
+    }
     LuaRef mine = PushNativeObject<BaseClass>(state, object);
     EXPECT_TRUE(PushNativeObject<BaseClass>(other, object).IsEmpty());
     mine.Release();
