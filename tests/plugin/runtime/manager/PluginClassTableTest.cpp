@@ -94,7 +94,8 @@ TEST_F(PluginClassTableTest, everyBoundRowIsRegisteredInEveryStateAndThePendingO
         const LuaRef table = FindClassTable(state, row.key);
         if (!row.bound) {
             ++pending;
-            std::printf("pending: %s.%s (%s): %s\n", row.ns, row.name, row.ident, row.reason);
+            std::printf("pending: %s%s%s (%s): %s\n", row.ns, row.ns[0] != 0 ? "." : "", row.name, row.ident,
+                        row.reason);
             EXPECT_TRUE(table.IsNil()) << row.ident << " is pending but registered";
             EXPECT_STRNE(row.reason, "") << row.ident;
             continue;
