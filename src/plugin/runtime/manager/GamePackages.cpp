@@ -255,6 +255,15 @@ void FillPluginClassTable(const PluginClassRow& row, const LuaRef& table)
         AddNatives(row, table);
 }
 
+LuaRef FindExtendedPluginClass(const PluginClassRow& row, const LuaRef& ns)
+{
+    if (row.key != keys::kEngine && row.key != keys::kPluginManager) return LuaRef();
+    if (!ns.IsTable()) return LuaRef();
+    LuaRef existing = ns.Index(LuaValue(row.name)).GetRef();
+    if (!existing.IsTable()) return LuaRef();
+    return existing;
+}
+
 bool RegisterPluginClassRow(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)
 {
     for (std::uint32_t i = 0; i < kPluginClassRegistrationCount; ++i) {

@@ -148,6 +148,25 @@ TEST_F(PluginClassTableTest, aRowsRegistrationWithoutItsBaseRegistersNothing)
         << "a pending row has no registration";
 }
 
+TEST_F(PluginClassTableTest, aStaticClassTheNamespaceHoldsAlreadyOnlyGetsItsFunctions)
+{
+    m_state = m_manager.GetEngine().CreateState();
+    const LuaRef ns = m_state->NewTable();
+    const LuaRef engine = m_state->NewTable();
+    engine.Index(LuaValue("Mine")).SetInt(1);
+    ns.Index(LuaValue("Engine")).SetRef(engine);
+    EXPECT_TRUE(RegisterEngineClass(m_state, ns));
+    EXPECT_TRUE(ns.Index(LuaValue("Engine")).GetRef().Equals(engine));
+    EXPECT_TRUE(engine.Index(LuaValue("GetLocalTime")).GetRef().IsFunction());
+    EXPECT_EQ(engine.Index(LuaValue("Mine")).GetRef().ToNumber(), 1.0);
+    EXPECT_TRUE(FindClassTable(m_state, plugin_class_keys::kEngine).IsNil()) << "not registered again";
+    // Without it the class is made and registered.
+    const LuaRef fresh = m_state->NewTable();
+    EXPECT_TRUE(RegisterPluginManagerClass(m_state, fresh));
+    EXPECT_TRUE(fresh.Index(LuaValue("PluginManager")).GetRef().Equals(
+        FindClassTable(m_state, plugin_class_keys::kPluginManager)));
+}
+
 TEST_F(PluginClassTableTest, withoutTheServersMaskAStateGetsNoClassAtAll)
 {
     m_features.Remove();
