@@ -1,7 +1,7 @@
 // Plug-in scripts against the object glue: a chunk from the input runs in a limited state that
 // holds two pushed natives (o of the base class, d of a derived one) and the natives push(),
 // value(x) (a member call that resolves its self), release(x) (the finalizer of x's block, run by
-// hand) and the registry's IsA. Forged "__implementation" values, hand-run finalizers and
+// hand) and the registry's IsA, on the class tables Base and Derived. Forged "__implementation" values, hand-run finalizers and
 // repeated pushes never free a native early or twice: each is deleted exactly once, after the
 // fuzzer's own reference goes.
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/NativeClosure.h"
+#include "plugin/runtime/ScriptClass.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace luagluefuzz {
@@ -20,15 +21,16 @@ namespace luagluefuzz {
 constexpr std::uint32_t kBase = 0x7E200001;
 constexpr std::uint32_t kDerived = 0x7E200002;
 
-struct BaseClass {
-    static constexpr std::uint32_t kKey = kBase;
-};
-
 int g_deleted = 0;
 
 struct FuzzObject final : LuaObject {
     std::uint32_t GetClassKey() const override { return kBase; }
     ~FuzzObject() override { ++g_deleted; }
+};
+
+struct BaseClass {
+    static constexpr std::uint32_t kKey = kBase;
+    using Native = FuzzObject;
 };
 
 FuzzObject* g_objects[2] = {};
@@ -42,8 +44,7 @@ std::int32_t Push(CallFrame* frame)
 
 std::int32_t Value(CallFrame* frame)
 {
-    LuaObject* self = GetNativeImplementation<BaseClass>(frame->ArgRef(0));
-    if (self == nullptr) frame->GetState()->RaiseError("Invaild member function call.");
+    FuzzObject* self = GetSelfImplementation<BaseClass>(frame);
     lua_pushnumber(frame->GetLuaState(), self == g_objects[0] ? 1 : 2);
     return 1;
 }
@@ -74,12 +75,14 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         RegisterClassBase(kDerived, kBase);
         LuaRef base = state->NewTable();
         base[LuaValue("GetValue")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Value)));
-        RegisterScriptClassTable(state, kBase, 0, base, LuaRef());
-        RegisterScriptClassTable(state, kDerived, kBase, state->NewTable(), base);
+        LuaClassRegistrar<kBase>::Register(base, LuaRef::Empty());
+        LuaRef derived = state->NewTable();
+        LuaClassRegistrar<kDerived>::Register(derived, base);
         g_objects[0] = new FuzzObject();
         g_objects[1] = new FuzzObject();
         LuaRef globals = state->GetGlobals();
         globals[LuaValue("Base")].SetRef(base);
+        globals[LuaValue("Derived")].SetRef(derived);
         globals[LuaValue("o")].SetRef(PushNativeObject<BaseClass>(state, g_objects[0]));
         globals[LuaValue("d")].SetRef(PushNativeObject<BaseClass>(state, g_objects[1], kDerived));
         globals[LuaValue("push")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Push)));
@@ -87,6 +90,7 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         globals[LuaValue("release")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Release)));
         globals.Release();
         base.Release();
+        derived.Release();
         if (state->LoadText(reinterpret_cast<const char*>(data), size, "=fuzz"))
             state->GetStack()->ProtectedCall(0, 0, true);
         fuzzsupport::Check(lua_gettop(L) == top);

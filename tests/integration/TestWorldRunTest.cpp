@@ -281,6 +281,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto autoLoad = log.find("Plug-ins: auto-load ran (0 plug-ins)");
     EXPECT_NE(autoLoad, std::string::npos) << log;
     EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
+    // The server's plug-in restriction mask arrives with the world's properties as the player
+    // enters, before the auto-load; it disallows one feature of the table.
+    const auto mask = log.find("Plug-in features: the server's restriction mask (224 bits) allows 135 of 136 features");
+    EXPECT_NE(mask, std::string::npos) << log;
+    EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
+    EXPECT_LT(mask, autoLoad) << log;
     // The in-game UI follows the character selection screen the character entered from.
     const auto selection = log.find("UIScreenManager: screen 0x10000010 is shown");
     ASSERT_NE(selection, std::string::npos) << log;

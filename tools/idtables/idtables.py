@@ -42,7 +42,15 @@ source, reviewed as data, and this program emits the code that registers them:
               and the fields of each.
   pluginclasses
               the plug-in API's class table: 32-bit class keys, script names, namespaces,
-              feature numbers and bases (a base must come first).
+              feature numbers (checked against the feature table), bases (a base must come
+              first, and a bound class needs a bound base) and bound or pending (with a reason).
+  pluginfeatures
+              the plug-in feature table: feature numbers (1 the plug-in system as a whole), their
+              names and what each switches.
+  pluginclassregistrations
+              one Register<Ident>Class function per bound class row, an instance of the
+              registration step over that class's key, and every class row in table order with
+              its function (null while pending).
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1550,14 +1558,58 @@ def generate_game_ui_classes(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassFactories.cpp"), "".join(src))
 
 
-PLUGIN_CLASS_COLUMNS = ["key", "ident", "name", "namespace", "feature", "base", "kind"]
+PLUGIN_CLASS_COLUMNS = ["key", "ident", "name", "namespace", "feature", "base", "kind", "state"]
 PLUGIN_CLASS_KINDS = {"class": "Class", "enum": "Enumeration", "namespace": "Namespace"}
+PLUGIN_FEATURE_COLUMNS = ["feature", "ident", "covers"]
 
 
-def generate_plugin_classes(args):
-    """The plug-in API's class table: per class, enumeration or namespace its 32-bit class key,
-    its script-visible name and namespace, its feature number and its base (by ident)."""
-    rows = read_table(args.table, PLUGIN_CLASS_COLUMNS)
+def read_plugin_features(path):
+    """The plug-in feature table: feature number (1 is the plug-in system as a whole), a name and
+    what it switches. Numbers and names are unique."""
+    rows = read_table(path, PLUGIN_FEATURE_COLUMNS)
+    numbers, idents = {}, {}
+    for rec in rows:
+        where = f"{path}:{rec['_line']}"
+        number = parse_int(path, rec, "feature", 1, 0xFFFF)
+        if number in numbers:
+            raise TableError(f"{where}: feature {number} also on line {numbers[number]}")
+        numbers[number] = rec["_line"]
+        ident = rec["ident"].strip()
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", ident):
+            raise TableError(f"{where}: ident '{ident}' is not a name")
+        if ident in idents:
+            raise TableError(f"{where}: ident {ident} also on line {idents[ident]}")
+        idents[ident] = rec["_line"]
+        if not rec["covers"].strip():
+            raise TableError(f"{where}: a feature says what it covers")
+        rec["_number"] = number
+    if 1 not in numbers:
+        raise TableError(f"{path}: feature 1 (the plug-in system as a whole) is missing")
+    return rows
+
+
+def generate_plugin_features(args):
+    rows = read_plugin_features(args.table)
+    prefix = args.prefix
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
+    h.append(f"struct {prefix}FeatureRow {{\n    std::uint16_t feature;\n    const char* ident;\n    const char* covers;\n}};\n\n")
+    h.append(f"namespace {prefix.lower()}_features {{\n")
+    for rec in rows:
+        h.append(f"inline constexpr std::uint16_t k{rec['ident']} = {rec['_number']};\n")
+    h.append("}\n\n")
+    h.append(f"inline constexpr {prefix}FeatureRow k{prefix}FeatureRows[] = {{\n")
+    for rec in rows:
+        h.append(f"    {{{rec['_number']}, {c_string(rec['ident'])}, {c_string(rec['covers'].strip())}}},\n")
+    h.append("};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}FeatureRowCount = {len(rows)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}FeatureRows.h"), "".join(h))
+
+
+def read_plugin_classes(args):
+    rows = read_table(args.table, PLUGIN_CLASS_COLUMNS, optional_last=REASON_COLUMN)
+    features = None
+    if args.features:
+        features = {rec["_number"] for rec in read_plugin_features(args.features)}
     keys, idents = {}, {}
     for rec in rows:
         where = f"{args.table}:{rec['_line']}"
@@ -1572,7 +1624,14 @@ def generate_plugin_classes(args):
             raise TableError(f"{where}: ident {ident} also on line {idents[ident]['_line']}")
         if rec["kind"] not in PLUGIN_CLASS_KINDS:
             raise TableError(f"{where}: kind is class, enum or namespace")
+        if rec["state"] not in STATES:
+            raise TableError(f"{where}: state is bound or pending")
+        if rec["kind"] == "namespace" and rec["state"] != "bound":
+            raise TableError(f"{where}: a namespace is always bound")
+        check_reason(args.table, rec)
         rec["_key"], rec["_feature"] = key, parse_int(args.table, rec, "feature", 1, 0xFFFF)
+        if features is not None and rec["_feature"] not in features:
+            raise TableError(f"{where}: feature {rec['_feature']} is not in {args.features}")
         idents[ident] = rec
     for rec in rows:
         base = rec["base"].strip()
@@ -1580,12 +1639,23 @@ def generate_plugin_classes(args):
             raise TableError(f"{args.table}:{rec['_line']}: base {base} is no ident of the table")
         if base != "-" and idents[base]["_line"] >= rec["_line"]:
             raise TableError(f"{args.table}:{rec['_line']}: base {base} must come before the class")
+        if base != "-" and rec["state"] == "bound" and idents[base]["state"] != "bound":
+            raise TableError(f"{args.table}:{rec['_line']}: a bound class needs a bound base ({base} is pending)")
         rec["_base"] = idents[base]["_key"] if base != "-" else 0
+    return rows
+
+
+def generate_plugin_classes(args):
+    """The plug-in API's class table: per class, enumeration or namespace its 32-bit class key,
+    its script-visible name and namespace, its feature number, its base (by ident) and whether
+    its registration is built (bound) or still pending."""
+    rows = read_plugin_classes(args)
     prefix = args.prefix
     h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
     h.append(f"enum class {prefix}ClassKind : std::uint8_t {{ Class, Enumeration, Namespace }};\n\n")
     h.append(f"struct {prefix}ClassRow {{\n    std::uint32_t key;\n    const char* ident;\n    const char* name;\n"
-             f"    const char* ns;\n    std::uint16_t feature;\n    std::uint32_t baseKey;\n    {prefix}ClassKind kind;\n}};\n\n")
+             f"    const char* ns;\n    std::uint16_t feature;\n    std::uint32_t baseKey;\n    {prefix}ClassKind kind;\n"
+             f"    bool bound;\n    const char* reason;\n}};\n\n")
     h.append(f"namespace {prefix.lower()}_class_keys {{\n")
     for rec in rows:
         h.append(f"inline constexpr std::uint32_t k{rec['ident']} = 0x{rec['_key']:08X};\n")
@@ -1593,12 +1663,54 @@ def generate_plugin_classes(args):
     h.append(f"inline constexpr {prefix}ClassRow k{prefix}ClassRows[] = {{\n")
     for rec in rows:
         ns = rec["namespace"].strip()
+        bound = "true" if rec["state"] == "bound" else "false"
         h.append(f"    {{0x{rec['_key']:08X}, {c_string(rec['ident'])}, {c_string(rec['name'])}, "
                  f"{c_string('' if ns == '-' else ns)}, {rec['_feature']}, 0x{rec['_base']:08X}, "
-                 f"{prefix}ClassKind::{PLUGIN_CLASS_KINDS[rec['kind']]}}},\n")
+                 f"{prefix}ClassKind::{PLUGIN_CLASS_KINDS[rec['kind']]}, {bound}, {c_string(rec[REASON_COLUMN].strip())}}},\n")
     h.append("};\n")
     h.append(f"inline constexpr std::uint32_t k{prefix}ClassRowCount = {len(rows)};\n")
+    classes = [rec for rec in rows if rec["kind"] != "namespace"]
+    bound = sum(1 for rec in classes if rec["state"] == "bound")
+    h.append(f"// Classes and enumerations (namespaces not counted) whose registration is built, and the rest.\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}ClassBoundCount = {bound};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}ClassPendingCount = {len(classes) - bound};\n")
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassRows.h"), "".join(h))
+
+
+def generate_plugin_class_registrations(args):
+    """One registration function Register<Ident>Class per bound class or enumeration, each an
+    instance of the registration step over the class's own registrar, and the list of every
+    class row in table order with its function (null for a pending row)."""
+    if not args.step_include:
+        raise TableError("pluginclassregistrations needs --step-include")
+    rows = read_plugin_classes(args)
+    prefix = args.prefix
+    classes = [(i, rec) for i, rec in enumerate(rows) if rec["kind"] != "namespace"]
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
+    h.append(f"class LuaRef;\nclass ScriptState;\nstruct {prefix}ClassRow;\n\n")
+    h.append(f"using {prefix}ClassRegistrationFunction = bool (*)(ScriptState* state, const LuaRef& ns);\n\n")
+    h.append(f"struct {prefix}ClassRegistration {{\n    const {prefix}ClassRow* row;\n"
+             f"    {prefix}ClassRegistrationFunction function; // null while the row is pending\n}};\n\n")
+    for _, rec in classes:
+        if rec["state"] == "bound":
+            h.append(f"bool Register{rec['ident']}Class(ScriptState* state, const LuaRef& ns);\n")
+    h.append(f"\nextern const {prefix}ClassRegistration k{prefix}ClassRegistrations[];\n")
+    h.append(f"extern const std::uint32_t k{prefix}ClassRegistrationCount;\n")
+    header = f"{prefix}ClassRegistrations.h"
+    write_if_changed(os.path.join(args.out, args.include_dir, header), "".join(h))
+    src = [generated_banner(args.table), f"#include \"{args.include_dir}/{header}\"\n\n",
+           f"#include \"{args.step_include}\"\n\n"]
+    for i, rec in classes:
+        if rec["state"] == "bound":
+            src.append(f"bool Register{rec['ident']}Class(ScriptState* state, const LuaRef& ns)\n{{\n"
+                       f"    return Run{prefix}ClassStep<0x{rec['_key']:08X}>(state, ns, k{prefix}ClassRows[{i}]);\n}}\n\n")
+    src.append(f"const {prefix}ClassRegistration k{prefix}ClassRegistrations[] = {{\n")
+    for i, rec in classes:
+        function = f"&Register{rec['ident']}Class" if rec["state"] == "bound" else "nullptr"
+        src.append(f"    {{&k{prefix}ClassRows[{i}], {function}}},\n")
+    src.append("};\n")
+    src.append(f"const std::uint32_t k{prefix}ClassRegistrationCount = {len(classes)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassRegistrations.cpp"), "".join(src))
 
 
 def main(argv):
@@ -1606,7 +1718,7 @@ def main(argv):
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
                                          "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
                                          "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses",
-                                         "pluginclasses"])
+                                         "pluginclasses", "pluginfeatures", "pluginclassregistrations"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1616,6 +1728,8 @@ def main(argv):
     parser.add_argument("--natives", help="noticenatives: the native table")
     parser.add_argument("--notice-include", help="noticenatives: the generated family header to include")
     parser.add_argument("--ids-include", help="scriptstubs: the generated call-id header to include")
+    parser.add_argument("--features", help="pluginclasses: the plug-in feature table the classes' features come from")
+    parser.add_argument("--step-include", help="pluginclassregistrations: the header of the registration step")
     args = parser.parse_args(argv)
     try:
         if args.kind == "natives":
@@ -1652,6 +1766,10 @@ def main(argv):
             generate_game_ui_classes(args)
         elif args.kind == "pluginclasses":
             generate_plugin_classes(args)
+        elif args.kind == "pluginfeatures":
+            generate_plugin_features(args)
+        elif args.kind == "pluginclassregistrations":
+            generate_plugin_class_registrations(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

@@ -182,7 +182,7 @@ ScriptState* NewChainState(ScriptEngine& engine)
     for (std::uint32_t key = 0x7F000001; key <= 0x7F000006; ++key) {
         if (key > 0x7F000001) RegisterClassBase(key, key - 1);
         LuaRef table = state->NewTable();
-        RegisterScriptClassTable(state, key, key > 0x7F000001 ? key - 1 : 0, table, base);
+        RegisterClassTable(key, table, base);
         base = table;
     }
     return state;

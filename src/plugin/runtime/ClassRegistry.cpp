@@ -57,9 +57,9 @@ LuaRef FindClassTable(ScriptState* state, std::uint32_t key)
     return registry.Index(LuaValue(ClassKeyText(key))).GetRef();
 }
 
-void RegisterClassBase(std::uint32_t key, std::uint32_t base)
+bool RegisterClassBase(std::uint32_t key, std::uint32_t base)
 {
-    HierarchyMap().emplace(key, base);
+    return HierarchyMap().emplace(key, base).second;
 }
 
 bool IsDerivedClass(std::uint32_t key, std::uint32_t base)
@@ -96,23 +96,24 @@ std::int32_t ScriptIsA(CallFrame* frame)
     return 1;
 }
 
-bool RegisterScriptClassTable(ScriptState* state, std::uint32_t key, std::uint32_t baseKey, const LuaRef& classTable,
-                              const LuaRef& baseTable)
+LuaRef RegisterClassTable(std::uint32_t key, LuaRef& classTable, const LuaRef& baseClass)
 {
-    if (state == nullptr || classTable.GetState() != state->GetLuaState() || !classTable.IsTable()) return false;
-    if (baseKey != 0) RegisterClassBase(key, baseKey);
-    if (!baseTable.IsNil()) {
-        LuaRef metatable = classTable.GetMetatable();
-        if (!metatable.IsTable()) {
-            metatable = state->NewTable();
+    ScriptState* state = GetScriptStateOf(classTable);
+    if (state == nullptr || classTable.IsEmpty()) return LuaRef::Empty();
+    if (!baseClass.IsEmpty() && !baseClass.IsNil()) {
+        RegisterClassBase(key, GetClassKeyOfTable(baseClass));
+        if (classTable.IsTable()) {
+            LuaRef metatable = classTable.GetMetatable();
+            if (!metatable.IsTable()) metatable = state->NewTable();
+            metatable.Index(LuaValue("__index")).SetRef(baseClass);
             classTable.SetMetatable(metatable);
         }
-        metatable.Index(LuaValue("__index")).SetRef(baseTable);
     }
+    if (!classTable.IsTable()) classTable = state->NewTable();
     const LuaTableField isA = classTable.Index(LuaValue("IsA"));
     if (isA.GetRef().IsNil()) isA.SetValue(LuaValue(NativeClosure(&ScriptIsA)));
     const RefString text = ClassKeyText(key);
     RegistryTable(state, "__classRegistry", true).Index(LuaValue(text)).SetRef(classTable);
     RegistryTable(state, "__classRegistryReverseLookup", true).Index(LuaValue(classTable)).SetString(text.CStr());
-    return true;
+    return classTable;
 }

@@ -19,15 +19,28 @@ class ScriptState;
 RefString ClassKeyText(std::uint32_t key);
 std::uint32_t GetClassKeyOfTable(const LuaRef& classTable);
 LuaRef FindClassTable(ScriptState* state, std::uint32_t key);
-void RegisterClassBase(std::uint32_t key, std::uint32_t base);
+// Records key's base unless key has one already; answers whether it did.
+bool RegisterClassBase(std::uint32_t key, std::uint32_t base);
 // Follows the base links from key; a chain longer than the table can hold answers false.
 bool IsDerivedClass(std::uint32_t key, std::uint32_t base);
 // The script method "IsA" of every class table: (object, class table) -> boolean.
 std::int32_t ScriptIsA(CallFrame* frame);
 
-// The class registrar: links key to baseKey for the is-a test, gives the class table a
-// metatable whose "__index" is the base table (when that is not nil), stores "IsA" when the
-// table has none, and enters the table in both registry tables. False without a state or for a
-// class table that is not a table.
-bool RegisterScriptClassTable(ScriptState* state, std::uint32_t key, std::uint32_t baseKey, const LuaRef& classTable,
-                              const LuaRef& baseTable);
+// The registration of one class under its key (the class registrar's one operation): with a
+// base that is not nil, the base map gets key -> the base's key as this state's reverse table
+// knows it (0 for a base registered nowhere here; the first entry for a key stays) and the class
+// table's metatable (its own, else a new one) gets "__index" = the base. A class value that is
+// not a table becomes a new empty table in the caller's reference (a userdata cannot take
+// fields without raising). "IsA" is stored unless a non-nil one is reachable through the table;
+// then both registry tables get their entry. Answers a new reference to the class table, or the
+// empty reference (nothing changed) when the table belongs to no plug-in script state.
+LuaRef RegisterClassTable(std::uint32_t key, LuaRef& classTable, const LuaRef& baseClass);
+
+// One registrar per class; instances differ only in their key.
+template <std::uint32_t Key> struct LuaClassRegistrar {
+    static constexpr std::uint32_t kKey = Key;
+    static LuaRef Register(LuaRef& classTable, const LuaRef& baseClass)
+    {
+        return RegisterClassTable(Key, classTable, baseClass);
+    }
+};

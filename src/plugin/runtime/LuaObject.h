@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/string/RefString.h"
 #include "plugin/runtime/LuaValue.h"
@@ -126,12 +127,25 @@ LuaRef PushNativeObjectAs(ScriptState* state, LuaObject* object, std::uint32_t k
 // The native object a script value carries when its block's class is key or derives from it.
 LuaObject* GetNativeObjectOf(const LuaRef& value, std::uint32_t key);
 
-// C: a class traits type with kKey (as for the construction glue in ScriptClass.h).
+// C: a class traits type with kKey (as for the construction glue in ScriptClass.h) and, where
+// its objects are of a native class of their own, `using Native = ...` naming it.
+template <class C, class = void> struct NativeTypeOf {
+    using Type = LuaObject;
+};
+template <class C> struct NativeTypeOf<C, std::void_t<typename C::Native>> {
+    using Type = typename C::Native;
+    static_assert(std::is_base_of_v<LuaObject, Type>, "a script class's native derives from LuaObject");
+};
+
 template <class C> LuaRef PushNativeObject(ScriptState* state, LuaObject* object, std::uint32_t key = LuaObject::kDefaultKey)
 {
     return PushNativeObjectAs(state, object, key, C::kKey, &ReleaseScriptObject<C::kKey>);
 }
-template <class C> LuaObject* GetNativeImplementation(const LuaRef& value)
+// The native object of class C or one derived from it behind a script object, as C's native
+// type; null for anything else (no error: the caller decides what null means). A native class
+// registered under a script base derives from that base's native, so the cast is sound once the
+// key has passed.
+template <class C> typename NativeTypeOf<C>::Type* GetNativeImplementation(const LuaRef& value)
 {
-    return GetNativeObjectOf(value, C::kKey);
+    return static_cast<typename NativeTypeOf<C>::Type*>(GetNativeObjectOf(value, C::kKey));
 }

@@ -1,14 +1,10 @@
 #include "plugin/runtime/PluginClasses.h"
 
-#include <bitset>
+#include "core/container/BitSet.h"
 
 namespace {
 
-std::bitset<65536>& DisabledFeatures()
-{
-    static std::bitset<65536> disabled;
-    return disabled;
-}
+PluginRestrictionMaskReader g_maskReader = nullptr;
 
 } // namespace
 
@@ -25,22 +21,47 @@ const char* GetPluginClassName(std::uint32_t key)
     return row != nullptr ? row->name : "";
 }
 
+const PluginFeatureRow* FindPluginFeatureRow(std::uint32_t feature)
+{
+    for (const PluginFeatureRow& row : kPluginFeatureRows)
+        if (row.feature == feature) return &row;
+    return nullptr;
+}
+
+PluginRestrictionMaskReader SetPluginRestrictionMaskReader(PluginRestrictionMaskReader reader)
+{
+    const PluginRestrictionMaskReader previous = g_maskReader;
+    g_maskReader = reader;
+    return previous;
+}
+
+PluginRestrictionMaskReader GetPluginRestrictionMaskReader()
+{
+    return g_maskReader;
+}
+
+bool TestPluginFeature(std::uint32_t feature)
+{
+    if (feature == 0 || g_maskReader == nullptr) return false;
+    BitSet mask;
+    if (!g_maskReader(mask)) return false;
+    return !mask.Test(feature - 1, false);
+}
+
 bool IsPluginFeatureEnabled(std::uint32_t feature)
 {
-    return feature < 65536 && !DisabledFeatures().test(feature);
-}
-
-void SetPluginFeatureEnabled(std::uint32_t feature, bool enabled)
-{
-    if (feature < 65536) DisabledFeatures().set(feature, !enabled);
-}
-
-void ResetPluginFeatures()
-{
-    DisabledFeatures().reset();
+    return TestPluginFeature(1) && TestPluginFeature(feature);
 }
 
 bool IsPluginClassEnabled(const PluginClassRow& row)
 {
-    return IsPluginFeatureEnabled(1) && IsPluginFeatureEnabled(row.feature);
+    return IsPluginFeatureEnabled(row.feature);
+}
+
+std::uint32_t CountAllowedPluginFeatures()
+{
+    std::uint32_t allowed = 0;
+    for (const PluginFeatureRow& row : kPluginFeatureRows)
+        if (IsPluginFeatureEnabled(row.feature)) ++allowed;
+    return allowed;
 }

@@ -83,11 +83,21 @@ template <class C> std::int32_t ScriptClassCall(CallFrame* frame)
     return 1;
 }
 
-template <class C>
-LuaRef& MakeScriptClass(LuaRef& out, const LuaRef& classTable, const LuaRef& baseTable, std::uint32_t baseKey)
+// The native object behind a method's self argument (the first): a script value that is no
+// object of C (a forged "__implementation", a plain table, a number) raises "Invaild member
+// function call." in the calling script, so a method never runs on the wrong object.
+template <class C> typename NativeTypeOf<C>::Type* GetSelfImplementation(CallFrame* frame)
 {
-    ScriptState* state = GetScriptStateOf(classTable);
-    if (state == nullptr || !RegisterScriptClassTable(state, C::kKey, baseKey, classTable, baseTable)) {
+    auto* native = frame->GetArgCount() > 0 ? GetNativeImplementation<C>(frame->ArgRef(0)) : nullptr;
+    if (native == nullptr) frame->GetState()->RaiseError("Invaild member function call.");
+    return native;
+}
+
+template <class C> LuaRef& MakeScriptClass(LuaRef& out, LuaRef classTable, const LuaRef& baseTable)
+{
+    const LuaRef registered = LuaClassRegistrar<C::kKey>::Register(classTable, baseTable);
+    ScriptState* state = GetScriptStateOf(registered);
+    if (registered.IsEmpty() || state == nullptr) {
         out = LuaRef();
         return out;
     }

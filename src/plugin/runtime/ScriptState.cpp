@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include "core/crash/CrashReporter.h"
 #include "platform/crt/FloatControl.h"
 #include "platform/fs/Path.h"
 #include "plugin/runtime/NativeClosure.h"
@@ -201,11 +202,14 @@ int ScriptPanicHandler(lua_State* L)
     const char* text = lua_tolstring(L, -1, nullptr);
     const RefString message(text != nullptr ? text : "");
     if (state != nullptr) state->ReportError(message);
-    if (LuaPanicFrame::IsActive()) {
-        if (!(LastPanicMessage() == message)) LastPanicMessage() = message;
-        throw LuaPanicFrame::Unwind{};
-    }
-    return 0;
+    if (!(LastPanicMessage() == message)) LastPanicMessage() = message;
+    if (LuaPanicFrame::IsActive()) throw LuaPanicFrame::Unwind{};
+    // No frame: native code called Lua outside a protected call without one. Lua would exit
+    // with a plain failure code here; the crash reporter reports it and ends the process by
+    // signal instead, so the fault is on record and the run never looks like a success.
+    const RefString description = RefString::FromFormat("Lua panic outside a protected call: %s", message.CStr());
+    RaiseProgramFault(kExceptionFatalAppExit, 0, nullptr, description.CStr());
+    ExitAfterFault();
 }
 
 void ScriptState::InstructionHook(lua_State* L, lua_Debug* ar)

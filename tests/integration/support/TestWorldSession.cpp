@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/container/BitSet.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/InputNames.h"
@@ -11,6 +12,8 @@
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/entity/ClientDataListDesc.h"
 #include "engine/client/entity/ClientEntityComponents.h"
+#include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/client/entity/WorldPropertyMessages.h"
 #include "engine/client/movement/PlayerPhysicsController.h"
 #include "engine/client/render/core/VertexFormat.h"
 #include "engine/client/render/material/Material.h"
@@ -84,6 +87,10 @@ namespace {
 constexpr std::uint16_t kDataVersion = 38;
 // The player's switch that says its plug-ins may load now.
 constexpr PropertyID kPropertyPluginsReady = 0x10003895;
+// The server's switch of plug-in features, a world property: bit k - 1 set disallows feature k.
+// The test world disallows one, the script enumeration of the client's languages (224).
+constexpr PropertyID kPropertyPluginRestrictionMask = 2479;
+constexpr std::uint32_t kDisallowedPluginFeature = 224;
 // The start-up scriptlet's timer: one pass, which ends at its one port.
 constexpr std::uint32_t kSessionTimerNodeType = 65;
 // When the timer's port runs, in seconds after the start.
@@ -125,6 +132,9 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPropertyElementText, PropertyType::StringInfo));
     // The player's switch that its plug-ins may load now.
     table->AddDefinition(proptest::MakeDefinition(kPropertyPluginsReady, PropertyType::Bool));
+    PropertyDefinition* restriction = proptest::MakeDefinition(kPropertyPluginRestrictionMask, PropertyType::BitSet);
+    restriction->sourceKind = 3;
+    table->AddDefinition(restriction);
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
@@ -890,6 +900,22 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.Send(MakeWorldName(u"Test World"));
     const std::uint64_t player = kFirstCharacter;
     server.SendOnEntry(MakeSessionStart(player), testsupport::TestWorldServer::kClientAddress);
+    {
+        // The world's properties as the server has them when the player enters, before the
+        // player itself (its plug-ins load once it is ready): the plug-in restriction mask.
+        MasterProperty* table = BuildTestWorldMasterTable();
+        MasterProperty::Install(table);
+        RegisterWorldPropertyMessages();
+        auto* world = new WorldPropertiesSnapshotMessage();
+        BitSet mask(kDisallowedPluginFeature);
+        mask.SetBit(kDisallowedPluginFeature - 1, true);
+        PropertyValue restriction(kPropertyPluginRestrictionMask);
+        restriction.SetBitSet(mask);
+        world->properties.Set(restriction);
+        server.SendOnEntry(world, CWorldPropertySource::kRecipientAddress);
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
     const CellLocation block = PlayerBlock();
     server.SendOnEntry(MakeCreatePlayer(), player, true);
     // The character's name and level reach its entity as the server's property values, typed by

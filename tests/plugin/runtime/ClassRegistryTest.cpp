@@ -59,7 +59,8 @@ protected:
     LuaRef NewClass(std::uint32_t key, std::uint32_t base, const LuaRef& baseTable = LuaRef())
     {
         LuaRef table = state->NewTable();
-        EXPECT_TRUE(RegisterScriptClassTable(state, key, base, table, baseTable));
+        if (base != 0) RegisterClassBase(key, base);
+        EXPECT_TRUE(RegisterClassTable(key, table, baseTable).Equals(table));
         return table;
     }
 };
@@ -168,7 +169,7 @@ TEST_F(ClassRegistryTest, constructedClassesMakeAndInitialiseObjectsOnce)
     const LuaRef a = NewClass(kKeyA, 0);
     LuaRef cls = state->NewTable();
     LuaRef made;
-    MakeScriptClass<TestClass>(made, cls, a, kKeyA);
+    MakeScriptClass<TestClass>(made, cls, a);
     ASSERT_TRUE(made.Equals(cls));
     state->GetGlobals()[LuaValue("B")].SetRef(cls);
     EXPECT_EQ(Run("obj = B(1, 2)\n"
@@ -193,7 +194,7 @@ TEST_F(ClassRegistryTest, aClassKeepsItsOwnConstructorButCallIsReplaced)
     ASSERT_EQ(Run("function own() end"), "");
     cls[LuaValue("Constructor")].SetRef(Global("own"));
     LuaRef made;
-    MakeScriptClass<TestClass>(made, cls, LuaRef(), 0);
+    MakeScriptClass<TestClass>(made, cls, LuaRef());
     EXPECT_TRUE(cls.Index(LuaValue("Constructor")).GetRef().Equals(Global("own")));
     EXPECT_TRUE(cls.GetMetatable().Index(LuaValue("__call")).GetRef().IsFunction());
 }
@@ -209,8 +210,4 @@ TEST(PluginClassTable, keysAreUniqueAndBasesComeFirst)
         EXPECT_LT(base, &row) << row.ident;
     }
     EXPECT_STREQ(GetPluginClassName(plugin_class_keys::kLocalPlayer), "LocalPlayer");
-    SetPluginFeatureEnabled(150, false);
-    EXPECT_FALSE(IsPluginClassEnabled(*FindPluginClassRow(plugin_class_keys::kActor)));
-    ResetPluginFeatures();
-    EXPECT_TRUE(IsPluginClassEnabled(*FindPluginClassRow(plugin_class_keys::kActor)));
 }

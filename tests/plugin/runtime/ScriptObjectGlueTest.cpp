@@ -6,6 +6,7 @@
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/LuaTestHarness.h"
+#include "plugin/runtime/ScriptClass.h"
 #include "plugin/runtime/ScriptEvents.h"
 
 namespace scriptobjectgluetest {
@@ -34,9 +35,24 @@ struct GlueObject final : LuaObject {
     int attached = 0;
     int detached = 0;
 
+    int value = 7;
+
 private:
     int* m_deleted;
 };
+
+// The base class with its native named, as a method's self is resolved.
+struct TypedBaseClass {
+    static constexpr std::uint32_t kKey = kBase;
+    using Native = GlueObject;
+};
+
+std::int32_t GlueGetCount(CallFrame* frame)
+{
+    GlueObject* self = GetSelfImplementation<TypedBaseClass>(frame);
+    lua_pushnumber(frame->GetLuaState(), self->value);
+    return 1;
+}
 
 } // namespace scriptobjectgluetest
 
@@ -51,8 +67,7 @@ protected:
         for (std::uint32_t key : {kBase, kDerived, kUnrelated}) {
             LuaRef table = state->NewTable();
             table[LuaValue("GetValue")].SetValue(LuaValue(42.0));
-            RegisterScriptClassTable(state, key, key == kDerived ? kBase : 0, table,
-                                     key == kDerived ? FindClassTable(state, kBase) : LuaRef());
+            RegisterClassTable(key, table, key == kDerived ? FindClassTable(state, kBase) : LuaRef());
         }
         object = new GlueObject(&deleted);
     }
@@ -96,7 +111,10 @@ TEST_F(ScriptObjectGlueTest, failedPushesGiveNothingAndLeaveTheCountAlone)
 
     // A live script object of another state.
     ScriptState* other = engine.CreateState();
-    RegisterScriptClassTable(other, kBase, 0, other->NewTable(), LuaRef());
+    {
+        LuaRef otherBase = other->NewTable();
+        RegisterClassTable(kBase, otherBase, LuaRef());
+    }
     LuaRef mine = PushNativeObject<BaseClass>(state, object);
     EXPECT_TRUE(PushNativeObject<BaseClass>(other, object).IsEmpty());
     mine.Release();
@@ -165,6 +183,43 @@ TEST_F(ScriptObjectGlueTest, implementationsResolveForTheirClassAndItsBasesOnly)
     for (double i = 1; i <= 5; ++i)
         EXPECT_EQ(GetNativeImplementation<BaseClass>(forged.Index(LuaValue(i)).GetRef()), nullptr) << i;
     EXPECT_EQ(Run("o = nil forged = nil"), "");
+}
+
+TEST_F(ScriptObjectGlueTest, resolvingFollowsAnInheritedImplementationAndRefusesEveryOtherValue)
+{
+    const LuaRef pushed = PushNativeObject<BaseClass>(state, object);
+    SetGlobal("o", pushed);
+    GlueObject* typed = GetNativeImplementation<TypedBaseClass>(pushed);
+    EXPECT_EQ(typed, object);
+    ASSERT_EQ(Run("values = {setmetatable({}, {__index = o}), o.__implementation, function() end,\n"
+                  "  coroutine.create(function() end), true, {__implementation = {}}, {__implementation = o}}"),
+              "");
+    const LuaRef values = Global("values");
+    // Only the table that inherits the implementation through "__index" resolves.
+    EXPECT_EQ(GetNativeImplementation<BaseClass>(values.Index(LuaValue(1.0)).GetRef()), object);
+    for (double i = 2; i <= 7; ++i)
+        EXPECT_EQ(GetNativeImplementation<BaseClass>(values.Index(LuaValue(i)).GetRef()), nullptr) << i;
+    EXPECT_EQ(GetNativeImplementation<BaseClass>(LuaRef()), nullptr);
+    lua_pushlightuserdata(L, object);
+    const LuaRef light = LuaRef::FromStack(L, -1);
+    lua_pop(L, 1);
+    EXPECT_EQ(GetNativeImplementation<BaseClass>(light), nullptr);
+    EXPECT_EQ(Run("o = nil values = nil"), "");
+}
+
+TEST_F(ScriptObjectGlueTest, aMethodCalledOnAnythingButItsObjectRaisesAnInvalidMemberCall)
+{
+    FindClassTable(state, kBase).Index(LuaValue("GetCount")).SetValue(LuaValue(NativeClosure(&GlueGetCount)));
+    SetGlobal("c", PushNativeObject<BaseClass>(state, object));
+    EXPECT_EQ(Run("assert(c:GetCount() == 7) assert(c.IsA and c:IsA(getmetatable(c).__index))\n"
+                  "local t = setmetatable({__implementation = newproxy()}, getmetatable(c))\n"
+                  "for _, self in ipairs({t, {}, 5, 'x'}) do\n"
+                  "  local ok, e = pcall(c.GetCount, self)\n"
+                  "  assert(not ok and e:find('Invaild member function call.', 1, true), tostring(e))\n"
+                  "end\n"
+                  "local ok, e = pcall(c.GetCount) assert(not ok and e:find('Invaild member function call.', 1, true))\n"
+                  "c = nil"),
+              "");
 }
 
 // The collector clears the weak entry before the old block's finalizer runs; an object pushed

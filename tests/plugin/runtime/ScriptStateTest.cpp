@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -129,6 +130,35 @@ TEST_F(ScriptStateTest, anErrorOutsideAProtectedCallUnwindsToThePanicFrame)
     lua_settop(L, 0);
     // The state still runs code afterwards.
     EXPECT_EQ(Run("return 1 + 1", 0), "");
+}
+
+TEST_F(ScriptStateTest, nestedPanicFramesUnwindInnermostFirst)
+{
+    bool innerFinished = true;
+    const bool outerFinished = LuaPanicFrame::Run([&] {
+        innerFinished = LuaPanicFrame::Run([&] { state->RaiseError("inner"); });
+        EXPECT_EQ(std::string(GetLastPanicMessage().CStr()).find("inner") != std::string::npos, true);
+        state->RaiseError("outer");
+    });
+    EXPECT_FALSE(innerFinished);
+    EXPECT_FALSE(outerFinished);
+    EXPECT_NE(std::string(GetLastPanicMessage().CStr()).find("outer"), std::string::npos);
+    EXPECT_FALSE(LuaPanicFrame::IsActive());
+    lua_settop(L, 0);
+}
+
+// Without a frame the error goes to the crash reporter, which ends the process by signal: never
+// with a success code, as the Lua library's own exit would have looked to a caller.
+TEST_F(ScriptStateTest, aPanicWithoutAFrameEndsTheProcessThroughTheCrashReporter)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            lua_pushstring(L, "unframed");
+            lua_error(L);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    lua_settop(L, 0);
 }
 
 TEST_F(ScriptStateTest, setGlobalsAndTablesOfTheState)

@@ -286,5 +286,57 @@ class GameUIClassTables(GeneratorCase):
                 self.assertNotEqual(table, GOOD_GAME_UI, what)
 
 
+
+PLUGIN_FEATURES = "feature\tident\tcovers\n1\tPluginApi\tthe plug-in system\n2\tObject\tMorvane.Object\n8\tControl\tMorvane.UI.Control\n"
+PLUGIN_CLASS_HEADER = "key\tident\tname\tnamespace\tfeature\tbase\tkind\tstate\treason\n"
+GOOD_PLUGIN_CLASSES = (PLUGIN_CLASS_HEADER +
+                       "0x10\tNsRoot\tMorvane\t-\t1\t-\tnamespace\tbound\n"
+                       "0x11\tObject\tObject\tMorvane\t2\t-\tclass\tbound\n"
+                       "0x12\tControl\tControl\tMorvane.UI\t8\tObject\tclass\tbound\n"
+                       "0x13\tListBox\tListBox\tMorvane.UI\t8\tControl\tclass\tpending\tits methods come later\n")
+
+
+class PluginTables(GeneratorCase):
+    def plugin(self, kind, classes=GOOD_PLUGIN_CLASSES, features=PLUGIN_FEATURES, extra=()):
+        out = os.path.join(self.dir.name, "out")
+        table = self.write("f.tsv", features) if kind == "pluginfeatures" else self.write("c.tsv", classes)
+        argv = [kind, "--table", table, "--prefix", "Test", "--include-dir", "ids", "--out", out]
+        if kind != "pluginfeatures":
+            argv += ["--features", self.write("f.tsv", features)]
+        return self.run_generator(argv + list(extra))
+
+    def test_good_tables_give_rows_counts_features_and_one_registration_per_bound_class(self):
+        self.assertEqual((0, ""), self.plugin("pluginclasses"))
+        rows = self.generated("TestClassRows.h")
+        self.assertIn("inline constexpr std::uint32_t kTestClassBoundCount = 2;", rows)
+        self.assertIn("inline constexpr std::uint32_t kTestClassPendingCount = 1;", rows)
+        self.assertIn('TestClassKind::Class, false, "its methods come later"}', rows)
+        self.assertEqual((0, ""), self.plugin("pluginfeatures"))
+        self.assertIn("inline constexpr std::uint16_t kControl = 8;", self.generated("TestFeatureRows.h"))
+        self.assertEqual((0, ""), self.plugin("pluginclassregistrations", extra=["--step-include", "step/Step.h"]))
+        source = self.generated("TestClassRegistrations.cpp")
+        self.assertIn("return RunTestClassStep<0x00000012>(state, ns, kTestClassRows[2]);", source)
+        self.assertIn("{&kTestClassRows[3], nullptr},", source)
+        self.assertNotIn("RegisterNsRootClass", source)
+        self.assertNotIn("RegisterListBoxClass", self.generated("TestClassRegistrations.h"))
+
+    def test_malformed_plugin_tables_are_refused(self):
+        rows = GOOD_PLUGIN_CLASSES.splitlines(keepends=True)
+        cases = {
+            "a feature not in the feature table": (GOOD_PLUGIN_CLASSES.replace("Morvane.UI\t8\tObject", "Morvane.UI\t9\tObject"), PLUGIN_FEATURES),
+            "a bound class over a pending base": (GOOD_PLUGIN_CLASSES + "0x14\tLabel\tLabel\tMorvane.UI\t8\tListBox\tclass\tbound\n", PLUGIN_FEATURES),
+            "a pending row without reason": (GOOD_PLUGIN_CLASSES.replace("\tits methods come later", ""), PLUGIN_FEATURES),
+            "a bound row with a reason": (GOOD_PLUGIN_CLASSES.replace("\tclass\tbound\n", "\tclass\tbound\twhy\n", 1), PLUGIN_FEATURES),
+            "a pending namespace": (GOOD_PLUGIN_CLASSES.replace("namespace\tbound", "namespace\tpending\twhy"), PLUGIN_FEATURES),
+            "an unknown state": (GOOD_PLUGIN_CLASSES.replace("Object\tclass\tbound", "Object\tclass\tbuilt"), PLUGIN_FEATURES),
+            "a base after its class": (PLUGIN_CLASS_HEADER + rows[3] + rows[2], PLUGIN_FEATURES),
+            "a feature table without feature 1": (GOOD_PLUGIN_CLASSES, PLUGIN_FEATURES.replace("1\tPluginApi", "3\tPluginApi")),
+            "a feature twice": (GOOD_PLUGIN_CLASSES, PLUGIN_FEATURES + "8\tOther\tx\n"),
+        }
+        for what, (classes, features) in cases.items():
+            with self.subTest(what):
+                self.assertEqual(1, self.plugin("pluginclasses", classes, features)[0], what)
+        self.assertEqual(1, self.plugin("pluginclassregistrations")[0], "the step header is needed")
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

@@ -117,6 +117,11 @@ void CWorldPropertySource::Attach()
 void CWorldPropertySource::Detach()
 {
     UnregisterFromBlockChanges();
+    DetachRecipient();
+}
+
+void CWorldPropertySource::DetachRecipient()
+{
     // Only the dispatcher it was registered with knows the recipient; a replaced one is gone.
     if (m_recipientDispatcher != nullptr && GetMessageSink() == m_recipientDispatcher)
         m_recipientDispatcher->UnregisterTarget(m_recipient);
@@ -270,6 +275,21 @@ bool RegisterClientWorldPropertySource()
     if (result >= 0) source->Attach();
     source->Release();
     return result >= 0;
+}
+
+void AttachClientWorldPropertyRecipient(bool attach)
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr) return;
+    IUnknown* existing = nullptr;
+    if (registry->Lookup(WorldPropertySource::ServiceId, &existing) < 0 || existing == nullptr) return;
+    if (auto* source = dynamic_cast<CWorldPropertySource*>(existing)) {
+        if (attach)
+            source->Attach();
+        else
+            source->DetachRecipient();
+    }
+    existing->Release();
 }
 
 void ShutdownClientWorldPropertySource()

@@ -50,6 +50,8 @@ public:
     // now, when there is one). Detach undoes both.
     void Attach();
     void Detach();
+    // The recipient alone leaves its dispatcher.
+    void DetachRecipient();
     MessageTarget* GetRecipient() const { return m_recipient; }
 
     // The local player's world entry and exit (the entity notices call them).
@@ -102,3 +104,7 @@ private:
 bool RegisterClientWorldPropertySource();
 // Detaches the registered client source and removes it from the registry.
 void ShutdownClientWorldPropertySource();
+// The source's message recipient joins the dispatcher in use now (attach) or leaves it: object
+// maintenance, whose dispatcher comes after the source, calls it as it starts and stops, so the
+// server's world property updates reach the source. Nothing without a registered source.
+void AttachClientWorldPropertyRecipient(bool attach);

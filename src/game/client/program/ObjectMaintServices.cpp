@@ -1,6 +1,7 @@
 #include "game/client/program/ObjectMaintServices.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
@@ -289,6 +290,8 @@ void ObjectMaintServices::Start()
     m_started = true;
     m_events->Install();
     m_maint->Attach();
+    // The world property source was made before this dispatcher existed.
+    AttachClientWorldPropertyRecipient(true);
     // The server's messages to the client as a whole travel to the client's local address;
     // the sink hands them to the global event handler.
     if (MessageTarget* target = CreateGlobalEventTarget(ClientNetComponent::kLocalAddress)) {
@@ -345,6 +348,7 @@ void ObjectMaintServices::Stop()
     m_moveReports->Uninstall();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Move reports: %u sent to the server, %u could not be sent\n",
                      m_moveReports->GetSent(), m_moveReports->GetFailed());
+    AttachClientWorldPropertyRecipient(false);
     m_maint->Detach();
     if (GetMessageSink() == m_maint) SetMessageSink(nullptr);
 }

@@ -12,6 +12,8 @@
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/ScriptState.h"
+#include "plugin/runtime/manager/PluginClassRegistrations.h"
+#include "plugin/runtime/manager/PluginClassStep.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
 #include "shell/client/Client.h"
@@ -173,13 +175,15 @@ void AddEnumerationValues(const PluginClassRow& row, const LuaRef& table)
     table.Index(LuaValue("Bridle")).SetInt(21);
 }
 
-// Registers every row of one namespace, in table order, skipping the given key ranges' rows
-// that another step registers.
+// Runs the registration of every bound row of one namespace, in table order, each only while
+// its feature (with feature 1) is allowed; the results are not examined.
 void RegisterNamespaceRows(ScriptState* state, const LuaRef& ns, const char* name)
 {
-    for (const PluginClassRow& row : kPluginClassRows)
-        if (row.kind != PluginClassKind::Namespace && std::strcmp(row.ns, name) == 0)
-            RegisterPluginClass(state, ns, row);
+    for (std::uint32_t i = 0; i < kPluginClassRegistrationCount; ++i) {
+        const PluginClassRegistration& entry = kPluginClassRegistrations[i];
+        if (entry.function == nullptr || std::strcmp(entry.row->ns, name) != 0) continue;
+        if (IsPluginClassEnabled(*entry.row)) entry.function(state, ns);
+    }
 }
 
 bool LoadRoot(ScriptState* state, const LuaRef& ns)
@@ -235,23 +239,38 @@ RefString BuiltinPackage::GetName() const
     return RefString(GetPluginClassName(m_key));
 }
 
-bool RegisterPluginClass(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)
+bool FindPluginClassBase(ScriptState* state, const PluginClassRow& row, LuaRef& base)
 {
-    if (!IsPluginClassEnabled(row)) return false;
-    LuaRef base;
-    if (row.kind == PluginClassKind::Class && row.baseKey != 0) {
-        base = FindClassTable(state, row.baseKey);
-        if (base.IsNil()) return false;
-    }
-    const LuaRef table = state->NewTable();
-    if (row.kind == PluginClassKind::Enumeration) {
+    base = LuaRef();
+    if (row.baseKey == 0) return true;
+    base = FindClassTable(state, row.baseKey);
+    return !base.IsEmpty() && !base.IsNil();
+}
+
+void FillPluginClassTable(const PluginClassRow& row, const LuaRef& table)
+{
+    if (row.kind == PluginClassKind::Enumeration)
         AddEnumerationValues(row, table);
-    } else {
+    else
         AddNatives(row, table);
-        RegisterScriptClassTable(state, row.key, row.baseKey, table, base);
+}
+
+LuaRef FindExtendedPluginClass(const PluginClassRow& row, const LuaRef& ns)
+{
+    if (row.key != keys::kEngine && row.key != keys::kPluginManager) return LuaRef();
+    if (!ns.IsTable()) return LuaRef();
+    LuaRef existing = ns.Index(LuaValue(row.name)).GetRef();
+    if (!existing.IsTable()) return LuaRef();
+    return existing;
+}
+
+bool RegisterPluginClassRow(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)
+{
+    for (std::uint32_t i = 0; i < kPluginClassRegistrationCount; ++i) {
+        const PluginClassRegistration& entry = kPluginClassRegistrations[i];
+        if (entry.row == &row) return entry.function != nullptr && entry.function(state, ns);
     }
-    ns.Index(LuaValue(row.name)).SetRef(table);
-    return true;
+    return false;
 }
 
 std::uint32_t RegisterBuiltinPackages(PackageRegistry& registry)

@@ -1,8 +1,8 @@
 // The built-in packages of the plug-in API: "Morvane" (the root namespace), "Morvane.Gameplay",
-// "Morvane.Gameplay.Attributes", "Morvane.UI" and "Morvane.UI.Qorin". Each load registers the
-// package's classes into its namespace table in the order of the plug-in class table, each only
-// while feature 1 and its own feature are enabled and its base class is registered in the
-// state; a class left out is simply absent. Gameplay and its attributes import each other, so
+// "Morvane.Gameplay.Attributes", "Morvane.UI" and "Morvane.UI.Qorin". Each load runs the
+// generated Register<Class>Class of every bound row of its namespace in the order of the plug-in
+// class table, each only while feature 1 and its own feature are allowed; a class whose base is
+// not registered in the state is left out, and a pending row is skipped. Gameplay and its attributes import each other, so
 // whichever a script imports first, both end up loaded with the bases first.
 //
 // The classes carry the natives this runtime serves (Engine's clock, QorinUI's element switch,
@@ -34,5 +34,6 @@ private:
 // Registers the five packages in their order; answers how many the registry took.
 std::uint32_t RegisterBuiltinPackages(PackageRegistry& registry);
 
-// One class of the table: false when its feature is off or its base is missing in the state.
-bool RegisterPluginClass(ScriptState* state, const LuaRef& ns, const PluginClassRow& row);
+// One row's generated registration (its feature is not asked): false for a pending row, a
+// namespace row, or a base missing in the state.
+bool RegisterPluginClassRow(ScriptState* state, const LuaRef& ns, const PluginClassRow& row);

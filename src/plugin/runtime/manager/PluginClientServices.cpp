@@ -5,6 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
+#include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/ManagerPluginHost.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
@@ -39,6 +40,9 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
     SetPluginHost(m_host.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: started (%s, %u packages)\n",
                      manager->GetPluginFolder().CStr(), manager->GetPackageCount());
+    // What every state the manager makes registers: the bound rows of the class table.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in classes: %u bound, %u pending\n",
+                     kPluginClassBoundCount, kPluginClassPendingCount);
 }
 
 void PluginClientServices::PluginManagerTeardown()

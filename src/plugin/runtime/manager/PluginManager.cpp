@@ -3,6 +3,7 @@
 #include <ctime>
 #include <new>
 
+#include "core/container/BitSet.h"
 #include "core/file/PathText.h"
 #include "core/log/LogFileSink.h"
 #include "core/log/LogSystem.h"
@@ -15,7 +16,10 @@
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "plugin/runtime/manager/GamePackages.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
+#include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/PluginOptionsFile.h"
+#include "plugin/runtime/manager/PluginRestrictionMask.h"
 #include "plugin/runtime/manager/QorinUI.h"
 #include "plugin/runtime/manager/TargetTracker.h"
 
@@ -115,6 +119,16 @@ public:
     {
         chat::ChatCommandRegistry::AddCommand(names, command);
     }
+    void WatchRestrictionMask(PropertyObserver* observer, bool watch) override
+    {
+        WorldPropertySource* world = GetWorldPropertySource();
+        if (world == nullptr) return;
+        if (watch)
+            world->AddListener(kPluginRestrictionMaskProperty, observer);
+        else
+            world->RemoveListener(kPluginRestrictionMaskProperty, observer);
+        world->Release();
+    }
 };
 
 bool IsTrue(const PropertyValue& value)
@@ -205,12 +219,20 @@ PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
     CreateTargetTracker();
     RegisterBuiltinPackages(*this);
     m_engine.GetErrorHandlers().Add(this);
+    if (GetPluginRestrictionMaskReader() == nullptr) {
+        SetPluginRestrictionMaskReader(&ReadWorldPluginRestrictionMask);
+        m_ownsMaskReader = true;
+    }
+    m_host->WatchRestrictionMask(this, true);
 }
 
 PluginManager::~PluginManager()
 {
     m_engine.GetErrorHandlers().Remove(this);
     m_loader->CloseAll();
+    m_host->WatchRestrictionMask(this, false);
+    if (m_ownsMaskReader && GetPluginRestrictionMaskReader() == &ReadWorldPluginRestrictionMask)
+        SetPluginRestrictionMaskReader(nullptr);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     if (m_watchedPlayer != nullptr) {
         m_host->WatchAutoLoadProperty(m_watchedPlayer, this, false);
@@ -434,12 +456,35 @@ void PluginManager::AutoLoadPropertyHook(const PropertyValue& value)
     AutoLoadPlugins();
 }
 
+void PluginManager::RestrictionMaskHook(const PropertyValue& value, bool removed)
+{
+    if (value.GetPropertyID() != kPluginRestrictionMaskProperty) return;
+    if (removed) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Plug-in features: the server's restriction mask is gone, no feature is allowed\n");
+        return;
+    }
+    BitSet mask;
+    const bool read = value.GetBitSet(mask);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Plug-in features: the server's restriction mask (%u bits%s) allows %u of %u features\n",
+                     mask.BitCount(), read ? "" : ", not a bit set", CountAllowedPluginFeatures(),
+                     kPluginFeatureRowCount);
+}
+
 void PluginManager::OnPropertyAdded(void*, const PropertyValue& value)
 {
     AutoLoadPropertyHook(value);
+    RestrictionMaskHook(value, false);
 }
 
 void PluginManager::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
 {
     AutoLoadPropertyHook(newValue);
+    RestrictionMaskHook(newValue, false);
+}
+
+void PluginManager::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    RestrictionMaskHook(value, true);
 }

@@ -1,6 +1,7 @@
 // PluginManager: the one native object through which the client runs plug-ins. Created at the
 // client's start (PluginClientServices), it opens "Script.log" beside the preferences file,
-// registers the five built-in packages, subscribes to the local-player-created notice, creates
+// registers the five built-in packages, subscribes to the local-player-created notice and to the
+// server's plug-in restriction mask (whose reader it installs unless one is), creates
 // the target tracker and takes every script error of every plug-in state into the log channel
 // "LuaScriptLog". It keeps the load options of "PluginOptions.xml", loads the plug-ins due for
 // the local character once the player's property 0x10003895 turns true (once per local player),
@@ -73,6 +74,8 @@ public:
     // The names string 0x08CD13D9 of table 0x10000007 lists ("" when it cannot be rendered).
     virtual RefWString ManagerCommandNames() = 0;
     virtual void AddShellCommand(const RefWString& names, chat::ChatCommand* command) = 0;
+    // The server's plug-in restriction mask (world property 2479): its changes reach the observer.
+    virtual void WatchRestrictionMask(PropertyObserver*, bool) {}
 };
 
 // The game's world, as the program runs it.
@@ -153,10 +156,12 @@ public:
     // PropertyObserver: the auto-load property.
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
-    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    void OnPropertyRemoved(void*, const PropertyValue& value) override;
 
 private:
     void AutoLoadPropertyHook(const PropertyValue& value);
+    // Logs what the server's restriction mask allows now, for a change of property 2479.
+    void RestrictionMaskHook(const PropertyValue& value, bool removed);
     void RegisterManagerCommand();
     void ReportLoadedState();
     void SendNextLoadNotice();
@@ -183,6 +188,7 @@ private:
     RefWString m_world;
     std::int32_t m_logSink = -1;
     std::int32_t m_debugSink = -1;
+    bool m_ownsMaskReader = false;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with

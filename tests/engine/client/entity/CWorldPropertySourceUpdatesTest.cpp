@@ -17,6 +17,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace cworld_property_updates_test {
 
@@ -145,6 +146,22 @@ protected:
     WorldEntity other;
     std::uint32_t sequence = 0;
 };
+
+// Object maintenance's dispatcher comes after the source: the recipient joins it as it starts
+// and leaves it as it stops.
+TEST_F(CWorldPropertySourceUpdates, theRecipientJoinsADispatcherMadeAfterTheSourceAndLeavesItAgain)
+{
+    MessageDispatcher* before = GetMessageSink();
+    auto* dispatcher = new MessageDispatcher();
+    SetMessageSink(dispatcher);
+    AttachClientWorldPropertyRecipient(true);
+    EXPECT_EQ(dispatcher->RegisterTarget(source->GetRecipient()), S_FALSE) << "registered by the attach";
+    AttachClientWorldPropertyRecipient(false);
+    EXPECT_EQ(dispatcher->RegisterTarget(source->GetRecipient()), S_OK) << "gone after the detach";
+    dispatcher->UnregisterTarget(source->GetRecipient());
+    SetMessageSink(before);
+    dispatcher->Release();
+}
 
 TEST_F(CWorldPropertySourceUpdates, aSetBeforeTheSnapshotIsAppliedAfterItsReplacement)
 {

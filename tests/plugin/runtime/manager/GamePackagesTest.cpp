@@ -15,6 +15,7 @@
 #include "plugin/runtime/manager/QorinUI.h"
 #include "plugin/runtime/manager/TargetTracker.h"
 #include "support/TempHome.h"
+#include "support/plugin/PluginFeatureMask.h"
 
 namespace gamepackagestest {
 
@@ -57,7 +58,6 @@ protected:
     ~GamePackagesTest() override
     {
         if (m_state != nullptr) m_state->Release();
-        ResetPluginFeatures();
         qorin_ui::Reset();
     }
     // A fresh state (features are read when a package loads).
@@ -80,6 +80,8 @@ protected:
 
     testsupport::TempHome m_home;
     QuietHost m_host;
+    // Before the manager, which then keeps this mask's reader.
+    plugintest::ScopedPluginFeatureMask m_features;
     PluginManager m_manager;
     ScriptState* m_state = nullptr;
     lua_State* L = nullptr;
@@ -113,13 +115,13 @@ TEST_F(GamePackagesTest, importingTheAttributesFirstLoadsGameplayToo)
 
 TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
 {
-    SetPluginFeatureEnabled(150, false);
+    m_features.Disallow(150);
     EXPECT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay' local G = Morvane.Gameplay\n"
                   "assert(G.Actor == nil and G.Player == nil and G.LocalPlayer == nil and G.PartyMember == nil)\n"
                   "assert(G.Pet == nil) assert(G.Entity and G.Item)"),
               "");
-    ResetPluginFeatures();
-    SetPluginFeatureEnabled(1, false);
+    m_features.AllowAll();
+    m_features.Disallow(1);
     NewState();
     EXPECT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay' import 'Morvane.UI.Qorin'\n"
                   "assert(Morvane.Gameplay.Entity == nil and Morvane.Gameplay.Item == nil)\n"

@@ -1,0 +1,176 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "plugin/runtime/ClassRegistry.h"
+#include "plugin/runtime/PluginClasses.h"
+#include "plugin/runtime/manager/GamePackages.h"
+#include "plugin/runtime/manager/PluginClassRegistrations.h"
+#include "plugin/runtime/manager/PluginManager.h"
+#include "support/TempHome.h"
+#include "support/plugin/PluginFeatureMask.h"
+
+namespace pluginclasstabletest {
+
+class SilentHost final : public PluginManagerHost {
+public:
+    WorldEntity* LocalPlayer() override { return nullptr; }
+    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(); }
+    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
+    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
+    void WatchDestinyPoints(ECM_Game01*, bool) override {}
+    void SetUpdateRequest(UIElementObserver*, bool) override {}
+    void ReportLoadedState(WorldEntity*, bool) override {}
+    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
+    std::uint32_t Now() override { return 0; }
+    RefWString ManagerCommandNames() override { return RefWString(); }
+    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
+};
+
+// The classes the root and UI namespaces define, with their bases: every one needs a row.
+const std::pair<const char*, const char*> kRootAndUIClasses[] = {
+    {"Morvane", "Object"}, {"Morvane", "Engine"}, {"Morvane", "DataScope"}, {"Morvane", "Plugin"},
+    {"Morvane", "PluginData"}, {"Morvane", "Shell"}, {"Morvane", "ShellCommand"}, {"Morvane", "PluginManager"},
+    {"Morvane.UI", "BlendMode"}, {"Morvane.UI", "ContentAlignment"}, {"Morvane.UI", "HorizontalLayout"},
+    {"Morvane.UI", "VerticalLayout"}, {"Morvane.UI", "Orientation"}, {"Morvane.UI", "MouseButton"},
+    {"Morvane.UI", "FontStyle"}, {"Morvane.UI", "Display"}, {"Morvane.UI", "Color"}, {"Morvane.UI", "ControlList"},
+    {"Morvane.UI", "Control"}, {"Morvane.UI", "ScrollBar"}, {"Morvane.UI", "ScrollableControl"},
+    {"Morvane.UI", "ListBox"}, {"Morvane.UI", "Label"}, {"Morvane.UI", "TextBox"}, {"Morvane.UI", "Button"},
+    {"Morvane.UI", "CheckBox"}, {"Morvane.UI", "TreeView"}, {"Morvane.UI", "TreeNode"},
+    {"Morvane.UI", "TreeNodeList"}, {"Morvane.UI", "Window"}, {"Morvane.UI", "MenuItemList"},
+    {"Morvane.UI", "MenuItem"}, {"Morvane.UI", "ContextMenu"}, {"Morvane.UI", "DragDropInfo"},
+    {"Morvane.UI", "Graphic"}, {"", "PluginDataScheduler"}};
+
+const PluginClassRow* FindRowByName(const char* ns, const char* name)
+{
+    for (const PluginClassRow& row : kPluginClassRows)
+        if (std::strcmp(row.ns, ns) == 0 && std::strcmp(row.name, name) == 0) return &row;
+    return nullptr;
+}
+
+} // namespace pluginclasstabletest
+
+using namespace pluginclasstabletest;
+
+class PluginClassTableTest : public ::testing::Test {
+protected:
+    PluginClassTableTest() : m_manager(RefString(m_home.Path("Plugins").c_str()), &m_host) {}
+    ~PluginClassTableTest() override
+    {
+        if (m_state != nullptr) m_state->Release();
+    }
+    // A state with the five packages imported.
+    ScriptState* ImportAll()
+    {
+        m_state = m_manager.GetEngine().CreateState();
+        lua_State* L = m_state->GetLuaState();
+        const char* code = "import 'Morvane' import 'Morvane.Gameplay' import 'Morvane.UI' import 'Morvane.UI.Qorin'";
+        EXPECT_EQ(luaL_loadstring(L, code), 0);
+        EXPECT_EQ(lua_pcall(L, 0, 0, 0), 0) << (lua_isstring(L, -1) ? lua_tostring(L, -1) : "");
+        lua_settop(L, 0);
+        return m_state;
+    }
+
+    testsupport::TempHome m_home;
+    SilentHost m_host;
+    plugintest::ScopedPluginFeatureMask m_features;
+    PluginManager m_manager;
+    ScriptState* m_state = nullptr;
+};
+
+TEST_F(PluginClassTableTest, everyBoundRowIsRegisteredInEveryStateAndThePendingOnesAreListed)
+{
+    ScriptState* state = ImportAll();
+    std::uint32_t bound = 0, pending = 0;
+    for (std::uint32_t i = 0; i < kPluginClassRegistrationCount; ++i) {
+        const PluginClassRegistration& entry = kPluginClassRegistrations[i];
+        const PluginClassRow& row = *entry.row;
+        ASSERT_NE(row.kind, PluginClassKind::Namespace) << row.ident;
+        EXPECT_EQ(entry.function != nullptr, row.bound) << row.ident;
+        const LuaRef table = FindClassTable(state, row.key);
+        if (!row.bound) {
+            ++pending;
+            std::printf("pending: %s%s%s (%s): %s\n", row.ns, row.ns[0] != 0 ? "." : "", row.name, row.ident,
+                        row.reason);
+            EXPECT_TRUE(table.IsNil()) << row.ident << " is pending but registered";
+            EXPECT_STRNE(row.reason, "") << row.ident;
+            continue;
+        }
+        ++bound;
+        ASSERT_TRUE(table.IsTable()) << row.ident << " is bound but not registered";
+        EXPECT_EQ(GetClassKeyOfTable(table), row.key) << row.ident;
+        EXPECT_FALSE(table.Index(LuaValue("IsA")).GetRef().IsNil()) << row.ident;
+        if (row.baseKey != 0) {
+            EXPECT_TRUE(IsDerivedClass(row.key, row.baseKey)) << row.ident;
+        }
+    }
+    EXPECT_EQ(bound, kPluginClassBoundCount);
+    EXPECT_EQ(pending, kPluginClassPendingCount);
+    EXPECT_EQ(bound + pending + 5, kPluginClassRowCount) << "five namespaces";
+}
+
+TEST_F(PluginClassTableTest, theTableHoldsEveryRootAndUIClassWithItsBase)
+{
+    for (const auto& [ns, name] : kRootAndUIClasses)
+        EXPECT_NE(FindRowByName(ns, name), nullptr) << ns << "." << name;
+    const auto baseOf = [](const char* name) {
+        const PluginClassRow* row = FindRowByName("Morvane.UI", name);
+        const PluginClassRow* base = row != nullptr ? FindPluginClassRow(row->baseKey) : nullptr;
+        return std::string(base != nullptr ? base->name : "-");
+    };
+    EXPECT_EQ(baseOf("TextBox"), "Label");
+    EXPECT_EQ(baseOf("Button"), "Label");
+    EXPECT_EQ(baseOf("CheckBox"), "Label");
+    EXPECT_EQ(baseOf("Label"), "ScrollableControl");
+    EXPECT_EQ(baseOf("ListBox"), "ScrollableControl");
+    EXPECT_EQ(baseOf("ScrollableControl"), "Control");
+    EXPECT_EQ(baseOf("Window"), "Control");
+    EXPECT_EQ(baseOf("Control"), "Object");
+    EXPECT_EQ(baseOf("Graphic"), "-");
+}
+
+TEST_F(PluginClassTableTest, aRowsRegistrationWithoutItsBaseRegistersNothing)
+{
+    m_state = m_manager.GetEngine().CreateState();
+    const LuaRef ns = m_state->NewTable();
+    const PluginClassRow& actor = *FindPluginClassRow(plugin_class_keys::kActor);
+    EXPECT_FALSE(RegisterPluginClassRow(m_state, ns, actor));
+    EXPECT_TRUE(FindClassTable(m_state, actor.key).IsNil());
+    EXPECT_TRUE(ns.Index(LuaValue("Actor")).GetRef().IsNil());
+    const PluginClassRow& object = *FindPluginClassRow(plugin_class_keys::kObject);
+    EXPECT_TRUE(RegisterObjectClass(m_state, ns));
+    EXPECT_TRUE(ns.Index(LuaValue("Object")).GetRef().Equals(FindClassTable(m_state, object.key)));
+    EXPECT_FALSE(RegisterPluginClassRow(m_state, ns, *FindPluginClassRow(plugin_class_keys::kColor)))
+        << "a pending row has no registration";
+}
+
+TEST_F(PluginClassTableTest, aStaticClassTheNamespaceHoldsAlreadyOnlyGetsItsFunctions)
+{
+    m_state = m_manager.GetEngine().CreateState();
+    const LuaRef ns = m_state->NewTable();
+    const LuaRef engine = m_state->NewTable();
+    engine.Index(LuaValue("Mine")).SetInt(1);
+    ns.Index(LuaValue("Engine")).SetRef(engine);
+    EXPECT_TRUE(RegisterEngineClass(m_state, ns));
+    EXPECT_TRUE(ns.Index(LuaValue("Engine")).GetRef().Equals(engine));
+    EXPECT_TRUE(engine.Index(LuaValue("GetLocalTime")).GetRef().IsFunction());
+    EXPECT_EQ(engine.Index(LuaValue("Mine")).GetRef().ToNumber(), 1.0);
+    EXPECT_TRUE(FindClassTable(m_state, plugin_class_keys::kEngine).IsNil()) << "not registered again";
+    // Without it the class is made and registered.
+    const LuaRef fresh = m_state->NewTable();
+    EXPECT_TRUE(RegisterPluginManagerClass(m_state, fresh));
+    EXPECT_TRUE(fresh.Index(LuaValue("PluginManager")).GetRef().Equals(
+        FindClassTable(m_state, plugin_class_keys::kPluginManager)));
+}
+
+TEST_F(PluginClassTableTest, withoutTheServersMaskAStateGetsNoClassAtAll)
+{
+    m_features.Remove();
+    ScriptState* state = ImportAll();
+    for (const PluginClassRow& row : kPluginClassRows)
+        EXPECT_TRUE(FindClassTable(state, row.key).IsNil()) << row.ident;
+}
