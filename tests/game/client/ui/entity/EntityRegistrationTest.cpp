@@ -47,6 +47,10 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x100000AA, "EntityInfoPanel", {0x100000AA, 14}},
         {0x100001D8, "RecordProgressElement", {0x100001D8, 14}},
         {0x10000058, "ActivatableEntryElement", {0x10000058}},
+        {0x100000AE, "PlayerPropertyMeter", {0x100000AE, 17}},
+        {0x100001B5, "PlayerPropertyPairText", {0x100001B5, 16, 3}},
+        {0x1000007A, "TrackedEntityStateElement", {0x1000007A, 14}},
+        {0x100000A4, "PlayerRecordProgressCounter", {0x100000A4, 14}},
     };
     return classes;
 }
