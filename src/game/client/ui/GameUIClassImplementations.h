@@ -103,6 +103,7 @@
 #include "game/client/ui/entity/bound/PlayerPropertyPairText.h"
 #include "game/client/ui/entity/bound/PlayerRecordProgressCounter.h"
 #include "game/client/ui/entity/bound/TrackedEntityStateElement.h"
+#include "game/client/ui/entity/effects/EffectIconList.h"
 #include "game/client/ui/entity/frames/EntityFrameElement.h"
 #include "game/client/ui/entity/frames/EntityInfoPanel.h"
 #include "game/client/ui/entity/player/ActivatableEntryElement.h"

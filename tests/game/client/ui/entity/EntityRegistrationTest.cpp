@@ -51,6 +51,7 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x100001B5, "PlayerPropertyPairText", {0x100001B5, 16, 3}},
         {0x1000007A, "TrackedEntityStateElement", {0x1000007A, 14}},
         {0x100000A4, "PlayerRecordProgressCounter", {0x100000A4, 14}},
+        {0x1000021D, "EffectIconList", {0x1000021D, 7, 3}},
     };
     return classes;
 }
