@@ -105,6 +105,7 @@
 #include "game/client/ui/entity/bound/TrackedEntityStateElement.h"
 #include "game/client/ui/entity/effects/EffectIconList.h"
 #include "game/client/ui/entity/frames/EntityFrameElement.h"
+#include "game/client/ui/entity/pickers/ColorSwatchPicker.h"
 #include "game/client/ui/entity/frames/EntityInfoPanel.h"
 #include "game/client/ui/entity/player/ActivatableEntryElement.h"
 #include "game/client/ui/entity/player/ConditionalVisibilityElement.h"

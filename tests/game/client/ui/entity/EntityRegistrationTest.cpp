@@ -52,6 +52,7 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x1000007A, "TrackedEntityStateElement", {0x1000007A, 14}},
         {0x100000A4, "PlayerRecordProgressCounter", {0x100000A4, 14}},
         {0x1000021D, "EffectIconList", {0x1000021D, 7, 3}},
+        {0x1000018C, "ColorSwatchPicker", {0x1000018C, 14}},
     };
     return classes;
 }
