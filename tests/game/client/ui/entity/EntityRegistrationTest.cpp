@@ -53,6 +53,8 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x100000A4, "PlayerRecordProgressCounter", {0x100000A4, 14}},
         {0x1000021D, "EffectIconList", {0x1000021D, 7, 3}},
         {0x1000018C, "ColorSwatchPicker", {0x1000018C, 14}},
+        {0x10000057, "BadgeGroupPanel", {0x10000057, 14}},
+        {0x10000048, "PackedKeySlotGrid", {0x10000048, 14}},
     };
     return classes;
 }
