@@ -55,6 +55,8 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x1000018C, "ColorSwatchPicker", {0x1000018C, 14}},
         {0x10000057, "BadgeGroupPanel", {0x10000057, 14}},
         {0x10000048, "PackedKeySlotGrid", {0x10000048, 14}},
+        {0x10000043, "RecordSummaryElement", {0x10000043, 14}},
+        {0x10000060, "EntityQueuePanel", {0x10000060, 14}},
     };
     return classes;
 }
