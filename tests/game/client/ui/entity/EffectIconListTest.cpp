@@ -8,6 +8,7 @@
 #include "EntityUITestWorld.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/entity/effects/EffectIconList.h"
 #include "shell/client/TriggerScheduler.h"

@@ -6,6 +6,7 @@
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/entity/bound/EntityQueuePanel.h"
 
