@@ -270,4 +270,22 @@ TEST_F(EffectList, aBoundEntityWithoutEffectsOrAnInvalidOneShowsNothingAndDropsA
     delete list;
 }
 
+TEST_F(EffectList, aLayoutThatAsksForOwnEffectsWaitsForThePlayerAndThenListsItsEffects)
+{
+    services->effects[kPlayer] = {Effect(7, 100, 50)};
+    ElementDesc desc = Desc(0x100, EffectIconList::kClassId, 200, 40);
+    DescBool(desc, EffectIconList::kShowOwn, true);
+    auto* list = Build<EffectIconList>(desc);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->GetShowOwnEffects());
+    EXPECT_EQ(list->GetEntryCount(), 0u);
+    PlayerEnters(kPlayer);
+    EXPECT_NE(list->FindEntry(7), nullptr);
+    UIElement* icon = list->FindEntry(7)->FindDescendant(EffectIconList::kIconChild);
+    std::uint64_t owner = 0;
+    ASSERT_TRUE(icon->GetInstanceIDProperty(EffectIconList::kIconEntity, owner));
+    EXPECT_EQ(owner, kPlayer) << "no bound entity: the icon names the local player";
+    delete list;
+}
+
 } // namespace effect_icon_list_test
