@@ -29,6 +29,12 @@ bool Color::IsValid() const
     return ColorComponentValid(r) && ColorComponentValid(g) && ColorComponentValid(b) && ColorComponentValid(a);
 }
 
+bool Color::ApproxEquals(const Color& other, float tolerance) const
+{
+    return std::fabs(r - other.r) <= tolerance && std::fabs(g - other.g) <= tolerance &&
+           std::fabs(b - other.b) <= tolerance && std::fabs(a - other.a) <= tolerance;
+}
+
 void Color::SetFromHSV(float h, float s, float v)
 {
     a = 1.0f;

@@ -21,6 +21,8 @@ struct Color {
 
     // Every component within [-0.0002, 1.0002].
     bool IsValid() const;
+    // Every component, alpha too, within the tolerance of the other's.
+    bool ApproxEquals(const Color& other, float tolerance = 0.0002f) const;
     // Hue in sectors [0, 6), saturation and value; alpha becomes 1.
     void SetFromHSV(float h, float s, float v);
 

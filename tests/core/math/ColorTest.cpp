@@ -54,4 +54,13 @@ TEST(Color, setFromHSVShouldPickTheSector)
     }
 }
 
+TEST(Color, approxEqualsShouldHoldEachComponentIncludingAlphaToTheTolerance)
+{
+    const Color base(0.5f, 0.25f, 0.75f, 1.0f);
+    EXPECT_TRUE(base.ApproxEquals(Color(0.5001f, 0.2499f, 0.75f, 1.0f)));
+    EXPECT_FALSE(base.ApproxEquals(Color(0.501f, 0.25f, 0.75f, 1.0f)));
+    EXPECT_FALSE(base.ApproxEquals(Color(0.5f, 0.25f, 0.75f, 0.5f))) << "alpha counts";
+    EXPECT_TRUE(base.ApproxEquals(Color(0.6f, 0.25f, 0.75f, 1.0f), 0.2f));
+}
+
 } // namespace

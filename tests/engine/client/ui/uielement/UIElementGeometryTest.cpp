@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestWorld.h"
+#include "core/math/Color.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 
 using namespace uitest;
@@ -193,6 +194,32 @@ TEST_F(Geometry, childrenDrawnFirstShouldLieUnderTheElementsImages)
     const std::vector<std::string> expected = {"draw 0x90", "draw 0x91", "image 0x91 mode 1 0,0-4,4",
                                                "image 0x90 mode 1 0,0-4,4"};
     EXPECT_EQ(recorder.lines, expected);
+}
+
+TEST_F(Geometry, aBackgroundColourShouldFillTheDirtyAreaUnderTheImage)
+{
+    RecordingDrawContext recorder;
+    world.Manager().SetDrawContextProvider([&](UISurface&) { return &recorder; });
+    UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0x93, 14, 0, 0, 50, 50));
+    window->SetImage(0x06000002, 1);
+    window->SetBackgroundColor(Color(1.0f, 0.0f, 0.0f, 1.0f), 4);
+    Color colour;
+    std::uint32_t mode = 0;
+    ASSERT_TRUE(window->GetBackgroundColor(colour, mode));
+    EXPECT_EQ(mode, 4u);
+    world.Manager().Update();
+    recorder.lines.clear();
+    window->InvalidateRect({0, 0, 4, 4});
+    world.Manager().Update();
+    ASSERT_GE(recorder.lines.size(), 3u);
+    EXPECT_EQ(recorder.lines[1].rfind("fill 0x93 1,0,0,1 0,0-4,4", 0), 0u) << recorder.lines[1];
+    EXPECT_EQ(recorder.lines[2], "image 0x93 mode 1 0,0-4,4");
+    window->ClearBackgroundColor();
+    EXPECT_FALSE(window->GetBackgroundColor(colour, mode));
+    recorder.lines.clear();
+    window->InvalidateRect({0, 0, 4, 4});
+    world.Manager().Update();
+    for (const std::string& line : recorder.lines) EXPECT_EQ(line.rfind("fill", 0), std::string::npos) << line;
 }
 
 TEST_F(Geometry, positionsFromDataBeyondTheIntegerRangeShouldSaturate)

@@ -47,6 +47,16 @@ const std::vector<BuiltClass>& UnitClasses()
         {0x100000AA, "EntityInfoPanel", {0x100000AA, 14}},
         {0x100001D8, "RecordProgressElement", {0x100001D8, 14}},
         {0x10000058, "ActivatableEntryElement", {0x10000058}},
+        {0x100000AE, "PlayerPropertyMeter", {0x100000AE, 17}},
+        {0x100001B5, "PlayerPropertyPairText", {0x100001B5, 16, 3}},
+        {0x1000007A, "TrackedEntityStateElement", {0x1000007A, 14}},
+        {0x100000A4, "PlayerRecordProgressCounter", {0x100000A4, 14}},
+        {0x1000021D, "EffectIconList", {0x1000021D, 7, 3}},
+        {0x1000018C, "ColorSwatchPicker", {0x1000018C, 14}},
+        {0x10000057, "BadgeGroupPanel", {0x10000057, 14}},
+        {0x10000048, "PackedKeySlotGrid", {0x10000048, 14}},
+        {0x10000043, "RecordSummaryElement", {0x10000043, 14}},
+        {0x10000060, "EntityQueuePanel", {0x10000060, 14}},
     };
     return classes;
 }

@@ -167,4 +167,26 @@ TEST_F(PlayerElements, theCheckboxShowsThePlayersValueAndAClickWithoutAPlayerCha
     entities->Destroy(player);
 }
 
+int g_flagsButtonRuns = 0;
+
+TEST_F(PlayerElements, theFlagsElementsButtonStartsItsScriptAndOtherElementsDoNot)
+{
+    ElementDesc desc = Desc(0x800, PlayerFlagsVisibilityElement::kClassId);
+    desc.AddChild(Desc(PlayerFlagsVisibilityElement::kButton, 14));
+    desc.AddChild(Desc(0x801, 14));
+    auto* element = Build<PlayerFlagsVisibilityElement>(desc);
+    ASSERT_NE(element, nullptr);
+    UIMessage click;
+    click.type = PlayerFlagsVisibilityElement::kActivate;
+    click.target = element->FindDescendant(PlayerFlagsVisibilityElement::kButton);
+    element->HandleMessage(click); // no script installed: nothing runs
+    SetPlayerFlagsButtonScript([] { ++g_flagsButtonRuns; });
+    element->HandleMessage(click);
+    click.target = element->FindDescendant(0x801);
+    element->HandleMessage(click);
+    SetPlayerFlagsButtonScript(nullptr);
+    EXPECT_EQ(g_flagsButtonRuns, 1);
+    delete element;
+}
+
 } // namespace player_elements_test

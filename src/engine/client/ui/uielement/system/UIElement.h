@@ -334,6 +334,11 @@ public:
     bool GetImageSize(std::uint32_t& width, std::uint32_t& height) const;
     void SetOverlayImage(DID image, std::uint32_t colour, std::uint32_t layoutMode);
     void ClearOverlayImage();
+    // A solid colour filled under the element's content; the blend mode is kept as the caller
+    // gives it (the fill itself is opaque to what lies under the element).
+    void SetBackgroundColor(const Color& colour, std::uint32_t blendMode);
+    void ClearBackgroundColor();
+    bool GetBackgroundColor(Color& out, std::uint32_t& blendMode) const;
     void SetHitMask(DID image);
     void ClearImage();
     // One set-image action in place of the runner's list, so the image shows at once.
@@ -442,6 +447,9 @@ private:
     std::uint32_t m_imageDrawMode = 0;
     std::unique_ptr<UIImage> m_mainImage;
     std::uint32_t m_overlayDrawMode = 0;
+    std::array<float, 4> m_backgroundColor{};
+    std::uint32_t m_backgroundBlend = 0;
+    bool m_hasBackgroundColor = false;
     std::unique_ptr<UIImage> m_overlayImage;
     std::unique_ptr<UIImage> m_hitMask;
     float m_imageOpacity = 1.0f;

@@ -623,6 +623,8 @@ void UIElement::Draw(const IntRect& origin, const IntRect& clip, const std::vect
     const bool childrenFirst = (m_flags2 & kF2ChildrenFirst) != 0;
     if (childrenFirst) DrawChildren(origin, clip, dirty, context);
     BeginDraw();
+    if (m_hasBackgroundColor)
+        for (const IntRect& piece : pieces) context->FillArea(*this, piece, m_backgroundColor);
     DrawBackground(bounds, context);
     DrawContent(origin, bounds, pieces, context);
     DrawForeground(bounds, context);

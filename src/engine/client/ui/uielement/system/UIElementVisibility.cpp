@@ -7,6 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
+#include "core/math/Color.h"
 
 namespace {
 
@@ -233,6 +234,29 @@ void UIElement::ClearOverlayImage()
     if (m_overlayImage == nullptr) return;
     m_overlayImage.reset();
     Invalidate();
+}
+
+void UIElement::SetBackgroundColor(const Color& colour, std::uint32_t blendMode)
+{
+    m_backgroundColor = {colour.r, colour.g, colour.b, colour.a};
+    m_backgroundBlend = blendMode;
+    m_hasBackgroundColor = true;
+    Invalidate();
+}
+
+void UIElement::ClearBackgroundColor()
+{
+    if (!m_hasBackgroundColor) return;
+    m_hasBackgroundColor = false;
+    Invalidate();
+}
+
+bool UIElement::GetBackgroundColor(Color& out, std::uint32_t& blendMode) const
+{
+    if (!m_hasBackgroundColor) return false;
+    out = Color(m_backgroundColor[0], m_backgroundColor[1], m_backgroundColor[2], m_backgroundColor[3]);
+    blendMode = m_backgroundBlend;
+    return true;
 }
 
 void UIElement::SetHitMask(DID image)

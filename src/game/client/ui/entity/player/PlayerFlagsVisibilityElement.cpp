@@ -1,6 +1,7 @@
 #include "game/client/ui/entity/player/PlayerFlagsVisibilityElement.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -17,6 +18,25 @@ bool PlayerBool(WorldEntity* player, PropertyID id, bool fallback)
 }
 
 } // namespace
+
+namespace {
+
+PlayerFlagsButtonScript g_flagsButtonScript = nullptr;
+
+} // namespace
+
+void SetPlayerFlagsButtonScript(PlayerFlagsButtonScript script)
+{
+    g_flagsButtonScript = script;
+}
+
+int PlayerFlagsVisibilityElement::HandleMessage(UIMessage& message)
+{
+    if (message.type == kActivate && message.target != nullptr && message.target->GetElementID() == kButton &&
+        g_flagsButtonScript != nullptr)
+        g_flagsButtonScript();
+    return UIElement_Type14::HandleMessage(message);
+}
 
 PlayerFlagsVisibilityElement::PlayerFlagsVisibilityElement(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)
