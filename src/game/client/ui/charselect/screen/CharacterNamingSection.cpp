@@ -151,9 +151,14 @@ void CharacterNamingSection::OnCreationResult(std::uint32_t result, const Charac
         m_screen.ShowErrorDialog(message);
         return;
     }
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
     FrontEndCharacter entry;
     entry.id = character->id;
     entry.name.assign(character->name.CStr(), character->name.Length());
+    entry.selectors[0] = record.race;
+    entry.selectors[1] = record.variant;
+    entry.classValue = record.classValue;
+    entry.level = 1;
     GetFrontEndData().AddCharacter(entry);
     m_screen.EnterWorldWithCharacter(character->id, false);
 }
