@@ -67,6 +67,7 @@
 #include "game/client/program/GameUIEntityCensus.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
 #include "game/client/ui/frontend/FrontEndScreens.h"
 #include "game/client/ui/frontend/TitleScreen.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
@@ -648,6 +649,8 @@ public:
                 RegisterUIScreenFactory(screen, &MakeFirstScreen);
             else if (screen == CharacterScreen::kScreen)
                 RegisterUIScreenFactory(screen, &CharacterScreen::Create);
+            else if (screen == TemplateCharacterScreen::kScreen)
+                RegisterUIScreenFactory(screen, &TemplateCharacterScreen::Create);
             else
                 RegisterFrontEndScreen(screen);
         }

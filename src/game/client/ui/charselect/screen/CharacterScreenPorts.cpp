@@ -8,6 +8,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/records/ClientRequestMessage.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace {
 
@@ -272,6 +274,26 @@ std::int32_t CharacterScreenPorts::GetNameLengthLimit()
 bool CharacterScreenPorts::SendCreationRequest(const CharacterCreationRecord&)
 {
     return false;
+}
+
+bool CharacterScreenPorts::SendRequestMessage(ClientRequestMessage* message)
+{
+    return message != nullptr && SUCCEEDED(SendNetMessage(message, MessageSendOptions()));
+}
+
+std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTemplates(std::uint32_t)
+{
+    return {};
+}
+
+bool CharacterScreenPorts::PrepareTemplateCharacter(DID, PropertyCollection&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::SendPlayCharacter(InstanceID character)
+{
+    return SUCCEEDED(SendMsg_006F(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32)));
 }
 
 CharacterStageView& CharacterScreenPorts::Stage()

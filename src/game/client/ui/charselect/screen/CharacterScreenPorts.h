@@ -14,6 +14,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class ClientRequestMessage;
 class PregameOverlayPorts;
 struct CharacterCreationRecord;
 class PropertyCollection;
@@ -105,6 +106,17 @@ public:
     virtual std::int32_t GetNameLengthLimit();
     // The creation request for the logged-in account; false when it could not be sent.
     virtual bool SendCreationRequest(const CharacterCreationRecord& record);
+
+    // The template screen: a request message (the call takes the reference), the templates the
+    // scripts list for a kind, the creation properties of a chosen template, playing a character.
+    virtual bool SendRequestMessage(ClientRequestMessage* message);
+    struct TemplateEntry {
+        DID id = InvalidDID;
+        StringInfo name;
+    };
+    virtual std::vector<TemplateEntry> GetTemplates(std::uint32_t kind);
+    virtual bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out);
+    virtual bool SendPlayCharacter(InstanceID character);
 
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).

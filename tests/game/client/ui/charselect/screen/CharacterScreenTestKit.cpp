@@ -4,7 +4,9 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/ui/charselect/screen/RaceClassSection.h"
+#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace charscreentest {
@@ -123,6 +125,24 @@ bool ScreenPorts::GetPresetInfo(std::uint32_t preset, StringInfo& name, StringIn
     return true;
 }
 
+ScreenPorts::~ScreenPorts()
+{
+    for (ClientRequestMessage* message : requests) message->Release();
+}
+
+bool ScreenPorts::SendRequestMessage(ClientRequestMessage* message)
+{
+    requests.push_back(message);
+    return true;
+}
+
+bool ScreenPorts::PrepareTemplateCharacter(DID templateId, PropertyCollection& out)
+{
+    prepared.push_back(templateId);
+    out.SetBool(CharacterScreen::kModal, true);
+    return true;
+}
+
 FrontEndCharacter Character(InstanceID id, const char16_t* name)
 {
     FrontEndCharacter entry;
@@ -151,6 +171,8 @@ void DefineScreenProperties()
         {CharacterSelectSection::kTypedText, PropertyType::StringInfo},
         {977, PropertyType::UInt32},
         {S::kCameraEntryProperty, PropertyType::Enum},
+        {TemplateCharacterScreen::kOpenProperty, PropertyType::Bool},
+        {ClientRequestMessage::kKindProperty, PropertyType::Enum},
     };
     for (const auto& [id, type] : definitions) table->AddDefinition(proptest::MakeDefinition(id, type));
 }

@@ -105,7 +105,16 @@ public:
         creations.push_back(record.name);
         return creationSent;
     }
+    bool SendRequestMessage(ClientRequestMessage* message) override;
+    std::vector<TemplateEntry> GetTemplates(std::uint32_t kind) override { return templates[kind]; }
+    bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out) override;
+    bool SendPlayCharacter(InstanceID character) override
+    {
+        played.push_back(character);
+        return true;
+    }
     CharacterStageView& Stage() override { return stage; }
+    ~ScreenPorts() override;
 
     std::map<std::pair<std::uint32_t, UIElementID>, Builder> layouts;
     std::vector<PropertyCollection> dialogs;
@@ -121,6 +130,10 @@ public:
     bool mayCreate = true;
     bool creationSent = true;
     std::vector<std::u16string> creations;
+    std::vector<ClientRequestMessage*> requests;
+    std::map<std::uint32_t, std::vector<TemplateEntry>> templates;
+    std::vector<DID> prepared;
+    std::vector<InstanceID> played;
     FakeStage stage;
 };
 
