@@ -69,6 +69,7 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
 
 CharacterSelectSection::~CharacterSelectSection()
 {
+    m_renameWindow.reset();
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     m_modelHolder->Cancel();
     m_modelHolder->Release();
@@ -313,6 +314,14 @@ void CharacterSelectSection::OnDeleteAnswer(const PropertyCollection& answer)
     m_screen.Ports().SendDeleteCharacter(m_deleteTarget);
 }
 
+void CharacterSelectSection::OpenRenameWindow()
+{
+    if (m_selected < 0) return;
+    if (m_renameWindow == nullptr) m_renameWindow = std::make_unique<CharacterRenameWindow>(this, m_renamePorts);
+    const CharacterRow& row = m_rows[static_cast<std::size_t>(m_selected)];
+    m_renameWindow->Open(row.id, row.name);
+}
+
 void CharacterSelectSection::ShowSelectedCharacter()
 {
     const InstanceID selected = GetSelectedCharacter();
@@ -361,6 +370,7 @@ int CharacterSelectSection::HandleMessage(UIMessage& message)
         case kPanel3Button: m_screen.GetOverlay().ToggleSecondPanel(); return kHandled;
         case kPanel2Button: m_screen.GetOverlay().ToggleFirstPanel(); return kHandled;
         case kOtherScreenButton: m_screen.SwitchTo(kOtherScreen); return kHandled;
+        case kMenuButton: OpenRenameWindow(); return kHandled;
         default: break;
         }
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/charselect/screen/CharacterScreenSection.h"
 
 class CharacterScreenPorts;
@@ -90,6 +92,9 @@ public:
     void OpenDeleteDialog();
     void OnDeleteAnswer(const PropertyCollection& answer);
     void ShowSelectedCharacter();
+    // The menu button: the rename window for the selected character.
+    void OpenRenameWindow();
+    CharacterRenameWindow* GetRenameWindow() const { return m_renameWindow.get(); }
 
     InstanceID GetSelectedCharacter() const;
     bool IsSelectedPlayable() const;
@@ -125,4 +130,6 @@ private:
     std::int32_t m_restrictedCount = 0;
     std::vector<CharacterRow> m_rows;
     std::int32_t m_selected = -1;
+    CharacterRenamePorts m_renamePorts;
+    std::unique_ptr<CharacterRenameWindow> m_renameWindow;
 };
