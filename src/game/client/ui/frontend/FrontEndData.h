@@ -39,6 +39,8 @@ struct FrontEndCharacter {
     bool hasPosition = false;
     // The entity description the character's model is made from.
     std::uint32_t description = 0;
+    // The character's choice kind (property 0x62F): kind 2 is chosen in the character choice.
+    std::uint32_t choiceKind = 0;
 };
 
 // A logon outcome: a string token and its table; {0, 0} is success.
@@ -86,6 +88,8 @@ public:
     void SetLastSelectedCharacter(InstanceID id) { m_lastSelected = id; }
     InstanceID GetLastSelectedCharacter() const { return m_lastSelected; }
     void SetBusy(bool busy) { m_busy = busy; }
+    // How many characters of a choice kind the world lets the player keep (0: unknown).
+    virtual std::int32_t AllowanceOfKind(std::uint32_t) { return 0; }
     bool IsBusy() const { return m_busy; }
     // The front-end property collection (null when there is none).
     virtual PropertyCollection* GetProperties() { return nullptr; }

@@ -8,6 +8,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "core/serialize/Archive.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -202,6 +204,18 @@ bool CharacterScreenPorts::GetLocationName(const FrontEndCharacter&, StringInfo&
 {
     out = StringInfo();
     return true;
+}
+
+// The account's properties reach the character screen once the account's owner lands; until
+// then no account is asked to choose.
+bool CharacterScreenPorts::AccountChoosesCharacters()
+{
+    return false;
+}
+
+bool CharacterScreenPorts::SendCharacterChoice(const PropertyValue& list)
+{
+    return SUCCEEDED(SendMsg_3000001B(list));
 }
 
 bool CharacterScreenPorts::SendDeleteCharacter(InstanceID character)

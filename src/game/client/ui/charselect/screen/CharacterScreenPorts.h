@@ -18,6 +18,7 @@ class ClientRequestMessage;
 class PregameOverlayPorts;
 struct CharacterCreationRecord;
 class PropertyCollection;
+class PropertyValue;
 class UIElement;
 class UIMessageHandlerBase;
 struct FrontEndCharacter;
@@ -81,6 +82,10 @@ public:
     // are not in the local archives.
     virtual bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out);
 
+    // Whether the account must choose the characters it keeps (account property 0x10003876), and
+    // the choice's result list going to the server (0x3000001B).
+    virtual bool AccountChoosesCharacters();
+    virtual bool SendCharacterChoice(const PropertyValue& list);
     // The delete request (message 209) for the character.
     virtual bool SendDeleteCharacter(InstanceID character);
 

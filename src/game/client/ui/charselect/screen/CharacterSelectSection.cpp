@@ -7,7 +7,9 @@
 #include "engine/shared/entity/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/charselect/CharacterSelectRules.h"
+#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/frontend/PregameOverlay.h"
@@ -203,6 +205,30 @@ void CharacterSelectSection::RefreshList()
     }
     ShowRows();
     RefreshButtons();
+    OpenChoiceDialog();
+}
+
+void CharacterSelectSection::OpenChoiceDialog()
+{
+    CloseDialog(m_choiceDialog);
+    if (!m_screen.Ports().AccountChoosesCharacters()) return;
+    CharacterChoiceDialog::Register();
+    PropertyCollection properties;
+    properties.SetEnum(CharacterScreen::kDialogKind, CharacterChoiceDialog::kDialogKind);
+    properties.SetBool(CharacterScreen::kModal, true);
+    m_choiceDialog = m_screen.Ports().ShowDialog(this, properties);
+    RefreshButtons();
+}
+
+void CharacterSelectSection::OnChoiceAnswer(const PropertyCollection& answer)
+{
+    m_choiceDialog = 0;
+    bool confirmed = false;
+    PropertyValue list;
+    if (answer.GetBool(CharacterScreen::kAnswer, confirmed) && confirmed &&
+        answer.Get(CharacterChoiceDialog::kResultList, list))
+        m_screen.Ports().SendCharacterChoice(list);
+    RefreshButtons();
 }
 
 void CharacterSelectSection::ShowRows()
@@ -232,11 +258,12 @@ void CharacterSelectSection::RefreshButtons()
 {
     const bool busy = GetFrontEndData().IsBusy();
     const InstanceID selected = GetSelectedCharacter();
+    const bool choosing = m_choiceDialog != 0;
     if (busy || selected == kInvalidEntityInstanceID) {
         SetElementDisabled(m_playButton, true);
     } else if (IsSelectedPlayable()) {
         const std::uint32_t lock = GetSelectedLock();
-        if (lock != 0) {
+        if (lock != 0 || choosing) {
             SetElementDisabled(m_playButton, true);
             SetElementText(m_playButton, SelectToken(lock == kSpecialLock ? kSpecialLockedToken : kLockedToken));
         } else {
@@ -247,7 +274,7 @@ void CharacterSelectSection::RefreshButtons()
         SetElementDisabled(m_playButton, true);
         SetElementText(m_playButton, SelectToken(kNotPlayableToken));
     }
-    if (busy || selected == kInvalidEntityInstanceID) {
+    if (busy || selected == kInvalidEntityInstanceID || choosing) {
         SetElementDisabled(m_deleteButton, true);
         SetElementText(m_deleteButton, StringInfo());
     } else {
@@ -256,7 +283,7 @@ void CharacterSelectSection::RefreshButtons()
     }
     SetElementHidden(m_alternateCreateButton, true);
     SetElementHidden(m_createButton, false);
-    SetElementDisabled(m_createButton, false);
+    SetElementDisabled(m_createButton, choosing);
 }
 
 void CharacterSelectSection::Select(std::int32_t row)
@@ -298,6 +325,12 @@ void CharacterSelectSection::OpenDeleteDialog()
 
 void CharacterSelectSection::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
 {
+    if (request != 0 && request == m_choiceDialog) {
+        PropertyCollection answer;
+        m_screen.Ports().GetDialogAnswer(request, answer);
+        OnChoiceAnswer(answer);
+        return;
+    }
     if (request == 0 || request != m_deleteDialog) return;
     PropertyCollection answer;
     m_screen.Ports().GetDialogAnswer(request, answer);

@@ -90,6 +90,10 @@ public:
     void Select(std::int32_t row);
     bool Play();
     void OpenDeleteDialog();
+    // The character choice, when the account must make it; its answer sends the result list.
+    void OpenChoiceDialog();
+    void OnChoiceAnswer(const PropertyCollection& answer);
+    std::uint32_t GetChoiceDialog() const { return m_choiceDialog; }
     void OnDeleteAnswer(const PropertyCollection& answer);
     void ShowSelectedCharacter();
     // The menu button: the rename window for the selected character.
@@ -121,7 +125,7 @@ private:
     InstanceID m_shownCharacter = kInvalidEntityInstanceID;
     bool m_awaitingFirstModel = false;
     CharacterModelHolder* m_modelHolder = nullptr;
-    std::uint32_t m_deleteDialog = 0;
+    std::uint32_t m_deleteDialog = 0, m_choiceDialog = 0;
     std::int32_t m_rowsPerPage = 1;
     std::int32_t m_pageCount = 1;
     std::int32_t m_currentPage = 1;

@@ -79,6 +79,12 @@ public:
     bool GetClassText(std::uint32_t classValue, StringInfo& out) override;
     std::uint32_t GetLock(InstanceID character) override;
     bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out) override;
+    bool AccountChoosesCharacters() override { return choosing; }
+    bool SendCharacterChoice(const PropertyValue&) override
+    {
+        ++choicesSent;
+        return true;
+    }
     bool SendDeleteCharacter(InstanceID character) override
     {
         deleted.push_back(character);
@@ -128,6 +134,8 @@ public:
     std::vector<std::uint32_t> races, classes, presets;
     std::map<std::uint32_t, std::vector<std::uint32_t>> variants, allowed;
     bool mayCreate = true;
+    bool choosing = false;
+    int choicesSent = 0;
     bool creationSent = true;
     std::vector<std::u16string> creations;
     std::vector<ClientRequestMessage*> requests;
@@ -145,6 +153,8 @@ public:
     std::vector<FrontEndCharacter> GetCharacterList() override { return characters; }
     void AddCharacter(const FrontEndCharacter& character) override { characters.push_back(character); }
     void RequestScreen(std::uint32_t screen, const StringInfo*) override { screens.push_back(screen); }
+    std::int32_t AllowanceOfKind(std::uint32_t kind) override { return kind == 2 ? allowance : 0; }
+    std::int32_t allowance = 0;
     std::vector<FrontEndCharacter> characters;
     std::vector<std::uint32_t> screens;
 };
