@@ -948,10 +948,10 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(shown, std::string::npos) << log;
     ASSERT_NE(torn, std::string::npos) << log;
     ASSERT_NE(released, std::string::npos) << log;
-    // The flow's screens (the front end's, the in-game root and character selection have
-    // creators; 0x10000015 and the alternate root not yet),
+    // The flow's screens (the front end's, the character and template screens, the in-game root
+    // and character selection have creators; the alternate root not yet),
     // its two UI data objects and the application listener, right after its creation line.
-    const auto counts = log.find("GameUIFlow: 14 screens registered, 12 with a creator; start-up UI data 0x", created);
+    const auto counts = log.find("GameUIFlow: 14 screens registered, 13 with a creator; start-up UI data 0x", created);
     ASSERT_NE(counts, std::string::npos) << log;
     EXPECT_EQ(log.rfind('\n', counts), log.find('\n', created)) << "the next line";
     EXPECT_NE(log.find("; application listener registered", counts), std::string::npos) << log;

@@ -168,6 +168,7 @@ TEST_F(TestWorldRun, theClientShouldEnterTheWorldWithTheCharacterNamedAtStartUpA
     EXPECT_LT(log.find("Front end: screen 0x10000008 entered"),
               log.find("LogonScreen: the character list arrived (3 characters)"));
     EXPECT_EQ(log.find("UIScreenManager: screen 0x10000010 is shown"), std::string::npos) << log;
+    EXPECT_EQ(log.find("UIScreenManager: screen 0x10000005 is shown"), std::string::npos) << log;
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
         if (i > 0) {
@@ -205,7 +206,9 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
                        "LogonScreen: the character list arrived (2 characters)",
                        "Front end: screen 0x10000008 requests screen 0x1000000B",
                        "gmLoadScreenUI::ListenToGlobalMessage: loading started.",
-                       "gmLoadScreenUI::Close: loading finished.", "UIScreenManager: screen 0x10000010 is shown",
+                       "gmLoadScreenUI::Close: loading finished.", "Character screen: selection section, 2 characters",
+                       "UIScreenManager: screen 0x10000005 is shown",
+                       "StartupCharacterEntry: the character screen plays its row 0 (0x5000000000000001)",
                        "StartupCharacterEntry: enter-world request sent"});
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
@@ -287,11 +290,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(mask, std::string::npos) << log;
     EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
-    // The in-game UI follows the character selection screen the character entered from.
-    const auto selection = log.find("UIScreenManager: screen 0x10000010 is shown");
+    // The in-game UI follows the character screen the character entered from: its selection page
+    // listed the test server's one character, and playing it sent one request.
+    const auto listed = log.find("Character screen: selection section, 1 characters");
+    ASSERT_NE(listed, std::string::npos) << log;
+    const auto selection = log.find("UIScreenManager: screen 0x10000005 is shown", listed);
     ASSERT_NE(selection, std::string::npos) << log;
-    EXPECT_LT(selection, log.find("StartupCharacterEntry: enter-world request sent")) << log;
-    const auto gameplay = log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000010)", selection);
+    EXPECT_LT(listed, log.find("StartupCharacterEntry: enter-world request sent")) << log;
+    const std::vector<std::uint32_t> clientTypes = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(clientTypes.begin(), clientTypes.end(), 0x6Fu), 1) << log;
+    const auto gameplay = log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000005)", selection);
     EXPECT_NE(gameplay, std::string::npos) << log;
     // The in-game root is made as the character enters and hides the interface in portal space
     // with the data set's initial scene; it leaves once the server has the player in the world

@@ -820,6 +820,9 @@ Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names)
         CharacterDesc character;
         character.id = id++;
         character.name = RefWString::FromCString(name);
+        // Race 1, variant 1, class 1, level 1: the character screen lists a character only with
+        // its variant set.
+        for (std::uint32_t& word : character.words) word = 1;
         message->characters.characters.push_back(character);
     }
     return message;

@@ -66,6 +66,8 @@
 #include "game/client/ui/GameUIPanelElementServices.h"
 #include "game/client/program/GameUIEntityCensus.h"
 #include "game/client/ui/charselect/CharacterSelectPanel.h"
+#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
 #include "game/client/ui/frontend/FrontEndScreens.h"
 #include "game/client/ui/frontend/TitleScreen.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
@@ -636,22 +638,8 @@ UIMainFramework* MakeFirstScreen()
     return new (std::nothrow) UIProgramTitleScreen();
 }
 
-// Until the character screen's owner lands, it passes on at once to the selection screen, as
-// its overlay does when the player leaves it for that screen.
-class UIProgramPassingScreen final : public FrontEndScreen {
-public:
-    UIProgramPassingScreen(std::uint32_t screen, std::uint32_t next) : FrontEndScreen(screen) { RequestScreen(next); }
-};
-constexpr std::uint32_t kCharacterScreen = 0x10000005;
-
-UIMainFramework* MakeCharacterPassage()
-{
-    return new (std::nothrow) UIProgramPassingScreen(kCharacterScreen, CharacterSelectPanel::kFlowPanel);
-}
-
-// The front end makes its screens (the title the program's own form of it); the character
-// screen passes on until its owner lands; the character selection panel runs over its
-// stand-in ports.
+// The front end makes its screens (the title the program's own form of it) and the character
+// screen; the character selection panel runs over its stand-in ports.
 class ProgramGameUIServices final : public GameUIFlowStandIns {
 public:
     void RegisterScreen(GameUIScreenOwner owner, std::uint32_t screen) override
@@ -659,8 +647,10 @@ public:
         if (owner == GameUIScreenOwner::Screens) {
             if (screen == UIScreenManager::kFirstScreen)
                 RegisterUIScreenFactory(screen, &MakeFirstScreen);
-            else if (screen == kCharacterScreen)
-                RegisterUIScreenFactory(screen, &MakeCharacterPassage);
+            else if (screen == CharacterScreen::kScreen)
+                RegisterUIScreenFactory(screen, &CharacterScreen::Create);
+            else if (screen == TemplateCharacterScreen::kScreen)
+                RegisterUIScreenFactory(screen, &TemplateCharacterScreen::Create);
             else
                 RegisterFrontEndScreen(screen);
         }

@@ -7,6 +7,8 @@
 #include "core/time/Clock.h"
 #include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
@@ -25,7 +27,8 @@ namespace {
 // The input map of the gameplay screen, whose keys act in the world (the shortcut bar asks it
 // for its keys too).
 constexpr std::uint32_t kGameplayInputMap = 10;
-constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D;
+constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D,
+                        kCharacterScreen = 0x10000005;
 
 } // namespace
 
@@ -266,6 +269,7 @@ void StartupCharacterEntry::DeliverCharacterList()
 void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
 {
     if (screen == kLogonScreen && m_undelivered) DeliverCharacterList();
+    if (screen == kCharacterScreen && m_requested == kInvalidEntityInstanceID) PlayFromCharacterScreen();
     if (screen != kSelectionScreen || m_requested != kInvalidEntityInstanceID) return;
     const int first = ChooseCharacter(m_characters, RefString());
     if (first < 0) return;
@@ -278,6 +282,31 @@ void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
     if (UIScreenManager* screens = GetUIScreenManager()) screens->RequestScreen(kGameScreen);
 }
 
+void StartupCharacterEntry::PlayFromCharacterScreen()
+{
+    UIScreenManager* screens = GetUIScreenManager();
+    auto* characterScreen = screens != nullptr ? dynamic_cast<CharacterScreen*>(screens->GetCurrentScreen()) : nullptr;
+    auto* selection =
+        characterScreen != nullptr ? dynamic_cast<CharacterSelectSection*>(characterScreen->GetActiveSection()) : nullptr;
+    const int first = ChooseCharacter(m_characters, RefString());
+    if (selection == nullptr || first < 0) return;
+    const InstanceID id = m_characters.characters[static_cast<std::size_t>(first)].id;
+    // A page made without its layout was never activated; its list is built as it would show it.
+    if (selection->GetRows().empty()) selection->RefreshList();
+    const std::vector<CharacterRow>& rows = selection->GetRows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].id != id) continue;
+        // No player picks here: the first character of the account is played as a player picking
+        // it in the list would.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: the character screen plays its row %u (0x%016llX)\n",
+                         static_cast<unsigned>(row), static_cast<unsigned long long>(id));
+        selection->Select(static_cast<std::int32_t>(row));
+        selection->Play();
+        return;
+    }
+}
+
 std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
 {
     std::vector<FrontEndCharacter> list;
@@ -285,6 +314,11 @@ std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
         FrontEndCharacter entry;
         entry.id = character.id;
         entry.name.assign(character.name.CStr(), character.name.Length());
+        // The description's four closing words: race, variant, class, level.
+        entry.selectors[0] = character.words[0];
+        entry.selectors[1] = character.words[1];
+        entry.classValue = character.words[2];
+        entry.level = character.words[3];
         list.push_back(std::move(entry));
     }
     return list;

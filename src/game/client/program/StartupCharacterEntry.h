@@ -2,9 +2,10 @@
 // as it last arrived and hands it to the logon screen (at once, or when that screen is shown);
 // the screen picks the character named at start-up, and the pending world instance it sets
 // goes to the server as the request to enter the world (message 0x6F), once per process.
-// Until the character screens' ports land, the character selection screen can offer no choice,
-// so when it is shown without a request made the first character enters, as a player picking
-// the top of the list would, and the in-game UI (0x1000000D) is asked for. Once the world
+// No player picks in the program's runs, so when the character screen shows its selection page
+// without a request made, the first character plays from that page, as a player picking it in
+// the list would (the same holds for the character selection screen, which can offer no choice
+// yet), and the in-game UI (0x1000000D) is asked for. Once the world
 // manager says the player may enter the world, the world is shown, the in-game UI is asked for
 // when no screen did, the first frame drawn after it is announced, and the gameplay input map
 // (10) is active until the entry stops. The logon screen hears the connection object's logon
@@ -65,6 +66,8 @@ public:
 
 private:
     void DeliverCharacterList();
+    // The character screen shows its selection page: the first character plays from it.
+    void PlayFromCharacterScreen();
     void EnterWorld(const CharacterDesc& character);
 
     class WorldEntry;

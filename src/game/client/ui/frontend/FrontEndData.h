@@ -30,6 +30,17 @@ struct FrontEndCharacter {
     // character) and 0x10001376 (its data), when the entry has them.
     std::optional<InstanceID> completionSource;
     std::optional<std::uint32_t> completionData;
+    // The two selector values (race and variant), the class, the level, the entry kind (8: a
+    // restricted entry) and whether the entry carries a valid position.
+    std::uint32_t selectors[2] = {0, 0};
+    std::uint32_t classValue = 0;
+    std::uint32_t level = 0;
+    std::uint32_t kind = 0;
+    bool hasPosition = false;
+    // The entity description the character's model is made from.
+    std::uint32_t description = 0;
+    // The character's choice kind (property 0x62F): kind 2 is chosen in the character choice.
+    std::uint32_t choiceKind = 0;
 };
 
 // A logon outcome: a string token and its table; {0, 0} is success.
@@ -72,6 +83,14 @@ public:
     virtual RefString TakeStartupCharacterName() { return RefString(); }
     virtual void SetPendingWorldInstance(InstanceID id) { m_pending = id; }
     virtual InstanceID GetPendingWorldInstance() { return m_pending; }
+    // The character last selected on the character screen, and the screen's busy flag (a request
+    // to the server is out).
+    void SetLastSelectedCharacter(InstanceID id) { m_lastSelected = id; }
+    InstanceID GetLastSelectedCharacter() const { return m_lastSelected; }
+    void SetBusy(bool busy) { m_busy = busy; }
+    // How many characters of a choice kind the world lets the player keep (0: unknown).
+    virtual std::int32_t AllowanceOfKind(std::uint32_t) { return 0; }
+    bool IsBusy() const { return m_busy; }
     // The front-end property collection (null when there is none).
     virtual PropertyCollection* GetProperties() { return nullptr; }
     // A character the server delivered outside the list.
@@ -98,6 +117,8 @@ public:
 
 private:
     InstanceID m_pending = kInvalidEntityInstanceID;
+    InstanceID m_lastSelected = kInvalidEntityInstanceID;
+    bool m_busy = false;
     std::uint32_t m_music = 0;
 };
 

@@ -1,0 +1,127 @@
+#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+CharacterChoiceDialog* g_firstChoiceDialog = nullptr;
+
+} // namespace
+
+CharacterChoiceDialog::CharacterChoiceDialog(UIMessageHandlerBase* host, std::uint32_t request,
+                                             const PropertyCollection& properties)
+    : UIDialog(host, request, properties)
+{
+    if (g_firstChoiceDialog == nullptr) g_firstChoiceDialog = this;
+}
+
+CharacterChoiceDialog::~CharacterChoiceDialog()
+{
+    if (g_firstChoiceDialog == this) g_firstChoiceDialog = nullptr;
+    if (m_root != nullptr) NotifyHost(m_root);
+}
+
+UIDialog* CharacterChoiceDialog::Make(UIMessageHandlerBase* host, std::uint32_t request,
+                                      const PropertyCollection& properties)
+{
+    return new (std::nothrow) CharacterChoiceDialog(host, request, properties);
+}
+
+void CharacterChoiceDialog::Register()
+{
+    RegisterUIDialogFactory(kDialogKind, &CharacterChoiceDialog::Make);
+}
+
+CharacterChoiceDialog* CharacterChoiceDialog::GetFirst()
+{
+    return g_firstChoiceDialog;
+}
+
+std::int32_t CharacterChoiceDialog::GetAllowance() const
+{
+    return GetFrontEndData().AllowanceOfKind(kChoiceKind);
+}
+
+std::size_t CharacterChoiceDialog::TickedCount() const
+{
+    return static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.ticked; }));
+}
+
+bool CharacterChoiceDialog::Open()
+{
+    m_root = QueryHost(kLayoutKey, kWindow);
+    m_rows.clear();
+    for (const FrontEndCharacter& character : GetFrontEndData().GetCharacterList())
+        if (character.choiceKind == kChoiceKind) m_rows.push_back(Row{character.id, character.name, false});
+    UpdateConfirm();
+    return true;
+}
+
+void CharacterChoiceDialog::OnCheckBox(std::size_t row, bool ticked)
+{
+    if (row >= m_rows.size()) return;
+    m_rows[row].ticked = ticked;
+    if (GetAllowance() < static_cast<std::int32_t>(TickedCount())) m_rows[row].ticked = false;
+    UpdateConfirm();
+}
+
+void CharacterChoiceDialog::UpdateConfirm()
+{
+    m_confirmEnabled = GetAllowance() == static_cast<std::int32_t>(TickedCount());
+    SetChildElementDisabled(m_root, kConfirmButton, !m_confirmEnabled);
+}
+
+bool CharacterChoiceDialog::Confirm()
+{
+    if (!m_confirmEnabled) return false;
+    PropertyValue list(kResultList);
+    for (const Row& row : m_rows) {
+        if (row.id == kInvalidEntityInstanceID) continue;
+        PropertyValue entry(kResultEntry);
+        entry.MakePayloadUnique();
+        if (PropertyCollection* fields = entry.GetSubCollection()) {
+            fields->SetInstanceID(kResultCharacter, row.id);
+            fields->SetBool(kResultTicked, row.ticked);
+        }
+        list.Append(entry);
+    }
+    m_properties.Set(list);
+    m_properties.SetBool(kConfirmed, true);
+    Close();
+    return true;
+}
+
+int CharacterChoiceDialog::HandleMessage(UIMessage& message)
+{
+    if (message.type == kActivated && message.targetId == kCheckBox && message.target != nullptr) {
+        std::uint64_t id = 0;
+        UIElement* row = message.target->GetParent();
+        bool ticked = false;
+        message.target->GetBoolProperty(kTicked, ticked);
+        if (row != nullptr && row->GetInstanceIDProperty(kRowCharacter, id))
+            for (std::size_t i = 0; i < m_rows.size(); ++i)
+                if (m_rows[i].id == id) {
+                    OnCheckBox(i, ticked);
+                    if (!m_rows[i].ticked) message.target->SetBoolProperty(kTicked, false);
+                }
+        return 2;
+    }
+    if (message.type == kActivated && message.targetId == kConfirmButton) {
+        Confirm();
+        return 2;
+    }
+    if (message.type == kCommand && message.param1 == kEnter) {
+        Confirm();
+        return 2;
+    }
+    if ((message.type == kCommand && message.param1 == kEscape) ||
+        (message.type == kKeyCommand && (message.param1 == kEnter || message.param1 == kEscape)))
+        return 2;
+    return UIDialog::HandleMessage(message);
+}

@@ -1,0 +1,125 @@
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+
+#include "core/object/InterfaceHolder.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+
+namespace {
+
+CharacterModelService* g_modelService = nullptr;
+
+InterfaceHolder<WorldEntityFactory> EntityService()
+{
+    InterfaceHolder<WorldEntityFactory> factory;
+    GetServiceByGuid(factory, WorldEntityFactory::ClassId);
+    return factory;
+}
+
+} // namespace
+
+std::uint32_t CharacterModelService::Request(EntityCreationInfo* info, EntityCreationCallback* callback)
+{
+    InterfaceHolder<WorldEntityFactory> factory = EntityService();
+    return factory ? factory->CreateFromCreationInfoAsync(info, callback, 1) : 0;
+}
+
+void CharacterModelService::Cancel(std::uint32_t handle)
+{
+    InterfaceHolder<WorldEntityFactory> factory = EntityService();
+    if (factory) factory->CancelCreationRequest(handle);
+}
+
+bool CharacterModelService::ApplyVisual(WorldEntity&, const VisualDesc&)
+{
+    // The entity's appearance is rebuilt by its render component when the description changes;
+    // without one on this entity the merged description has nothing to change.
+    return false;
+}
+
+bool CharacterModelService::GetVisual(WorldEntity&, VisualDesc&)
+{
+    return false;
+}
+
+CharacterModelService& GetCharacterModelService()
+{
+    static CharacterModelService s_default;
+    return g_modelService != nullptr ? *g_modelService : s_default;
+}
+
+void SetCharacterModelService(CharacterModelService* service)
+{
+    g_modelService = service;
+}
+
+CharacterModelHolder::CharacterModelHolder(CharacterModelOwner& owner) : m_owner(owner) {}
+
+HRESULT CharacterModelHolder::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == InterfaceId || iid == EntityCreationCallback::InterfaceId || iid == OtherInterfaceId) {
+        *out = static_cast<EntityCreationCallback*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t CharacterModelHolder::Release()
+{
+    const std::uint32_t left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+}
+
+void CharacterModelHolder::SetVisual(const VisualDesc& visual)
+{
+    m_visual.Reset();
+    visual.CopyTo(m_visual);
+    m_visualSet = true;
+}
+
+void CharacterModelHolder::Request(EntityCreationInfo* info)
+{
+    m_active = true;
+    const std::uint32_t handle = GetCharacterModelService().Request(info, this);
+    // A delivery during the call leaves no request running.
+    m_requestHandle = m_active ? handle : 0;
+}
+
+void CharacterModelHolder::Cancel()
+{
+    if (m_requestHandle != 0) {
+        GetCharacterModelService().Cancel(m_requestHandle);
+        m_requestHandle = 0;
+    }
+    m_active = false;
+}
+
+void CharacterModelHolder::OnEntityCreated(WorldEntity* entity, std::uint32_t, HRESULT result)
+{
+    m_requestHandle = 0;
+    if (FAILED(result) || entity == nullptr) {
+        m_active = false;
+        m_owner.OnModelCreated(nullptr);
+        return;
+    }
+    if (!m_visualSet) {
+        Deliver(entity);
+        return;
+    }
+    VisualDesc merged;
+    GetCharacterModelService().GetVisual(*entity, merged);
+    merged.Merge(m_visual);
+    GetCharacterModelService().ApplyVisual(*entity, merged);
+    Deliver(entity);
+}
+
+void CharacterModelHolder::Deliver(WorldEntity* entity)
+{
+    if (!m_active) return;
+    m_active = false;
+    m_owner.OnModelCreated(entity);
+}

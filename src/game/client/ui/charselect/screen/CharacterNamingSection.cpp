@@ -1,0 +1,210 @@
+#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
+
+#include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/charselect/screen/CharacterNamingRules.h"
+#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+StringInfo NamingText(const char* name)
+{
+    StringInfo text;
+    text.SetTokenAndTable(NameHash(name), CharacterScreen::kTable);
+    return text;
+}
+
+} // namespace
+
+CharacterNamingSection::CharacterNamingSection(CharacterScreen& screen)
+    : CharacterScreenSection(screen, kLayoutKey, kRoot)
+{
+    if (m_rootElement == nullptr) return;
+    if (UIElement* list = m_rootElement->FindDescendant(kPresetList))
+        m_presetList = static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber));
+    if (UIElement* box = m_rootElement->FindDescendant(kNameBox))
+        m_nameBox = static_cast<UIElement_Text*>(box->IsA(UIElement_Text::kClassNumber));
+    m_flaggedCreateButton = m_rootElement->FindDescendant(kFlaggedCreateButton);
+    const std::int32_t limit = m_screen.Ports().GetNameLengthLimit();
+    if (m_nameBox != nullptr && limit > 0) m_nameBox->SetIntProperty(kMaxLength, limit);
+}
+
+CharacterNamingSection::~CharacterNamingSection()
+{
+    if (m_subscribed) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
+}
+
+std::u16string CharacterNamingSection::NameText() const
+{
+    if (m_nameBox == nullptr) return std::u16string();
+    const RefWString text = m_nameBox->GetText();
+    return std::u16string(text.CStr(), text.Length());
+}
+
+void CharacterNamingSection::OnActivateNavigation()
+{
+    m_screen.SetNextButtonVisible(false);
+    SetChildElementVisible(m_screen.GetRootElement(), CharacterScreen::kLeaveButton, false);
+}
+
+void CharacterNamingSection::OnActivate()
+{
+    if (m_nameBox != nullptr) m_nameBox->SetLiteralText(RefWString());
+    FillPresetList();
+    if (!m_subscribed) ECM_Session::Subscribe(ECM_Session::kId_00000008, this);
+    m_subscribed = true;
+}
+
+void CharacterNamingSection::OnDeactivate()
+{
+    if (m_subscribed) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
+    m_subscribed = false;
+}
+
+void CharacterNamingSection::OnBack()
+{
+    m_screen.StartCameraTransition(0.0f);
+    m_goingBack = true;
+    SetChildElementVisible(m_screen.GetRootElement(), kFocusMarker, false);
+}
+
+void CharacterNamingSection::OnCameraTransitionDone()
+{
+    if (m_goingBack) {
+        m_goingBack = false;
+        m_screen.GoBack();
+    }
+    SetChildElementVisible(m_screen.GetRootElement(), kFocusMarker, true);
+    m_screen.RefreshCameraButtons();
+}
+
+void CharacterNamingSection::NormalizeName()
+{
+    if (m_nameBox == nullptr) return;
+    std::u16string text = NameText();
+    std::size_t caret = m_nameBox->GetCaret();
+    std::int32_t limit = 0;
+    m_nameBox->GetIntProperty(kMaxLength, limit);
+    if (!charnaming::FormatTypedName(text, caret, limit > 0 ? static_cast<std::size_t>(limit) : 0)) return;
+    m_nameBox->SetLiteralText(RefWString(text.c_str()));
+    m_nameBox->SetCaret(static_cast<std::uint32_t>(caret), 0);
+}
+
+bool CharacterNamingSection::ValidateName()
+{
+    const std::u16string name = NameText();
+    if (name.empty()) {
+        m_screen.ShowErrorDialog(NamingText("ID_Character_Err_NoName"));
+        return false;
+    }
+    m_screen.GetCreationRecord().name = name;
+    return true;
+}
+
+bool CharacterNamingSection::SubmitCreation()
+{
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    if (!record.IsComplete()) return false;
+    // Whether or not it left, the player sees that the request is being made; a request that
+    // could not be sent is answered at once as a failure, so the busy message never stays.
+    m_screen.ShowMessageDialog(NamingText("ID_Character_Creating"));
+    if (!m_screen.Ports().SendCreationRequest(record)) {
+        OnCreationResult(0x8CDB0013, nullptr, 0);
+        return false;
+    }
+    return true;
+}
+
+void CharacterNamingSection::Create()
+{
+    if (ValidateName()) SubmitCreation();
+}
+
+void CharacterNamingSection::CreateWithFlag()
+{
+    if (m_flaggedCreateButton == nullptr || !ValidateName()) return;
+    m_screen.GetCreationRecord().flags = kFlaggedCreation;
+    SubmitCreation();
+    m_screen.GetCreationRecord().flags = 0;
+}
+
+void CharacterNamingSection::RecvNotice_00000008(std::uint32_t result, CharacterDesc* character, std::uint32_t detail)
+{
+    OnCreationResult(result, character, detail);
+}
+
+void CharacterNamingSection::OnCreationResult(std::uint32_t result, const CharacterDesc* character,
+                                              std::uint32_t detail)
+{
+    if (result != 0 || character == nullptr) {
+        StringInfo message;
+        message.SetTokenAndTable(charnaming::CreationResultToken(result != 0 ? result : 0x8CDB0013, detail),
+                                 CharacterScreen::kTable);
+        message.SetIntVariable(NameHash("response"), static_cast<std::int64_t>(result));
+        message.SetStringVariable(NameHash("weenieError"), RefWString());
+        m_screen.ShowErrorDialog(message);
+        return;
+    }
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    FrontEndCharacter entry;
+    entry.id = character->id;
+    entry.name.assign(character->name.CStr(), character->name.Length());
+    entry.selectors[0] = record.race;
+    entry.selectors[1] = record.variant;
+    entry.classValue = record.classValue;
+    entry.level = 1;
+    GetFrontEndData().AddCharacter(entry);
+    m_screen.EnterWorldWithCharacter(character->id, false);
+}
+
+void CharacterNamingSection::FillPresetList()
+{
+    m_presets.clear();
+    if (m_presetList != nullptr) m_presetList->ClearItems();
+    CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    std::vector<std::uint32_t> offered;
+    if (!m_screen.Ports().GetPresets(record.presetSource, offered)) return;
+    std::int32_t select = 0;
+    for (std::uint32_t preset : offered) {
+        StringInfo name, description;
+        if (!m_screen.Ports().GetPresetInfo(preset, name, description)) continue;
+        if (preset == record.preset) select = static_cast<std::int32_t>(m_presets.size());
+        m_presets.push_back(preset);
+        if (m_presetList == nullptr) continue;
+        if (UIElement* item = m_presetList->CreateItemFromTemplateAt(0, nullptr)) {
+            item->SetEnumProperty(kPresetProperty, preset);
+            SetChildText(item, kPresetChild, name);
+        }
+    }
+    if (m_presetList != nullptr && !m_presets.empty()) m_presetList->SelectIndex(select, false);
+    ApplyPresetSelection(select);
+}
+
+void CharacterNamingSection::ApplyPresetSelection(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_presets.size()) return;
+    const std::uint32_t preset = m_presets[static_cast<std::size_t>(index)];
+    StringInfo name, description;
+    if (m_screen.Ports().GetPresetInfo(preset, name, description))
+        SetChildText(m_rootElement, kPresetName, name);
+    m_screen.GetCreationRecord().preset = preset;
+}
+
+int CharacterNamingSection::HandleMessage(UIMessage& message)
+{
+    if (!IsActive()) return 0;
+    if (message.type == kTextChanged && message.targetId == kNameBox) NormalizeName();
+    if (message.type == kActivated) {
+        if (message.targetId == kCreateButton || message.targetId == kRestrictedCreateButton) Create();
+        if (message.targetId == kFlaggedCreateButton) CreateWithFlag();
+    }
+    if (message.type == kSelectionChanged && message.targetId == kPresetList && m_presetList != nullptr)
+        ApplyPresetSelection(m_presetList->GetCurrentIndex());
+    return CharacterScreenSection::HandleMessage(message);
+}

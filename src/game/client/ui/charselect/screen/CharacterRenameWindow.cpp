@@ -1,0 +1,234 @@
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+
+#include "core/string/NameHash.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/charselect/CharacterSelectRules.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+std::uint32_t CharacterRenamePorts::ShowDialog(UIMessageHandlerBase* host, const PropertyCollection& properties)
+{
+    return ShowUIDialog(host, properties);
+}
+
+void CharacterRenamePorts::CloseDialog(std::uint32_t request)
+{
+    if (request != 0) CloseUIDialog(request);
+}
+
+bool CharacterRenamePorts::GetDialogAnswer(std::uint32_t request, PropertyCollection& out)
+{
+    return GetClosedUIDialogAnswer(request, out);
+}
+
+// The name filter and the rename request belong to the account's owner; until they are wired a
+// name is accepted and no request leaves, which the window reports as a refusal.
+std::uint32_t CharacterRenamePorts::CheckName(const std::u16string&)
+{
+    return 0;
+}
+
+bool CharacterRenamePorts::SendRename(InstanceID, const std::u16string&)
+{
+    return false;
+}
+
+bool CharacterRenamePorts::RenameOwnCharacter(const std::u16string&)
+{
+    return false;
+}
+
+bool CharacterRenamePorts::GetErrorText(std::uint32_t, StringInfo&)
+{
+    return false;
+}
+
+CharacterRenameWindow::CharacterRenameWindow(UIMessageHandlerBase* host, CharacterRenamePorts& ports)
+    : UIMessageHandler(host), m_ports(ports)
+{
+}
+
+CharacterRenameWindow::~CharacterRenameWindow()
+{
+    if (m_listening) ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+    m_ports.CloseDialog(m_confirmRequest);
+    m_ports.CloseDialog(m_messageRequest);
+    if (m_window != nullptr) NotifyHost(m_window);
+}
+
+void CharacterRenameWindow::Open(InstanceID character, const std::u16string& currentName)
+{
+    m_ownCharacter = false;
+    m_compulsory = false;
+    Show(character, currentName);
+}
+
+void CharacterRenameWindow::OpenForPlayer(InstanceID player, const std::u16string& currentName, bool compulsory)
+{
+    m_ownCharacter = true;
+    m_compulsory = compulsory;
+    Show(player, currentName);
+}
+
+void CharacterRenameWindow::Show(InstanceID character, const std::u16string& currentName)
+{
+    m_character = character;
+    m_currentName = currentName;
+    if (m_window == nullptr) m_window = QueryHost(kLayoutKey, kWindow);
+    SetChildElementVisible(m_window, kCancelButton, !m_compulsory);
+    if (!m_listening) ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    m_listening = true;
+    SetBusy(false);
+    m_open = true;
+    SetElementVisible(m_window, true);
+}
+
+void CharacterRenameWindow::SetBusy(bool busy)
+{
+    m_busy = busy;
+    SetChildElementDisabled(m_window, kConfirmButton, busy);
+    SetChildElementDisabled(m_window, kCancelButton, busy);
+}
+
+void CharacterRenameWindow::ShowMessage(const StringInfo& text)
+{
+    m_ports.CloseDialog(m_messageRequest);
+    PropertyCollection properties;
+    properties.SetEnum(kDialogKind, 3);
+    properties.SetStringInfo(kMessageText, text);
+    properties.SetBool(kModal, false);
+    properties.SetBool(kMovable, true);
+    m_messageRequest = m_ports.ShowDialog(this, properties);
+}
+
+void CharacterRenameWindow::ShowError(std::uint32_t code)
+{
+    StringInfo text;
+    if (code == kUnknownCode || !m_ports.GetErrorText(code, text)) text.SetTokenAndTable(kErrorToken, kErrorTable);
+    ShowMessage(text);
+}
+
+void CharacterRenameWindow::Confirm(const std::u16string& typed)
+{
+    if (!m_open || m_busy) return;
+    m_typedName = typed;
+    if (typed.empty()) {
+        StringInfo text;
+        text.SetTokenAndTable(NameHash("ID_Character_Err_NoName"), 0x1000002D);
+        ShowMessage(text);
+        return;
+    }
+    if (charselect::NamesMatchIgnoringCase(typed, m_currentName)) {
+        ShowError(kSameNameCode);
+        return;
+    }
+    if (const std::uint32_t code = m_ports.CheckName(typed); code != 0) {
+        ShowError(code);
+        return;
+    }
+    if (m_compulsory) {
+        Submit();
+        return;
+    }
+    StringInfo question;
+    question.SetTokenAndTable(kConfirmToken, kRenameTable);
+    question.SetStringVariable(kOldNameVariable, RefWString(m_currentName.c_str()));
+    question.SetStringVariable(kNewNameVariable, RefWString(typed.c_str()));
+    PropertyCollection properties;
+    properties.SetEnum(kDialogKind, 2);
+    properties.SetStringInfo(kQuestionText, question);
+    properties.SetBool(kModal, false);
+    properties.SetBool(kMovable, true);
+    m_confirmRequest = m_ports.ShowDialog(this, properties);
+    SetBusy(true);
+}
+
+void CharacterRenameWindow::Submit()
+{
+    const bool sent = m_ownCharacter ? m_ports.RenameOwnCharacter(m_typedName)
+                                     : m_ports.SendRename(m_character, m_typedName);
+    SetBusy(true);
+    // A request that never left gets no answer: it is refused here, so the window stays usable.
+    if (!sent) m_ownCharacter ? OnOwnRenameResult(kUnknownCode) : OnRenameFailed(kUnknownCode);
+}
+
+void CharacterRenameWindow::Cancel()
+{
+    if (m_compulsory || m_busy) return;
+    m_open = false;
+    SetElementVisible(m_window, false);
+}
+
+void CharacterRenameWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+{
+    if (request == 0 || (request != m_confirmRequest && request != m_messageRequest)) return;
+    PropertyCollection result;
+    m_ports.GetDialogAnswer(request, result);
+    OnDialogResult(request, result);
+}
+
+void CharacterRenameWindow::OnDialogResult(std::uint32_t request, const PropertyCollection& result)
+{
+    if (request == m_confirmRequest && request != 0) {
+        m_confirmRequest = 0;
+        SetBusy(false);
+        bool yes = false;
+        if (result.GetBool(kAnswer, yes) && yes) Submit();
+    } else if (request == m_messageRequest && request != 0) {
+        m_messageRequest = 0;
+        SetBusy(false);
+    }
+}
+
+void CharacterRenameWindow::OnRenamed(const std::u16string& newName)
+{
+    SetBusy(false);
+    m_open = false;
+    SetElementVisible(m_window, false);
+    StringInfo text;
+    text.SetTokenAndTable(kRenamedToken, kRenameTable);
+    text.SetStringVariable(kNewNameVariable, RefWString(newName.c_str()));
+    ShowMessage(text);
+}
+
+void CharacterRenameWindow::OnRenameFailed(std::uint32_t code)
+{
+    SetBusy(false);
+    ShowError(code);
+}
+
+void CharacterRenameWindow::OnOwnRenameResult(std::uint32_t code)
+{
+    SetBusy(false);
+    if (code != 0) {
+        ShowError(code);
+        return;
+    }
+    m_open = false;
+    SetElementVisible(m_window, false);
+    if (m_compulsory) {
+        m_compulsory = false;
+        return;
+    }
+    StringInfo text;
+    text.SetTokenAndTable(kRenamedToken, kRenameTable);
+    text.SetStringVariable(kNewNameVariable, RefWString(m_typedName.c_str()));
+    ShowMessage(text);
+}
+
+int CharacterRenameWindow::HandleMessage(UIMessage& message)
+{
+    if (message.type == kActivated && message.targetId == kCancelButton) {
+        Cancel();
+        return 2;
+    }
+    if (message.type == kActivated && message.targetId == kConfirmButton) {
+        auto* box = static_cast<UIElement_Text*>(FindChildElement(m_window, kNameBox));
+        const RefWString typed = box != nullptr ? box->GetText() : RefWString();
+        Confirm(std::u16string(typed.CStr(), typed.Length()));
+        return 2;
+    }
+    return UIMessageHandler::HandleMessage(message);
+}

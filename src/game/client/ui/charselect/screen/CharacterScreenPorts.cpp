@@ -1,0 +1,328 @@
+#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+
+#include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
+#include "core/serialize/Archive.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
+#include "game/client/records/ClientRequestMessage.h"
+#include "net/message/MessageDispatcher.h"
+
+namespace {
+
+// The camera of a stage is its object in the camera role the 3D view names (property 762).
+constexpr std::int32_t kCameraRole = 0x10000008;
+
+// The registered UI scene of the view's DataID; markers are its objects by role, the entities
+// its objects by InstanceID.
+class SceneStageView final : public CharacterStageView {
+public:
+    void SetScene(DID scene) override { m_scene = scene; }
+    bool HasScene() override { return Scene() != nullptr; }
+    bool GetMarkerFrame(std::uint32_t marker, Frame& out) override
+    {
+        UISceneObject* object = Role(static_cast<std::int32_t>(marker));
+        if (object == nullptr) return false;
+        out = object->GetFrame();
+        return true;
+    }
+    bool HasCamera() override { return Role(kCameraRole) != nullptr; }
+    bool SetCameraFrame(const Frame& frame) override
+    {
+        UISceneObject* camera = Role(kCameraRole);
+        if (camera == nullptr) return false;
+        camera->SetFrame(frame);
+        return true;
+    }
+    bool GetCameraFrame(Frame& out) override { return GetMarkerFrame(static_cast<std::uint32_t>(kCameraRole), out); }
+    // Entities reach the scene through the entity service's scene port, which the model holder's
+    // creator attaches; a bare id cannot be placed.
+    bool AddEntity(InstanceID id, const Frame& frame) override
+    {
+        UISceneObject* object = Entity(id);
+        if (object == nullptr) return false;
+        object->SetFrame(frame);
+        return true;
+    }
+    bool HasEntity(InstanceID id) override { return Entity(id) != nullptr; }
+    bool RemoveEntity(InstanceID id) override
+    {
+        UIScene* scene = Scene();
+        UISceneObject* object = Entity(id);
+        if (scene == nullptr || object == nullptr) return false;
+        delete scene->RemoveObject(object);
+        return true;
+    }
+    bool GetEntityPosition(InstanceID id, Position& out) override
+    {
+        UISceneObject* object = Entity(id);
+        if (object == nullptr) return false;
+        out.frame = object->GetFrame();
+        return true;
+    }
+    bool SetEntityPosition(InstanceID id, const Position& position) override
+    {
+        UISceneObject* object = Entity(id);
+        if (object == nullptr) return false;
+        object->SetFrame(position.frame);
+        return true;
+    }
+    bool SetEntityEnum(InstanceID id, std::uint32_t property, std::uint32_t value) override
+    {
+        UISceneObject* object = Entity(id);
+        if (object == nullptr) return false;
+        PropertyValue enumValue(property);
+        return enumValue.SetEnum(value) && object->SetProperty(enumValue);
+    }
+    void StartPick(std::int32_t x, std::int32_t y, std::uint8_t mode) override
+    {
+        if (UIScene* scene = Scene()) {
+            scene->SetPickQuery({static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 1u, 1u}, mode);
+            m_picking = true;
+        }
+    }
+    // The scene fills its picks after the next render; one frame later the result is read.
+    bool IsPicking() override
+    {
+        const bool was = m_picking;
+        m_picking = false;
+        return was;
+    }
+    std::vector<InstanceID> GetPicked() override
+    {
+        UIScene* scene = Scene();
+        return scene != nullptr ? scene->GetPicked() : std::vector<InstanceID>{};
+    }
+    void ClearPicked() override
+    {
+        if (UIScene* scene = Scene()) scene->ClearPicked();
+    }
+
+private:
+    UIScene* Scene() const { return m_scene != InvalidDID ? FindUIScene(m_scene) : nullptr; }
+    UISceneObject* Role(std::int32_t role) const
+    {
+        UIScene* scene = Scene();
+        return scene != nullptr ? scene->FindObjectByRole(role) : nullptr;
+    }
+    UISceneObject* Entity(InstanceID id) const
+    {
+        UIScene* scene = Scene();
+        return scene != nullptr && id != kInvalidEntityInstanceID ? scene->FindObjectByInstanceID(id) : nullptr;
+    }
+
+    DID m_scene = InvalidDID;
+    bool m_picking = false;
+};
+
+CharacterScreenPorts* g_characterScreenPorts = nullptr;
+
+} // namespace
+
+UIElement* CharacterScreenPorts::CreateLayout(UIMessageHandlerBase& host, UIElement* parent, std::uint32_t layoutKey,
+                                              UIElementID id)
+{
+    if (parent != nullptr) return CreateUIElementFromMappedLayout(parent, layoutKey, id);
+    return host.CreateElementFromMappedLayout(layoutKey, id);
+}
+
+void CharacterScreenPorts::ReleaseLayout(UIMessageHandlerBase& host, UIElement*& element)
+{
+    if (element != nullptr) host.DestroyElement(element);
+    element = nullptr;
+}
+
+std::uint32_t CharacterScreenPorts::ShowDialog(UIMessageHandlerBase* host, const PropertyCollection& properties)
+{
+    return ShowUIDialog(host, properties);
+}
+
+void CharacterScreenPorts::CloseDialog(std::uint32_t request)
+{
+    if (request != 0) CloseUIDialog(request);
+}
+
+bool CharacterScreenPorts::GetDialogAnswer(std::uint32_t request, PropertyCollection& out)
+{
+    return GetClosedUIDialogAnswer(request, out);
+}
+
+double CharacterScreenPorts::TimerTime()
+{
+    return Clock::IsReady() ? Clock::Get()->GetFrameTimerValue() : 0.0;
+}
+
+double CharacterScreenPorts::ClockTime()
+{
+    return Clock::ReadyFrameTime();
+}
+
+double CharacterScreenPorts::LastInputTime()
+{
+    return CInputManager::Get().GetLastInputTime();
+}
+
+void CharacterScreenPorts::GetPointer(std::int32_t& x, std::int32_t& y)
+{
+    x = CInputManager::Get().GetCursorX();
+    y = CInputManager::Get().GetCursorY();
+}
+
+// The scripts of the creation data are not in this client's data sets: without them there is
+// no stage, race, class or lock, and every position counts as available.
+bool CharacterScreenPorts::GetStageFor(std::uint32_t, std::uint32_t, DID&, std::uint32_t&, std::uint32_t&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetRaceText(std::uint32_t, std::uint32_t, StringInfo&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetClassText(std::uint32_t, StringInfo&)
+{
+    return false;
+}
+
+DID CharacterScreenPorts::GetClassImage(std::uint32_t)
+{
+    return InvalidDID;
+}
+
+std::uint32_t CharacterScreenPorts::GetLock(InstanceID)
+{
+    return 0;
+}
+
+bool CharacterScreenPorts::GetLocationName(const FrontEndCharacter&, StringInfo& out)
+{
+    out = StringInfo();
+    return true;
+}
+
+// The account's properties reach the character screen once the account's owner lands; until
+// then no account is asked to choose.
+bool CharacterScreenPorts::AccountChoosesCharacters()
+{
+    return false;
+}
+
+bool CharacterScreenPorts::SendCharacterChoice(const PropertyValue& list)
+{
+    return SUCCEEDED(SendMsg_3000001B(list));
+}
+
+bool CharacterScreenPorts::SendDeleteCharacter(InstanceID character)
+{
+    return SUCCEEDED(SendMsg_00D1(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32)));
+}
+
+bool CharacterScreenPorts::GetRaces(std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetVariants(std::uint32_t, std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetRaceInfo(std::uint32_t, StringInfo&, StringInfo&)
+{
+    return false;
+}
+
+std::vector<std::uint32_t> CharacterScreenPorts::GetClasses()
+{
+    return {};
+}
+
+bool CharacterScreenPorts::GetClassInfo(std::uint32_t, StringInfo&, StringInfo&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetAllowedClasses(std::uint32_t, std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetCreationStage(std::uint32_t, std::uint32_t, DID&, std::uint32_t&, std::uint32_t&)
+{
+    return false;
+}
+
+DID CharacterScreenPorts::GetModelDescription(std::uint32_t, std::uint32_t)
+{
+    return InvalidDID;
+}
+
+bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetPresets(std::uint32_t, std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::GetPresetInfo(std::uint32_t, StringInfo&, StringInfo&)
+{
+    return false;
+}
+
+std::int32_t CharacterScreenPorts::GetNameLengthLimit()
+{
+    return 0;
+}
+
+// The creation request's wire form belongs to the creation records' owner; until it lands no
+// request leaves the client and the naming page says so through its result.
+bool CharacterScreenPorts::SendCreationRequest(const CharacterCreationRecord&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::SendRequestMessage(ClientRequestMessage* message)
+{
+    return message != nullptr && SUCCEEDED(SendNetMessage(message, MessageSendOptions()));
+}
+
+std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTemplates(std::uint32_t)
+{
+    return {};
+}
+
+bool CharacterScreenPorts::PrepareTemplateCharacter(DID, PropertyCollection&)
+{
+    return false;
+}
+
+bool CharacterScreenPorts::SendPlayCharacter(InstanceID character)
+{
+    return SUCCEEDED(SendMsg_006F(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32)));
+}
+
+CharacterStageView& CharacterScreenPorts::Stage()
+{
+    static SceneStageView s_stage;
+    return s_stage;
+}
+
+void SetCharacterScreenPorts(CharacterScreenPorts* ports)
+{
+    g_characterScreenPorts = ports;
+}
+
+CharacterScreenPorts& GetCharacterScreenPorts()
+{
+    static CharacterScreenPorts s_defaults;
+    return g_characterScreenPorts != nullptr ? *g_characterScreenPorts : s_defaults;
+}

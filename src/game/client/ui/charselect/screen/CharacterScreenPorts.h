@@ -1,0 +1,133 @@
+// What the character screen and its sections reach beyond their own element trees: the layouts
+// they are made from, the dialogs, the two clocks and the last input, the game scripts they ask,
+// the messages they send and the stage's 3D view. The defaults are the program's services (the
+// element manager, the dialog system, the global clock, the network); tests hand in doubles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/geometry/Frame.h"
+#include "engine/shared/position/Position.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+class ClientRequestMessage;
+class PregameOverlayPorts;
+struct CharacterCreationRecord;
+class PropertyCollection;
+class PropertyValue;
+class UIElement;
+class UIMessageHandlerBase;
+struct FrontEndCharacter;
+
+// The stage as the screen sees it: the scene shown in the 3D view (its DataID property 977), its
+// markers and camera, the entities standing on it and the pointer pick. The program's form is
+// the registered UI scene of that DataID; every operation answers false without one.
+class CharacterStageView {
+public:
+    virtual ~CharacterStageView() = default;
+    // The scene the 3D view names now (InvalidDID: none).
+    virtual void SetScene(DID scene) = 0;
+    virtual bool HasScene() = 0;
+    virtual bool GetMarkerFrame(std::uint32_t marker, Frame& out) = 0;
+    virtual bool HasCamera() = 0;
+    virtual bool SetCameraFrame(const Frame& frame) = 0;
+    virtual bool GetCameraFrame(Frame& out) = 0;
+    virtual bool AddEntity(InstanceID id, const Frame& frame) = 0;
+    virtual bool HasEntity(InstanceID id) = 0;
+    virtual bool RemoveEntity(InstanceID id) = 0;
+    virtual bool GetEntityPosition(InstanceID id, Position& out) = 0;
+    virtual bool SetEntityPosition(InstanceID id, const Position& position) = 0;
+    virtual bool SetEntityEnum(InstanceID id, std::uint32_t property, std::uint32_t value) = 0;
+    // Picking: a pick in `mode` at the pointer, whether one is still running, its result.
+    virtual void StartPick(std::int32_t x, std::int32_t y, std::uint8_t mode) = 0;
+    virtual bool IsPicking() = 0;
+    virtual std::vector<InstanceID> GetPicked() = 0;
+    virtual void ClearPicked() = 0;
+};
+
+class CharacterScreenPorts {
+public:
+    virtual ~CharacterScreenPorts() = default;
+
+    // An element tree from a mapped layout, under parent (a top-level element of host when null).
+    virtual UIElement* CreateLayout(UIMessageHandlerBase& host, UIElement* parent, std::uint32_t layoutKey,
+                                    UIElementID id);
+    virtual void ReleaseLayout(UIMessageHandlerBase& host, UIElement*& element);
+
+    // Dialogs: the request number (0 when none opened), closing, and the answer of a closed one.
+    virtual std::uint32_t ShowDialog(UIMessageHandlerBase* host, const PropertyCollection& properties);
+    virtual void CloseDialog(std::uint32_t request);
+    virtual bool GetDialogAnswer(std::uint32_t request, PropertyCollection& out);
+
+    // The timer time and the clock time (seconds), the UI input's last input time and pointer.
+    virtual double TimerTime();
+    virtual double ClockTime();
+    virtual double LastInputTime();
+    virtual void GetPointer(std::int32_t& x, std::int32_t& y);
+
+    // Game scripts: the stage for two selector values (its DataID, the near and far markers).
+    virtual bool GetStageFor(std::uint32_t first, std::uint32_t second, DID& stage, std::uint32_t& nearMarker,
+                             std::uint32_t& farMarker);
+    // The race text of two selector values, the class name, the class image.
+    virtual bool GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out);
+    virtual bool GetClassText(std::uint32_t classValue, StringInfo& out);
+    virtual DID GetClassImage(std::uint32_t classValue);
+    // The character's lock (0: none).
+    virtual std::uint32_t GetLock(InstanceID character);
+    // The location name of the entry's position; false when the position's cell or region data
+    // are not in the local archives.
+    virtual bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out);
+
+    // Whether the account must choose the characters it keeps (account property 0x10003876), and
+    // the choice's result list going to the server (0x3000001B).
+    virtual bool AccountChoosesCharacters();
+    virtual bool SendCharacterChoice(const PropertyValue& list);
+    // The delete request (message 209) for the character.
+    virtual bool SendDeleteCharacter(InstanceID character);
+
+    // Creation: the races, a race's variants, a race's name and description.
+    virtual bool GetRaces(std::vector<std::uint32_t>& out);
+    virtual bool GetVariants(std::uint32_t race, std::vector<std::uint32_t>& out);
+    virtual bool GetRaceInfo(std::uint32_t race, StringInfo& name, StringInfo& description);
+    // The classes of the class table that creation offers, in the table's order.
+    virtual std::vector<std::uint32_t> GetClasses();
+    // A class's name and description; false when the class is not offered now.
+    virtual bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description);
+    virtual bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out);
+    // The race and variant's stage (near and far markers) and model description.
+    virtual bool GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stage, std::uint32_t& nearMarker,
+                                  std::uint32_t& farMarker);
+    virtual DID GetModelDescription(std::uint32_t race, std::uint32_t variant);
+    // Whether the account's world lets the record's class be made.
+    virtual bool MayCreate(const CharacterCreationRecord& record);
+    // The presets a source offers, a preset's name and description.
+    virtual bool GetPresets(std::uint32_t source, std::vector<std::uint32_t>& out);
+    virtual bool GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description);
+    // The name box's length limit (0: none).
+    virtual std::int32_t GetNameLengthLimit();
+    // The creation request for the logged-in account; false when it could not be sent.
+    virtual bool SendCreationRequest(const CharacterCreationRecord& record);
+
+    // The template screen: a request message (the call takes the reference), the templates the
+    // scripts list for a kind, the creation properties of a chosen template, playing a character.
+    virtual bool SendRequestMessage(ClientRequestMessage* message);
+    struct TemplateEntry {
+        DID id = InvalidDID;
+        StringInfo name;
+    };
+    virtual std::vector<TemplateEntry> GetTemplates(std::uint32_t kind);
+    virtual bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out);
+    virtual bool SendPlayCharacter(InstanceID character);
+
+    virtual CharacterStageView& Stage();
+    // The pre-game overlay's sound, panels and description view (null: a quiet overlay).
+    virtual PregameOverlayPorts* OverlayPorts() { return nullptr; }
+};
+
+// The ports the program's character screens use (null: the defaults above).
+void SetCharacterScreenPorts(CharacterScreenPorts* ports);
+CharacterScreenPorts& GetCharacterScreenPorts();

@@ -1,0 +1,420 @@
+#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+
+#include <algorithm>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/charselect/CharacterSelectRules.h"
+#include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
+#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/frontend/PregameOverlay.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+constexpr std::uint32_t kSelectTable = CharacterScreen::kTable;
+
+StringInfo SelectToken(std::uint32_t token, std::uint32_t table = kSelectTable)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, table);
+    return text;
+}
+
+StringInfo SelectLiteral(const std::u16string& text)
+{
+    StringInfo out;
+    out.SetLiteral(RefWString(text.c_str()), false);
+    return out;
+}
+
+std::u16string SelectRendered(const StringInfo& text)
+{
+    RefWString out;
+    if (!text.Resolve(true, false) || !text.GetText(out, false)) return std::u16string();
+    return std::u16string(out.CStr(), out.Length());
+}
+
+bool RowPlayable(const CharacterRow& row)
+{
+    return row.lock == 0 && row.playable;
+}
+
+} // namespace
+
+CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
+    : CharacterScreenSection(screen, kLayoutKey, kRoot)
+{
+    if (m_rootElement != nullptr) {
+        UIElement* list = m_rootElement->FindDescendant(kList);
+        m_characterList = list != nullptr ? static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber))
+                                          : nullptr;
+        if (m_characterList != nullptr) {
+            std::int32_t rows = 1;
+            if (m_characterList->GetIntProperty(kRowsPerPage, rows)) m_rowsPerPage = rows;
+        }
+        m_playButton = m_rootElement->FindDescendant(kPlayButton);
+        m_deleteButton = m_rootElement->FindDescendant(kDeleteButton);
+        m_createButton = m_rootElement->FindDescendant(kCreateButton);
+        m_alternateCreateButton = m_rootElement->FindDescendant(kAlternateCreateButton);
+    }
+    SetElementHidden(m_alternateCreateButton, true);
+    SetElementHidden(m_createButton, false);
+    m_modelHolder = new CharacterModelHolder(*this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+}
+
+CharacterSelectSection::~CharacterSelectSection()
+{
+    m_renameWindow.reset();
+    ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+    m_modelHolder->Cancel();
+    m_modelHolder->Release();
+    CloseDialog(m_deleteDialog);
+}
+
+void CharacterSelectSection::CloseDialog(std::uint32_t& request)
+{
+    if (request != 0) m_screen.Ports().CloseDialog(request);
+    request = 0;
+}
+
+void CharacterSelectSection::OnActivateStage()
+{
+    DID stage = InvalidDID;
+    std::uint32_t nearMarker = 0, farMarker = 0;
+    if (!m_screen.Ports().GetStageFor(kStageSelector, kStageVariant, stage, nearMarker, farMarker)) return;
+    m_screen.SetStage(stage, nearMarker);
+    m_screen.SetFarMarker(farMarker);
+}
+
+void CharacterSelectSection::OnActivateNavigation()
+{
+    m_screen.SetNavigationVisible(false);
+}
+
+void CharacterSelectSection::OnActivate()
+{
+    RefreshList();
+    m_awaitingFirstModel = true;
+    if (m_screen.GetFocusEntity() != kInvalidEntityInstanceID) m_screen.RemoveStageEntity(m_screen.GetFocusEntity());
+}
+
+void CharacterSelectSection::OnDeactivate()
+{
+    m_modelHolder->Cancel();
+}
+
+void CharacterSelectSection::OnMenuClosed()
+{
+    if (m_shownCharacter != kInvalidEntityInstanceID) {
+        m_screen.RemoveStageEntity(m_shownCharacter);
+        m_shownCharacter = kInvalidEntityInstanceID;
+    }
+    if (GetSelectedCharacter() != kInvalidEntityInstanceID) ShowSelectedCharacter();
+    RefreshButtons();
+}
+
+InstanceID CharacterSelectSection::GetSelectedCharacter() const
+{
+    return m_selected >= 0 ? m_rows[static_cast<std::size_t>(m_selected)].id : kInvalidEntityInstanceID;
+}
+
+bool CharacterSelectSection::IsSelectedPlayable() const
+{
+    return m_selected < 0 || m_rows[static_cast<std::size_t>(m_selected)].playable;
+}
+
+std::uint32_t CharacterSelectSection::GetSelectedLock() const
+{
+    return m_selected >= 0 ? m_rows[static_cast<std::size_t>(m_selected)].lock : 0;
+}
+
+void CharacterSelectSection::SortRows(std::vector<CharacterRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const CharacterRow& a, const CharacterRow& b) {
+        const bool pa = RowPlayable(a), pb = RowPlayable(b);
+        if (pa != pb) return pa;
+        return a.name < b.name;
+    });
+}
+
+std::vector<CharacterRow> CharacterSelectSection::BuildRows(CharacterScreenPorts& ports,
+                                                            const std::vector<FrontEndCharacter>& characters,
+                                                            InstanceID select, std::int32_t& selected)
+{
+    std::vector<CharacterRow> rows;
+    rows.reserve(characters.size());
+    for (const FrontEndCharacter& entry : characters) {
+        if (entry.deleted || InstanceIDHasAnyFlag(entry.id) || entry.selectors[1] == 0) continue;
+        CharacterRow row;
+        row.id = entry.id;
+        row.name = entry.name;
+        row.restricted = entry.kind == kRestrictedKind;
+        StringInfo race, cls;
+        ports.GetRaceText(entry.selectors[0], entry.selectors[1], race);
+        ports.GetClassText(entry.classValue, cls);
+        std::u16string raceText = SelectRendered(race), classText = SelectRendered(cls);
+        const bool same = charselect::NamesMatchIgnoringCase(raceText, classText);
+        row.detail = SelectToken(same ? kSameRaceClassToken : kRaceClassToken);
+        row.detail.SetVariableStringInfo(kRaceVariable, race);
+        row.detail.SetVariableStringInfo(kClassVariable, cls);
+        row.detail.SetUIntVariable(kLevelVariable, entry.level);
+        row.tooltip = row.detail;
+        if (entry.hasPosition && !ports.GetLocationName(entry, row.location)) {
+            row.location = SelectToken(kUnavailableLocationToken);
+            row.playable = false;
+            row.tooltip = SelectToken(kUnavailableTooltipToken);
+        }
+        row.lock = ports.GetLock(entry.id);
+        if (row.lock != 0) {
+            row.tooltip = SelectToken(row.lock == kSpecialLock ? kSpecialLockTooltip : kLockTooltip);
+            row.location = SelectToken(kUnavailableLocationToken);
+        }
+        row.image = ports.GetClassImage(entry.classValue);
+        rows.push_back(std::move(row));
+    }
+    SortRows(rows);
+    selected = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (select != kInvalidEntityInstanceID && rows[i].id == select) selected = static_cast<std::int32_t>(i);
+    return rows;
+}
+
+void CharacterSelectSection::RefreshList()
+{
+    m_rowsPerPage = std::max(1, m_rowsPerPage);
+    FrontEndData& data = GetFrontEndData();
+    InstanceID select = m_screen.GetCreatedCharacter();
+    if (select == kInvalidEntityInstanceID) select = data.GetLastSelectedCharacter();
+    m_rows = BuildRows(m_screen.Ports(), data.GetCharacterList(), select, m_selected);
+    m_restrictedCount = 0;
+    for (const CharacterRow& row : m_rows)
+        if (row.restricted) ++m_restrictedCount;
+    const auto n = static_cast<std::int32_t>(m_rows.size());
+    m_pageCount = n > 0 ? (n - 1) / m_rowsPerPage + 1 : 1;
+    m_currentPage = 1;
+    if (n > 0) {
+        if (m_selected < 0) m_selected = 0;
+        m_currentPage = m_selected / m_rowsPerPage + 1;
+    }
+    ShowRows();
+    RefreshButtons();
+    OpenChoiceDialog();
+}
+
+void CharacterSelectSection::OpenChoiceDialog()
+{
+    CloseDialog(m_choiceDialog);
+    if (!m_screen.Ports().AccountChoosesCharacters()) return;
+    CharacterChoiceDialog::Register();
+    PropertyCollection properties;
+    properties.SetEnum(CharacterScreen::kDialogKind, CharacterChoiceDialog::kDialogKind);
+    properties.SetBool(CharacterScreen::kModal, true);
+    m_choiceDialog = m_screen.Ports().ShowDialog(this, properties);
+    RefreshButtons();
+}
+
+void CharacterSelectSection::OnChoiceAnswer(const PropertyCollection& answer)
+{
+    m_choiceDialog = 0;
+    bool confirmed = false;
+    PropertyValue list;
+    if (answer.GetBool(CharacterScreen::kAnswer, confirmed) && confirmed &&
+        answer.Get(CharacterChoiceDialog::kResultList, list))
+        m_screen.Ports().SendCharacterChoice(list);
+    RefreshButtons();
+}
+
+void CharacterSelectSection::ShowRows()
+{
+    if (m_characterList == nullptr) return;
+    m_characterList->ClearItems();
+    for (const CharacterRow& row : m_rows) {
+        UIElement* item =
+            m_characterList->CreateItemFromTemplate(row.restricted ? kRestrictedTemplate : kItemTemplate, nullptr);
+        if (item == nullptr) continue;
+        item->SetInstanceIDProperty(kCharacterProperty, row.id);
+        SetChildText(item, kNameChild, SelectLiteral(row.name));
+        SetChildText(item, kDetailChild, row.detail);
+        SetChildText(item, kLocationChild, row.location);
+        SetElementTooltip(item, row.tooltip);
+        if (row.image != InvalidDID) {
+            DataID image;
+            image.did = row.image;
+            BindElementToDataId(FindChildElement(item, kImageChild), image);
+        }
+    }
+    if (m_selected >= 0) m_characterList->SelectIndex(m_selected, false);
+    m_characterList->ScrollToRow((m_currentPage - 1) * m_rowsPerPage);
+}
+
+void CharacterSelectSection::RefreshButtons()
+{
+    const bool busy = GetFrontEndData().IsBusy();
+    const InstanceID selected = GetSelectedCharacter();
+    const bool choosing = m_choiceDialog != 0;
+    if (busy || selected == kInvalidEntityInstanceID) {
+        SetElementDisabled(m_playButton, true);
+    } else if (IsSelectedPlayable()) {
+        const std::uint32_t lock = GetSelectedLock();
+        if (lock != 0 || choosing) {
+            SetElementDisabled(m_playButton, true);
+            SetElementText(m_playButton, SelectToken(lock == kSpecialLock ? kSpecialLockedToken : kLockedToken));
+        } else {
+            SetElementDisabled(m_playButton, false);
+            SetElementText(m_playButton, SelectToken(kPlayToken));
+        }
+    } else {
+        SetElementDisabled(m_playButton, true);
+        SetElementText(m_playButton, SelectToken(kNotPlayableToken));
+    }
+    if (busy || selected == kInvalidEntityInstanceID || choosing) {
+        SetElementDisabled(m_deleteButton, true);
+        SetElementText(m_deleteButton, StringInfo());
+    } else {
+        SetElementDisabled(m_deleteButton, false);
+        SetElementText(m_deleteButton, SelectToken(kDeleteToken, kDeleteTable));
+    }
+    SetElementHidden(m_alternateCreateButton, true);
+    SetElementHidden(m_createButton, false);
+    SetElementDisabled(m_createButton, choosing);
+}
+
+void CharacterSelectSection::Select(std::int32_t row)
+{
+    if (row < -1 || row >= static_cast<std::int32_t>(m_rows.size())) return;
+    m_selected = row;
+    GetFrontEndData().SetLastSelectedCharacter(GetSelectedCharacter());
+    if (m_awaitingFirstModel)
+        OnMenuClosed();
+    else
+        m_screen.GetOverlay().CloseMenu();
+}
+
+bool CharacterSelectSection::Play()
+{
+    const InstanceID character = GetSelectedCharacter();
+    if (character == kInvalidEntityInstanceID) return false;
+    GetFrontEndData().SetPendingWorldInstance(character);
+    m_screen.SwitchTo(CharacterScreen::kGameScreen);
+    return true;
+}
+
+void CharacterSelectSection::OpenDeleteDialog()
+{
+    if (m_selected < 0) return;
+    CloseDialog(m_deleteDialog);
+    const CharacterRow& row = m_rows[static_cast<std::size_t>(m_selected)];
+    m_deleteTarget = row.id;
+    m_deleteName = row.name;
+    StringInfo question = SelectToken(kDeleteQuestionToken);
+    question.SetStringVariable(kNameVariable, RefWString(row.name.c_str()));
+    PropertyCollection properties;
+    properties.SetEnum(CharacterScreen::kDialogKind, 4);
+    properties.SetBool(CharacterScreen::kModal, true);
+    properties.SetBool(kDeleteAskText, true);
+    properties.SetStringInfo(kDeleteText, question);
+    m_deleteDialog = m_screen.Ports().ShowDialog(this, properties);
+}
+
+void CharacterSelectSection::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+{
+    if (request != 0 && request == m_choiceDialog) {
+        PropertyCollection answer;
+        m_screen.Ports().GetDialogAnswer(request, answer);
+        OnChoiceAnswer(answer);
+        return;
+    }
+    if (request == 0 || request != m_deleteDialog) return;
+    PropertyCollection answer;
+    m_screen.Ports().GetDialogAnswer(request, answer);
+    OnDeleteAnswer(answer);
+}
+
+void CharacterSelectSection::OnDeleteAnswer(const PropertyCollection& answer)
+{
+    m_deleteDialog = 0;
+    StringInfo typed;
+    if (!answer.GetStringInfo(kTypedText, typed)) return;
+    if (!charselect::NamesMatchIgnoringCase(SelectRendered(typed), m_deleteName)) return;
+    if (m_deleteTarget == kInvalidEntityInstanceID) return;
+    m_screen.Ports().SendDeleteCharacter(m_deleteTarget);
+}
+
+void CharacterSelectSection::OpenRenameWindow()
+{
+    if (m_selected < 0) return;
+    if (m_renameWindow == nullptr) m_renameWindow = std::make_unique<CharacterRenameWindow>(this, m_renamePorts);
+    const CharacterRow& row = m_rows[static_cast<std::size_t>(m_selected)];
+    m_renameWindow->Open(row.id, row.name);
+}
+
+void CharacterSelectSection::ShowSelectedCharacter()
+{
+    const InstanceID selected = GetSelectedCharacter();
+    const std::vector<FrontEndCharacter> characters = GetFrontEndData().GetCharacterList();
+    const auto entry = std::find_if(characters.begin(), characters.end(),
+                                    [selected](const FrontEndCharacter& c) { return c.id == selected; });
+    if (entry == characters.end() || entry->description == InvalidDID) return;
+    auto* info = new EntityCreationInfo();
+    info->dataID = entry->description;
+    info->initialProperties.SetEnum(kCreationKindProperty, 4);
+    info->initialProperties.SetEnum(CharacterScreen::kHighlightProperty, CharacterScreen::kHighlightOff);
+    if (!IsSelectedPlayable() || GetSelectedLock() != 0) {
+        info->initialProperties.SetFloat(kFadeProperty, 0.65f);
+        info->initialProperties.SetFloat(kFadeScaleProperty, 1.0f);
+    }
+    DID stage = InvalidDID;
+    std::uint32_t nearMarker = 0, farMarker = 0;
+    if (m_screen.Ports().GetStageFor(entry->selectors[0], entry->selectors[1], stage, nearMarker, farMarker)) {
+        m_screen.SetStage(stage, nearMarker);
+        m_screen.SetFarMarker(farMarker);
+    }
+    m_modelHolder->Cancel();
+    m_modelHolder->Request(info);
+    info->Release();
+}
+
+void CharacterSelectSection::OnModelCreated(WorldEntity* entity)
+{
+    if (entity == nullptr || !IsActive() || m_screen.GetStage() == InvalidDID) return;
+    m_shownCharacter = entity->instanceID;
+    m_screen.AddStageEntity(m_shownCharacter, kStageMarker);
+    m_screen.SetFocusEntity(m_shownCharacter);
+    m_awaitingFirstModel = false;
+}
+
+int CharacterSelectSection::HandleMessage(UIMessage& message)
+{
+    if (!IsActive()) return 0;
+    if (message.type == kActivated) {
+        switch (message.targetId) {
+        case kCreateButton: m_screen.Advance(); return kHandled;
+        case kPlayButton: Play(); return kHandled;
+        case kDeleteButton: OpenDeleteDialog(); return kHandled;
+        case kCreditsButton: m_screen.SwitchTo(kCreditsScreen); return kHandled;
+        case kSwitchScreenButton: m_screen.GetOverlay().RequestOtherScreen(); return kHandled;
+        case kPanel3Button: m_screen.GetOverlay().ToggleSecondPanel(); return kHandled;
+        case kPanel2Button: m_screen.GetOverlay().ToggleFirstPanel(); return kHandled;
+        case kOtherScreenButton: m_screen.SwitchTo(kOtherScreen); return kHandled;
+        case kMenuButton: OpenRenameWindow(); return kHandled;
+        default: break;
+        }
+    }
+    if (message.type == kSelectionChanged && message.targetId == kList && m_characterList != nullptr) {
+        Select(m_characterList->GetCurrentIndex());
+        return kHandled;
+    }
+    if (message.type == kDoubleClick && m_characterList != nullptr && message.target != nullptr &&
+        (message.target == m_characterList || message.target->IsDescendantOf(m_characterList))) {
+        if (!GetFrontEndData().IsBusy() && IsSelectedPlayable() && GetSelectedLock() == 0) Play();
+        return kHandled;
+    }
+    return CharacterScreenSection::HandleMessage(message);
+}

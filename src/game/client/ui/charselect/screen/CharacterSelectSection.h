@@ -1,0 +1,139 @@
+// The first page of the character screen: the account's characters a page at a time, playable
+// ones first and then by name, with the selected one standing on the stage, and the buttons to
+// play, create and delete (the delete request goes out only once the typed name matches). The
+// list is built as rows first (what each row shows and whether it may be played), then shown in
+// the list element when the layout has one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
+#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
+
+class CharacterScreenPorts;
+class PropertyCollection;
+class UIElement_ListBox;
+struct FrontEndCharacter;
+
+// One row of the list.
+struct CharacterRow {
+    InstanceID id = kInvalidEntityInstanceID;
+    std::u16string name;
+    bool playable = true;
+    std::uint32_t lock = 0;
+    bool restricted = false;
+    // The race and class line (also the row's tooltip unless a lock or the location replaces it).
+    StringInfo detail;
+    StringInfo tooltip;
+    StringInfo location;
+    DID image = InvalidDID;
+};
+
+class CharacterSelectSection final : public CharacterScreenSection, public CharacterModelOwner, public ECM_Client {
+public:
+    static constexpr std::uint32_t kLayoutKey = 0x10000045;
+    static constexpr UIElementID kRoot = 0x10000D65, kList = 0x10000D6B, kPlayButton = 0x10000D6E,
+                                 kDeleteButton = 0x10000D70, kCreateButton = 0x10000D6D,
+                                 kAlternateCreateButton = 0x10001EC8, kCreditsButton = 0x10000D72,
+                                 kSwitchScreenButton = 0x100010AA, kPanel3Button = 0x10001233,
+                                 kMenuButton = 0x100026A4, kPanel2Button = 0x10002DD7, kOtherScreenButton = 0x1000304A,
+                                 kNameChild = 0x10000D77, kDetailChild = 0x10000D78, kImageChild = 0x10000D79,
+                                 kLocationChild = 0x1000101B;
+    static constexpr PropertyID kRowsPerPage = 0x100039EA, kItemTemplate = 0x10000D76,
+                                kRestrictedTemplate = 0x100031C0, kCharacterProperty = 1234, kHidden = 897;
+    static constexpr std::uint32_t kSelectionChanged = 60, kDoubleClick = 29, kRestrictedKind = 8;
+    static constexpr std::uint32_t kCreditsScreen = 0x10000006, kOtherScreen = 0x10000015;
+    static constexpr std::uint32_t kStageSelector = 23, kStageVariant = 4096, kStageMarker = 0x10000042;
+    // Texts of table 0x1000002D unless noted.
+    static constexpr std::uint32_t kSameRaceClassToken = 0x0FAB885E, kRaceClassToken = 0x0BB533CE,
+                                   kRaceVariable = 0x56575, kClassVariable = 0x480683, kLevelVariable = 0x50AA9C,
+                                   kUnavailableLocationToken = 0x028C88F2, kUnavailableTooltipToken = 0x055DEAD5,
+                                   kSpecialLock = 0x100006AD, kSpecialLockTooltip = 0x06DF81D4,
+                                   kLockTooltip = 0x0DB47A64, kPlayToken = 0x08DC563E, kNotPlayableToken = 0x08BC9810,
+                                   kBlockedToken = 0x03358BD0, kSpecialLockedToken = 0x0C651C90,
+                                   kLockedToken = 0x02C0A1F0, kDeleteToken = 0x009EADE4, kDeleteTable = 0x10000065,
+                                   kProtectedToken = 0x0F7BA1C5, kDeleteQuestionToken = 0x074B529D,
+                                   kProtectedQuestionToken = 0x08696BC5, kProtectedVariable = 0x392A8DE,
+                                   kNameVariable = 0x52615;
+    static constexpr PropertyID kCreationKindProperty = 0x10000C2F, kFadeProperty = 579, kFadeScaleProperty = 1599;
+    static constexpr PropertyID kDeleteAskText = 966, kDeleteText = 967, kTypedText = 186;
+
+    explicit CharacterSelectSection(CharacterScreen& screen);
+    ~CharacterSelectSection() override;
+
+    int HandleMessage(UIMessage& message) override;
+    void OnActivateStage() override;
+    void OnActivateNavigation() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnMenuClosed() override;
+    void OnModelCreated(WorldEntity* entity) override;
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+
+    // The rows of the front-end data's list, sorted, and the row of `select` (-1: none).
+    static std::vector<CharacterRow> BuildRows(CharacterScreenPorts& ports,
+                                               const std::vector<FrontEndCharacter>& characters, InstanceID select,
+                                               std::int32_t& selected);
+    // Playable rows first, then by name in UTF-16 code units.
+    static void SortRows(std::vector<CharacterRow>& rows);
+
+    void RefreshList();
+    void RefreshButtons();
+    void Select(std::int32_t row);
+    bool Play();
+    void OpenDeleteDialog();
+    // The character choice, when the account must make it; its answer sends the result list.
+    void OpenChoiceDialog();
+    void OnChoiceAnswer(const PropertyCollection& answer);
+    std::uint32_t GetChoiceDialog() const { return m_choiceDialog; }
+    void OnDeleteAnswer(const PropertyCollection& answer);
+    void ShowSelectedCharacter();
+    // The menu button: the rename window for the selected character.
+    void OpenRenameWindow();
+    CharacterRenameWindow* GetRenameWindow() const { return m_renameWindow.get(); }
+
+    InstanceID GetSelectedCharacter() const;
+    bool IsSelectedPlayable() const;
+    std::uint32_t GetSelectedLock() const;
+    const std::vector<CharacterRow>& GetRows() const { return m_rows; }
+    std::int32_t GetSelectedRow() const { return m_selected; }
+    std::int32_t GetPageCount() const { return m_pageCount; }
+    std::int32_t GetCurrentPage() const { return m_currentPage; }
+    std::int32_t GetRowsPerPage() const { return m_rowsPerPage; }
+    std::int32_t GetRestrictedCount() const { return m_restrictedCount; }
+    std::uint32_t GetDeleteDialog() const { return m_deleteDialog; }
+    InstanceID GetShownCharacter() const { return m_shownCharacter; }
+    bool IsAwaitingFirstModel() const { return m_awaitingFirstModel; }
+
+private:
+    void ShowRows();
+    void CloseDialog(std::uint32_t& request);
+
+    UIElement_ListBox* m_characterList = nullptr;
+    UIElement* m_playButton = nullptr;
+    UIElement* m_deleteButton = nullptr;
+    UIElement* m_createButton = nullptr;
+    UIElement* m_alternateCreateButton = nullptr;
+    InstanceID m_shownCharacter = kInvalidEntityInstanceID;
+    bool m_awaitingFirstModel = false;
+    CharacterModelHolder* m_modelHolder = nullptr;
+    std::uint32_t m_deleteDialog = 0, m_choiceDialog = 0;
+    std::int32_t m_rowsPerPage = 1;
+    std::int32_t m_pageCount = 1;
+    std::int32_t m_currentPage = 1;
+    InstanceID m_deleteTarget = kInvalidEntityInstanceID;
+    std::u16string m_deleteName;
+    std::int32_t m_restrictedCount = 0;
+    std::vector<CharacterRow> m_rows;
+    std::int32_t m_selected = -1;
+    CharacterRenamePorts m_renamePorts;
+    std::unique_ptr<CharacterRenameWindow> m_renameWindow;
+};

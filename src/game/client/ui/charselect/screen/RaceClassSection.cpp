@@ -1,0 +1,253 @@
+#include "game/client/ui/charselect/screen/RaceClassSection.h"
+
+#include <algorithm>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/entity/EntityCreationInfo.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/frontend/PregameOverlay.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+UIElement_ListBox* FindRaceClassList(UIElement* root, UIElementID id)
+{
+    UIElement* element = FindChildElement(root, id);
+    return element != nullptr ? static_cast<UIElement_ListBox*>(element->IsA(UIElement_ListBox::kClassNumber))
+                              : nullptr;
+}
+
+StringInfo RaceTableToken(std::uint32_t token)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, CharacterScreen::kTable);
+    return text;
+}
+
+} // namespace
+
+RaceClassSection::RaceClassSection(CharacterScreen& screen) : CharacterScreenSection(screen, kLayoutKey, kRoot)
+{
+    m_raceList = FindRaceClassList(m_rootElement, kRaceList);
+    m_classList = FindRaceClassList(m_rootElement, kClassList);
+    m_modelHolder = new CharacterModelHolder(*this);
+}
+
+RaceClassSection::~RaceClassSection()
+{
+    m_modelHolder->Cancel();
+    m_modelHolder->Release();
+}
+
+void RaceClassSection::OnActivateStage()
+{
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    DID stage = InvalidDID;
+    std::uint32_t nearMarker = 0, farMarker = 0;
+    if (!m_screen.Ports().GetCreationStage(record.race, record.variant, stage, nearMarker, farMarker)) return;
+    m_screen.SetStage(stage, nearMarker);
+    m_screen.SetFarMarker(farMarker);
+}
+
+void RaceClassSection::OnActivateNavigation()
+{
+    SetChildElementVisible(m_screen.GetRootElement(), CharacterScreen::kBackButton, false);
+    SetChildElementVisible(m_screen.GetRootElement(), CharacterScreen::kLeaveButton, true);
+}
+
+void RaceClassSection::OnActivate()
+{
+    m_firstSelection = true;
+    FillClassList();
+    FillRaceList();
+    RefreshClassAvailability();
+    SetChildElementDisabled(m_screen.GetRootElement(), CharacterScreen::kNextButton, true);
+}
+
+void RaceClassSection::OnDeactivate()
+{
+    m_modelHolder->Cancel();
+}
+
+void RaceClassSection::OnMenuClosed()
+{
+    RebuildModel();
+}
+
+void RaceClassSection::OnNext()
+{
+    m_screen.Advance();
+    m_screen.StartCameraTransition(1.0f);
+    SetChildElementVisible(m_screen.GetRootElement(), kFocusMarker, false);
+}
+
+void RaceClassSection::FillRaceList()
+{
+    m_races.clear();
+    m_selectedRace = -1;
+    if (m_raceList != nullptr) m_raceList->ClearItems();
+    std::vector<std::uint32_t> races;
+    if (!m_screen.Ports().GetRaces(races)) return;
+    for (std::uint32_t race : races) {
+        RaceEntry entry;
+        entry.race = race;
+        // A race whose variants cannot be read ends the list where it is.
+        if (!m_screen.Ports().GetVariants(race, entry.variants)) break;
+        m_races.push_back(std::move(entry));
+        if (m_raceList != nullptr) m_raceList->CreateItemFromTemplateAt(0, nullptr);
+    }
+    if (m_races.empty()) return;
+    const std::uint32_t wanted = m_screen.GetCreationRecord().race;
+    const auto found = std::find_if(m_races.begin(), m_races.end(), [wanted](const RaceEntry& r) {
+        return r.race == wanted;
+    });
+    SelectRace(found != m_races.end() ? static_cast<std::int32_t>(found - m_races.begin()) : 0);
+}
+
+void RaceClassSection::FillClassList()
+{
+    m_classes.clear();
+    m_selectedClass = -1;
+    if (m_classList != nullptr) m_classList->ClearItems();
+    for (std::uint32_t value : m_screen.Ports().GetClasses()) {
+        ClassEntry entry;
+        entry.classValue = value;
+        m_classes.push_back(entry);
+        if (m_classList != nullptr) m_classList->CreateItemFromTemplateAt(0, nullptr);
+    }
+}
+
+void RaceClassSection::RefreshClassAvailability()
+{
+    CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    std::vector<std::uint32_t> allowed;
+    m_screen.Ports().GetAllowedClasses(record.race, allowed);
+    std::int32_t select = -1, firstAllowed = -1;
+    for (std::size_t i = 0; i < m_classes.size(); ++i) {
+        ClassEntry& entry = m_classes[i];
+        entry.allowed = std::find(allowed.begin(), allowed.end(), entry.classValue) != allowed.end();
+        if (!entry.allowed) continue;
+        if (firstAllowed < 0) firstAllowed = static_cast<std::int32_t>(i);
+        if (entry.classValue == record.classValue) select = static_cast<std::int32_t>(i);
+    }
+    if (select < 0) select = firstAllowed;
+    if (select >= 0) SelectClass(select);
+}
+
+void RaceClassSection::SelectRace(std::int32_t row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_races.size()) return;
+    m_selectedRace = row;
+    const RaceEntry& race = m_races[static_cast<std::size_t>(row)];
+    SetChildElementVisible(m_rootElement, kVariantGroup, race.HasVariants());
+    CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    const bool sameRace = record.race == race.race;
+    const bool hasVariant =
+        std::find(race.variants.begin(), race.variants.end(), record.variant) != race.variants.end();
+    std::uint32_t variant = kSingleVariant;
+    if (race.HasVariants()) variant = hasVariant ? record.variant : race.variants.front();
+    if (m_firstSelection) {
+        m_firstSelection = false;
+        record.race = race.race;
+        record.variant = variant;
+        RebuildModel();
+        return;
+    }
+    if (!sameRace || variant != record.variant) record.appearance.Clear();
+    record.race = race.race;
+    record.variant = variant;
+    m_screen.GetOverlay().CloseMenu();
+}
+
+void RaceClassSection::SelectVariant(std::uint32_t variant)
+{
+    CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    if (variant == record.variant) return;
+    record.appearance.Clear();
+    record.variant = variant;
+    m_screen.GetOverlay().CloseMenu();
+}
+
+bool RaceClassSection::SelectClass(std::int32_t row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_classes.size()) return false;
+    CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    const ClassEntry& entry = m_classes[static_cast<std::size_t>(row)];
+    if (!entry.allowed) {
+        const auto back = std::find_if(m_classes.begin(), m_classes.end(), [&record](const ClassEntry& c) {
+            return c.classValue == record.classValue;
+        });
+        m_selectedClass = back != m_classes.end() ? static_cast<std::int32_t>(back - m_classes.begin()) : -1;
+        if (m_classList != nullptr && m_selectedClass >= 0) m_classList->SelectIndex(m_selectedClass, false);
+        return false;
+    }
+    m_selectedClass = row;
+    record.classValue = entry.classValue;
+    StringInfo name, description;
+    if (m_screen.Ports().GetClassInfo(entry.classValue, name, description)) {
+        SetChildText(m_rootElement, kClassNameText, name);
+        SetChildText(m_rootElement, kClassDescriptionText, description);
+    }
+    if (m_screen.IsOnStage(m_screen.GetFocusEntity()))
+        Validate();
+    else
+        m_classPending = true;
+    return true;
+}
+
+bool RaceClassSection::Validate()
+{
+    const bool allowed = m_screen.Ports().MayCreate(m_screen.GetCreationRecord());
+    m_screen.SetNextButtonVisible(true);
+    SetChildElementDisabled(m_screen.GetRootElement(), CharacterScreen::kNextButton, !allowed);
+    m_screen.SetNextButtonText(RaceTableToken(allowed ? kAllowedToken : kRefusedToken));
+    return allowed;
+}
+
+void RaceClassSection::RebuildModel()
+{
+    if (m_screen.GetFocusEntity() != kInvalidEntityInstanceID) m_screen.RemoveStageEntity(m_screen.GetFocusEntity());
+    SetChildElementDisabled(m_screen.GetRootElement(), CharacterScreen::kNextButton, true);
+    OnActivateStage();
+    RefreshClassAvailability();
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    const DID description = m_screen.Ports().GetModelDescription(record.race, record.variant);
+    if (description == InvalidDID) return;
+    auto* info = new EntityCreationInfo();
+    info->dataID = description;
+    info->initialProperties.SetEnum(0x10000C2F, 1);
+    info->initialProperties.SetEnum(CharacterScreen::kHighlightProperty, CharacterScreen::kHighlightOff);
+    info->initialProperties.SetEnum(0x10001089, record.classValue);
+    m_classPending = false;
+    m_modelHolder->Cancel();
+    m_modelHolder->Request(info);
+    info->Release();
+}
+
+void RaceClassSection::OnModelCreated(WorldEntity* entity)
+{
+    if (entity == nullptr) return;
+    m_screen.AddStageEntity(entity->instanceID, kStageMarker);
+    m_screen.SetFocusEntity(entity->instanceID);
+    m_classPending = false;
+    Validate();
+}
+
+int RaceClassSection::HandleMessage(UIMessage& message)
+{
+    if (!IsActive()) return 0;
+    if (message.type == kSelectionChanged && message.targetId == kRaceList && m_raceList != nullptr)
+        SelectRace(m_raceList->GetCurrentIndex());
+    if (message.type == kSelectionChanged && message.targetId == kClassList && m_classList != nullptr)
+        SelectClass(m_classList->GetCurrentIndex());
+    if (message.type == kActivated &&
+        (message.targetId == kFirstVariantOption || message.targetId == kSecondVariantOption) &&
+        message.target != nullptr) {
+        std::uint32_t variant = 0;
+        if (message.target->GetEnumProperty(kVariantProperty, variant)) SelectVariant(variant);
+    }
+    return CharacterScreenSection::HandleMessage(message);
+}

@@ -1,0 +1,77 @@
+// The first creation page: the player picks a race, one of its variants and a class, and sees
+// the character standing on the stage. The races, variants and classes come from the creation
+// scripts; the choice is kept in the screen's creation record, which the naming page sends. A
+// class the race does not allow cannot stay selected; changing race or variant drops the
+// appearance choices.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
+
+class UIElement_ListBox;
+
+struct RaceEntry {
+    std::uint32_t race = 0;
+    std::vector<std::uint32_t> variants;
+    bool HasVariants() const { return variants.size() > 1; }
+};
+
+struct ClassEntry {
+    std::uint32_t classValue = 0;
+    bool allowed = false;
+};
+
+class RaceClassSection final : public CharacterScreenSection, public CharacterModelOwner {
+public:
+    static constexpr std::uint32_t kLayoutKey = 0x100000CD;
+    static constexpr UIElementID kRoot = 0x100023A2, kRaceList = 0x100023B4, kClassList = 0x100023C4,
+                                 kVariantGroup = 0x100023D0, kFirstVariantOption = 0x100023D1,
+                                 kSecondVariantOption = 0x100023D2, kClassNameText = 0x100023BB,
+                                 kClassDescriptionText = 0x100023BC, kFocusMarker = 0x10000D3C;
+    static constexpr PropertyID kVariantProperty = 0x100013C0, kDisabled = 1311;
+    static constexpr std::uint32_t kSelectionChanged = 60, kSingleVariant = 4096, kStageMarker = 0x10000042;
+    static constexpr std::uint32_t kAllowedToken = 0x058DC6A4, kRefusedToken = 0x0A8BB804;
+
+    explicit RaceClassSection(CharacterScreen& screen);
+    ~RaceClassSection() override;
+
+    int HandleMessage(UIMessage& message) override;
+    void OnActivateStage() override;
+    void OnActivateNavigation() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnMenuClosed() override;
+    void OnNext() override;
+    void OnModelCreated(WorldEntity* entity) override;
+
+    void FillRaceList();
+    void FillClassList();
+    void RefreshClassAvailability();
+    // Picks a race by its row; the variant stays when the race has it, else its first.
+    void SelectRace(std::int32_t row);
+    void SelectVariant(std::uint32_t variant);
+    // A class the race does not allow puts the selection back on the record's class.
+    bool SelectClass(std::int32_t row);
+    bool Validate();
+    void RebuildModel();
+
+    const std::vector<RaceEntry>& GetRaces() const { return m_races; }
+    const std::vector<ClassEntry>& GetClasses() const { return m_classes; }
+    std::int32_t GetSelectedRace() const { return m_selectedRace; }
+    std::int32_t GetSelectedClass() const { return m_selectedClass; }
+    bool IsClassPending() const { return m_classPending; }
+
+private:
+    UIElement_ListBox* m_raceList = nullptr;
+    UIElement_ListBox* m_classList = nullptr;
+    CharacterModelHolder* m_modelHolder = nullptr;
+    std::vector<RaceEntry> m_races;
+    std::vector<ClassEntry> m_classes;
+    std::int32_t m_selectedRace = -1;
+    std::int32_t m_selectedClass = -1;
+    bool m_firstSelection = false;
+    bool m_classPending = false;
+};

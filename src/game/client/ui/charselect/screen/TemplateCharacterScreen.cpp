@@ -1,0 +1,198 @@
+#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/log/LogSystem.h"
+#include "core/string/NameHash.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/records/ClientRequestMessage.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+std::u16string TemplateName(const StringInfo& text)
+{
+    RefWString out;
+    if (!text.Resolve(true, false) || !text.GetText(out, false)) return std::u16string();
+    return std::u16string(out.CStr(), out.Length());
+}
+
+void SortByName(std::vector<CharacterScreenPorts::TemplateEntry>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CharacterScreenPorts::TemplateEntry& a, const CharacterScreenPorts::TemplateEntry& b) {
+                         return TemplateName(a.name) < TemplateName(b.name);
+                     });
+}
+
+} // namespace
+
+UIMainFramework* TemplateCharacterScreen::Create()
+{
+    return new (std::nothrow) TemplateCharacterScreen(GetCharacterScreenPorts());
+}
+
+TemplateCharacterScreen::TemplateCharacterScreen(CharacterScreenPorts& ports) : FrontEndScreen(kScreen), m_ports(ports)
+{
+    m_root = m_ports.CreateLayout(*this, nullptr, kLayoutKey, kRoot);
+    SetChildElementVisible(m_root, kCountdownRow, false);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    AddUpdateRequest(kInputKind);
+    SendOpenRequest();
+}
+
+TemplateCharacterScreen::~TemplateCharacterScreen()
+{
+    RemoveUpdateRequest(kInputKind);
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
+    m_ports.ReleaseLayout(*this, m_root);
+}
+
+bool TemplateCharacterScreen::SendOpenRequest()
+{
+    if (!m_listening) ECM_Session::Subscribe(ECM_Session::kId_00000008, this);
+    m_listening = true;
+    auto* message = new (std::nothrow) ClientRequestMessage();
+    if (message == nullptr) return false;
+    message->SetCustomised(true);
+    message->SetBool(kOpenProperty, true);
+    const bool sent = m_ports.SendRequestMessage(message);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Template character screen: open request %s\n",
+                     sent ? "sent" : "not sent");
+    return sent;
+}
+
+void TemplateCharacterScreen::RecvNotice_LoginFinished()
+{
+    BuildPages();
+}
+
+void TemplateCharacterScreen::BuildPages()
+{
+    if (m_pagesBuilt) return;
+    m_pagesBuilt = true;
+    m_first = m_ports.GetTemplates(kFirstKind);
+    m_second = m_ports.GetTemplates(kSecondKind);
+    SortByName(m_first);
+    SortByName(m_second);
+    m_chooseEnabled = false;
+    SetChildElementDisabled(m_root, kChooseButton, true);
+}
+
+void TemplateCharacterScreen::SelectTemplate(std::uint32_t kind, std::int32_t row)
+{
+    const auto& list = GetList(kind);
+    if (row < 0 || static_cast<std::size_t>(row) >= list.size()) return;
+    (kind == kFirstKind ? m_firstSelected : m_secondSelected) = row;
+    (kind == kFirstKind ? m_secondSelected : m_firstSelected) = -1;
+    m_chooseEnabled = true;
+    SetChildElementDisabled(m_root, kChooseButton, false);
+}
+
+bool TemplateCharacterScreen::Choose()
+{
+    DID chosen = InvalidDID;
+    if (m_firstSelected >= 0)
+        chosen = m_first[static_cast<std::size_t>(m_firstSelected)].id;
+    else if (m_secondSelected >= 0)
+        chosen = m_second[static_cast<std::size_t>(m_secondSelected)].id;
+    return chosen != InvalidDID && RequestTemplateCharacter(chosen);
+}
+
+bool TemplateCharacterScreen::RequestTemplateCharacter(DID templateId)
+{
+    PropertyCollection filled;
+    if (!m_ports.PrepareTemplateCharacter(templateId, filled) || filled.Count() == 0) return false;
+    if (PropertyCollection* frontEnd = GetFrontEndData().GetProperties()) frontEnd->CopyValuesFrom(filled, true);
+    LeaveScreen();
+    m_requestPending = true;
+    return true;
+}
+
+void TemplateCharacterScreen::LeaveScreen()
+{
+    if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
+    m_listening = false;
+}
+
+void TemplateCharacterScreen::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
+{
+    if (kind != kInputKind || !m_requestPending) return;
+    m_requestPending = false;
+    RequestScreen(kRequestScreen);
+}
+
+std::uint32_t TemplateCharacterScreen::ResultToken(std::uint32_t result, std::uint32_t reason)
+{
+    struct Row {
+        std::uint32_t result, reason;
+        const char* name;
+    };
+    static constexpr std::uint32_t kAny = 0xFFFFFFFF;
+    static constexpr Row kRows[] = {
+        {0x8CDB0017, kAny, "ID_Character_Err_NameInUse"},
+        {0x8CDB0018, 16, "ID_Character_Err_NameNEqualCharactersInARow"},
+        {0x8CDB0018, 25, "ID_Character_Err_NameBanned"},
+        {0x8CDB0018, 43, "ID_Character_Err_NameOutOfGenre"},
+        {0x8CDB0018, 50, "ID_Character_Err_NameReservedSpecial"},
+        {0x8CDB0018, 51, "ID_Character_Err_NameVulgar"},
+        {0x8CDB0018, 59, "ID_Character_Err_NameGibberish"},
+        {0x8CDB0018, 65, "ID_Character_Err_NameReserved"},
+        {0x8CDB001B, kAny, "ID_Character_Err_NoMoreSlots"},
+    };
+    for (const Row& row : kRows)
+        if (row.result == result && (row.reason == kAny || row.reason == reason)) return NameHash(row.name);
+    return 0;
+}
+
+void TemplateCharacterScreen::RecvNotice_00000008(std::uint32_t result, CharacterDesc* character, std::uint32_t reason)
+{
+    OnCharGenResult(result, character, reason);
+}
+
+void TemplateCharacterScreen::OnCharGenResult(std::uint32_t result, const CharacterDesc* character,
+                                              std::uint32_t reason)
+{
+    if (result == 0) {
+        if (character == nullptr) return;
+        FrontEndCharacter entry;
+        entry.id = character->id;
+        entry.name.assign(character->name.CStr(), character->name.Length());
+        GetFrontEndData().AddCharacter(entry);
+        m_ports.SendPlayCharacter(character->id);
+        return;
+    }
+    m_errorText = StringInfo();
+    if (const std::uint32_t token = ResultToken(result, reason); token != 0) {
+        m_errorText.SetTokenAndTable(token, kTable);
+        m_errorText.SetUIntVariable(NameHash("response"), result);
+        m_errorText.SetStringVariable(NameHash("weenieError"), RefWString());
+    }
+    // The text goes with the request, so the character screen shows it in its message list.
+    if (m_errorText.GetToken() != 0)
+        RequestScreen(kCharacterScreen, m_errorText);
+    else
+        RequestScreen(kCharacterScreen);
+}
+
+int TemplateCharacterScreen::HandleMessage(UIMessage& message)
+{
+    if (message.type == kActivated) {
+        DataID chosen;
+        if (message.targetId == kLeaveButton) {
+            LeaveScreen();
+            RequestScreen(kCharacterScreen);
+        } else if (message.targetId == kChooseButton) {
+            Choose();
+        } else if (message.target != nullptr && message.target->GetDataIDProperty(kTemplateProperty, chosen) &&
+                   chosen.did != InvalidDID) {
+            RequestTemplateCharacter(chosen.did);
+        }
+    }
+    return FrontEndScreen::HandleMessage(message);
+}

@@ -1,0 +1,72 @@
+// The template screen (0x10000015): the player picks a character template from lists the game
+// scripts give, and the pick becomes a character request. The screen asks the server to open it
+// with a request message (0xDC); once the local player exists its choice page lists the
+// templates of kinds 1 and 3, sorted by name, and its choose button stays off until a row is
+// picked. A pick leaves the screen for the character request screen (0x10000012); the server's
+// answer to a creation either plays the new character or sends the player back to the character
+// screen (0x10000005).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "game/client/ui/frontend/FrontEndScreen.h"
+
+class CharacterDesc;
+
+class TemplateCharacterScreen final : public FrontEndScreen, public ECM_Session {
+public:
+    static constexpr std::uint32_t kScreen = 0x10000015, kLayoutKey = 0x100000E0;
+    static constexpr UIElementID kRoot = 0x1000304C, kCountdownRow = 0x10003052, kLeaveButton = 0x1000304D,
+                                 kChooseButton = 0x10003253;
+    static constexpr PropertyID kTemplateProperty = 0x100049DD, kOpenProperty = 2708, kNameProperty = 852;
+    static constexpr std::uint32_t kRequestScreen = 0x10000012, kCharacterScreen = 0x10000005;
+    static constexpr std::uint32_t kFirstKind = 1, kSecondKind = 3, kActivated = 53, kInputKind = 6;
+    static constexpr std::uint32_t kTable = 0x1000002D;
+
+    explicit TemplateCharacterScreen(CharacterScreenPorts& ports);
+    ~TemplateCharacterScreen() override;
+
+    static UIMainFramework* Create();
+
+    int HandleMessage(UIMessage& message) override;
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t) override;
+    void RecvNotice_00000008(std::uint32_t result, CharacterDesc* character, std::uint32_t reason) override;
+    void RecvNotice_LoginFinished() override;
+
+    bool SendOpenRequest();
+    // The choice page, once the local player exists.
+    void BuildPages();
+    // A row of list kind 1 or 3 picked: the other list's selection goes, the choose button is on.
+    void SelectTemplate(std::uint32_t kind, std::int32_t row);
+    // The picked row's template (the first list's before the second's); nothing without one.
+    bool Choose();
+    bool RequestTemplateCharacter(DID templateId);
+    void OnCharGenResult(std::uint32_t result, const CharacterDesc* character, std::uint32_t reason);
+    void LeaveScreen();
+
+    // The message of a failed creation: its token (0: none).
+    static std::uint32_t ResultToken(std::uint32_t result, std::uint32_t reason);
+
+    const std::vector<CharacterScreenPorts::TemplateEntry>& GetList(std::uint32_t kind) const
+    {
+        return kind == kFirstKind ? m_first : m_second;
+    }
+    bool IsChooseEnabled() const { return m_chooseEnabled; }
+    bool IsRequestPending() const { return m_requestPending; }
+    const StringInfo& GetErrorText() const { return m_errorText; }
+
+private:
+    CharacterScreenPorts& m_ports;
+    UIElement* m_root = nullptr;
+    std::vector<CharacterScreenPorts::TemplateEntry> m_first, m_second;
+    std::int32_t m_firstSelected = -1, m_secondSelected = -1;
+    bool m_pagesBuilt = false;
+    bool m_chooseEnabled = false;
+    bool m_requestPending = false;
+    bool m_listening = false;
+    StringInfo m_errorText;
+};

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CharacterScreenTestKit.h"
+#include "core/string/NameHash.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/charselect/screen/CharacterModelHolder.h"
+#include "game/client/ui/charselect/screen/CharacterNamingRules.h"
+#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
+#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/ui/charselect/screen/RaceClassSection.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace charscreentest {
+namespace {
+
+} // namespace
+
+class CharacterPages : public ::testing::Test {
+protected:
+    CharacterSelectSection& Selection() { return *static_cast<CharacterSelectSection*>(screen->GetSection(0)); }
+    RaceClassSection& RaceClass() { return *static_cast<RaceClassSection*>(screen->GetSection(1)); }
+    CharacterNamingSection& Naming() { return *static_cast<CharacterNamingSection*>(screen->GetSection(2)); }
+
+    ScreenKit kit;
+    std::unique_ptr<CharacterScreen> screen;
+};
+
+// ---- Selection --------------------------------------------------------------------------------
+
+TEST_F(CharacterPages, theListShouldPutPlayableCharactersFirstThenSortByName)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Zed"), Character(0x5000000000000002, u"Bob"),
+                               Character(0x5000000000000003, u"Ann"), Character(0x5000000000000004, u"Cy")};
+    // Skipped: a deleted entry and one without its variant.
+    FrontEndCharacter gone = Character(0x5000000000000005, u"Gone");
+    gone.deleted = true;
+    FrontEndCharacter half = Character(0x5000000000000006, u"Half");
+    half.selectors[1] = 0;
+    kit.frontEnd.characters.push_back(gone);
+    kit.frontEnd.characters.push_back(half);
+    kit.frontEnd.characters[3].hasPosition = true;
+    kit.ports.unavailable = {0x5000000000000004};
+    kit.ports.locks[0x5000000000000003] = CharacterSelectSection::kSpecialLock;
+    std::int32_t selected = -1;
+    const std::vector<CharacterRow> rows = CharacterSelectSection::BuildRows(
+        kit.ports, kit.frontEnd.characters, 0x5000000000000002, selected);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].name, u"Bob");
+    EXPECT_EQ(rows[1].name, u"Zed");
+    // The locked and the unplayable rows follow, by name, each with its tooltip.
+    EXPECT_EQ(rows[2].name, u"Ann");
+    EXPECT_EQ(rows[2].tooltip.GetToken(), CharacterSelectSection::kSpecialLockTooltip);
+    EXPECT_EQ(rows[2].location.GetToken(), CharacterSelectSection::kUnavailableLocationToken);
+    EXPECT_EQ(rows[3].name, u"Cy");
+    EXPECT_FALSE(rows[3].playable);
+    EXPECT_EQ(rows[3].tooltip.GetToken(), CharacterSelectSection::kUnavailableTooltipToken);
+    EXPECT_EQ(selected, 0);
+    // Race "Human" and class "Mage" differ; the race text "Mage" matches the class in any case.
+    EXPECT_EQ(rows[0].detail.GetToken(), CharacterSelectSection::kRaceClassToken);
+    kit.frontEnd.characters[0].selectors[0] = 2;
+    const std::vector<CharacterRow> same =
+        CharacterSelectSection::BuildRows(kit.ports, {kit.frontEnd.characters[0]}, kInvalidEntityInstanceID, selected);
+    EXPECT_EQ(same[0].detail.GetToken(), CharacterSelectSection::kSameRaceClassToken);
+    EXPECT_EQ(selected, -1);
+}
+
+TEST_F(CharacterPages, anEmptyListShouldShowOnePageSelectNothingAndDisablePlayAndDelete)
+{
+    screen = kit.Open();
+    screen->SelectSection(0);
+    EXPECT_EQ(Selection().GetPageCount(), 1);
+    EXPECT_EQ(Selection().GetSelectedRow(), -1);
+    UIElement* root = Selection().GetRootElement();
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kDeleteButton));
+    EXPECT_FALSE(Selection().Play());
+}
+
+TEST_F(CharacterPages, playingShouldSetThePendingCharacterAndAskForTheGameScreen)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 0);
+    EXPECT_EQ(Selection().GetSelectedRow(), 0);
+    EXPECT_FALSE(IsChildElementDisabled(Selection().GetRootElement(), CharacterSelectSection::kPlayButton));
+    UIMessage play;
+    play.type = CharacterScreen::kActivated;
+    play.targetId = CharacterSelectSection::kPlayButton;
+    screen->HandleMessage(play);
+    EXPECT_EQ(kit.frontEnd.GetPendingWorldInstance(), 0x5000000000000001u);
+    EXPECT_EQ(kit.frontEnd.screens, std::vector<std::uint32_t>{CharacterScreen::kGameScreen});
+}
+
+TEST_F(CharacterPages, deletingShouldSendTheRequestOnlyWhenTheTypedNameMatchesInAnyCase)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    const char16_t* typed[] = {u"Teste", u"Tester2", u"", u"tESTER"};
+    for (const char16_t* text : typed) {
+        Selection().OpenDeleteDialog();
+        EXPECT_NE(Selection().GetDeleteDialog(), 0u);
+        PropertyCollection answer;
+        StringInfo name;
+        name.SetLiteral(RefWString(text), false);
+        answer.SetStringInfo(CharacterSelectSection::kTypedText, name);
+        Selection().OnDeleteAnswer(answer);
+    }
+    EXPECT_EQ(kit.ports.deleted, std::vector<InstanceID>{0x5000000000000001});
+    // The question names the character.
+    ASSERT_FALSE(kit.ports.dialogs.empty());
+    StringInfo question;
+    ASSERT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterSelectSection::kDeleteText, question));
+    EXPECT_EQ(question.GetToken(), CharacterSelectSection::kDeleteQuestionToken);
+}
+
+// ---- Model holder -------------------------------------------------------------------------------
+
+namespace {
+
+class RecordingOwner final : public CharacterModelOwner {
+public:
+    void OnModelCreated(WorldEntity* entity) override { delivered.push_back(entity); }
+    std::vector<WorldEntity*> delivered;
+};
+
+class ScriptedModels final : public CharacterModelService {
+public:
+    ScriptedModels() { SetCharacterModelService(this); }
+    ~ScriptedModels() override { SetCharacterModelService(nullptr); }
+    std::uint32_t Request(EntityCreationInfo*, EntityCreationCallback* callback) override
+    {
+        if (deliverAtOnce != nullptr) callback->OnEntityCreated(deliverAtOnce, 7, S_OK);
+        return 7;
+    }
+    void Cancel(std::uint32_t handle) override { cancelled.push_back(handle); }
+    WorldEntity* deliverAtOnce = nullptr;
+    std::vector<std::uint32_t> cancelled;
+};
+
+} // namespace
+
+TEST(CharacterModelHolderTest, aRequestShouldBeKeptUntilDeliveredOrCancelled)
+{
+    ScriptedModels models;
+    RecordingOwner owner;
+    auto* holder = new CharacterModelHolder(owner);
+    // Cancel without a request only clears the flag.
+    holder->Cancel();
+    EXPECT_TRUE(models.cancelled.empty());
+    holder->Request(nullptr);
+    EXPECT_EQ(holder->GetRequestHandle(), 7u);
+    holder->Cancel();
+    EXPECT_EQ(models.cancelled, std::vector<std::uint32_t>{7});
+    // A delivery after the cancel is not passed on.
+    WorldEntity* entity = reinterpret_cast<WorldEntity*>(&owner);
+    holder->OnEntityCreated(entity, 7, S_OK);
+    EXPECT_TRUE(owner.delivered.empty());
+    // A delivery during the request leaves no handle behind.
+    models.deliverAtOnce = entity;
+    holder->Request(nullptr);
+    EXPECT_EQ(holder->GetRequestHandle(), 0u);
+    EXPECT_EQ(owner.delivered, std::vector<WorldEntity*>{entity});
+    // A failed request tells the owner with no entity.
+    models.deliverAtOnce = nullptr;
+    holder->Request(nullptr);
+    holder->OnEntityCreated(nullptr, 7, E_FAIL);
+    EXPECT_EQ(owner.delivered.back(), nullptr);
+    EXPECT_FALSE(holder->IsActive());
+    void* asked = nullptr;
+    EXPECT_EQ(holder->QueryInterface(CharacterModelHolder::OtherInterfaceId, &asked), S_OK);
+    EXPECT_EQ(holder->Release(), 1u);
+    EXPECT_EQ(holder->QueryInterface(MakeGuid(1, 2, 3, 4, 5), &asked), E_NOINTERFACE);
+    holder->Release();
+}
+
+// ---- Naming -------------------------------------------------------------------------------------
+
+TEST(CharacterNamingResults, eachResultShouldGiveItsTokenAndAnUnknownDetailAGenericOne)
+{
+    struct Case {
+        std::uint32_t code, detail;
+        const char* token;
+    };
+    const Case cases[] = {
+        {0x8CDB0012, 5, "ID_Character_Err_Corrupt"},
+        {0x8CDB0017, 0, "ID_Character_Err_NameInUse"},
+        {0x8CDB001E, 0x10000399, "ID_Character_Err_NameInUse"},
+        {0x8CDB001D, 0, "ID_Character_Err_Corrupt"},
+        {0x8CDB0018, 25, "ID_Character_Err_NameBanned"},
+        {0x8CDB0018, 99, "ID_Character_Err_Unknown"},
+        {0x8CDB001D, 77, "ID_Character_Err_Weenie_Generic_Error"},
+        {0x8CDB0014, 0, "ID_Character_Err_Unknown"},
+        {0x12345678, 0, "ID_Character_Err_Unknown"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(charnaming::CreationResultToken(c.code, c.detail), NameHash(c.token)) << std::hex << c.code;
+    EXPECT_EQ(charnaming::CreationResultToken(0x8CDB001E, 0x1000044E), 0x04D8FC33u);
+    EXPECT_EQ(charnaming::CreationResultToken(0, 0), 0u);
+}
+
+TEST(CharacterNamingFormat, aTypedNameShouldGetItsCapitalWithTheCaretKept)
+{
+    std::u16string text = u"tester";
+    std::size_t caret = 3;
+    EXPECT_TRUE(charnaming::FormatTypedName(text, caret, 0));
+    EXPECT_EQ(text, u"Tester");
+    EXPECT_EQ(caret, 3u);
+    EXPECT_FALSE(charnaming::FormatTypedName(text, caret, 0));
+    // Cut to the limit, the caret moves back with the end.
+    text = u"Abcdefgh";
+    caret = 8;
+    EXPECT_TRUE(charnaming::FormatTypedName(text, caret, 5));
+    EXPECT_EQ(text, u"Abcde");
+    EXPECT_EQ(caret, 5u);
+}
+
+TEST_F(CharacterPages, anEmptyNameShouldShowAnErrorAndSendNothing)
+{
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    screen->SelectSection(2);
+    Naming().Create();
+    EXPECT_TRUE(kit.ports.creations.empty());
+    ASSERT_EQ(kit.ports.dialogs.size(), 1u);
+    StringInfo error;
+    ASSERT_TRUE(kit.ports.dialogs[0].GetStringInfo(CharacterScreen::kErrorText, error));
+    EXPECT_EQ(error.GetToken(), NameHash("ID_Character_Err_NoName"));
+}
+
+TEST_F(CharacterPages, theServersAnswerShouldShowItsErrorOrBringTheNewCharacterToTheSelectionPage)
+{
+    kit.ports.presets = {1, 2};
+    screen = kit.Open();
+    screen->GetCreationRecord().classValue = 1;
+    screen->SelectSection(2);
+    EXPECT_EQ(Naming().GetPresets(), (std::vector<std::uint32_t>{1, 2}));
+    auto* box = static_cast<UIElement_Text*>(FindChildElement(Naming().GetRootElement(), CharacterNamingSection::kNameBox));
+    ASSERT_NE(box, nullptr);
+    box->SetLiteralText(RefWString(u"newbie"));
+    UIMessage typed;
+    typed.type = CharacterNamingSection::kTextChanged;
+    typed.targetId = CharacterNamingSection::kNameBox;
+    screen->HandleMessage(typed);
+    EXPECT_EQ(std::u16string(box->GetText().CStr()), u"Newbie");
+    Naming().Create();
+    EXPECT_EQ(kit.ports.creations, std::vector<std::u16string>{u"Newbie"});
+    StringInfo busy;
+    ASSERT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterScreen::kMessageText, busy));
+    EXPECT_EQ(busy.GetToken(), NameHash("ID_Character_Creating"));
+    // A refusal replaces the busy message with its error; the page stays.
+    Naming().OnCreationResult(0x8CDB0017, nullptr, 0);
+    EXPECT_EQ(kit.ports.closed.back(), screen->GetMessageDialog() - 1);
+    StringInfo error;
+    ASSERT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterScreen::kErrorText, error));
+    EXPECT_EQ(error.GetToken(), NameHash("ID_Character_Err_NameInUse"));
+    EXPECT_EQ(screen->GetCurrentSection(), 2);
+    // Success: the character joins the list and the selection page comes back with it selected.
+    CharacterDesc made;
+    made.id = 0x5000000000000042;
+    made.name = RefWString(u"Newbie");
+    Naming().OnCreationResult(0, &made, 0);
+    EXPECT_EQ(screen->GetCurrentSection(), 0);
+    ASSERT_EQ(kit.frontEnd.characters.size(), 1u);
+    EXPECT_EQ(Selection().GetSelectedCharacter(), 0x5000000000000042u);
+}
+
+TEST_F(CharacterPages, aRequestThatCannotBeSentShouldNotLeaveTheBusyMessage)
+{
+    kit.ports.presets = {1};
+    kit.ports.creationSent = false;
+    screen = kit.Open();
+    screen->GetCreationRecord().classValue = 1;
+    screen->SelectSection(2);
+    auto* box = static_cast<UIElement_Text*>(FindChildElement(Naming().GetRootElement(), CharacterNamingSection::kNameBox));
+    box->SetLiteralText(RefWString(u"Newbie"));
+    Naming().Create();
+    StringInfo error;
+    EXPECT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterScreen::kErrorText, error));
+}
+
+// ---- Race and class -----------------------------------------------------------------------------
+
+TEST_F(CharacterPages, racesAndClassesShouldComeFromTheScriptsAndADisallowedClassNotStaySelected)
+{
+    kit.ports.races = {23, 24};
+    kit.ports.variants[23] = {4096};
+    kit.ports.variants[24] = {1, 2};
+    kit.ports.classes = {1, 2, 3};
+    kit.ports.allowed[23] = {2, 3};
+    kit.ports.allowed[24] = {1};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    ASSERT_EQ(RaceClass().GetRaces().size(), 2u);
+    EXPECT_FALSE(RaceClass().GetRaces()[0].HasVariants());
+    EXPECT_EQ(screen->GetCreationRecord().race, 23u);
+    EXPECT_EQ(screen->GetCreationRecord().variant, 4096u);
+    // The first allowed class is chosen; class 1 is not allowed for race 23.
+    EXPECT_EQ(screen->GetCreationRecord().classValue, 2u);
+    EXPECT_FALSE(RaceClass().SelectClass(0));
+    EXPECT_EQ(screen->GetCreationRecord().classValue, 2u);
+    EXPECT_EQ(RaceClass().GetSelectedClass(), 1);
+    // A new race drops the appearance choices and takes its first variant.
+    screen->GetCreationRecord().appearance.SetBool(CharacterScreen::kAnswer, true);
+    RaceClass().SelectRace(1);
+    EXPECT_EQ(screen->GetCreationRecord().race, 24u);
+    EXPECT_EQ(screen->GetCreationRecord().variant, 1u);
+    EXPECT_EQ(screen->GetCreationRecord().appearance.Count(), 0u);
+    UIElement* group = FindChildElement(RaceClass().GetRootElement(), RaceClassSection::kVariantGroup);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->IsVisible());
+}
+
+} // namespace charscreentest

@@ -1,0 +1,248 @@
+#include "CharacterScreenTestKit.h"
+
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
+#include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/records/ClientRequestMessage.h"
+#include "game/client/ui/charselect/screen/RaceClassSection.h"
+#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace charscreentest {
+
+bool FakeStage::GetMarkerFrame(std::uint32_t marker, Frame& out)
+{
+    const auto found = markers.find(marker);
+    if (found == markers.end()) return false;
+    out = found->second;
+    return true;
+}
+
+bool FakeStage::AddEntity(InstanceID id, const Frame& frame)
+{
+    Position position;
+    position.frame = frame;
+    entities[id] = position;
+    return true;
+}
+
+bool FakeStage::GetEntityPosition(InstanceID id, Position& out)
+{
+    const auto found = entities.find(id);
+    if (found == entities.end()) return false;
+    out = found->second;
+    return true;
+}
+
+bool FakeStage::SetEntityPosition(InstanceID id, const Position& position)
+{
+    if (!HasEntity(id)) return false;
+    entities[id] = position;
+    return true;
+}
+
+bool FakeStage::SetEntityEnum(InstanceID id, std::uint32_t property, std::uint32_t value)
+{
+    if (property == CharacterScreen::kHighlightProperty) highlights.emplace_back(id, value);
+    return HasEntity(id);
+}
+
+UIElement* ScreenPorts::CreateLayout(UIMessageHandlerBase&, UIElement* parent, std::uint32_t layoutKey,
+                                     UIElementID id)
+{
+    const auto found = layouts.find({layoutKey, id});
+    return found != layouts.end() ? found->second(parent) : nullptr;
+}
+
+std::uint32_t ScreenPorts::ShowDialog(UIMessageHandlerBase*, const PropertyCollection& properties)
+{
+    dialogs.push_back(properties);
+    return nextRequest++;
+}
+
+bool ScreenPorts::GetStageFor(std::uint32_t, std::uint32_t, DID& stageId, std::uint32_t& nearMarker,
+                              std::uint32_t& farMarker)
+{
+    if (!hasStage) return false;
+    stageId = 0x6C000010;
+    nearMarker = 1;
+    farMarker = 2;
+    return true;
+}
+
+bool ScreenPorts::GetRaceText(std::uint32_t first, std::uint32_t, StringInfo& out)
+{
+    out.SetLiteral(RefWString(first == 2 ? u"Mage" : u"Human"), false);
+    return true;
+}
+
+bool ScreenPorts::GetClassText(std::uint32_t, StringInfo& out)
+{
+    out.SetLiteral(RefWString(u"Mage"), false);
+    return true;
+}
+
+std::uint32_t ScreenPorts::GetLock(InstanceID character)
+{
+    const auto found = locks.find(character);
+    return found != locks.end() ? found->second : 0;
+}
+
+bool ScreenPorts::GetLocationName(const FrontEndCharacter& entry, StringInfo& out)
+{
+    for (InstanceID id : unavailable)
+        if (id == entry.id) return false;
+    out.SetLiteral(RefWString(u"Stonebridge"), false);
+    return true;
+}
+
+bool ScreenPorts::GetVariants(std::uint32_t race, std::vector<std::uint32_t>& out)
+{
+    const auto found = variants.find(race);
+    if (found == variants.end()) return false;
+    out = found->second;
+    return true;
+}
+
+bool ScreenPorts::GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description)
+{
+    name.SetLiteral(RefWString(classValue == 1 ? u"Warrior" : u"Mage"), false);
+    description.SetLiteral(RefWString(u"A class"), false);
+    return true;
+}
+
+bool ScreenPorts::GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out)
+{
+    out = allowed[race];
+    return true;
+}
+
+bool ScreenPorts::GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description)
+{
+    name.SetLiteral(RefWString(preset == 1 ? u"First" : u"Second"), false);
+    description.SetLiteral(RefWString(u"A preset"), false);
+    return true;
+}
+
+ScreenPorts::~ScreenPorts()
+{
+    for (ClientRequestMessage* message : requests) message->Release();
+}
+
+bool ScreenPorts::SendRequestMessage(ClientRequestMessage* message)
+{
+    requests.push_back(message);
+    return true;
+}
+
+bool ScreenPorts::PrepareTemplateCharacter(DID templateId, PropertyCollection& out)
+{
+    prepared.push_back(templateId);
+    out.SetBool(CharacterScreen::kModal, true);
+    return true;
+}
+
+FrontEndCharacter Character(InstanceID id, const char16_t* name)
+{
+    FrontEndCharacter entry;
+    entry.id = id;
+    entry.name = name;
+    entry.selectors[0] = 1;
+    entry.selectors[1] = 1;
+    entry.classValue = 1;
+    entry.level = 3;
+    return entry;
+}
+
+void DefineScreenProperties()
+{
+    MasterProperty* table = MasterProperty::Get();
+    using S = CharacterScreen;
+    const std::pair<PropertyID, PropertyType> definitions[] = {
+        {S::kDialogKind, PropertyType::Enum},
+        {S::kMessageText, PropertyType::StringInfo},
+        {S::kModal, PropertyType::Bool},
+        {S::kQuestionText, PropertyType::StringInfo},
+        {S::kErrorText, PropertyType::StringInfo},
+        {S::kAnswer, PropertyType::Bool},
+        {CharacterSelectSection::kDeleteAskText, PropertyType::Bool},
+        {CharacterSelectSection::kDeleteText, PropertyType::StringInfo},
+        {CharacterSelectSection::kTypedText, PropertyType::StringInfo},
+        {977, PropertyType::UInt32},
+        {S::kCameraEntryProperty, PropertyType::Enum},
+        {TemplateCharacterScreen::kOpenProperty, PropertyType::Bool},
+        {ClientRequestMessage::kKindProperty, PropertyType::Enum},
+    };
+    for (const auto& [id, type] : definitions) table->AddDefinition(proptest::MakeDefinition(id, type));
+}
+
+UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* parent)
+{
+    UIElement* root = world.Plain(CharacterScreen::kRoot, 0, 0, 800, 600, parent);
+    for (UIElementID id :
+         {CharacterScreen::kSceneView, CharacterScreen::kMessageList, CharacterScreen::kLeaveButton,
+          CharacterScreen::kNextButton, CharacterScreen::kBackButton, CharacterScreen::kLogoutButton,
+          CharacterScreen::kFocusMarker, CharacterScreen::kZoomInButton, CharacterScreen::kZoomOutButton,
+          CharacterScreen::kRotateLeftButton, CharacterScreen::kRotateRightButton,
+          CharacterScreenSection::kSectionContainer})
+        world.Plain(id, 0, 0, 20, 20, root);
+    return root;
+}
+
+ScreenKit::ScreenKit()
+{
+    DefineScreenProperties();
+    ports.layouts[{CharacterScreen::kLayoutKey, CharacterScreen::kRoot}] = [this](UIElement* parent) {
+        return BuildScreenRoot(world, parent);
+    };
+    ports.layouts[{CharacterSelectSection::kLayoutKey, CharacterSelectSection::kRoot}] = [this](UIElement* parent) {
+        UIElement* root = world.Plain(CharacterSelectSection::kRoot, 0, 0, 300, 400, parent);
+        for (UIElementID id : {CharacterSelectSection::kPlayButton, CharacterSelectSection::kDeleteButton,
+                               CharacterSelectSection::kCreateButton, CharacterSelectSection::kAlternateCreateButton})
+            world.Plain(id, 0, 0, 20, 20, root);
+        return root;
+    };
+    ports.layouts[{RaceClassSection::kLayoutKey, RaceClassSection::kRoot}] = [this](UIElement* parent) {
+        UIElement* root = world.Plain(RaceClassSection::kRoot, 0, 0, 300, 400, parent);
+        world.Plain(RaceClassSection::kVariantGroup, 0, 0, 20, 20, root);
+        return root;
+    };
+    ports.layouts[{CharacterNamingSection::kLayoutKey, CharacterNamingSection::kRoot}] = [this](UIElement* parent) {
+        UIElement* root = world.Plain(CharacterNamingSection::kRoot, 0, 0, 300, 400, parent);
+        world.Text(CharacterNamingSection::kNameBox, u"", root);
+        return root;
+    };
+    ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());
+    ports.stage.markers[2] = Frame(Vec3{0.0f, -1.0f, 1.5f}, Quaternion());
+    ports.stage.markers[CharacterSelectSection::kStageMarker] = Frame(Vec3{0.0f, 0.0f, 0.0f}, Quaternion());
+}
+
+ScreenKit::~ScreenKit()
+{
+    CharacterScreen::SetSectionMaker(nullptr);
+}
+
+std::unique_ptr<CharacterScreen> ScreenKit::Open()
+{
+    auto made = std::make_unique<CharacterScreen>(ports);
+    screen = made.get();
+    return made;
+}
+
+UIElement* ScreenKit::Find(UIElementID id) const
+{
+    return screen != nullptr ? FindChildElement(screen->GetRootElement(), id) : nullptr;
+}
+
+bool ScreenKit::Disabled(UIElementID id) const
+{
+    return IsElementDisabled(Find(id));
+}
+
+HookSection::HookSection(CharacterScreen& screen, UIElementID root, std::vector<std::string>& log, bool skip)
+    : CharacterScreenSection(screen, 0x70000000u + root, root), m_log(log), m_name(std::to_string(root)), m_skip(skip)
+{
+}
+
+} // namespace charscreentest

@@ -1,0 +1,210 @@
+// The character screen's test world: an element world with the game UI's properties and the
+// dialog and stage properties the screen sets, ports that serve layouts built in that world and
+// record dialogs and requests, a stage with markers, entities and picks, and front-end data with
+// a character list. Everything installs itself while the kit lives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/charselect/screen/CharacterScreen.h"
+#include "game/client/ui/charselect/screen/CharacterScreenSection.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace charscreentest {
+
+class FakeStage final : public CharacterStageView {
+public:
+    void SetScene(DID scene) override { this->scene = scene; }
+    bool HasScene() override { return scene != InvalidDID && loaded; }
+    bool GetMarkerFrame(std::uint32_t marker, Frame& out) override;
+    bool HasCamera() override { return true; }
+    bool SetCameraFrame(const Frame& frame) override
+    {
+        camera = frame;
+        ++cameraSets;
+        return true;
+    }
+    bool GetCameraFrame(Frame& out) override
+    {
+        out = camera;
+        return true;
+    }
+    bool AddEntity(InstanceID id, const Frame& frame) override;
+    bool HasEntity(InstanceID id) override { return entities.count(id) != 0; }
+    bool RemoveEntity(InstanceID id) override { return entities.erase(id) != 0; }
+    bool GetEntityPosition(InstanceID id, Position& out) override;
+    bool SetEntityPosition(InstanceID id, const Position& position) override;
+    bool SetEntityEnum(InstanceID id, std::uint32_t property, std::uint32_t value) override;
+    void StartPick(std::int32_t, std::int32_t, std::uint8_t) override { ++picks; }
+    bool IsPicking() override { return picking; }
+    std::vector<InstanceID> GetPicked() override { return picked; }
+    void ClearPicked() override { picked.clear(); }
+
+    DID scene = InvalidDID;
+    bool loaded = true;
+    std::map<std::uint32_t, Frame> markers;
+    std::map<InstanceID, Position> entities;
+    std::vector<std::pair<InstanceID, std::uint32_t>> highlights;
+    Frame camera;
+    int cameraSets = 0;
+    int picks = 0;
+    bool picking = false;
+    std::vector<InstanceID> picked;
+};
+
+class ScreenPorts final : public CharacterScreenPorts {
+public:
+    using Builder = std::function<UIElement*(UIElement* parent)>;
+
+    UIElement* CreateLayout(UIMessageHandlerBase& host, UIElement* parent, std::uint32_t layoutKey,
+                            UIElementID id) override;
+    void ReleaseLayout(UIMessageHandlerBase&, UIElement*& element) override { element = nullptr; }
+    std::uint32_t ShowDialog(UIMessageHandlerBase*, const PropertyCollection& properties) override;
+    void CloseDialog(std::uint32_t request) override { closed.push_back(request); }
+    bool GetDialogAnswer(std::uint32_t, PropertyCollection&) override { return false; }
+    double TimerTime() override { return timer; }
+    double ClockTime() override { return clock; }
+    double LastInputTime() override { return lastInput; }
+    void GetPointer(std::int32_t& x, std::int32_t& y) override { x = y = 5; }
+    bool GetStageFor(std::uint32_t, std::uint32_t, DID& stage, std::uint32_t& nearMarker,
+                     std::uint32_t& farMarker) override;
+    bool GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out) override;
+    bool GetClassText(std::uint32_t classValue, StringInfo& out) override;
+    std::uint32_t GetLock(InstanceID character) override;
+    bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out) override;
+    bool AccountChoosesCharacters() override { return choosing; }
+    bool SendCharacterChoice(const PropertyValue&) override
+    {
+        ++choicesSent;
+        return true;
+    }
+    bool SendDeleteCharacter(InstanceID character) override
+    {
+        deleted.push_back(character);
+        return true;
+    }
+    bool GetRaces(std::vector<std::uint32_t>& out) override
+    {
+        out = races;
+        return !races.empty();
+    }
+    bool GetVariants(std::uint32_t race, std::vector<std::uint32_t>& out) override;
+    std::vector<std::uint32_t> GetClasses() override { return classes; }
+    bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description) override;
+    bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out) override;
+    bool MayCreate(const CharacterCreationRecord&) override { return mayCreate; }
+    bool GetPresets(std::uint32_t, std::vector<std::uint32_t>& out) override
+    {
+        out = presets;
+        return !presets.empty();
+    }
+    bool GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description) override;
+    bool SendCreationRequest(const CharacterCreationRecord& record) override
+    {
+        creations.push_back(record.name);
+        return creationSent;
+    }
+    bool SendRequestMessage(ClientRequestMessage* message) override;
+    std::vector<TemplateEntry> GetTemplates(std::uint32_t kind) override { return templates[kind]; }
+    bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out) override;
+    bool SendPlayCharacter(InstanceID character) override
+    {
+        played.push_back(character);
+        return true;
+    }
+    CharacterStageView& Stage() override { return stage; }
+    ~ScreenPorts() override;
+
+    std::map<std::pair<std::uint32_t, UIElementID>, Builder> layouts;
+    std::vector<PropertyCollection> dialogs;
+    std::vector<std::uint32_t> closed;
+    std::uint32_t nextRequest = 1;
+    double timer = 100.0, clock = 100.0, lastInput = 0.0;
+    bool hasStage = true;
+    std::map<InstanceID, std::uint32_t> locks;
+    std::vector<InstanceID> unavailable;
+    std::vector<InstanceID> deleted;
+    std::vector<std::uint32_t> races, classes, presets;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> variants, allowed;
+    bool mayCreate = true;
+    bool choosing = false;
+    int choicesSent = 0;
+    bool creationSent = true;
+    std::vector<std::u16string> creations;
+    std::vector<ClientRequestMessage*> requests;
+    std::map<std::uint32_t, std::vector<TemplateEntry>> templates;
+    std::vector<DID> prepared;
+    std::vector<InstanceID> played;
+    FakeStage stage;
+};
+
+// Front-end data with a list; screen requests and the pending instance are recorded.
+class ListFrontEnd final : public FrontEndData {
+public:
+    ListFrontEnd() { SetFrontEndData(this); }
+    ~ListFrontEnd() override { SetFrontEndData(nullptr); }
+    std::vector<FrontEndCharacter> GetCharacterList() override { return characters; }
+    void AddCharacter(const FrontEndCharacter& character) override { characters.push_back(character); }
+    void RequestScreen(std::uint32_t screen, const StringInfo*) override { screens.push_back(screen); }
+    std::int32_t AllowanceOfKind(std::uint32_t kind) override { return kind == 2 ? allowance : 0; }
+    std::int32_t allowance = 0;
+    std::vector<FrontEndCharacter> characters;
+    std::vector<std::uint32_t> screens;
+};
+
+// A character of the list (race 1, variant 1, class 1).
+FrontEndCharacter Character(InstanceID id, const char16_t* name);
+
+// Adds the definitions of the properties the screen and its sections set.
+void DefineScreenProperties();
+
+// The screen's root with its buttons, 3D view and section container.
+UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* parent);
+
+class ScreenKit {
+public:
+    ScreenKit();
+    ~ScreenKit();
+    std::unique_ptr<CharacterScreen> Open();
+    UIElement* Find(UIElementID id) const;
+    bool Disabled(UIElementID id) const;
+
+    gameuitest::GameUIElementWorld world;
+    ScreenPorts ports;
+    ListFrontEnd frontEnd;
+    CharacterScreen* screen = nullptr;
+};
+
+// A section that records its hooks by name.
+class HookSection final : public CharacterScreenSection {
+public:
+    HookSection(CharacterScreen& screen, UIElementID root, std::vector<std::string>& log, bool skip = false);
+    bool SkipWhenGoingBack() override { return m_skip; }
+    void OnBeforeActivate() override { m_log.push_back(m_name + " before"); }
+    void OnActivateStage() override { m_log.push_back(m_name + " stage"); }
+    void OnActivateNavigation() override { m_log.push_back(m_name + " navigation"); }
+    void OnActivate() override { m_log.push_back(m_name + " activate"); }
+    void OnDeactivate() override { m_log.push_back(m_name + " deactivate"); }
+    void OnCameraTransitionDone() override { m_log.push_back(m_name + " transition done"); }
+    void OnEntitySelected(InstanceID) override { m_log.push_back(m_name + " selected"); }
+    void OnEntityUnselected(InstanceID) override { m_log.push_back(m_name + " unselected"); }
+    void OnBack() override
+    {
+        m_log.push_back(m_name + " back");
+        CharacterScreenSection::OnBack();
+    }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+    bool m_skip;
+};
+
+} // namespace charscreentest

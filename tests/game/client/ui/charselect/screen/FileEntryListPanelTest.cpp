@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/client/ui/charselect/screen/FileEntryListPanel.h"
+
+namespace charscreentest {
+
+class EntryPorts final : public FileEntryPorts {
+public:
+    bool HasClient() override { return true; }
+    std::vector<DID> GetEntries(bool available) override { return available ? availableEntries : otherEntries; }
+    bool LoadEntry(DID entry, FileEntryData& out) override
+    {
+        const auto found = data.find(entry);
+        if (found == data.end()) return false;
+        out = found->second;
+        return true;
+    }
+    bool GetCategoryName(std::uint32_t category, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(category == 1 ? u"Stories" : u"Trials"), false);
+        return true;
+    }
+    std::int32_t GetCategorySortKey(std::uint32_t category) override { return static_cast<std::int32_t>(category); }
+    std::string GetDataDirectory() override { return directory; }
+    bool FileAccessible(const std::string& path) override
+    {
+        asked.push_back(path);
+        return path.find("missing") == std::string::npos;
+    }
+
+    void Put(DID id, std::uint32_t category, const char16_t* name, const char16_t* file, int order = -1)
+    {
+        FileEntryData entry;
+        entry.hasCategory = true;
+        entry.category = category;
+        entry.hasName = true;
+        entry.name.SetLiteral(RefWString(name), false);
+        entry.hasFile = file != nullptr;
+        if (file != nullptr) entry.fileName.SetLiteral(RefWString(file), false);
+        entry.hasSortOrder = order >= 0;
+        entry.sortOrder = order;
+        data[id] = entry;
+    }
+
+    std::vector<DID> availableEntries, otherEntries;
+    std::map<DID, FileEntryData> data;
+    std::string directory = "/data";
+    std::vector<std::string> asked;
+};
+
+class EntryOwner final : public FileEntryOwner {
+public:
+    void StartFileEntry(const StringInfo& fileName) override { started.push_back(fileName); }
+    std::vector<StringInfo> started;
+};
+
+class FileEntryList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ports.Put(0x7F000001, 1, u"beta", u"stories\\beta.rec");
+        ports.Put(0x7F000002, 1, u"Alpha", u"stories\\alpha.rec");
+        ports.Put(0x7F000003, 2, u"Gamma", u"missing.rec", 0);
+        ports.Put(0x7F000004, 1, u"Locked", nullptr);
+    }
+    static std::vector<std::u16string> Names(const FileEntryListPanel& panel)
+    {
+        std::vector<std::u16string> names;
+        for (const FileEntryRow& row : panel.GetRows()) {
+            RefWString text;
+            row.name.GetText(text, false);
+            names.emplace_back(text.CStr(), text.Length());
+        }
+        return names;
+    }
+    UIMainFramework host;
+    EntryPorts ports;
+    EntryOwner owner;
+};
+
+TEST_F(FileEntryList, aMissingEntryShouldBeSkippedAndTheRestListedSortedUnderOneHeaderEach)
+{
+    // 0x7F000009 has no data; the entry listed twice gets one row.
+    ports.availableEntries = {0x7F000001, 0x7F000009, 0x7F000003, 0x7F000002, 0x7F000001};
+    FileEntryListPanel panel(&host, &owner, ports);
+    EXPECT_EQ(Names(panel), (std::vector<std::u16string>{u"Stories", u"Alpha", u"beta", u"Trials", u"Gamma"}));
+    EXPECT_FALSE(panel.IsOpen());
+}
+
+TEST_F(FileEntryList, showAllShouldAddTheOthersWithoutFileNamesAndPlayOnlyAnExistingFile)
+{
+    ports.availableEntries = {0x7F000001, 0x7F000003};
+    ports.otherEntries = {0x7F000004};
+    FileEntryListPanel panel(&host, &owner, ports);
+    ASSERT_EQ(panel.GetRows().size(), 4u);
+    panel.SetShowAll(true);
+    panel.RefreshAll();
+    ASSERT_EQ(panel.GetRows().size(), 5u);
+    EXPECT_EQ(panel.GetPlayState(), FileEntryListPanel::kInactiveState);
+    // The unavailable row: no file name, play stays off.
+    panel.Select(2);
+    EXPECT_FALSE(panel.GetRows()[2].available);
+    EXPECT_EQ(panel.GetPlayState(), FileEntryListPanel::kInactiveState);
+    EXPECT_FALSE(panel.PlaySelected());
+    panel.Select(1);
+    EXPECT_EQ(panel.GetPlayState(), FileEntryListPanel::kShownState);
+    EXPECT_TRUE(panel.PlaySelected());
+    ASSERT_EQ(owner.started.size(), 1u);
+    EXPECT_EQ(ports.asked.back(), "/data/stories/beta.rec");
+    // A file that is not there is not started.
+    panel.Select(4);
+    EXPECT_FALSE(panel.PlaySelected());
+    EXPECT_EQ(owner.started.size(), 1u);
+}
+
+TEST_F(FileEntryList, theCategoryOfAFileNoRowHoldsShouldBeZeroAndCountAsOrdinary)
+{
+    ports.Put(0x7F000005, 13, u"Special", u"special.rec");
+    ports.availableEntries = {0x7F000001, 0x7F000005};
+    FileEntryListPanel panel(&host, &owner, ports);
+    StringInfo special, unknown;
+    special.SetLiteral(RefWString(u"special.rec"), false);
+    unknown.SetLiteral(RefWString(u"nowhere.rec"), false);
+    EXPECT_EQ(panel.GetEntryCategory(special), 13u);
+    EXPECT_FALSE(panel.IsOrdinaryCategory(special));
+    EXPECT_EQ(panel.GetEntryCategory(unknown), 0u);
+    EXPECT_TRUE(panel.IsOrdinaryCategory(unknown));
+    // Without a data folder the path is the file name alone.
+    EXPECT_EQ(FileEntryListPanel::DataPath("", special), "special.rec");
+}
+
+} // namespace charscreentest

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CharacterScreenTestKit.h"
+#include "core/string/NameHash.h"
+#include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/records/ClientRequestMessage.h"
+#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
+
+namespace charscreentest {
+
+namespace {
+
+CharacterScreenPorts::TemplateEntry Template(DID id, const char16_t* name)
+{
+    CharacterScreenPorts::TemplateEntry entry;
+    entry.id = id;
+    entry.name.SetLiteral(RefWString(name), false);
+    return entry;
+}
+
+} // namespace
+
+class TemplateScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit.ports.templates[TemplateCharacterScreen::kFirstKind] = {Template(0x7E000002, u"Warden"),
+                                                                    Template(0x7E000001, u"Archer")};
+        kit.ports.templates[TemplateCharacterScreen::kSecondKind] = {Template(0x7E000003, u"Sage")};
+        screen = std::make_unique<TemplateCharacterScreen>(kit.ports);
+    }
+    ScreenKit kit;
+    std::unique_ptr<TemplateCharacterScreen> screen;
+};
+
+TEST_F(TemplateScreen, openingShouldSendOneRequestMessageMarkedForTheTemplateScreen)
+{
+    ASSERT_EQ(kit.ports.requests.size(), 1u);
+    ClientRequestMessage& request = *kit.ports.requests[0];
+    EXPECT_EQ(request.GetTypeId(), ClientRequestMessage::kTypeId);
+    EXPECT_TRUE(request.HasFlag(ClientRequestMessage::kFlagCustomised));
+    bool open = false;
+    EXPECT_TRUE(request.GetBool(TemplateCharacterScreen::kOpenProperty, open));
+    EXPECT_TRUE(open);
+}
+
+TEST_F(TemplateScreen, thePagesShouldFillSortedFromTheTemplateListsAndChooseOnlyAPickedRow)
+{
+    screen->BuildPages();
+    ASSERT_EQ(screen->GetList(TemplateCharacterScreen::kFirstKind).size(), 2u);
+    EXPECT_EQ(screen->GetList(TemplateCharacterScreen::kFirstKind)[0].id, 0x7E000001u);
+    EXPECT_FALSE(screen->IsChooseEnabled());
+    EXPECT_FALSE(screen->Choose());
+    EXPECT_TRUE(kit.ports.prepared.empty());
+    // Picking in the second list clears the first list's pick.
+    screen->SelectTemplate(TemplateCharacterScreen::kFirstKind, 1);
+    screen->SelectTemplate(TemplateCharacterScreen::kSecondKind, 0);
+    EXPECT_TRUE(screen->IsChooseEnabled());
+    EXPECT_TRUE(screen->Choose());
+    EXPECT_EQ(kit.ports.prepared, std::vector<DID>{0x7E000003});
+    // The request screen follows at the next input update.
+    EXPECT_TRUE(screen->IsRequestPending());
+    screen->OnUpdateRequest(TemplateCharacterScreen::kInputKind, 0);
+    EXPECT_EQ(kit.frontEnd.screens, std::vector<std::uint32_t>{TemplateCharacterScreen::kRequestScreen});
+}
+
+TEST_F(TemplateScreen, aNewCharacterShouldPlayWhereAFailureReturnsToTheCharacterScreen)
+{
+    CharacterDesc made;
+    made.id = 0x5000000000000077;
+    made.name = RefWString(u"Tem");
+    screen->OnCharGenResult(0, &made, 0);
+    EXPECT_EQ(kit.ports.played, std::vector<InstanceID>{0x5000000000000077});
+    EXPECT_TRUE(kit.frontEnd.screens.empty());
+    ASSERT_EQ(kit.frontEnd.characters.size(), 1u);
+    screen->OnCharGenResult(0x8CDB0018, nullptr, 99);
+    EXPECT_EQ(screen->GetErrorText().GetToken(), 0u);
+    EXPECT_EQ(kit.frontEnd.screens, std::vector<std::uint32_t>{TemplateCharacterScreen::kCharacterScreen});
+    screen->OnCharGenResult(0x8CDB0017, nullptr, 0);
+    EXPECT_EQ(screen->GetErrorText().GetToken(), NameHash("ID_Character_Err_NameInUse"));
+}
+
+} // namespace charscreentest
