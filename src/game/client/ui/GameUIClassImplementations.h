@@ -58,6 +58,7 @@
 #include "game/client/ui/records/log/RecordLogEntry.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/log/RecordProgressCounter.h"
+#include "game/client/ui/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/records/ranks/RankNodeElement.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/slots/BindingSlotElement.h"

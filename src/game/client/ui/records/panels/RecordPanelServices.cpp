@@ -115,6 +115,12 @@ std::uint64_t RecordPanelServices::CurrentTargetId()
     return kInvalidEntityInstanceID;
 }
 
+bool RecordPanelServices::SelectionEntry(std::uint32_t key, StringInfo& text, bool& select, bool& second)
+{
+    PropertyValue value;
+    return InvokeScript_0126_0003(static_cast<std::int32_t>(key), value, text, select, second);
+}
+
 UIElement* RecordPanelServices::AddTemplateItem(UIElement_ListBox& list)
 {
     return list.CreateItemFromTemplateAt(0, nullptr);

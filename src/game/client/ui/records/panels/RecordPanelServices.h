@@ -62,6 +62,9 @@ public:
     // invalid InstanceID.
     virtual std::uint64_t CurrentTargetId();
 
+    // A selection list's new key: its text and whether it starts selected (the scripts' second
+    // flag is not read); false when the script fails.
+    virtual bool SelectionEntry(std::uint32_t key, StringInfo& text, bool& select, bool& second);
     // A new item of the list made from its first item template and appended; null when none.
     virtual UIElement* AddTemplateItem(UIElement_ListBox& list);
     // An element of a mapped layout; null when it cannot be made.
