@@ -406,10 +406,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, progress list
-    // with its filtered list, page selector, shortcut bar, shortcut slot, query text, scripted text
-    // and entity property text are the game's own classes, and the frame rate text follows the
-    // frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 13 registered game class elements: 13 built, "
+    // with its filtered list, binding slot with its info-block entry, page selector, shortcut bar,
+    // shortcut slot, query text, scripted text and entity property text are the game's own
+    // classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 15 registered game class elements: 15 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -464,6 +464,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // no progress records.
     EXPECT_NE(log.find("ProgressListPanel: 1 progress lists on the first screen's panel, 1 with their list, 0 records "
                        "listed, 0 showing the incomplete indicator"),
+              std::string::npos)
+        << log;
+    // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
+    // so it binds none.
+    EXPECT_NE(log.find("BindingSlotElement: 1 binding slots on the first screen's panel, 1 with their bound entry, 0 "
+                       "binding an entry"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

@@ -75,6 +75,11 @@ constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x1000092
 constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x100001E4;
 constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
+// The panel's binding slot with its bound entry, an info-block slot: the data set's scripts
+// give the slot no block, so it binds no entry.
+constexpr std::uint32_t kBindingSlotClass = 0x10000092, kInfoBlockSlotClass = 0x1000004F;
+constexpr UIElementID kBindingSlotElement = 0x1000010E, kBoundEntryElement = 0x1000010F;
+constexpr PropertyID kBoundEntryProperty = 0x1000089F;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
@@ -197,7 +202,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kActionUsableKind, PropertyType::Bool},
                                   {kActionIcon, PropertyType::UInt32},
                                   {kEntityTextShown, PropertyType::Enum},
-                                  {kEntityTextWatchesPlayer, PropertyType::Bool}});
+                                  {kEntityTextWatchesPlayer, PropertyType::Bool},
+                                  {kBoundEntryProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
                                    std::pair{kLayoutText, PropertyType::StringInfo}})
@@ -290,6 +296,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
         progress.AddChild(OnePixel(indicator, 14));
     element.AddChild(progress);
+    ElementDesc binding = OnePixel(kBindingSlotElement, kBindingSlotClass);
+    binding.properties.SetEnum(kBoundEntryProperty, kBoundEntryElement);
+    binding.AddChild(OnePixel(kBoundEntryElement, kInfoBlockSlotClass));
+    element.AddChild(binding);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
     pages.AddChild(OnePixel(kPreviousPage, 9));
