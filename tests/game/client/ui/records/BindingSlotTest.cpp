@@ -24,10 +24,10 @@
 
 namespace binding_slot_test {
 
-constexpr UIElementID kEntry = 0x7F01, kStateList = 0x7F02, kLinkedFirst = 0x7F10;
+constexpr UIElementID kBoundEntryId = 0x7F01, kStateList = 0x7F02, kLinkedFirst = 0x7F10;
 constexpr PropertyID kArrayEntry = 0x10006230;
 constexpr std::uint32_t kKeyType = 5, kSlotFilter = 3;
-constexpr DID kDragged = 0x70000100, kOther = 0x70000101;
+constexpr DID kDragged = 0x70000100, kOtherEntry = 0x70000101;
 
 void DefineBindingProperty(PropertyID id, PropertyType type)
 {
@@ -93,7 +93,7 @@ struct BindingSlotFixture : ::testing::Test {
         alt.SetBool(alternate);
         key.MakePayloadUnique()->SetMember(BindingSlotElement::kAlternate, alt);
         desc.properties.Set(key);
-        desc.properties.Set(EnumOf(BindingSlotElement::kBoundEntry, kEntry));
+        desc.properties.Set(EnumOf(BindingSlotElement::kBoundEntry, kBoundEntryId));
         desc.properties.Set(EnumOf(BindingSlotElement::kStateList, kStateList));
         PropertyValue stateIds(BindingSlotElement::kStateIds);
         for (StateID state : states) stateIds.Append(EnumOf(kArrayEntry, state));
@@ -102,7 +102,7 @@ struct BindingSlotFixture : ::testing::Test {
         for (UIElementID element : {kLinkedFirst, kLinkedFirst + 1u, 0x7FFFu, kLinkedFirst + 2u})
             linked.Append(EnumOf(kArrayEntry, element));
         desc.properties.Set(linked);
-        desc.AddChild(uitest::MakeDesc(kEntry, InfoBlockSlotElement::kClassId, 0, 0, 20, 20));
+        desc.AddChild(uitest::MakeDesc(kBoundEntryId, InfoBlockSlotElement::kClassId, 0, 0, 20, 20));
         ElementDesc list = uitest::MakeDesc(kStateList, 14, 0, 20, 20, 4);
         uitest::AddStates(list, {0x10000301, 0x10000302, 0x10000303});
         desc.AddChild(list);
@@ -196,8 +196,8 @@ TEST_F(BindingSlotFixture, theLayoutGivesTheKeyTheBoundEntryTheStatesAndTheLinke
 
     // A bound entry of another class is no bound entry.
     ElementDesc desc = uitest::MakeDesc(0x7E70, BindingSlotElement::kClassId, 0, 0, 10, 10);
-    desc.properties.Set(EnumOf(BindingSlotElement::kBoundEntry, kEntry));
-    desc.AddChild(uitest::MakeDesc(kEntry, 14, 0, 0, 4, 4));
+    desc.properties.Set(EnumOf(BindingSlotElement::kBoundEntry, kBoundEntryId));
+    desc.AddChild(uitest::MakeDesc(kBoundEntryId, 14, 0, 0, 4, 4));
     auto* other = dynamic_cast<BindingSlotElement*>(ui.World().Build(desc, panel));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->GetBoundEntry(), nullptr);
@@ -278,7 +278,7 @@ TEST_F(BindingSlotFixture, anEntryUpdatePastTheStatesUsesTheLastAndAnEmptyStateL
     ASSERT_NE(slot, nullptr);
     slot->GetBoundEntry()->SetRecord(Shown(kDragged));
     UIElement* list = slot->FindDescendant(kStateList);
-    slot->EntryUpdate({kOther, 0x10000310, 0, 3, 0});
+    slot->EntryUpdate({kOtherEntry, 0x10000310, 0, 3, 0});
     EXPECT_NE(list->GetState(), 0x10000301u) << "another entry";
     slot->EntryUpdate({kDragged, 0x10000310, 5, 2, 1});
     EXPECT_EQ(list->GetState(), 0x10000303u);
@@ -322,15 +322,15 @@ TEST_F(BindingSlotFixture, aRefreshShowsTheScriptsBlockOnTheBoundEntryAndActivat
 
     // A selection of another entry first unbinds the bound one.
     scripts.calls.clear();
-    slot->Select(kOther);
+    slot->Select(kOtherEntry);
     EXPECT_EQ(scripts.calls, (std::vector<std::string>{"unassign " + std::to_string(kDragged) + " type 5",
-                                                         "assign " + std::to_string(kOther)}));
+                                                         "assign " + std::to_string(kOtherEntry)}));
     // The commit says whether the bound entry changed since the last notice.
     scripts.calls.clear();
     ECM_Game14::SendNotice_10000207();
     EXPECT_EQ(slot->GetLastId(), kDragged);
     slot->CommitChange();
-    scripts.slotRecord = Shown(kOther);
+    scripts.slotRecord = Shown(kOtherEntry);
     slot->Refresh();
     slot->CommitChange();
     EXPECT_EQ(scripts.calls, (std::vector<std::string>{"commit same", "commit changed"}));
@@ -351,14 +351,14 @@ TEST_F(BindingSlotFixture, theAlternateSlotAsksTheStateOfItsEntryOnTheRefreshNot
     ECM_Game14::SendNotice_10000196();
     EXPECT_EQ(slot->GetState(), 0x10000310u);
     slot->SetState(BindingSlotElement::kActiveState);
-    ECM_Game14::SendNoticeToSource_100002C0(AsNoticeEntity(player), static_cast<std::int32_t>(kOther), true);
+    ECM_Game14::SendNoticeToSource_100002C0(AsNoticeEntity(player), static_cast<std::int32_t>(kOtherEntry), true);
     EXPECT_EQ(slot->GetState(), BindingSlotElement::kActiveState) << "another entry";
     ECM_Game14::SendNoticeToSource_100002C0(AsNoticeEntity(player), static_cast<std::int32_t>(kDragged), true);
     EXPECT_EQ(slot->GetState(), 0x10000310u);
     // An alternate slot's selection only unbinds.
     scripts.calls.clear();
-    slot->Select(kOther);
-    EXPECT_EQ(scripts.calls, (std::vector<std::string>{"unassign " + std::to_string(kOther) + " type 5"}));
+    slot->Select(kOtherEntry);
+    EXPECT_EQ(scripts.calls, (std::vector<std::string>{"unassign " + std::to_string(kOtherEntry) + " type 5"}));
 }
 
 TEST_F(BindingSlotFixture, theStatTreeAndPlayerStateSlotsBindThroughTheirOwnScripts)
@@ -367,8 +367,8 @@ TEST_F(BindingSlotFixture, theStatTreeAndPlayerStateSlotsBindThroughTheirOwnScri
     ASSERT_NE(stat, nullptr);
     ASSERT_NE(stat->GetBoundEntry(), nullptr);
     EXPECT_TRUE(stat->GetBoundEntry()->IsStatLinked());
-    stat->SelectWithLink(kDragged, kOther);
-    EXPECT_EQ(stat->GetOverrideId(), kOther);
+    stat->SelectWithLink(kDragged, kOtherEntry);
+    EXPECT_EQ(stat->GetOverrideId(), kOtherEntry);
     stat->Unassign(kDragged);
     EXPECT_EQ(stat->GetOverrideId(), InvalidDID);
     EXPECT_EQ(scripts.calls, (std::vector<std::string>{"stat " + std::to_string(kDragged) + " was 0",

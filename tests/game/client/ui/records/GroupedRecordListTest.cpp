@@ -67,7 +67,7 @@ private:
     uitest::UIWorld& m_ui;
 };
 
-InfoBlockRecord Entry(DID id)
+InfoBlockRecord GroupedEntryRecord(DID id)
 {
     InfoBlockRecord record;
     record.id = id;
@@ -152,10 +152,10 @@ TEST_F(GroupedListFixture, keyedRecordsGoUnderHeadersMadeOnDemandAndAnEmptiedGro
     EXPECT_FALSE(list->HasLayoutFor(3));
     StringInfo text;
     text.SetLiteral(RefWString(u"one"), false);
-    ASSERT_TRUE(list->AddRecord(1, 7, Entry(0x70000301), text));
-    ASSERT_TRUE(list->AddRecord(2, 7, Entry(0x70000302), text));
-    EXPECT_FALSE(list->AddRecord(3, 7, Entry(0x70000303), text)) << "no layout for the key";
-    EXPECT_FALSE(list->AddRecord(1, 8, Entry(0x70000301), text)) << "listed already";
+    ASSERT_TRUE(list->AddRecord(1, 7, GroupedEntryRecord(0x70000301), text));
+    ASSERT_TRUE(list->AddRecord(2, 7, GroupedEntryRecord(0x70000302), text));
+    EXPECT_FALSE(list->AddRecord(3, 7, GroupedEntryRecord(0x70000303), text)) << "no layout for the key";
+    EXPECT_FALSE(list->AddRecord(1, 8, GroupedEntryRecord(0x70000301), text)) << "listed already";
     EXPECT_EQ(list->GetHeaderCount(), 1u);
     EXPECT_EQ(list->GetEntryCount(), 2u);
     UIElement* header = list->FindHeader(7);
@@ -197,11 +197,11 @@ TEST_F(GroupedListFixture, aNoticeListListsOnlyItsKindAndPagesOnlyWithBothButton
     NoticedRecord record;
     record.kind = 5;
     record.group = 2;
-    record.record = Entry(0x70000311);
+    record.record = GroupedEntryRecord(0x70000311);
     EXPECT_FALSE(list->OnRecordAdded(record)) << "another kind";
     record.kind = 4;
     for (int i = 0; i < 6; ++i) {
-        record.record = Entry(0x70000311 + i);
+        record.record = GroupedEntryRecord(0x70000311 + i);
         EXPECT_TRUE(list->OnRecordAdded(record));
     }
     EXPECT_EQ(list->GetEntryCount(), 6u);

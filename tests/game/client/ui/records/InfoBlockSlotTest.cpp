@@ -25,8 +25,8 @@
 
 namespace info_block_slot_test {
 
-constexpr UIElementID kIcon = 0x7A01, kSecond = 0x7A02, kName = 0x7A03, kDescription = 0x7A04, kPips = 0x7A05,
-                      kOverlay = 0x7A06, kBadge = 0x7A07, kButton = 0x7A08, kStateChild = 0x7A09;
+constexpr UIElementID kIconId = 0x7A01, kSecond = 0x7A02, kName = 0x7A03, kDescriptionId = 0x7A04, kPips = 0x7A05,
+                      kOverlay = 0x7A06, kBadge = 0x7A07, kButton = 0x7A08, kStateChildId = 0x7A09;
 constexpr PropertyID kStateChildEntry = 0x10006220;
 
 void DefineSlotProperty(PropertyID id, PropertyType type)
@@ -42,14 +42,14 @@ PropertyValue EnumValue(PropertyID id, std::uint32_t value)
     return out;
 }
 
-StringInfo Literal(const char16_t* text)
+StringInfo SlotLiteral(const char16_t* text)
 {
     StringInfo out;
     out.SetLiteral(RefWString(text), false);
     return out;
 }
 
-std::u16string Shown(const StringInfo& text)
+std::u16string SlotShownText(const StringInfo& text)
 {
     RefWString literal;
     text.GetLiteralText(literal, false);
@@ -82,8 +82,8 @@ InfoBlockRecord Record(DID id, std::int32_t current, std::int32_t minimum, std::
     record.number = 4;
     record.secondNumber = 9;
     record.flag = 2;
-    record.name = Literal(u"Keen Eye");
-    record.description = Literal(u"Sees further");
+    record.name = SlotLiteral(u"Keen Eye");
+    record.description = SlotLiteral(u"Sees further");
     record.icon = 0x06001234;
     record.currentRank = current;
     record.minimumRank = minimum;
@@ -125,22 +125,22 @@ struct InfoBlockSlotFixture : ::testing::Test {
         ElementDesc desc = uitest::MakeDesc(base, classId, 0, 0, 60, 40);
         uitest::AddStates(desc, {InfoBlockSlotElement::kSelectedState, InfoBlockSlotElement::kUnselectedState});
         const std::pair<PropertyID, UIElementID> children[] = {
-            {InfoBlockSlotElement::kIconChild, kIcon},       {InfoBlockSlotElement::kSecondChild, kSecond},
-            {InfoBlockSlotElement::kNameChild, kName},       {InfoBlockSlotElement::kDescriptionChild, kDescription},
+            {InfoBlockSlotElement::kIconChild, kIconId},       {InfoBlockSlotElement::kSecondChild, kSecond},
+            {InfoBlockSlotElement::kNameChild, kName},       {InfoBlockSlotElement::kDescriptionChild, kDescriptionId},
             {InfoBlockSlotElement::kRankListChild, kPips},   {InfoBlockSlotElement::kOverlayChild, kOverlay},
             {InfoBlockSlotElement::kBadgeChild, kBadge},     {InfoBlockSlotElement::kButtonChild, kButton}};
         for (const auto& [property, id] : children) {
             if (id == kSecond && !withSecond) continue;
             desc.properties.Set(EnumValue(property, id));
         }
-        desc.AddChild(uitest::MakeDesc(kIcon, 14, 0, 0, 16, 16));
+        desc.AddChild(uitest::MakeDesc(kIconId, 14, 0, 0, 16, 16));
         if (withSecond) {
             ElementDesc second = uitest::MakeDesc(kSecond, 14, 0, 0, 4, 4);
             uitest::AddStates(second, {InfoBlockSlotElement::kRecordStarted, InfoBlockSlotElement::kRecordEnded});
             desc.AddChild(second);
         }
         desc.AddChild(uitest::MakeDesc(kName, 16, 20, 0, 40, 8));
-        desc.AddChild(uitest::MakeDesc(kDescription, 16, 20, 10, 40, 8));
+        desc.AddChild(uitest::MakeDesc(kDescriptionId, 16, 20, 10, 40, 8));
         desc.AddChild(uitest::MakeDesc(kPips, UIElement_ListBox::kClassNumber, 0, 20, 60, 8));
         desc.AddChild(uitest::MakeDesc(kOverlay, 16, 0, 30, 10, 8));
         desc.AddChild(uitest::MakeDesc(kBadge, 14, 50, 0, 8, 8));
@@ -149,10 +149,10 @@ struct InfoBlockSlotFixture : ::testing::Test {
         desc.AddChild(button);
         if (withStateChildren) {
             PropertyValue list(InfoBlockSlotElement::kStateChildren);
-            list.Append(EnumValue(kStateChildEntry, kStateChild));
+            list.Append(EnumValue(kStateChildEntry, kStateChildId));
             list.Append(EnumValue(kStateChildEntry, 0x7AFF)); // names nothing
             desc.properties.Set(list);
-            ElementDesc child = uitest::MakeDesc(kStateChild, 14, 0, 0, 4, 4);
+            ElementDesc child = uitest::MakeDesc(kStateChildId, 14, 0, 0, 4, 4);
             uitest::AddStates(child, {InfoBlockSlotElement::kChildMet, InfoBlockSlotElement::kChildUnmet});
             desc.AddChild(child);
         }
@@ -203,11 +203,11 @@ TEST_F(InfoBlockSlotFixture, aRecordFillsTheChildrenThePipsAndTheDragValues)
     slot->SetRecord(Record(0x70000010, 1, 2, 4));
 
     EXPECT_EQ(slot->GetRecordId(), 0x70000010u);
-    EXPECT_EQ(Shown(slot->FindDescendant(kName)->GetText()), u"Keen Eye");
-    EXPECT_EQ(Shown(slot->FindDescendant(kDescription)->GetText()), u"Sees further");
+    EXPECT_EQ(SlotShownText(slot->FindDescendant(kName)->GetText()), u"Keen Eye");
+    EXPECT_EQ(SlotShownText(slot->FindDescendant(kDescriptionId)->GetText()), u"Sees further");
     StringInfo name;
     ASSERT_TRUE(slot->GetDisplayName(name));
-    EXPECT_EQ(Shown(name), u"Keen Eye");
+    EXPECT_EQ(SlotShownText(name), u"Keen Eye");
     DataID id;
     ASSERT_TRUE(slot->GetDataIDProperty(InfoBlockSlotElement::kRecordId, id));
     EXPECT_EQ(id.did, 0x70000010u);
@@ -384,7 +384,7 @@ TEST_F(InfoBlockSlotFixture, recordNoticesSetTheSecondChildOrTheNamedTargetsAndR
     InfoBlockRecord record = Record(0x70000018, 0, 0, 0);
     record.extraEntries = {0x70000019};
     slot->SetRecord(record);
-    UIElement* stateChild = slot->FindDescendant(kStateChild);
+    UIElement* stateChild = slot->FindDescendant(kStateChildId);
     EXPECT_EQ(stateChild->GetState(), InfoBlockSlotElement::kChildUnmet);
     slot->OnRecordNotice(0x70000018, InfoBlockSlotElement::kRecordStarted);
     EXPECT_EQ(slot->GetSecondChild()->GetState(), InfoBlockSlotElement::kRecordStarted);
@@ -445,7 +445,7 @@ TEST_F(InfoBlockSlotFixture, entriesSortByOrderValueThenByNameIgnoringCaseAndAre
         InfoBlockSlotElement* slot = Build(InfoBlockSlotElement::kClassId, false);
         ASSERT_NE(slot, nullptr);
         InfoBlockRecord record = Record(0x70000030 + static_cast<DID>(i), 0, 0, 0);
-        record.name = Literal(entries[i].first);
+        record.name = SlotLiteral(entries[i].first);
         slot->SetRecord(record);
         if (entries[i].first[0] == 0) slot->FindDescendant(kName)->ClearText();
         if (entries[i].second >= 0) slot->SetIntProperty(InfoBlockSlotElement::kSortOrder, entries[i].second);
