@@ -281,3 +281,49 @@ TEST_F(ScriptQueryRefreshFixture, aBundleOffersItsEntriesOnlyWhenItAllowsAndOthe
     EXPECT_EQ(offered.size(), 1u);
     EXPECT_EQ(queries.problems.size(), 2u) << "an object that does not load is reported";
 }
+
+namespace script_query_refresh_test {
+
+// The partner panel as the message handler sees it.
+class AttachProbe final : public AttachMessageTarget {
+public:
+    void ShowPartner() override { calls.push_back("show partner"); }
+    UIElement* GetPartner() override { return partner; }
+    bool FindEntryValue(const UIMessage& message, std::int32_t& value) override
+    {
+        if (message.param1 != 4) return false;
+        value = 12;
+        return true;
+    }
+    float EntryFloat(std::int32_t value) override { return static_cast<float>(value) / 2.0f; }
+    void ApplyEntryValue(std::int32_t value, std::int32_t second, bool flag, float amount) override
+    {
+        calls.push_back("apply " + std::to_string(value) + " " + std::to_string(second) + " " + std::to_string(flag) + " " +
+                        std::to_string(static_cast<int>(amount)));
+    }
+    UIElement* partner = nullptr;
+    std::vector<std::string> calls;
+};
+
+} // namespace script_query_refresh_test
+
+TEST_F(ScriptQueryRefreshFixture, thePartnerPanelsMessagesShowOrHideThePartnerAndHandEntriesOn)
+{
+    UIElement* panel = ui.World().Build(uitest::MakeDesc(0x7DA0, 14, 0, 0, 40, 40));
+    AttachProbe probe;
+    probe.partner = ui.World().Build(uitest::MakeDesc(0x7DA1, 14, 0, 0, 40, 40));
+    const auto send = [&](std::uint32_t type, UIElementID target, std::uintptr_t param) {
+        UIMessage message;
+        message.type = type;
+        message.targetId = target;
+        message.param1 = param;
+        HandleAttachMessage(*panel, message, probe);
+    };
+    send(kAttachSelect, kShowPartnerButton, 0);
+    send(kAttachEntry, 0, 4);
+    send(kAttachEntry, 0, 5); // not in the panel's map
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"show partner", "apply 12 0 1 6"}));
+    send(kAttachSelect, kHidePanelButton, 0);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(probe.partner->IsVisible());
+}

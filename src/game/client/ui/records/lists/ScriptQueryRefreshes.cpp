@@ -3,6 +3,7 @@
 #include "core/string/RefString.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -189,6 +190,21 @@ std::map<DID, PropertyCollection>& CollectItemChanges(const UIElement_ListBox& l
         out[object] = change;
     }
     return out;
+}
+
+void HandleAttachMessage(UIElement& panel, const UIMessage& message, AttachMessageTarget& target)
+{
+    if (message.type == kAttachSelect) {
+        if (message.targetId == kShowPartnerButton) {
+            target.ShowPartner();
+        } else if (message.targetId == kHidePanelButton) {
+            panel.SetVisible(false);
+            if (UIElement* partner = target.GetPartner()) partner->SetVisible(false);
+        }
+    } else if (message.type == kAttachEntry) {
+        std::int32_t value = 0;
+        if (target.FindEntryValue(message, value)) target.ApplyEntryValue(value, 0, true, target.EntryFloat(value));
+    }
 }
 
 void RequestItemAction(bool suppressed, InstanceID instance, DID object, std::uint32_t kind, std::int32_t value,

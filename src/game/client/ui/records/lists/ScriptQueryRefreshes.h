@@ -12,6 +12,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -82,6 +83,25 @@ inline constexpr PropertyID kWantedDifference = 0x100055B1, kWantedFirst = 0x100
 // For every row in state 7 or 19 that wants more of its item than is held: the difference and
 // the row's two values, under the item.
 std::map<DID, PropertyCollection>& CollectItemChanges(const UIElement_ListBox& list, std::map<DID, PropertyCollection>& out);
+
+// What the partner panel's message handler needs of the panel: its partner view, the partner's
+// entry operation, the panel's map of entry messages and the panel's float for an entry value.
+class AttachMessageTarget {
+public:
+    virtual ~AttachMessageTarget() = default;
+    virtual void ShowPartner() = 0;
+    virtual UIElement* GetPartner() = 0;
+    virtual bool FindEntryValue(const UIMessage& message, std::int32_t& value) = 0;
+    virtual float EntryFloat(std::int32_t value) = 0;
+    virtual void ApplyEntryValue(std::int32_t value, std::int32_t second, bool flag, float amount) = 0;
+};
+
+inline constexpr std::uint32_t kAttachSelect = 0x35, kAttachEntry = 0x1C;
+inline constexpr UIElementID kShowPartnerButton = 0x10000092, kHidePanelButton = 0x10000091;
+// The panel's own handling of a message before the framework's: the partner button shows the
+// partner, the hide button hides the panel and its partner, an entry message hands its value to
+// the partner.
+void HandleAttachMessage(UIElement& panel, const UIMessage& message, AttachMessageTarget& target);
 
 // The partner panel's request for an entry: a bundle object (kind 0xC00081) offers each of its
 // entries, when it allows it; any other object is offered itself. Nothing while suppressed.
