@@ -34,6 +34,9 @@ public:
     bool HasLayoutFor(std::uint32_t key) const { return m_layouts.count(key) != 0; }
     UIElement* FindEntry(std::uint32_t key) const;
     std::size_t GetEntryCount() const { return m_entries.size(); }
+    // The layout and element a key without an entry layout of its own would use.
+    DID GetDefaultLayout() const { return m_defaultLayout; }
+    std::uint32_t GetDefaultElement() const { return m_defaultElement; }
 
 protected:
     UIElement* CreateHeader(std::uint32_t group) override;

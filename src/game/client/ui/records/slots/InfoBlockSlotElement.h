@@ -96,6 +96,7 @@ public:
     void ClearRecord();
 
     UIElement* GetIcon() const { return m_icon; }
+    UIElement* GetRecordView() const { return m_recordView; }
     UIElement* GetSecondChild() const { return m_second; }
     UIElement* GetOverlayImage() const { return m_overlay; }
     UIElement* GetBadgeImage() const { return m_badge; }
