@@ -52,6 +52,14 @@ inline constexpr PropertyID kStateWatched = 0x100041D6, kStateTable = 0x100041D3
                             kStateState = 0x100041D5, kStateNearest = 0x10004F76;
 inline constexpr PropertyID kBadgeTable = 0x100014A8, kBadgeKey = 0x10000E0A, kBadgeState = 0x100008A4;
 inline constexpr PropertyID kShowIfCompared = 0x100059B2, kShowIfOperator = 0x100059B1, kShowIfBits = 0x10005E16;
+// A binding slot's key record and its members, its bound entry, state list and states; a keyed
+// record list's collection of entry layouts.
+inline constexpr PropertyID kBindingSlotKey = 0x100004F9, kBindingKeyType = 0x10000B43, kBindingFilter = 0x10004C9B,
+                            kBindingIndexA = 0x10000994, kBindingIndexB = 0x10000061, kBindingAlternate = 0x10002505,
+                            kBindingEntry = 0x1000089F, kBindingStateList = 0x10002744, kBindingStates = 0x10002739,
+                            kBindingLinked = 0x10002743;
+inline constexpr PropertyID kKeyedListConfig = 0x10001569, kKeyedListEntries = 0x10001568, kKeyedListKey = 0x10001567,
+                            kKeyedListLayout = 0x1000156A, kKeyedListElement = 0x1000156B;
 
 inline void AddGameUILayoutProperties()
 {
@@ -110,7 +118,14 @@ inline void AddGameUILayoutProperties()
           Def{kStateNearest, PropertyType::Bool, 0}, Def{kBadgeTable, PropertyType::Array, 0},
           Def{kBadgeKey, PropertyType::Int, 0}, Def{kBadgeState, PropertyType::Enum, 0},
           Def{kShowIfCompared, PropertyType::Array, 0}, Def{kShowIfOperator, PropertyType::Enum, 0},
-          Def{kShowIfBits, PropertyType::Bool, 0}})
+          Def{kShowIfBits, PropertyType::Bool, 0}, Def{kBindingSlotKey, PropertyType::Struct, 0},
+          Def{kBindingKeyType, PropertyType::Enum, 0}, Def{kBindingFilter, PropertyType::Enum, 0},
+          Def{kBindingIndexA, PropertyType::Int, 0}, Def{kBindingIndexB, PropertyType::Int, 0},
+          Def{kBindingAlternate, PropertyType::Bool, 0}, Def{kBindingEntry, PropertyType::Enum, 0},
+          Def{kBindingStateList, PropertyType::Enum, 0}, Def{kBindingStates, PropertyType::Array, 0},
+          Def{kBindingLinked, PropertyType::Array, 0}, Def{kKeyedListConfig, PropertyType::Struct, 0},
+          Def{kKeyedListEntries, PropertyType::Array, 0}, Def{kKeyedListKey, PropertyType::Enum, 0},
+          Def{kKeyedListLayout, PropertyType::UInt32, 0}, Def{kKeyedListElement, PropertyType::Enum, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

@@ -330,7 +330,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 280 built, 192 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 290 built, 182 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -420,10 +420,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, progress list
-    // with its filtered list, page selector, shortcut bar, shortcut slot, query text, scripted text
-    // and two entity property texts are the game's own classes, and the frame rate text follows
-    // the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 14 registered game class elements: 14 built, "
+    // with its filtered list, binding slot with its info-block entry, page selector, shortcut bar,
+    // shortcut slot, query text, scripted text and two entity property texts are the game's own
+    // classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 16 registered game class elements: 16 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -479,6 +479,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // no progress records.
     EXPECT_NE(log.find("ProgressListPanel: 1 progress lists on the first screen's panel, 1 with their list, 0 records "
                        "listed, 0 showing the incomplete indicator"),
+              std::string::npos)
+        << log;
+    // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
+    // so it binds none.
+    EXPECT_NE(log.find("BindingSlotElement: 1 binding slots on the first screen's panel, 1 with their bound entry, 0 "
+                       "binding an entry"),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

@@ -76,12 +76,17 @@ constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x1000092
 constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x100001E4;
 constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
+// The panel's binding slot with its bound entry, an info-block slot: the data set's scripts
+// give the slot no block, so it binds no entry.
+constexpr std::uint32_t kBindingSlotClass = 0x10000092, kInfoBlockSlotClass = 0x1000004F;
+constexpr UIElementID kBindingSlotElement = 0x1000010E, kBoundEntryElement = 0x1000010F;
+constexpr PropertyID kBoundEntryProperty = 0x1000089F;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
 constexpr PropertyID kEntityTextShown = 0x10000995, kEntityTextWatchesPlayer = 0x100010DD;
 // The second one follows the entity the player's target property names.
-constexpr UIElementID kTargetNameElement = 0x1000010E;
+constexpr UIElementID kTargetNameElement = 0x10000110;
 constexpr PropertyID kEntityTextPlayerLink = 0x10000FEC;
 constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0x005A6195;
 // The panel's page selector with its two buttons and its label.
@@ -202,7 +207,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kActionIcon, PropertyType::UInt32},
                                   {kEntityTextShown, PropertyType::Enum},
                                   {kEntityTextWatchesPlayer, PropertyType::Bool},
-                                  {kEntityTextPlayerLink, PropertyType::Enum}});
+                                  {kEntityTextPlayerLink, PropertyType::Enum},
+                                  {kBoundEntryProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
                                    std::pair{kLayoutText, PropertyType::StringInfo}})
@@ -301,6 +307,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
         progress.AddChild(OnePixel(indicator, 14));
     element.AddChild(progress);
+    ElementDesc binding = OnePixel(kBindingSlotElement, kBindingSlotClass);
+    binding.properties.SetEnum(kBoundEntryProperty, kBoundEntryElement);
+    binding.AddChild(OnePixel(kBoundEntryElement, kInfoBlockSlotClass));
+    element.AddChild(binding);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
     pages.AddChild(OnePixel(kPreviousPage, 9));

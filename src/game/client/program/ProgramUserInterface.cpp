@@ -56,6 +56,7 @@
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
+#include "game/client/ui/records/slots/BindingSlotElement.h"
 #include "game/client/ui/elements/lists/FilteredListBox.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
@@ -324,6 +325,16 @@ void CountProgressLists(UIElement& root, unsigned& lists, unsigned& bound, unsig
     });
 }
 
+// The binding slots, those with their bound entry and those that bind one.
+void CountBindingSlots(UIElement& root, unsigned& slots, unsigned& withEntry, unsigned& bound)
+{
+    ForEachElementOf<BindingSlotElement>(root, [&](BindingSlotElement& slot) {
+        ++slots;
+        if (slot.GetBoundEntry() != nullptr) ++withEntry;
+        if (slot.GetBoundId() != InvalidDID) ++bound;
+    });
+}
+
 void CountTextClasses(UIElement& root, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ForEachElement(root, [&](UIElement& element) {
@@ -455,6 +466,13 @@ private:
                                  "ProgressListPanel: %u progress lists on the first screen's panel, %u with their list, "
                                  "%u records listed, %u showing the incomplete indicator\n",
                                  progressLists, boundLists, progressRecords, incomplete);
+            unsigned bindingSlots = 0, withEntry = 0, boundSlots = 0;
+            CountBindingSlots(*element, bindingSlots, withEntry, boundSlots);
+            if (bindingSlots != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "BindingSlotElement: %u binding slots on the first screen's panel, %u with their bound "
+                                 "entry, %u binding an entry\n",
+                                 bindingSlots, withEntry, boundSlots);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -15,6 +16,8 @@
 #include "game/client/ui/records/ranks/RankNodeElement.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/ranks/RankTreeServices.h"
+#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "InfoBlockTestServices.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace rank_tree_test {
@@ -161,6 +164,7 @@ struct RankTreeFixture : ::testing::Test {
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakeTreeServices services;
+    infoblocktest::ProgrammedInfoBlockServices scripts;
     FakeDisplay display;
     WorldEntity* player = nullptr;
     UIElementID m_base = 0;
@@ -367,4 +371,61 @@ TEST_F(RankTreeFixture, aChangeOfTheUsedPointsRequeriesEveryNodeAndGivesBackWhat
     services.requeries = 0;
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kEarned, 6));
     EXPECT_EQ(services.requeries, 2);
+}
+
+TEST_F(RankTreeFixture, theScriptsBoundsAndPermissionGateRanksAndAFreshRecordTakesBackWhatWasSpent)
+{
+    services.nodes = {Node(1, 7, 0, 0, 3)};
+    Points(5, 0);
+    RankTreePanel* panel = Build(1);
+    RankNodeElement& node = *NodeAt(*panel, 0);
+    scripts.refusedRankChanges = {1};
+    EXPECT_FALSE(node.RankUp()) << "the scripts refuse";
+    scripts.refusedRankChanges.clear();
+    scripts.bounds[1] = {0, 1};
+    EXPECT_TRUE(node.RankUp());
+    EXPECT_FALSE(node.RankUp()) << "the scripts' maximum is 1";
+    EXPECT_EQ(panel->SpentPoints(), 1);
+
+    // The record query answers the node at rank 0 again: the point spent comes back.
+    InfoBlockRecord fresh;
+    fresh.id = 1;
+    fresh.maximumRank = 3;
+    fresh.queryKey = 0x70000200;
+    fresh.groupNumber = 4;
+    scripts.records[1] = fresh;
+    ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), nullptr);
+    EXPECT_EQ(node.GetRank(), 0);
+    EXPECT_EQ(panel->SpentPoints(), 0);
+    std::int32_t onNode = -1;
+    EXPECT_TRUE(node.GetIntProperty(RankNodeElement::kSpentOnNode, onNode));
+    EXPECT_EQ(onNode, 0);
+    ASSERT_FALSE(scripts.queries.empty());
+    EXPECT_EQ(std::get<0>(scripts.queries.back()), 1u);
+    // The record's keys are the node's query keys from now on.
+    scripts.bounds.clear();
+    ASSERT_TRUE(node.RankUp());
+    EXPECT_EQ(std::get<1>(scripts.queries.back()), 0x70000200u);
+    EXPECT_EQ(std::get<2>(scripts.queries.back()), 4u);
+}
+
+TEST_F(RankTreeFixture, theOverlayShowsTheRankOrTheFullTextAtTheMaximum)
+{
+    DefineTreeProperty(InfoBlockSlotElement::kOverlayChild, PropertyType::Enum);
+    ElementDesc desc = uitest::MakeDesc(0x7780, RankNodeElement::kClassId, 0, 0, 20, 20);
+    desc.properties.Set(Enum(InfoBlockSlotElement::kOverlayChild, 0x7781));
+    desc.AddChild(uitest::MakeDesc(0x7781, 16, 0, 0, 20, 8));
+    auto* node = dynamic_cast<RankNodeElement*>(ui.World().Build(desc));
+    ASSERT_NE(node, nullptr);
+    node->SetRecord(0x33, 1, 0, 3);
+    const StringInfo& partial = node->GetOverlayImage()->GetText();
+    EXPECT_EQ(partial.GetToken(), RankNodeElement::kRankToken);
+    const auto* rank = dynamic_cast<const IntVariable*>(partial.FindVariable(RankNodeElement::kRankVariable));
+    const auto* points = dynamic_cast<const IntVariable*>(partial.FindVariable(RankNodeElement::kPointsVariable));
+    ASSERT_NE(rank, nullptr);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(rank->value, 1);
+    EXPECT_EQ(points->value, 3);
+    node->SetRecord(0x33, 3, 0, 3);
+    EXPECT_EQ(node->GetOverlayImage()->GetText().GetToken(), RankNodeElement::kRankFullToken);
 }

@@ -115,6 +115,23 @@ std::uint64_t RecordPanelServices::CurrentTargetId()
     return kInvalidEntityInstanceID;
 }
 
+bool RecordPanelServices::SelectionEntry(std::uint32_t key, StringInfo& text, bool& select, bool& second)
+{
+    PropertyValue value;
+    return InvokeScript_0126_0003(static_cast<std::int32_t>(key), value, text, select, second);
+}
+
+UIElement* RecordPanelServices::MakeLayoutElement(DID layout, std::uint32_t elementId)
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && layout != InvalidDID ? manager->CreateElementFromLayout(nullptr, layout, elementId) : nullptr;
+}
+
+std::vector<CategoryRecordInfo> RecordPanelServices::CategoryRecords()
+{
+    return {};
+}
+
 UIElement* RecordPanelServices::AddTemplateItem(UIElement_ListBox& list)
 {
     return list.CreateItemFromTemplateAt(0, nullptr);

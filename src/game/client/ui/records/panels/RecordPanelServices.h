@@ -24,6 +24,13 @@ struct ProgressRecordInfo {
     StringInfo name;
 };
 
+// One record of a category list's collection.
+struct CategoryRecordInfo {
+    DID id = InvalidDID;
+    std::uint32_t category = 0;
+    std::vector<DID> subEntries;
+};
+
 class RecordPanelServices {
 public:
     virtual ~RecordPanelServices() = default;
@@ -62,6 +69,14 @@ public:
     // invalid InstanceID.
     virtual std::uint64_t CurrentTargetId();
 
+    // A selection list's new key: its text and whether it starts selected (the scripts' second
+    // flag is not read); false when the script fails.
+    virtual bool SelectionEntry(std::uint32_t key, StringInfo& text, bool& select, bool& second);
+    // An element of a layout given by data id; null when it cannot be made.
+    virtual UIElement* MakeLayoutElement(DID layout, std::uint32_t elementId);
+    // The category list's game data collection: each record with its category and sub-entries.
+    // The game state offers no such collection yet, so the default lists none.
+    virtual std::vector<CategoryRecordInfo> CategoryRecords();
     // A new item of the list made from its first item template and appended; null when none.
     virtual UIElement* AddTemplateItem(UIElement_ListBox& list);
     // An element of a mapped layout; null when it cannot be made.

@@ -4,22 +4,26 @@
 #include <utility>
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"
+#include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
-namespace {
-constexpr std::uint32_t kActionMessage = 50;
-} // namespace
+RankNodeElement::~RankNodeElement()
+{
+    DetachFromPlayer();
+}
 
 UIElement* RankNodeElement::IsA(std::uint32_t id)
 {
-    if (id == kClassId || id == kInfoBlockClass) return this;
-    return UIElement_Button::IsA(id);
+    if (id == kClassId) return this;
+    return InfoBlockSlotElement::IsA(id);
 }
 
 void RankNodeElement::UpdateChildren()
 {
-    UIElement_Button::UpdateChildren();
+    InfoBlockSlotElement::UpdateChildren();
     const UIElementID ids[3] = {kLeftArrow, kRightArrow, kVerticalArrow};
     for (int i = 0; i < 3; ++i) m_arrows[i] = FindDescendant(ids[i]);
 }
@@ -27,13 +31,16 @@ void RankNodeElement::UpdateChildren()
 int RankNodeElement::HandleMessage(UIMessage& message)
 {
     if (message.type == kActionMessage && message.target == this) {
-        if (message.param1 == kActionLower)
+        if (message.param1 == kActionLower) {
             RankDown();
-        else
+            return kUINotHandled;
+        }
+        if (message.param1 == kActionRaise) {
             RankUp();
-        return kUINotHandled;
+            return kUINotHandled;
+        }
     }
-    return UIElement_Button::HandleMessage(message);
+    return InfoBlockSlotElement::HandleMessage(message);
 }
 
 void RankNodeElement::SetRecord(std::uint32_t key, std::int32_t rank, std::int32_t minimumRank,
@@ -44,6 +51,98 @@ void RankNodeElement::SetRecord(std::uint32_t key, std::int32_t rank, std::int32
     m_maximumRank = maximumRank;
     SetRank(rank);
     SetIntProperty(kQueryRank, rank);
+    InfoBlockRecord record = m_record;
+    record.id = key;
+    record.currentRank = rank;
+    record.minimumRank = minimumRank;
+    record.maximumRank = maximumRank;
+    record.name = m_name;
+    m_record = record;
+    InfoBlockSlotElement::SetRecord(record);
+}
+
+void RankNodeElement::SetRecordById(DID id, std::int32_t rank)
+{
+    SetIntProperty(kQueryRank, rank);
+    InfoBlockRecord record;
+    if (!GetInfoBlockServices().QueryRecord(id, m_queryKey1, m_queryKey2, GetQueryValue(), record)) return;
+    m_record = record;
+    InfoBlockSlotElement::SetRecord(record);
+}
+
+void RankNodeElement::SetRecordWithRank(const InfoBlockRecord& record, std::int32_t rank)
+{
+    SetIntProperty(kQueryRank, rank);
+    InfoBlockSlotElement::SetRecord(record);
+}
+
+void RankNodeElement::ApplyRecord(const InfoBlockRecord& record)
+{
+    if (RankTreePanel* tree = GetTree()) {
+        const std::int32_t onNode = SpentOnNode();
+        if (onNode != 0) {
+            tree->RefundPoints(*this, onNode, m_rank - record.currentRank);
+            SetIntProperty(kSpentOnNode, 0);
+        }
+    }
+    m_record = record;
+    if (record.queryKey != InvalidDID) {
+        m_queryKey1 = record.queryKey;
+        SetDataIDProperty(kFirstQueryKey, DataID(record.queryKey));
+    }
+    if (record.groupNumber != 0) {
+        m_queryKey2 = record.groupNumber;
+        SetEnumProperty(kSecondQueryKey, record.groupNumber);
+    }
+    if (record.id != InvalidDID) m_key = record.id;
+    m_minimumRank = record.minimumRank;
+    m_maximumRank = record.maximumRank;
+    SetRank(record.currentRank);
+    SetIntProperty(kQueryRank, m_rank);
+    SetRecordWithRank(record, record.currentRank);
+}
+
+bool RankNodeElement::Requery()
+{
+    InfoBlockRecord record;
+    if (!GetInfoBlockServices().QueryRecord(m_key, m_queryKey1, m_queryKey2, 0, record)) return false;
+    ApplyRecord(record);
+    return true;
+}
+
+void RankNodeElement::RereadRecord()
+{
+    if (!Requery()) return;
+    if (RankTreePanel* tree = GetTree()) tree->RefreshRequirements();
+}
+
+void RankNodeElement::ShowOverlay(const InfoBlockRecord& record)
+{
+    UIElement* overlay = GetOverlayImage();
+    UIElement* text = overlay != nullptr ? overlay->IsA(16) : nullptr;
+    if (text == nullptr) return;
+    const std::int32_t points = record.maximumRank;
+    StringInfo shown;
+    if (m_rank == points) {
+        shown.SetTokenAndTable(kRankFullToken, kRankTextTable);
+    } else {
+        shown.SetTokenAndTable(kRankToken, kRankTextTable);
+        shown.SetIntVariable(kRankVariable, m_rank);
+    }
+    shown.SetIntVariable(kPointsVariable, points);
+    text->SetText(shown);
+}
+
+void RankNodeElement::RankBounds(std::int32_t& minimum, std::int32_t& maximum) const
+{
+    std::int32_t low = 0, high = 0;
+    if (GetInfoBlockServices().RankBounds(m_key, low, high)) {
+        minimum = low;
+        maximum = high;
+        return;
+    }
+    minimum = m_minimumRank;
+    maximum = m_maximumRank;
 }
 
 void RankNodeElement::SetGroup(std::uint32_t key, std::int32_t groupThreshold, std::int32_t treeThreshold)
@@ -93,11 +192,15 @@ bool RankNodeElement::RankUp()
 {
     RankTreePanel* tree = GetTree();
     if (tree == nullptr || GetState() == kUnavailable) return false;
-    if (!tree->PrerequisitesMet(*this) || m_rank >= m_maximumRank) return false;
+    std::int32_t minimum = 0, maximum = 0;
+    RankBounds(minimum, maximum);
+    if (!tree->PrerequisitesMet(*this) || m_rank >= maximum || !GetInfoBlockServices().RankChangeAllowed(m_key))
+        return false;
     std::int32_t cost = 0;
     if (!CostOf(m_rank + 1, cost) || !tree->SpendPoints(*this, cost)) return false;
+    PlayKeyedUISound(kRaiseSoundKey);
     SetRank(m_rank + 1);
-    SetIntProperty(kQueryRank, m_rank);
+    SetRecordById(m_key, m_rank);
     SetIntProperty(kSpentOnNode, SpentOnNode() + cost);
     tree->RefreshRequirements();
     return true;
@@ -108,12 +211,15 @@ bool RankNodeElement::RankDown()
     RankTreePanel* tree = GetTree();
     if (tree == nullptr || GetState() == kUnavailable || SpentOnNode() < 1) return false;
     const std::int32_t lowered = m_rank - 1;
-    if (lowered < m_minimumRank || lowered < 0) return false;
+    std::int32_t minimum = 0, maximum = 0;
+    RankBounds(minimum, maximum);
+    if (lowered < minimum || lowered < 0) return false;
     std::int32_t refund = 0;
     if (!CostOf(m_rank, refund)) return false;
     if (!tree->CanRefund(*this) || !tree->RefundPoints(*this, refund, 1)) return false;
+    PlayKeyedUISound(kLowerSoundKey);
     SetRank(lowered);
-    SetIntProperty(kQueryRank, m_rank);
+    SetRecordById(m_key, m_rank);
     SetIntProperty(kSpentOnNode, SpentOnNode() - refund);
     tree->RefreshRequirements();
     return true;
@@ -127,9 +233,11 @@ void RankNodeElement::UpdateState(bool enable)
         SetState(kUnavailable);
         return;
     }
-    SetElementDisabled(this, false);
+    if (GetInfoBlockServices().RankChangeAllowed(m_key)) SetElementDisabled(this, false);
+    std::int32_t minimum = 0, maximum = 0;
+    RankBounds(minimum, maximum);
     std::int32_t cost = 0;
-    const bool atMaximum = m_rank >= m_maximumRank;
+    const bool atMaximum = m_rank >= maximum;
     if (!atMaximum && !CostOf(m_rank + 1, cost)) return;
     if (SpentOnNode() > 0)
         SetState(kSpentState);

@@ -331,13 +331,13 @@ void RankTreePanel::Rebuild()
         // More records than slots, or two records for one slot: the surplus is not shown.
         if (node == nullptr || std::find(m_nodes.begin(), m_nodes.end(), node) != m_nodes.end()) continue;
         node->SetIntProperty(RankNodeElement::kSpentOnNode, 0);
+        node->SetName(record.name);
         node->SetRecord(record.key, record.rank, record.minimumRank, record.maximumRank);
         node->SetGroup(record.groupKey, record.groupThreshold, record.treeThreshold);
         for (const auto& [rank, points] : record.costs) node->SetCost(rank, points);
         node->SetPrerequisites(std::move(record.prerequisites));
         node->SetDependents(std::move(record.dependents));
         node->SetBaseRank(record.baseRank);
-        node->SetName(record.name);
         m_nodes.push_back(node);
         m_nodeByKey[record.key] = node;
         node->SetVisible(true);

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "InfoBlockTestServices.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/records/lists/CategoryRecordList.h"
+#include "game/client/ui/records/lists/KeyedRecordList.h"
+#include "game/client/ui/records/lists/NoticeRecordList.h"
+#include "game/client/ui/records/panels/RecordPanelServices.h"
+#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace grouped_list_test {
+
+constexpr DID kEntryLayout = 0x21000001, kHeaderLayout = 0x21000002;
+constexpr std::uint32_t kEntryElement = 0x7C51, kHeaderElement = 0x7C52;
+
+void DefineGroupedProperty(PropertyID id, PropertyType type)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+}
+
+PropertyValue EnumMember(PropertyID id, std::uint32_t value)
+{
+    PropertyValue out(id);
+    out.SetEnum(value);
+    return out;
+}
+
+PropertyValue UIntMember(PropertyID id, std::uint32_t value)
+{
+    PropertyValue out(id);
+    out.SetUInt(value);
+    return out;
+}
+
+// Entries are info-block slots, headers text elements; the category collection is programmed.
+class GroupedElements final : public RecordPanelServices {
+public:
+    explicit GroupedElements(uitest::UIWorld& ui) : m_ui(ui) { SetRecordPanelServices(this); }
+    ~GroupedElements() override { SetRecordPanelServices(nullptr); }
+    UIElement* MakeLayoutElement(DID layout, std::uint32_t) override
+    {
+        ++made;
+        return m_ui.Build(uitest::MakeDesc(0, layout == kEntryLayout ? InfoBlockSlotElement::kClassId : 16, 0, 0, 50, 10));
+    }
+    UIElement* MakeMappedElement(std::uint32_t, std::uint32_t elementId) override
+    {
+        ++made;
+        const bool header = elementId == CategoryRecordList::kHeaderElement;
+        return m_ui.Build(uitest::MakeDesc(0, header && !plainHeaders ? 16 : 14, 0, 0, 50, 10));
+    }
+    std::vector<CategoryRecordInfo> CategoryRecords() override { return records; }
+    std::vector<CategoryRecordInfo> records;
+    bool plainHeaders = false;
+    int made = 0;
+
+private:
+    uitest::UIWorld& m_ui;
+};
+
+InfoBlockRecord GroupedEntryRecord(DID id)
+{
+    InfoBlockRecord record;
+    record.id = id;
+    return record;
+}
+
+struct GroupedListFixture : ::testing::Test {
+    GroupedListFixture()
+    {
+        for (PropertyID id : {KeyedRecordList::kConfig, NoticeRecordList::kConfig, KeyedRecordList::kEntries + 0x100})
+            DefineGroupedProperty(id, PropertyType::Struct);
+        DefineGroupedProperty(KeyedRecordList::kEntries, PropertyType::Array);
+        for (PropertyID id : {KeyedRecordList::kEntryKey, KeyedRecordList::kEntryElement, KeyedRecordList::kHeaderElement,
+                              KeyedRecordList::kDefaultElement, NoticeRecordList::kRecordKind, NoticeRecordList::kEntryElement,
+                              NoticeRecordList::kForwardButton, NoticeRecordList::kBackwardButton,
+                              CategoryRecordList::kForwardButton, CategoryRecordList::kBackwardButton,
+                              CategoryRecordList::kCategory})
+            DefineGroupedProperty(id, PropertyType::Enum);
+        for (PropertyID id : {KeyedRecordList::kEntryLayout, KeyedRecordList::kHeaderLayout, KeyedRecordList::kDefaultLayout,
+                              NoticeRecordList::kEntryLayout, CategoryRecordList::kRecordId})
+            DefineGroupedProperty(id, PropertyType::UInt32);
+        for (PropertyID id : {KeyedRecordList::kEntryText, NoticeRecordList::kEntryText})
+            DefineGroupedProperty(id, PropertyType::StringInfo);
+        DefineGroupedProperty(CategoryRecordList::kCollectionProperty, PropertyType::Int);
+        controltest::AddControlProperties();
+        RegisterGameUIFactories(&ui.World().Manager());
+        player = entities.Make(0x0100000000000061ull);
+        entities.SetLocalPlayer(player);
+    }
+
+    KeyedRecordList* BuildKeyed()
+    {
+        ElementDesc desc = uitest::MakeDesc(0x7C40, KeyedRecordList::kClassId, 0, 0, 100, 100);
+        PropertyValue config(KeyedRecordList::kConfig);
+        PropertyValue entries(KeyedRecordList::kEntries);
+        for (std::uint32_t key : {1u, 2u}) {
+            PropertyValue entry(KeyedRecordList::kEntries + 0x100);
+            entry.MakePayloadUnique()->SetMember(KeyedRecordList::kEntryKey, EnumMember(KeyedRecordList::kEntryKey, key));
+            entry.MakePayloadUnique()->SetMember(KeyedRecordList::kEntryLayout, UIntMember(KeyedRecordList::kEntryLayout, kEntryLayout));
+            entry.MakePayloadUnique()->SetMember(KeyedRecordList::kEntryElement, EnumMember(KeyedRecordList::kEntryElement, kEntryElement));
+            entries.Append(entry);
+        }
+        config.MakePayloadUnique()->SetMember(KeyedRecordList::kEntries, entries);
+        config.MakePayloadUnique()->SetMember(KeyedRecordList::kHeaderLayout, UIntMember(KeyedRecordList::kHeaderLayout, kHeaderLayout));
+        config.MakePayloadUnique()->SetMember(KeyedRecordList::kHeaderElement, EnumMember(KeyedRecordList::kHeaderElement, kHeaderElement));
+        auto* list = dynamic_cast<KeyedRecordList*>(ui.World().Build(desc));
+        if (list != nullptr) list->ApplyProperty(config);
+        return list;
+    }
+
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    infoblocktest::ProgrammedInfoBlockServices scripts;
+    GroupedElements elements{ui.World()};
+    WorldEntity* player = nullptr;
+};
+
+} // namespace grouped_list_test
+
+using namespace grouped_list_test;
+
+TEST_F(GroupedListFixture, theGroupedListClassesAreBuiltOnTheTreeList)
+{
+    UIElementID next = 0x7C30;
+    for (std::uint32_t id : {KeyedRecordList::kClassId, NoticeRecordList::kClassId, CategoryRecordList::kClassId}) {
+        const GameUIClassRow* row = FindGameUIClassRow(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->standIn) << std::hex << id;
+        UIElement* element = ui.World().Build(uitest::MakeDesc(next++, id, 0, 0, 40, 40));
+        ASSERT_NE(element, nullptr);
+        EXPECT_NE(dynamic_cast<GroupedRecordList*>(element), nullptr);
+        for (std::uint32_t probe : {id, 10u, 7u, 3u}) EXPECT_EQ(element->IsA(probe), element) << std::hex << id << " " << probe;
+    }
+}
+
+TEST_F(GroupedListFixture, keyedRecordsGoUnderHeadersMadeOnDemandAndAnEmptiedGroupLosesItsHeader)
+{
+    KeyedRecordList* list = BuildKeyed();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->HasLayoutFor(1));
+    EXPECT_FALSE(list->HasLayoutFor(3));
+    StringInfo text;
+    text.SetLiteral(RefWString(u"one"), false);
+    ASSERT_TRUE(list->AddRecord(1, 7, GroupedEntryRecord(0x70000301), text));
+    ASSERT_TRUE(list->AddRecord(2, 7, GroupedEntryRecord(0x70000302), text));
+    EXPECT_FALSE(list->AddRecord(3, 7, GroupedEntryRecord(0x70000303), text)) << "no layout for the key";
+    EXPECT_FALSE(list->AddRecord(1, 8, GroupedEntryRecord(0x70000301), text)) << "listed already";
+    EXPECT_EQ(list->GetHeaderCount(), 1u);
+    EXPECT_EQ(list->GetEntryCount(), 2u);
+    UIElement* header = list->FindHeader(7);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(list->DescendantCount(header), 2);
+    auto* shown = dynamic_cast<InfoBlockSlotElement*>(list->FindEntry(1)->IsA(InfoBlockSlotElement::kClassId));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetRecordId(), 0x70000301u);
+    StringInfo given;
+    EXPECT_TRUE(shown->GetStringInfoProperty(KeyedRecordList::kEntryText, given));
+
+    list->RemoveRecord(1);
+    EXPECT_EQ(list->GetHeaderCount(), 1u);
+    list->RemoveRecord(2);
+    EXPECT_EQ(list->GetHeaderCount(), 0u) << "the last entry of the group took its header";
+    EXPECT_EQ(list->GetItemCount(), 0);
+    list->RemoveRecord(9); // not held: only the clean-up
+}
+
+TEST_F(GroupedListFixture, aNoticeListListsOnlyItsKindAndPagesOnlyWithBothButtons)
+{
+    ElementDesc parent = uitest::MakeDesc(0x7C60, 14, 0, 0, 200, 200);
+    ElementDesc desc = uitest::MakeDesc(0x7C61, NoticeRecordList::kClassId, 0, 0, 100, 20);
+    desc.properties.Set(EnumMember(NoticeRecordList::kForwardButton, 0x7C62));
+    desc.properties.Set(EnumMember(NoticeRecordList::kBackwardButton, 0x7C63));
+    parent.AddChild(desc);
+    parent.AddChild(uitest::MakeDesc(0x7C62, 14, 0, 150, 10, 10));
+    UIElement* root = ui.World().Build(parent);
+    auto* list = dynamic_cast<NoticeRecordList*>(root->FindDescendant(0x7C61));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->HasPaging()) << "the backward button is missing";
+
+    PropertyValue config(NoticeRecordList::kConfig);
+    config.MakePayloadUnique()->SetMember(NoticeRecordList::kRecordKind, EnumMember(NoticeRecordList::kRecordKind, 4));
+    config.MakePayloadUnique()->SetMember(NoticeRecordList::kEntryLayout, UIntMember(NoticeRecordList::kEntryLayout, kEntryLayout));
+    config.MakePayloadUnique()->SetMember(NoticeRecordList::kEntryElement, EnumMember(NoticeRecordList::kEntryElement, kEntryElement));
+    list->ApplyProperty(config);
+    EXPECT_EQ(list->GetRecordKind(), 4u);
+    NoticedRecord record;
+    record.kind = 5;
+    record.group = 2;
+    record.record = GroupedEntryRecord(0x70000311);
+    EXPECT_FALSE(list->OnRecordAdded(record)) << "another kind";
+    record.kind = 4;
+    for (int i = 0; i < 6; ++i) {
+        record.record = GroupedEntryRecord(0x70000311 + i);
+        EXPECT_TRUE(list->OnRecordAdded(record));
+    }
+    EXPECT_EQ(list->GetEntryCount(), 6u);
+    EXPECT_EQ(list->GetHeaderCount(), 1u);
+    list->Page(true);
+    EXPECT_GT(list->GetPageRow(), 0);
+    list->Page(false);
+    EXPECT_EQ(list->GetPageRow(), 0);
+    list->OnRecordRemoved(4, 0x70000313);
+    EXPECT_EQ(list->GetEntryCount(), 5u);
+    list->OnRecordRemoved(5, 0x70000311);
+    EXPECT_EQ(list->GetEntryCount(), 5u) << "another kind removes nothing";
+}
+
+TEST_F(GroupedListFixture, aCategoryListBuildsAHeaderPerCategoryAndStopsAtAHeaderItCannotMake)
+{
+    elements.records = {{0x70000321, 3, {0x70000400}}, {0x70000322, 4, {}}, {0x70000323, 3, {}}};
+    auto* list = dynamic_cast<CategoryRecordList*>(
+        ui.World().Build(uitest::MakeDesc(0x7C70, CategoryRecordList::kClassId, 0, 0, 100, 100)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetHeaderCount(), 2u);
+    ASSERT_NE(list->FindHeader(3), nullptr);
+    EXPECT_EQ(list->DescendantCount(list->FindHeader(3)), 3) << "two records and a sub-entry";
+    std::uint32_t category = 0;
+    EXPECT_TRUE(list->FindHeader(4)->GetEnumProperty(CategoryRecordList::kCategory, category));
+    EXPECT_EQ(category, 4u);
+
+    // A record of category 0 has no header: the rebuild stops there.
+    elements.records = {{0x70000331, 3, {}}, {0x70000332, 0, {}}, {0x70000333, 5, {}}};
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, CategoryRecordList::kCollectionProperty, 1));
+    EXPECT_EQ(list->GetHeaderCount(), 1u);
+    EXPECT_EQ(list->FindHeader(5), nullptr);
+    // A header layout without a text part makes no header either.
+    elements.plainHeaders = true;
+    list->Rebuild();
+    EXPECT_EQ(list->GetHeaderCount(), 0u);
+}
