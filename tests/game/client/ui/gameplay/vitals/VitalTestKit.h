@@ -14,7 +14,7 @@
 
 namespace vitaltest {
 
-inline constexpr InstanceID kPlayer = 0x0200000000000001;
+inline constexpr InstanceID kVitalPlayer = 0x0200000000000001;
 inline constexpr UIElementID kContainer = 0x100, kMain = 0x101, kTemporary = 0x102, kText = 0x103;
 
 class VitalWorld : public ::testing::Test {
@@ -34,7 +34,7 @@ protected:
             for (PropertyID id : {294u, 0x1000069Bu, 0x10000A44u, 0x10000BC4u, 0x10000EA5u})
                 table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
         }
-        player = entities.Make(kPlayer);
+        player = entities.Make(kVitalPlayer);
         entities.SetLocalPlayer(player);
         SetSetting(VitalBar::kValueText);
         container = elements.Plain(kContainer, 10, 5, 101, 10);
