@@ -16,6 +16,7 @@
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/LocalPlayerFacts.h"
 #include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/shared/entity/NameColorRules.h"
 
 namespace {
@@ -232,6 +233,19 @@ InstanceID ProgramOverheadDisplayServices::TargetOf(InstanceID id)
 bool ProgramOverheadDisplayServices::ShowsOverheadByType(InstanceID id)
 {
     return IsNonPlayerOrFlagged(LiveEntity(id));
+}
+
+std::uint32_t ProgramOverheadDisplayServices::RelationState(InstanceID id)
+{
+    bool flagged = false;
+    return VitalsState(id, flagged);
+}
+
+std::uint32_t ProgramOverheadDisplayServices::VitalsState(InstanceID id, bool& flagged)
+{
+    flagged = false;
+    WorldEntity* entity = LiveEntity(id);
+    return ::RelationState(entity, GetEntityTypeFlags(entity), flagged);
 }
 
 bool ProgramOverheadDisplayServices::PlayerOptions(std::uint32_t& out)
