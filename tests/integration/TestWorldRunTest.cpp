@@ -230,6 +230,10 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
 // The server's answer to the entry: the session start naming the player, the player and two
 // objects created from the data set's description at a place in a landblock of the region,
 // with their positions.
+// The overhead display's count once the player's plate is made (shown or not yet, by when in the
+// frame it was made).
+constexpr char kPlayerPlateLine[] = "OverheadDisplay: 1 nameplates (";
+
 TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItInAResidentLandblock)
 {
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
@@ -254,6 +258,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     while (m_server.GetMessagesSent() == sent && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(500ms);
+    // The player's plate comes once its options and its scripts' name have arrived.
+    EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
@@ -498,10 +504,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "manager ("),
               std::string::npos)
         << log;
-    // The in-game root made the overhead display and updates it each frame. The test world's
-    // player carries no overhead options yet (and its data has no plate layout nor the game
-    // scripts that name objects), so the display holds no plate.
-    EXPECT_NE(log.find("OverheadDisplay: 0 nameplates (0 shown), options 0x00000000"), std::string::npos) << log;
+    // The in-game root made the overhead display and updates it each frame. The player's
+    // overhead options ask for plates over objects, creatures, players and the player, the data
+    // set has the plate layout, and the game scripts give an entity with a script of its own (the
+    // player; the objects and the walker have none) a plate and its name.
+    const auto plateAt = log.find(kPlayerPlateLine);
+    ASSERT_NE(plateAt, std::string::npos) << log;
+    const std::string plateLine = log.substr(plateAt, log.find('\n', plateAt) - plateAt);
+    EXPECT_NE(plateLine.find("shown), options 0x00003660"), std::string::npos) << plateLine;
     // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
     EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
     // Chat and item texts read the game's item and data-object links.

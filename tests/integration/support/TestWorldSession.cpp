@@ -69,6 +69,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -128,6 +129,9 @@ MasterProperty* BuildTestWorldMasterTable()
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    // The player's overhead options, and the entity a plate's name stands for.
+    table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
+    table->AddDefinition(proptest::MakeDefinition(kPlateEntityProperty, PropertyType::InstanceID));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
@@ -776,6 +780,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
@@ -891,6 +896,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     auto* types = new MasterProperty(InvalidDID);
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    types->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -902,6 +908,13 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     levelled->value = PropertyValue(kPlayerLevelProperty);
     levelled->value.SetInt(kPlayerLevel);
     server.SendOnEntry(levelled, player, true);
+    // Nameplates over the objects, players and creatures, the player's own and the target's:
+    // the options come once the player and its scripts have settled in the world, and the
+    // overhead display looks for plates then.
+    auto* overhead = new Msg_0092();
+    overhead->value = PropertyValue(kPlayerOverheadOptionsProperty);
+    overhead->value.SetBitfield32(kPlayerOverheadOptions);
+    server.SendAfterEntry(overhead, player, kOverheadOptionsDelay, true);
     MasterProperty::ResetGlobal();
     types->Release();
     EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);

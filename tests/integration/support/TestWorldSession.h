@@ -28,6 +28,13 @@ inline constexpr PropertyID kPlayerNameProperty = 852;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
 inline constexpr const char16_t* kPlayerName = u"Tester";
 inline constexpr std::int32_t kPlayerLevel = 7;
+// The character's overhead options: nameplates on, over objects (0x40), creatures (0x200),
+// players (0x400), the player itself (0x20) and the selected target (0x2000).
+inline constexpr PropertyID kPlayerOverheadOptionsProperty = 0x1000087A;
+inline constexpr std::uint32_t kPlayerOverheadOptions = 0x1000 | 0x40 | 0x200 | 0x400 | 0x20 | 0x2000;
+inline constexpr std::chrono::milliseconds kOverheadOptionsDelay{1000};
+// The entity a plate's name and title stand for (the overhead display sets it).
+inline constexpr PropertyID kPlateEntityProperty = 0x100008AA;
 
 namespace world {
 inline constexpr DID kDescription = 0x47000001;
