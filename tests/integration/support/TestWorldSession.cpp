@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldSession.h"
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -855,6 +856,37 @@ Msg_0098* MakeCreatePlayer()
     return message;
 }
 
+namespace {
+
+// The options' value is typed by a table of its own while the message is made and packed.
+void SendOverheadOptionsMessage(std::uint32_t options, const std::function<void(Msg_0092*)>& send)
+{
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
+    MasterProperty::Install(types);
+    auto* message = new Msg_0092();
+    message->value = PropertyValue(kPlayerOverheadOptionsProperty);
+    message->value.SetBitfield32(options);
+    send(message);
+    MasterProperty::ResetGlobal();
+    types->Release();
+}
+
+} // namespace
+
+void SendOverheadOptions(testsupport::TestWorldServer& server, std::uint32_t options)
+{
+    SendOverheadOptionsMessage(options, [&](Msg_0092* message) { server.Send(message, kFirstCharacter); });
+}
+
+void SendOverheadOptionsAfterEntry(testsupport::TestWorldServer& server, std::uint32_t options,
+                                   std::chrono::milliseconds after)
+{
+    SendOverheadOptionsMessage(options, [&](Msg_0092* message) {
+        server.SendAfterEntry(message, kFirstCharacter, after, true);
+    });
+}
+
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z)
 {
     auto* event = new EntityPositionEvent();
@@ -896,7 +928,6 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     auto* types = new MasterProperty(InvalidDID);
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
-    types->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -908,15 +939,12 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     levelled->value = PropertyValue(kPlayerLevelProperty);
     levelled->value.SetInt(kPlayerLevel);
     server.SendOnEntry(levelled, player, true);
+    MasterProperty::ResetGlobal();
+    types->Release();
     // Nameplates over the objects, players and creatures, the player's own and the target's:
     // the options come once the player and its scripts have settled in the world, and the
     // overhead display looks for plates then.
-    auto* overhead = new Msg_0092();
-    overhead->value = PropertyValue(kPlayerOverheadOptionsProperty);
-    overhead->value.SetBitfield32(kPlayerOverheadOptions);
-    server.SendAfterEntry(overhead, player, kOverheadOptionsDelay, true);
-    MasterProperty::ResetGlobal();
-    types->Release();
+    SendOverheadOptionsAfterEntry(server, kPlayerOverheadOptions, kOverheadOptionsDelay);
     EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);

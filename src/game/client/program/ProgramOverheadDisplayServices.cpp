@@ -324,7 +324,9 @@ void ProgramOverheadDisplayServices::Forwarder::Forward(void* owner, const Prope
 void ProgramOverheadDisplayServices::WatchProperties(OverheadPropertySink* sink, InstanceID id,
                                                      const std::vector<PropertyID>& properties)
 {
-    WorldEntity* entity = LiveEntity(id);
+    // A known entity that is not live yet (the local player as its session starts) is heard as
+    // well: its values may arrive before it is.
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
     if (sink == nullptr || entity == nullptr) return;
     auto& forwarder = m_forwarders[sink];
     if (forwarder == nullptr) forwarder = std::make_unique<Forwarder>(sink);

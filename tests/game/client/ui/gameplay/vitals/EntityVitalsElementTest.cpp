@@ -28,7 +28,7 @@ PropertyValue EntryValue(PropertyID id, std::uint32_t value)
 }
 
 // One entry of the kind with its enumerated values.
-PropertyValue Entry(PropertyID kind, std::initializer_list<std::pair<PropertyID, std::uint32_t>> values)
+PropertyValue VitalsEntry(PropertyID kind, std::initializer_list<std::pair<PropertyID, std::uint32_t>> values)
 {
     PropertyValue entry(kind);
     for (const auto& [id, value] : values) entry.MakePayloadUnique()->SetMember(id, EntryValue(id, value));
@@ -89,13 +89,13 @@ protected:
     }
     static PropertyValue HealthEntry()
     {
-        return Entry(EntityVitalsElement::kBarEntry, {{EntityVitalsElement::kVitalKind, 1},
+        return VitalsEntry(EntityVitalsElement::kBarEntry, {{EntityVitalsElement::kVitalKind, 1},
                                                       {EntityVitalsElement::kBarId, kHealthBar},
                                                       {EntityVitalsElement::kTextId, kHealthText}});
     }
     PropertyValue PropertyEntry() const
     {
-        return Entry(EntityVitalsElement::kPropertyEntry, {{EntityVitalsElement::kBarId, kStaminaBar},
+        return VitalsEntry(EntityVitalsElement::kPropertyEntry, {{EntityVitalsElement::kBarId, kStaminaBar},
                                                            {EntityVitalsElement::kDisplayKey, kDefinition},
                                                            {EntityVitalsElement::kReadyId, kReadyChild},
                                                            {EntityVitalsElement::kWaitingId, kWaitingChild}});
@@ -117,7 +117,7 @@ TEST_F(EntityVitalsElementTest, theThreeEntryKindsBuildABarASplitBarAndAProperty
 {
     EntityVitalsElement* element =
         Build({HealthEntry(),
-               Entry(EntityVitalsElement::kPairedEntry, {{EntityVitalsElement::kVitalKind, 2},
+               VitalsEntry(EntityVitalsElement::kPairedEntry, {{EntityVitalsElement::kVitalKind, 2},
                                                          {EntityVitalsElement::kBarId, kPairBar},
                                                          {EntityVitalsElement::kPairedRequired, 1},
                                                          {EntityVitalsElement::kPartnerId, kPartnerBar},
@@ -144,15 +144,15 @@ TEST_F(EntityVitalsElementTest, anEntryThatFailsStopsTheListAndASecondPropertyEn
 {
     EntityVitalsElement* element =
         Build({PropertyEntry(), PropertyEntry(), HealthEntry(),
-               Entry(EntityVitalsElement::kBarEntry, {{EntityVitalsElement::kBarId, kHealthBar}})});
+               VitalsEntry(EntityVitalsElement::kBarEntry, {{EntityVitalsElement::kBarId, kHealthBar}})});
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->GetDisplays()->Count(), 1u) << "the second property entry failed, the rest was skipped";
     EXPECT_TRUE(element->GetVitalKinds().empty());
 
     EntityVitalsElement* missing =
-        Build({Entry(EntityVitalsElement::kBarEntry, {{EntityVitalsElement::kBarId, kHealthBar}}), HealthEntry()});
+        Build({VitalsEntry(EntityVitalsElement::kBarEntry, {{EntityVitalsElement::kBarId, kHealthBar}}), HealthEntry()});
     EXPECT_EQ(missing->GetDisplays()->Count(), 0u) << "a required value is missing";
-    EntityVitalsElement* unknownChild = Build({Entry(EntityVitalsElement::kBarEntry,
+    EntityVitalsElement* unknownChild = Build({VitalsEntry(EntityVitalsElement::kBarEntry,
                                                      {{EntityVitalsElement::kVitalKind, 1}, {EntityVitalsElement::kBarId, 0x999}})});
     EXPECT_EQ(unknownChild->GetDisplays()->Count(), 0u);
 }
