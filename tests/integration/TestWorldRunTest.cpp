@@ -233,6 +233,10 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
 // The server's answer to the entry: the session start naming the player, the player and two
 // objects created from the data set's description at a place in a landblock of the region,
 // with their positions.
+// The overhead display's count once the player's plate is made (shown or not yet, by when in the
+// frame it was made).
+constexpr char kPlayerPlateLine[] = "OverheadDisplay: 1 nameplates (";
+
 TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItInAResidentLandblock)
 {
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
@@ -250,13 +254,17 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The landblock under the player becomes resident and the player may enter the world.
     const std::string ready = "RezirUza::UpdatePlayer: calling ECM_Physics::SendNotice_PlayerReadyToEnterWorld.";
     ASSERT_TRUE(WaitForLog(ready)) << Everything();
-    // An update once everything is in the world: the first object moves.
+    // An update once everything is in the world: the first object moves, and the player's
+    // overhead options change (the target plate shows vitals too), which looks for plates again.
     m_server.Send(MakePositionEvent(block, 110.0f, 100.0f, 10.0f), world::kObjects[0]);
+    SendOverheadOptions(m_server, kPlayerOverheadOptionsWithVitals);
     const std::uint32_t sent = m_server.GetMessagesSent();
     const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
     while (m_server.GetMessagesSent() == sent && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(500ms);
+    // The player's plate comes once its options and its scripts' name have arrived.
+    EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
@@ -330,7 +338,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 290 built, 182 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 291 built, 181 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -519,10 +527,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "manager ("),
               std::string::npos)
         << log;
-    // The in-game root made the overhead display and updates it each frame. The test world's
-    // player carries no overhead options yet (and its data has no plate layout nor the game
-    // scripts that name objects), so the display holds no plate.
-    EXPECT_NE(log.find("OverheadDisplay: 0 nameplates (0 shown), options 0x00000000"), std::string::npos) << log;
+    // The in-game root made the overhead display and updates it each frame. The player's
+    // overhead options ask for plates over objects, creatures, players and the player, the data
+    // set has the plate layout, and the game scripts give an entity with a script of its own (the
+    // player; the objects and the walker have none) a plate and its name.
+    const auto plateAt = log.find(kPlayerPlateLine);
+    ASSERT_NE(plateAt, std::string::npos) << log;
+    const std::string plateLine = log.substr(plateAt, log.find('\n', plateAt) - plateAt);
+    EXPECT_NE(plateLine.find("shown), options 0x0000366"), std::string::npos) << plateLine;
     // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
     EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
     // Chat and item texts read the game's item and data-object links.

@@ -14,6 +14,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldScripts.h"
@@ -375,6 +376,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTitleLayoutKey, kTitleLayout},
                                                             {kLogonLayoutKey, kLogonLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
+                                                            {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout}});
 }

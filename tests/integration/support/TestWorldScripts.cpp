@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "core/serialize/SharedBuffer.h"
@@ -39,9 +40,28 @@ constexpr std::uint32_t kSetInstanceProperty = 0x00A90037;
 constexpr std::uint32_t kTargetChangedNotice = 0x01350007;
 constexpr std::uint16_t kThreeArguments = 3 * 8;
 constexpr std::uint16_t kFourArguments = 4 * 8;
+// The StringInfo native that makes the text a literal (the text, then the StringInfo).
+constexpr std::uint32_t kSetLiteralText = 0x00C70012;
+constexpr std::uint16_t kTwoArguments = 2 * 8;
+// The overhead display's packages and their functions.
+constexpr std::uint32_t kOverheadShownPackage = 0x115, kOverheadNamePackage = 0x199, kOverheadRangePackage = 0x1C4;
+// The member of the player's and the walker's classes that names them.
+constexpr std::uint32_t kNameMember = 4;
 
 // The string constants.
-enum : std::uint32_t { kSayNames, kChannelName, kPlacesNames, kSegmentsNames };
+enum : std::uint32_t { kSayNames, kChannelName, kPlacesNames, kSegmentsNames, kPlayerNameString, kWalkerNameString };
+
+// A member (self, the name's reference, the title's reference) that makes the name the string
+// and the title empty.
+std::uint32_t NameMember(testsupport::ScriptAssembler& as, std::uint32_t name)
+{
+    const std::uint32_t at = as.Here();
+    as.Enter(0, 5);
+    as.Op(15).Word(name).OpS(67, -3).OpS(67, -2).Op(220).CallNative(kSetLiteralText, kTwoArguments);
+    as.Op(15).Word(kChannelName).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
+    as.Op(19);
+    return at;
+}
 
 // The chat strings' tokens and variables (table key 2): the command prefix, the default
 // channel's text and the line a text typed on a channel becomes.
@@ -72,6 +92,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(u"");
     as.AddString(kPlacesCommand);
     as.AddString(kSegmentsCommand);
+    as.AddString(kPlayerName);
+    as.AddString(kWalkerName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -111,12 +133,38 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t nearest = as.Here();
     as.Enter(0, 1).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
 
+    const std::uint32_t playerName = NameMember(as, kPlayerNameString);
+    const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
+    // The overhead display's functions: every entity asked takes a plate; its name comes from
+    // its own class; both fade diameters are wide.
+    const std::uint32_t shown = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    const std::uint32_t named = as.Here();
+    as.Enter(0, 5).OpS(67, -5).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1).Op(20).Word(kNameMember);
+    as.PushInt(1).Op(17);
+    const std::uint32_t ranges = as.Here();
+    as.Enter(0, 4);
+    as.PushFloat(kOverheadFadeDiameter).OpS(67, -2).OpS(67, -1).Op(222).Op(10);
+    as.PushFloat(kOverheadFadeDiameter).OpS(67, -4).OpS(67, -3).Op(222).Op(10);
+    as.Op(19);
+
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
-                {kPlayerClass, {}, {}, {playerInit, say, places, segments}, {-1, 1, 2, 3}});
+                {kPlayerClass, {}, {}, {playerInit, say, places, segments, playerName}, {-1, 1, 2, 3}});
+    as.SetClass(static_cast<std::uint32_t>(kWalkerClass),
+                {kWalkerClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, walkerName}, {}});
+    const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
+        std::vector<std::int16_t> exports(function + 1, -1);
+        exports[function] = 0;
+        as.SetClass(index, {static_cast<std::int16_t>(index), {}, {}, {code}, exports});
+    };
+    package(kOverheadShownPackage, 4, shown);
+    package(kOverheadNamePackage, 4, named);
+    package(kOverheadRangePackage, 1, ranges);
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage), {kTargetingPackage, {}, {}, {select, nearest}, {-1, 0, -1, 1}});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
+    chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;
     as.SetChain(chain);
     return as.ImageBytes();
 }
@@ -133,24 +181,23 @@ std::vector<std::uint8_t> ProgramObject()
     return bytes;
 }
 
-// The player's saved script object in the database form: one object of the player's class,
-// with no members.
-std::vector<std::uint8_t> PlayerSavedState()
+// A saved script object in the database form: one object of the class, with no members.
+std::vector<std::uint8_t> SavedState(std::int16_t scriptClass)
 {
     return {
         0x01,                   // one object
         0x00, 0x00, 0x00, 0x00, // its handle when saved
         0x00, 0x00,             // no member lists
         0x00, 0x00, 0x00, 0x00, // its flags
-        static_cast<std::uint8_t>(kPlayerClass), static_cast<std::uint8_t>(kPlayerClass >> 8),
+        static_cast<std::uint8_t>(scriptClass), static_cast<std::uint8_t>(scriptClass >> 8),
     };
 }
 
-std::vector<std::uint8_t> PlayerScriptObject(std::uint32_t dataVersion)
+std::vector<std::uint8_t> ScriptObjectOf(DID did, std::int16_t scriptClass, std::uint32_t dataVersion)
 {
-    const std::vector<std::uint8_t> state = PlayerSavedState();
-    auto* object = new ScriptDataObject(kPlayerScriptObject);
-    object->classIndex = kPlayerClass;
+    const std::vector<std::uint8_t> state = SavedState(scriptClass);
+    auto* object = new ScriptDataObject(did);
+    object->classIndex = scriptClass;
     object->savedState = BufferSlice(state.data(), static_cast<std::uint32_t>(state.size())).Clone();
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*object, dataVersion);
     object->Release();
@@ -214,12 +261,17 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     // The player is made from its script data object; its properties name the player's
     // description, from which its body, looks and motion come.
     AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32}, {kTargetProperty, PropertyType::InstanceID}});
-    layout.gameLogicFiles.push_back(content::ContentFile(kPlayerScriptObject, PlayerScriptObject(dataVersion), dataVersion));
-    PropertyCollection properties;
-    properties.SetUInt(kPropertyTemplateDescDID, world::kPlayerDescription);
-    const DID propertiesDid = MapToPropertyObjectDID(kPlayerScriptObject);
-    EXPECT_NE(propertiesDid, InvalidDID);
-    layout.gameLogicFiles.push_back(content::ContentFile(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
+    for (const auto& [did, scriptClass, description] :
+         {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
+          std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription}}) {
+        layout.gameLogicFiles.push_back(content::ContentFile(did, ScriptObjectOf(did, scriptClass, dataVersion), dataVersion));
+        PropertyCollection properties;
+        properties.SetUInt(kPropertyTemplateDescDID, description);
+        const DID propertiesDid = MapToPropertyObjectDID(did);
+        EXPECT_NE(propertiesDid, InvalidDID);
+        layout.gameLogicFiles.push_back(
+            content::ContentFile(propertiesDid, proptest::WriteDBProperties(propertiesDid, properties), dataVersion));
+    }
     layout.localFiles.push_back(content::ContentFile(kChatStrings, ChatStrings(dataVersion), dataVersion));
     layout.generalFiles.push_back(content::ContentFile(kPlaces, PlacesObject(dataVersion), dataVersion));
     layout.objectMapEntries.push_back({PlacesTable::kMappedKey, kPlaces});

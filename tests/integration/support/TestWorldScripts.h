@@ -5,10 +5,14 @@
 //        world, its initialiser registers the chat commands "say", whose execute member sends
 //        the command's text to the chat server's channel kSayChannel, and "places" and
 //        "segments", which send the listings of the world's named places (the places table) and
-//        segments (the segment table) there.
+//        segments (the segment table) there;
+//   225, the walking character's;
 //   470, the targeting package: its members "select" (0x01D60001), which makes an object the
 //        player's target, and "nearest" (0x01D60003), which names the object nearest the player;
-//        the world view's target keys run them on the player.
+//        the world view's target keys run them on the player;
+//   and the overhead display's packages: every object with a script takes a plate (0x115),
+//   named by its own class's member 4 with no title (0x199: the player's name, "Walker"), and
+//   plates fade out kOverheadFadeDiameter away (0x1C4).
 // The chat strings of table key 2 give the command prefix "/" and render a line typed on the
 // chat window's default channel as "say <text>", so a line typed into the chat input reaches
 // the chat server through the scripts; "/say <text>" does the same.
@@ -50,9 +54,13 @@ inline constexpr DID kPlaces = 0x0E000004;
 inline constexpr DID kSegments = 0x0E000002;
 // The player's script data object, and the property object that names the player's description.
 inline constexpr DID kPlayerScriptObject = 0x70000010;
-//   470, the targeting package: its members "select" (0x01D60001), which makes an object the
-//        player's target, and "nearest" (0x01D60003), which names the object nearest the player;
-//        the world view's target keys run them on the player.
+// The walking character's: its class names it over its plate, and its properties name the
+// walker's description.
+inline constexpr std::int16_t kWalkerClass = 225;
+inline constexpr DID kWalkerScriptObject = 0x70000011;
+inline constexpr char16_t kWalkerName[] = u"Walker";
+// The viewer fade diameters the overhead display's script gives, indoors and out.
+inline constexpr float kOverheadFadeDiameter = 200.0f;
 // The chat strings of table key 2: the default channel's name and the line template.
 inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;

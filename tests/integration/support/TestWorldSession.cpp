@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldSession.h"
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -72,6 +73,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -138,6 +140,9 @@ MasterProperty* BuildTestWorldMasterTable()
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    // The player's overhead options, and the entity a plate's name stands for.
+    table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
+    table->AddDefinition(proptest::MakeDefinition(kPlateEntityProperty, PropertyType::InstanceID));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
@@ -792,6 +797,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldFrontEnd(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
@@ -869,6 +875,37 @@ Msg_0098* MakeCreatePlayer()
     return message;
 }
 
+namespace {
+
+// The options' value is typed by a table of its own while the message is made and packed.
+void SendOverheadOptionsMessage(std::uint32_t options, const std::function<void(Msg_0092*)>& send)
+{
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
+    MasterProperty::Install(types);
+    auto* message = new Msg_0092();
+    message->value = PropertyValue(kPlayerOverheadOptionsProperty);
+    message->value.SetBitfield32(options);
+    send(message);
+    MasterProperty::ResetGlobal();
+    types->Release();
+}
+
+} // namespace
+
+void SendOverheadOptions(testsupport::TestWorldServer& server, std::uint32_t options)
+{
+    SendOverheadOptionsMessage(options, [&](Msg_0092* message) { server.Send(message, kFirstCharacter); });
+}
+
+void SendOverheadOptionsAfterEntry(testsupport::TestWorldServer& server, std::uint32_t options,
+                                   std::chrono::milliseconds after)
+{
+    SendOverheadOptionsMessage(options, [&](Msg_0092* message) {
+        server.SendAfterEntry(message, kFirstCharacter, after, true);
+    });
+}
+
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z)
 {
     auto* event = new EntityPositionEvent();
@@ -939,6 +976,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SendOnEntry(levelled, player, true);
     MasterProperty::ResetGlobal();
     types->Release();
+    // Nameplates over the objects, players and creatures, the player's own and the target's:
+    // the options come once the player and its scripts have settled in the world, and the
+    // overhead display looks for plates then.
+    SendOverheadOptionsAfterEntry(server, kPlayerOverheadOptions, kOverheadOptionsDelay);
     EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);
     server.SetPlayerPlacement(placed->position);
     server.SendOnEntry(placed, player, true);

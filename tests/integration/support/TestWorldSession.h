@@ -28,6 +28,16 @@ inline constexpr PropertyID kPlayerNameProperty = 852;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
 inline constexpr const char16_t* kPlayerName = u"Tester";
 inline constexpr std::int32_t kPlayerLevel = 7;
+// The character's overhead options: nameplates on, over objects (0x40), creatures (0x200),
+// players (0x400), the player itself (0x20) and the selected target (0x2000).
+inline constexpr PropertyID kPlayerOverheadOptionsProperty = 0x1000087A;
+inline constexpr std::uint32_t kPlayerOverheadOptions = 0x1000 | 0x40 | 0x200 | 0x400 | 0x20 | 0x2000;
+inline constexpr std::chrono::milliseconds kOverheadOptionsDelay{1000};
+// The options with the target plate's vitals (0x8) as well, for a run that changes them once the
+// player is in the world.
+inline constexpr std::uint32_t kPlayerOverheadOptionsWithVitals = kPlayerOverheadOptions | 0x8;
+// The entity a plate's name and title stand for (the overhead display sets it).
+inline constexpr PropertyID kPlateEntityProperty = 0x100008AA;
 
 namespace world {
 inline constexpr DID kDescription = 0x47000001;
@@ -94,6 +104,10 @@ Evt_CharSet* MakeCharacterSet(const char16_t* name);
 Evt_WorldName* MakeWorldName(const char16_t* name);
 Evt_PlayerSessionStart_ServerToClient* MakeSessionStart(std::uint64_t player);
 Msg_0098* MakeCreateObject(DID description);
+// The server sends the player its overhead options now, or the given time after entry.
+void SendOverheadOptions(testsupport::TestWorldServer& server, std::uint32_t options);
+void SendOverheadOptionsAfterEntry(testsupport::TestWorldServer& server, std::uint32_t options,
+                                   std::chrono::milliseconds after);
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z);
 
 // The second character's walk: where it stands after entry, and a position update every

@@ -16,6 +16,7 @@
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/LocalPlayerFacts.h"
 #include "game/client/ui/root/WorldViewPorts.h"
+#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/shared/entity/NameColorRules.h"
 
 namespace {
@@ -234,6 +235,19 @@ bool ProgramOverheadDisplayServices::ShowsOverheadByType(InstanceID id)
     return IsNonPlayerOrFlagged(LiveEntity(id));
 }
 
+std::uint32_t ProgramOverheadDisplayServices::RelationState(InstanceID id)
+{
+    bool flagged = false;
+    return VitalsState(id, flagged);
+}
+
+std::uint32_t ProgramOverheadDisplayServices::VitalsState(InstanceID id, bool& flagged)
+{
+    flagged = false;
+    WorldEntity* entity = LiveEntity(id);
+    return ::RelationState(entity, GetEntityTypeFlags(entity), flagged);
+}
+
 bool ProgramOverheadDisplayServices::PlayerOptions(std::uint32_t& out)
 {
     WorldEntity* player = GetLocalPlayerEntity();
@@ -310,7 +324,9 @@ void ProgramOverheadDisplayServices::Forwarder::Forward(void* owner, const Prope
 void ProgramOverheadDisplayServices::WatchProperties(OverheadPropertySink* sink, InstanceID id,
                                                      const std::vector<PropertyID>& properties)
 {
-    WorldEntity* entity = LiveEntity(id);
+    // A known entity that is not live yet (the local player as its session starts) is heard as
+    // well: its values may arrive before it is.
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
     if (sink == nullptr || entity == nullptr) return;
     auto& forwarder = m_forwarders[sink];
     if (forwarder == nullptr) forwarder = std::make_unique<Forwarder>(sink);

@@ -47,6 +47,8 @@ public:
     std::uint32_t TypeFlags(InstanceID id) override;
     InstanceID TargetOf(InstanceID id) override;
     bool ShowsOverheadByType(InstanceID id) override;
+    std::uint32_t RelationState(InstanceID id) override;
+    std::uint32_t VitalsState(InstanceID id, bool& flagged) override;
     bool PlayerOptions(std::uint32_t& out) override;
     bool LocalAccountCheck() override;
     bool ScriptShowsOverhead(InstanceID id) override;

@@ -263,8 +263,10 @@ void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID propert
     case kTargetPropertyB:
     case kTargetPropertyC:
         if ((m_optionFlags & (kTargetPlateOn | kNameplatesOn)) != 0 && id == m_selectedTarget && HasTargetPlate() &&
-            m_targetPlate.entity == id)
+            m_targetPlate.entity == id) {
             RefreshPlate(m_targetPlate, id);
+            UpdateTargetVitals(id);
+        }
         break;
     case 0x1000119C:
         RefreshDisplayName(id);
@@ -410,6 +412,7 @@ bool OverheadDisplayHandler::RefreshPlate(NameplateLabel& label, InstanceID id)
         const bool shows = (IsPlayerId(id) || m_services.Enum(id, kKindProperty, 0) == kKindShowsVitals) &&
                            label.showVitals;
         label.vitals->SetVisible(shows);
+        if (shows) label.BindVitals(id);
     }
     label.anchorMode = m_services.Bool(id, kFixedAnchorProperty, false) ? 0 : 2;
     label.Layout();
@@ -469,12 +472,21 @@ void OverheadDisplayHandler::OnTargetChanged()
         m_targetPlate.SetEntity(m_selectedTarget);
         m_targetPlate.ClearHistory();
         RefreshPlate(m_targetPlate, m_selectedTarget);
+        UpdateTargetVitals(m_selectedTarget);
     } else {
         m_targetPlate.SetEntity(kInvalidEntityInstanceID);
+        UpdateTargetVitals(kInvalidEntityInstanceID);
     }
     if (m_targetPlate.element != nullptr) m_targetPlate.element->SetVisible(false);
     if (m_selectedTarget != kInvalidEntityInstanceID)
         m_services.WatchProperties(this, m_selectedTarget, targetProperties);
+}
+
+void OverheadDisplayHandler::UpdateTargetVitals(InstanceID id)
+{
+    bool flagged = false;
+    const std::uint32_t state = id != kInvalidEntityInstanceID ? m_services.VitalsState(id, flagged) : 0;
+    m_targetPlate.UpdateVitals(id, state, flagged);
 }
 
 void OverheadDisplayHandler::RefreshNameplate(InstanceID id)

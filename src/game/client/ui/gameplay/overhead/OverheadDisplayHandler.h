@@ -60,6 +60,8 @@ public:
     void WatchEntity(InstanceID id);
     void OnEntityGone(InstanceID id);
     void OnTargetChanged();
+    // The target plate's vitals indicator and vitals element follow the entity (none: cleared).
+    void UpdateTargetVitals(InstanceID id);
     // The entity's property changed (those of the plate and the options).
     void OnPropertyChanged(InstanceID id, PropertyID property) override;
 

@@ -52,6 +52,12 @@ public:
     virtual InstanceID TargetOf(InstanceID) { return kInvalidEntityInstanceID; }
     virtual bool ShowsOverheadByType(InstanceID) { return false; }
     virtual std::uint32_t RelationState(InstanceID) { return 0x1000008A; }
+    // The vitals state of the entity; flagged when the state asks for full vitals.
+    virtual std::uint32_t VitalsState(InstanceID id, bool& flagged)
+    {
+        flagged = false;
+        return RelationState(id);
+    }
 
     // --- The local player's overhead options (property 0x1000087A, class fallback) -------------
     // False when absent or not a 32-bit bitfield.

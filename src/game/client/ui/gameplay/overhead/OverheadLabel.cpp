@@ -4,6 +4,8 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
+#include "game/client/ui/gameplay/vitals/VitalBar.h"
 
 namespace {
 
@@ -75,7 +77,8 @@ bool NameplateLabel::AttachElements(UIElement* root)
     UIElement* title = root->FindDescendant(kTitleId);
     nameText = name != nullptr ? name->IsA(kTextClass) : nullptr;
     titleText = title != nullptr ? title->IsA(kTextClass) : nullptr;
-    vitals = root->FindDescendant(kVitalsId);
+    UIElement* shown = root->FindDescendant(kVitalsId);
+    vitals = shown != nullptr ? shown->IsA(EntityVitalsElement::kClassId) : nullptr;
     return nameText != nullptr && titleText != nullptr;
 }
 
@@ -108,4 +111,28 @@ bool NameplateLabel::SetName(const std::u16string& text)
     name->SetLiteralText(RefWString(text.c_str()));
     Layout();
     return true;
+}
+
+void NameplateLabel::UpdateVitals(InstanceID id, std::uint32_t state, bool flagged)
+{
+    if (element != nullptr)
+        if (UIElement* indicator = element->FindDescendant(kVitalsIndicatorId); indicator != nullptr && indicator->GetState() != state)
+            indicator->SetState(state);
+    auto* shown = dynamic_cast<EntityVitalsElement*>(vitals);
+    if (shown == nullptr) return;
+    if (id == kInvalidEntityInstanceID) {
+        shown->ClearEntity();
+        return;
+    }
+    if (!flagged) return;
+    for (std::uint32_t kind : {1u, 2u}) {
+        ScriptEntityPoint full = MakeVitalRecord(kind, 100.0f, 100.0f);
+        full.id = id;
+        shown->UpdateVital(full);
+    }
+}
+
+void NameplateLabel::BindVitals(InstanceID id)
+{
+    if (auto* shown = dynamic_cast<EntityVitalsElement*>(vitals)) shown->SetEntity(id, 0);
 }

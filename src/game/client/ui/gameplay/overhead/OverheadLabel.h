@@ -73,6 +73,11 @@ public:
     bool Layout();
     // The name as literal text, then the layout again; false without a name text.
     bool SetName(const std::u16string& text);
+    // The vitals indicator takes the entity's vitals state; the invalid id clears the vitals
+    // element. A flagged state fills kinds 1 and 2 with 100 of 100.
+    void UpdateVitals(InstanceID id, std::uint32_t state, bool flagged);
+    // The vitals element shows the entity.
+    void BindVitals(InstanceID id);
 
     UIElement* nameText = nullptr;
     UIElement* titleText = nullptr;
