@@ -16,6 +16,7 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"

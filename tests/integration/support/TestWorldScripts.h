@@ -58,7 +58,6 @@ inline constexpr DID kPlayerScriptObject = 0x70000010;
 // walker's description.
 inline constexpr std::int16_t kWalkerClass = 225;
 inline constexpr DID kWalkerScriptObject = 0x70000011;
-inline constexpr char16_t kWalkerName[] = u"Walker";
 // The viewer fade diameters the overhead display's script gives, indoors and out.
 inline constexpr float kOverheadFadeDiameter = 200.0f;
 // The chat strings of table key 2: the default channel's name and the line template.
