@@ -355,7 +355,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kLogonLayoutKey, kLogonLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
-                                                            {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout}});
+                                                            {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
+                                                            {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout}});
 }
 
 } // namespace testworld
