@@ -18,9 +18,12 @@ public:
     std::uint32_t Take(std::uint32_t id);
     // Appended unless already free.
     void GiveBack(std::uint32_t id);
+    // The id of the last Take back in the place it was taken from (a creation that failed).
+    void Untake(std::uint32_t id);
     bool IsFree(std::uint32_t id) const;
     const std::vector<std::uint32_t>& Free() const { return m_free; }
 
 private:
     std::vector<std::uint32_t> m_free;
+    std::size_t m_lastTaken = 0;
 };

@@ -213,8 +213,8 @@ ChatWindow* GameChatWindowManager::CreateWindow(std::uint32_t elementId)
     auto* window = dynamic_cast<ChatWindow*>(element);
     if (window == nullptr) {
         if (element != nullptr) NotifyHost(element);
-        // The id goes back: a failed creation must not use it up.
-        m_ids.GiveBack(id);
+        // The id goes back where it was: a failed creation must not use it up.
+        m_ids.Untake(id);
         return nullptr;
     }
     window->SetVisible(IsShown());

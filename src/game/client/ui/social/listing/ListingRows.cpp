@@ -42,14 +42,16 @@ int CompareWho(const WhoListRowKey& a, const WhoListRowKey& b, std::uint32_t col
     switch (column) {
     case kName: return WhoByName(a, b);
     case kLevel: return WhoByLevel(a, b);
+    // By the shown text, then the value (two values of one text), then the level: the same order
+    // as comparing values first wherever a value has one text, and a strict weak order always.
     case kClass:
-        if (a.classId == b.classId) return WhoByLevel(a, b);
         if (int c = CompareTexts(a.classText, b.classText); c != 0) return c;
-        return a.classId < b.classId ? -1 : 1;
+        if (a.classId != b.classId) return a.classId < b.classId ? -1 : 1;
+        return WhoByLevel(a, b);
     case kGroup:
-        if (a.group == b.group) return WhoByLevel(a, b);
         if (int c = CompareTexts(a.groupText, b.groupText); c != 0) return c;
-        return a.group < b.group ? -1 : 1;
+        if (a.group != b.group) return a.group < b.group ? -1 : 1;
+        return WhoByLevel(a, b);
     case kSecond: return WhoByText(a.secondText, b.secondText, a, b);
     case kLocation: return WhoByText(a.locationText, b.locationText, a, b);
     case kActivity: return WhoByText(a.activityText, b.activityText, a, b);

@@ -24,11 +24,6 @@ constexpr PropertyID kKind5Data = 0x1000199F, kKind7Data = 0x10003BC1;
 constexpr std::uint32_t kHiddenFromRelatedBit = 1u << 29;
 constexpr std::uint32_t kListClass = 7;
 
-bool OptionInt(const PropertyCollection& options, PropertyID id, std::int32_t& out)
-{
-    return options.GetInt(id, out);
-}
-
 void AddDataSections(std::vector<TooltipRelatedSection>& out, const std::vector<DID>& ids, std::uint32_t style)
 {
     for (DID id : ids)
@@ -68,16 +63,23 @@ bool GetTooltipStyleProperties(std::uint32_t style, TooltipStyleProperties& out)
     }
 }
 
+TooltipSectionOptions TooltipSectionOptions::From(const PropertyCollection& options)
+{
+    TooltipSectionOptions out;
+    if (!options.GetInt(kOptionFlag, out.flag)) out.flag = 0;
+    if (!options.GetInt(kOptionCount, out.count)) out.count = 0;
+    return out;
+}
+
 std::vector<TooltipRelatedSection> CollectRelatedSections(std::uint32_t kind, const TooltipTarget& target,
-                                                          const PropertyCollection& options,
+                                                          const TooltipSectionOptions& options,
                                                           TooltipContentSource& source, std::uint32_t* bitsOut)
 {
     std::vector<TooltipRelatedSection> out;
     if (target.IsEmpty()) return out;
-    std::int32_t flag = 0, count = 0;
     switch (kind) {
     case 9:
-        if (!OptionInt(options, kOptionFlag, flag) || flag == 0) break;
+        if (options.flag == 0) break;
         [[fallthrough]];
     case 1:
         if (target.IsDataReference()) AddDataSections(out, source.RelatedDataIDs(target.data), 3);
@@ -97,8 +99,7 @@ std::vector<TooltipRelatedSection> CollectRelatedSections(std::uint32_t kind, co
         break;
     }
     case 3:
-        if (!target.IsDataReference() || !OptionInt(options, kOptionFlag, flag) || flag == 0 ||
-            !OptionInt(options, kOptionCount, count) || count == 0 || source.RelatedCount(target.data) <= 0)
+        if (!target.IsDataReference() || options.flag == 0 || options.count == 0 || source.RelatedCount(target.data) <= 0)
             break;
         out.push_back({2, TooltipTarget{0, target.data}, false, 0});
         break;
@@ -227,7 +228,7 @@ UIElement* TooltipContentBuilder::BuildTooltip(const TooltipTarget& target, std:
         std::uint32_t kind = 0;
         if (!options->GetEnum(ids::kSectionKind, kind)) m_source.InqTargetEnum(target, ids::kObjectSectionKind, kind);
         for (const TooltipRelatedSection& section :
-             CollectRelatedSections(kind, target, *options, m_source, kind == 2 ? &m_pendingList : nullptr)) {
+             CollectRelatedSections(kind, target, TooltipSectionOptions::From(*options), m_source, kind == 2 ? &m_pendingList : nullptr)) {
             PropertyCollection sectionOptions = *options;
             const PropertyCollection* used = nullptr;
             if (section.withCount) {

@@ -86,10 +86,17 @@ struct TooltipRelatedSection {
     std::int32_t count = 0;
 };
 
+// The two option numbers the kinds read (ints 0x1000157E and 0x10000E05 of the options; 0 absent).
+struct TooltipSectionOptions {
+    std::int32_t flag = 0;
+    std::int32_t count = 0;
+    static TooltipSectionOptions From(const PropertyCollection& options);
+};
+
 // Which sections the kind appends for the target; `bitsOut` receives kind 2's bitfield (the
 // manager keeps it). An empty target or unknown kinds give none.
 std::vector<TooltipRelatedSection> CollectRelatedSections(std::uint32_t kind, const TooltipTarget& target,
-                                                          const PropertyCollection& options,
+                                                          const TooltipSectionOptions& options,
                                                           TooltipContentSource& source, std::uint32_t* bitsOut);
 
 class TooltipContentBuilder {
