@@ -143,12 +143,17 @@ std::u16string WhoListPanel::LocationText(std::uint32_t location)
     return text;
 }
 
-std::vector<std::u16string> WhoListPanel::SearchTexts(const PlayerListEntry& listing)
+const std::vector<std::u16string>& WhoListPanel::SearchTexts(const PlayerListEntry& listing)
 {
+    const auto cached = m_foldedTexts.find(listing.player);
+    if (cached != m_foldedTexts.end()) return cached->second;
     StringInfo group;
     EnumMapper::LookupStringInfo(kGroupNames, listing_fields::Group(listing), group);
-    return {FoldSearchText(ShownText(listing.name)), FoldSearchText(ShownText(listing.text2)), FoldSearchText(ShownText(group)),
-            FoldSearchText(LocationText(listing_fields::Location(listing))), FoldSearchText(ShownText(listing.text3))};
+    std::vector<std::u16string> texts{FoldSearchText(ShownText(listing.name)), FoldSearchText(ShownText(listing.text2)),
+                                      FoldSearchText(ShownText(group)),
+                                      FoldSearchText(LocationText(listing_fields::Location(listing))),
+                                      FoldSearchText(ShownText(listing.text3))};
+    return m_foldedTexts.emplace(listing.player, std::move(texts)).first->second;
 }
 
 WhoListFilter WhoListPanel::CurrentFilter() const
@@ -416,6 +421,7 @@ void WhoListPanel::ApplyKind()
 
 void WhoListPanel::ListingFlagChanged(std::uint64_t id, bool flag)
 {
+    m_foldedTexts.erase(id);
     ShowStored(id);
     if (id != LocalPlayerId()) return;
     UIElement* a = Find(kToggleA);
@@ -429,6 +435,7 @@ void WhoListPanel::ListingFlagChanged(std::uint64_t id, bool flag)
 
 void WhoListPanel::ListingRemoved(std::uint64_t id)
 {
+    m_foldedTexts.erase(id);
     const bool wasFull = m_rowOrder.size() >= kMaxRows;
     RemoveRow(id);
     if (wasFull && m_rowOrder.size() < kMaxRows) ShowAll();
@@ -436,6 +443,7 @@ void WhoListPanel::ListingRemoved(std::uint64_t id)
 
 void WhoListPanel::ListingCommentChanged(std::uint64_t id, const StringInfo& text)
 {
+    m_foldedTexts.erase(id);
     if (UIElement* row = FindRow(id)) {
         StringInfo comment = text;
         ApplyTabooFilter(kTabooFlags, &comment);
@@ -446,6 +454,7 @@ void WhoListPanel::ListingCommentChanged(std::uint64_t id, const StringInfo& tex
 
 void WhoListPanel::ListingLocationChanged(std::uint64_t id, std::uint32_t location)
 {
+    m_foldedTexts.erase(id);
     UIElement* row = FindRow(id);
     if (row == nullptr) return;
     const std::u16string text = LocationText(location);

@@ -39,12 +39,20 @@ public:
     // --- Hub operations -------------------------------------------------------------------------
     void PlayerAvailable(WorldEntity* player) override;
     void ListingFlagChanged(std::uint64_t id, bool flag) override;
-    void ListingChanged(const PlayerListEntry& listing) override { ShowListing(listing); }
+    void ListingChanged(const PlayerListEntry& listing) override
+    {
+        m_foldedTexts.erase(listing.player);
+        ShowListing(listing);
+    }
     void ListingRemoved(std::uint64_t id) override;
     void ListingLookingChanged(std::uint64_t id, bool flag) override { ListingFlagChanged(id, flag); }
     void ListingCommentChanged(std::uint64_t id, const StringInfo& text) override;
     void ListingLocationChanged(std::uint64_t id, std::uint32_t location) override;
-    void ListingSecondTextChanged(std::uint64_t id, const StringInfo&) override { ShowStored(id); }
+    void ListingSecondTextChanged(std::uint64_t id, const StringInfo&) override
+    {
+        m_foldedTexts.erase(id);
+        ShowStored(id);
+    }
     void ListingThirdFlagChanged(std::uint64_t id, bool) override { ShowStored(id); }
     void RecvNotice_10000033(NoticeObjectList*, NoticeObjectList*, std::uint32_t minimum, std::uint32_t maximum,
                              NoticeObject* words, bool lookingOnly) override;
@@ -59,8 +67,9 @@ public:
     void SortBy(std::uint32_t column);
     void CheckVisibility();
     void SetVisibleForTesting(bool visible) { m_visible = visible; }
-    // The texts the search words look in (folded), with the location text cached per id.
-    std::vector<std::u16string> SearchTexts(const PlayerListEntry& listing);
+    // The texts the search words look in (folded), kept per listing until it changes, with the
+    // location text cached per id.
+    const std::vector<std::u16string>& SearchTexts(const PlayerListEntry& listing);
     WhoListFilter CurrentFilter() const;
     bool IsFilteredOut(const PlayerListEntry& listing);
 
@@ -102,6 +111,7 @@ private:
     std::unordered_map<const UIElement*, std::uint64_t> m_rowIds;
     std::vector<UIElement*> m_rowOrder;
     std::unordered_map<std::uint32_t, std::u16string> m_locationTexts;
+    std::unordered_map<std::uint64_t, std::vector<std::u16string>> m_foldedTexts;
     std::uint32_t m_sortColumn = who_columns::kName;
     bool m_inverted = false;
     std::uint32_t m_kind = 0;
