@@ -93,6 +93,7 @@ private:
 class GameChatWindowManager::WindowsLink final : public chatui::ChatWindowManager {
 public:
     explicit WindowsLink(int tabs) : m_count(tabs) {}
+    int TabCount() const { return m_count; }
     bool CanAddTab() const override { return m_count < chatui::kChatTabLimit; }
     void ChangeTabCount(int delta) override { m_count += delta; }
     void CloseChatWindow(chatui::ChatTabSet& set) override
@@ -154,9 +155,12 @@ GameChatWindowManager::GameChatWindowManager(UIMessageHandlerBase* host, PlayerR
     g_instance = this;
     // The windows keep counting their tabs through the link (the count so far carries over).
     int tabs = 0;
+    m_replacedManager = chatui::ChatWindowManager::Get() != nullptr;
     if (const auto* counting = dynamic_cast<const chatui::CountingChatWindowManager*>(chatui::ChatWindowManager::Get()))
         tabs = counting->TabCount();
-    chatui::ChatWindowManager::Install(std::make_unique<WindowsLink>(tabs));
+    auto link = std::make_unique<WindowsLink>(tabs);
+    m_link = link.get();
+    chatui::ChatWindowManager::Install(std::move(link));
     LoadTables();
 }
 
@@ -176,6 +180,15 @@ GameChatWindowManager::~GameChatWindowManager()
     m_windows.clear();
     DetachAll();
     if (g_instance == this) g_instance = nullptr;
+    // The windows that outlive the manager count their tabs as before it came.
+    if (m_link != nullptr && chatui::ChatWindowManager::Get() == m_link) {
+        std::unique_ptr<chatui::CountingChatWindowManager> counting;
+        if (m_replacedManager) {
+            counting = std::make_unique<chatui::CountingChatWindowManager>(chatui::kChatTabLimit);
+            counting->ChangeTabCount(m_link->TabCount());
+        }
+        chatui::ChatWindowManager::Install(std::move(counting));
+    }
 }
 
 void GameChatWindowManager::LoadTables()
@@ -264,11 +277,9 @@ void GameChatWindowManager::FocusInputWindows()
 
 bool GameChatWindowManager::DeliverToInputWindow(std::uint64_t entity, const StringInfo& text)
 {
+    if (entity == 0) return false;
     for (ChatWindow* window : m_windows)
-        if (window->IsPrimary()) {
-            (void)entity;
-            return window->AppendToInput(text);
-        }
+        if (window->IsPrimary()) return window->AppendToInput(text);
     return false;
 }
 
@@ -380,11 +391,11 @@ void GameChatWindowManager::DeliverSpecialMessage(std::uint64_t entity, const St
     bool special = false;
     if (!ReadPlayerBool(GetLocalPlayerEntity(), kSpecialTabsOption, special)) return;
     if (!special) SetSpecialTabs(true);
-    for (ChatWindow* window : m_windows)
-        if (window->IsPrimary()) window->AppendToInput(text);
+    // The special tabs are the chat window's to add; until it offers them no window has one, so
+    // the message reaches none.
 }
 
-void GameChatWindowManager::SetSpecialTabs(bool) {}
+void GameChatWindowManager::SetSpecialTabs(bool on) { m_specialTabs = on; }
 
 void GameChatWindowManager::RefreshEntityMarks()
 {

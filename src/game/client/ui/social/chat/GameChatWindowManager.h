@@ -95,6 +95,7 @@ public:
     const std::unordered_map<std::uint64_t, ChatEntityMark>& GetEntityMarks() const { return m_marks; }
     double GetLastAlertTime() const { return m_lastAlertTime; }
     bool ReportsOpen() const { return m_reportsOpen; }
+    bool SpecialTabsWanted() const { return m_specialTabs; }
 
     class WindowHandler;
     // The tab limit the windows share (what the windows ask through chatui::ChatWindowManager).
@@ -117,6 +118,9 @@ private:
     std::unordered_map<std::u16string, std::uint32_t> m_playerNames;
     double m_lastAlertTime = 0.0;
     std::uint64_t m_sessionPlayer = 0;
+    WindowsLink* m_link = nullptr;
+    bool m_replacedManager = false;
     bool m_reportsOpen = false;
+    bool m_specialTabs = false;
     bool m_updatesRequested = false;
 };
