@@ -1,5 +1,7 @@
 #include "game/client/ui/social/chat/GameChatWindowManager.h"
 
+#include "shell/web/SupportTicketService.h"
+
 #include <algorithm>
 
 #include "core/log/LogSystem.h"

@@ -19,6 +19,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/social/listing/ListingTexts.h"
 #include "game/client/ui/social/listing/RowContextMenus.h"
 
 namespace {
@@ -93,9 +94,18 @@ UIElement* WhoListPanel::FindRow(std::uint64_t id) const
     return it != m_rows.end() ? it->second : nullptr;
 }
 
+void WhoListPanel::PutDefaultSearchWords()
+{
+    const std::uint32_t words = ReadEntityDataId(GetLocalPlayerEntity(), kDefaultWords);
+    if (words == 0) return;
+    const StringInfo text = InvokeScript_00F8_0004(words);
+    if (text.Resolve(true, false)) SetElementText(Find(kWordsBox), text);
+}
+
 void WhoListPanel::SetState(bool shown)
 {
     UIMessageHandler::SetState(shown);
+    if (shown && !m_presetApplied) PutDefaultSearchWords();
     if (m_root != nullptr && !m_updateRequested) {
         m_root->AddUpdateRequest(kUpdateVisibility);
         m_updateRequested = true;
@@ -121,6 +131,7 @@ void WhoListPanel::CheckVisibility()
             m_activity2.Build();
         }
         if (!m_presetApplied) {
+            PutDefaultSearchWords();
             SetLevelBoxText(Find(kMinimumBox), -1);
             SetLevelBoxText(Find(kMaximumBox), -1);
             m_classes.IncludeAll();

@@ -98,6 +98,8 @@ private:
     void OpenRowMenu(UIElement* row);
     void RunRowMenuCommand(std::uint32_t command);
     void BringToFront();
+    // The player's default words (property 0x10000983's text) into the words box.
+    void PutDefaultSearchWords();
 
     UIElement* m_root = nullptr;
     UIElement_ListBox* m_list = nullptr;

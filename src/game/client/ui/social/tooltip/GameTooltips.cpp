@@ -18,6 +18,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/social/tooltip/TooltipSectionLayout.h"
 
 namespace ids = tooltip_ids;
 
