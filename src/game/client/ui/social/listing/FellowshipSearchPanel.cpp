@@ -186,7 +186,7 @@ void FellowshipSearchPanel::ShowListing(const FellowshipListing& listing)
     FellowshipRowKey& key = m_keys[row];
     row->SetInstanceIDProperty(kRowInstance, listing.player);
     SetElementText(row->FindDescendant(kListingNameChild), listing.name);
-    key.name = ShownText(listing.name);
+    key.name = SocialShownText(listing.name);
     if (listing.values.Count() == m_classes.Filter().Candidates().size()) {
         SetElementText(row->FindDescendant(kClassesChild), SocialToken("ID_ClassFilterMenu_All"));
     }
@@ -197,15 +197,15 @@ void FellowshipSearchPanel::ShowListing(const FellowshipListing& listing)
     row->SetIntProperty(kRowMinimum, listing.numberA);
     key.minimumLevel = listing.numberA;
     if (listing.valueA == 0) {
-        SetElementText(row->FindDescendant(kListingLocationChild), LiteralText(u""));
+        SetElementText(row->FindDescendant(kListingLocationChild), SocialLiteralText(u""));
         key.locationText.clear();
     } else if (const StringInfo location = InvokeScript_00F8_0004(listing.valueA); location.Resolve(true, false)) {
         SetElementText(row->FindDescendant(kListingLocationChild), location);
-        key.locationText = ShownText(location);
+        key.locationText = SocialShownText(location);
     }
     if (UIElement* marker = row->FindDescendant(kQualifiesChild)) marker->SetVisible(qualifies);
     key.qualifies = qualifies;
-    StringInfo comment = LiteralText(ShownText(listing.text));
+    StringInfo comment = SocialLiteralText(SocialShownText(listing.text));
     ApplyTabooFilter(kTabooFlags, &comment);
     SetElementText(row->FindDescendant(kListingCommentChild), comment);
     std::u16string activity;
@@ -213,9 +213,9 @@ void FellowshipSearchPanel::ShowListing(const FellowshipListing& listing)
         DBPropertiesRef object(listing.valueB);
         PropertyValue value;
         StringInfo text;
-        if (object && object.Inq(kActivityName, value) && value.GetStringInfo(text)) activity = ShownText(text);
+        if (object && object.Inq(kActivityName, value) && value.GetStringInfo(text)) activity = SocialShownText(text);
     }
-    SetElementText(row->FindDescendant(kListingActivityChild), LiteralText(activity));
+    SetElementText(row->FindDescendant(kListingActivityChild), SocialLiteralText(activity));
     PlaceRow(row);
     UpdateButtons();
 }
@@ -289,11 +289,11 @@ void FellowshipSearchPanel::RecvNotice_100001C4(std::uint64_t id, std::int32_t l
     if (it == m_rows.end()) return;
     const auto data = static_cast<std::uint32_t>(location);
     if (data == 0) {
-        SetElementText(it->second->FindDescendant(kListingLocationChild), LiteralText(u""));
+        SetElementText(it->second->FindDescendant(kListingLocationChild), SocialLiteralText(u""));
         m_keys[it->second].locationText.clear();
     } else if (const StringInfo text = InvokeScript_00F8_0004(data); text.Resolve(true, false)) {
         SetElementText(it->second->FindDescendant(kListingLocationChild), text);
-        m_keys[it->second].locationText = ShownText(text);
+        m_keys[it->second].locationText = SocialShownText(text);
     }
 }
 
@@ -433,7 +433,7 @@ bool FellowshipSearchPanel::BuildOwnListing(FellowshipListing& out) const
     out.word = m_side;
     out.numberA = levels.minimum;
     out.numberB = levels.maximum;
-    out.text = LiteralText(ElementText(Find(kCommentBox)));
+    out.text = SocialLiteralText(ElementText(Find(kCommentBox)));
     out.valueA = 0;
     out.valueB = m_activity.Selected();
     for (std::uint32_t classId : m_classes.Filter().Included())
@@ -505,7 +505,7 @@ int FellowshipSearchPanel::HandleMessage(UIMessage& message)
         break;
     case kMsgPress:
         if (message.param1 == kDoubleClick && m_rowIds.count(message.target) != 0)
-            SendTellRequest(GetLocalPlayerEntity(), LiteralText(ElementText(message.target->FindDescendant(kListingNameChild))));
+            SendTellRequest(GetLocalPlayerEntity(), SocialLiteralText(ElementText(message.target->FindDescendant(kListingNameChild))));
         break;
     case kMsgClick:
         if (IsFellowshipColumn(id)) SortBy(id);

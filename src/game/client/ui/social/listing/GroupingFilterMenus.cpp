@@ -42,7 +42,7 @@ StringInfo SocialTableToken(std::uint32_t token)
     return text;
 }
 
-std::u16string ShownText(const StringInfo& text)
+std::u16string SocialShownText(const StringInfo& text)
 {
     const RefWString rendered = text.GetText(false);
     return std::u16string(rendered.CStr(), rendered.Length());
@@ -54,7 +54,7 @@ std::uint64_t LocalPlayerId()
     return player != nullptr ? player->instanceID : 0;
 }
 
-StringInfo LiteralText(const std::u16string& text)
+StringInfo SocialLiteralText(const std::u16string& text)
 {
     StringInfo literal;
     literal.SetLiteral(RefWString(text.c_str()), false);
@@ -76,7 +76,7 @@ void SetLevelBoxText(UIElement* box, std::int32_t value)
         const std::string digits = std::to_string(value);
         text.assign(digits.begin(), digits.end());
     }
-    SetElementText(box, LiteralText(text));
+    SetElementText(box, SocialLiteralText(text));
 }
 
 // --- The class filter menu ----------------------------------------------------------------------
@@ -200,7 +200,7 @@ void ActivityMenu::BuildFrom(const std::vector<ActivityChoice>& activities)
     if (UIElement* first = m_menu->InsertItem(any, 0)) m_items[first] = 0;
     std::int32_t index = 1;
     for (const ActivityChoice& choice : m_choices)
-        if (UIElement* item = m_menu->InsertItem(LiteralText(choice.name), index)) {
+        if (UIElement* item = m_menu->InsertItem(SocialLiteralText(choice.name), index)) {
             m_items[item] = choice.data;
             ++index;
         }

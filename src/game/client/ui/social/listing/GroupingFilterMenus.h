@@ -76,11 +76,11 @@ private:
 // The level box texts ("%d"; -1 empties the box).
 void SetLevelBoxText(UIElement* box, std::int32_t value);
 std::u16string ElementText(const UIElement* element);
-StringInfo LiteralText(const std::u16string& text);
+StringInfo SocialLiteralText(const std::u16string& text);
 StringInfo SocialToken(const char* name);
 // A token of the social string table by number, a text as shown, and the local player's id.
 StringInfo SocialTableToken(std::uint32_t token);
-std::u16string ShownText(const StringInfo& text);
+std::u16string SocialShownText(const StringInfo& text);
 std::uint64_t LocalPlayerId();
 
 // What both grouping panels read and write on their elements, and the UI messages they take.

@@ -149,7 +149,7 @@ std::u16string WhoListPanel::LocationText(std::uint32_t location)
     if (location == 0) return {};
     const auto it = m_locationTexts.find(location);
     if (it != m_locationTexts.end()) return it->second;
-    std::u16string text = ShownText(InvokeScript_00F8_0004(location));
+    std::u16string text = SocialShownText(InvokeScript_00F8_0004(location));
     m_locationTexts.emplace(location, text);
     return text;
 }
@@ -160,10 +160,10 @@ const std::vector<std::u16string>& WhoListPanel::SearchTexts(const PlayerListEnt
     if (cached != m_foldedTexts.end()) return cached->second;
     StringInfo group;
     EnumMapper::LookupStringInfo(kGroupNames, listing_fields::Group(listing), group);
-    std::vector<std::u16string> texts{FoldSearchText(ShownText(listing.name)), FoldSearchText(ShownText(listing.text2)),
-                                      FoldSearchText(ShownText(group)),
+    std::vector<std::u16string> texts{FoldSearchText(SocialShownText(listing.name)), FoldSearchText(SocialShownText(listing.text2)),
+                                      FoldSearchText(SocialShownText(group)),
                                       FoldSearchText(LocationText(listing_fields::Location(listing))),
-                                      FoldSearchText(ShownText(listing.text3))};
+                                      FoldSearchText(SocialShownText(listing.text3))};
     return m_foldedTexts.emplace(listing.player, std::move(texts)).first->second;
 }
 
@@ -195,7 +195,7 @@ void WhoListPanel::FillRow(UIElement* row, const PlayerListEntry& listing, WhoLi
         name.SetVariableStringInfo(NameHash("NAME"), listing.name);
     }
     SetElementText(row->FindDescendant(kNameChild), name);
-    key.name = ShownText(name);
+    key.name = SocialShownText(name);
     if (UIElement* icon = row->FindDescendant(kLookingIcon)) icon->SetBoolProperty(kIconOff, !Looking(listing));
     row->SetBoolProperty(kRowLooking, Looking(listing));
     if (UIElement* icon = row->FindDescendant(kThirdIcon)) icon->SetBoolProperty(kIconOff, !ThirdFlag(listing));
@@ -204,7 +204,7 @@ void WhoListPanel::FillRow(UIElement* row, const PlayerListEntry& listing, WhoLi
     SetElementText(row->FindDescendant(kClassChild), classText);
     row->SetEnumProperty(kRowClass, Class(listing));
     key.classId = Class(listing);
-    key.classText = ShownText(classText);
+    key.classText = SocialShownText(classText);
     StringInfo level = SocialTableToken(kLevelToken);
     level.SetIntVariable(NameHash("LEVEL"), Level(listing));
     SetElementText(row->FindDescendant(kLevelChild), level);
@@ -215,14 +215,14 @@ void WhoListPanel::FillRow(UIElement* row, const PlayerListEntry& listing, WhoLi
     SetElementText(row->FindDescendant(kGroupChild), group);
     row->SetEnumProperty(kRowGroup, Group(listing));
     key.group = Group(listing);
-    key.groupText = ShownText(group);
+    key.groupText = SocialShownText(group);
     if (listing.text2.Resolve(true, false)) {
         SetElementText(row->FindDescendant(kSecondChild), listing.text2);
-        key.secondText = ShownText(listing.text2);
+        key.secondText = SocialShownText(listing.text2);
     }
     key.locationText = LocationText(Location(listing));
-    SetElementText(row->FindDescendant(kLocationChild), LiteralText(key.locationText));
-    StringInfo comment = LiteralText(ShownText(listing.text3));
+    SetElementText(row->FindDescendant(kLocationChild), SocialLiteralText(key.locationText));
+    StringInfo comment = SocialLiteralText(SocialShownText(listing.text3));
     ApplyTabooFilter(kTabooFlags, &comment);
     SetElementText(row->FindDescendant(kCommentChild), comment);
     std::u16string activity;
@@ -230,9 +230,9 @@ void WhoListPanel::FillRow(UIElement* row, const PlayerListEntry& listing, WhoLi
         DBPropertiesRef object(Activity(listing));
         PropertyValue value;
         StringInfo text;
-        if (object && object.Inq(kActivityName, value) && value.GetStringInfo(text)) activity = ShownText(text);
+        if (object && object.Inq(kActivityName, value) && value.GetStringInfo(text)) activity = SocialShownText(text);
     }
-    SetElementText(row->FindDescendant(kActivityChild), LiteralText(activity));
+    SetElementText(row->FindDescendant(kActivityChild), SocialLiteralText(activity));
     key.activityText = activity;
 }
 
@@ -285,7 +285,7 @@ void WhoListPanel::ShowListing(const PlayerListEntry& listing)
     if (name != nullptr && comment != nullptr)
         row->SetSize(row->GetWidth(), name->GetLayoutRect().top + name->GetHeight() + comment->GetHeight());
     if (listing.player == LocalPlayerId()) {
-        SetElementText(Find(kCommentBox), LiteralText(ShownText(listing.text3)));
+        SetElementText(Find(kCommentBox), SocialLiteralText(SocialShownText(listing.text3)));
         WorldEntity* player = GetLocalPlayerEntity();
         if (UIElement* a = Find(kToggleA)) a->SetBoolProperty(kChecked, ReadEntityBool(player, kToggleAProperty, false));
         if (UIElement* b = Find(kToggleB)) b->SetBoolProperty(kChecked, ReadEntityBool(player, kToggleBProperty, false));
@@ -470,7 +470,7 @@ void WhoListPanel::ListingLocationChanged(std::uint64_t id, std::uint32_t locati
     if (row == nullptr) return;
     const std::u16string text = LocationText(location);
     if (location == 0 || !text.empty()) {
-        SetElementText(row->FindDescendant(kLocationChild), LiteralText(text));
+        SetElementText(row->FindDescendant(kLocationChild), SocialLiteralText(text));
         m_keys[row].locationText = text;
     }
 }
@@ -492,7 +492,7 @@ void WhoListPanel::RecvNotice_10000291(std::int32_t activity)
 {
     m_activityFilter = static_cast<std::uint32_t>(activity);
     m_activity2.Select(m_activityFilter, true);
-    SetElementText(Find(kWordsBox), LiteralText(u""));
+    SetElementText(Find(kWordsBox), SocialLiteralText(u""));
     m_classes.IncludeAll();
     SetLevelBoxText(Find(kMinimumBox), -1);
     SetLevelBoxText(Find(kMaximumBox), -1);
@@ -590,7 +590,7 @@ int WhoListPanel::HandleMessage(UIMessage& message)
         break;
     case kMsgPress:
         if (message.param1 == kDoubleClick && m_rowIds.count(message.target) != 0)
-            SendTellRequest(GetLocalPlayerEntity(), LiteralText(ElementText(message.target->FindDescendant(kNameChild))));
+            SendTellRequest(GetLocalPlayerEntity(), SocialLiteralText(ElementText(message.target->FindDescendant(kNameChild))));
         break;
     case kMsgClick:
         if (IsWhoColumn(id)) SortBy(id);
