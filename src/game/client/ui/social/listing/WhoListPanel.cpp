@@ -25,7 +25,7 @@
 namespace {
 
 using namespace grouping_ids;
-constexpr std::uint32_t kGroupNames = 0x1000006D;
+constexpr std::uint32_t kGroupNames = 0x1000006D, kKindNames = 0x10000081, kKindOneToken = 0x0FCB36E0;
 constexpr PropertyID kIconOff = 0x381,
                      kRowLooking = 0x10001534, kRowThird = 0x100001C9, kRowClass = 0x10001337, kRowLevel = 0x10000ADA,
                      kRowGroup = 0x10000AD9, kToggleAProperty = 0x1000092A,
@@ -75,8 +75,7 @@ WhoListPanel::WhoListPanel(UIMessageHandlerBase* owner, UIElement* root, UIEleme
     m_headers = Find(kHeaderContainer);
     m_countLabel = Find(kCountLabel);
     m_classes.Bind(Find(kClassMenu), Find(kClassLabel));
-    m_kind = 2;
-    ApplyKind();
+    BuildKindMenu();
     ECM_Game55::Subscribe(kId_10000033, this);
     ECM_Game55::Subscribe(kId_10000291, this);
 }
@@ -386,8 +385,7 @@ void WhoListPanel::PlayerAvailable(WorldEntity* player)
 {
     if (player == nullptr) return;
     InvokeEntityScript_01B4_0009(player);
-    m_kind = 2;
-    ApplyKind();
+    BuildKindMenu();
     if (UIElement* a = Find(kToggleA)) a->SetBoolProperty(kChecked, ReadEntityBool(player, kToggleAProperty, false));
     SideSetup(player);
 }
@@ -403,6 +401,30 @@ void WhoListPanel::SideSetup(WorldEntity*)
         }
     m_classes.Filter().SetCandidates(ClassFilter::WhoListCandidates(GetSide()));
     m_classes.Build();
+}
+
+void WhoListPanel::BuildKindMenu()
+{
+    m_kindItems.clear();
+    auto* menu = static_cast<UIElement_Menu*>(Find(kKindMenu) != nullptr ? Find(kKindMenu)->IsA(UIElement_Menu::kClassNumber) : nullptr);
+    if (menu != nullptr) {
+        menu->ClearItems();
+        const bool flag0 = InstanceIDHasFlag0(LocalPlayerId());
+        std::int32_t index = 0;
+        for (std::uint32_t kind : {2u, 1u, 3u}) {
+            StringInfo label;
+            if (kind == 1 && flag0) label = SocialTableToken(kKindOneToken);
+            else EnumMapper::LookupStringInfo(kKindNames, kind, label);
+            if (UIElement* item = menu->InsertItem(label, index)) {
+                m_kindItems[item] = kind;
+                ++index;
+            }
+        }
+        if (UIElement* first = menu->GetItem(0)) menu->SelectItem(first, false);
+    }
+    // The first item's kind: the menu lists 2, 1, 3.
+    m_kind = 2;
+    ApplyKind();
 }
 
 void WhoListPanel::ApplyKind()
@@ -633,7 +655,10 @@ int WhoListPanel::HandleMessage(UIMessage& message)
             if (data != 0 && player != nullptr && !InvokeEntityScript_01B4_00E6(player, static_cast<std::int32_t>(data)))
                 m_activity1.Select(ReadEntityDataId(player, 0x10001E4B), true);
         } else if (id == kKindMenu) {
-            ApplyKind();
+            if (const auto kind = m_kindItems.find(item); kind != m_kindItems.end()) {
+                m_kind = kind->second;
+                ApplyKind();
+            }
         }
         break;
     }

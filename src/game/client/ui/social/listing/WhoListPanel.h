@@ -77,6 +77,7 @@ public:
     const std::vector<UIElement*>& GetRowOrder() const { return m_rowOrder; }
     UIElement* FindRow(std::uint64_t id) const;
     std::uint32_t GetSortColumn() const { return m_sortColumn; }
+    std::uint32_t GetListKind() const { return m_kind; }
     bool IsSortInverted() const { return m_inverted; }
     ClassFilterMenu& GetClassMenu() { return m_classes; }
     bool IsPresetApplied() const { return m_presetApplied; }
@@ -88,6 +89,7 @@ private:
     void UpdateCountLabel();
     void UpdateButtons();
     void SideSetup(WorldEntity* player);
+    void BuildKindMenu();
     void ApplyKind();
     std::u16string LocationText(std::uint32_t location);
     std::uint64_t SelectedId() const;
@@ -111,6 +113,7 @@ private:
     std::unordered_map<std::uint64_t, UIElement*> m_rows;
     std::unordered_map<const UIElement*, WhoListRowKey> m_keys;
     std::unordered_map<const UIElement*, std::uint64_t> m_rowIds;
+    std::unordered_map<const UIElement*, std::uint32_t> m_kindItems;
     std::vector<UIElement*> m_rowOrder;
     std::unordered_map<std::uint32_t, std::u16string> m_locationTexts;
     std::unordered_map<std::uint64_t, std::vector<std::u16string>> m_foldedTexts;

@@ -97,6 +97,8 @@ TEST_F(SocialWindows, hiddenWhoListsKeepTheListingsAndMakeNoRows)
     SocialWindowController social(&both);
     WhoListPanel* who = social.GetGroupingPage()->GetWhoList();
     ASSERT_NE(who, nullptr);
+    EXPECT_EQ(who->GetListKind(), 2u) << "the kind menu lists 2, 1, 3 and takes the first";
+    EXPECT_EQ(who->GetSortColumn(), who_columns::kName);
     who->SetSideForTesting(1);
     PlayerListEntry listing;
     listing.player = 0x0200000000000009ull;
