@@ -513,9 +513,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows and the external link window are built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 14 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 12 on stand-ins"), std::string::npos) << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
+    // The panel manager's tooltip manager is the game's: the game elements' tooltips reach it.
+    EXPECT_NE(log.find("Game tooltips: the game's tooltip manager"), std::string::npos) << log;
+    // The support-ticket service starts with the client; the player's reports go through it.
+    EXPECT_NE(log.find("Support tickets: service started"), std::string::npos) << log;
+    // At world entry the chat window manager restores the player's saved chat window.
+    EXPECT_NE(log.find("Chat windows: 1 restored"), std::string::npos) << log;
     // The data's keyboard LCD screen list gives the plain text screen and the character status
     // screen; both are kept on the display although the null kit has no device to show them on.
     EXPECT_NE(log.find(": Keyboard LCD: 2 game screens from 2 list entries (0 passed over, 0 failed)"),

@@ -127,6 +127,31 @@ std::vector<std::uint8_t> EmblemPicture()
     return testsupport::BuildTga(image);
 }
 
+// The layout the chat window manager makes its windows from: one window, no input line.
+std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
+{
+    using R = RestoredChatWindowPlace;
+    using C = ChatWindowPlace;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(R::kLayout);
+    ElementDesc window = Element(R::kWindow, 0x1000000C, R::kX, R::kY, R::kWidth, R::kHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kPanelPicture;
+    window.actions.push_back(picture);
+    window.properties.SetEnum(kChatPageContainer, R::kPage);
+    window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    ElementDesc strip = Element(R::kStrip, kChatTabStripClass, 8, 0, R::kWidth - 16, C::kStripHeight);
+    strip.properties.SetBool(kChatStripRowFlow, true);
+    window.AddChild(strip);
+    ElementDesc page = Element(R::kPage, 14, 0, C::kPageY, R::kWidth, R::kHeight - C::kPageY);
+    page.AddChild(Element(R::kPane, 16, 8, 4, R::kWidth - 16, R::kHeight - C::kPageY - 4));
+    window.AddChild(page);
+    layout->AddElement(window);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
 // The start-up data set's four elements (panel, text, button, one registered game class), in
 // their places, and the item slot.
 std::vector<std::uint8_t> FirstScreenLayout(std::uint32_t dataVersion)
@@ -371,6 +396,11 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
     menuLayout.version = dataVersion;
     menuLayout.bytes = ContextMenuLayout(dataVersion);
     layout.localFiles.push_back(std::move(menuLayout));
+    datfiletest::BuildFile restoredChat;
+    restoredChat.id = RestoredChatWindowPlace::kLayout;
+    restoredChat.version = dataVersion;
+    restoredChat.bytes = RestoredChatWindowLayout(dataVersion);
+    layout.localFiles.push_back(std::move(restoredChat));
     Replace(layout.localFiles, kSlotStrings, SlotStrings(dataVersion));
     Replace(layout.generalFiles, kTextDataMap,
             clcachetest::DIDMapFile(kTextDataMap,

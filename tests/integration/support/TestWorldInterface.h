@@ -55,6 +55,14 @@ struct ChatWindowPlace {
     static constexpr int kMenuListX = 4, kMenuListY = 4, kMenuRowHeight = 24;
     static constexpr int kTabWidth = 96;
 };
+// The chat window the chat window manager restores at world entry from the player's saved chat
+// layout (layout key 0x10000007, its first window id): a strip and a pane without an input line,
+// right of the panel. Its saved record has no window number, so it takes the first free id.
+struct RestoredChatWindowPlace {
+    static constexpr std::uint32_t kLayoutKey = 0x10000007, kLayout = 0x22000014, kWindow = 0x1000031E,
+                                   kStrip = 0x10000330, kPage = 0x10000331, kPane = 0x10000332;
+    static constexpr int kX = 392, kY = 16, kWidth = 200, kHeight = 64;
+};
 // The names of the two tabs the player's saved chat layout gives the primary window.
 inline constexpr const char16_t* kChatTabName = u"General";
 inline constexpr const char16_t* kSecondChatTabName = u"Trade";

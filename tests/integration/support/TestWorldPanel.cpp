@@ -378,7 +378,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
-                                                            {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout}});
+                                                            {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
+                                                            {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout}});
 }
 
 } // namespace testworld

@@ -86,6 +86,7 @@
 #include "game/client/program/InputManagerServices.h"
 #include "game/client/program/ObjectMaintServices.h"
 #include "game/client/program/ObjectStreamingServices.h"
+#include "game/client/program/ProgramSupportTickets.h"
 #include "game/client/program/ProgramTicketHandler.h"
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/music/GameMusic.h"
@@ -951,6 +952,15 @@ ChatClient* ProgramClientServices::GetGameChatClient() const
 {
     return m_chatClient.get();
 }
+
+bool ProgramClientServices::CreateSupportTicketService() { return CreateProgramSupportTickets(); }
+
+void ProgramClientServices::StartSupportTicketService(const RefWString& serviceUrl)
+{
+    StartProgramSupportTickets(serviceUrl);
+}
+
+void ProgramClientServices::ReleaseSupportTicketService() { ReleaseProgramSupportTickets(); }
 
 bool ProgramClientServices::CreateChatClient()
 {

@@ -118,6 +118,9 @@ public:
     // The game's chat client: made and started at game initialisation (published for the
     // script natives), its logon started by the game logon with the game connection's
     // security, updated each frame, and stopped (and unpublished) with the connection.
+    bool CreateSupportTicketService() override;
+    void StartSupportTicketService(const RefWString& serviceUrl) override;
+    void ReleaseSupportTicketService() override;
     bool CreateChatClient() override;
     void PrepareGameLogon(const RefWString& account, const RefString& ticket) override;
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;

@@ -148,6 +148,8 @@ public:
     bool InputHasFocus() const;
     // How many lines the pane's view stands above the newest line (0: it follows new lines).
     std::size_t GetPaneScroll() const { return m_paneScroll; }
+    // The lines the pane shows (its text list), oldest first.
+    const std::deque<chatui::ChatPaneLine>& GetTextLines() const { return PaneLines(); }
 
 private:
     void ClearInput();

@@ -12,7 +12,10 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/PanelAvailability.h"
+#include "game/client/ui/social/chat/GameChatWindowManager.h"
+#include "game/client/ui/social/listing/SocialWindowController.h"
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
+#include "game/client/ui/social/tooltip/GameTooltips.h"
 #include "game/client/ui/social/panels/CommandMenuPanel.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "game/client/ui/social/panels/GameWindowController.h"
@@ -73,6 +76,10 @@ PanelManager::PanelManager(UIMessageHandlerBase* host, InstanceID pendingWorldIn
     if (m_barElement != nullptr) m_barElement->SetFlags1(kBarFlag, true);
     m_bar.SetBar(m_barElement);
     m_bar.LoadValueMap();
+    // The game objects' tooltips: the manager installs itself as the process's tooltip manager.
+    // Game tooltips show only while this manager is shown.
+    m_tooltips = std::make_unique<GameTooltips>();
+    GameTooltips::SetSuppressionQuery([] { return g_instance == nullptr || !g_instance->IsShown(); });
     RegisterPanels(pendingWorldInstance);
     m_secondBar = QueryHost(kBarLayout, kSecondBarElement);
     if (m_secondBar != nullptr) {
@@ -101,6 +108,8 @@ PanelManager::~PanelManager()
     for (PanelEntry& entry : m_panels)
         entry.controller.reset();
     m_panels.clear();
+    GameTooltips::SetSuppressionQuery(nullptr);
+    m_tooltips.reset();
     if (m_secondBar != nullptr) NotifyHost(m_secondBar);
     if (m_barElement != nullptr) NotifyHost(m_barElement);
     if (m_updateRequested)
@@ -130,6 +139,11 @@ void PanelManager::OnLoginFinished()
     // Once per player: the program may attach a manager made after the login finished.
     if (player == nullptr || player->instanceID == m_attachedPlayer) return;
     m_attachedPlayer = player->instanceID;
+    // Controllers made after the session started hear its start now (each once per player).
+    if (GameChatWindowManager* chat = GameChatWindowManager::Get()) chat->OnSessionStart();
+    if (m_tooltips != nullptr) m_tooltips->AttachToLocalPlayer();
+    for (PanelEntry& entry : m_panels)
+        if (auto* social = dynamic_cast<SocialWindowController*>(entry.controller.get())) social->RecvNotice_LoginFinished();
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
     m_bar.LoadCommandIcons();
     m_bar.UpdateSlots(player);
@@ -264,6 +278,10 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
         entry.countsOpen = row.countsOpen;
         if (row.maker == PanelRowMaker::GameWindow) {
             entry.controller = std::make_unique<GameWindowController>(this, row.window, row.layoutKey);
+        } else if (row.maker == PanelRowMaker::ChatWindows) {
+            entry.controller = std::make_unique<GameChatWindowManager>(this);
+        } else if (row.maker == PanelRowMaker::SocialWindow) {
+            entry.controller = std::make_unique<SocialWindowController>(this);
         } else if (row.maker == PanelRowMaker::OnDemand) {
             entry.controller = std::make_unique<OnDemandWindowController>(this);
         } else if (row.maker == PanelRowMaker::CategoryTabs) {

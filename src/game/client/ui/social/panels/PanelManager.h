@@ -26,6 +26,7 @@
 #include "game/client/ui/social/panels/PanelManagerTable.h"
 
 class ExternalLinkPorts;
+class GameTooltips;
 class WorldEntity;
 
 // What the manager's own commands reach beyond the panel table: the bag windows and one game
@@ -128,6 +129,7 @@ public:
     std::uint32_t LookupMappedValue(std::uint32_t key) const { return m_bar.LookupMappedValue(key); }
     PanelManagerBar& GetBar() { return m_bar; }
     UIElement* GetSecondBar() const { return m_secondBar; }
+    GameTooltips* GetTooltips() const { return m_tooltips.get(); }
 
     std::size_t GetPanelCount() const { return m_panels.size(); }
     std::uint32_t GetStandInCount() const;
@@ -139,6 +141,7 @@ private:
     void DetachFromPlayer();
 
     std::vector<PanelEntry> m_panels;
+    std::unique_ptr<GameTooltips> m_tooltips;
     PanelManagerBar m_bar;
     UIElement* m_barElement = nullptr;
     UIElement* m_secondBar = nullptr;

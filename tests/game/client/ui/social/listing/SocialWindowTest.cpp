@@ -1,0 +1,119 @@
+// The social window opens and closes by notice and its close button; its grouping page makes
+// the two player searches only when the window holds the fellowship search's element.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/social/listing/FellowshipSearchPanel.h"
+#include "game/client/ui/social/listing/PlayerListingHub.h"
+#include "game/client/ui/social/listing/SocialWindowController.h"
+#include "game/client/ui/social/listing/WhoListPanel.h"
+
+namespace social_window_test {
+
+using uitest::MakeDesc;
+using uitest::UIWorld;
+
+// The in-game root: the social window's layout is a window with the elements asked for.
+class SocialRootDouble final : public UIMainFramework {
+public:
+    SocialRootDouble(UIWorld& world, std::vector<UIElementID> children) : m_world(world), m_children(std::move(children)) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey != SocialWindowController::kLayoutKey) return nullptr;
+        UIElement* window = m_world.Build(MakeDesc(id, 14, 0, 0, 300, 200));
+        for (UIElementID child : m_children)
+            m_world.Build(MakeDesc(child, 14, 0, 0, 100, 100), window);
+        return window;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        ++released;
+        slot = nullptr;
+        return 0;
+    }
+    int released = 0;
+
+private:
+    UIWorld& m_world;
+    std::vector<UIElementID> m_children;
+};
+
+class SocialWindows : public ::testing::Test {
+protected:
+    NoticeTestSources sources;
+    UIWorld world;
+};
+
+TEST_F(SocialWindows, theWindowStartsClosedOpensOnItsNoticeAndClosesByNoticeAndCloseButton)
+{
+    SocialRootDouble root(world, {});
+    {
+        SocialWindowController social(&root);
+        ASSERT_NE(social.GetWindow(), nullptr);
+        EXPECT_FALSE(social.IsShown());
+        EXPECT_FALSE(social.GetWindow()->IsVisible());
+        ECM_Game06::SendNotice_10000065(0x10000ABF, 0);
+        EXPECT_FALSE(social.IsShown()) << "another window's notice";
+        ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(SocialWindowController::kWindow), 0);
+        EXPECT_TRUE(social.IsShown()) << "element 0 opens the window without a tab";
+        EXPECT_TRUE(social.GetWindow()->IsVisible());
+        ECM_Game06::SendNotice_1000004D(0, 0);
+        EXPECT_FALSE(social.IsShown()) << "window 0 closes every window";
+        social.SetState(true);
+        UIMessage close;
+        close.type = 53;
+        close.targetId = SocialWindowController::kCloseButton;
+        social.HandleMessage(close);
+        EXPECT_FALSE(social.IsShown());
+        EXPECT_FALSE(social.GetWindow()->IsVisible());
+    }
+    EXPECT_EQ(root.released, 1) << "the window goes back to the root";
+}
+
+TEST_F(SocialWindows, theGroupingPageMakesThePlayerSearchesOnlyWithTheFellowshipSearchsElement)
+{
+    SocialRootDouble without(world, {GroupingPageController::kWhoListElement});
+    SocialWindowController alone(&without);
+    ASSERT_NE(alone.GetGroupingPage(), nullptr);
+    EXPECT_EQ(alone.GetGroupingPage()->GetFellowshipSearch(), nullptr);
+    EXPECT_EQ(alone.GetGroupingPage()->GetWhoList(), nullptr) << "the who list needs the fellowship search's element";
+
+    SocialRootDouble both(world, {GroupingPageController::kFellowshipElement, GroupingPageController::kWhoListElement});
+    SocialWindowController social(&both);
+    ASSERT_NE(social.GetGroupingPage(), nullptr);
+    EXPECT_NE(social.GetGroupingPage()->GetFellowshipSearch(), nullptr);
+    ASSERT_NE(social.GetGroupingPage()->GetWhoList(), nullptr);
+    EXPECT_EQ(PlayerListingHub::GetPanels().size(), 1u);
+}
+
+TEST_F(SocialWindows, hiddenWhoListsKeepTheListingsAndMakeNoRows)
+{
+    SocialRootDouble both(world, {GroupingPageController::kFellowshipElement, GroupingPageController::kWhoListElement});
+    SocialWindowController social(&both);
+    WhoListPanel* who = social.GetGroupingPage()->GetWhoList();
+    ASSERT_NE(who, nullptr);
+    EXPECT_EQ(who->GetListKind(), 2u) << "the kind menu lists 2, 1, 3 and takes the first";
+    EXPECT_EQ(who->GetSortColumn(), who_columns::kName);
+    who->SetSideForTesting(1);
+    PlayerListEntry listing;
+    listing.player = 0x0200000000000009ull;
+    listing.word2 = 1;
+    who->OnListing(listing);
+    EXPECT_NE(PlayerListingHub::FindListing(listing.player), nullptr);
+    EXPECT_EQ(who->GetRowCount(), 0u) << "rows exist only while the panel is visible";
+    FellowshipSearchPanel* fellowship = social.GetGroupingPage()->GetFellowshipSearch();
+    FellowshipListing posted;
+    posted.player = 0x0200000000000009ull;
+    fellowship->AddListing(posted);
+    EXPECT_EQ(fellowship->GetStoredCount(), 1u);
+    EXPECT_EQ(fellowship->GetRowCount(), 0u);
+    fellowship->RemoveListing(posted.player);
+    EXPECT_EQ(fellowship->GetStoredCount(), 0u);
+}
+
+} // namespace social_window_test
