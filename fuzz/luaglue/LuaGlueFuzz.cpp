@@ -13,7 +13,7 @@
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/NativeClosure.h"
-#include "plugin/runtime/ScriptClass.h"
+#include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace luagluefuzz {
