@@ -183,11 +183,11 @@ TEST_F(MemberCallThunkTest, oneInvokerServesEveryState)
 TEST_F(MemberCallThunkTest, aReferenceOfAnotherStateArrivesAsNil)
 {
     ScriptState* second = engine.CreateState();
-    const LuaRef foreign = second->NewTable();
     auto* native = GetNativeImplementation<gluetest::ThingClass>(Global("thing"));
     ASSERT_NE(native, nullptr);
-    native->ref = foreign;
+    native->ref = second->NewTable();
     EXPECT_EQ(Run("assert(thing:GetRef() == nil)"), "");
+    // Released before its state closes.
     native->ref.Release();
     second->Release();
 }
