@@ -147,6 +147,25 @@ TEST_F(PluginClassTableTest, everyBoundMethodRowIsAFunctionOfItsClassInEveryStat
     }
 }
 
+TEST_F(PluginClassTableTest, scriptsMakeObjectsOfTheRootClass)
+{
+    ScriptState* state = ImportAll();
+    lua_State* L = state->GetLuaState();
+    const char* code =
+        "local O = Morvane.Object\n"
+        "local o = O() assert(o:IsA(O) and type(rawget(o, '__implementation')) == 'userdata')\n"
+        "assert(getmetatable(o).__index == O and getmetatable(o) == getmetatable(o).__metatable)\n"
+        "local mt = getmetatable(O) assert(mt.__call and mt.__index == nil)\n"
+        "assert(rawget(O, 'Constructor') and rawget(O, 'IsA'))\n"
+        "local Mine = setmetatable({}, {__index = O}) local m = setmetatable({}, {__index = Mine})\n"
+        "O.Constructor(m) local first = rawget(m, '__implementation') O.Constructor(m) assert(rawget(m, '__implementation') == first)\n"
+        "O.Constructor(nil) O.Constructor(5)\n"
+        "assert(rawget(Morvane.Plugin, 'Constructor') == nil)";
+    ASSERT_EQ(luaL_loadstring(L, code), 0);
+    EXPECT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    lua_settop(L, 0);
+}
+
 TEST_F(PluginClassTableTest, theTableHoldsEveryRootAndUIClassWithItsBase)
 {
     for (const auto& [ns, name] : kRootAndUIClasses)
