@@ -132,7 +132,10 @@ TEST_F(MemberCallThunkTest, aBadSelfRaisesBehindThePositionAndCallsNothing)
             << c.what;
     }
     EXPECT_EQ(Run("local ok, e = pcall(T.Thing.GetInt, {}) assert(not ok and e == 'Invaild member function call.', e)"), "");
-    EXPECT_EQ(Run("assert(thing:GetInt() == 0) assert(T.Special():IsSpecial() and T.Special():GetInt() == 0)"), "");
+    // A derived native whose base part lies away from its start: both calls reach the right fields.
+    EXPECT_EQ(Run("assert(thing:GetInt() == 0) local s = T.Special() s:SetInt(5)\n"
+                  "assert(s:IsSpecial() and s:GetInt() == 5 and s:GetDouble() == 0.5)"),
+              "");
 }
 
 TEST_F(MemberCallThunkTest, failedCallsKeepNoReference)

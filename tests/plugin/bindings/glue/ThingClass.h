@@ -72,12 +72,21 @@ public:
     std::uint32_t args;
 };
 
-class SpecialNative final : public ThingNative {
+// Puts the ThingNative part of a SpecialNative away from its start, so a thunk that did not
+// adjust the object pointer would read the wrong fields.
+class SpecialMixin {
+public:
+    virtual ~SpecialMixin() = default;
+    virtual std::int32_t Tag() const { return tag; }
+    std::int32_t tag = 99;
+};
+
+class SpecialNative final : public SpecialMixin, public ThingNative {
 public:
     static constexpr std::uint32_t kScriptClassKey = kSpecialKey;
     using ThingNative::ThingNative;
     std::uint32_t GetClassKey() const override { return kSpecialKey; }
-    bool IsSpecial() const { return true; }
+    bool IsSpecial() const { return tag == 99; }
 };
 
 class OtherNative final : public LuaObject {
