@@ -3,7 +3,9 @@
 // value(x) (a member call that resolves its self), release(x) (the finalizer of x's block, run by
 // hand) and the registry's IsA, on the class tables Base and Derived. Forged "__implementation" values, hand-run finalizers and
 // repeated pushes never free a native early or twice: each is deleted exactly once, after the
-// fuzzer's own reference goes.
+// fuzzer's own reference goes. The glue's test classes are there too (T.Thing with typed getters
+// and setters of every conversion, T.Special, T.Other, T.Faulty): fuzzed values through the
+// thunks' argument adapters never crash, and every native they make is freed with its state.
 #include <cstdint>
 
 #include <lua.hpp>
@@ -13,8 +15,9 @@
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/NativeClosure.h"
-#include "plugin/runtime/ScriptClass.h"
+#include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/runtime/ScriptState.h"
+#include "tests/plugin/bindings/glue/ThingClass.h"
 
 namespace luagluefuzz {
 
@@ -89,6 +92,7 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         globals[LuaValue("value")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Value)));
         globals[LuaValue("release")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Release)));
         globals.Release();
+        gluetest::DefineTestClasses(state);
         base.Release();
         derived.Release();
         if (state->LoadText(reinterpret_cast<const char*>(data), size, "=fuzz"))
@@ -104,5 +108,6 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         state->Release();
     }
     fuzzsupport::Check(g_deleted == 2);
+    fuzzsupport::Check(gluetest::g_live == 0);
     return 0;
 }

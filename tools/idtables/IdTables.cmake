@@ -11,6 +11,8 @@
 # idtables_generate(KIND pluginfeatures TABLE features.tsv PREFIX Name INCLUDE_DIR dir ...)
 # idtables_generate(KIND pluginclassregistrations TABLE classes.tsv [FEATURES features.tsv]
 #                   STEP_INCLUDE header/of/the/step.h PREFIX Name INCLUDE_DIR dir ...)
+# idtables_generate(KIND pluginmethods TABLE methods.tsv CLASSES classes.tsv STEP_INCLUDE header/of/the/targets.h
+#                   PREFIX Name INCLUDE_DIR dir ...)
 # idtables_generate(KIND scriptnodetypes|scripttargettypes TABLE types.tsv PREFIX Name INCLUDE_DIR dir ...)
 # idtables_generate(KIND eventmsgs TABLE messages.tsv REGISTRATION order.tsv PREFIX Name INCLUDE_DIR dir ...)
 # Runs tools/idtables/idtables.py at build time; the output lands in the build tree under
@@ -18,7 +20,7 @@
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 function(idtables_generate)
-    cmake_parse_arguments(G "" "KIND;TABLE;FAMILIES;REGISTRATION;NATIVES;NOTICE_INCLUDE;IDS_INCLUDE;FEATURES;STEP_INCLUDE;PREFIX;INCLUDE_DIR;OUT_SOURCES;OUT_INCLUDE" "" ${ARGN})
+    cmake_parse_arguments(G "" "KIND;TABLE;FAMILIES;REGISTRATION;NATIVES;NOTICE_INCLUDE;IDS_INCLUDE;FEATURES;CLASSES;STEP_INCLUDE;PREFIX;INCLUDE_DIR;OUT_SOURCES;OUT_INCLUDE" "" ${ARGN})
     set(root ${CMAKE_CURRENT_BINARY_DIR}/generated)
     set(script ${PROJECT_SOURCE_DIR}/tools/idtables/idtables.py)
     set(extra_args)
@@ -94,6 +96,11 @@ function(idtables_generate)
             list(APPEND extra_args --features ${G_FEATURES})
             set(extra_depends ${G_FEATURES})
         endif()
+    elseif(G_KIND STREQUAL "pluginmethods")
+        set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}MethodRows.h ${root}/${G_INCLUDE_DIR}/${G_PREFIX}MethodRows.cpp)
+        set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}MethodRows.cpp)
+        set(extra_args --classes ${G_CLASSES} --step-include ${G_STEP_INCLUDE})
+        set(extra_depends ${G_CLASSES})
     elseif(G_KIND STREQUAL "scriptcalls")
         set(outputs ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ScriptCallIds.h)
         set(source ${root}/${G_INCLUDE_DIR}/${G_PREFIX}ScriptCallIds.h)

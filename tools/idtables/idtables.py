@@ -51,6 +51,11 @@ source, reviewed as data, and this program emits the code that registers them:
               one Register<Ident>Class function per bound class row, an instance of the
               registration step over that class's key, and every class row in table order with
               its function (null while pending).
+  pluginmethods
+              the plug-in API's method table: per class (an ident of the class table) its
+              script functions, their native signature and, for a bound row, the native they
+              call; the rows with their class keys and one binder per bound row (a shared
+              member-call or static-call thunk over the target), null while pending.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1713,12 +1718,105 @@ def generate_plugin_class_registrations(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ClassRegistrations.cpp"), "".join(src))
 
 
+PLUGIN_METHOD_COLUMNS = ["class", "method", "signature", "target", "state", "reason"]
+PLUGIN_METHOD_TYPES = {"void", "bool", "int32", "uint32", "float", "double", "IntPair", "RefString", "RefWString",
+                       "const RefWString&", "LuaRef", "LuaValue", "Float3", "LuaValueArray", "RefWStringList",
+                       "ScriptState*"}
+
+
+def plugin_method_type(where, text, names):
+    if text in PLUGIN_METHOD_TYPES:
+        return
+    m = re.fullmatch(r"([A-Za-z_][A-Za-z0-9_]*)\*", text)
+    if not m or m.group(1) not in names:
+        raise TableError(f"{where}: '{text}' is no type of the method table")
+
+
+def generate_plugin_methods(args):
+    """The plug-in API's method table: each row a script function of a class of the class table
+    (by ident), its native signature (result (parameters), "static " first for a function
+    without self) and, when bound, the C++ target its thunk calls."""
+    if not args.classes or not args.step_include:
+        raise TableError("pluginmethods needs --classes and --step-include (the targets' header)")
+    classes = {rec["ident"]: rec for rec in read_plugin_classes(argparse.Namespace(table=args.classes, features=None))}
+    names = {rec["name"] for rec in classes.values()}
+    rows = read_table(args.table, PLUGIN_METHOD_COLUMNS)
+    seen = {}
+    for rec in rows:
+        where = f"{args.table}:{rec['_line']}"
+        ident = rec["class"].strip()
+        if ident not in classes or classes[ident]["kind"] == "namespace":
+            raise TableError(f"{where}: class {ident} is no class of the class table")
+        name = rec["method"].strip()
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", name):
+            raise TableError(f"{where}: method '{name}' is not a name")
+        if (ident, name) in seen:
+            raise TableError(f"{where}: {ident}.{name} also on line {seen[(ident, name)]}")
+        seen[(ident, name)] = rec["_line"]
+        m = re.fullmatch(r"(static )?(.+?) \((.*)\)", rec["signature"].strip())
+        if not m:
+            raise TableError(f"{where}: signature '{rec['signature']}' is not 'result (parameters)'")
+        plugin_method_type(where, m.group(2), names)
+        params = [p.strip() for p in m.group(3).split(",")] if m.group(3).strip() else []
+        for p in params:
+            if p == "void":
+                raise TableError(f"{where}: void is no parameter")
+            plugin_method_type(where, p, names)
+        if "ScriptState*" in params[1:] or ("ScriptState*" in params and not m.group(1)):
+            raise TableError(f"{where}: only a static function takes the script state, as its first parameter")
+        if rec["state"] not in STATES:
+            raise TableError(f"{where}: state is bound or pending")
+        check_reason(args.table, rec)
+        target = rec["target"].strip()
+        if rec["state"] == "bound":
+            if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_:]*", target):
+                raise TableError(f"{where}: a bound row names its target")
+            if classes[ident]["state"] != "bound":
+                raise TableError(f"{where}: a bound method needs a bound class ({ident} is pending)")
+        elif target != "-":
+            raise TableError(f"{where}: a pending row has no target (-)")
+        rec["_static"] = bool(m.group(1))
+        rec["_key"] = classes[ident]["_key"]
+    prefix = args.prefix
+    bound = sum(1 for rec in rows if rec["state"] == "bound")
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n#include \"plugin/runtime/NativeClosure.h\"\n\n"]
+    h.append(f"struct {prefix}MethodRow {{\n    std::uint32_t classKey;\n    const char* classIdent;\n    const char* name;\n"
+             f"    const char* signature;\n    bool bound;\n    const char* reason;\n}};\n\n")
+    h.append(f"using {prefix}MethodBinder = NativeClosure (*)();\n\n")
+    h.append(f"extern const {prefix}MethodRow k{prefix}MethodRows[];\n")
+    h.append(f"// The closure maker of each row in table order; null while the row is pending.\n")
+    h.append(f"extern const {prefix}MethodBinder k{prefix}MethodBinders[];\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}MethodRowCount = {len(rows)};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}MethodBoundCount = {bound};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}MethodPendingCount = {len(rows) - bound};\n")
+    header = f"{prefix}MethodRows.h"
+    write_if_changed(os.path.join(args.out, args.include_dir, header), "".join(h))
+    src = [generated_banner(args.table), f"#include \"{args.include_dir}/{header}\"\n\n",
+           "#include \"plugin/bindings/glue/MemberCallThunk.h\"\n", f"#include \"{args.step_include}\"\n\n"]
+    src.append(f"const {prefix}MethodRow k{prefix}MethodRows[] = {{\n")
+    for rec in rows:
+        b = "true" if rec["state"] == "bound" else "false"
+        src.append(f"    {{0x{rec['_key']:08X}, {c_string(rec['class'].strip())}, {c_string(rec['method'].strip())}, "
+                   f"{c_string(rec['signature'].strip())}, {b}, {c_string(rec[REASON_COLUMN].strip())}}},\n")
+    src.append("};\n\n")
+    src.append(f"const {prefix}MethodBinder k{prefix}MethodBinders[] = {{\n")
+    for rec in rows:
+        if rec["state"] != "bound":
+            src.append("    nullptr,\n")
+        elif rec["_static"]:
+            src.append(f"    &BindStaticFunction<&{rec['target'].strip()}>,\n")
+        else:
+            src.append(f"    &BindMemberFunction<0x{rec['_key']:08X}, &{rec['target'].strip()}>,\n")
+    src.append("};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}MethodRows.cpp"), "".join(src))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
                                          "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
                                          "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses",
-                                         "pluginclasses", "pluginfeatures", "pluginclassregistrations"])
+                                         "pluginclasses", "pluginfeatures", "pluginclassregistrations", "pluginmethods"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1729,7 +1827,8 @@ def main(argv):
     parser.add_argument("--notice-include", help="noticenatives: the generated family header to include")
     parser.add_argument("--ids-include", help="scriptstubs: the generated call-id header to include")
     parser.add_argument("--features", help="pluginclasses: the plug-in feature table the classes' features come from")
-    parser.add_argument("--step-include", help="pluginclassregistrations: the header of the registration step")
+    parser.add_argument("--classes", help="pluginmethods: the plug-in class table")
+    parser.add_argument("--step-include", help="pluginclassregistrations: the header of the registration step; pluginmethods: the targets' header")
     args = parser.parse_args(argv)
     try:
         if args.kind == "natives":
@@ -1770,6 +1869,8 @@ def main(argv):
             generate_plugin_features(args)
         elif args.kind == "pluginclassregistrations":
             generate_plugin_class_registrations(args)
+        elif args.kind == "pluginmethods":
+            generate_plugin_methods(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

@@ -127,7 +127,7 @@ LuaRef PushNativeObjectAs(ScriptState* state, LuaObject* object, std::uint32_t k
 // The native object a script value carries when its block's class is key or derives from it.
 LuaObject* GetNativeObjectOf(const LuaRef& value, std::uint32_t key);
 
-// C: a class traits type with kKey (as for the construction glue in ScriptClass.h) and, where
+// C: a class traits type with kKey (as for the construction glue in plugin/bindings/glue/ConstructibleClass.h) and, where
 // its objects are of a native class of their own, `using Native = ...` naming it.
 template <class C, class = void> struct NativeTypeOf {
     using Type = LuaObject;

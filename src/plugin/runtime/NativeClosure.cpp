@@ -58,12 +58,15 @@ LuaValue CallFrame::Bound(std::int32_t i) const
 std::int32_t CallBoundFunctor(CallFrame* frame)
 {
     if (frame->GetBoundCount() != 1) frame->GetState()->RaiseError("Internal script error.");
-    const LuaValue value = frame->Bound(0);
     void* pointer = nullptr;
-    if (value.GetTag() == LuaValue::kLightUserdata)
-        pointer = value.GetPointer();
-    else if (value.GetTag() == LuaValue::kReference)
-        pointer = const_cast<void*>(value.ToRef().ToPointer());
+    // Every method call comes here: the usual light userdata is read without a value copy.
+    lua_State* L = frame->GetLuaState();
+    if (lua_type(L, lua_upvalueindex(3)) == LUA_TLIGHTUSERDATA) {
+        pointer = lua_touserdata(L, lua_upvalueindex(3));
+    } else {
+        const LuaValue value = frame->Bound(0);
+        if (value.GetTag() == LuaValue::kReference) pointer = const_cast<void*>(value.ToRef().ToPointer());
+    }
     if (pointer == nullptr) frame->GetState()->RaiseError("Internal script error.");
     return static_cast<NativeFunctor*>(pointer)->Invoke(frame);
 }

@@ -7,7 +7,7 @@
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/LuaTestHarness.h"
 #include "plugin/runtime/PluginClasses.h"
-#include "plugin/runtime/ScriptClass.h"
+#include "plugin/bindings/glue/ConstructibleClass.h"
 
 using plugintest::LuaStateTest;
 
@@ -183,7 +183,8 @@ TEST_F(ClassRegistryTest, constructedClassesMakeAndInitialiseObjectsOnce)
     ScriptObjectBlock* block = GetObjectBlockOf(Global("sub")[LuaValue("__implementation")].GetRef());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->classKey, kKeyB);
-    EXPECT_NE(Run("B.Constructor(nil)").find("Attempt to initialize a nil object."), std::string::npos);
+    // A nil self is no object: nothing happens.
+    EXPECT_EQ(Run("B.Constructor(nil) B.Constructor(5)"), "");
     EXPECT_EQ(Run("obj = nil sub = nil collectgarbage()"), "");
     EXPECT_EQ(g_deleted, 2);
 }

@@ -6,7 +6,7 @@
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/LuaTestHarness.h"
-#include "plugin/runtime/ScriptClass.h"
+#include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/runtime/ScriptEvents.h"
 
 namespace scriptobjectgluetest {

@@ -338,5 +338,59 @@ class PluginTables(GeneratorCase):
                 self.assertEqual(1, self.plugin("pluginclasses", classes, features)[0], what)
         self.assertEqual(1, self.plugin("pluginclassregistrations")[0], "the step header is needed")
 
+
+PLUGIN_METHOD_HEADER = "class\tmethod\tsignature\ttarget\tstate\treason\n"
+GOOD_PLUGIN_METHODS = (PLUGIN_METHOD_HEADER +
+                       "Control\tGetLeft\tint32 ()\tnatives::ControlNative::GetLeft\tbound\t\n"
+                       "Control\tGetParent\tControl* ()\tnatives::ControlNative::GetParent\tbound\t\n"
+                       "Object\tNow\tstatic double (ScriptState*, int32)\tnatives::Now\tbound\t\n"
+                       "ListBox\tGetItem\tControl* (int32)\t-\tpending\tits class is pending\n")
+
+
+class PluginMethodTables(GeneratorCase):
+    def methods(self, table=GOOD_PLUGIN_METHODS, extra=None):
+        out = os.path.join(self.dir.name, "out")
+        argv = ["pluginmethods", "--table", self.write("m.tsv", table), "--prefix", "Test", "--include-dir", "ids",
+                "--out", out]
+        argv += ["--classes", self.write("c.tsv", GOOD_PLUGIN_CLASSES), "--step-include", "t/Targets.h"] if extra is None else extra
+        return self.run_generator(argv)
+
+    def test_bound_rows_get_a_member_or_static_binder_and_pending_rows_none(self):
+        self.assertEqual((0, ""), self.methods())
+        header = self.generated("TestMethodRows.h")
+        self.assertIn("kTestMethodBoundCount = 3;", header)
+        self.assertIn("kTestMethodPendingCount = 1;", header)
+        source = self.generated("TestMethodRows.cpp")
+        self.assertIn("&BindMemberFunction<0x00000012, &natives::ControlNative::GetLeft>,", source)
+        self.assertIn("&BindStaticFunction<&natives::Now>,", source)
+        self.assertIn('{0x00000013, "ListBox", "GetItem", "Control* (int32)", false, "its class is pending"}', source)
+        self.assertIn("    nullptr,\n", source)
+        self.assertIn('#include "t/Targets.h"', source)
+
+    def test_malformed_method_tables_are_refused_with_their_line(self):
+        rows = GOOD_PLUGIN_METHODS.splitlines(keepends=True)
+        # (the line replaced, its new text)
+        cases = {
+            "an unknown class": (1, rows[1].replace("Control\tGetLeft", "Widget\tGetLeft")),
+            "a namespace as class": (1, rows[1].replace("Control\tGetLeft", "NsRoot\tGetLeft")),
+            "an unknown type": (1, rows[1].replace("int32 ()", "long ()")),
+            "an object of no class": (2, rows[2].replace("Control* ()", "Widget* ()")),
+            "no parentheses": (1, rows[1].replace("int32 ()", "int32")),
+            "the state in a method": (1, rows[1].replace("int32 ()", "int32 (ScriptState*)")),
+            "the state not first": (3, rows[3].replace("(ScriptState*, int32)", "(int32, ScriptState*)")),
+            "a bound row without target": (1, rows[1].replace("natives::ControlNative::GetLeft", "-")),
+            "a pending row with a target": (4, rows[4].replace("\t-\tpending", "\tx::Y\tpending")),
+            "a pending row without reason": (4, rows[4].replace("\tits class is pending", "\t")),
+            "a bound method of a pending class": (4, rows[4].replace("\t-\tpending\tits class is pending", "\tx::Y\tbound\t")),
+            "a method twice": (1, rows[1] + rows[1]),
+        }
+        for what, (index, row) in cases.items():
+            with self.subTest(what):
+                table = "".join(rows[:index] + [row] + rows[index + 1:])
+                code, err = self.methods(table)
+                self.assertEqual(1, code, what)
+                self.assertIn("m.tsv:", err, what)
+        self.assertEqual(1, self.methods(extra=[])[0], "the class table and the targets' header are needed")
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

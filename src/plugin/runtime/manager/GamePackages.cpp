@@ -8,6 +8,7 @@
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
+#include "plugin/bindings/glue/MemberCallThunk.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -15,6 +16,8 @@
 #include "plugin/runtime/manager/PluginClassRegistrations.h"
 #include "plugin/runtime/manager/PluginClassStep.h"
 #include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/runtime/manager/PluginMethodRows.h"
+#include "plugin/runtime/manager/PluginMethodTargets.h"
 #include "plugin/runtime/manager/QorinUI.h"
 #include "shell/client/Client.h"
 
@@ -31,21 +34,6 @@ RefWString WideFromScript(const LuaValue& text)
 }
 
 // --- Natives --------------------------------------------------------------------------------
-
-std::int32_t EngineGetLocalTime(CallFrame* frame)
-{
-    lua_pushnumber(frame->GetLuaState(), static_cast<double>(static_cast<std::int32_t>(std::time(nullptr))));
-    return 1;
-}
-
-// The client's language (enumeration 74); its default when no client runs.
-std::int32_t EngineGetLanguage(CallFrame* frame)
-{
-    constexpr std::uint32_t kDefaultLanguage = 2;
-    const Client* client = Client::Get();
-    lua_pushnumber(frame->GetLuaState(), client != nullptr ? client->GetLanguage() : kDefaultLanguage);
-    return 1;
-}
 
 // The clock service answers the game time; nothing while it is not registered.
 std::int32_t EngineGetGameTime(CallFrame* frame)
@@ -87,12 +75,6 @@ std::int32_t QorinUISetEnabled(CallFrame* frame)
     return 1;
 }
 
-std::int32_t QorinUIReset(CallFrame*)
-{
-    qorin_ui::Reset();
-    return 0;
-}
-
 std::int32_t ManagerLoadPlugin(CallFrame* frame)
 {
     PluginManager* manager = PluginManager::Get();
@@ -115,16 +97,6 @@ std::int32_t ManagerShowOptions(CallFrame* frame)
     return 0;
 }
 
-std::int32_t ShellIsCommand(CallFrame* frame)
-{
-    const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
-    bool known = false;
-    if (name.GetTag() == LuaValue::kString && chat::ChatCommandRegistry::Exists())
-        known = chat::ChatCommandRegistry::IsCommand(WideFromScript(name));
-    lua_pushboolean(frame->GetLuaState(), known);
-    return 1;
-}
-
 std::int32_t EmptyText(CallFrame* frame)
 {
     lua_pushstring(frame->GetLuaState(), "");
@@ -136,20 +108,25 @@ void AddMethod(const LuaRef& table, const char* name, NativeFunction function)
     table.Index(LuaValue(name)).SetValue(LuaValue(NativeClosure(function)));
 }
 
+// The bound rows of the method table for the class, in table order.
+void AddBoundMethods(const PluginClassRow& row, const LuaRef& table)
+{
+    for (std::uint32_t i = 0; i < kPluginMethodRowCount; ++i) {
+        const PluginMethodRow& method = kPluginMethodRows[i];
+        if (method.classKey != row.key || kPluginMethodBinders[i] == nullptr) continue;
+        InstallMethod(table, method.name, kPluginMethodBinders[i]());
+    }
+}
+
 void AddNatives(const PluginClassRow& row, const LuaRef& table)
 {
     switch (row.key) {
     case keys::kEngine:
-        AddMethod(table, "GetLocalTime", &EngineGetLocalTime);
         AddMethod(table, "GetGameTime", &EngineGetGameTime);
-        AddMethod(table, "GetLanguage", &EngineGetLanguage);
         break;
     case keys::kPluginManager:
         AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);
         AddMethod(table, "ShowOptions", &ManagerShowOptions);
-        break;
-    case keys::kShell:
-        AddMethod(table, "IsCommand", &ShellIsCommand);
         break;
     case keys::kShellCommand:
         AddMethod(table, "GetHelp", &EmptyText);
@@ -158,11 +135,11 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
     case keys::kQorinUI:
         AddMethod(table, "IsEnabled", &QorinUIIsEnabled);
         AddMethod(table, "SetEnabled", &QorinUISetEnabled);
-        AddMethod(table, "Reset", &QorinUIReset);
         break;
     default:
         break;
     }
+    AddBoundMethods(row, table);
 }
 
 // The equipment slots "Undefined" 0 to "Bridle" 21; the names between the two ends come with
@@ -233,6 +210,23 @@ bool LoadQorin(ScriptState* state, const LuaRef& ns)
 }
 
 } // namespace
+
+double plugin_methods::EngineGetLocalTime()
+{
+    return static_cast<double>(static_cast<std::int32_t>(std::time(nullptr)));
+}
+
+std::int32_t plugin_methods::EngineGetLanguage()
+{
+    constexpr std::int32_t kDefaultLanguage = 2;
+    const Client* client = Client::Get();
+    return client != nullptr ? static_cast<std::int32_t>(client->GetLanguage()) : kDefaultLanguage;
+}
+
+bool plugin_methods::ShellIsCommand(const RefWString& name)
+{
+    return chat::ChatCommandRegistry::Exists() && chat::ChatCommandRegistry::IsCommand(name);
+}
 
 RefString BuiltinPackage::GetName() const
 {

@@ -5,11 +5,14 @@
 // registrar registers it, and the result goes into the namespace table under the class's name.
 // A static class that the namespace holds already (Engine, PluginManager) only gets the
 // functions added to that table.
+// A constructible class (PluginConstructibleClass<Key> says which) is registered through
+// RegisterConstructor instead: its table gets "Constructor" and its metatable "__call".
 // The caller has asked the class's feature already. Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -22,6 +25,25 @@ void FillPluginClassTable(const PluginClassRow& row, const LuaRef& table);
 // The static classes that may exist in the namespace already (Engine, PluginManager): the table
 // found there under the class's name, else the empty reference.
 LuaRef FindExtendedPluginClass(const PluginClassRow& row, const LuaRef& ns);
+
+// The construction traits of the classes scripts can make (kKey, CreateNativeObject); none by
+// default.
+template <std::uint32_t Key> struct PluginConstructibleClass {
+    static constexpr bool kConstructible = false;
+};
+
+// Object: a plain native of the root class.
+class PlainScriptObject final : public LuaObject {
+public:
+    explicit PlainScriptObject(const LuaRef& scriptObject) : LuaObject(scriptObject) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kObject; }
+};
+
+template <> struct PluginConstructibleClass<plugin_class_keys::kObject> {
+    static constexpr bool kConstructible = true;
+    static constexpr std::uint32_t kKey = plugin_class_keys::kObject;
+    static LuaObject* CreateNativeObject(const LuaRef& object, const LuaValueArray&) { return new PlainScriptObject(object); }
+};
 
 template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)
 {
@@ -37,7 +59,11 @@ template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const L
     if (!FindPluginClassBase(state, row, base)) return false;
     LuaRef table = state->NewTable();
     FillPluginClassTable(row, table);
-    const LuaRef registered = LuaClassRegistrar<Key>::Register(table, base);
+    LuaRef registered;
+    if constexpr (PluginConstructibleClass<Key>::kConstructible)
+        registered = RegisterConstructor<PluginConstructibleClass<Key>>(table, base);
+    else
+        registered = LuaClassRegistrar<Key>::Register(table, base);
     ns.Index(LuaValue(row.name)).SetRef(registered);
     return !registered.IsEmpty();
 }

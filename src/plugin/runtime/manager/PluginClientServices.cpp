@@ -8,6 +8,7 @@
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/ManagerPluginHost.h"
 #include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/runtime/manager/PluginMethodRows.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
 class PluginClientServices::Port final : public PluginServicesPort {
@@ -40,9 +41,10 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
     SetPluginHost(m_host.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: started (%s, %u packages)\n",
                      manager->GetPluginFolder().CStr(), manager->GetPackageCount());
-    // What every state the manager makes registers: the bound rows of the class table.
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in classes: %u bound, %u pending\n",
-                     kPluginClassBoundCount, kPluginClassPendingCount);
+    // What every state the manager makes registers: the bound rows of the class table, with the
+    // bound rows of the method table in their class tables.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in classes: %u bound, %u pending, %u methods bound\n",
+                     kPluginClassBoundCount, kPluginClassPendingCount, kPluginMethodBoundCount);
 }
 
 void PluginClientServices::PluginManagerTeardown()

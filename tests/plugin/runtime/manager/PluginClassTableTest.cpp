@@ -11,6 +11,7 @@
 #include "plugin/runtime/manager/GamePackages.h"
 #include "plugin/runtime/manager/PluginClassRegistrations.h"
 #include "plugin/runtime/manager/PluginManager.h"
+#include "plugin/runtime/manager/PluginMethodRows.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
 
@@ -111,6 +112,58 @@ TEST_F(PluginClassTableTest, everyBoundRowIsRegisteredInEveryStateAndThePendingO
     EXPECT_EQ(bound, kPluginClassBoundCount);
     EXPECT_EQ(pending, kPluginClassPendingCount);
     EXPECT_EQ(bound + pending + 5, kPluginClassRowCount) << "five namespaces";
+}
+
+TEST_F(PluginClassTableTest, everyBoundMethodRowIsAFunctionOfItsClassInEveryState)
+{
+    for (int round = 0; round < 2; ++round) {
+        if (m_state != nullptr) m_state->Release();
+        ScriptState* state = ImportAll();
+        lua_State* L = state->GetLuaState();
+        std::uint32_t bound = 0;
+        for (std::uint32_t i = 0; i < kPluginMethodRowCount; ++i) {
+            const PluginMethodRow& method = kPluginMethodRows[i];
+            EXPECT_EQ(kPluginMethodBinders[i] != nullptr, method.bound) << method.classIdent << "." << method.name;
+            if (!method.bound) {
+                EXPECT_STRNE(method.reason, "") << method.classIdent << "." << method.name;
+                continue;
+            }
+            ++bound;
+            const PluginClassRow* row = FindPluginClassRow(method.classKey);
+            ASSERT_NE(row, nullptr) << method.classIdent;
+            const std::string code = std::string("return ") + row->ns + "." + row->name + "." + method.name;
+            ASSERT_EQ(luaL_loadstring(L, code.c_str()), 0);
+            ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+            EXPECT_EQ(lua_type(L, -1), LUA_TFUNCTION) << code;
+            lua_settop(L, 0);
+        }
+        EXPECT_EQ(bound, kPluginMethodBoundCount);
+        ASSERT_EQ(luaL_loadstring(L, "assert(Morvane.Engine.GetLanguage() == 2 and type(Morvane.Engine.GetLocalTime()) == 'number')\n"
+                                     "assert(Morvane.Shell.IsCommand('nothing') == false)\n"
+                                     "assert(select('#', Morvane.UI.Qorin.QorinUI.Reset()) == 0)"),
+                  0);
+        EXPECT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+        lua_settop(L, 0);
+    }
+}
+
+TEST_F(PluginClassTableTest, scriptsMakeObjectsOfTheRootClass)
+{
+    ScriptState* state = ImportAll();
+    lua_State* L = state->GetLuaState();
+    const char* code =
+        "local O = Morvane.Object\n"
+        "local o = O() assert(o:IsA(O) and type(rawget(o, '__implementation')) == 'userdata')\n"
+        "assert(getmetatable(o).__index == O and getmetatable(o) == getmetatable(o).__metatable)\n"
+        "local mt = getmetatable(O) assert(mt.__call and mt.__index == nil)\n"
+        "assert(rawget(O, 'Constructor') and rawget(O, 'IsA'))\n"
+        "local Mine = setmetatable({}, {__index = O}) local m = setmetatable({}, {__index = Mine})\n"
+        "O.Constructor(m) local first = rawget(m, '__implementation') O.Constructor(m) assert(rawget(m, '__implementation') == first)\n"
+        "O.Constructor(nil) O.Constructor(5)\n"
+        "assert(rawget(Morvane.Plugin, 'Constructor') == nil)";
+    ASSERT_EQ(luaL_loadstring(L, code), 0);
+    EXPECT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    lua_settop(L, 0);
 }
 
 TEST_F(PluginClassTableTest, theTableHoldsEveryRootAndUIClassWithItsBase)

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "core/math/CheckedTruncate.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -63,10 +64,8 @@ std::string OperandText(std::uint32_t property, float constant)
 
 std::int32_t TruncateScriptFloat(float value)
 {
-    // 2^31 is exact in single precision; everything below it and at or above -2^31 fits.
-    constexpr float kLimit = 2147483648.0f;
-    if (!(value > -kLimit - 1.0f && value < kLimit)) return static_cast<std::int32_t>(0x80000000u);
-    return static_cast<std::int32_t>(value);
+    // Every float is exact in double precision, so the shared rule gives the same result.
+    return TruncateToInt32(static_cast<double>(value));
 }
 
 float EvaluateScriptMath(std::uint32_t op, float left, float right)
