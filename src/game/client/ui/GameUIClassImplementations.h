@@ -70,6 +70,7 @@
 #include "game/client/ui/requests/lists/ItemListElement.h"
 #include "game/client/ui/requests/lists/TwoPartPanel.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
+#include "game/client/ui/requests/finder/RecordFinderPanel.h"
 #include "game/client/ui/requests/entries/RequestList.h"
 #include "game/client/ui/requests/entries/RequestEntries.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"

@@ -1,0 +1,296 @@
+#include "game/client/ui/requests/finder/RecordFinderPanel.h"
+
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/requests/lists/RecordListBoxes.h"
+#include "game/client/ui/requests/shared/RequestElementHelpers.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/text/GameUIText.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
+
+namespace {
+
+constexpr PropertyID kFeaturedIndexProperty = 0x100063B7;
+constexpr std::uint32_t kInvalidRecord = 0;
+
+// The search text the list's hide test reads; shared by every finder.
+RefWString& SharedFinderFilter()
+{
+    static RefWString filter;
+    return filter;
+}
+
+bool IsDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+std::uint32_t PanelSettingsRecord::FeaturedRecord(std::int32_t index) const
+{
+    if (index <= 0 || static_cast<std::size_t>(index) > featured.size()) return kInvalidRecord;
+    return featured[static_cast<std::size_t>(index) - 1];
+}
+
+bool PanelSettingsRecord::GroupKeyOf(std::uint32_t record, std::uint32_t& key) const
+{
+    const auto it = groupKeys.find(record);
+    if (it == groupKeys.end()) return false;
+    key = it->second;
+    return true;
+}
+
+RecordFinderPanel::RecordFinderPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+
+RecordFinderPanel::~RecordFinderPanel()
+{
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    Detach();
+}
+
+void RecordFinderPanel::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    UIElement* list = requestui::FindDescendantAs(this, kRecordList, GroupedRecordList::kClassId);
+    m_list = static_cast<GroupedRecordList*>(list);
+    if (m_list != nullptr) {
+        m_list->SetFlags1(0x1000000, true);
+        m_list->SetSortFunction(&CompareRecordRows, 0);
+        m_grouping = std::make_unique<RecordListGrouping>(*m_list);
+    }
+    m_listBox = requestui::FindDescendantOf<UIElement_ListBox>(this, kListBox);
+    m_extraRow = m_listBox != nullptr ? requestui::FindDescendantAs(m_listBox, kExtraRow, 14) : nullptr;
+    if (UIElement_Text* level = requestui::FindDescendantOf<UIElement_Text>(this, kLevelEntry))
+        level->SetCharacterFilter(&IsDecimalDigit);
+    if (UIElement_Text* search = SearchEntry()) search->SetCharacterFilter(&NameCharFilter128);
+    if (GetLocalPlayerEntity() != nullptr)
+        Attach();
+    else
+        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+UIElement_Text* RecordFinderPanel::SearchEntry() const
+{
+    return requestui::FindDescendantOf<UIElement_Text>(this, kSearchEntry);
+}
+
+void RecordFinderPanel::RecvNotice_LoginFinished()
+{
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    Attach();
+}
+
+void RecordFinderPanel::Attach()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || player->instanceID == m_player) return;
+    Detach();
+    m_player = player->instanceID;
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    ECM_Game45::SubscribeToSource(AsNoticeEntity(player), ECM_Game45::kId_10000440, this);
+}
+
+void RecordFinderPanel::Detach()
+{
+    if (m_player == 0) return;
+    if (WorldEntity* player = GetEntityByInstanceID(m_player)) {
+        if (Listener* self = dynamic_cast<Listener*>(this)) self->StopListening(AsNoticeEntity(player));
+        ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    }
+    m_player = 0;
+}
+
+void RecordFinderPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = GetEntityByInstanceID(m_player);
+    if (player != nullptr && source == AsNoticeEntity(player)) Detach();
+}
+
+// The notice's records name their record by their encounter; the fields the grouping reads
+// beyond the id are not in the notice's records and read as none.
+void RecordFinderPanel::RecvNotice_10000440(Entity*, NoticeRecordList* records)
+{
+    if (records == nullptr) return;
+    std::vector<GameRecord> converted;
+    converted.reserve(records->elements.size());
+    for (const EncounterSelection& selection : records->elements) {
+        GameRecord record;
+        record.id = selection.encounter;
+        converted.push_back(record);
+    }
+    PopulateRecords(converted);
+}
+
+std::int32_t RecordFinderPanel::FeaturedIndex() const
+{
+    PropertyValue value(kFeaturedIndexProperty);
+    std::int32_t index = 0;
+    if (!WorldProperties::Inq(kFeaturedIndexProperty, value) || !value.GetInt(index)) return 0;
+    return index;
+}
+
+void RecordFinderPanel::PopulateRecords(const std::vector<GameRecord>& records)
+{
+    if (m_list == nullptr || m_grouping == nullptr) return;
+    if (m_keep == kInvalidRecord)
+        if (const GameRecord* current = m_grouping->RecordOf(m_list->GetCurrentItem())) m_keep = current->id;
+    const std::uint32_t featured = FeaturedRecord();
+    ScriptQueryResult prerequisites;
+    if (WorldEntity* player = GetLocalPlayerEntity()) InvokeScript_019D_000F(player, prerequisites);
+    m_list->ClearItems();
+    m_grouping->Reset();
+    std::map<std::uint32_t, UIElement*> groupRows;
+    std::map<std::uint32_t, std::vector<const GameRecord*>> groupRecords;
+    UIElement* toSelect = nullptr;
+    for (const GameRecord& record : records) {
+        std::uint32_t groupKey = 0;
+        UIElement* row = nullptr;
+        if (m_settings.GroupKeyOf(record.id, groupKey)) {
+            auto [it, fresh] = groupRows.try_emplace(groupKey, nullptr);
+            if (fresh) it->second = m_grouping->CreateGroupRow(groupKey, record, &prerequisites);
+            groupRecords[groupKey].push_back(&record);
+            row = it->second;
+        } else {
+            row = m_grouping->CreateRecordRow(record.id, record, &prerequisites);
+        }
+        if (row != nullptr && record.id == m_keep && m_keep != kInvalidRecord) toSelect = row;
+        if (row != nullptr && featured != kInvalidRecord && record.id == featured)
+            if (UIElement* button = FindDescendant(kGroupButton)) {
+                StringInfo label;
+                if (UIElement* rowLabel = row->FindDescendant(RecordListGrouping::kRowLabel))
+                    if (UIElement* text = rowLabel->IsA(UIElement_Text::kClassNumber))
+                        label.SetLiteral(static_cast<UIElement_Text*>(text)->GetText(), false);
+                SetChildText(button, RecordListGrouping::kRowLabel, label);
+                button->SetState(row->GetState());
+            }
+    }
+    for (const auto& [key, row] : groupRows) m_grouping->SetGroupReason(row, groupRecords[key], &prerequisites);
+    m_list->ExpandAll(true);
+    m_keep = kInvalidRecord;
+    m_list->UpdateLayout();
+    if (toSelect != nullptr) {
+        m_list->SetCurrentItem(toSelect, false);
+        m_list->ScrollItemIntoView(toSelect);
+    } else if (m_list->GetCurrentItem() == nullptr && m_list->GetItemCount() >= 3) {
+        m_list->SetCurrentItem(m_list->GetItem(kFallbackIndex), false);
+    }
+}
+
+void RecordFinderPanel::SetSharedFilter(const RefWString& text)
+{
+    SharedFinderFilter() = text;
+}
+
+bool RecordFinderPanel::RecordRowFilter(const UIElement* row)
+{
+    if (row == nullptr) return false;
+    const RefWString& filter = SharedFinderFilter();
+    if (filter.IsEmpty()) return true;
+    StringInfo search;
+    GetElementSearchText(&search, const_cast<UIElement*>(row));
+    const RefWString text = search.GetText(false);
+    if (text.IsEmpty()) return true;
+    return TextMatchesFilter(&filter, &text);
+}
+
+void RecordFinderPanel::ApplySearchFilter(const RefWString& text)
+{
+    SetSharedFilter(text);
+    if (m_list == nullptr) return;
+    m_list->SetFilter(&RecordFinderPanel::RecordRowFilter);
+    m_list->UpdateLayout();
+}
+
+void RecordFinderPanel::SelectCurrentGroup()
+{
+    if (m_list == nullptr || m_grouping == nullptr) return;
+    if (!SharedFinderFilter().IsEmpty()) {
+        if (UIElement_Text* search = SearchEntry()) search->SetLiteralText(RefWString());
+        ApplySearchFilter(RefWString());
+    }
+    const std::uint32_t featured = FeaturedRecord();
+    for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i) {
+        UIElement* row = m_list->GetItem(i);
+        const GameRecord* record = m_grouping->RecordOf(row);
+        if (record == nullptr || record->id != featured) continue;
+        m_list->MarkLayoutNeeded();
+        m_list->ExpandItem(true, row, false);
+        m_list->SetCurrentItem(row, false);
+        m_list->ScrollItemIntoView(row);
+        return;
+    }
+}
+
+std::uint32_t RecordFinderPanel::GetSelectedRecordId() const
+{
+    UIElement* row = m_list != nullptr ? m_list->GetCurrentItem() : nullptr;
+    DataID record;
+    if (row != nullptr && row->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, record)) return record.did;
+    return kInvalidRecord;
+}
+
+std::int32_t RecordFinderPanel::PlayerLevel() const
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value(kPlayerLevel);
+    std::int32_t level = 1;
+    if (player != nullptr && EntityProperties::Inq(player, kPlayerLevel, value)) value.GetInt(level);
+    return level;
+}
+
+void RecordFinderPanel::RefreshExtraRow()
+{
+    if (m_listBox == nullptr || m_extraRow == nullptr) return;
+    const bool first = m_listBox->GetItem(0) == m_extraRow;
+    if (PlayerLevel() > kExtraRowAbove) {
+        if (!first && m_listBox->InsertItemAt(m_extraRow, 0)) m_extraRow->SetVisible(true);
+    } else if (first && m_listBox->RemoveItem(m_extraRow) != nullptr) {
+        // Out of the list the row stays with the panel, hidden, so it is freed with the panel.
+        m_extraRow->SetParent(this);
+        m_extraRow->SetVisible(false);
+    }
+    PlaceExtraRow();
+}
+
+void RecordFinderPanel::PlaceExtraRow()
+{
+    if (m_listBox == nullptr) return;
+    UIElement* first = m_listBox->GetItem(0);
+    if (PlayerLevel() > kExtraRowAbove && first != nullptr && first == m_extraRow) {
+        if (UIElement* second = m_listBox->GetItem(1))
+            second->SetSize(m_listBox->GetWidth(), m_listBox->GetHeight() - m_extraRow->GetHeight());
+    } else if (first != nullptr && first != m_extraRow) {
+        first->SetSize(m_listBox->GetWidth(), m_listBox->GetHeight());
+    }
+}
+
+void RecordFinderPanel::OnChildResized(UIElement& child)
+{
+    if (&child == m_listBox) PlaceExtraRow();
+}
+
+void RecordFinderPanel::OnShownOnScreenChanged(bool shown)
+{
+    UIElement_Type14::OnShownOnScreenChanged(shown);
+    if (shown) RefreshExtraRow();
+}
+
+int RecordFinderPanel::HandleMessage(UIMessage& message)
+{
+    if ((message.type == kTextChanged || message.type == kTextEdited) && message.targetId == kSearchEntry) {
+        if (UIElement_Text* search = SearchEntry()) ApplySearchFilter(search->GetText());
+    } else if (message.type == kClicked && message.targetId == kGroupButton) {
+        SelectCurrentGroup();
+    }
+    return UIElement::HandleMessage(message);
+}

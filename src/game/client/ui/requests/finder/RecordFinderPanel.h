@@ -1,0 +1,87 @@
+// RecordFinderPanel (0x100001C8): the records the local player's record notice (0x10000440)
+// delivers, grouped under category and sub-category headers in a tree list, searchable by name
+// and header texts. The row of the record to keep (a gameplay panel names it, else the current
+// row) is selected again after every fill; without one the first record row (index 2) becomes
+// current. Players above level 99 get an extra row above the list. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/requests/finder/GameRecord.h"
+#include "game/client/ui/requests/finder/RecordListGrouping.h"
+
+class UIElement_ListBox;
+class UIElement_Text;
+class GroupedRecordList;
+
+// The panel's settings: which record is featured (by the world's featured index, 1-based) and
+// which group key a record is filed under. Records without a group key get rows of their own.
+class PanelSettingsRecord {
+public:
+    std::vector<std::uint32_t> featured;
+    std::map<std::uint32_t, std::uint32_t> groupKeys;
+
+    std::uint32_t FeaturedRecord(std::int32_t index) const;
+    bool GroupKeyOf(std::uint32_t record, std::uint32_t& key) const;
+};
+
+class RecordFinderPanel : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game45 {
+public:
+    static constexpr std::uint32_t kClassId = 0x100001C8;
+    static constexpr UIElementID kRecordList = 0x10002F54, kListBox = 0x10003DDD, kExtraRow = 0x10003DD4,
+                                 kSearchEntry = 0x10002F72, kLevelEntry = 0x10002F60, kGroupButton = 0x10003DD2;
+    static constexpr PropertyID kPlayerLevel = 0x10001011;
+    static constexpr std::int32_t kExtraRowAbove = 99;
+    static constexpr std::int32_t kFallbackIndex = 2;
+    static constexpr std::uint32_t kTextChanged = 40, kTextEdited = 63, kCurrentChanged = 60, kClicked = 53;
+
+    RecordFinderPanel(LayoutDesc* layout, const ElementDesc& desc);
+    ~RecordFinderPanel() override;
+
+    void UpdateChildren() override;
+    int HandleMessage(UIMessage& message) override;
+    void OnChildResized(UIElement& child) override;
+    void OnShownOnScreenChanged(bool shown) override;
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_10000440(Entity* source, NoticeRecordList* records) override;
+
+    void SetSelectedRecord(std::uint32_t record) { m_keep = record; }
+    void PopulateRecords(const std::vector<GameRecord>& records);
+    void ApplySearchFilter(const RefWString& text);
+    void SelectCurrentGroup();
+    void RefreshExtraRow();
+    void PlaceExtraRow();
+    // The current row's record id, the invalid id for none.
+    std::uint32_t GetSelectedRecordId() const;
+
+    PanelSettingsRecord& Settings() { return m_settings; }
+    GroupedRecordList* GetRecordList() const { return m_list; }
+    std::int32_t FeaturedIndex() const;
+    std::uint32_t FeaturedRecord() const { return m_settings.FeaturedRecord(FeaturedIndex()); }
+
+    // The list's hide test: hidden unless the search string is empty, the row has no search
+    // text, or every word of the string is in the row's search text.
+    static bool RecordRowFilter(const UIElement* row);
+    static void SetSharedFilter(const RefWString& text);
+
+private:
+    void Attach();
+    void Detach();
+    std::int32_t PlayerLevel() const;
+    UIElement_Text* SearchEntry() const;
+
+    GroupedRecordList* m_list = nullptr;
+    UIElement_ListBox* m_listBox = nullptr;
+    UIElement* m_extraRow = nullptr;
+    std::uint32_t m_keep = 0;
+    std::unique_ptr<RecordListGrouping> m_grouping;
+    PanelSettingsRecord m_settings;
+    std::uint64_t m_player = 0;
+};
