@@ -77,6 +77,7 @@
 #include "game/client/ui/requests/mask/MaskFilterPanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 #include "game/client/ui/requests/mask/RequestStatusPanel.h"
+#include "game/client/ui/requests/mask/MaskRequestPanels.h"
 #include "game/client/ui/requests/sound/PlayerTrackingPanel.h"
 #include "game/client/ui/requests/sound/SoundLogPanel.h"
 #include "game/client/ui/requests/web/WebPopupWindow.h"
