@@ -1,5 +1,7 @@
 #include "game/client/ui/requests/finder/RecordFinderPanel.h"
 
+#include <algorithm>
+
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -10,6 +12,10 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/client/ui/uitext/richtext/TextLink.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
@@ -287,10 +293,186 @@ void RecordFinderPanel::OnShownOnScreenChanged(bool shown)
 
 int RecordFinderPanel::HandleMessage(UIMessage& message)
 {
-    if ((message.type == kTextChanged || message.type == kTextEdited) && message.targetId == kSearchEntry) {
+    const bool textChanged = message.type == kTextChanged || message.type == kTextEdited;
+    if (textChanged && message.targetId == kSearchEntry) {
         if (UIElement_Text* search = SearchEntry()) ApplySearchFilter(search->GetText());
+    } else if (textChanged && message.targetId == kLevelEntry) {
+        ValidateLevelEntry();
+    } else if (message.type == kActivated && (message.targetId == kRecordList || message.targetId == kGroupButton)) {
+        SendRequest();
+    } else if (message.type == kClicked && message.targetId == kRequestButton) {
+        SendRequest();
     } else if (message.type == kClicked && message.targetId == kGroupButton) {
         SelectCurrentGroup();
+    } else if (message.type == kClicked && message.targetId == kLevelConfirm) {
+        SendLevelNotice();
+    } else if (message.type == kCurrentChanged && message.targetId == kRecordList) {
+        ShowLevelRange();
+        ValidateLevelEntry();
+        UpdateStatusLine();
     }
     return UIElement::HandleMessage(message);
+}
+
+std::uint32_t RecordFinderPanel::GetTypedLevel() const
+{
+    const UIElement_Text* entry = requestui::FindDescendantOf<UIElement_Text>(this, kLevelEntry);
+    if (entry == nullptr) return 0;
+    const RefWString text = entry->GetText();
+    std::uint64_t level = 0;
+    if (text.IsEmpty() || !ParseUnsignedNumber(std::u16string_view(text.CStr()), 0xFFFFFFFFu, level)) return 0;
+    return static_cast<std::uint32_t>(level);
+}
+
+std::uint32_t RecordFinderPanel::ChooseLevelProperty(std::uint32_t record, std::uint32_t level)
+{
+    const std::uint32_t cap = InvokeScript_0185_0009();
+    std::uint32_t out = kInvalidRecord;
+    const DBPropertiesRef data(record);
+    if (level >= 100 && level < cap) {
+        if (!data.InqUInt(kLevelBelowCap, out)) return kInvalidRecord;
+    } else if (level == cap) {
+        if (!data.InqUInt(kLevelAtCap, out)) return kInvalidRecord;
+    }
+    return out;
+}
+
+void RecordFinderPanel::ValidateLevelEntry()
+{
+    UIElement* groupButton = FindDescendant(kGroupButton);
+    UIElement* confirm = FindDescendant(kLevelConfirm);
+    WorldEntity* player = GetLocalPlayerEntity();
+    const std::uint32_t playerLevel = player != nullptr ? InvokeScript_0185_00E4(player) : 0;
+    const std::uint32_t featured = FeaturedRecord();
+    const bool onFeatured = featured != kInvalidRecord && GetSelectedRecordId() == featured;
+    const std::uint32_t levelRecord = ChooseLevelProperty(featured, onFeatured ? GetTypedLevel() : playerLevel);
+    bool blocked = true;
+    if (levelRecord == kInvalidRecord) {
+        if (confirm != nullptr) confirm->SetVisible(false);
+    } else {
+        PropertyValue rules(kLevelRules);
+        std::int32_t minimum = 0;
+        const bool hasMinimum = DBPropertiesRef(levelRecord).Inq(kLevelRules, rules) && rules.GetSubCollection() != nullptr &&
+                                rules.GetSubCollection()->GetInt(kRulesMinimum, minimum);
+        if (hasMinimum && static_cast<std::int64_t>(playerLevel) < minimum) {
+            blocked = true;
+        } else {
+            blocked = InvokeScript_011F_00DA(static_cast<std::int32_t>(levelRecord));
+            if (confirm != nullptr) confirm->SetVisible(minimum != 0);
+        }
+    }
+    if (groupButton == nullptr) return;
+    groupButton->SetState(blocked ? requestui::kStateGreyed : requestui::kStateNormal);
+    groupButton->SetState(onFeatured ? requestui::HighlightedState(groupButton->GetState())
+                                     : requestui::UnhighlightedState(groupButton->GetState()));
+}
+
+void RecordFinderPanel::ShowLevelRange()
+{
+    UIElement_Text* entry = requestui::FindDescendantOf<UIElement_Text>(this, kLevelEntry);
+    const std::uint32_t record = GetSelectedRecordId();
+    if (entry == nullptr || record == kInvalidRecord) return;
+    WorldEntity* player = GetLocalPlayerEntity();
+    const std::uint32_t playerLevel = player != nullptr ? InvokeScript_0185_00E4(player) : 0;
+    const DBPropertiesRef data(record);
+    bool usesPlayer = false;
+    std::uint32_t fixed = 0, minimum = 0, maximum = 0;
+    std::uint32_t shown = playerLevel;
+    bool editable = false;
+    if (data.InqBool(kUsesPlayerLevel, usesPlayer) && usesPlayer) {
+        shown = playerLevel;
+    } else if (data.InqUInt(kFixedLevel, fixed)) {
+        shown = fixed;
+    } else if (data.InqUInt(kMinimumLevel, minimum) && data.InqUInt(kMaximumLevel, maximum)) {
+        if (minimum == maximum) {
+            shown = minimum;
+        } else {
+            shown = std::clamp(playerLevel, std::min(minimum, maximum), std::max(minimum, maximum));
+            editable = true;
+        }
+    }
+    StringInfo text;
+    text.SetTokenAndTable(0xAF3E762, 0x1000004A);
+    text.SetUIntVariable(0x5A6195, shown);
+    entry->SetTextContent(text);
+    entry->SetState(editable ? requestui::kStateNormal : requestui::kStateGreyed);
+}
+
+bool RecordFinderPanel::BuildRequest(PrivateEncounterInfo& out) const
+{
+    out.Reset();
+    const std::uint32_t record = GetSelectedRecordId();
+    out.SetEncounter(record);
+    if (record == kInvalidRecord) return false;
+    const std::int32_t id = static_cast<std::int32_t>(record);
+    if (const std::uint32_t level = InvokeScript_09D3_0003(); InvokeScript_011C_0015(id, static_cast<std::int32_t>(level)))
+        out.attributes.Set(level, GetTypedLevel());
+    return true;
+}
+
+std::uint32_t RecordFinderPanel::CheckAvailable() const
+{
+    PrivateEncounterInfo request;
+    if (!BuildRequest(request)) return kNoRecordText;
+    UIElement* row = m_list != nullptr ? m_list->GetCurrentItem() : nullptr;
+    std::uint32_t reason = 0;
+    if (row != nullptr && row->GetEnumProperty(kRowReason, reason) && reason != 0) return reason;
+    return InvokeScript_0A2B_0005(request);
+}
+
+void RecordFinderPanel::UpdateStatusLine()
+{
+    UIElement* button = FindDescendant(kRequestButton);
+    UIElement* status = button != nullptr ? requestui::FirstChildOfClass(button, 9) : nullptr;
+    if (status == nullptr) return;
+    StringInfo text;
+    const std::uint32_t record = GetSelectedRecordId();
+    if (record == kInvalidRecord) {
+        text.SetTokenAndTable(kNoRecordText, kStatusTable);
+        status->SetState(requestui::kStateGreyed);
+    } else if (const std::uint32_t reason = CheckAvailable(); reason == 0) {
+        text.SetTokenAndTable(kAvailableText, kStatusTable);
+        status->SetState(requestui::kStateNormal);
+    } else {
+        if (!InvokeScript_0A2B_0029(static_cast<std::int32_t>(record), static_cast<std::int32_t>(reason), text))
+            text.SetTokenAndTable(kUnknownReasonText, kStatusTable);
+        status->SetState(requestui::kStateGreyed);
+    }
+    SetElementText(status, text);
+}
+
+void RecordFinderPanel::SendRequest()
+{
+    PrivateEncounterInfo request;
+    if (!BuildRequest(request)) return;
+    const std::uint32_t reason = CheckAvailable();
+    if (reason == 0) {
+        InvokeScript_0A2B_0004(request);
+        return;
+    }
+    const DBPropertiesRef data(GetSelectedRecordId());
+    std::uint32_t minimum = 0, maximum = 0;
+    if (reason == kLevelRangeReason && data.InqUInt(kMinimumLevel, minimum) && data.InqUInt(kMaximumLevel, maximum)) {
+        StringInfo range;
+        range.SetTokenAndTable(kLevelRangeReason, kStatusTable);
+        range.SetUIntVariable(20958, minimum);
+        range.SetUIntVariable(20840, maximum);
+        InvokeScript_010C_0002(static_cast<std::int32_t>(reason), range);
+        return;
+    }
+    InvokeScript_010C_0001(static_cast<std::int32_t>(reason));
+}
+
+void RecordFinderPanel::SendLevelNotice()
+{
+    const std::uint32_t levelRecord = ChooseLevelProperty(FeaturedRecord(), GetTypedLevel());
+    if (levelRecord == kInvalidRecord) return;
+    PropertyCollection notice;
+    PropertyValue record(kNoticeLevelRecord), player(kNoticePlayer);
+    record.SetUInt(levelRecord);
+    WorldEntity* local = GetLocalPlayerEntity();
+    player.SetInstanceID(local != nullptr ? local->instanceID : kInvalidEntityInstanceID);
+    notice.Set(record);
+    notice.Set(player);
+    ECM_Game62::SendNotice_100004D4(0, &notice);
 }

@@ -16,6 +16,7 @@
 #include "game/client/ui/requests/finder/GameRecord.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 
+class PrivateEncounterInfo;
 class UIElement_ListBox;
 class UIElement_Text;
 class GroupedRecordList;
@@ -35,11 +36,20 @@ class RecordFinderPanel : public UIElement_Type14, public ECM_Session, public EC
 public:
     static constexpr std::uint32_t kClassId = 0x100001C8;
     static constexpr UIElementID kRecordList = 0x10002F54, kListBox = 0x10003DDD, kExtraRow = 0x10003DD4,
-                                 kSearchEntry = 0x10002F72, kLevelEntry = 0x10002F60, kGroupButton = 0x10003DD2;
+                                 kSearchEntry = 0x10002F72, kLevelEntry = 0x10002F60, kGroupButton = 0x10003DD2,
+                                 kRequestButton = 0x10002F57, kLevelConfirm = 0x10003DF4;
+    static constexpr PropertyID kLevelBelowCap = 0x100063CA, kLevelAtCap = 0x100063C9, kFixedLevel = 0x10005C3A,
+                                kMinimumLevel = 0x10002FFB, kMaximumLevel = 0x10002FFC, kUsesPlayerLevel = 0x10003730,
+                                kLevelRules = 0x1000120F, kRulesMinimum = 0x100000C4, kRowReason = 0x10004807;
+    static constexpr std::uint32_t kStatusTable = 0x10000090, kNoRecordText = 0x7F08470, kAvailableText = 0x28AC480,
+                                   kUnknownReasonText = 0x42040B0, kLevelRangeReason = 0x100004C2;
+    static constexpr std::uint32_t kLevelNotice = 0x100004D4;
+    static constexpr PropertyID kNoticeLevelRecord = 0x10005E35, kNoticePlayer = 0x10005E36;
     static constexpr PropertyID kPlayerLevel = 0x10001011;
     static constexpr std::int32_t kExtraRowAbove = 99;
     static constexpr std::int32_t kFallbackIndex = 2;
-    static constexpr std::uint32_t kTextChanged = 40, kTextEdited = 63, kCurrentChanged = 60, kClicked = 53;
+    static constexpr std::uint32_t kTextChanged = 40, kTextEdited = 63, kCurrentChanged = 60, kClicked = 53,
+                                   kActivated = 29;
 
     RecordFinderPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordFinderPanel() override;
@@ -60,6 +70,19 @@ public:
     void PlaceExtraRow();
     // The current row's record id, the invalid id for none.
     std::uint32_t GetSelectedRecordId() const;
+
+    // The request: the level typed (digits only; 0 when empty), the record's level record for a
+    // level, whether the level can be sent, the request for the selected record and why it
+    // cannot go (0: it can).
+    std::uint32_t GetTypedLevel() const;
+    static std::uint32_t ChooseLevelProperty(std::uint32_t record, std::uint32_t level);
+    void ValidateLevelEntry();
+    bool BuildRequest(PrivateEncounterInfo& out) const;
+    std::uint32_t CheckAvailable() const;
+    void UpdateStatusLine();
+    void SendRequest();
+    void SendLevelNotice();
+    void ShowLevelRange();
 
     PanelSettingsRecord& Settings() { return m_settings; }
     GroupedRecordList* GetRecordList() const { return m_list; }

@@ -10,7 +10,10 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "support/script/ScriptStubProbe.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -224,6 +227,45 @@ TEST_F(RecordFinder, theExtraRowIsFirstInTheListBoxAboveLevelNinetyNineOnly)
         EXPECT_EQ(box->GetItem(0) == extra, first) << "level " << level;
         EXPECT_EQ(page->GetHeight(), first ? box->GetHeight() - extra->GetHeight() : box->GetHeight());
     }
+}
+
+TEST_F(RecordFinder, theLevelRecordIsTheBelowCapOneFromOneHundredAndTheCapOneAtTheCap)
+{
+    ScriptCallRecorder recorder;
+    recorder.duringCall = [&recorder] {
+        recorder.results = {InterpValue::Make(recorder.calledId == 0x01850009 ? 120u : 0u, InterpTag::Int)};
+    };
+    MasterProperty* table = MasterProperty::Get();
+    for (PropertyID id : {RecordFinderPanel::kLevelBelowCap, RecordFinderPanel::kLevelAtCap})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::UInt32));
+    const DID kRecord = DataTypeRegistry::GetBaseDID(50) + 0x21;
+    PropertyCollection data;
+    PropertyValue below(RecordFinderPanel::kLevelBelowCap), atCap(RecordFinderPanel::kLevelAtCap);
+    below.SetUInt(0x70000100);
+    atCap.SetUInt(0x70000200);
+    data.Set(below);
+    data.Set(atCap);
+    entities.PutDataObject(kRecord, data);
+    const struct {
+        std::uint32_t level, expected;
+    } cases[] = {{99, 0}, {100, 0x70000100}, {119, 0x70000100}, {120, 0x70000200}, {121, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordFinderPanel::ChooseLevelProperty(kRecord, c.level), c.expected) << "level " << c.level;
+    EXPECT_EQ(RecordFinderPanel::ChooseLevelProperty(kRecord + 1, 100), 0u) << "a record without level records";
+}
+
+TEST_F(RecordFinder, theLevelEntryTakesDigitsOnlyAndAnEmptyEntryReadsZero)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7A40, RecordFinderPanel::kClassId, 0, 0, 100, 100);
+    desc.AddChild(uitest::MakeDesc(RecordFinderPanel::kLevelEntry, 16, 0, 0, 50, 10));
+    auto* finder = dynamic_cast<RecordFinderPanel*>(kit.World().Build(desc));
+    ASSERT_NE(finder, nullptr);
+    auto* entry = static_cast<UIElement_Text*>(finder->FindDescendant(RecordFinderPanel::kLevelEntry)->IsA(16));
+    EXPECT_EQ(finder->GetTypedLevel(), 0u);
+    entry->SetLiteralText(RefWString(u"57"));
+    EXPECT_EQ(finder->GetTypedLevel(), 57u);
+    entry->SetLiteralText(RefWString(u"5x"));
+    EXPECT_EQ(finder->GetTypedLevel(), 0u) << "not a number";
 }
 
 } // namespace record_finder_test
