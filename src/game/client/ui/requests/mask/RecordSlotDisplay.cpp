@@ -1,6 +1,7 @@
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"

@@ -22,8 +22,7 @@
 namespace mask_panels_test {
 
 
-constexpr std::uint32_t kCurrentSelection = 0x0C3D000F, kOption = 0x0A52000D, kRank = 0x019D0010,
-                        kPerButton = 0x0C3D000D;
+constexpr std::uint32_t kCurrentSelection = 0x0C3D000F, kOption = 0x0A52000D, kRank = 0x019D0010;
 
 class MaskPanels : public ::testing::Test {
 protected:
