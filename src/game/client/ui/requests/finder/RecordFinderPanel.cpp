@@ -12,6 +12,9 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/EnumValueIterator.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -56,6 +59,106 @@ bool PanelSettingsRecord::GroupKeyOf(std::uint32_t record, std::uint32_t& key) c
     return true;
 }
 
+std::uint32_t PanelSettingsRecord::RecordForGroup(std::uint32_t groupKey, std::uint32_t menuValue) const
+{
+    const auto group = groupRecords.find(groupKey);
+    if (group == groupRecords.end()) return kInvalidRecord;
+    const auto it = group->second.find(menuValue);
+    return it != group->second.end() ? it->second : kInvalidRecord;
+}
+
+bool ChooseMenuBValue(const std::vector<std::uint32_t>& shown, std::uint32_t preferred, std::uint32_t& out)
+{
+    bool above = false, below = false;
+    std::uint32_t smallestAbove = 0, largestBelow = 0;
+    for (std::uint32_t value : shown) {
+        if (value == preferred) {
+            out = value;
+            return true;
+        }
+        if (value > preferred && (!above || value < smallestAbove)) {
+            smallestAbove = value;
+            above = true;
+        }
+        if (value < preferred && (!below || value > largestBelow)) {
+            largestBelow = value;
+            below = true;
+        }
+    }
+    if (above || below) out = above ? smallestAbove : largestBelow;
+    return above || below;
+}
+
+namespace {
+
+// The enumeration values of a record's list property (its data object).
+std::vector<std::uint32_t> RecordListValues(std::uint32_t record, PropertyID list, bool& present)
+{
+    std::vector<std::uint32_t> values;
+    PropertyValue value(list);
+    present = record != 0 && DBPropertiesRef(record).Inq(list, value) && value.GetType() == PropertyType::Array;
+    if (!present) return values;
+    std::uint32_t count = 0;
+    value.GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        std::uint32_t entry = 0;
+        if (value.GetArrayElement(i, element) && element.GetEnum(entry)) values.push_back(entry);
+    }
+    return values;
+}
+
+bool Contains(const std::vector<std::uint32_t>& values, std::uint32_t value)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+std::uint32_t ItemValue(const UIElement* item, PropertyID property)
+{
+    std::uint32_t value = 0;
+    if (item != nullptr) item->GetEnumProperty(property, value);
+    return value;
+}
+
+// Shows the menu's items whose value is allowed; the shown values. The list is laid out again
+// when any item changed.
+std::vector<std::uint32_t> ShowAllowedItems(UIElement_Menu& menu, PropertyID property,
+                                            const std::vector<std::uint32_t>& allowed)
+{
+    std::vector<std::uint32_t> shown;
+    bool changed = false;
+    for (std::int32_t i = 0; i < menu.GetItemCount(); ++i) {
+        UIElement* item = menu.GetItem(i);
+        const std::uint32_t value = ItemValue(item, property);
+        const bool show = Contains(allowed, value);
+        if (item->IsVisible() != show) {
+            item->SetVisible(show);
+            changed = true;
+        }
+        if (show) shown.push_back(value);
+    }
+    if (changed && menu.GetList() != nullptr) {
+        menu.GetList()->MarkLayoutNeeded();
+        menu.GetList()->UpdateLayout();
+    }
+    return shown;
+}
+
+UIElement* ItemWithValue(UIElement_Menu& menu, PropertyID property, std::uint32_t value)
+{
+    for (std::int32_t i = 0; i < menu.GetItemCount(); ++i)
+        if (UIElement* item = menu.GetItem(i); item->IsVisible() && ItemValue(item, property) == value) return item;
+    return nullptr;
+}
+
+void SetMenuLocked(UIElement_Menu& menu, bool locked)
+{
+    requestui::SetPointerFlag(&menu, !locked);
+    menu.SetState(locked ? requestui::kStateGreyed : requestui::kStateNormal);
+}
+
+} // namespace
+
 RecordFinderPanel::RecordFinderPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 
 RecordFinderPanel::~RecordFinderPanel()
@@ -79,6 +182,8 @@ void RecordFinderPanel::UpdateChildren()
     if (UIElement_Text* level = requestui::FindDescendantOf<UIElement_Text>(this, kLevelEntry))
         level->SetCharacterFilter(&IsDecimalDigit);
     if (UIElement_Text* search = SearchEntry()) search->SetCharacterFilter(&NameCharFilter128);
+    FillOptionMenu(true);
+    FillOptionMenu(false);
     if (GetLocalPlayerEntity() != nullptr)
         Attach();
     else
@@ -242,7 +347,132 @@ std::uint32_t RecordFinderPanel::GetSelectedRecordId() const
     UIElement* row = m_list != nullptr ? m_list->GetCurrentItem() : nullptr;
     DataID record;
     if (row != nullptr && row->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, record)) return record.did;
+    std::uint32_t groupKey = 0;
+    if (row != nullptr && row->GetEnumProperty(RecordListGrouping::kGroupKeyProperty, groupKey))
+        return m_settings.RecordForGroup(groupKey, MenuValue(false));
     return kInvalidRecord;
+}
+
+std::uint32_t RecordFinderPanel::MenuValue(bool menuA) const
+{
+    auto* menu = requestui::FindDescendantOf<UIElement_Menu>(this, menuA ? kMenuA : kMenuB);
+    return menu != nullptr ? ItemValue(menu->GetSelectedItem(), menuA ? kMenuAValue : kMenuBValue) : 0;
+}
+
+void RecordFinderPanel::FillOptionMenu(bool menuA)
+{
+    auto* menu = requestui::FindDescendantOf<UIElement_Menu>(this, menuA ? kMenuA : kMenuB);
+    if (menu == nullptr) return;
+    const PropertyID property = menuA ? kMenuAValue : kMenuBValue;
+    menu->ClearItems();
+    EnumValueIterator values;
+    for (values.Init(menuA ? kMenuAEnumeration : kMenuBEnumeration); values.HasMore(); values.Next()) {
+        RefString name;
+        const std::uint32_t value = values.Value();
+        EnumMapper::LookupName(menuA ? kMenuAEnumeration : kMenuBEnumeration, value, name);
+        StringInfo text;
+        RefWString wide;
+        RefWString::ConvertFromNarrow(name.CStr(), wide, 65001);
+        text.SetLiteral(wide, false);
+        if (UIElement* item = menu->AppendItem(text)) item->SetEnumProperty(property, value);
+    }
+    if (UIElement_ListBox* list = menu->GetList()) {
+        list->SortItems([property](const UIElement* a, const UIElement* b) {
+            return ItemValue(a, property) < ItemValue(b, property);
+        });
+        list->UpdateLayout();
+    }
+    if (menu->GetSelectedItem() == nullptr && menu->GetItemCount() > 0) menu->SelectItem(menu->GetItem(0), false);
+}
+
+bool RecordFinderPanel::FindVariantRecord(std::uint32_t record, std::uint32_t menuValue, std::uint32_t& out)
+{
+    PropertyValue list(kVariants);
+    if (record == kInvalidRecord || !DBPropertiesRef(record).Inq(kVariants, list) ||
+        list.GetType() != PropertyType::Array)
+        return false;
+    std::uint32_t count = 0;
+    list.GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue bag;
+        std::uint32_t key = 0, value = 0;
+        if (!list.GetArrayElement(i, bag) || bag.GetType() != PropertyType::Struct) continue;
+        if (PropertyValueNested::GetObjectEnum(bag, kVariantKey, key) && key == menuValue &&
+            PropertyValueNested::GetObjectEnum(bag, kVariantValue, value)) {
+            out = value;
+            break;
+        }
+    }
+    return true;
+}
+
+void RecordFinderPanel::ApplyMenuBChoice()
+{
+    const std::uint32_t record = GetSelectedRecordId();
+    std::uint32_t variant = 0;
+    auto* menu = requestui::FindDescendantOf<UIElement_Menu>(this, kMenuA);
+    if (record == kInvalidRecord || menu == nullptr || !FindVariantRecord(record, MenuValue(false), variant)) return;
+    if (UIElement* item = ItemWithValue(*menu, kMenuAValue, variant)) menu->SelectItem(item, false);
+}
+
+void RecordFinderPanel::RefreshOptionMenuA()
+{
+    auto* menu = requestui::FindDescendantOf<UIElement_Menu>(this, kMenuA);
+    const std::uint32_t record = GetSelectedRecordId();
+    if (menu == nullptr || record == kInvalidRecord) return;
+    bool present = false;
+    const std::vector<std::uint32_t> allowed = RecordListValues(record, kAllowedA, present);
+    std::uint32_t target = 0;
+    bool variants = false;
+    const bool hasTarget = FindVariantRecord(record, MenuValue(false), target) && target != 0;
+    RecordListValues(record, kVariants, variants);
+    const std::vector<std::uint32_t> shown = ShowAllowedItems(*menu, kMenuAValue, allowed);
+    UIElement* current = menu->GetSelectedItem();
+    UIElement* targetItem = hasTarget ? ItemWithValue(*menu, kMenuAValue, target) : nullptr;
+    if (targetItem != nullptr || (current != nullptr && !current->IsVisible())) {
+        if (targetItem == nullptr && !shown.empty()) targetItem = ItemWithValue(*menu, kMenuAValue, shown.front());
+        if (targetItem != nullptr)
+            menu->SelectItem(targetItem, false);
+        else
+            menu->ClearSelection();
+    }
+    SetMenuLocked(*menu, allowed.size() == 1 || variants);
+}
+
+void RecordFinderPanel::RefreshOptionMenuB()
+{
+    auto* menu = requestui::FindDescendantOf<UIElement_Menu>(this, kMenuB);
+    UIElement* row = m_list != nullptr ? m_list->GetCurrentItem() : nullptr;
+    if (menu == nullptr || row == nullptr) return;
+    std::uint32_t groupKey = 0;
+    DataID record;
+    std::vector<std::uint32_t> allowed;
+    if (row->GetEnumProperty(RecordListGrouping::kGroupKeyProperty, groupKey)) {
+        if (const auto group = m_settings.groupRecords.find(groupKey); group != m_settings.groupRecords.end())
+            for (const auto& entry : group->second) allowed.push_back(entry.first);
+    } else if (row->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, record)) {
+        bool present = false;
+        allowed = RecordListValues(record.did, kAllowedB, present);
+    } else {
+        return;
+    }
+    const std::vector<std::uint32_t> shown = ShowAllowedItems(*menu, kMenuBValue, allowed);
+    std::uint32_t chosen = 0;
+    if (ChooseMenuBValue(shown, InvokeScript_0A2B_0023(), chosen))
+        menu->SelectItem(ItemWithValue(*menu, kMenuBValue, chosen), false);
+    else
+        menu->ClearSelection();
+    SetMenuLocked(*menu, allowed.size() == 1);
+}
+
+void RecordFinderPanel::OnRecordSelected()
+{
+    if (m_grouping == nullptr || m_grouping->RecordOf(m_list->GetCurrentItem()) == nullptr) return;
+    RefreshOptionMenuB();
+    RefreshOptionMenuA();
+    ShowLevelRange();
+    ValidateLevelEntry();
+    UpdateStatusLine();
 }
 
 std::int32_t RecordFinderPanel::PlayerLevel() const
@@ -307,8 +537,9 @@ int RecordFinderPanel::HandleMessage(UIMessage& message)
     } else if (message.type == kClicked && message.targetId == kLevelConfirm) {
         SendLevelNotice();
     } else if (message.type == kCurrentChanged && message.targetId == kRecordList) {
-        ShowLevelRange();
-        ValidateLevelEntry();
+        OnRecordSelected();
+    } else if (message.type == kMenuChanged && message.targetId == kMenuB) {
+        ApplyMenuBChoice();
         UpdateStatusLine();
     }
     return UIElement::HandleMessage(message);
@@ -407,6 +638,10 @@ bool RecordFinderPanel::BuildRequest(PrivateEncounterInfo& out) const
     const std::int32_t id = static_cast<std::int32_t>(record);
     if (const std::uint32_t level = InvokeScript_09D3_0003(); InvokeScript_011C_0015(id, static_cast<std::int32_t>(level)))
         out.attributes.Set(level, GetTypedLevel());
+    if (const std::uint32_t optionA = InvokeScript_09D3_0006(); InvokeScript_011C_0015(id, static_cast<std::int32_t>(optionA)))
+        out.attributes.Set(optionA, MenuValue(true));
+    if (const std::uint32_t optionB = InvokeScript_09D3_0004(); InvokeScript_011C_0015(id, static_cast<std::int32_t>(optionB)))
+        out.attributes.Set(optionB, MenuValue(false));
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 
 class PrivateEncounterInfo;
+class UIElement_Menu;
 class UIElement_ListBox;
 class UIElement_Text;
 class GroupedRecordList;
@@ -27,10 +28,17 @@ class PanelSettingsRecord {
 public:
     std::vector<std::uint32_t> featured;
     std::map<std::uint32_t, std::uint32_t> groupKeys;
+    // Per group key: menu B's allowed values, and the record each value stands for.
+    std::map<std::uint32_t, std::map<std::uint32_t, std::uint32_t>> groupRecords;
 
     std::uint32_t FeaturedRecord(std::int32_t index) const;
     bool GroupKeyOf(std::uint32_t record, std::uint32_t& key) const;
+    std::uint32_t RecordForGroup(std::uint32_t groupKey, std::uint32_t menuValue) const;
 };
+
+// The value option menu B selects among the shown values: the preferred one, else the smallest
+// above it, else the largest below it; false when none is shown.
+bool ChooseMenuBValue(const std::vector<std::uint32_t>& shown, std::uint32_t preferred, std::uint32_t& out);
 
 class RecordFinderPanel : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game45 {
 public:
@@ -44,6 +52,12 @@ public:
     static constexpr std::uint32_t kStatusTable = 0x10000090, kNoRecordText = 0x7F08470, kAvailableText = 0x28AC480,
                                    kUnknownReasonText = 0x42040B0, kLevelRangeReason = 0x100004C2;
     static constexpr std::uint32_t kLevelNotice = 0x100004D4;
+    static constexpr UIElementID kMenuA = 0x10002F5E, kMenuB = 0x10002F5C;
+    static constexpr std::uint32_t kMenuAEnumeration = 0x100000BC, kMenuBEnumeration = 0x100000BD;
+    static constexpr PropertyID kMenuAValue = 0x10004809, kMenuBValue = 0x1000480A, kAllowedA = 0x10003088,
+                                kAllowedB = 0x10003087, kVariants = 0x10003FAA, kVariantKey = 0x10002BE3,
+                                kVariantValue = 0x10003089;
+    static constexpr std::uint32_t kMenuChanged = 28;
     static constexpr PropertyID kNoticeLevelRecord = 0x10005E35, kNoticePlayer = 0x10005E36;
     static constexpr PropertyID kPlayerLevel = 0x10001011;
     static constexpr std::int32_t kExtraRowAbove = 99;
@@ -83,6 +97,12 @@ public:
     void SendRequest();
     void SendLevelNotice();
     void ShowLevelRange();
+    // The option menus: filled from their enumerations, narrowed to the record's allowed values.
+    void FillOptionMenu(bool menuA);
+    void RefreshOptionMenuA();
+    void RefreshOptionMenuB();
+    void ApplyMenuBChoice();
+    static bool FindVariantRecord(std::uint32_t record, std::uint32_t menuValue, std::uint32_t& out);
 
     PanelSettingsRecord& Settings() { return m_settings; }
     GroupedRecordList* GetRecordList() const { return m_list; }
@@ -98,6 +118,8 @@ private:
     void Attach();
     void Detach();
     std::int32_t PlayerLevel() const;
+    std::uint32_t MenuValue(bool menuA) const;
+    void OnRecordSelected();
     UIElement_Text* SearchEntry() const;
 
     GroupedRecordList* m_list = nullptr;

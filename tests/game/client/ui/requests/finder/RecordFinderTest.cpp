@@ -268,4 +268,20 @@ TEST_F(RecordFinder, theLevelEntryTakesDigitsOnlyAndAnEmptyEntryReadsZero)
     EXPECT_EQ(finder->GetTypedLevel(), 0u) << "not a number";
 }
 
+TEST(RecordFinderMenuB, choosesThePreferredValueElseTheSmallestAboveElseTheLargestBelow)
+{
+    const struct {
+        std::vector<std::uint32_t> shown;
+        bool found;
+        std::uint32_t chosen;
+    } cases[] = {{{3, 5, 8}, true, 5}, {{9, 3, 8}, true, 8}, {{1, 3}, true, 3}, {{}, false, 0}};
+    for (const auto& c : cases) {
+        std::uint32_t chosen = 0;
+        EXPECT_EQ(ChooseMenuBValue(c.shown, 5, chosen), c.found);
+        if (c.found) {
+            EXPECT_EQ(chosen, c.chosen);
+        }
+    }
+}
+
 } // namespace record_finder_test
