@@ -165,6 +165,8 @@ RecordFinderPanel::~RecordFinderPanel()
 {
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     Detach();
+    if (m_worldWatched) WorldProperties::RemoveListener(kFeaturedIndexProperty, this);
+    if (m_globalSubscribed) ECM_Game11::Unsubscribe(ECM_Game11::kId_100004F7, this);
 }
 
 void RecordFinderPanel::UpdateChildren()
@@ -203,12 +205,27 @@ void RecordFinderPanel::RecvNotice_LoginFinished()
 
 void RecordFinderPanel::Attach()
 {
+    if (!m_worldWatched) m_worldWatched = WorldProperties::AddListener(kFeaturedIndexProperty, this);
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr || player->instanceID == m_player) return;
     Detach();
     m_player = player->instanceID;
-    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
-    ECM_Game45::SubscribeToSource(AsNoticeEntity(player), ECM_Game45::kId_10000440, this);
+    Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    for (std::uint32_t id : {ECM_Game03::kId_10000072, ECM_Game03::kId_100000E0, ECM_Game03::kId_100001F9,
+                             ECM_Game03::kId_100003A7})
+        ECM_Game03::SubscribeToSource(source, id, this);
+    ECM_Game45::SubscribeToSource(source, ECM_Game45::kId_10000440, this);
+    if (!m_globalSubscribed) m_globalSubscribed = ECM_Game11::Subscribe(ECM_Game11::kId_100004F7, this);
+    EntityProperties::AddListener(player, RecordFinderPanel::kWatchedPlayerValue, this, false);
+}
+
+void RecordFinderPanel::OnValue(const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kFeaturedIndexProperty)
+        InvokeScript_0C3D_001B();
+    else
+        UpdateStatusLine();
 }
 
 void RecordFinderPanel::Detach()
@@ -217,6 +234,7 @@ void RecordFinderPanel::Detach()
     if (WorldEntity* player = GetEntityByInstanceID(m_player)) {
         if (Listener* self = dynamic_cast<Listener*>(this)) self->StopListening(AsNoticeEntity(player));
         ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+        EntityProperties::RemoveAllListeners(player, this);
     }
     m_player = 0;
 }

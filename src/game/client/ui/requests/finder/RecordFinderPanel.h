@@ -40,7 +40,13 @@ public:
 // above it, else the largest below it; false when none is shown.
 bool ChooseMenuBValue(const std::vector<std::uint32_t>& shown, std::uint32_t preferred, std::uint32_t& out);
 
-class RecordFinderPanel : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game45 {
+class RecordFinderPanel : public UIElement_Type14,
+                          public ECM_Session,
+                          public ECM_Physics,
+                          public ECM_Game45,
+                          public ECM_Game03,
+                          public ECM_Game11,
+                          public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x100001C8;
     static constexpr UIElementID kRecordList = 0x10002F54, kListBox = 0x10003DDD, kExtraRow = 0x10003DD4,
@@ -59,7 +65,7 @@ public:
                                 kVariantValue = 0x10003089;
     static constexpr std::uint32_t kMenuChanged = 28;
     static constexpr PropertyID kNoticeLevelRecord = 0x10005E35, kNoticePlayer = 0x10005E36;
-    static constexpr PropertyID kPlayerLevel = 0x10001011;
+    static constexpr PropertyID kPlayerLevel = 0x10001011, kWatchedPlayerValue = 0x10003DCA;
     static constexpr std::int32_t kExtraRowAbove = 99;
     static constexpr std::int32_t kFallbackIndex = 2;
     static constexpr std::uint32_t kTextChanged = 40, kTextEdited = 63, kCurrentChanged = 60, kClicked = 53,
@@ -75,6 +81,14 @@ public:
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000440(Entity* source, NoticeRecordList* records) override;
+    void RecvNotice_10000072(Entity*, NoticeObject*) override { UpdateStatusLine(); }
+    void RecvNotice_100000E0(Entity*) override { UpdateStatusLine(); }
+    void RecvNotice_100001F9(Entity*, std::uint64_t) override { UpdateStatusLine(); }
+    void RecvNotice_100003A7(Entity*, std::int32_t, std::int32_t) override { UpdateStatusLine(); }
+    void RecvNotice_100004F7(std::int32_t) override { ValidateLevelEntry(); }
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnValue(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnValue(value); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
 
     void SetSelectedRecord(std::uint32_t record) { m_keep = record; }
     void PopulateRecords(const std::vector<GameRecord>& records);
@@ -120,6 +134,9 @@ private:
     std::int32_t PlayerLevel() const;
     std::uint32_t MenuValue(bool menuA) const;
     void OnRecordSelected();
+    void OnValue(const PropertyValue& value);
+    bool m_globalSubscribed = false;
+    bool m_worldWatched = false;
     UIElement_Text* SearchEntry() const;
 
     GroupedRecordList* m_list = nullptr;
