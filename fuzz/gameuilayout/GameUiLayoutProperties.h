@@ -53,6 +53,11 @@ inline constexpr PropertyID kStateWatched = 0x100041D6, kStateTable = 0x100041D3
 inline constexpr PropertyID kBadgeTable = 0x100014A8, kBadgeKey = 0x10000E0A, kBadgeState = 0x100008A4;
 inline constexpr PropertyID kShowIfCompared = 0x100059B2, kShowIfOperator = 0x100059B1, kShowIfBits = 0x10005E16;
 
+// The mask filter panel's button list (bags of a button id and its mask) and the two-part
+// panel's parts.
+inline constexpr PropertyID kMaskButtonList = 0x100041BD, kMaskButtonId = 0x100041BB, kMaskButtonMask = 0x100041BA;
+inline constexpr PropertyID kTwoPartLeft = 0x10001989, kTwoPartRight = 0x10001988;
+
 inline void AddGameUILayoutProperties()
 {
     MasterProperty* table = MasterProperty::Get();
@@ -110,7 +115,9 @@ inline void AddGameUILayoutProperties()
           Def{kStateNearest, PropertyType::Bool, 0}, Def{kBadgeTable, PropertyType::Array, 0},
           Def{kBadgeKey, PropertyType::Int, 0}, Def{kBadgeState, PropertyType::Enum, 0},
           Def{kShowIfCompared, PropertyType::Array, 0}, Def{kShowIfOperator, PropertyType::Enum, 0},
-          Def{kShowIfBits, PropertyType::Bool, 0}})
+          Def{kShowIfBits, PropertyType::Bool, 0}, Def{kMaskButtonList, PropertyType::Array, 0},
+          Def{kMaskButtonId, PropertyType::Enum, 0}, Def{kMaskButtonMask, PropertyType::Bitfield32, 0},
+          Def{kTwoPartLeft, PropertyType::Enum, 0}, Def{kTwoPartRight, PropertyType::Enum, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 
