@@ -406,10 +406,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, progress list
-    // with its filtered list, page selector, shortcut bar, shortcut slot, query text, scripted text
-    // and entity property text are the game's own classes, and the frame rate text follows the
-    // frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 13 registered game class elements: 13 built, "
+    // with its filtered list, page selector, shortcut bar, shortcut slot, query text, scripted text,
+    // entity property text, request list, record finder, request status panel and sound log are
+    // the game's own classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 17 registered game class elements: 17 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
