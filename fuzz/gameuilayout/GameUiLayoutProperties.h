@@ -61,6 +61,11 @@ inline constexpr PropertyID kBindingSlotKey = 0x100004F9, kBindingKeyType = 0x10
 inline constexpr PropertyID kKeyedListConfig = 0x10001569, kKeyedListEntries = 0x10001568, kKeyedListKey = 0x10001567,
                             kKeyedListLayout = 0x1000156A, kKeyedListElement = 0x1000156B;
 
+// The mask filter panel's button list (bags of a button id and its mask) and the two-part
+// panel's parts.
+inline constexpr PropertyID kMaskButtonList = 0x100041BD, kMaskButtonId = 0x100041BB, kMaskButtonMask = 0x100041BA;
+inline constexpr PropertyID kTwoPartLeft = 0x10001989, kTwoPartRight = 0x10001988;
+
 inline void AddGameUILayoutProperties()
 {
     MasterProperty* table = MasterProperty::Get();
@@ -125,7 +130,10 @@ inline void AddGameUILayoutProperties()
           Def{kBindingStateList, PropertyType::Enum, 0}, Def{kBindingStates, PropertyType::Array, 0},
           Def{kBindingLinked, PropertyType::Array, 0}, Def{kKeyedListConfig, PropertyType::Struct, 0},
           Def{kKeyedListEntries, PropertyType::Array, 0}, Def{kKeyedListKey, PropertyType::Enum, 0},
-          Def{kKeyedListLayout, PropertyType::UInt32, 0}, Def{kKeyedListElement, PropertyType::Enum, 0}})
+          Def{kKeyedListLayout, PropertyType::UInt32, 0}, Def{kKeyedListElement, PropertyType::Enum, 0},
+          Def{kMaskButtonList, PropertyType::Array, 0},
+          Def{kMaskButtonId, PropertyType::Enum, 0}, Def{kMaskButtonMask, PropertyType::Bitfield32, 0},
+          Def{kTwoPartLeft, PropertyType::Enum, 0}, Def{kTwoPartRight, PropertyType::Enum, 0}})
         table->AddDefinition(proptest::MakeDefinition(d.id, d.type, InvalidDID, d.group));
 }
 

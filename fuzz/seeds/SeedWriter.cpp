@@ -1605,6 +1605,32 @@ void WriteGameUILayouts()
     entityLayouts->AddElement(holder);
     Save("gameuilayout", "entity-elements", WithByte(0, uitest::WriteLayout(*entityLayouts)));
     entityLayouts->Release();
+
+    // A mask filter panel whose button list holds a good pair, a bag without its mask and a
+    // plain value, beside a two-part panel that names both parts.
+    auto* masks = new LayoutDesc(0x40000008);
+    ElementDesc filter = uitest::MakeDesc(0x80, 0x100001C9, 0, 0, 200, 40);
+    PropertyValue buttons(kMaskButtonList);
+    PropertyValue good(kBag), noMask(kBag);
+    PropertyValue mask(kMaskButtonMask);
+    mask.SetBitfield32(0x10);
+    good.MakePayloadUnique()->SetMember(kMaskButtonId, enumValue(kMaskButtonId, 0x81));
+    good.MakePayloadUnique()->SetMember(kMaskButtonMask, mask);
+    noMask.MakePayloadUnique()->SetMember(kMaskButtonId, enumValue(kMaskButtonId, 0x82));
+    buttons.Append(good);
+    buttons.Append(noMask);
+    buttons.Append(enumValue(kMaskButtonId, 0x83));
+    filter.properties.Set(buttons);
+    for (UIElementID id : {0x81u, 0x82u}) filter.AddChild(uitest::MakeDesc(id, 9, 0, 0, 20, 20));
+    masks->AddElement(filter);
+    ElementDesc twoParts = uitest::MakeDesc(0x90, 0x100000EF, 0, 50, 200, 20);
+    twoParts.properties.Set(enumValue(kTwoPartLeft, 0x91));
+    twoParts.properties.Set(enumValue(kTwoPartRight, 0x92));
+    twoParts.AddChild(uitest::MakeDesc(0x91, 14, 0, 0, 30, 20));
+    twoParts.AddChild(uitest::MakeDesc(0x92, 14, 0, 0, 40, 10));
+    masks->AddElement(twoParts);
+    Save("gameuilayout", "mask-panels", WithByte(0, uitest::WriteLayout(*masks)));
+    masks->Release();
 }
 
 // Page calls: the debugging page's example call ("A Horse!", true, 7, 3.14, [1, 2, 3]), a call

@@ -338,7 +338,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 291 built, 181 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 309 built, 163 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -429,9 +429,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, progress list
     // with its filtered list, binding slot with its info-block entry, page selector, shortcut bar,
-    // shortcut slot, query text, scripted text and two entity property texts are the game's own
-    // classes, and the frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 16 registered game class elements: 16 built, "
+    // shortcut slot, query text, scripted text, two entity property texts, request list, record
+    // finder, request status panel and sound log are the game's own classes, and the frame rate
+    // text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 20 registered game class elements: 20 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -339,6 +339,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     slot.AddChild(Sized(kShortcutSlotIcon, 14, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize));
     slot.AddChild(OnePixel(kShortcutSlotOverlay, 14));
     element.AddChild(slot);
+    // The request list, the record finder, the request status panel and the sound log, a pixel
+    // each: the client builds them and they follow the player through the session.
+    for (auto [id, type] : {std::pair{0x10000190u, 0x10000065u}, std::pair{0x10000191u, 0x100001C8u},
+                            std::pair{0x10000192u, 0x100001AFu}, std::pair{0x10000193u, 0x1000023Fu}})
+        element.AddChild(OnePixel(id, type));
     panel->AddElement(element);
     auto* item = static_cast<LayoutDesc*>(LayoutDesc::Create());
     item->SetDID(kRecordItemLayout);

@@ -21,7 +21,6 @@
 #include "game/client/ui/elements/text/RandomStringText.h"
 #include "game/client/ui/elements/text/ToggleButtonText.h"
 #include "game/client/ui/elements/text/ValueChoiceMenu.h"
-#include "game/client/ui/elements/text/WebViewLabel.h"
 
 namespace label_elements_test {
 
@@ -62,7 +61,6 @@ void DefineLabelProperties()
         {ValueChoiceMenu::kFallbackLabel, PropertyType::StringInfo},
         {ValueChoiceMenu::kExclusionBits, PropertyType::Bitfield64}, {ValueChoiceMenu::kNumber, PropertyType::Float},
         {0x10006394, PropertyType::Struct},                     {PropertyStateText::kWatched, PropertyType::Bool},
-        {WebViewLabel::kShownValue, PropertyType::Int},
     };
     for (const auto& [id, type] : defs)
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
@@ -221,22 +219,6 @@ TEST_F(FollowingLabels, aPropertyStateTextMadeInTheWorldBindsAtOnceAndLetsGoWhen
     delete text;
     EXPECT_FALSE(EntityProperties::IsListening(player, const_cast<PropertyObserver*>(observer),
                                                PropertyStateText::kWatched));
-}
-
-TEST_F(FollowingLabels, theWebViewLabelHidesForZeroAndShowsEveryOtherValueOfThePlayer)
-{
-    entities.SetLocalPlayer(player);
-    auto* label = world.Build<WebViewLabel>(ElementsWorld::Desc(0x400, WebViewLabel::kClassId));
-    ASSERT_NE(label, nullptr);
-    EXPECT_FALSE(label->IsVisible()) << "an absent value reads 0";
-    gameuitest::GameUIEntityWorld::SetInt(player, WebViewLabel::kShownValue, 3);
-    EXPECT_TRUE(label->IsVisible());
-    gameuitest::GameUIEntityWorld::SetInt(player, WebViewLabel::kShownValue, 0);
-    EXPECT_FALSE(label->IsVisible());
-    PropertyObserver* observer = label;
-    ASSERT_TRUE(EntityProperties::IsListening(player, observer, WebViewLabel::kShownValue));
-    delete label;
-    EXPECT_FALSE(EntityProperties::IsListening(player, observer, WebViewLabel::kShownValue));
 }
 
 TEST(LabelElements, theProgressTextStartsInTheSetModeItsLayoutAsksFor)

@@ -793,7 +793,7 @@ void ItemSlotElement::UpdateUsability()
             }
             usable = InvokeScript_0127_0047(static_cast<std::int32_t>(m_dataId), values);
         } else {
-            usable = InvokeScript_0127_0005(static_cast<std::int32_t>(m_dataId));
+            usable = InvokeScript_0127_0005(static_cast<std::int32_t>(m_dataId)) != 0;
         }
     }
     m_unusable = usable ? 0 : 1;

@@ -22,7 +22,7 @@ void StoreLinkButton::FollowStoreId()
     m_hasStoreId = offer.InqUInt(kStoreId, id);
     if (!m_hasStoreId) return;
     m_storeId = static_cast<std::int32_t>(id);
-    SetVisible(InvokeScript_0127_0005(m_storeId));
+    SetVisible(InvokeScript_0127_0005(m_storeId) != 0);
     if (!m_subscribed) m_subscribed = ECM_Game37::Subscribe(kId_100004DD, this);
 }
 

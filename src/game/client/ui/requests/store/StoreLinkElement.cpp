@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
@@ -46,6 +47,25 @@ DataID StoreLinkElement::GetOffer() const
 void StoreLinkElement::SetOfferCategory(std::uint32_t category)
 {
     SetEnumProperty(kOfferCategory, category);
+}
+
+bool StoreLinkElement::OfferFromData(const DataID& data, DataID& offer)
+{
+    std::uint32_t storeId = 0;
+    if (!data.IsValid() || !DBPropertiesRef(data.did).InqUInt(kStoreIdOfData, storeId)) return false;
+    offer = DataID(InvokeScript_0127_0005(static_cast<std::int32_t>(storeId)));
+    return true;
+}
+
+void StoreLinkElement::ApplyStatTreeLink(std::uint32_t link)
+{
+    ApplyStoreLinkOffer(this, DataID(static_cast<DID>(link)));
+}
+
+void StoreLinkElement::ApplyEnumerationLink(std::uint32_t category)
+{
+    SetOfferCategory(category);
+    ApplyOfferState();
 }
 
 bool StoreLinkElement::IsOfferFlagged() const

@@ -13,8 +13,9 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/EntityWatcher.h"
+#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 
-class StoreLinkElement : public UIElement_Button, public PropertyObserver, public EntityWatcher {
+class StoreLinkElement : public UIElement_Button, public PropertyObserver, public EntityWatcher, public DataLinkTarget {
 public:
     static constexpr std::uint32_t kClassId = 0x10000187;
     static constexpr PropertyID kOffer = 0x10003893;
@@ -25,6 +26,7 @@ public:
     // The game's setting that names the world property of store changes.
     static constexpr std::int32_t kStoreWorldSetting = 0x35;
     static constexpr std::uint32_t kClickedMessage = 53;
+    static constexpr PropertyID kStoreIdOfData = 0x10002C24;
 
     StoreLinkElement(LayoutDesc* layout, const ElementDesc& desc);
     ~StoreLinkElement() override;
@@ -36,6 +38,13 @@ public:
 
     void SetOfferCategory(std::uint32_t category);
     DataID GetOffer() const;
+    // The offer that a database object names through its store id (0x10002C24), converted by the
+    // store; false when the object carries no store id.
+    static bool OfferFromData(const DataID& data, DataID& offer);
+
+    // A data link dialog points the link at an offer, or at an offer category.
+    void ApplyStatTreeLink(std::uint32_t link) override;
+    void ApplyEnumerationLink(std::uint32_t category) override;
 
     virtual bool IsHiddenByScript() const { return m_hiddenByScript; }
     // Links that show whatever the store's state (none of this class).

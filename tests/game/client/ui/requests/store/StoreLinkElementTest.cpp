@@ -2,6 +2,8 @@
 // offer, the page a click opens, and pointing a link at an offer.
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "game/client/ui/requests/store/StoreLinkButton.h"
+#include "game/client/ui/requests/store/PersistentWebViewElement.h"
+#include "game/client/ui/requests/store/WebViewLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -219,6 +224,80 @@ TEST_F(StoreLinks, aButtonShowsAsTheStoreSaysForItsOffersStoreIdAndIgnoresOtherI
     scripts.Answer(kStoreShown, 0);
     ECM_Game37::SendNotice_100004DD(42, true);
     EXPECT_FALSE(button->IsVisible());
+}
+
+} // namespace store_link_test
+
+namespace store_link_test {
+
+// The web view label is a store link: it shows the player's value only while the store is there.
+TEST_F(StoreLinks, theWebViewLabelHidesForZeroShowsOtherValuesAndNeverShowsWithoutTheStore)
+{
+    if (MasterProperty* table = MasterProperty::Get(); table->FindDefinition(WebViewLabel::kShownValue) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(WebViewLabel::kShownValue, PropertyType::Int));
+    WorldEntity* player = GetLocalPlayerEntity();
+    for (bool storeShown : {true, false}) {
+        scripts.Answer(kStoreShown, storeShown ? 1 : 0);
+        StoreLinkElement* link = Link(storeShown ? 0x950 : 0x951, 0, 0, false, false, WebViewLabel::kClassId);
+        ASSERT_NE(link, nullptr);
+        auto* label = static_cast<WebViewLabel*>(link);
+        EXPECT_FALSE(label->IsVisible()) << "an absent value reads 0";
+        gameuitest::GameUIEntityWorld::SetInt(player, WebViewLabel::kShownValue, 3);
+        EXPECT_EQ(label->IsVisible(), storeShown);
+        gameuitest::GameUIEntityWorld::SetInt(player, WebViewLabel::kShownValue, 0);
+        EXPECT_FALSE(label->IsVisible());
+        PropertyObserver* observer = label;
+        EXPECT_TRUE(EntityProperties::IsListening(player, observer, WebViewLabel::kShownValue));
+        label->DetachFromEntity();
+        EXPECT_FALSE(EntityProperties::IsListening(player, observer, WebViewLabel::kShownValue));
+    }
+}
+
+TEST_F(StoreLinks, theAlwaysShownWebViewIsVisibleWhereAPlainLinkHides)
+{
+    scripts.Answer(kStoreShown, 0);
+    StoreLinkElement* plain = Link(0x960, 0x70000006);
+    StoreLinkElement* always = Link(0x961, 0x70000006, 0, false, false, PersistentWebViewElement::kClassId);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(always, nullptr);
+    EXPECT_FALSE(plain->IsVisible());
+    EXPECT_TRUE(always->IsAlwaysShown());
+    EXPECT_TRUE(always->IsVisible());
+}
+
+TEST_F(StoreLinks, anOfferFromDataIsTheStoresAnswerForTheObjectsStoreId)
+{
+    const DID kObject = DataTypeRegistry::GetBaseDID(50) + 0x11;
+    PropertyCollection object;
+    PropertyValue storeId(StoreLinkElement::kStoreIdOfData);
+    storeId.SetUInt(42);
+    object.Set(storeId);
+    entities.PutDataObject(kObject, object);
+    scripts.Answer(0x01270005, 0x70000007);
+    DataID offer;
+    ASSERT_TRUE(StoreLinkElement::OfferFromData(DataID(kObject), offer));
+    EXPECT_EQ(offer.did, 0x70000007u);
+    DataID untouched(0x1234);
+    EXPECT_FALSE(StoreLinkElement::OfferFromData(DataID(kObject + 1), untouched)) << "no store id";
+    EXPECT_FALSE(StoreLinkElement::OfferFromData(DataID(), untouched));
+    EXPECT_EQ(untouched.did, 0x1234u);
+}
+
+TEST_F(StoreLinks, aDataLinkPointsTheLinkAtAnOfferOrACategory)
+{
+    scripts.Answer(kStoreShown, 1);
+    scripts.Answer(kOfferDisabled, 1);
+    StoreLinkElement* link = Link(0x970, 0);
+    ASSERT_NE(link, nullptr);
+    DataLinkTarget* target = link;
+    target->ApplyStatTreeLink(0x70000008);
+    EXPECT_EQ(link->GetOffer().did, 0x70000008u);
+    EXPECT_TRUE(IsElementDisabled(link));
+    StoreLinkElement* other = Link(0x971, 0);
+    static_cast<DataLinkTarget*>(other)->ApplyEnumerationLink(9);
+    std::uint32_t category = 0;
+    EXPECT_TRUE(other->GetEnumProperty(StoreLinkElement::kOfferCategory, category));
+    EXPECT_EQ(category, 9u);
 }
 
 } // namespace store_link_test

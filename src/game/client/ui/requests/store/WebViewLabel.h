@@ -2,20 +2,20 @@
 // while it is 0 (or absent), else a text of string table 0x10000025 naming the value through
 // the game scripts (0x01940005; the token chosen by 0x09E7000C). It attaches to the player at
 // once, or at the player's login notice, follows every change of the value and lets go when
-// the player leaves the world or the label goes. Until the store link element it extends
-// lands, it is built on the button text. Main thread only.
+// the player leaves the world or the label goes. It is a store link: never shown while the store
+// is unavailable. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/requests/store/StoreLinkElement.h"
 
 class WorldEntity;
 
-class WebViewLabel : public UIElement_Button, public ECM_Session, public ECM_Physics, public PropertyObserver {
+class WebViewLabel : public StoreLinkElement, public ECM_Session, public ECM_Physics {
 public:
     static constexpr std::uint32_t kClassId = 0x10000188;
     static constexpr PropertyID kShownValue = 0x10003888;
@@ -31,7 +31,7 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
-    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
 
     void AttachToEntity(WorldEntity* entity);
     void DetachFromEntity();

@@ -1,4 +1,4 @@
-#include "game/client/ui/elements/text/WebViewLabel.h"
+#include "game/client/ui/requests/store/WebViewLabel.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -7,7 +7,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 
-WebViewLabel::WebViewLabel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
+WebViewLabel::WebViewLabel(LayoutDesc* layout, const ElementDesc& desc) : StoreLinkElement(layout, desc)
 {
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) AttachToEntity(player);
 }
@@ -51,14 +51,27 @@ void WebViewLabel::DetachFromEntity()
     m_entityId = kInvalidEntityInstanceID;
 }
 
+// The link's own observed values (the store's player values, its world property) still refresh
+// the link.
 void WebViewLabel::OnPropertyAdded(void* owner, const PropertyValue& value)
 {
-    OnValue(owner, value);
+    if (value.GetPropertyID() == kShownValue)
+        OnValue(owner, value);
+    else
+        StoreLinkElement::OnPropertyAdded(owner, value);
 }
 
-void WebViewLabel::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue)
+void WebViewLabel::OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue)
 {
-    OnValue(owner, newValue);
+    if (newValue.GetPropertyID() == kShownValue)
+        OnValue(owner, newValue);
+    else
+        StoreLinkElement::OnPropertyChanged(owner, oldValue, newValue);
+}
+
+void WebViewLabel::OnPropertyRemoved(void* owner, const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kShownValue) StoreLinkElement::OnPropertyRemoved(owner, value);
 }
 
 void WebViewLabel::OnValue(void* owner, const PropertyValue& value)

@@ -1,0 +1,17 @@
+// GameRecord: one record of the player's record list as the record panels read it: its id, the
+// reason it cannot be requested now (0 for none), the flag word whose bits file it under
+// categories (0x80F) and groups (0xF0, 0x700), an exclusion byte and the records it needs first
+// (each with a flag word).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct GameRecord {
+    std::uint32_t id = 0;
+    std::uint32_t blockingReason = 0;
+    std::uint32_t flags = 0;
+    std::uint8_t excluded = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> prerequisites;
+};

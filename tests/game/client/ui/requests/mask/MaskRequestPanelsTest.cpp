@@ -1,0 +1,178 @@
+// The request panels: the flags a single request carries, which rows match a filter mask (all
+// three groups), records that are never listed, select-all over the matching rows only, and the
+// submit that unchecks filter bits no selected row carries.
+#include "game/client/ui/requests/mask/MaskRequestPanels.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/requests/lists/RecordListBoxes.h"
+#include "game/client/ui/requests/mask/MaskChoicePanel.h"
+#include "game/client/ui/requests/mask/MaskFilterPanel.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace mask_request_test {
+
+uitest::UIWorld* g_requestPanelWorld = nullptr;
+
+StringInfo RequestPanelLiteral(const char16_t* text)
+{
+    StringInfo info;
+    info.SetLiteral(RefWString(text), false);
+    return info;
+}
+
+TEST(SingleRequestFlags, theFilterFlagsGainTheRequestBitsAndGroupTwoWithBitOneOrEightHundred)
+{
+    const struct {
+        std::uint32_t checked, flags;
+    } cases[] = {{0x800, 0x800 | 0x1C0 | 0xF0}, {0x1, 0x1 | 0x1C0 | 0xF0}, {0x2, 0x2 | 0x1C0}, {0x0, 0x1C0}};
+    for (const auto& c : cases) EXPECT_EQ(SingleRequestPanel::RequestFlags(c.checked), c.flags) << std::hex << c.checked;
+}
+
+class MultiRequest : public ::testing::Test {
+protected:
+    MultiRequest()
+    {
+        MasterProperty* table = MasterProperty::Get();
+        for (auto [id, type] : {std::pair{MultiRequestPanel::kRowFlags, PropertyType::Bitfield32},
+                                std::pair{MaskFilterPanel::kButtonList, PropertyType::Array},
+                                std::pair{MaskFilterPanel::kButtonId, PropertyType::Enum},
+                                std::pair{PropertyID{0x70000011}, PropertyType::Struct},
+                                std::pair{RecordListGrouping::kRecordIdProperty, PropertyType::UInt32},
+                                std::pair{RecordListGrouping::kReasonProperty, PropertyType::Enum},
+                                std::pair{RecordListGrouping::kGroupKeyProperty, PropertyType::Enum},
+                                std::pair{PropertyID{gameuiprop::kSearchText}, PropertyType::StringInfo},
+                                std::pair{PropertyID{gameuiprop::kToggle}, PropertyType::Bool},
+                                std::pair{PropertyID{gameuiprop::kDisabled}, PropertyType::Bool}})
+            if (table != nullptr && table->FindDefinition(id) == nullptr)
+                table->AddDefinition(proptest::MakeDefinition(id, type));
+        RegisterGameUIFactories(&kit.World().Manager());
+        g_requestPanelWorld = &kit.World();
+        RecordGroupingTexts texts = DefaultRecordGroupingTexts();
+        texts.categoryNames = [](std::uint32_t) { return std::vector<StringInfo>{RequestPanelLiteral(u"Category")}; };
+        texts.subCategoryOf = [](std::uint32_t) { return 1u; };
+        texts.subCategoryName = [](std::uint32_t) { return RequestPanelLiteral(u"Kind"); };
+        texts.recordName = [](std::uint32_t, StringInfo& out) {
+            out = RequestPanelLiteral(u"Record");
+            return true;
+        };
+        texts.makeRow = [](std::uint32_t id) -> UIElement* {
+            if (g_requestPanelWorld == nullptr) return nullptr;
+            ElementDesc row = uitest::MakeDesc(id, id == RecordListGrouping::kRecordRow ? 14 : 16, 0, 0, 50, 10);
+            uitest::AddStates(row, {7, 11, 18, 19});
+            if (id == RecordListGrouping::kRecordRow)
+                row.AddChild(uitest::MakeDesc(RecordListGrouping::kRowLabel, 16, 0, 0, 50, 10));
+            return g_requestPanelWorld->Build(row);
+        };
+        previous = SetRecordGroupingTexts(texts);
+        recorder.duringCall = [this] {
+            const auto it = answers.find(recorder.calledId);
+            recorder.results = {InterpValue::Make(it != answers.end() ? it->second : 1u, InterpTag::Int)};
+        };
+
+        ElementDesc desc = uitest::MakeDesc(0x7C00, MultiRequestPanel::kClassId, 0, 0, 300, 300);
+        desc.AddChild(uitest::MakeDesc(MultiRequestPanel::kChoicePanel, MaskChoicePanel::kClassId, 200, 0, 50, 20));
+        desc.AddChild(uitest::MakeDesc(MultiRequestPanel::kRecordList, MultiSelectRecordList::kClassId, 0, 0, 100, 200));
+        ElementDesc filter = uitest::MakeDesc(MultiRequestPanel::kFilterPanel, MaskFilterPanel::kClassId, 100, 0, 100, 20);
+        PropertyValue list(MaskFilterPanel::kButtonList);
+        for (auto [button, mask] : {std::pair{0x7C11u, 0x1u}, std::pair{0x7C12u, 0x2u}, std::pair{0x7C13u, 0x10u},
+                                    std::pair{0x7C14u, 0x100u}}) {
+            PropertyValue entry(PropertyID{0x70000011}), k(MaskFilterPanel::kButtonId), v(MaskFilterPanel::kButtonMask);
+            k.SetEnum(button);
+            v.SetBitfield32(mask);
+            entry.MakePayloadUnique()->SetMember(MaskFilterPanel::kButtonId, k);
+            entry.MakePayloadUnique()->SetMember(MaskFilterPanel::kButtonMask, v);
+            list.Append(entry);
+            filter.AddChild(uitest::MakeDesc(button, 9, 0, 0, 10, 10));
+        }
+        filter.properties.Set(list);
+        desc.AddChild(filter);
+        UIElement* made = kit.World().Build(desc);
+        panel = made != nullptr ? dynamic_cast<MultiRequestPanel*>(made) : nullptr;
+        filterPanel = panel != nullptr ? static_cast<MaskFilterPanel*>(
+                                             panel->FindDescendant(MultiRequestPanel::kFilterPanel)->IsA(MaskFilterPanel::kClassId))
+                                       : nullptr;
+    }
+    ~MultiRequest() override
+    {
+        SetRecordGroupingTexts(previous);
+        g_requestPanelWorld = nullptr;
+    }
+    static GameRecord Record(std::uint32_t id, std::uint32_t flags)
+    {
+        GameRecord record;
+        record.id = id;
+        record.flags = flags;
+        return record;
+    }
+    std::vector<UIElement*> Rows() const
+    {
+        std::vector<UIElement*> rows;
+        for (std::int32_t i = 0; i < panel->GetRecordList()->GetItemCount(); ++i)
+            if (IsLabelledRecordRow(panel->GetRecordList()->GetItem(i))) rows.push_back(panel->GetRecordList()->GetItem(i));
+        return rows;
+    }
+
+    NoticeTestSources sources;
+    gameuitest::GameUIElementWorld kit;
+    RecordGroupingTexts previous{};
+    std::map<std::uint32_t, std::uint32_t> answers;
+    ScriptCallRecorder recorder;
+    MultiRequestPanel* panel = nullptr;
+    MaskFilterPanel* filterPanel = nullptr;
+};
+
+TEST_F(MultiRequest, aRowMatchesOnlyWhenTheMaskMeetsAllThreeGroups)
+{
+    ASSERT_NE(panel, nullptr);
+    UIElement* row = kit.Plain(0x7C20, 0, 0, 10, 10);
+    EXPECT_FALSE(MultiRequestPanel::RowMatchesMask(row, 0xFFF)) << "no flags";
+    requestui::SetFlagsProperty(row, MultiRequestPanel::kRowFlags, 0x111);
+    EXPECT_TRUE(MultiRequestPanel::RowMatchesMask(row, 0x111));
+    EXPECT_FALSE(MultiRequestPanel::RowMatchesMask(row, 0x011)) << "group 3 missing";
+    EXPECT_FALSE(MultiRequestPanel::RowMatchesMask(row, 0x101)) << "group 2 missing";
+}
+
+TEST_F(MultiRequest, recordsWithoutACategoryBitAreNeverListedAndSelectAllMarksOnlyMatchingRows)
+{
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(filterPanel, nullptr);
+    panel->PopulateRecords({Record(0x70000001, 0x111), Record(0x70000002, 0x112), Record(0x70000003, 0x110)});
+    ASSERT_EQ(Rows().size(), 2u) << "the record without a bit of 0x80F";
+    filterPanel->ApplyMask(0x111);
+    UIMessage all;
+    all.type = 53;
+    all.targetId = MultiRequestPanel::kSelectAll;
+    panel->HandleMessage(all);
+    std::map<std::uint32_t, StateID> states;
+    for (UIElement* row : Rows()) {
+        DataID id;
+        row->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, id);
+        states[id.did] = row->GetState();
+    }
+    EXPECT_EQ(states[0x70000001], 7u);
+    EXPECT_NE(states[0x70000002], 7u) << "0x112 has no bit of the checked group 1 (0x1)";
+}
+
+TEST_F(MultiRequest, submittingWithACheckedBitNoSelectedRowCarriesUnchecksIt)
+{
+    ASSERT_NE(panel, nullptr);
+    panel->PopulateRecords({Record(0x70000001, 0x111)});
+    filterPanel->ApplyMask(0x113);
+    for (UIElement* row : Rows()) row->SetState(7);
+    EXPECT_EQ(panel->Submit(), 0x2u);
+    EXPECT_EQ(filterPanel->GetCheckedMask(), 0x111u);
+    EXPECT_TRUE(panel->IsSent());
+}
+
+} // namespace mask_request_test

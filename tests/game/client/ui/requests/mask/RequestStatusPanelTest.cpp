@@ -1,0 +1,115 @@
+// The request status panel: leaving without a question in the states that do not ask, the
+// question only with a dialog host, and the rows of a proposal (the source's mask, answers).
+#include "game/client/ui/requests/mask/RequestStatusPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/requests/finder/RecordListGrouping.h"
+#include "game/client/ui/requests/mask/MaskChoicePanel.h"
+
+namespace request_status_test {
+
+uitest::UIWorld* g_statusTestWorld = nullptr;
+
+class LeaveNotices final : public ECM_Game06 {
+public:
+    LeaveNotices() { ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this); }
+    ~LeaveNotices() override { ECM_Game06::Unsubscribe(ECM_Game06::kId_1000004D, this); }
+    void RecvNotice_1000004D(std::int32_t element, std::int32_t) override { elements.push_back(element); }
+    std::vector<std::int32_t> elements;
+};
+
+class RequestStatus : public ::testing::Test {
+protected:
+    RequestStatus()
+    {
+        MasterProperty* table = MasterProperty::Get();
+        for (auto [id, type] : {std::pair{RequestStatusPanel::kRequestState, PropertyType::Enum},
+                                std::pair{RequestStatusPanel::kChosenMask, PropertyType::Bitfield32}})
+            if (table != nullptr && table->FindDefinition(id) == nullptr)
+                table->AddDefinition(proptest::MakeDefinition(id, type));
+        RegisterGameUIFactories(&kit.World().Manager());
+        g_statusTestWorld = &kit.World();
+        RecordGroupingTexts texts = DefaultRecordGroupingTexts();
+        texts.makeRow = [](std::uint32_t id) -> UIElement* {
+            if (g_statusTestWorld == nullptr) return nullptr;
+            ElementDesc row = uitest::MakeDesc(id, 14, 0, 0, 50, 10);
+            uitest::AddStates(row, {RequestStatusPanel::kMemberWaiting, RequestStatusPanel::kMemberAnswered});
+            return g_statusTestWorld->Build(row);
+        };
+        previous = SetRecordGroupingTexts(texts);
+        player = entities.Make(0x0200000000000001ull);
+        entities.SetLocalPlayer(player);
+        ElementDesc desc = uitest::MakeDesc(0x7B00, RequestStatusPanel::kClassId, 0, 0, 300, 300);
+        ElementDesc members = uitest::MakeDesc(RequestStatusPanel::kMemberList, 7, 0, 0, 100, 200);
+        desc.AddChild(members);
+        ElementDesc choice = uitest::MakeDesc(RequestStatusPanel::kChoicePanel, MaskChoicePanel::kClassId, 100, 0, 100, 20);
+        uitest::AddStates(choice, {RequestStatusPanel::kChoiceOpen, RequestStatusPanel::kChoiceClosed,
+                                   RequestStatusPanel::kChoiceProposal});
+        desc.AddChild(choice);
+        UIElement* made = kit.World().Build(desc);
+        panel = made != nullptr ? dynamic_cast<RequestStatusPanel*>(made) : nullptr;
+    }
+    ~RequestStatus() override
+    {
+        SetRecordGroupingTexts(previous);
+        g_statusTestWorld = nullptr;
+    }
+
+    NoticeTestSources sources;
+    gameuitest::GameUIElementWorld kit;
+    gameuitest::GameUIEntityWorld entities;
+    RecordGroupingTexts previous{};
+    WorldEntity* player = nullptr;
+    RequestStatusPanel* panel = nullptr;
+};
+
+TEST_F(RequestStatus, leavingAsksOnlyInStatesOneTwoThreeAndSevenAndElseLeavesAtOnce)
+{
+    ASSERT_NE(panel, nullptr);
+    LeaveNotices notices;
+    for (std::uint32_t state : {1u, 2u, 3u, 7u}) {
+        gameuitest::GameUIEntityWorld::SetEnum(player, RequestStatusPanel::kRequestState, state);
+        panel->ConfirmLeave();
+        EXPECT_TRUE(notices.elements.empty()) << "state " << state << " asks (no host: nothing)";
+        EXPECT_EQ(panel->OpenDialog(), 0u);
+    }
+    for (std::uint32_t state : {5u, 6u, 0u}) {
+        notices.elements.clear();
+        gameuitest::GameUIEntityWorld::SetEnum(player, RequestStatusPanel::kRequestState, state);
+        panel->ConfirmLeave();
+        EXPECT_EQ(notices.elements, std::vector<std::int32_t>{static_cast<std::int32_t>(RequestStatusPanel::kLeaveElement)})
+            << "state " << state;
+    }
+}
+
+TEST_F(RequestStatus, aProposalWithoutTheSourcesMaskChoosesNothingAndAnswersMarkTheRows)
+{
+    ASSERT_NE(panel, nullptr);
+    WorldEntity* source = entities.Make(0x0200000000000002ull);
+    panel->ShowProposal(source, {{0x0200000000000009ull, 0x10}}, {0x20, 0x40});
+    std::uint32_t chosen = 1;
+    UIElement* choice = panel->FindDescendant(RequestStatusPanel::kChoicePanel);
+    ASSERT_TRUE(requestui::GetFlagsProperty(choice, RequestStatusPanel::kChosenMask, chosen));
+    EXPECT_EQ(chosen, 0u);
+    EXPECT_EQ(choice->GetState(), RequestStatusPanel::kChoiceProposal);
+    auto* members = static_cast<UIElement_ListBox*>(panel->FindDescendant(RequestStatusPanel::kMemberList)->IsA(7));
+    EXPECT_EQ(members->GetItemCount(), 3) << "the source and two open places";
+    UIElement* sourceRow = panel->MemberRow(source->instanceID);
+    ASSERT_NE(sourceRow, nullptr);
+    panel->RecvNotice_10000433(nullptr, source->instanceID);
+    EXPECT_EQ(sourceRow->GetState(), RequestStatusPanel::kMemberAnswered);
+    // A place filled by mask: the first waiting open row of that mask.
+    panel->RecvNotice_1000043B(nullptr, kInvalidEntityInstanceID, 0x40);
+    EXPECT_EQ(members->GetItem(1)->GetState(), RequestStatusPanel::kMemberWaiting);
+    EXPECT_EQ(members->GetItem(2)->GetState(), RequestStatusPanel::kMemberAnswered);
+}
+
+} // namespace request_status_test
