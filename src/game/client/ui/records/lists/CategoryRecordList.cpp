@@ -8,7 +8,7 @@
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 
-CategoryRecordList::CategoryRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedRecordList(layout, desc)
+CategoryRecordList::CategoryRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
 {
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) AttachToPlayer(player);
 }
@@ -22,12 +22,12 @@ CategoryRecordList::~CategoryRecordList()
 UIElement* CategoryRecordList::IsA(std::uint32_t id)
 {
     if (id == kClassId) return this;
-    return GroupedRecordList::IsA(id);
+    return GroupedContentList::IsA(id);
 }
 
 void CategoryRecordList::ApplyProperty(const PropertyValue& value)
 {
-    GroupedRecordList::ApplyProperty(value);
+    GroupedContentList::ApplyProperty(value);
     std::uint32_t id = 0;
     if (value.GetPropertyID() == kBackwardButton && value.GetEnum(id)) {
         m_backward = id;

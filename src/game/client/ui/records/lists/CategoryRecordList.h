@@ -8,11 +8,11 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/ui/records/lists/GroupedRecordList.h"
+#include "game/client/ui/records/lists/GroupedContentList.h"
 
 class WorldEntity;
 
-class CategoryRecordList : public GroupedRecordList, public ECM_Session, public ECM_Physics, public PropertyObserver {
+class CategoryRecordList : public GroupedContentList, public ECM_Session, public ECM_Physics, public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x1000009C;
     static constexpr PropertyID kBackwardButton = 0x10000422, kForwardButton = 0x10001000;

@@ -30,12 +30,12 @@ KeyedRecordList::~KeyedRecordList()
 UIElement* KeyedRecordList::IsA(std::uint32_t id)
 {
     if (id == kClassId) return this;
-    return GroupedRecordList::IsA(id);
+    return GroupedContentList::IsA(id);
 }
 
 void KeyedRecordList::ApplyProperty(const PropertyValue& value)
 {
-    GroupedRecordList::ApplyProperty(value);
+    GroupedContentList::ApplyProperty(value);
     if (value.GetPropertyID() != kConfig) return;
     if (const PropertyCollection* config = value.GetSubCollection()) ReadConfig(*config);
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/records/lists/GroupedRecordList.h"
+#include "game/client/ui/records/lists/GroupedContentList.h"
 
-class KeyedRecordList : public GroupedRecordList, public ECM_Game14 {
+class KeyedRecordList : public GroupedContentList, public ECM_Game14 {
 public:
     static constexpr std::uint32_t kClassId = 0x100000B4;
     static constexpr PropertyID kConfig = 0x10001569, kEntries = 0x10001568, kEntryKey = 0x10001567;
@@ -20,7 +20,7 @@ public:
     static constexpr PropertyID kDefaultLayout = 0x10001570, kDefaultElement = 0x1000156F;
     static constexpr PropertyID kEntryText = 0x10001572;
 
-    KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedRecordList(layout, desc) {}
+    KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
     ~KeyedRecordList() override;
 
     UIElement* IsA(std::uint32_t id) override;

@@ -16,7 +16,7 @@ NoticeRecordList::~NoticeRecordList()
 UIElement* NoticeRecordList::IsA(std::uint32_t id)
 {
     if (id == kClassId) return this;
-    return GroupedRecordList::IsA(id);
+    return GroupedContentList::IsA(id);
 }
 
 int NoticeRecordList::HandleMessage(UIMessage& message)
@@ -27,12 +27,12 @@ int NoticeRecordList::HandleMessage(UIMessage& message)
         else if (message.targetId == kBackwardId)
             Page(false);
     }
-    return GroupedRecordList::HandleMessage(message);
+    return GroupedContentList::HandleMessage(message);
 }
 
 void NoticeRecordList::UpdateChildren()
 {
-    GroupedRecordList::UpdateChildren();
+    GroupedContentList::UpdateChildren();
     UIElement* parent = GetParent();
     std::uint32_t forward = 0, backward = 0;
     if (parent == nullptr || !GetEnumProperty(kForwardButton, forward) || !GetEnumProperty(kBackwardButton, backward)) return;
@@ -42,7 +42,7 @@ void NoticeRecordList::UpdateChildren()
 
 void NoticeRecordList::ApplyProperty(const PropertyValue& value)
 {
-    GroupedRecordList::ApplyProperty(value);
+    GroupedContentList::ApplyProperty(value);
     if (value.GetPropertyID() != kConfig) return;
     const PropertyCollection* config = value.GetSubCollection();
     if (config == nullptr) return;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/records/lists/GroupedRecordList.h"
+#include "game/client/ui/records/lists/GroupedContentList.h"
 
 // A record a notice reports: the record, its group, its category and its text.
 struct NoticedRecord {
@@ -19,7 +19,7 @@ struct NoticedRecord {
     StringInfo text;
 };
 
-class NoticeRecordList : public GroupedRecordList, public ECM_Game14 {
+class NoticeRecordList : public GroupedContentList, public ECM_Game14 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000069;
     static constexpr PropertyID kConfig = 0x10000D06, kRecordKind = 0x10000FE9, kEntryLayout = 0x100014A1;
@@ -29,7 +29,7 @@ public:
     static constexpr std::uint32_t kGroupNames = 0x1000004E, kAddSoundKey = 15;
     static constexpr std::uint32_t kHeaderLayout = 0x1000005C, kHeaderElement = 0x1000006A;
 
-    NoticeRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedRecordList(layout, desc) {}
+    NoticeRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
     ~NoticeRecordList() override;
 
     UIElement* IsA(std::uint32_t id) override;

@@ -1,4 +1,4 @@
-// GroupedRecordList: what the grouped record lists share. Entries sit under group header rows
+// GroupedContentList: what the grouped record lists share. Entries sit under group header rows
 // that are made on demand (a tree list: a header is a parent row, its entries its children);
 // a header left without entries goes at the next clean-up; two page buttons step the list a
 // page forward or back. An entry's info-block part (0x1000004F) shows its record. Main thread
@@ -14,12 +14,12 @@
 
 class InfoBlockSlotElement;
 
-class GroupedRecordList : public UIElement_TreeView {
+class GroupedContentList : public UIElement_TreeView {
 public:
     static constexpr std::uint32_t kPressMessage = 53;
 
-    GroupedRecordList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_TreeView(layout, desc) {}
-    ~GroupedRecordList() override;
+    GroupedContentList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_TreeView(layout, desc) {}
+    ~GroupedContentList() override;
 
     int HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type, std::uintptr_t param1) override;
 

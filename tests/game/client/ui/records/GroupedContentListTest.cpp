@@ -139,7 +139,7 @@ TEST_F(GroupedListFixture, theGroupedListClassesAreBuiltOnTheTreeList)
         EXPECT_FALSE(row->standIn) << std::hex << id;
         UIElement* element = ui.World().Build(uitest::MakeDesc(next++, id, 0, 0, 40, 40));
         ASSERT_NE(element, nullptr);
-        EXPECT_NE(dynamic_cast<GroupedRecordList*>(element), nullptr);
+        EXPECT_NE(dynamic_cast<GroupedContentList*>(element), nullptr);
         for (std::uint32_t probe : {id, 10u, 7u, 3u}) EXPECT_EQ(element->IsA(probe), element) << std::hex << id << " " << probe;
     }
 }

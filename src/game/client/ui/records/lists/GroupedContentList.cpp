@@ -1,22 +1,22 @@
-#include "game/client/ui/records/lists/GroupedRecordList.h"
+#include "game/client/ui/records/lists/GroupedContentList.h"
 
 #include <algorithm>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 
-GroupedRecordList::~GroupedRecordList()
+GroupedContentList::~GroupedContentList()
 {
     UnbindPageButtons();
 }
 
-UIElement* GroupedRecordList::FindHeader(std::uint32_t group) const
+UIElement* GroupedContentList::FindHeader(std::uint32_t group) const
 {
     const auto it = m_headers.find(group);
     return it != m_headers.end() ? it->second : nullptr;
 }
 
-UIElement* GroupedRecordList::HeaderFor(std::uint32_t group)
+UIElement* GroupedContentList::HeaderFor(std::uint32_t group)
 {
     if (UIElement* header = FindHeader(group)) return header;
     UIElement* header = CreateHeader(group);
@@ -29,7 +29,7 @@ UIElement* GroupedRecordList::HeaderFor(std::uint32_t group)
     return header;
 }
 
-bool GroupedRecordList::InsertEntry(UIElement* entry, UIElement* header)
+bool GroupedContentList::InsertEntry(UIElement* entry, UIElement* header)
 {
     if (entry == nullptr) return false;
     if (header == nullptr || !InsertItemBefore(entry, header)) {
@@ -40,7 +40,7 @@ bool GroupedRecordList::InsertEntry(UIElement* entry, UIElement* header)
     return true;
 }
 
-void GroupedRecordList::CleanUp()
+void GroupedContentList::CleanUp()
 {
     std::vector<std::uint32_t> empty;
     for (const auto& [group, header] : m_headers)
@@ -53,12 +53,12 @@ void GroupedRecordList::CleanUp()
     }
 }
 
-void GroupedRecordList::ClearGroups()
+void GroupedContentList::ClearGroups()
 {
     m_headers.clear();
 }
 
-void GroupedRecordList::Page(bool forward)
+void GroupedContentList::Page(bool forward)
 {
     UIElement* first = GetItem(0);
     const std::int32_t rowHeight = first != nullptr ? std::max(1, ItemHeight(first)) : 1;
@@ -68,7 +68,7 @@ void GroupedRecordList::Page(bool forward)
     ScrollToRow(m_pageRow);
 }
 
-void GroupedRecordList::BindPageButtons(UIElementID forward, UIElementID backward)
+void GroupedContentList::BindPageButtons(UIElementID forward, UIElementID backward)
 {
     UnbindPageButtons();
     if (forward == 0 || backward == 0) return;
@@ -78,14 +78,14 @@ void GroupedRecordList::BindPageButtons(UIElementID forward, UIElementID backwar
     SubscribeToElement(this, m_backward, kPressMessage);
 }
 
-void GroupedRecordList::UnbindPageButtons()
+void GroupedContentList::UnbindPageButtons()
 {
     if (m_forward != 0) UnsubscribeFromElement(this, m_forward, kPressMessage);
     if (m_backward != 0) UnsubscribeFromElement(this, m_backward, kPressMessage);
     m_forward = m_backward = 0;
 }
 
-int GroupedRecordList::HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type,
+int GroupedContentList::HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type,
                                                std::uintptr_t param1)
 {
     if (type == kPressMessage && HasPaging() && (id == m_forward || id == m_backward)) {
@@ -95,7 +95,7 @@ int GroupedRecordList::HandleSubscribedMessage(UIElementID id, UIElement* elemen
     return UIElement_TreeView::HandleSubscribedMessage(id, element, type, param1);
 }
 
-InfoBlockSlotElement* GroupedRecordList::GiveRecord(UIElement* entry, const InfoBlockRecord& record,
+InfoBlockSlotElement* GroupedContentList::GiveRecord(UIElement* entry, const InfoBlockRecord& record,
                                                     PropertyID textProperty, const StringInfo& text)
 {
     UIElement* part = entry != nullptr ? entry->IsA(InfoBlockSlotElement::kClassId) : nullptr;
