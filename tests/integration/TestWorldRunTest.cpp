@@ -407,9 +407,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // Its frame rate text, countdown, record view, record details view, record log, progress list
     // with its filtered list, page selector, shortcut bar, shortcut slot, query text, scripted text
-    // and two entity property texts are the game's own classes, and the frame rate text follows
-    // the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 14 registered game class elements: 14 built, "
+    // two entity property texts and the character stat display are the game's own classes, and
+    // the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 15 registered game class elements: 15 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -450,6 +450,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     EXPECT_NE(log.find("EntityPropertyTextElement while the panel was up: 2 entity property texts on the first "
                        "screen's panel, 1 bound to an entity, the first showing \"Tester\""),
+              std::string::npos)
+        << log;
+    // Its character stat display waits for the player at open; once the player is in, it shows
+    // the player's rating and its tooltip names the level the server sent (1 when none is sent).
+    EXPECT_NE(log.find("StatDisplayElement at open: 1 character stat displays on the first screen's panel, 0 "
+                       "watching the player, the first showing \"\" for level \"\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("StatDisplayElement while the panel was up: 1 character stat displays on the first screen's "
+                       "panel, 1 watching the player, the first showing \"12\" for level \"7\""),
               std::string::npos)
         << log;
     // The record details view lists nothing: no record log chooses a record in the test world.

@@ -128,6 +128,7 @@ MasterProperty* BuildTestWorldMasterTable()
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
@@ -897,6 +898,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     auto* types = new MasterProperty(InvalidDID);
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -908,6 +910,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     levelled->value = PropertyValue(kPlayerLevelProperty);
     levelled->value.SetInt(kPlayerLevel);
     server.SendOnEntry(levelled, player, true);
+    auto* rated = new Msg_0092();
+    rated->value = PropertyValue(kPlayerRatingProperty);
+    rated->value.SetFloat(kPlayerRating);
+    server.SendOnEntry(rated, player, true);
     MasterProperty::ResetGlobal();
     types->Release();
     EntityPositionEvent* placed = MakePositionEvent(block, 96.0f, 96.0f, 10.0f);

@@ -28,6 +28,9 @@ inline constexpr PropertyID kPlayerNameProperty = 852;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
 inline constexpr const char16_t* kPlayerName = u"Tester";
 inline constexpr std::int32_t kPlayerLevel = 7;
+// A rating of the character (a float), which the panel's character stat display shows.
+inline constexpr PropertyID kPlayerRatingProperty = 0x10007C01;
+inline constexpr float kPlayerRating = 12.0f;
 
 namespace world {
 inline constexpr DID kDescription = 0x47000001;
