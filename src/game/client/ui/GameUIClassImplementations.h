@@ -111,6 +111,8 @@
 #include "game/client/ui/entity/player/RecordProgressElement.h"
 #include "game/client/ui/entity/player/StatCountText.h"
 #include "game/client/ui/entity/player/StatValueText.h"
+#include "game/client/ui/character/CappedRateElement.h"
+#include "game/client/ui/character/ModeValueElement.h"
 #include "game/client/ui/character/RequirementStatElement.h"
 #include "game/client/ui/character/StatBreakdownElement.h"
 #include "game/client/ui/character/StatDisplayElement.h"
