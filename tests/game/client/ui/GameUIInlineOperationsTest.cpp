@@ -216,7 +216,7 @@ TEST_F(GameUIImplementations, anElementAfterItsInterfaceIsHandedOutAsTheElementP
         EXPECT_EQ(element->GetClassNumber(), id);
         EXPECT_NE(static_cast<void*>(element), dynamic_cast<void*>(element)) << "the element is not the object's start";
     }
-    auto* first = dynamic_cast<InterfaceBaseDefault*>(world.Build(MakeDesc(m_next++, 0x100000C0, 0, 0, 5, 5)));
+    auto* first = dynamic_cast<InterfaceBaseDefault*>(world.Build(MakeDesc(m_next++, 0x100000D1, 0, 0, 5, 5)));
     ASSERT_NE(first, nullptr);
 }
 
