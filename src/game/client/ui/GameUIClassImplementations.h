@@ -113,6 +113,7 @@
 #include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/character/CappedRateElement.h"
 #include "game/client/ui/character/FlagTogglePanel.h"
+#include "game/client/ui/character/LayoutItemList.h"
 #include "game/client/ui/character/ModeValueElement.h"
 #include "game/client/ui/character/RequirementStatElement.h"
 #include "game/client/ui/character/StatBreakdownElement.h"
