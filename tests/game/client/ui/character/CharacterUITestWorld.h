@@ -16,7 +16,7 @@ namespace characteruitest {
 
 using namespace entityuitest;
 
-inline constexpr InstanceID kPlayer = 0x0200000000000091ull;
+inline constexpr InstanceID kCharacterPlayer = 0x0200000000000091ull;
 inline constexpr std::uint32_t kFamilyTable = 0x25000005;
 // Player properties of the tests.
 inline constexpr PropertyID kStat = 0x7C01, kSecond = 0x7C02, kBase = 0x7C03, kModifier = 0x7C04;

@@ -67,7 +67,7 @@ TEST_F(LayoutItems, theEntriesFillTheListInOrderOnceThePlayerIsThereAndMissingLa
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetItemList(), nullptr);
     EXPECT_EQ(list->GetItemList()->GetItemCount(), 0) << "no player yet";
-    PlayerEnters(kPlayer);
+    PlayerEnters(kCharacterPlayer);
     ASSERT_EQ(list->GetItemList()->GetItemCount(), 2);
     EXPECT_EQ(list->GetItemList()->GetItem(0)->GetElementID(), 0x7D01u);
     EXPECT_EQ(list->GetItemList()->GetItem(1)->GetElementID(), 0x7D02u);
@@ -80,7 +80,7 @@ TEST_F(LayoutItems, theEntriesFillTheListInOrderOnceThePlayerIsThereAndMissingLa
 
 TEST_F(LayoutItems, aCaptionAddsOneElementToEachListAndTheIndexEntryCarriesItsPosition)
 {
-    PlayerEnters(kPlayer);
+    PlayerEnters(kCharacterPlayer);
     auto* list = dynamic_cast<L*>(ui->World().Build(
         ListDesc(L::kSectionListClass, {EnumValue(L::kEntryLayout, 0x7D01), Caption(u"Second"),
                                         EnumValue(L::kEntryLayout, 0x7D02)})));
@@ -97,7 +97,7 @@ TEST_F(LayoutItems, aCaptionAddsOneElementToEachListAndTheIndexEntryCarriesItsPo
 
 TEST_F(LayoutItems, theTextAreaAppendsReplacesAndClearsThePlayersTexts)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     auto* list = dynamic_cast<L*>(ui->World().Build(ListDesc(L::kTextListClass, {})));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetTextArea(), nullptr);

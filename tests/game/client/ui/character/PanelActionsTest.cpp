@@ -84,11 +84,11 @@ TEST_F(PanelActions, eachTargetActionButtonRunsItsScriptOnTheSelectedTargetOnlyF
         EXPECT_EQ(Kind(element), action.panelKind);
         Click(element, action.button);
         EXPECT_TRUE(actions.calls.empty()) << "no player";
-        WorldEntity* player = PlayerEnters(kPlayer);
+        WorldEntity* player = PlayerEnters(kCharacterPlayer);
         Click(element, action.button);
         if (action.selfWithoutTarget) {
             ASSERT_EQ(actions.calls.size(), 1u);
-            EXPECT_EQ(actions.calls[0].target, kPlayer) << "acts on the player itself";
+            EXPECT_EQ(actions.calls[0].target, kCharacterPlayer) << "acts on the player itself";
         } else {
             EXPECT_TRUE(actions.calls.empty()) << "no target";
         }
@@ -112,7 +112,7 @@ TEST_F(PanelActions, eachPlayerFlagPanelShowsItsFlagAndAsksForTheOpposite)
         if (toggle.ofTarget) continue;
         SCOPED_TRACE(testing::Message() << std::hex << toggle.classId);
         actions.calls.clear();
-        WorldEntity* player = PlayerEnters(kPlayer);
+        WorldEntity* player = PlayerEnters(kCharacterPlayer);
         ElementDesc desc = Desc(0xB40, toggle.classId);
         desc.AddChild(StateChild(toggle.stateChild));
         UIElement* element = ui->World().Build(desc);
@@ -146,7 +146,7 @@ TEST_F(PanelActions, eachTargetFlagPanelFollowsTheSelectedTargetAndShowsTheReque
         if (!toggle.ofTarget) continue;
         SCOPED_TRACE(testing::Message() << std::hex << toggle.classId);
         actions.calls.clear();
-        WorldEntity* player = PlayerEnters(kPlayer);
+        WorldEntity* player = PlayerEnters(kCharacterPlayer);
         WorldEntity* target = entities->Make(kTarget);
         GameUIEntityWorld::SetBool(target, toggle.flag, true);
         ElementDesc desc = Desc(0xB40, toggle.classId);
@@ -173,7 +173,7 @@ TEST_F(PanelActions, eachTargetFlagPanelFollowsTheSelectedTargetAndShowsTheReque
 TEST_F(PanelActions, theSelectedTargetIsReadOnlyFromAnInstanceValue)
 {
     EXPECT_EQ(PanelPropertyObserver::GetSelectedTargetOf(nullptr), kInvalidEntityInstanceID);
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     EXPECT_EQ(PanelPropertyObserver::GetSelectedTargetOf(player), kInvalidEntityInstanceID);
     GameUIEntityWorld::SetInstance(player, PanelPropertyObserver::kSelectedTarget, kTarget);
     EXPECT_EQ(PanelPropertyObserver::GetSelectedTargetOf(player), kTarget);

@@ -42,7 +42,7 @@ TEST_F(ScriptValues, theModeMaskDecidesWhichNoticesShowAnObjectsValue)
     const Case cases[] = {{2, 0x10000}, {3, 0x40000}, {6, 0x20000}, {5, 0}, {4, 0}};
     for (const Case& c : cases) EXPECT_EQ(ModeValueElement::MaskOfMode(static_cast<std::int32_t>(c.mode)), c.mask);
 
-    PlayerEnters(kPlayer);
+    PlayerEnters(kCharacterPlayer);
     scripts.answers[0x0100003F] = {2.5f, 0.0f};
     scripts.answers[0x01000040] = {8.0f, 0.0f};
     auto* element = dynamic_cast<ModeValueElement*>(BuildBeside(ModeDesc(3, false)));
@@ -62,7 +62,7 @@ TEST_F(ScriptValues, theModeMaskDecidesWhichNoticesShowAnObjectsValue)
 
 TEST_F(ScriptValues, modeFiveHearsNoNoticeButItsPropertyAndItsTooltipSplitsTheValue)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     scripts.answers[0x0100003F] = {3.0f, 1.0f};
     auto* element = dynamic_cast<ModeValueElement*>(BuildBeside(ModeDesc(5, true)));
     ASSERT_NE(element, nullptr);
@@ -81,7 +81,7 @@ TEST_F(ScriptValues, modeFiveHearsNoNoticeButItsPropertyAndItsTooltipSplitsTheVa
 
 TEST_F(ScriptValues, withoutAModeItWaitsAndItLetsGoOfThePlayerOnDestruction)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     ElementDesc desc = Desc(0xB40, ModeValueElement::kClassId);
     auto* bare = dynamic_cast<ModeValueElement*>(BuildBeside(desc));
     ASSERT_NE(bare, nullptr);
@@ -107,7 +107,7 @@ TEST_F(ScriptValues, theCappedRateShowsTheProductUpToTheLimitWithAMissingFactorO
     scripts.answers[0x0BD60013] = {10.0f, 0.0f};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        WorldEntity* player = PlayerEnters(kPlayer);
+        WorldEntity* player = PlayerEnters(kCharacterPlayer);
         if (c.withFactor) SetFloat(player, CappedRateElement::kFactor, c.factor);
         SetFloat(player, CappedRateElement::kAmount, c.amount);
         auto* element = dynamic_cast<CappedRateElement*>(BuildBeside(Desc(0xB40, CappedRateElement::kClassId)));
@@ -122,7 +122,7 @@ TEST_F(ScriptValues, theCappedRateShowsTheProductUpToTheLimitWithAMissingFactorO
 TEST_F(ScriptValues, theCappedRateFollowsItsPropertiesUntilThePlayerGoesAndLeavesNoListenerWhenDestroyed)
 {
     scripts.answers[0x0BD60013] = {100.0f, 0.0f};
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     auto* element = dynamic_cast<CappedRateElement*>(BuildBeside(Desc(0xB40, CappedRateElement::kClassId)));
     ASSERT_NE(element, nullptr);
     SetFloat(player, CappedRateElement::kAmount, 3.0f);

@@ -43,7 +43,7 @@ TEST_F(StatBreakdowns, theDifferenceTokenFollowsTheSignAndANegativeTotalCountsAs
                           {2, 3, 9, SBE::kAboveToken, u"4", u"9"},
                           {2, 3, 1, SBE::kBelowToken, u"4", u"1"},
                           {2, 0, -5, SBE::kBelowToken, u"2", u"0"}};
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SBE* element = Make(BreakdownDesc(0x10000122));
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->GetBaseProperty(), kBase);
@@ -69,7 +69,7 @@ TEST_F(StatBreakdowns, theDifferenceTokenFollowsTheSignAndANegativeTotalCountsAs
 
 TEST_F(StatBreakdowns, aGatedMemberIsUnavailableWhileItsGateIsClearAndShowsTheValuesOnceSet)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, kStat, 7.0f);
     ElementDesc desc = BreakdownDesc(0x1000011F);
     StateDesc unavailable;
@@ -103,7 +103,7 @@ TEST_F(StatBreakdowns, theExtraLinesOfTheFirstGatedMemberShowOnlyPastTheirThresh
         bool joined;
     };
     const Case cases[] = {{0.0001f, -0.0002f, false}, {0.01f, 0.0f, true}, {0.0f, -0.01f, true}};
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     GameUIEntityWorld::SetBool(player, kGate, true);
     SBE* element = Make(BreakdownDesc(0x1000011F));
     ASSERT_NE(element, nullptr);
@@ -125,7 +125,7 @@ TEST_F(StatBreakdowns, theExtraLinesOfTheFirstGatedMemberShowOnlyPastTheirThresh
 
 TEST_F(StatBreakdowns, theFractionMemberShowsTheRatingsShareAndTheModifierLinesPickTheirScriptByStat)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, kStat, 10.0f);
     scripts.answers[0x0100005A] = {0.2f, 0.05f};
     SBE* fraction = Make(BreakdownDesc(0x100001B6));
@@ -147,7 +147,7 @@ TEST_F(StatBreakdowns, theFractionMemberShowsTheRatingsShareAndTheModifierLinesP
 
 TEST_F(StatBreakdowns, theModifierEntriesAddLinesAndAnUnknownFixedIdAddsNone)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, kStat, 10.0f);
     struct Case {
         std::uint32_t classId;

@@ -46,7 +46,7 @@ TEST_F(StatDisplays, everyMemberShowsItsNonNegativeStatSharesItsTooltipAndFollow
     ASSERT_EQ(StatMembers().size(), 14u);
     for (const StatMember& member : StatMembers()) {
         SCOPED_TRACE(testing::Message() << std::hex << member.classId);
-        WorldEntity* player = PlayerEnters(kPlayer);
+        WorldEntity* player = PlayerEnters(kCharacterPlayer);
         for (PropertyID gate : {0x1000173Au, 0x10001738u, 0x10001739u}) GameUIEntityWorld::SetBool(player, gate, true);
         SetFloat(player, kStat, -5.0f);
         UIElement* element = BuildBeside(MemberDesc(member.classId));
@@ -95,7 +95,7 @@ TEST_F(StatDisplays, anElementMadeBeforeThePlayerWaitsForTheSessionAndTheLevelDe
     EXPECT_FALSE(stat->IsSubscribed());
     EXPECT_FALSE(LinkedSet()) << "without a player the tooltip stays";
     scripts.answers[0x0100003A] = {0.25f, 0.5f};
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     EXPECT_TRUE(stat->IsSubscribed());
     const StringInfo& tooltip = Tip(element);
     EXPECT_EQ(tooltip.GetToken(), 0x00BCCDF4u);
@@ -117,7 +117,7 @@ TEST_F(StatDisplays, theScaledTooltipsTakeTheirConversionAndTheLoweredOneSubtrac
     const Case cases[] = {{0x1000016D, 0x0100003A, u"75.0", true},
                           {0x1000017B, 0x0100003E, u"75.0", false},
                           {0x10000178, 0x0100003B, u"-25.0", true}};
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, kStat, 12.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.classId);
@@ -136,7 +136,7 @@ TEST_F(StatDisplays, theScaledTooltipsTakeTheirConversionAndTheLoweredOneSubtrac
 
 TEST_F(StatDisplays, theStepPercentageOfAScriptResultOfOneIsTenPercent)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, kStat, 4.0f);
     scripts.answers[0x0D8E0016] = {1.0f, 0.0f};
     UIElement* element = BuildBeside(MemberDesc(0x100001E3));
@@ -147,7 +147,7 @@ TEST_F(StatDisplays, theStepPercentageOfAScriptResultOfOneIsTenPercent)
 
 TEST_F(StatDisplays, theCombinedValueAddsTheSharedBaseAndListsEachRecordEntry)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, 0x10003F3E, 3.0f);
     SetFloat(player, kStat, 4.0f);
     SetFloat(player, 0x10005DD5, -0.5f);
@@ -174,7 +174,7 @@ TEST_F(StatDisplays, theCombinedValueAddsTheSharedBaseAndListsEachRecordEntry)
 
 TEST_F(StatDisplays, aLayoutWithoutLabelReadsNothingElseAndAMissingLinkedElementLeavesOnlyTheOwnTooltip)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, kStat, 6.0f);
     ElementDesc desc = Desc(0xB40, 0x10000179);
     DescEnum(desc, SDE::kStat, kStat);
@@ -193,7 +193,7 @@ TEST_F(StatDisplays, aLayoutWithoutLabelReadsNothingElseAndAMissingLinkedElement
 
 TEST_F(StatDisplays, destroyedElementsLeaveNoListenerOnThePlayer)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     for (const StatMember& member : StatMembers()) {
         UIElement* element = BuildBeside(MemberDesc(member.classId));
         ASSERT_NE(element, nullptr);
@@ -208,7 +208,7 @@ TEST_F(StatDisplays, destroyedElementsLeaveNoListenerOnThePlayer)
 
 TEST_F(StatDisplays, theRequirementTextListsItsOwnStatAndEveryEntryOnceThePlayerIsThere)
 {
-    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* player = PlayerEnters(kCharacterPlayer);
     SetFloat(player, kStat, 5.0f);
     ElementDesc desc = MemberDesc(RequirementStatElement::kClassId);
     PropertyValue list(SDE::kModifierList);
