@@ -57,6 +57,8 @@ void StatDisplayElement::UpdateChildren()
 {
     // The family reads its layout once it is parented; its children are the framework's own.
     ReadLayout();
+    // A later layout update finds the element watching already: it adds no second listener.
+    if (m_subscribed) return;
     if (GetLocalPlayerEntity() != nullptr) {
         Subscribe();
         SetFlags2(kF2Tooltip, true);
@@ -68,7 +70,7 @@ void StatDisplayElement::UpdateChildren()
 
 void StatDisplayElement::RecvNotice_LoginFinished()
 {
-    if (GetLocalPlayerEntity() == nullptr) return;
+    if (GetLocalPlayerEntity() == nullptr || m_subscribed) return;
     Subscribe();
     SetFlags2(kF2Tooltip, true);
     Refresh();
