@@ -338,7 +338,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 309 built, 163 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 313 built, 159 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -430,9 +430,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its frame rate text, countdown, record view, record details view, record log, progress list
     // with its filtered list, binding slot with its info-block entry, page selector, shortcut bar,
     // shortcut slot, query text, scripted text, two entity property texts, request list, record
-    // finder, request status panel and sound log are the game's own classes, and the frame rate
-    // text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 20 registered game class elements: 20 built, "
+    // finder, request status panel, sound log and character stat display are the game's own
+    // classes, and the frame rate text follows the frames while the panel is up.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 21 registered game class elements: 21 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -473,6 +473,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     EXPECT_NE(log.find("EntityPropertyTextElement while the panel was up: 2 entity property texts on the first "
                        "screen's panel, 1 bound to an entity, the first showing \"Tester\""),
+              std::string::npos)
+        << log;
+    // Its character stat display waits for the player at open; once the player is in, it shows
+    // the player's rating and its tooltip names the level the server sent (1 when none is sent).
+    EXPECT_NE(log.find("StatDisplayElement at open: 1 character stat displays on the first screen's panel, 0 "
+                       "watching the player, the first showing \"\" for level \"\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("StatDisplayElement while the panel was up: 1 character stat displays on the first screen's "
+                       "panel, 1 watching the player, the first showing \"12\" for level \"7\""),
               std::string::npos)
         << log;
     // The record details view lists nothing: no record log chooses a record in the test world.

@@ -464,6 +464,15 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++nameLit;
         }
     EXPECT_GE(nameLit, kFrameRatePixels) << "the player's name does not show: " << nameLit;
+    // Right of the chat window, under the target's name, the character stat display shows the
+    // player's rating.
+    int statLit = 0;
+    for (int y = StatDisplayPlace::kY; y < StatDisplayPlace::kY + StatDisplayPlace::kHeight && y < picture.height; ++y)
+        for (int x = StatDisplayPlace::kX; x < StatDisplayPlace::kX + StatDisplayPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++statLit;
+        }
+    EXPECT_GE(statLit, kRecordDigitPixels) << "the character stat display does not show: " << statLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

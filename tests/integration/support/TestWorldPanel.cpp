@@ -90,6 +90,11 @@ constexpr PropertyID kEntityTextShown = 0x10000995, kEntityTextWatchesPlayer = 0
 constexpr UIElementID kTargetNameElement = 0x10000110;
 constexpr PropertyID kEntityTextPlayerLink = 0x10000FEC;
 constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0x005A6195;
+// The panel's character stat display: the player's rating, labelled, in the stat value text of
+// the family's string table (key 0x10000005, served by the same table).
+constexpr UIElementID kStatDisplayElement = 0x10000111;
+constexpr PropertyID kStatLabel = 0x1000224C, kStatProperty = 0x1000224B;
+constexpr std::uint32_t kStatValueToken = 0x0310CE83, kStatLabelToken = 0x0F0A0103;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -185,6 +190,11 @@ void AddCountdownStrings(StringTableObject& table)
     value.pieces.PushBack(RefWString(u""));
     value.variableHashes.PushBack(kEntityValueVariable);
     table.AddEntry(kScriptedTextToken).pieces.PushBack(RefWString(u"SCRIPTED TEXT"));
+    StringTableEntry& stat = table.AddEntry(kStatValueToken);
+    stat.pieces.PushBack(RefWString(u""));
+    stat.pieces.PushBack(RefWString(u""));
+    stat.variableHashes.PushBack(NameHash("VALUE"));
+    table.AddEntry(kStatLabelToken).pieces.PushBack(RefWString(u"RATING"));
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -209,10 +219,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kEntityTextShown, PropertyType::Enum},
                                   {kEntityTextWatchesPlayer, PropertyType::Bool},
                                   {kEntityTextPlayerLink, PropertyType::Enum},
-                                  {kBoundEntryProperty, PropertyType::Enum}});
+                                  {kBoundEntryProperty, PropertyType::Enum},
+                                  {kStatProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
-                                   std::pair{kLayoutText, PropertyType::StringInfo}})
+                                   std::pair{kLayoutText, PropertyType::StringInfo},
+                                   std::pair{kStatLabel, PropertyType::StringInfo}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -232,7 +244,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, TargetNamePlace::kX + TargetNamePlace::kWidth - FrameRatePlace::kX,
-                                PlayerNamePlace::kY + PlayerNamePlace::kHeight - FrameRatePlace::kY);
+                                StatDisplayPlace::kY + StatDisplayPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -285,6 +297,18 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     target.properties.SetEnum(kEntityTextShown, kPlayerNameProperty);
     target.properties.SetEnum(kEntityTextPlayerLink, scripts::kTargetProperty);
     element.AddChild(target);
+    ElementDesc stat =
+        Sized(kStatDisplayElement, StatDisplayPlace::kClass, StatDisplayPlace::kWidth, StatDisplayPlace::kHeight);
+    stat.x = StatDisplayPlace::kX - FrameRatePlace::kX;
+    stat.y = StatDisplayPlace::kY - FrameRatePlace::kY;
+    StringInfo statLabel;
+    {
+        KnownStringTable known(kPanelStrings);
+        statLabel.SetTokenAndTableID(kStatLabelToken, kPanelStrings);
+    }
+    stat.properties.SetStringInfo(kStatLabel, statLabel);
+    stat.properties.SetEnum(kStatProperty, kPlayerRatingProperty);
+    element.AddChild(stat);
     ElementDesc scripted =
         Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
     scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;

@@ -2,7 +2,8 @@
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
 // button, a countdown text under it, a record view under that, the player's name under that, a
-// page selector, a shortcut bar, a shortcut slot and the name of the player's target.
+// page selector, a shortcut bar, a shortcut slot, the name of the player's target and a character
+// stat display.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,12 @@ struct TargetNamePlace {
     static constexpr int kX = 384, kY = 160, kWidth = 150, kHeight = 18;
 };
 inline constexpr char16_t kWalkerName[] = u"Walker";
+// A character stat display under the target's name: once the player is in the world it shows
+// the player's rating (12) in the stat value text, and its tooltip names the player's level.
+struct StatDisplayPlace {
+    static constexpr int kX = 384, kY = 178, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x1000016D;
+};
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

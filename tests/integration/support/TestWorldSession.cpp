@@ -143,6 +143,7 @@ MasterProperty* BuildTestWorldMasterTable()
     // The player's overhead options, and the entity a plate's name stands for.
     table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kPlateEntityProperty, PropertyType::InstanceID));
+    table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
@@ -963,6 +964,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     auto* types = new MasterProperty(InvalidDID);
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
+    types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -974,6 +976,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     levelled->value = PropertyValue(kPlayerLevelProperty);
     levelled->value.SetInt(kPlayerLevel);
     server.SendOnEntry(levelled, player, true);
+    auto* rated = new Msg_0092();
+    rated->value = PropertyValue(kPlayerRatingProperty);
+    rated->value.SetFloat(kPlayerRating);
+    server.SendOnEntry(rated, player, true);
     MasterProperty::ResetGlobal();
     types->Release();
     // Nameplates over the objects, players and creatures, the player's own and the target's:

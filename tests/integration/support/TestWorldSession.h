@@ -38,6 +38,9 @@ inline constexpr std::chrono::milliseconds kOverheadOptionsDelay{1000};
 inline constexpr std::uint32_t kPlayerOverheadOptionsWithVitals = kPlayerOverheadOptions | 0x8;
 // The entity a plate's name and title stand for (the overhead display sets it).
 inline constexpr PropertyID kPlateEntityProperty = 0x100008AA;
+// A rating of the character (a float), which the panel's character stat display shows.
+inline constexpr PropertyID kPlayerRatingProperty = 0x10007C01;
+inline constexpr float kPlayerRating = 12.0f;
 
 namespace world {
 inline constexpr DID kDescription = 0x47000001;

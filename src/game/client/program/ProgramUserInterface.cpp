@@ -41,6 +41,9 @@
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
+#include "game/client/ui/character/StatDisplayElement.h"
+#include "core/string/NameHash.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIFlowServices.h"
 #include "game/client/ui/shared/GameUIServices.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
@@ -302,6 +305,22 @@ void CountEntityPropertyTexts(UIElement& root, unsigned& texts, unsigned& bound,
     });
 }
 
+// The character stat displays, those watching the player, the first one's text and the level its
+// tooltip names (none until it has built one).
+void CountStatDisplays(UIElement& root, unsigned& displays, unsigned& watching, RefWString& shown, RefWString& level)
+{
+    static const std::uint32_t kLevelHash = NameHash("LEVEL");
+    ForEachElementOf<StatDisplayElement>(root, [&](StatDisplayElement& display) {
+        if (displays++ == 0) {
+            display.ProcessPendingTexts();
+            shown = display.GetText();
+            if (const StringInfoVariable* named = display.UIElement::GetText().FindVariable(kLevelHash))
+                level = named->Format(0, 0);
+        }
+        watching += display.IsSubscribed() ? 1 : 0;
+    });
+}
+
 // The record logs, the records their stores hold and the entries they list.
 void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& listed)
 {
@@ -400,6 +419,7 @@ public:
         ReportFrameRateTexts();
         ReportShortcuts("while the panel was up");
         ReportEntityPropertyTexts("while the panel was up");
+        ReportStatDisplays("while the panel was up");
         m_panel.reset();
     }
 
@@ -446,6 +466,7 @@ private:
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
             ReportShortcuts("at open");
             ReportEntityPropertyTexts("at open");
+            ReportStatDisplays("at open");
             unsigned detailViews = 0, boundViews = 0, entries = 0;
             CountRecordDetailsViews(*element, detailViews, boundViews, entries);
             if (detailViews != 0)
@@ -506,6 +527,21 @@ private:
                          "EntityPropertyTextElement %s: %u entity property texts on the first screen's panel, %u bound "
                          "to an entity, the first showing \"%s\"\n",
                          when, texts, bound, RefString::FromWide(shown, 0).CStr());
+    }
+
+    void ReportStatDisplays(const char* when)
+    {
+        UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
+        if (element == nullptr) return;
+        unsigned displays = 0, watching = 0;
+        RefWString shown, level;
+        CountStatDisplays(*element, displays, watching, shown, level);
+        if (displays == 0) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StatDisplayElement %s: %u character stat displays on the first screen's panel, %u watching "
+                         "the player, the first showing \"%s\" for level \"%s\"\n",
+                         when, displays, watching, RefString::FromWide(shown, 0).CStr(),
+                         RefString::FromWide(level, 0).CStr());
     }
 
     // What the panel's frame rate texts showed while the panel was up.

@@ -146,6 +146,14 @@
 #include "game/client/ui/entity/player/RecordProgressElement.h"
 #include "game/client/ui/entity/player/StatCountText.h"
 #include "game/client/ui/entity/player/StatValueText.h"
+#include "game/client/ui/character/CappedRateElement.h"
+#include "game/client/ui/character/FlagTogglePanel.h"
+#include "game/client/ui/character/LayoutItemList.h"
+#include "game/client/ui/character/ModeValueElement.h"
+#include "game/client/ui/character/RequirementStatElement.h"
+#include "game/client/ui/character/StatBreakdownElement.h"
+#include "game/client/ui/character/StatDisplayElement.h"
+#include "game/client/ui/character/TargetActionButton.h"
 #include "game/client/ui/entity/player/PlayerStatPercentTextGated.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
@@ -203,15 +211,6 @@ public:
 template <class First, class Element> class GameUIInterfaceFirst : public First, public Element {
 public:
     GameUIInterfaceFirst(LayoutDesc* layout, const ElementDesc& desc) : Element(layout, desc) {}
-};
-
-// The text elements of the 0x10000179 family: two float evaluations that answer -1 and leave the
-// output alone until a class supplies its own.
-class GameUIEvaluatedText : public UIElement_Text {
-public:
-    GameUIEvaluatedText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc) {}
-    virtual float EvaluateKind(std::uint32_t /*kind*/, float /*input*/, float* /*output*/) { return -1.0f; }
-    virtual float Evaluate(float /*input*/, float* /*output*/) { return -1.0f; }
 };
 
 // 0x10000013 and, over it, 0x10000055: a 64-bit field (all bits set, or 32) and a flag byte.

@@ -167,12 +167,12 @@ protected:
 
 TEST_F(GameUIImplementations, theCompiledOperationsOfTheGroupsAnswerTheirDefaults)
 {
-    for (std::uint32_t id : {0x1000017Au, 0x10000123u, 0x10000179u}) {
-        auto* text = Make<GameUIEvaluatedText>(id);
+    for (std::uint32_t id : {0x1000017Au, 0x10000122u, 0x10000179u}) {
+        auto* text = Make<StatDisplayElement>(id);
         ASSERT_NE(text, nullptr) << std::hex << id;
         float out = 5.0f;
-        EXPECT_EQ(text->EvaluateKind(1, 2.0f, &out), -1.0f);
-        EXPECT_EQ(text->Evaluate(2.0f, &out), -1.0f);
+        EXPECT_EQ(text->RatingToFraction(1, 2.0f, out), -1.0f);
+        EXPECT_EQ(text->ConvertValue(2.0f, out), -1.0f);
         EXPECT_EQ(out, 5.0f);
         EXPECT_EQ(text->IsA(0x10000179), id == 0x10000179 ? text : nullptr);
     }
@@ -216,7 +216,7 @@ TEST_F(GameUIImplementations, anElementAfterItsInterfaceIsHandedOutAsTheElementP
         EXPECT_EQ(element->GetClassNumber(), id);
         EXPECT_NE(static_cast<void*>(element), dynamic_cast<void*>(element)) << "the element is not the object's start";
     }
-    auto* first = dynamic_cast<InterfaceBaseDefault*>(world.Build(MakeDesc(m_next++, 0x100000C0, 0, 0, 5, 5)));
+    auto* first = dynamic_cast<InterfaceBaseDefault*>(world.Build(MakeDesc(m_next++, 0x100000D1, 0, 0, 5, 5)));
     ASSERT_NE(first, nullptr);
 }
 

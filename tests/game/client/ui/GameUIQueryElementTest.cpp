@@ -183,7 +183,7 @@ TEST(GameUIQueryTable, theGroupsAndTheQueryClassesHaveTheirSizes)
     EXPECT_EQ(queries, 114);
     EXPECT_EQ(light, 12);
     EXPECT_EQ(byProperty, 2);
-    EXPECT_EQ(interfaceFirst, 34);
+    EXPECT_EQ(interfaceFirst, 10);
 }
 
 TEST_F(GameUIQuery, everyQueryClassIsBuiltWithItsResultPropertyAndInputs)
