@@ -12,6 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
@@ -364,6 +365,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kOptionsLayoutKey, kOptionsLayout},
                                                             {kTitleLayoutKey, kTitleLayout},
                                                             {kLogonLayoutKey, kLogonLayout},
+                                                            {kCharacterScreenLayoutKey, kCharacterScreenLayout},
+                                                            {kCharacterSelectLayoutKey, kCharacterSelectLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout}});

@@ -65,6 +65,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldLcd.h"
@@ -790,6 +791,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     }
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
+    AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);

@@ -8,7 +8,6 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
-#include "core/serialize/Archive.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "net/message/MessageDispatcher.h"
