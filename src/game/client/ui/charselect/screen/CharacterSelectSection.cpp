@@ -68,6 +68,7 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
     m_modelHolder = new CharacterModelHolder(*this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Subscribe(ECM_Session::kId_000000CF, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
 }
 
 CharacterSelectSection::~CharacterSelectSection()
@@ -75,11 +76,13 @@ CharacterSelectSection::~CharacterSelectSection()
     m_renameWindow.reset();
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_000000CF, this);
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_10000040, this);
     m_modelHolder->Cancel();
     m_modelHolder->Release();
     CloseDialog(m_deleteDialog);
     CloseDialog(m_choiceDialog);
     CloseDialog(m_linkDialog);
+    CloseDialog(m_noticeDialog);
 }
 
 void CharacterSelectSection::CloseDialog(std::uint32_t& request)
@@ -335,6 +338,10 @@ void CharacterSelectSection::RecvNotice_00000015(std::uint32_t request, std::uin
         OnChoiceAnswer(answer);
         return;
     }
+    if (request != 0 && request == m_noticeDialog) {
+        m_noticeDialog = 0;
+        return;
+    }
     if (request != 0 && request == m_linkDialog) {
         PropertyCollection answer;
         m_screen.Ports().GetDialogAnswer(request, answer);
@@ -362,6 +369,15 @@ void CharacterSelectSection::RecvNotice_000000CF()
     properties.SetStringInfo(kAcceptText, accept);
     properties.SetStringInfo(kDeclineText, decline);
     m_linkDialog = m_screen.Ports().ShowDialog(this, properties);
+}
+
+void CharacterSelectSection::RecvNotice_10000040(NoticeObject* text, bool flag)
+{
+    PropertyCollection properties;
+    properties.SetEnum(CharacterScreen::kDialogKind, kNoticeDialogKind);
+    properties.SetStringInfo(kNoticeText, text != nullptr ? *static_cast<const StringInfo*>(text) : StringInfo());
+    properties.SetBool(kNoticeFlag, flag);
+    m_noticeDialog = m_screen.Ports().ShowDialog(this, properties);
 }
 
 const char16_t* CharacterSelectSection::LinkLanguageCode(std::uint32_t locale)

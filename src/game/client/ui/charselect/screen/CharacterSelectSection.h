@@ -14,6 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/charselect/screen/CharacterScreenSection.h"
@@ -40,7 +41,8 @@ struct CharacterRow {
 class CharacterSelectSection final : public CharacterScreenSection,
                                      public CharacterModelOwner,
                                      public ECM_Client,
-                                     public ECM_Session {
+                                     public ECM_Session,
+                                     public ECM_Game15 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000045;
     static constexpr UIElementID kRoot = 0x10000D65, kList = 0x10000D6B, kPlayButton = 0x10000D6E,
@@ -74,6 +76,9 @@ public:
                                    kLinkAcceptToken = 0x0A936D74, kLinkDeclineToken = 0x09FF49AC,
                                    kFrenchLocale = 0x10000003, kGermanLocale = 0x10000004;
     static constexpr PropertyID kAcceptText = 585, kDeclineText = 1683;
+    // The server's notice dialog: its kind, text and flag.
+    static constexpr std::uint32_t kNoticeDialogKind = 3;
+    static constexpr PropertyID kNoticeText = 1375, kNoticeFlag = 1604;
 
     explicit CharacterSelectSection(CharacterScreen& screen);
     ~CharacterSelectSection() override;
@@ -90,6 +95,9 @@ public:
     void RecvNotice_000000CF() override;
     void OnLinkAnswer(const PropertyCollection& answer);
     std::uint32_t GetLinkDialog() const { return m_linkDialog; }
+    // A notice of the server (a text and its flag) in a dialog of its own.
+    void RecvNotice_10000040(NoticeObject* text, bool flag) override;
+    std::uint32_t GetNoticeDialog() const { return m_noticeDialog; }
     // The language code the link answer carries for a locale.
     static const char16_t* LinkLanguageCode(std::uint32_t locale);
 
@@ -140,7 +148,7 @@ private:
     InstanceID m_shownCharacter = kInvalidEntityInstanceID;
     bool m_awaitingFirstModel = false;
     CharacterModelHolder* m_modelHolder = nullptr;
-    std::uint32_t m_deleteDialog = 0, m_choiceDialog = 0, m_linkDialog = 0;
+    std::uint32_t m_deleteDialog = 0, m_choiceDialog = 0, m_linkDialog = 0, m_noticeDialog = 0;
     std::int32_t m_rowsPerPage = 1;
     std::int32_t m_pageCount = 1;
     std::int32_t m_currentPage = 1;

@@ -157,6 +157,32 @@ TEST_F(CharacterPages, theLinkOfferShouldOpenItsDialogAndAnAcceptanceSendTheLoca
     }
 }
 
+// The server's notice shows its text and flag in a dialog of kind 3; its answer forgets it.
+TEST_F(CharacterPages, theServersNoticeShouldOpenADialogWithItsTextAndFlag)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    StringInfo text;
+    text.SetLiteral(RefWString(u"Maintenance at noon"), false);
+    Selection().RecvNotice_10000040(reinterpret_cast<NoticeObject*>(&text), true);
+    const std::uint32_t request = Selection().GetNoticeDialog();
+    ASSERT_NE(request, 0u);
+    std::uint32_t kind = 0;
+    bool flag = false;
+    StringInfo shown;
+    ASSERT_TRUE(kit.ports.dialogs.back().GetEnum(CharacterScreen::kDialogKind, kind));
+    EXPECT_EQ(kind, CharacterSelectSection::kNoticeDialogKind);
+    ASSERT_TRUE(kit.ports.dialogs.back().GetBool(CharacterSelectSection::kNoticeFlag, flag));
+    EXPECT_TRUE(flag);
+    ASSERT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterSelectSection::kNoticeText, shown));
+    EXPECT_TRUE(shown == text);
+    Selection().RecvNotice_00000015(request, 0);
+    EXPECT_EQ(Selection().GetNoticeDialog(), 0u);
+    // Without a text the dialog still comes, empty.
+    Selection().RecvNotice_10000040(nullptr, false);
+    EXPECT_NE(Selection().GetNoticeDialog(), 0u);
+}
+
 // ---- Model holder -------------------------------------------------------------------------------
 
 namespace {
