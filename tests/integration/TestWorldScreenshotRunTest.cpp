@@ -15,6 +15,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
@@ -754,4 +755,69 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
     EXPECT_LT(GameWindowFramePixels(shut), framePixels / 10) << "the game window still shows";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// Pixels of a rectangle near the given colour (each channel within 40 of it).
+int PixelsNear(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// A client held on the character screen: its panel shows with the selection page's list, whose
+// one row carries the account's character's name, and no character enters the world.
+TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheAccountsCharacterInItsList)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "1"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("Character screen: selection section, 1 characters")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the character screen is held; no character is played"))
+        << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    Picture shot;
+    shot.width = window.width;
+    shot.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    WritePpm("test-world-character-screen.ppm", shot);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+
+    using P = CharacterScreenPanel;
+    ASSERT_GE(shot.width, P::kX + P::kWidth);
+    ASSERT_GE(shot.height, P::kY + P::kHeight);
+    // The panel's right part, beside the section: its own picture.
+    const int besideX = P::kX + P::kSectionX + P::kSectionWidth + 20, besideWidth = P::kX + P::kWidth - besideX - 20;
+    const int besideArea = besideWidth * (P::kHeight - 40);
+    EXPECT_GE(PixelsNear(shot, besideX, P::kY + 20, besideWidth, P::kHeight - 40, P::kColour), besideArea * 3 / 4)
+        << "the character screen's panel does not show";
+    // One row, where the list starts, with a name on it; no second row below it.
+    const int rowArea = P::kListWidth * P::kRowHeight;
+    EXPECT_GE(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 2)
+        << "the character's row does not show";
+    EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight),
+              kTitlePixels / 4)
+        << "the character's name does not show";
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight, P::kRowColour),
+              rowArea / 20)
+        << "a second row shows";
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("StartupCharacterEntry: the character screen plays its row"), std::string::npos) << log;
 }

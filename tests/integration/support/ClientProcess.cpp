@@ -90,6 +90,8 @@ bool ClientProcess::Start(const std::string& binary, std::vector<std::string> ar
             ::setenv("PROJECT_DAT", options.projectDat.c_str(), 1);
         // No sound hardware in a test run: OpenAL's null driver plays and captures nothing.
         ::setenv("ALSOFT_DRIVERS", "null", 1);
+        for (const auto& [name, value] : options.environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

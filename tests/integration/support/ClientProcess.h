@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -21,6 +22,7 @@ struct ClientProcessOptions {
     bool passOutputThrough = false; // standard output and error are ours (the output path is not used)
     bool outputPipe = false;        // standard output and error into a pipe (TerminalText), as a launcher reads them
     bool endWithParent = false;     // the child is sent SIGTERM when we end, however we end
+    std::vector<std::pair<std::string, std::string>> environment; // set in the child's environment
 };
 
 class ClientProcess {

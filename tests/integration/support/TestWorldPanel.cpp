@@ -12,6 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -404,6 +405,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kOptionsLayoutKey, kOptionsLayout},
                                                             {kTitleLayoutKey, kTitleLayout},
                                                             {kLogonLayoutKey, kLogonLayout},
+                                                            {kCharacterScreenLayoutKey, kCharacterScreenLayout},
+                                                            {kCharacterSelectLayoutKey, kCharacterSelectLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},

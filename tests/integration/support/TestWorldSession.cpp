@@ -66,6 +66,7 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldLcd.h"
@@ -796,6 +797,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     }
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
+    AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);

@@ -8,8 +8,10 @@
 // while the client has no connection, and E_OUTOFMEMORY when its message cannot be made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "core/serialize/Archive.h"
 #include "core/string/RefString.h"
 #include "core/string/RefWString.h"
 #include "engine/shared/entity/InstanceID.h"

@@ -1,5 +1,6 @@
 #include "game/client/program/StartupCharacterEntry.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -290,6 +291,13 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
         characterScreen != nullptr ? dynamic_cast<CharacterSelectSection*>(characterScreen->GetActiveSection()) : nullptr;
     const int first = ChooseCharacter(m_characters, RefString());
     if (selection == nullptr || first < 0) return;
+    // A run that wants to see the screen (a test world's picture of it) keeps it up: the player
+    // would then pick, and nothing plays for them.
+    if (const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN"); hold != nullptr && *hold != '\0') {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: the character screen is held; no character is played\n");
+        return;
+    }
     const InstanceID id = m_characters.characters[static_cast<std::size_t>(first)].id;
     // A page made without its layout was never activated; its list is built as it would show it.
     if (selection->GetRows().empty()) selection->RefreshList();

@@ -1,5 +1,6 @@
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 
+#include "core/container/List.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -8,9 +9,10 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
-#include "core/serialize/Archive.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/records/ClientRequestMessage.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "net/message/MessageDispatcher.h"
 
 namespace {
@@ -173,26 +175,37 @@ void CharacterScreenPorts::GetPointer(std::int32_t& x, std::int32_t& y)
     y = CInputManager::Get().GetCursorY();
 }
 
-// The scripts of the creation data are not in this client's data sets: without them there is
-// no stage, race, class or lock, and every position counts as available.
-bool CharacterScreenPorts::GetStageFor(std::uint32_t, std::uint32_t, DID&, std::uint32_t&, std::uint32_t&)
+// The creation data live in the game's scripts: a data set without them answers nothing, so
+// there is no stage, race or class, and every position counts as available.
+bool CharacterScreenPorts::GetStageFor(std::uint32_t first, std::uint32_t second, DID& stage, std::uint32_t& nearMarker,
+                                       std::uint32_t& farMarker)
 {
-    return false;
+    std::int32_t did = 0, nearKey = 0, farKey = 0;
+    if (!InvokeScript_018A_0019(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second), did, nearKey,
+                                farKey))
+        return false;
+    stage = static_cast<DID>(did);
+    nearMarker = static_cast<std::uint32_t>(nearKey);
+    farMarker = static_cast<std::uint32_t>(farKey);
+    return stage != InvalidDID;
 }
 
-bool CharacterScreenPorts::GetRaceText(std::uint32_t, std::uint32_t, StringInfo&)
+bool CharacterScreenPorts::GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out)
 {
-    return false;
+    return InvokeScript_018A_0007(static_cast<std::int32_t>(first), static_cast<std::int32_t>(second), out);
 }
 
-bool CharacterScreenPorts::GetClassText(std::uint32_t, StringInfo&)
+bool CharacterScreenPorts::GetClassText(std::uint32_t classValue, StringInfo& out)
 {
-    return false;
+    out = InvokeScript_0185_0002(static_cast<std::int32_t>(classValue));
+    return !out.IsEmpty();
 }
 
-DID CharacterScreenPorts::GetClassImage(std::uint32_t)
+DID CharacterScreenPorts::GetClassImage(std::uint32_t classValue)
 {
-    return InvalidDID;
+    std::int32_t image = 0;
+    if (!InvokeScript_018A_0051(static_cast<std::int32_t>(classValue), image)) return InvalidDID;
+    return static_cast<DID>(image);
 }
 
 std::uint32_t CharacterScreenPorts::GetLock(InstanceID)
@@ -218,24 +231,51 @@ bool CharacterScreenPorts::SendCharacterChoice(const PropertyValue& list)
     return SUCCEEDED(SendMsg_3000001B(list));
 }
 
+bool CharacterScreenPorts::SendLinkAnswer(const RefWString& language)
+{
+    return SUCCEEDED(SendMsg_30000042(language));
+}
+
+std::uint32_t CharacterScreenPorts::ClientLanguage()
+{
+    return GetClientLanguage();
+}
+
 bool CharacterScreenPorts::SendDeleteCharacter(InstanceID character)
 {
     return SUCCEEDED(SendMsg_00D1(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32)));
 }
 
-bool CharacterScreenPorts::GetRaces(std::vector<std::uint32_t>&)
+namespace {
+
+void CopyValues(const List<std::uint32_t>& from, std::vector<std::uint32_t>& to)
 {
-    return false;
+    to.clear();
+    for (std::uint32_t value : from)
+        to.push_back(value);
 }
 
-bool CharacterScreenPorts::GetVariants(std::uint32_t, std::vector<std::uint32_t>&)
+} // namespace
+
+bool CharacterScreenPorts::GetRaces(std::vector<std::uint32_t>& out)
 {
-    return false;
+    List<std::uint32_t> races;
+    if (!InvokeScript_018A_0001(races)) return false;
+    CopyValues(races, out);
+    return true;
 }
 
-bool CharacterScreenPorts::GetRaceInfo(std::uint32_t, StringInfo&, StringInfo&)
+bool CharacterScreenPorts::GetVariants(std::uint32_t race, std::vector<std::uint32_t>& out)
 {
-    return false;
+    List<std::uint32_t> variants;
+    if (!InvokeScript_018A_0002(static_cast<std::int32_t>(race), variants)) return false;
+    CopyValues(variants, out);
+    return true;
+}
+
+bool CharacterScreenPorts::GetRaceInfo(std::uint32_t race, StringInfo& name, StringInfo& description)
+{
+    return InvokeScript_018A_000E(static_cast<std::int32_t>(race), name, description);
 }
 
 std::vector<std::uint32_t> CharacterScreenPorts::GetClasses()
@@ -243,24 +283,40 @@ std::vector<std::uint32_t> CharacterScreenPorts::GetClasses()
     return {};
 }
 
-bool CharacterScreenPorts::GetClassInfo(std::uint32_t, StringInfo&, StringInfo&)
+bool CharacterScreenPorts::GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description)
 {
-    return false;
+    bool available = false;
+    return InvokeScript_018A_0004(static_cast<std::int32_t>(classValue), name, description, available) ==
+               RunStatus::Finished &&
+           available;
 }
 
-bool CharacterScreenPorts::GetAllowedClasses(std::uint32_t, std::vector<std::uint32_t>&)
+bool CharacterScreenPorts::GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out)
 {
-    return false;
+    List<std::uint32_t> classes;
+    bool found = false;
+    if (InvokeScript_018A_0003(static_cast<std::int32_t>(race), classes, found) != RunStatus::Finished || !found)
+        return false;
+    CopyValues(classes, out);
+    return true;
 }
 
-bool CharacterScreenPorts::GetCreationStage(std::uint32_t, std::uint32_t, DID&, std::uint32_t&, std::uint32_t&)
+bool CharacterScreenPorts::GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stage,
+                                            std::uint32_t& nearMarker, std::uint32_t& farMarker)
 {
-    return false;
+    std::int32_t did = 0, nearKey = 0, farKey = 0;
+    if (!InvokeScript_018A_001A(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant), did, nearKey,
+                                farKey))
+        return false;
+    stage = static_cast<DID>(did);
+    nearMarker = static_cast<std::uint32_t>(nearKey);
+    farMarker = static_cast<std::uint32_t>(farKey);
+    return stage != InvalidDID;
 }
 
-DID CharacterScreenPorts::GetModelDescription(std::uint32_t, std::uint32_t)
+DID CharacterScreenPorts::GetModelDescription(std::uint32_t race, std::uint32_t variant)
 {
-    return InvalidDID;
+    return static_cast<DID>(InvokeScript_018A_0016(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant)));
 }
 
 bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord&)

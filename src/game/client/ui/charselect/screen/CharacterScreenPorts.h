@@ -12,6 +12,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
+#include "core/string/RefWString.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
 class ClientRequestMessage;
@@ -88,6 +89,10 @@ public:
     virtual bool SendCharacterChoice(const PropertyValue& list);
     // The delete request (message 209) for the character.
     virtual bool SendDeleteCharacter(InstanceID character);
+    // The link dialog's acceptance (0x30000042, with the language code), and the client's
+    // locale, which chooses the code.
+    virtual bool SendLinkAnswer(const RefWString& language);
+    virtual std::uint32_t ClientLanguage();
 
     // Creation: the races, a race's variants, a race's name and description.
     virtual bool GetRaces(std::vector<std::uint32_t>& out);

@@ -67,15 +67,22 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
     SetElementHidden(m_createButton, false);
     m_modelHolder = new CharacterModelHolder(*this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    ECM_Session::Subscribe(ECM_Session::kId_000000CF, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
 }
 
 CharacterSelectSection::~CharacterSelectSection()
 {
     m_renameWindow.reset();
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+    ECM_Session::Unsubscribe(ECM_Session::kId_000000CF, this);
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_10000040, this);
     m_modelHolder->Cancel();
     m_modelHolder->Release();
     CloseDialog(m_deleteDialog);
+    CloseDialog(m_choiceDialog);
+    CloseDialog(m_linkDialog);
+    CloseDialog(m_noticeDialog);
 }
 
 void CharacterSelectSection::CloseDialog(std::uint32_t& request)
@@ -331,10 +338,61 @@ void CharacterSelectSection::RecvNotice_00000015(std::uint32_t request, std::uin
         OnChoiceAnswer(answer);
         return;
     }
+    if (request != 0 && request == m_noticeDialog) {
+        m_noticeDialog = 0;
+        return;
+    }
+    if (request != 0 && request == m_linkDialog) {
+        PropertyCollection answer;
+        m_screen.Ports().GetDialogAnswer(request, answer);
+        OnLinkAnswer(answer);
+        return;
+    }
     if (request == 0 || request != m_deleteDialog) return;
     PropertyCollection answer;
     m_screen.Ports().GetDialogAnswer(request, answer);
     OnDeleteAnswer(answer);
+}
+
+void CharacterSelectSection::RecvNotice_000000CF()
+{
+    if (m_linkDialog != 0) {
+        CloseDialog(m_linkDialog);
+        return;
+    }
+    const StringInfo question = SelectToken(kLinkQuestionToken), accept = SelectToken(kLinkAcceptToken, kDeleteTable),
+                     decline = SelectToken(kLinkDeclineToken, kDeleteTable);
+    PropertyCollection properties;
+    properties.SetEnum(CharacterScreen::kDialogKind, kLinkDialogKind);
+    properties.SetStringInfo(CharacterScreen::kQuestionText, question);
+    properties.SetBool(CharacterScreen::kModal, true);
+    properties.SetStringInfo(kAcceptText, accept);
+    properties.SetStringInfo(kDeclineText, decline);
+    m_linkDialog = m_screen.Ports().ShowDialog(this, properties);
+}
+
+void CharacterSelectSection::RecvNotice_10000040(NoticeObject* text, bool flag)
+{
+    PropertyCollection properties;
+    properties.SetEnum(CharacterScreen::kDialogKind, kNoticeDialogKind);
+    properties.SetStringInfo(kNoticeText, text != nullptr ? *static_cast<const StringInfo*>(text) : StringInfo());
+    properties.SetBool(kNoticeFlag, flag);
+    m_noticeDialog = m_screen.Ports().ShowDialog(this, properties);
+}
+
+const char16_t* CharacterSelectSection::LinkLanguageCode(std::uint32_t locale)
+{
+    if (locale == kFrenchLocale) return u"fr";
+    if (locale == kGermanLocale) return u"de";
+    return u"en";
+}
+
+void CharacterSelectSection::OnLinkAnswer(const PropertyCollection& answer)
+{
+    m_linkDialog = 0;
+    bool accepted = false;
+    if (!answer.GetBool(CharacterScreen::kAnswer, accepted) || !accepted) return;
+    m_screen.Ports().SendLinkAnswer(RefWString(LinkLanguageCode(m_screen.Ports().ClientLanguage())));
 }
 
 void CharacterSelectSection::OnDeleteAnswer(const PropertyCollection& answer)

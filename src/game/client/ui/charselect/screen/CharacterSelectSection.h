@@ -14,6 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterRenameWindow.h"
 #include "game/client/ui/charselect/screen/CharacterScreenSection.h"
@@ -37,7 +38,11 @@ struct CharacterRow {
     DID image = InvalidDID;
 };
 
-class CharacterSelectSection final : public CharacterScreenSection, public CharacterModelOwner, public ECM_Client {
+class CharacterSelectSection final : public CharacterScreenSection,
+                                     public CharacterModelOwner,
+                                     public ECM_Client,
+                                     public ECM_Session,
+                                     public ECM_Game15 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000045;
     static constexpr UIElementID kRoot = 0x10000D65, kList = 0x10000D6B, kPlayButton = 0x10000D6E,
@@ -65,6 +70,15 @@ public:
                                    kNameVariable = 0x52615;
     static constexpr PropertyID kCreationKindProperty = 0x10000C2F, kFadeProperty = 579, kFadeScaleProperty = 1599;
     static constexpr PropertyID kDeleteAskText = 966, kDeleteText = 967, kTypedText = 186;
+    // The link dialog: its kind, its question (table 0x1000002D) and its two button texts (table
+    // 0x10000065), and the locales whose language code is not "en".
+    static constexpr std::uint32_t kLinkDialogKind = 2, kLinkQuestionToken = 0x0E3359E3,
+                                   kLinkAcceptToken = 0x0A936D74, kLinkDeclineToken = 0x09FF49AC,
+                                   kFrenchLocale = 0x10000003, kGermanLocale = 0x10000004;
+    static constexpr PropertyID kAcceptText = 585, kDeclineText = 1683;
+    // The server's notice dialog: its kind, text and flag.
+    static constexpr std::uint32_t kNoticeDialogKind = 3;
+    static constexpr PropertyID kNoticeText = 1375, kNoticeFlag = 1604;
 
     explicit CharacterSelectSection(CharacterScreen& screen);
     ~CharacterSelectSection() override;
@@ -77,6 +91,15 @@ public:
     void OnMenuClosed() override;
     void OnModelCreated(WorldEntity* entity) override;
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    // The server's link offer: opens the link dialog, or closes the one that is open.
+    void RecvNotice_000000CF() override;
+    void OnLinkAnswer(const PropertyCollection& answer);
+    std::uint32_t GetLinkDialog() const { return m_linkDialog; }
+    // A notice of the server (a text and its flag) in a dialog of its own.
+    void RecvNotice_10000040(NoticeObject* text, bool flag) override;
+    std::uint32_t GetNoticeDialog() const { return m_noticeDialog; }
+    // The language code the link answer carries for a locale.
+    static const char16_t* LinkLanguageCode(std::uint32_t locale);
 
     // The rows of the front-end data's list, sorted, and the row of `select` (-1: none).
     static std::vector<CharacterRow> BuildRows(CharacterScreenPorts& ports,
@@ -125,7 +148,7 @@ private:
     InstanceID m_shownCharacter = kInvalidEntityInstanceID;
     bool m_awaitingFirstModel = false;
     CharacterModelHolder* m_modelHolder = nullptr;
-    std::uint32_t m_deleteDialog = 0, m_choiceDialog = 0;
+    std::uint32_t m_deleteDialog = 0, m_choiceDialog = 0, m_linkDialog = 0, m_noticeDialog = 0;
     std::int32_t m_rowsPerPage = 1;
     std::int32_t m_pageCount = 1;
     std::int32_t m_currentPage = 1;

@@ -118,6 +118,71 @@ TEST_F(CharacterPages, deletingShouldSendTheRequestOnlyWhenTheTypedNameMatchesIn
     EXPECT_EQ(question.GetToken(), CharacterSelectSection::kDeleteQuestionToken);
 }
 
+// The server's link offer opens the dialog and a second one closes it; an accepted dialog sends
+// the locale's language code, a declined one nothing.
+TEST_F(CharacterPages, theLinkOfferShouldOpenItsDialogAndAnAcceptanceSendTheLocalesLanguage)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    Selection().RecvNotice_000000CF();
+    const std::uint32_t first = Selection().GetLinkDialog();
+    ASSERT_NE(first, 0u);
+    std::uint32_t kind = 0;
+    ASSERT_TRUE(kit.ports.dialogs.back().GetEnum(CharacterScreen::kDialogKind, kind));
+    EXPECT_EQ(kind, CharacterSelectSection::kLinkDialogKind);
+    StringInfo question;
+    ASSERT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterScreen::kQuestionText, question));
+    EXPECT_EQ(question.GetToken(), CharacterSelectSection::kLinkQuestionToken);
+    Selection().RecvNotice_000000CF();
+    EXPECT_EQ(Selection().GetLinkDialog(), 0u);
+    EXPECT_EQ(kit.ports.closed.back(), first);
+
+    const struct {
+        std::uint32_t locale;
+        bool accepted;
+        const char16_t* sent;
+    } cases[] = {{0x10000001, true, u"en"}, {0x10000003, true, u"fr"}, {0x10000004, true, u"de"},
+                 {0x10000007, true, u"en"}, {0x10000003, false, nullptr}};
+    for (const auto& c : cases) {
+        kit.ports.linkAnswers.clear();
+        kit.ports.language = c.locale;
+        Selection().RecvNotice_000000CF();
+        const std::uint32_t request = Selection().GetLinkDialog();
+        ASSERT_NE(request, 0u);
+        kit.ports.answers[request].SetBool(CharacterScreen::kAnswer, c.accepted);
+        Selection().RecvNotice_00000015(request, 0);
+        EXPECT_EQ(Selection().GetLinkDialog(), 0u);
+        if (c.sent == nullptr) EXPECT_TRUE(kit.ports.linkAnswers.empty());
+        else EXPECT_EQ(kit.ports.linkAnswers, std::vector<std::u16string>{c.sent}) << c.locale;
+    }
+}
+
+// The server's notice shows its text and flag in a dialog of kind 3; its answer forgets it.
+TEST_F(CharacterPages, theServersNoticeShouldOpenADialogWithItsTextAndFlag)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    StringInfo text;
+    text.SetLiteral(RefWString(u"Maintenance at noon"), false);
+    Selection().RecvNotice_10000040(reinterpret_cast<NoticeObject*>(&text), true);
+    const std::uint32_t request = Selection().GetNoticeDialog();
+    ASSERT_NE(request, 0u);
+    std::uint32_t kind = 0;
+    bool flag = false;
+    StringInfo shown;
+    ASSERT_TRUE(kit.ports.dialogs.back().GetEnum(CharacterScreen::kDialogKind, kind));
+    EXPECT_EQ(kind, CharacterSelectSection::kNoticeDialogKind);
+    ASSERT_TRUE(kit.ports.dialogs.back().GetBool(CharacterSelectSection::kNoticeFlag, flag));
+    EXPECT_TRUE(flag);
+    ASSERT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterSelectSection::kNoticeText, shown));
+    EXPECT_TRUE(shown == text);
+    Selection().RecvNotice_00000015(request, 0);
+    EXPECT_EQ(Selection().GetNoticeDialog(), 0u);
+    // Without a text the dialog still comes, empty.
+    Selection().RecvNotice_10000040(nullptr, false);
+    EXPECT_NE(Selection().GetNoticeDialog(), 0u);
+}
+
 // ---- Model holder -------------------------------------------------------------------------------
 
 namespace {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,13 @@ public:
     void ReleaseLayout(UIMessageHandlerBase&, UIElement*& element) override { element = nullptr; }
     std::uint32_t ShowDialog(UIMessageHandlerBase*, const PropertyCollection& properties) override;
     void CloseDialog(std::uint32_t request) override { closed.push_back(request); }
-    bool GetDialogAnswer(std::uint32_t, PropertyCollection&) override { return false; }
+    bool GetDialogAnswer(std::uint32_t request, PropertyCollection& out) override
+    {
+        const auto found = answers.find(request);
+        if (found == answers.end()) return false;
+        out = found->second;
+        return true;
+    }
     double TimerTime() override { return timer; }
     double ClockTime() override { return clock; }
     double LastInputTime() override { return lastInput; }
@@ -90,6 +97,12 @@ public:
         deleted.push_back(character);
         return true;
     }
+    bool SendLinkAnswer(const RefWString& language) override
+    {
+        linkAnswers.emplace_back(language.CStr(), language.Length());
+        return true;
+    }
+    std::uint32_t ClientLanguage() override { return language; }
     bool GetRaces(std::vector<std::uint32_t>& out) override
     {
         out = races;
@@ -125,12 +138,15 @@ public:
     std::map<std::pair<std::uint32_t, UIElementID>, Builder> layouts;
     std::vector<PropertyCollection> dialogs;
     std::vector<std::uint32_t> closed;
+    std::map<std::uint32_t, PropertyCollection> answers;
     std::uint32_t nextRequest = 1;
     double timer = 100.0, clock = 100.0, lastInput = 0.0;
     bool hasStage = true;
     std::map<InstanceID, std::uint32_t> locks;
     std::vector<InstanceID> unavailable;
     std::vector<InstanceID> deleted;
+    std::vector<std::u16string> linkAnswers;
+    std::uint32_t language = 0x10000001;
     std::vector<std::uint32_t> races, classes, presets;
     std::map<std::uint32_t, std::vector<std::uint32_t>> variants, allowed;
     bool mayCreate = true;

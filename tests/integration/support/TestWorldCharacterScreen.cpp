@@ -1,0 +1,101 @@
+#include "integration/support/TestWorldCharacterScreen.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+#include "integration/support/content/ContentFiles.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032;
+// The screen's root and the container of its sections; the selection page's root, its list,
+// the row template and the row's name.
+constexpr UIElementID kCharacterScreenRoot = 0x10000D8E, kCharacterSectionContainer = 0x10000D9A;
+constexpr UIElementID kCharacterSelectRoot = 0x10000D65, kCharacterList = 0x10000D6B, kCharacterRowTemplate = 0x10000D76,
+                      kCharacterRowName = 0x10000D77;
+constexpr std::uint32_t kCharacterPlainElement = 14, kCharacterTextElement = 16, kCharacterListElement = 7;
+// The list's template entry (a record of the template's layout and id).
+constexpr PropertyID kCharacterRowTemplateEntry = 0x7A61;
+
+SetImageAction* CharacterPicture(DID picture)
+{
+    auto* image = new SetImageAction();
+    image->image = picture;
+    return image;
+}
+
+std::vector<std::uint8_t> CharacterScreenLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = CharacterScreenPanel;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kCharacterScreenLayout);
+    ElementDesc panel = Element(kCharacterScreenRoot, kCharacterPlainElement, P::kX, P::kY, P::kWidth, P::kHeight);
+    panel.actions.push_back(CharacterPicture(kCharacterScreenPicture));
+    panel.AddChild(Element(kCharacterSectionContainer, kCharacterPlainElement, P::kSectionX, P::kSectionY, P::kSectionWidth,
+                           P::kSectionHeight));
+    layout->AddElement(panel);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> CharacterSelectLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = CharacterScreenPanel;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kCharacterSelectLayout);
+    ElementDesc page = Element(kCharacterSelectRoot, kCharacterPlainElement, 0, 0, P::kSectionWidth, P::kSectionHeight);
+    ElementDesc list = Element(kCharacterList, kCharacterListElement, P::kListX, P::kListY, P::kListWidth, P::kListHeight);
+    PropertyValue templates(listprop::kTemplates);
+    PropertyValue entry(kCharacterRowTemplateEntry);
+    PropertyPayload* fields = entry.MakePayloadUnique();
+    PropertyValue templateLayout(listprop::kTemplateLayout);
+    templateLayout.SetUInt(kCharacterSelectLayout);
+    PropertyValue templateId(listprop::kTemplateId);
+    templateId.SetEnum(kCharacterRowTemplate);
+    fields->SetMember(listprop::kTemplateLayout, templateLayout);
+    fields->SetMember(listprop::kTemplateId, templateId);
+    templates.Append(entry);
+    list.properties.Set(templates);
+    page.AddChild(list);
+    layout->AddElement(page);
+    // The row the list makes for each character.
+    ElementDesc row = Element(kCharacterRowTemplate, kCharacterPlainElement, 0, 0, P::kListWidth, P::kRowHeight);
+    row.actions.push_back(CharacterPicture(kCharacterRowPicture));
+    row.AddChild(Element(kCharacterRowName, kCharacterTextElement, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
+    layout->AddElement(row);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+} // namespace
+
+void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                   std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                   std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                   std::pair{kCharacterRowTemplateEntry, PropertyType::Struct}})
+        if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, type}});
+    // Layouts are kept in the language file.
+    layout.localFiles.push_back(content::ContentFile(kCharacterScreenLayout, CharacterScreenLayoutBytes(dataVersion), dataVersion));
+    layout.localFiles.push_back(content::ContentFile(kCharacterSelectLayout, CharacterSelectLayoutBytes(dataVersion), dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kCharacterScreenPicture, CharacterScreenPanel::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kCharacterRowPicture, CharacterScreenPanel::kRowColour, 32, dataVersion));
+}
+
+} // namespace testworld

@@ -1,0 +1,35 @@
+// The test world's character screen: the screen's layout (a panel on a picture of its own with
+// the container its sections go into) and the selection section's layout (its list of
+// characters, each row a picture with the character's name on it), so a client held on the
+// screen shows the account's one character.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+// The layout map's keys of the screen and of its selection section, and their layouts.
+inline constexpr std::uint32_t kCharacterScreenLayoutKey = 0x1000002C, kCharacterSelectLayoutKey = 0x10000045;
+inline constexpr DID kCharacterScreenLayout = 0x22000030, kCharacterSelectLayout = 0x22000031;
+
+// Where the screen's panel stands (pixels), where the selection page's list stands within it and
+// the height of a row, and the pictures' colours (A8R8G8B8).
+struct CharacterScreenPanel {
+    static constexpr int kX = 40, kY = 40, kWidth = 720, kHeight = 520;
+    static constexpr std::uint32_t kColour = 0xFF1E2A5A; // a dark blue, opaque
+    static constexpr int kSectionX = 20, kSectionY = 20, kSectionWidth = 320, kSectionHeight = 400;
+    static constexpr int kListX = 10, kListY = 40, kListWidth = 300, kListHeight = 320;
+    static constexpr int kRowHeight = 40;
+    static constexpr std::uint32_t kRowColour = 0xFF7A5A14; // an amber, opaque
+    static constexpr int kNameX = 8, kNameY = 10, kNameWidth = 284, kNameHeight = 20;
+    // The row's place on the screen.
+    static constexpr int kRowX = kX + kSectionX + kListX, kRowY = kY + kSectionY + kListY;
+};
+
+// Adds the layouts, their pictures and the list's property definitions; the layout map names
+// them (TestWorldPanel.cpp). Call it with the test world's master property table installed.
+void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
