@@ -12,7 +12,7 @@ namespace testworld {
 
 // The layout map's keys of the screen and of its selection section, and their layouts.
 inline constexpr std::uint32_t kCharacterScreenLayoutKey = 0x1000002C, kCharacterSelectLayoutKey = 0x10000045;
-inline constexpr DID kCharacterScreenLayout = 0x22000030, kCharacterSelectLayout = 0x22000031;
+inline constexpr DID kCharacterScreenLayout = 0x22000040, kCharacterSelectLayout = 0x22000041;
 
 // Where the screen's panel stands (pixels), where the selection page's list stands within it and
 // the height of a row, and the pictures' colours (A8R8G8B8).

@@ -25,7 +25,7 @@
 
 namespace info_block_slot_test {
 
-constexpr UIElementID kIconId = 0x7A01, kSecond = 0x7A02, kName = 0x7A03, kDescriptionId = 0x7A04, kPips = 0x7A05,
+constexpr UIElementID kIconId = 0x7A01, kSecondId = 0x7A02, kName = 0x7A03, kDescriptionId = 0x7A04, kPips = 0x7A05,
                       kOverlay = 0x7A06, kBadge = 0x7A07, kButton = 0x7A08, kStateChildId = 0x7A09;
 constexpr PropertyID kStateChildEntry = 0x10006220;
 
@@ -125,17 +125,17 @@ struct InfoBlockSlotFixture : ::testing::Test {
         ElementDesc desc = uitest::MakeDesc(base, classId, 0, 0, 60, 40);
         uitest::AddStates(desc, {InfoBlockSlotElement::kSelectedState, InfoBlockSlotElement::kUnselectedState});
         const std::pair<PropertyID, UIElementID> children[] = {
-            {InfoBlockSlotElement::kIconChild, kIconId},       {InfoBlockSlotElement::kSecondChild, kSecond},
+            {InfoBlockSlotElement::kIconChild, kIconId},       {InfoBlockSlotElement::kSecondChild, kSecondId},
             {InfoBlockSlotElement::kNameChild, kName},       {InfoBlockSlotElement::kDescriptionChild, kDescriptionId},
             {InfoBlockSlotElement::kRankListChild, kPips},   {InfoBlockSlotElement::kOverlayChild, kOverlay},
             {InfoBlockSlotElement::kBadgeChild, kBadge},     {InfoBlockSlotElement::kButtonChild, kButton}};
         for (const auto& [property, id] : children) {
-            if (id == kSecond && !withSecond) continue;
+            if (id == kSecondId && !withSecond) continue;
             desc.properties.Set(EnumValue(property, id));
         }
         desc.AddChild(uitest::MakeDesc(kIconId, 14, 0, 0, 16, 16));
         if (withSecond) {
-            ElementDesc second = uitest::MakeDesc(kSecond, 14, 0, 0, 4, 4);
+            ElementDesc second = uitest::MakeDesc(kSecondId, 14, 0, 0, 4, 4);
             uitest::AddStates(second, {InfoBlockSlotElement::kRecordStarted, InfoBlockSlotElement::kRecordEnded});
             desc.AddChild(second);
         }
