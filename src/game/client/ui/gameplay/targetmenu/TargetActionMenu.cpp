@@ -19,6 +19,7 @@ TargetActionMenu::TargetActionMenu(UIMessageHandlerBase* host) : UIMessageHandle
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Game11::Subscribe(ECM_Game11::kId_10000453, this);
     if (m_hasMenu) SetState(false);
+    SubscribeToPlayer();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TargetActionMenu: created with %u entries%s\n",
                      static_cast<unsigned>(m_entries.size()), m_hasMenu ? "" : "; its layout has no menu");
 }
@@ -196,6 +197,17 @@ void TargetActionMenu::RecvNotice_10000453()
 
 void TargetActionMenu::RecvNotice_LoginFinished()
 {
-    if (GetTargetMenuServices().LocalPlayer() != kInvalidEntityInstanceID)
-        GetTargetMenuServices().SubscribePlayerNotices(*this);
+    SubscribeToPlayer();
+}
+
+void TargetActionMenu::SubscribeToPlayer()
+{
+    // A root made once the player is in never hears the login; the player's notices are heard
+    // from it then, once for each player.
+    const InstanceID player = GetTargetMenuServices().LocalPlayer();
+    if (player == kInvalidEntityInstanceID || player == m_subscribedPlayer) return;
+    m_subscribedPlayer = player;
+    GetTargetMenuServices().SubscribePlayerNotices(*this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TargetActionMenu: hears the player 0x%016llX\n",
+                     static_cast<unsigned long long>(player));
 }

@@ -72,6 +72,8 @@ public:
     bool IsShownNow() const { return m_hasMenu && GetShownByte(); }
 
 private:
+    void SubscribeToPlayer();
+
     PropertyCollection m_arguments;
     std::uint32_t m_subListRowCount = 0;
     bool m_noAutoRun = false;
@@ -79,6 +81,7 @@ private:
     bool m_hasMenu = false;
     InstanceID m_pendingTarget = kInvalidEntityInstanceID;
     InstanceID m_target = kInvalidEntityInstanceID;
+    InstanceID m_subscribedPlayer = kInvalidEntityInstanceID;
     std::uint32_t m_rowCount = 0;
     std::vector<TargetActionRow> m_rows; // the rows of the opening; the last is the last created
 };
