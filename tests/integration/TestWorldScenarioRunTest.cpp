@@ -473,6 +473,10 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     const Picture untargeted = FullShot("no-target");
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kTabKeySym));
     EXPECT_TRUE(waitForCount(walker, 1)) << Everything();
+    // The root made the target action menu from the test world's layout (no entries) and it
+    // hears the player's requests.
+    EXPECT_NE(Everything().find("TargetActionMenu: created with 0 entries"), std::string::npos) << "the root's menu";
+    EXPECT_NE(Everything().find("TargetActionMenu: hears the player"), std::string::npos);
     // The panel names the target: "Walker" shows where nothing was.
     std::this_thread::sleep_for(500ms);
     const Picture targeted = FullShot("target-walker");

@@ -53,6 +53,8 @@ constexpr std::uint32_t kRecordViewClass = 0x10000063;
 constexpr UIElementID kRecordViewElement = 0x10000106, kRecordItem = 0x10000107;
 constexpr UIElementID kRecordItemIcon = 0x10000117, kRecordItemNumber = 0x10000115;
 constexpr DID kRecordItemLayout = 0x22000004;
+constexpr DID kTargetMenuLayout = 0x22000050;
+constexpr std::uint32_t kTargetMenuLayoutKey = 0x1000006E;
 constexpr PropertyID kRecordItemLayoutProperty = 0x10001B99, kRecordItemProperty = 0x10001B98;
 constexpr PropertyID kRecordShowZeros = 0x1000031C, kListRowFlow = 441;
 constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 0x5242A9;
@@ -398,6 +400,25 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     strings.bytes = FrameRateTable(dataVersion);
     EXPECT_FALSE(strings.bytes.empty());
     layout.localFiles.push_back(std::move(strings));
+    // The target action menu's layout: its root, the container with the list of rows and the
+    // title, and no entries, so every target offers nothing.
+    {
+        auto* menu = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        menu->SetDID(kTargetMenuLayout);
+        ElementDesc root = Sized(0x100004B4, 14, 200, 120);
+        ElementDesc container = Sized(0x100004B9, 14, 200, 100);
+        container.AddChild(Sized(0x100004BA, 7, 200, 100));
+        root.AddChild(container);
+        root.AddChild(Sized(0x100004B7, 16, 200, 18));
+        menu->AddElement(root);
+        datfiletest::BuildFile menuFile;
+        menuFile.id = kTargetMenuLayout;
+        menuFile.version = dataVersion;
+        menuFile.bytes = dbtest::WriteObject(*menu, dataVersion);
+        menu->Release();
+        EXPECT_FALSE(menuFile.bytes.empty());
+        layout.localFiles.push_back(std::move(menuFile));
+    }
     for (datfiletest::BuildFile& map : layout.generalFiles)
         if (map.id == kPanelLayoutMap)
             map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
@@ -411,7 +432,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
-                                                            {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout}});
+                                                            {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
+                                                            {kTargetMenuLayoutKey, kTargetMenuLayout}});
 }
 
 } // namespace testworld

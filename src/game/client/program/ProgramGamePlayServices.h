@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "game/client/program/ProgramOverheadDisplayServices.h"
+#include "game/client/program/ProgramTargetMenuServices.h"
 #include "game/client/program/ProgramWorldViewServices.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -45,4 +46,5 @@ private:
     PluginManagerView m_pluginView;
     ProgramWorldViewServices m_worldView;
     ProgramOverheadDisplayServices m_overhead;
+    ProgramTargetMenuServices m_targetMenu;
 };

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
+#include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/GamePlayChildHandler.h"
@@ -46,6 +47,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
         if (i < 2 || gameMode == kThirdChildGameMode)
             m_children[i] = std::make_unique<GamePlayChildHandler>(this, kChildLayout, kChildIds[i]);
     m_overhead = std::make_unique<OverheadDisplayHandler>(this);
+    m_targetMenu = std::make_unique<TargetActionMenu>(this);
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
@@ -131,6 +133,7 @@ gmGamePlayUI::~gmGamePlayUI()
     m_services.CloseAllUIDialogs();
     m_panels.CloseAllPanels();
     DetachAll();
+    m_targetMenu.reset();
     m_overhead.reset();
     m_cameraMode.reset();
     m_theater.reset();

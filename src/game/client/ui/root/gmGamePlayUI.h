@@ -20,6 +20,7 @@ class GamePlayTheater;
 class gmCameraModeHandler;
 class GamePlayUIServices;
 class OverheadDisplayHandler;
+class TargetActionMenu;
 
 class gmGamePlayUI final : public UIMainFramework,
                            public ECM_Session,
@@ -129,6 +130,7 @@ public:
     GamePlayTheater* GetTheater() const { return m_theater.get(); }
     gmCameraModeHandler* GetCameraModeHandler() const { return m_cameraMode.get(); }
     OverheadDisplayHandler* GetOverheadDisplay() const { return m_overhead.get(); }
+    TargetActionMenu* GetTargetActionMenu() const { return m_targetMenu.get(); }
     UIMessageHandler* GetChildHandler(std::size_t index) const { return m_children[index].get(); }
     bool IsGameReady() const { return m_gameReady; }
     bool IsClientReady() const { return m_clientReady; }
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<GamePlayTheater> m_theater;
     std::unique_ptr<gmCameraModeHandler> m_cameraMode;
     std::unique_ptr<OverheadDisplayHandler> m_overhead;
+    std::unique_ptr<TargetActionMenu> m_targetMenu;
     std::uint32_t m_reportedNameplates = ~0u;
     std::unique_ptr<UIMessageHandler> m_children[3];
     bool m_gameReady = false;
