@@ -96,6 +96,9 @@ constexpr UIElementID kNextPage = 0x100022EC, kPreviousPage = 0x100022ED, kPageL
 
 // The panel's shortcut bar (its list of entries) and shortcut slot (its icon and blocked overlay
 // named by its record, and the action it shows).
+// The panel's model preview: it shows the model of the entity the player names, the player.
+constexpr std::uint32_t kModelPreviewClass = 0x10000038;
+constexpr UIElementID kModelPreviewElement = 0x10000140;
 constexpr std::uint32_t kShortcutBarClass = 0x10000039, kShortcutSlotClass = 0x1000002D;
 constexpr UIElementID kShortcutBarElement = 0x10000130, kShortcutBarList = 0x10000131, kShortcutSlotElement = 0x10000132,
                       kShortcutSlotIcon = 0x10000133, kShortcutSlotOverlay = 0x10000134;
@@ -338,6 +341,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     slot.AddChild(Sized(kShortcutSlotIcon, 14, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize));
     slot.AddChild(OnePixel(kShortcutSlotOverlay, 14));
     element.AddChild(slot);
+    element.AddChild(OnePixel(kModelPreviewElement, kModelPreviewClass));
     panel->AddElement(element);
     auto* item = static_cast<LayoutDesc*>(LayoutDesc::Create());
     item->SetDID(kRecordItemLayout);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -90,6 +91,9 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     m_shownSource = source;
     entity->PlaceAt(Frame());
     ++g_shown;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ModelPreviewElement: element 0x%08X shows the model of entity 0x%016llX (description 0x%08X)\n",
+                     GetElementID(), static_cast<unsigned long long>(source), description);
     return true;
 }
 
