@@ -10,6 +10,8 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/items/watch/ElementPhysicsObserver.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace model_preview_test {
 
@@ -309,3 +311,27 @@ TEST_F(PreviewPanel, presetsFollowThePlayersKindAndTheSamePresetTwiceReturnsToTh
 }
 
 } // namespace model_preview_test
+
+namespace element_physics_observer_test {
+
+TEST(ElementPhysicsObserver, theFirstEventReportsAndLaterOnesWaitASecondOfFrameTime)
+{
+    ScriptCallRecorder recorder;
+    ElementPhysicsObserver observer;
+    EXPECT_FALSE(observer.OnWatchedEvent(0.0)) << "nothing reports while reporting is off";
+    observer.SetReporting(true);
+    struct Case {
+        double time;
+        bool reports;
+    } cases[] = {{0.0, true}, {0.5, false}, {0.999, false}, {1.0, true}, {1.5, false}, {3.0, true}};
+    std::uint32_t calls = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(observer.OnWatchedEvent(c.time), c.reports) << c.time;
+        if (c.reports) ++calls;
+        EXPECT_EQ(recorder.calls, calls) << c.time;
+    }
+    EXPECT_EQ(recorder.calledId, 0x010C0001u);
+    EXPECT_EQ(observer.GetLastReport(), 3.0);
+}
+
+} // namespace element_physics_observer_test
