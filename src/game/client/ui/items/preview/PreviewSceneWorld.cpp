@@ -27,6 +27,8 @@ UIEntityPort* PreviewSceneWorld::CreateEntity(DID description, const PropertyCol
     info->dataID = description;
     info->instanceID = id;
     info->initialProperties = properties;
+    // A preview is the client's own entity: the server and the world never hear of it.
+    info->MarkKind81();
     WorldEntity* entity = nullptr;
     const HRESULT result = factory->CreateFromCreationInfo(info, &entity, 0);
     info->Release();
