@@ -939,7 +939,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
-    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 313 built, 159 stand-ins, screen 0x1000000E pending");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 315 built, 157 stand-ins, screen 0x1000000E pending");
     const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
     const auto torn = log.find("GameUIFlow: torn down");
     const auto released = log.find("UIElementManager: the user interface was released");
@@ -948,6 +948,11 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(shown, std::string::npos) << log;
     ASSERT_NE(torn, std::string::npos) << log;
     ASSERT_NE(released, std::string::npos) << log;
+    // Model previews have their scenes' world for as long as the user interface runs.
+    const auto scenes = log.find("UISceneWorld: preview scenes installed");
+    ASSERT_NE(scenes, std::string::npos) << log;
+    EXPECT_LT(scenes, started) << log;
+    EXPECT_NE(log.find("UISceneWorld: 0 preview entities made, 0 still shown", torn), std::string::npos) << log;
     // The flow's screens (the front end's, the character and template screens, the in-game root
     // and character selection have creators; the alternate root not yet),
     // its two UI data objects and the application listener, right after its creation line.

@@ -338,12 +338,20 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 313 built, 159 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 315 built, 157 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
               std::string::npos)
         << log;
+    // The panel's model preview shows the player's own model: one preview entity, made through
+    // the preview scenes' world from the player's description.
+    const std::string preview = "ModelPreviewElement: element 0x10000140 shows the model of entity 0x";
+    const auto previewAt = log.find(preview);
+    ASSERT_NE(previewAt, std::string::npos) << log;
+    EXPECT_EQ(std::strtoull(log.c_str() + previewAt + preview.size(), nullptr, 16), kFirstCharacter) << log;
+    EXPECT_EQ(log.find(preview, previewAt + 1), std::string::npos) << "one preview entity\n" << log;
+    EXPECT_NE(log.find("UISceneWorld: 1 preview entities made"), std::string::npos) << log;
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);
@@ -358,9 +366,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // through the data cache first, and the object's missile (below) from the plain object's
     // data. The trigger object (below) is one more, and the house its block places one more, and
     // the pond's water surface, the entity the block's water makes, one more; the sky's moon is
-    // one more, made on the client alone.
+    // one more, made on the client alone, and so is the panel's model preview of the player.
     EXPECT_NE(log.find("ClientWorldEntityFactory: 11 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 13 built with ";
+    const std::string built = "Client entities: 14 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
@@ -378,7 +386,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 13u) << log.substr(censusAt, 200);
+    // The panel's model preview of the player is one more.
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 14u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -405,8 +414,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               3)
         << log.substr(entityScriptsAt, 160);
     // The trigger object's kind has a component of its own: one more, not shared; so has the
-    // player, a unique entity.
-    EXPECT_EQ(4u, components) << log.substr(entityScriptsAt, 160);
+    // player, a unique entity, and the player's model preview, made from the player's description.
+    EXPECT_EQ(5u, components) << log.substr(entityScriptsAt, 160);
     EXPECT_EQ(2u, sharedComponents) << log.substr(entityScriptsAt, 160);
     EXPECT_GE(startups, 2u) << log.substr(entityScriptsAt, 160);
     // The trigger object's entry of property 1693 names its monitor and an enter script: its
@@ -432,7 +441,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // shortcut slot, query text, scripted text, two entity property texts, request list, record
     // finder, request status panel, sound log and character stat display are the game's own
     // classes, and the frame rate text follows the frames while the panel is up.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 21 registered game class elements: 21 built, "
+    // The model preview under them is one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 22 registered game class elements: 22 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -661,7 +671,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // phase and the entity's each start it; the script timers come due as the frames step the
     // clock, so each reaches its port a few tenths of a second in and then ends its pass. (The
     // player's start-up script holds no timer: its motion table watches the player's movement.)
-    EXPECT_NE(log.find("Script timer nodes: 3 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
+    // The player's model preview, a copy of the player, starts one more.
+    EXPECT_NE(log.find("Script timer nodes: 4 started, 2 ports reached, 2 passes ended"), std::string::npos) << log;
     // The start-up timer runs inside the scriptlet the start-up script names, once for each of
     // those two starts (and the camp fire's, which lights its glow, twice too).
     EXPECT_NE(log.find("Script scriptlets: 4 run, 0 parameters passed out"), std::string::npos) << log;
@@ -802,8 +813,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
     // The sky's moon makes its object twice: as a placed entity, then again as a sky object. The
-    // pond's water surface has one of its own.
-    const std::string render = "Entity render: 13 render components, 14 scene objects, ";
+    // pond's water surface has one of its own, and so does the player's model preview.
+    const std::string render = "Entity render: 14 render components, 15 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

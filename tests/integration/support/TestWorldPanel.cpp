@@ -105,6 +105,9 @@ constexpr UIElementID kNextPage = 0x100022EC, kPreviousPage = 0x100022ED, kPageL
 
 // The panel's shortcut bar (its list of entries) and shortcut slot (its icon and blocked overlay
 // named by its record, and the action it shows).
+// The panel's model preview: it shows the model of the entity the player names, the player.
+constexpr std::uint32_t kModelPreviewClass = 0x10000038;
+constexpr UIElementID kModelPreviewElement = 0x10000140;
 constexpr std::uint32_t kShortcutBarClass = 0x10000039, kShortcutSlotClass = 0x1000002D;
 constexpr UIElementID kShortcutBarElement = 0x10000130, kShortcutBarList = 0x10000131, kShortcutSlotElement = 0x10000132,
                       kShortcutSlotIcon = 0x10000133, kShortcutSlotOverlay = 0x10000134;
@@ -371,6 +374,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     for (auto [id, type] : {std::pair{0x10000190u, 0x10000065u}, std::pair{0x10000191u, 0x100001C8u},
                             std::pair{0x10000192u, 0x100001AFu}, std::pair{0x10000193u, 0x1000023Fu}})
         element.AddChild(OnePixel(id, type));
+    element.AddChild(OnePixel(kModelPreviewElement, kModelPreviewClass));
     panel->AddElement(element);
     auto* item = static_cast<LayoutDesc*>(LayoutDesc::Create());
     item->SetDID(kRecordItemLayout);

@@ -90,6 +90,8 @@ namespace {
 constexpr std::uint16_t kDataVersion = 38;
 // The player's switch that says its plug-ins may load now.
 constexpr PropertyID kPropertyPluginsReady = 0x10003895;
+// The entity the player's model previews show: the player itself.
+constexpr PropertyID kPropertyPreviewedEntity = 0x10005F25;
 // The server's switch of plug-in features, a world property: bit k - 1 set disallows feature k.
 // The test world disallows one, the script enumeration of the client's languages (224).
 constexpr PropertyID kPropertyPluginRestrictionMask = 2479;
@@ -135,6 +137,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPropertyElementText, PropertyType::StringInfo));
     // The player's switch that its plug-ins may load now.
     table->AddDefinition(proptest::MakeDefinition(kPropertyPluginsReady, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(kPropertyPreviewedEntity, PropertyType::InstanceID));
     PropertyDefinition* restriction = proptest::MakeDefinition(kPropertyPluginRestrictionMask, PropertyType::BitSet);
     restriction->sourceKind = 3;
     table->AddDefinition(restriction);
@@ -999,6 +1002,9 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         PropertyValue ready(kPropertyPluginsReady);
         ready.SetBool(true);
         server.SendOnEntry(new EntityPropertySetMessage(ready), player, true);
+        PropertyValue previewed(kPropertyPreviewedEntity);
+        previewed.SetInstanceID(player);
+        server.SendOnEntry(new EntityPropertySetMessage(previewed), player, true);
         MasterProperty::ResetGlobal();
         table->Release();
     }

@@ -1,5 +1,8 @@
 #include "game/client/program/ProgramUserInterface.h"
 
+#include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "game/client/ui/items/preview/PreviewSceneWorld.h"
+
 #include <memory>
 #include <new>
 #include <string>
@@ -772,6 +775,10 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     RegisterTextTagHandler(&GetGameTextTagHandler());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Text links: %u game link classes over the built-in formats\n",
                      static_cast<unsigned>(kGameTextLinkClassCount));
+    // Model previews build their entities through the entity factory once this world is in.
+    m_previewScenes = std::make_unique<PreviewSceneWorld>();
+    SetUISceneWorld(m_previewScenes.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UISceneWorld: preview scenes installed\n");
 }
 
 bool ProgramUserInterface::Start(UIElementManager& manager)
@@ -946,6 +953,13 @@ void ProgramUserInterface::Stop()
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();
     m_notices.reset();
+    if (m_previewScenes != nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UISceneWorld: %u preview entities made, %u still shown\n",
+                         static_cast<unsigned>(PreviewSceneWorld::GetMadeCount()),
+                         static_cast<unsigned>(PreviewSceneWorld::GetLiveCount()));
+        SetUISceneWorld(nullptr);
+        m_previewScenes.reset();
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIElement_Text: text drawn %llu times (%llu glyphs)\n",
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnTextCount()),
                      static_cast<unsigned long long>(UIElement_Text::GetDrawnGlyphCount()));

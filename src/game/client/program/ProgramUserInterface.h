@@ -10,6 +10,7 @@
 #include "engine/shared/position/UISaveLocations.h"
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 
+class PreviewSceneWorld;
 class UIElementManager;
 class UIInputConnection;
 class GameUIFlowStandIns;
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<UIScreenManager> m_screens;
     std::unique_ptr<UIScriptHost> m_scriptHost;
     std::unique_ptr<UIProgramDialogs> m_dialogs;
+    // The world the UI scenes' preview entities come from, installed while the UI runs.
+    std::unique_ptr<PreviewSceneWorld> m_previewScenes;
     std::unique_ptr<UIWebServices> m_webServices;
     std::unique_ptr<StartupCharacterEntry> m_characterEntry;
     std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;

@@ -1,0 +1,213 @@
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+
+#include <cmath>
+
+#include "core/log/LogSystem.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+
+namespace {
+
+std::uint32_t g_shown = 0;
+
+constexpr PropertyID kHidden = 103, kPreviewFlag = 1370, kNoCollide = 277;
+
+} // namespace
+
+ModelPreviewElement::ModelPreviewElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Viewport(layout, desc)
+{
+    AddUpdateRequest(kServiceKind);
+}
+
+ModelPreviewElement::~ModelPreviewElement()
+{
+    RemoveUpdateRequest(kServiceKind);
+    DropPreview();
+}
+
+void ModelPreviewElement::ApplyProperty(const PropertyValue& value)
+{
+    switch (value.GetPropertyID()) {
+    case kRefreshA:
+    case kRefreshB:
+    case kNamedPlayerProperty:
+        UIElement_Viewport::ApplyProperty(value);
+        Refresh();
+        return;
+    default:
+        UIElement_Viewport::ApplyProperty(value);
+    }
+}
+
+void ModelPreviewElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    if (kind == kServiceKind) {
+        Refresh();
+        if (UIEntityPort* entity = GetPreviewedEntity(); entity != nullptr && IsVisibleOnScreen())
+            entity->PlaceAt(m_viewPlacement.ValueAt(GetUISceneWorld().Now()).frame);
+    }
+    UIElement_Viewport::OnUpdateRequest(kind, argument);
+}
+
+bool ModelPreviewElement::PreviewsAllowed() const
+{
+    bool obey = false;
+    if (!GetBoolProperty(kObeyPortraitOption, obey) || !obey) return true;
+    return RenderOptions().EnablePortraits;
+}
+
+void ModelPreviewElement::ShowFallback(bool shown)
+{
+    if (UIElement* image = FindDescendant(kFallbackImage)) image->SetVisible(shown);
+}
+
+bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const PropertyCollection& properties)
+{
+    if (!PreviewsAllowed()) return false;
+    ShowFallback(false);
+    if (description == InvalidDID) return false;
+    DropPreview();
+    UISceneWorld& world = GetUISceneWorld();
+    UIEntityPort* entity = world.CreateEntity(description, properties, world.NewLocalInstanceID());
+    if (entity == nullptr) return false;
+    bool keepScale = false;
+    GetBoolProperty(kKeepScale, keepScale);
+    m_entity = entity;
+    m_viewPlacement.halfLife = kTransition;
+    m_viewPlacement.Set(Position(), world.Now());
+    PropertyValue hidden(kHidden), flag(kPreviewFlag), noCollide(kNoCollide);
+    hidden.SetBool(false);
+    flag.SetBool(true);
+    noCollide.SetBool(true);
+    entity->SetProperty(hidden);
+    entity->SetProperty(flag);
+    entity->SetProperty(noCollide);
+    m_previewedId = entity->GetInstanceID();
+    m_shownSource = source;
+    entity->PlaceAt(Frame());
+    ++g_shown;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ModelPreviewElement: element 0x%08X shows the model of entity 0x%016llX (description 0x%08X)\n",
+                     GetElementID(), static_cast<unsigned long long>(source), description);
+    return true;
+}
+
+bool ModelPreviewElement::ShowEntity(WorldEntity* entity)
+{
+    if (entity == nullptr || !PreviewsAllowed() || entity->GetDataID() == InvalidDID) return false;
+    PropertyCollection properties;
+    EntityProperties::CollectFirstSource(entity, properties);
+    return ShowModel(entity->instanceID, entity->GetDataID(), properties);
+}
+
+void ModelPreviewElement::DropPreview()
+{
+    if (m_entity != nullptr) GetUISceneWorld().DestroyEntity(m_entity);
+    m_entity = nullptr;
+    m_previewedId = kInvalidEntityInstanceID;
+    m_shownSource = kInvalidEntityInstanceID;
+}
+
+InstanceID ModelPreviewElement::WatchedEntityId() const
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return kInvalidEntityInstanceID;
+    std::uint32_t named = 0;
+    PropertyID property = kWatchedPlayerProperty;
+    if (GetEnumProperty(kNamedPlayerProperty, named) && named != 0) property = named;
+    PropertyValue value;
+    std::uint64_t id = 0;
+    if (EntityProperties::Inq(player, property, value) && value.GetInstanceID(id)) return id;
+    return kInvalidEntityInstanceID;
+}
+
+void ModelPreviewElement::Refresh()
+{
+    if (!PreviewsAllowed()) {
+        m_disabled = true;
+        ShowFallback(true);
+        return;
+    }
+    bool rebuild = false;
+    if (m_disabled) {
+        m_disabled = false;
+        rebuild = true;
+    }
+    m_requestedId = WatchedEntityId();
+    if (m_requestedId != m_lastAppliedId || rebuild) {
+        DropPreview();
+        ShowFallback(true);
+        m_lastAppliedId = m_requestedId;
+        if (m_requestedId == kInvalidEntityInstanceID) return;
+        WorldEntity* entity = GetEntityByInstanceID(m_requestedId);
+        if (entity == nullptr) return;
+        ShowEntity(entity);
+    }
+}
+
+UIEntityPort* ModelPreviewElement::FindPreviewedEntity(InstanceID id) const
+{
+    if (id == kInvalidEntityInstanceID || m_entity == nullptr || m_entity->GetInstanceID() != id) return nullptr;
+    return m_entity;
+}
+
+void ModelPreviewElement::FocusOn(const Position* position)
+{
+    // A focus without an entity keeps the view where it is rather than reading nothing.
+    if (position == nullptr) return;
+    m_viewPlacement.halfLife = kTransition;
+    m_viewPlacement.Set(*position, GetUISceneWorld().Now());
+}
+
+bool ModelPreviewElement::TurnTo(float heading)
+{
+    if (GetPreviewedEntity() == nullptr) return false;
+    const double now = GetUISceneWorld().Now();
+    Position target = m_viewPlacement.target;
+    target.frame.SetHeading(Heading(heading));
+    m_viewPlacement.SetTarget(target, now);
+    return m_viewPlacement.reached;
+}
+
+void ModelPreviewElement::SetHeadingNow(float heading)
+{
+    if (GetPreviewedEntity() == nullptr) return;
+    Position target = m_viewPlacement.target;
+    target.frame.SetHeading(Heading(heading));
+    m_viewPlacement.Set(target, GetUISceneWorld().Now());
+}
+
+void ModelPreviewElement::Zoom(float t, float h)
+{
+    if (GetPreviewedEntity() == nullptr) return;
+    const float r = std::sqrt(m_extent.x * m_extent.x + m_extent.y * m_extent.y);
+    const float d = (1.0f - t) * r;
+    const float u = d * m_viewFactors[0], v = d * m_viewFactors[1];
+    Position target = m_basePlacement;
+    target.SetOffset(Vec3(-u, -v, -h));
+    m_viewPlacement.SetTarget(target, GetUISceneWorld().Now());
+}
+
+void ModelPreviewElement::ResetView()
+{
+    Position base = m_basePlacement;
+    base.SetOffset(Vec3(0.0f, 0.0f, 0.0f));
+    m_viewPlacement.Set(base, GetUISceneWorld().Now());
+}
+
+void ModelPreviewElement::SetModelMetrics(const Vec3& extent, float firstFactor, float secondFactor)
+{
+    m_extent = extent;
+    m_viewFactors[0] = firstFactor;
+    m_viewFactors[1] = secondFactor;
+}
+
+std::uint32_t ModelPreviewElement::GetShownCount()
+{
+    return g_shown;
+}

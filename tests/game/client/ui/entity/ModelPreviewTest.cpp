@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "EntityUITestWorld.h"
+#include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/items/watch/ElementPhysicsObserver.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace model_preview_test {
+
+using namespace entityuitest;
+
+constexpr InstanceID kPlayerId = 0x02000000000000A1ull;
+constexpr DID kDescription = 0x47000123;
+constexpr PropertyID kPresetRecord = 0x10009301;
+
+class RecordedPreviewEntity final : public UIEntityPort {
+public:
+    explicit RecordedPreviewEntity(InstanceID id) : m_id(id) {}
+    InstanceID GetInstanceID() const override { return m_id; }
+    void PlaceAt(const Frame& frame) override { placed.push_back(frame); }
+    void SetFlag(std::uint32_t) override {}
+    bool SetProperty(const PropertyValue& value) override
+    {
+        bool on = false;
+        if (value.GetBool(on)) set.push_back({value.GetPropertyID(), on});
+        return true;
+    }
+    void* GetRenderObject() override { return nullptr; }
+    std::vector<Frame> placed;
+    std::vector<std::pair<PropertyID, bool>> set;
+
+private:
+    InstanceID m_id;
+};
+
+// Records what the preview asks of the scene world and answers a fixed clock.
+class RecordingSceneWorld final : public UISceneWorld {
+public:
+    RecordingSceneWorld() { SetUISceneWorld(this); }
+    ~RecordingSceneWorld() override { SetUISceneWorld(nullptr); }
+    UIEntityPort* CreateEntity(DID description, const PropertyCollection&, InstanceID id) override
+    {
+        descriptions.push_back(description);
+        if (refuse) return nullptr;
+        last = new RecordedPreviewEntity(id);
+        return last;
+    }
+    void DestroyEntity(UIEntityPort* entity) override
+    {
+        ++destroyed;
+        delete entity;
+    }
+    double Now() override { return now; }
+    std::vector<DID> descriptions;
+    RecordedPreviewEntity* last = nullptr;
+    int destroyed = 0;
+    bool refuse = false;
+    double now = 10.0;
+};
+
+class ModelPreview : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(ModelPreviewElement::kWatchedPlayerProperty, PropertyType::InstanceID);
+        DefineProperty(ModelPreviewElement::kObeyPortraitOption, PropertyType::Bool);
+        for (PropertyID mark : {103u, 1370u, 277u}) DefineProperty(mark, PropertyType::Bool);
+        for (PropertyID id : {ModelPreviewPanel::kPreviewId, ModelPreviewPanel::kRotateLeftId,
+                              ModelPreviewPanel::kRotateRightId, ModelPreviewPanel::kPresetIds[0],
+                              ModelPreviewPanel::kPresetIds[1], ModelPreviewPanel::kPresetIds[2],
+                              ModelPreviewPanel::kPlayerKind, ModelPreviewPanel::kPresetKind})
+            DefineProperty(id, PropertyType::Enum);
+        DefineProperty(ModelPreviewPanel::kToggled, PropertyType::Bool);
+        DefineProperty(ModelPreviewPanel::kPresetList, PropertyType::Array);
+        DefineProperty(ModelPreviewPanel::kPresetValue, PropertyType::Vector3);
+        DefineProperty(kPresetRecord, PropertyType::Struct);
+    }
+    ModelPreviewElement* MakeElement()
+    {
+        return Build<ModelPreviewElement>(Desc(0x500, ModelPreviewElement::kClassId, 120, 160), ui->World().Root());
+    }
+    static PropertyValue Preset(std::uint32_t kind, Vec3 value)
+    {
+        PropertyValue record(kPresetRecord), kindValue(ModelPreviewPanel::kPresetKind),
+            vector(ModelPreviewPanel::kPresetValue);
+        kindValue.SetEnum(kind);
+        vector.SetVector3(value);
+        PropertyPayload* fields = record.MakePayloadUnique();
+        fields->SetMember(ModelPreviewPanel::kPresetKind, kindValue);
+        fields->SetMember(ModelPreviewPanel::kPresetValue, vector);
+        return record;
+    }
+    RecordingSceneWorld scenes;
+};
+
+TEST_F(ModelPreview, showingAModelMakesOnePreviewEntityMarkedForThePreviewAndPlacedAtTheIdentity)
+{
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    EXPECT_FALSE(element->ShowModel(kPlayerId, InvalidDID, PropertyCollection()));
+    EXPECT_TRUE(scenes.descriptions.empty()) << "an invalid model asks for no entity";
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    ASSERT_NE(scenes.last, nullptr);
+    EXPECT_EQ(element->GetPreviewedId(), scenes.last->GetInstanceID());
+    EXPECT_EQ(element->GetPreviewedEntity(), scenes.last);
+    EXPECT_EQ(element->GetShownSource(), kPlayerId);
+    const std::vector<std::pair<PropertyID, bool>> marks = {{103, false}, {1370, true}, {277, true}};
+    EXPECT_EQ(scenes.last->set, marks);
+    ASSERT_EQ(scenes.last->placed.size(), 1u);
+    EXPECT_EQ(element->FindPreviewedEntity(kInvalidEntityInstanceID), nullptr);
+    // A second model replaces the first; the first goes back to the world.
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    EXPECT_EQ(scenes.destroyed, 1);
+    scenes.refuse = true;
+    EXPECT_FALSE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    EXPECT_EQ(element->GetPreviewedEntity(), nullptr);
+    delete element;
+}
+
+TEST_F(ModelPreview, withNothingPreviewedTheViewOperationsDoNothing)
+{
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    const Position before = element->GetViewPlacement().target;
+    EXPECT_FALSE(element->TurnTo(90.0f));
+    element->SetHeadingNow(45.0f);
+    element->Zoom(0.0f, 2.0f);
+    element->FocusOn(nullptr);
+    EXPECT_EQ(element->GetViewPlacement().target, before);
+    delete element;
+}
+
+TEST_F(ModelPreview, zoomingAllTheWayInLowersTheViewOnlyAndZoomingOutBacksOffByTheExtent)
+{
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    struct Case {
+        Vec3 extent;
+        float t, h;
+        Vec3 offset;
+    } cases[] = {{{3.0f, 4.0f, 9.0f}, 1.0f, 0.5f, {0.0f, 0.0f, -0.5f}},
+                 {{30.0f, 40.0f, 1.0f}, 1.0f, 1.5f, {0.0f, 0.0f, -1.5f}},
+                 {{3.0f, 4.0f, 9.0f}, 0.0f, 0.0f, {-5.0f, -10.0f, 0.0f}},
+                 {{3.0f, 4.0f, 9.0f}, 0.5f, 0.25f, {-2.5f, -5.0f, -0.25f}}};
+    for (const Case& c : cases) {
+        element->SetModelMetrics(c.extent, 1.0f, 2.0f);
+        element->Zoom(c.t, c.h);
+        const Vec3& offset = element->GetViewPlacement().target.GetOffset();
+        EXPECT_FLOAT_EQ(offset.x, c.offset.x) << c.t;
+        EXPECT_FLOAT_EQ(offset.y, c.offset.y) << c.t;
+        EXPECT_FLOAT_EQ(offset.z, c.offset.z) << c.t;
+    }
+    element->ResetView();
+    EXPECT_EQ(element->GetViewPlacement().target.GetOffset().z, 0.0f);
+    delete element;
+}
+
+TEST_F(ModelPreview, turningToTheCurrentHeadingIsDoneAtOnceAndAnotherHeadingAnimates)
+{
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    element->SetHeadingNow(30.0f);
+    EXPECT_TRUE(element->TurnTo(30.0f));
+    EXPECT_FALSE(element->TurnTo(120.0f));
+    EXPECT_NEAR(element->GetViewPlacement().target.frame.GetHeading().GetDegrees(), 120.0f, 0.01f);
+    scenes.now += 5.0; // many half-lives later the turn has arrived
+    element->GetViewPlacement().ValueAt(scenes.now);
+    EXPECT_TRUE(element->GetViewPlacement().reached);
+    delete element;
+}
+
+TEST_F(ModelPreview, theElementPreviewsTheEntityThePlayerNamesAndFollowsItsChanges)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_NE(player, nullptr);
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    element->Refresh();
+    EXPECT_TRUE(scenes.descriptions.empty()) << "the player names no entity yet";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, ModelPreviewElement::kWatchedPlayerProperty, kPlayerId));
+    element->Refresh();
+    ASSERT_EQ(scenes.descriptions.size(), 1u);
+    EXPECT_EQ(scenes.descriptions[0], player->GetDataID());
+    EXPECT_EQ(element->GetShownSource(), kPlayerId);
+    element->Refresh();
+    EXPECT_EQ(scenes.descriptions.size(), 1u) << "the same entity is not rebuilt";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, ModelPreviewElement::kWatchedPlayerProperty, 0x0200000000000FFFull));
+    element->Refresh();
+    EXPECT_EQ(element->GetPreviewedEntity(), nullptr) << "an entity that does not exist hides the preview";
+    delete element;
+    PlayerLeaves(player);
+}
+
+class PreviewPanel : public ModelPreview {
+protected:
+    ModelPreviewPanel* MakePanel(std::initializer_list<PropertyValue> presetList = {})
+    {
+        ElementDesc desc = Desc(0x600, ModelPreviewPanel::kClassId, 200, 240);
+        DescEnum(desc, ModelPreviewPanel::kPreviewId, 0x601);
+        DescEnum(desc, ModelPreviewPanel::kRotateLeftId, 0x602);
+        DescEnum(desc, ModelPreviewPanel::kRotateRightId, 0x603);
+        DescEnum(desc, ModelPreviewPanel::kPresetIds[0], 0x604);
+        DescEnum(desc, ModelPreviewPanel::kPresetIds[1], 0x605);
+        desc.AddChild(Desc(0x601, ModelPreviewElement::kClassId, 120, 160));
+        desc.AddChild(Desc(0x602, 14, 20, 20));
+        desc.AddChild(Desc(0x603, 14, 20, 20));
+        ElementDesc first = Desc(0x604, 9, 20, 20), second = Desc(0x605, 9, 20, 20);
+        PropertyValue list(ModelPreviewPanel::kPresetList);
+        for (const PropertyValue& p : presetList) list.Append(p);
+        first.properties.Set(list);
+        PropertyValue other(ModelPreviewPanel::kPresetList);
+        other.Append(Preset(4, {0.5f, 0.0f, 0.75f}));
+        second.properties.Set(other);
+        desc.AddChild(first);
+        desc.AddChild(second);
+        desc.AddChild(Desc(0x606, 14, 20, 20));
+        auto* panel = Build<ModelPreviewPanel>(desc, ui->World().Root());
+        if (panel != nullptr && panel->GetPreview() != nullptr)
+            panel->GetPreview()->ShowModel(kPlayerId, kDescription, PropertyCollection());
+        return panel;
+    }
+    static UIMessage Message(UIElement* target, std::uint32_t type, std::int32_t x = 0)
+    {
+        UIMessage message;
+        message.target = target;
+        message.targetId = target != nullptr ? target->GetElementID() : 0;
+        message.type = type;
+        message.screenX = x;
+        return message;
+    }
+    float TargetHeading(ModelPreviewPanel& panel)
+    {
+        return panel.GetPreview()->GetViewPlacement().target.frame.GetHeading().GetDegrees();
+    }
+};
+
+TEST_F(PreviewPanel, draggingOverTheViewTurnsHalfADegreeAPixelBackwardsAndOnlyFromTheSecondMove)
+{
+    ModelPreviewPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetPreview(), nullptr);
+    UIMessage elsewhere = Message(panel->FindDescendant(0x606), ModelPreviewPanel::kDragMessage, 10);
+    panel->HandleMessage(elsewhere);
+    EXPECT_FALSE(panel->IsDragging()) << "a drag over another child does not turn the model";
+    UIMessage start = Message(panel->GetPreview(), ModelPreviewPanel::kDragMessage, 100);
+    panel->HandleMessage(start);
+    EXPECT_TRUE(panel->IsDragging());
+    EXPECT_EQ(panel->GetHeading(), 0.0f) << "the first move only records the start";
+    UIMessage move = Message(panel, ModelPreviewPanel::kDragMessage, 40);
+    panel->HandleMessage(move);
+    EXPECT_FLOAT_EQ(panel->GetHeading(), 30.0f);
+    EXPECT_NEAR(TargetHeading(*panel), 30.0f, 0.01f);
+    UIMessage end = Message(panel->GetPreview(), ModelPreviewPanel::kDragEndMessage);
+    panel->HandleMessage(end);
+    EXPECT_FALSE(panel->IsDragging());
+    delete panel;
+}
+
+TEST_F(PreviewPanel, rotateButtonPressesAccumulate)
+{
+    ModelPreviewPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        UIMessage press = Message(panel->FindDescendant(0x602), ModelPreviewPanel::kPressMessages[i % 2]);
+        panel->HandleMessage(press);
+    }
+    EXPECT_FLOAT_EQ(panel->GetHeading(), 67.5f);
+    UIMessage right = Message(panel->FindDescendant(0x603), ModelPreviewPanel::kPressMessages[0]);
+    panel->HandleMessage(right);
+    EXPECT_FLOAT_EQ(panel->GetHeading(), 45.0f);
+    EXPECT_NEAR(TargetHeading(*panel), 45.0f, 0.01f);
+    delete panel;
+}
+
+TEST_F(PreviewPanel, presetsFollowThePlayersKindAndTheSamePresetTwiceReturnsToTheDefaultView)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, ModelPreviewPanel::kPlayerKind, 4));
+    ModelPreviewPanel* panel = MakePanel({Preset(2, {0.9f, 0.0f, 0.1f}), Preset(4, {0.25f, 0.0f, 0.5f})});
+    ASSERT_NE(panel, nullptr);
+    UIElement* first = panel->FindDescendant(0x604);
+    UIElement* second = panel->FindDescendant(0x605);
+    panel->PressPreset(*first);
+    EXPECT_FLOAT_EQ(panel->GetCurrentPreset().x, 0.25f);
+    EXPECT_FLOAT_EQ(panel->GetCurrentPreset().z, 0.5f);
+    bool toggled = false;
+    EXPECT_TRUE(first->GetBoolProperty(ModelPreviewPanel::kToggled, toggled) && toggled);
+    EXPECT_TRUE(second->GetBoolProperty(ModelPreviewPanel::kToggled, toggled) && !toggled);
+    panel->PressPreset(*second);
+    EXPECT_FLOAT_EQ(panel->GetCurrentPreset().x, 0.5f) << "another preset in between applies";
+    panel->PressPreset(*second);
+    EXPECT_FLOAT_EQ(panel->GetCurrentPreset().x, 1.0f);
+    EXPECT_FLOAT_EQ(panel->GetCurrentPreset().z, 0.0f);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, ModelPreviewPanel::kPlayerKind, 7));
+    panel->PressPreset(*first);
+    EXPECT_FLOAT_EQ(panel->GetCurrentPreset().x, 0.0f) << "no record of the player's kind gives (0, 0, 0)";
+    delete panel;
+    PlayerLeaves(player);
+}
+
+} // namespace model_preview_test
+
+namespace element_physics_observer_test {
+
+TEST(ElementPhysicsObserver, theFirstEventReportsAndLaterOnesWaitASecondOfFrameTime)
+{
+    ScriptCallRecorder recorder;
+    ElementPhysicsObserver observer;
+    EXPECT_FALSE(observer.OnWatchedEvent(0.0)) << "nothing reports while reporting is off";
+    observer.SetReporting(true);
+    struct Case {
+        double time;
+        bool reports;
+    } cases[] = {{0.0, true}, {0.5, false}, {0.999, false}, {1.0, true}, {1.5, false}, {3.0, true}};
+    std::uint32_t calls = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(observer.OnWatchedEvent(c.time), c.reports) << c.time;
+        if (c.reports) ++calls;
+        EXPECT_EQ(recorder.calls, calls) << c.time;
+    }
+    EXPECT_EQ(recorder.calledId, 0x010C0001u);
+    EXPECT_EQ(observer.GetLastReport(), 3.0);
+}
+
+} // namespace element_physics_observer_test
