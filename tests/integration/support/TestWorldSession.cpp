@@ -147,6 +147,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // The player's overhead options, and the entity a plate's name stands for.
     table->AddDefinition(proptest::MakeDefinition(kPlayerOverheadOptionsProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kPlateEntityProperty, PropertyType::InstanceID));
+    // What hides an object's nameplate (the UI's model previews set it).
+    table->AddDefinition(proptest::MakeDefinition(kHidesNameplateProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.

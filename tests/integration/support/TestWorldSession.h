@@ -38,6 +38,7 @@ inline constexpr std::chrono::milliseconds kOverheadOptionsDelay{1000};
 inline constexpr std::uint32_t kPlayerOverheadOptionsWithVitals = kPlayerOverheadOptions | 0x8;
 // The entity a plate's name and title stand for (the overhead display sets it).
 inline constexpr PropertyID kPlateEntityProperty = 0x100008AA;
+inline constexpr PropertyID kHidesNameplateProperty = 0x10000517;
 // A rating of the character (a float), which the panel's character stat display shows.
 inline constexpr PropertyID kPlayerRatingProperty = 0x10007C01;
 inline constexpr float kPlayerRating = 12.0f;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr PropertyID kHidesNameplateProperty = 0x10000517;
+
 std::uint32_t g_made = 0;
 std::uint32_t g_live = 0;
 
@@ -33,6 +35,10 @@ UIEntityPort* PreviewSceneWorld::CreateEntity(DID description, const PropertyCol
     const HRESULT result = factory->CreateFromCreationInfo(info, &entity, 0);
     info->Release();
     if (FAILED(result) || entity == nullptr) return nullptr;
+    // It stands in a UI scene, not in the world: no nameplate over it.
+    PropertyValue hidden(kHidesNameplateProperty);
+    hidden.SetBool(true);
+    EntityProperties::Set(entity, hidden);
     ++g_made;
     ++g_live;
     return new PreviewEntityPort(entity, entity->instanceID);
