@@ -228,6 +228,93 @@ private:
     bool m_hasLabel = false;
 };
 
+// Alerts 15 and 18: only while their window exists and is hidden; the click opens it.
+class WindowAlertBinding final : public AlertBinding {
+public:
+    struct Rule {
+        std::int32_t alertId;
+        std::uint32_t window;
+        std::uint32_t emptyToken;
+        std::uint32_t script;
+        std::uint32_t nameHash;
+        std::uint32_t token;
+    };
+    explicit WindowAlertBinding(const Rule& rule) : m_rule(rule) {}
+    bool Bind(AlertButton&, const PropertyCollection& parameters) override
+    {
+        Word(parameters, kRecordParameter, m_record);
+        return GetAlertServices().WindowHidden(m_rule.window);
+    }
+    bool GetLabel(StringInfo& out) override
+    {
+        if (m_record == 0) {
+            out = Label(m_rule.emptyToken);
+            return true;
+        }
+        StringInfo name;
+        auto& services = GetAlertServices();
+        const bool named = m_rule.alertId == 15 ? services.ScriptText(m_rule.script, {Player(), m_record}, name)
+                                                : services.ScriptText(m_rule.script, {m_record}, name);
+        if (!named)
+            return false;
+        out = Label(m_rule.token);
+        out.SetVariableStringInfo(m_rule.nameHash, name);
+        return true;
+    }
+    void Activate() override
+    {
+        auto& services = GetAlertServices();
+        const bool hidden = services.WindowHidden(m_rule.window);
+        if (m_rule.alertId == 15) {
+            if (hidden)
+                services.RequestAll(0x10000048);
+            services.FireNotice(0x10000283, {m_record});
+        } else if (hidden) {
+            services.FireNotice(kUIRequestNotice, {m_rule.window, 0});
+        }
+        DismissAlert(m_rule.alertId);
+    }
+
+private:
+    Rule m_rule;
+    std::uint32_t m_record = 0;
+};
+
+// Alert 31: an amount and what it is of.
+class AmountAlertBinding final : public AlertBinding {
+public:
+    bool Bind(AlertButton&, const PropertyCollection& parameters) override
+    {
+        auto& services = GetAlertServices();
+        StringInfo amount;
+        std::uint32_t value = 0;
+        if (services.LocalPlayer() == kInvalidEntityInstanceID || !parameters.GetStringInfo(0x100014BF, amount) ||
+            !Word(parameters, kRecordParameter, value))
+            return true;
+        StringInfo what;
+        bool keep = true;
+        services.ScriptAmountText(value, what, keep);
+        if (keep) {
+            m_label = Label(0x0BC570F4);
+            m_label.SetVariableStringInfo(0x4624A34, amount);
+            m_label.SetVariableStringInfo(0x57FE0C, what);
+            m_hasLabel = true;
+        }
+        return true;
+    }
+    bool GetLabel(StringInfo& out) override
+    {
+        if (m_hasLabel)
+            out = m_label;
+        return m_hasLabel;
+    }
+    void Activate() override { DismissAlert(31); }
+
+private:
+    StringInfo m_label;
+    bool m_hasLabel = false;
+};
+
 } // namespace
 
 void DismissAlert(std::int32_t alertId)
@@ -266,7 +353,16 @@ bool MakeAlertBinding(std::int32_t alertId, std::unique_ptr<AlertBinding>& out)
     case 52: out = std::make_unique<MessageAlertBinding>(); break;
     case 57: out = std::make_unique<InviteAlertBinding>(); break;
     case 67: out = std::make_unique<ActionAlertBinding>(A::Notice67); break;
-    default: return false; // 15, 18, 31: not built yet
+    case 15:
+        out = std::make_unique<WindowAlertBinding>(
+            WindowAlertBinding::Rule{15, 0x1000280E, 0x0807AC34, 0x017E0001, 0x58E905, 0x06B9BAE4});
+        break;
+    case 18:
+        out = std::make_unique<WindowAlertBinding>(
+            WindowAlertBinding::Rule{18, 0x10002836, 0x0D64685E, 0x07690003, 0x0A588E7E, 0x0EDC849E});
+        break;
+    case 31: out = std::make_unique<AmountAlertBinding>(); break;
+    default: return false;
     }
     return true;
 }

@@ -29,6 +29,8 @@ public:
     virtual bool Script(std::uint32_t, std::initializer_list<std::uint64_t>) { return false; }
     // A script function that gives a text.
     virtual bool ScriptText(std::uint32_t, std::initializer_list<std::uint64_t>, StringInfo&) { return false; }
+    // 0x017A0006 (value): the amount's text; clears `keep` when the alert should say nothing.
+    virtual bool ScriptAmountText(std::uint32_t, StringInfo&, bool&) { return false; }
     // The StringInfo property of a database object.
     virtual bool RecordText(std::uint32_t, PropertyID, StringInfo&) { return false; }
 
@@ -42,6 +44,10 @@ public:
     // --- Windows --------------------------------------------------------------------------------
     // The social windows' panel exists and is active.
     virtual bool SocialWindowActive() { return false; }
+    // The window exists and is not visible on screen.
+    virtual bool WindowHidden(std::uint32_t) { return false; }
+    // A kind-6 UI request to every element.
+    virtual void RequestAll(std::uint32_t) {}
 
     // --- Elements -------------------------------------------------------------------------------
     // Instantiates the element of the layout; false when it is not made or not an alert button.

@@ -63,6 +63,8 @@ public:
         firedCollections.push_back(c);
     }
     bool SocialWindowActive() override { return socialActive; }
+    std::map<std::uint32_t, bool> windowHidden; // absent: the window does not exist
+    bool WindowHidden(std::uint32_t window) override { return windowHidden.contains(window) && windowHidden[window]; }
     bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& out) override
     {
         if (layout != 0x1000006F || !elements.contains(element))
@@ -97,7 +99,7 @@ protected:
             {kSerial, PropertyType::Int},
         };
         for (const auto& [id, type] : entries) table->AddDefinition(proptest::MakeDefinition(id, type));
-        for (std::uint32_t element : {0x1000027D, 0x10000278, 0x10000273, 0x10002471, 0x100035F5, 0x20000022})
+        for (std::uint32_t element : {0x1000027D, 0x10000278, 0x10000273, 0x10002471, 0x100035F5, 0x20000022, 0x1000027B, 0x100013EC})
             fake.elements[element];
         SetAlertServices(&fake);
     }
@@ -202,6 +204,28 @@ TEST_F(AlertTest, RefusedAlertShowsNothingAndIsDismissedAtOnce)
     noList.AddAlert(1, none, true);
     EXPECT_EQ(tray.Count() + noList.Count(), 0u);
     EXPECT_EQ(fake.made, 1);
+}
+
+TEST_F(AlertTest, WindowAlertsRaiseOnlyWhileTheirWindowExistsHidden)
+{
+    AlertTray tray(true);
+    for (const auto& [id, window] : {std::pair{15, 0x1000280Eu}, std::pair{18, 0x10002836u}}) {
+        SCOPED_TRACE(id);
+        fake.windowHidden.erase(window);
+        tray.AddAlert(id, none, true); // no window
+        fake.windowHidden[window] = false;
+        tray.AddAlert(id, none, true); // shown
+        EXPECT_FALSE(tray.HasAlert(id));
+        fake.windowHidden[window] = true;
+        tray.AddAlert(id, none, true);
+        ASSERT_TRUE(tray.HasAlert(id));
+        EXPECT_EQ(fake.labels[tray.At(0)], id == 15 ? 0x0807AC34u : 0x0D64685Eu); // no record
+    }
+    EXPECT_EQ(fake.dismissed, (std::vector<std::int32_t>{15, 15, 18, 18}));
+    fake.dismissed.clear();
+    tray.At(0)->OnClicked(); // 18 with its window hidden: opens it
+    EXPECT_EQ(fake.fired, (std::vector<Fired>{{0x10000065, {0x10002836, 0}}}));
+    EXPECT_EQ(fake.dismissed, std::vector<std::int32_t>{18});
 }
 
 TEST_F(AlertTest, NewerAlertOfAnIdReplacesTheOlderAtTheFront)
