@@ -12,7 +12,7 @@
 #include "game/client/ui/gameplay/alerts/AlertServices.h"
 #include "game/client/ui/gameplay/alerts/AlertTray.h"
 
-namespace {
+namespace alerts_test {
 
 constexpr InstanceID kPlayer = 0x5000000000000001ull;
 constexpr PropertyID kSerial = 0x20000001; // the fake's mark of which element a button is
@@ -284,4 +284,4 @@ TEST_F(AlertTest, EmbeddedTrayPublishesItsCountAsAlert64)
     EXPECT_FALSE(tray.Shown());
 }
 
-} // namespace
+} // namespace alerts_test
