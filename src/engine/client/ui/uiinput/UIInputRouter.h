@@ -166,6 +166,10 @@ public:
     void SetUIVisible(bool visible) override;
     bool SavePlacements(UISaveLocations& store) const override { return m_windows.SavePlacements(store); }
     bool LoadPlacements(const UISaveLocations& store) override { return m_windows.LoadPlacements(store); }
+    bool RestorePlacementOf(UIElement* element, const UISaveLocations& store) override
+    {
+        return m_windows.RestorePlacementOf(element, store);
+    }
 
     UIWindowStack& Windows() { return m_windows; }
 

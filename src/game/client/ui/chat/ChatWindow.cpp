@@ -164,6 +164,56 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
     if (tell.incoming) ShowLine(chatui::kTellChannel, chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text));
 }
 
+bool ChatWindow::HasSpecialTab() const { return m_tabs != nullptr && m_tabs->HasTellsTab(); }
+
+bool ChatWindow::AddSpecialTab()
+{
+    if (!IsPrimary() || Tabs().AddTellsTab() == nullptr) return false;
+    RefreshTabStrip();
+    RefreshPane();
+    return true;
+}
+
+bool ChatWindow::RemoveSpecialTab()
+{
+    if (m_tabs == nullptr) return false;
+    bool removed = false;
+    for (std::size_t i = m_tabs->Count(); i-- > 0;) {
+        chatui::ChatTabState* tab = m_tabs->TabAt(i);
+        if (tab == nullptr || !tab->tells) continue;
+        if (tab->conversations != nullptr) tab->conversations->RemoveAllConversations();
+        if (m_renameTab == tab) m_renameTab = nullptr;
+        if (m_menuTab == tab) m_menuTab = nullptr;
+        removed = m_tabs->CloseTab(tab) || removed;
+    }
+    if (!removed) return false;
+    RefreshTabStrip();
+    RefreshPane();
+    return true;
+}
+
+int ChatWindow::DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& text)
+{
+    if (m_tabs == nullptr) return 0;
+    std::u16string name;
+    StringInfo shown;
+    if (WorldEntity* sender = GetLiveEntityByInstanceID(entity); sender != nullptr && InqEntityNameProperty(sender, shown))
+        name = chatui::RenderedText(shown);
+    const std::u16string message = chatui::RenderedText(text);
+    bool autoCreate = false;
+    if (WorldEntity* player = GetLocalPlayerEntity())
+        EntityProperties::InqBoolWithClassFallback(player, kAutoCreateTellOption, autoCreate);
+    int reached = 0;
+    for (std::size_t i = 0; i < m_tabs->Count(); ++i) {
+        chatui::ChatTabState* tab = m_tabs->TabAt(i);
+        if (tab == nullptr || !tab->tells || tab->conversations == nullptr) continue;
+        tab->conversations->RouteTell(entity, name, message, true, autoCreate);
+        ++reached;
+    }
+    if (reached > 0) RefreshPane();
+    return reached;
+}
+
 void ChatWindow::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind == UIElementManager::kRequestPressUnclaimed &&

@@ -115,6 +115,16 @@ public:
     // whose filter holds the tell channel.
     void ShowTell(const chatui::RoutedTell& tell);
     static constexpr PropertyID kAutoCreateTellOption = 0x1000096D;
+    // The special tab is the tells tab: the manager adds it to input windows when the player's
+    // option (0x100006BF) turns on, removes it when it turns off, and hands it the messages of
+    // notice 0x1000002F. Adding is refused where one is (or on a window that is not the input
+    // window); removing keeps the player's option as it is (the option is what changed).
+    bool HasSpecialTab() const;
+    bool AddSpecialTab();
+    bool RemoveSpecialTab();
+    // A message from the entity to every special tab, routed to its partner's conversation (by
+    // the entity's name while it is known); the number of tabs that took it.
+    int DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& text);
 
     // The tab's context menu, shown at the pointer; false when nothing was shown.
     bool OpenTabMenu(chatui::ChatTabState* tab);

@@ -228,6 +228,31 @@ TEST_F(Windows, placementsRoundTripThroughTheStore)
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "385:46"), log.lines.end());
 }
 
+TEST_F(Windows, oneLateWindowTakesItsSavedPlaceThroughTheManagersWindowingAndOnlyWhatItsFlagsAllow)
+{
+    UIElement* w = Window(0x1A1, 50, 60, 200, 100);
+    w->SetBoolProperty(uiprop::kMovable, true);
+    UISaveLocations store;
+    ASSERT_TRUE(stack().SavePlacements(store));
+    stack().BeginMove(*w, 0, 0);
+    stack().MoveTo(*w, 300, 250);
+    stack().EndMove(*w);
+    ASSERT_NE(w->GetScreenX(), 50);
+    w->SetSize(120, 100);
+    w->SetVisible(false);
+    EXPECT_TRUE(world.Manager().GetWindowing().RestorePlacementOf(w, store));
+    EXPECT_EQ(w->GetScreenX(), 50);
+    EXPECT_EQ(w->GetScreenY(), 60);
+    EXPECT_EQ(w->GetWidth(), 120) << "not resizable: its size stays";
+    EXPECT_FALSE(w->IsVisible()) << "its visibility is not saved";
+
+    UIElement* unsaved = Window(0x1A2, 5, 6, 40, 40);
+    unsaved->SetBoolProperty(uiprop::kMovable, true);
+    EXPECT_TRUE(world.Manager().GetWindowing().RestorePlacementOf(unsaved, store)) << "no record: nothing to do";
+    EXPECT_EQ(unsaved->GetScreenX(), 5);
+    EXPECT_FALSE(world.Manager().GetWindowing().RestorePlacementOf(nullptr, store));
+}
+
 TEST_F(Windows, anElementWithoutARecordStillLoadsAndAFarOffRecordStaysOnTheScreen)
 {
     UIElement* w = Window(0x191, 10, 10, 100, 100);

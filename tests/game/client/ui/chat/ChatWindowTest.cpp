@@ -23,6 +23,7 @@
 #include "game/client/ui/chat/TellConversationList.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "game/client/entity/EntityPropertyRequests.h"
 #include "support/gameui/GameUITestKit.h"
 #include "../../../../engine/client/ui/uitext/TextTestSupport.h"
 
@@ -69,6 +70,7 @@ protected:
                 {ChatWindow::kWindowIndex, PropertyType::Int},
                 {ChatWindow::kTellsTabOption, PropertyType::Bool},
                 {ChatWindow::kAutoCreateTellOption, PropertyType::Bool},
+                {852, PropertyType::StringInfo},
                 {chatui::kSavedChatLayout, PropertyType::Array},
                 {chatui::kChatWindowRecord, PropertyType::Struct},
                 {chatui::kChatWindowIndex, PropertyType::Int},
@@ -451,6 +453,69 @@ TEST_F(ChatWindowElement, tellsFromTheRouterReachTheTellsTabsConversationsAndThe
     ASSERT_EQ(tells->conversations->Count(), 2u);
     EXPECT_EQ(tells->conversations->FindByName(u"Bren")->pane.Lines().size(), 2u) << "received and sent";
     EXPECT_EQ(chat->pane.Lines().size(), 2u) << "a sent tell is no pane line";
+}
+
+TEST_F(ChatWindowElement, theSpecialTabIsTheTellsTabAddedOnceToTheInputWindowOnlyRemovedAndFedByEntity)
+{
+    auto counting = std::make_unique<chatui::CountingChatWindowManager>(6);
+    chatui::CountingChatWindowManager* manager = counting.get();
+    chatui::ChatWindowManager::Install(std::move(counting));
+    ChatWindow* input = BuildWindow(true, ChatTabStrip::kClassId);
+    ChatWindow* other = BuildWindow(false, ChatTabStrip::kClassId);
+    ASSERT_TRUE(input != nullptr && other != nullptr);
+    // The input window keeps its last tab: a chat tab beside the special one lets it go.
+    if (input->GetTabs()->Count() == 0) {
+        ASSERT_NE(input->GetTabs()->AddDefaultTab(), nullptr);
+    }
+    const std::size_t before = input->GetTabs()->Count();
+    EXPECT_FALSE(input->HasSpecialTab());
+    EXPECT_FALSE(other->AddSpecialTab()) << "only the input window takes one";
+    ASSERT_TRUE(input->AddSpecialTab());
+    EXPECT_FALSE(input->AddSpecialTab()) << "one special tab a window";
+    ASSERT_TRUE(input->HasSpecialTab());
+    ASSERT_EQ(input->GetTabs()->Count(), before + 1);
+    chatui::ChatTabState* special = input->GetTabs()->TabAt(before);
+    ASSERT_TRUE(special->tells && special->conversations != nullptr);
+    EXPECT_EQ(special->name.GetToken(), chatui::kTellsTabNameToken);
+
+    // A message of a named entity opens that partner's conversation (auto-create on); one of an
+    // entity that is gone falls to the general conversation.
+    WorldEntity* sender = entities.Make(0x50000077);
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Cara"), false);
+    PropertyValue nameValue(852);
+    nameValue.SetStringInfo(name);
+    ASSERT_TRUE(EntityProperties::Set(sender, nameValue));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(GetLocalPlayerEntity(), ChatWindow::kAutoCreateTellOption, true));
+    StringInfo text;
+    text.SetLiteral(RefWString(u"over here"), false);
+    EXPECT_EQ(input->DeliverToSpecialTabs(0x50000077, text), 1);
+    EXPECT_EQ(other->DeliverToSpecialTabs(0x50000077, text), 0) << "a window without one takes nothing";
+    chatui::TellConversation* cara = special->conversations->FindByName(u"Cara");
+    ASSERT_NE(cara, nullptr);
+    EXPECT_EQ(cara->partnerId, 0x50000077u);
+    EXPECT_EQ(cara->pane.Lines().size(), 1u);
+    EXPECT_EQ(input->DeliverToSpecialTabs(0x50000077, text), 1);
+    EXPECT_EQ(cara->pane.Lines().size(), 2u) << "the same partner's conversation again";
+
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(GetLocalPlayerEntity(), ChatWindow::kTellsTabOption, true));
+    const int tabsCounted = manager->TabCount();
+    ASSERT_TRUE(input->RemoveSpecialTab());
+    EXPECT_FALSE(input->HasSpecialTab());
+    EXPECT_FALSE(input->RemoveSpecialTab()) << "nothing left to remove";
+    EXPECT_EQ(input->GetTabs()->Count(), before);
+    EXPECT_EQ(manager->TabCount(), tabsCounted - 1) << "the shared tab count gives the tab back";
+    bool option = false;
+    EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(GetLocalPlayerEntity(), ChatWindow::kTellsTabOption, option) &&
+                option)
+        << "the player's option is not rewritten by a removal";
+
+    // With the special tab the input window's only tab, it stays: the window keeps its last tab.
+    ASSERT_TRUE(input->AddSpecialTab());
+    while (input->GetTabs()->Count() > 1)
+        ASSERT_TRUE(input->GetTabs()->CloseTab(input->GetTabs()->TabAt(0)));
+    EXPECT_FALSE(input->RemoveSpecialTab());
+    EXPECT_TRUE(input->HasSpecialTab());
 }
 
 TEST_F(ChatWindowElement, aTabNameWiderThanItsTabShowsTheShortCaption)

@@ -50,6 +50,9 @@ public:
     // The placements of the windows that keep them.
     virtual bool SavePlacements(UISaveLocations&) const { return false; }
     virtual bool LoadPlacements(const UISaveLocations&) { return false; }
+    // One element's saved placement (an element made after the others were placed); true when
+    // the store holds none for it.
+    virtual bool RestorePlacementOf(UIElement*, const UISaveLocations&) { return false; }
 };
 
 class UIInputServices {

@@ -22,6 +22,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 #include "game/client/ui/chat/ChatWindow.h"
@@ -336,6 +337,10 @@ int GameChatWindowManager::RestoreWindows()
     EntityProperties::InqWithClassFallback(player, chatui::kSavedChatLayout, layout);
     std::uint32_t count = 0;
     if (layout.GetType() != PropertyType::Array || !layout.GetArraySize(count)) return 0;
+    // The windows' saved geometry lives in the player's options profile.
+    GameplayOptionsProfile profile;
+    const bool placed = InvokeEntityScript_0176_0001(player, profile);
+    UIElementManager* elements = GetUIElementManager();
     int restored = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue record;
@@ -349,6 +354,7 @@ int GameChatWindowManager::RestoreWindows()
         ++restored;
         window->RestoreLayout();
         if (window->IsPrimary()) m_current = HandlerOf(window);
+        if (placed && elements != nullptr) elements->GetWindowing().RestorePlacementOf(window, profile.layout);
     }
     return restored;
 }
@@ -393,11 +399,21 @@ void GameChatWindowManager::DeliverSpecialMessage(std::uint64_t entity, const St
     bool special = false;
     if (!ReadPlayerBool(GetLocalPlayerEntity(), kSpecialTabsOption, special)) return;
     if (!special) SetSpecialTabs(true);
-    // The special tabs are the chat window's to add; until it offers them no window has one, so
-    // the message reaches none.
+    int reached = 0;
+    for (ChatWindow* window : m_windows)
+        if (window->HasSpecialTab()) reached += window->DeliverToSpecialTabs(entity, text) > 0 ? 1 : 0;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat windows: a special message reached %d window%s\n",
+                     reached, reached == 1 ? "" : "s");
 }
 
-void GameChatWindowManager::SetSpecialTabs(bool on) { m_specialTabs = on; }
+void GameChatWindowManager::SetSpecialTabs(bool on)
+{
+    m_specialTabs = on;
+    for (ChatWindow* window : m_windows) {
+        if (on && window->IsPrimary() && !window->HasSpecialTab()) window->AddSpecialTab();
+        else if (!on && window->HasSpecialTab()) window->RemoveSpecialTab();
+    }
+}
 
 void GameChatWindowManager::RefreshEntityMarks()
 {
