@@ -1,5 +1,7 @@
 #include "game/client/ui/requests/lists/ContainerFilteredList.h"
 
+#include <initializer_list>
+
 #include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
