@@ -72,6 +72,8 @@ public:
 
     // Starts (or restarts after a detach) serving this watcher.
     void BindWatcher() { m_binding.Bind(this); }
+    // Detaches from the player (OnEntityDetached when one exists) and stops serving.
+    void UnbindWatcher() { m_binding.Unbind(); }
     const LocalPlayerBinding& GetBinding() const noexcept { return m_binding; }
 
 protected:

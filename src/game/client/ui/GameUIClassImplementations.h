@@ -79,6 +79,7 @@
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "game/client/ui/requests/store/PersistentWebViewElement.h"
 #include "game/client/ui/requests/lists/ItemListElement.h"
+#include "game/client/ui/requests/lists/ContainerFilteredList.h"
 #include "game/client/ui/requests/lists/TwoPartPanel.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/finder/RecordFinderPanel.h"

@@ -35,6 +35,7 @@ struct EffectRecord {
     bool flag = false;   // shown while the first filter is on
     bool marker = false; // compared with the bound entity's owner kind
     InstanceID caster = kInvalidEntityInstanceID;
+    std::uint32_t kind = 0; // the item kind lists filtered by kind compare
 
     bool IsValid() const { return effectId != 0; }
 };
