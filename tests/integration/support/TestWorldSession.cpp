@@ -930,7 +930,7 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     constexpr float kWestEnd = 90.0f, kEastEnd = 101.0f, kNorth = 111.0f, kHeight = 10.0f;
     constexpr float kStride = 0.25f;
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kWalkerDescription), world::kWalker, true);
+    server.SendOnEntry(MakeCreateObject(scripts::kWalkerScriptObject), world::kWalker, true);
     server.SendOnEntry(MakePositionEvent(block, kWestEnd, kNorth, kHeight), world::kWalker, true);
     float x = kWestEnd, stride = kStride;
     for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {
