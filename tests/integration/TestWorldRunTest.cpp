@@ -233,9 +233,10 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
 // The server's answer to the entry: the session start naming the player, the player and two
 // objects created from the data set's description at a place in a landblock of the region,
 // with their positions.
-// The overhead display's count once the player's plate is made (shown or not yet, by when in the
-// frame it was made).
-constexpr char kPlayerPlateLine[] = "OverheadDisplay: 1 nameplates (";
+// The overhead display's count once the plates are made (shown or not yet, by when in the frame
+// they were made): the entities with a script of their own, the player and the walker (made
+// from its script data object) among them.
+constexpr char kPlayerPlateLine[] = "OverheadDisplay: 3 nameplates (";
 
 TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItInAResidentLandblock)
 {
@@ -556,8 +557,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The in-game root made the overhead display and updates it each frame. The player's
     // overhead options ask for plates over objects, creatures, players and the player, the data
-    // set has the plate layout, and the game scripts give an entity with a script of its own (the
-    // player; the objects and the walker have none) a plate and its name.
+    // set has the plate layout, and the game scripts give each entity with a script of its own
+    // (the player and the walker among them) a plate and its name.
     const auto plateAt = log.find(kPlayerPlateLine);
     ASSERT_NE(plateAt, std::string::npos) << log;
     const std::string plateLine = log.substr(plateAt, log.find('\n', plateAt) - plateAt);

@@ -39,6 +39,8 @@ constexpr unsigned long kReturnKeySym = 0xFF0D;
 // X's key symbols of Tab and F1, bound to the world view's target commands (nearest, self).
 constexpr unsigned long kTabKeySym = 0xFF09;
 constexpr unsigned long kF1KeySym = 0xFFBE;
+// ']', bound to the cycle to the next object around the player.
+constexpr unsigned long kBracketRightKeySym = 0x005D;
 // The sky fills the top rows of the view, the ground the bottom rows.
 constexpr int kSkyRows = 3;
 constexpr int kLowRows = 6;
@@ -440,7 +442,7 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
 // Tab, the world view's "nearest" target command, makes the walking character the player's
 // target through the game scripts' "nearest" and "select"; F1, the "self" command, makes the
 // player its own target, and a second F1, with the player already its own target, goes back to
-// the nearest object.
+// the nearest object; ']', the next-object cycle, moves the target from the player to the walker.
 TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1ThePlayerItself)
 {
     char walker[64];
@@ -489,6 +491,12 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     EXPECT_TRUE(waitForCount(player, 1)) << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(walker, 2)) << Everything();
+    // The cycle key moves the target on from the player (whose type flags no cycle fits) to the
+    // walker, the one object the world's type flags and scripts let a cycle reach.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
+    EXPECT_TRUE(waitForCount(player, 2)) << Everything();
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kBracketRightKeySym));
+    EXPECT_TRUE(waitForCount(walker, 3)) << Everything();
     EndCleanly();
 }
 

@@ -46,6 +46,14 @@ constexpr std::uint32_t kSetLiteralText = 0x00C70012;
 constexpr std::uint16_t kTwoArguments = 2 * 8;
 // The overhead display's packages and their functions.
 constexpr std::uint32_t kOverheadShownPackage = 0x115, kOverheadNamePackage = 0x199, kOverheadRangePackage = 0x1C4;
+// The target cycle's candidate test (function 11), asked of the player with the candidate's id:
+// every object of the world may be cycled to. (The live check is the shown package's function 4,
+// asked of the candidate's own runtime.)
+constexpr std::uint32_t kCycleCandidatePackage = 0x19D;
+// The walker's type flags (property 294) and mode (0x100005D6): a character in the mode that
+// keeps targets, which the wide set of cycle commands reaches.
+constexpr std::uint32_t kTypeFlagsProperty = 294, kWalkerTypeFlags = 0x1F;
+constexpr std::uint32_t kModeProperty = 0x100005D6, kWalkerMode = 4;
 // The member of the player's and the walker's classes that names them.
 constexpr std::uint32_t kNameMember = 4;
 
@@ -148,6 +156,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushFloat(kOverheadFadeDiameter).OpS(67, -2).OpS(67, -1).Op(222).Op(10);
     as.PushFloat(kOverheadFadeDiameter).OpS(67, -4).OpS(67, -3).Op(222).Op(10);
     as.Op(19);
+    const std::uint32_t candidate = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
@@ -162,6 +172,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kOverheadShownPackage, 4, shown);
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
+    package(kCycleCandidatePackage, 11, candidate);
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage), {kTargetingPackage, {}, {}, {select, nearest}, {-1, 0, -1, 1}});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
@@ -261,13 +272,20 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.gameLogicFiles.push_back(content::ContentFile(kProgram, ProgramObject(), dataVersion));
     // The player is made from its script data object; its properties name the player's
     // description, from which its body, looks and motion come.
-    AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32}, {kTargetProperty, PropertyType::InstanceID}});
+    AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32},
+                                  {kTargetProperty, PropertyType::InstanceID},
+                                  {kTypeFlagsProperty, PropertyType::Enum},
+                                  {kModeProperty, PropertyType::Enum}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
           std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription}}) {
         layout.gameLogicFiles.push_back(content::ContentFile(did, ScriptObjectOf(did, scriptClass, dataVersion), dataVersion));
         PropertyCollection properties;
         properties.SetUInt(kPropertyTemplateDescDID, description);
+        if (did == kWalkerScriptObject) {
+            properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);
+            properties.SetEnum(kModeProperty, kWalkerMode);
+        }
         const DID propertiesDid = MapToPropertyObjectDID(did);
         EXPECT_NE(propertiesDid, InvalidDID);
         layout.gameLogicFiles.push_back(

@@ -55,8 +55,11 @@ inline constexpr DID kSegments = 0x0E000002;
 // The player's script data object, and the property object that names the player's description.
 inline constexpr DID kPlayerScriptObject = 0x70000010;
 // The walking character's: its class names it over its plate, and its properties name the
-// walker's description.
-inline constexpr std::int16_t kWalkerClass = 225;
+// walker's description. A stored script object's type word names either a script class or a
+// registered value type, and a registered type wins: class 225 would read back as the script
+// string type (225), so the walker's saved object failed to load and the walker had no script
+// component. Class ids of the world's objects stay clear of the value types' ids.
+inline constexpr std::int16_t kWalkerClass = 226;
 inline constexpr DID kWalkerScriptObject = 0x70000011;
 // The viewer fade diameters the overhead display's script gives, indoors and out.
 inline constexpr float kOverheadFadeDiameter = 200.0f;

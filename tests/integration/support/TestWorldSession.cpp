@@ -503,6 +503,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kGameWindowAction, kGameWindowKeyCode}, // J: a game window of the panel manager
     {kTargetNearestAction, kTargetNearestKeyCode}, // Tab: the nearest object becomes the target
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
+    {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -528,7 +529,7 @@ constexpr TextBinding kTextBindings[] = {
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed (the editing actions reach the focused text element so).
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
-                                               kGameWindowAction, kTargetNearestAction, kTargetSelfAction};
+                                               kGameWindowAction, kTargetNearestAction, kTargetSelfAction, kTargetNextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -932,7 +933,7 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     constexpr float kWestEnd = 90.0f, kEastEnd = 101.0f, kNorth = 111.0f, kHeight = 10.0f;
     constexpr float kStride = 0.25f;
     const CellLocation block = PlayerBlock();
-    server.SendOnEntry(MakeCreateObject(world::kWalkerDescription), world::kWalker, true);
+    server.SendOnEntry(MakeCreateObject(scripts::kWalkerScriptObject), world::kWalker, true);
     server.SendOnEntry(MakePositionEvent(block, kWestEnd, kNorth, kHeight), world::kWalker, true);
     float x = kWestEnd, stride = kStride;
     for (auto at = kWalkStep; at <= kWalkTime; at += kWalkStep) {

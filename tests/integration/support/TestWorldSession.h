@@ -96,6 +96,9 @@ inline constexpr std::uint32_t kTargetNearestAction = 0x1000008F;
 inline constexpr std::uint32_t kTargetNearestKeyCode = 0x0F;
 inline constexpr std::uint32_t kTargetSelfAction = 0x10000034;
 inline constexpr std::uint32_t kTargetSelfKeyCode = 0x3B;
+// The cycle to the next object around the player (nearer ones first), on ']'.
+inline constexpr std::uint32_t kTargetNextAction = 0x100000A5;
+inline constexpr std::uint32_t kTargetNextKeyCode = 0x1B;
 
 // The landblock the player stands in, and where.
 CellLocation PlayerBlock();
