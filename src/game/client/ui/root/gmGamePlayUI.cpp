@@ -329,9 +329,11 @@ void gmGamePlayUI::ReportTargetMarker()
     const UIElement* element = marker.GetElement();
     const InstanceID target = marker.GetTargetId();
     const bool shown = element != nullptr && element->IsVisible() && target != kInvalidEntityInstanceID;
-    if (target == m_reportedMarkerTarget && shown == m_reportedMarkerShown) return;
+    const bool atEdge = shown && marker.IsAtEdge();
+    if (target == m_reportedMarkerTarget && shown == m_reportedMarkerShown && atEdge == m_reportedMarkerAtEdge) return;
     m_reportedMarkerTarget = target;
     m_reportedMarkerShown = shown;
+    m_reportedMarkerAtEdge = atEdge;
     if (!shown) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: target marker hidden (target 0x%016llX)\n",
                          static_cast<unsigned long long>(target));
@@ -340,7 +342,7 @@ void gmGamePlayUI::ReportTargetMarker()
     const IntRect& at = element->GetLayoutRect();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: target marker over 0x%016llX at (%d, %d)%s\n",
                      static_cast<unsigned long long>(target), static_cast<int>(at.left), static_cast<int>(at.top),
-                     marker.IsAtEdge() ? ", held at the edge" : "");
+                     atEdge ? ", held at the edge" : "");
 }
 
 void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

@@ -164,9 +164,10 @@ private:
     std::unique_ptr<OverheadDisplayHandler> m_overhead;
     std::unique_ptr<TargetActionMenu> m_targetMenu;
     std::uint32_t m_reportedNameplates = ~0u;
-    // The marker's target and whether it showed, as last reported.
+    // The marker's target, whether it showed and whether at the edge, as last reported.
     InstanceID m_reportedMarkerTarget = kInvalidEntityInstanceID;
     bool m_reportedMarkerShown = false;
+    bool m_reportedMarkerAtEdge = false;
     std::unique_ptr<UIMessageHandler> m_children[3];
     bool m_gameReady = false;
     // The player whose login this root has taken (a login is taken once).
