@@ -562,7 +562,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto plateAt = log.find(kPlayerPlateLine);
     ASSERT_NE(plateAt, std::string::npos) << log;
     const std::string plateLine = log.substr(plateAt, log.find('\n', plateAt) - plateAt);
-    EXPECT_NE(plateLine.find("shown), options 0x0000366"), std::string::npos) << plateLine;
+    EXPECT_NE(plateLine.find("shown), options 0x0020366"), std::string::npos) << plateLine;
     // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
     EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
     // Chat and item texts read the game's item and data-object links.

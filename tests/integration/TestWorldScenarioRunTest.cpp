@@ -497,6 +497,29 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     EXPECT_TRUE(waitForCount(player, 2)) << Everything();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kBracketRightKeySym));
     EXPECT_TRUE(waitForCount(walker, 3)) << Everything();
+    // The marker over the target (the player's options turn it on) followed each new target:
+    // the walker, the player, the walker, the player, the walker.
+    const std::string markerLine = "OverheadDisplay: target marker";
+    char walkerId[24], playerId[24];
+    std::snprintf(walkerId, sizeof walkerId, "0x%016llX", static_cast<unsigned long long>(testworld::world::kWalker));
+    std::snprintf(playerId, sizeof playerId, "0x%016llX", static_cast<unsigned long long>(testworld::kFirstCharacter));
+    std::vector<std::string> followed, lines;
+    for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;; std::this_thread::sleep_for(100ms)) {
+        followed.clear();
+        lines.clear();
+        const std::string log = Log();
+        for (std::size_t at = log.find(markerLine); at != std::string::npos; at = log.find(markerLine, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            const std::string id = line.find(walkerId) != std::string::npos   ? "walker"
+                                   : line.find(playerId) != std::string::npos ? "player"
+                                                                              : "other";
+            if (followed.empty() || followed.back() != id) followed.push_back(id);
+            lines.push_back(line);
+        }
+        if (followed.size() >= 5 || std::chrono::steady_clock::now() >= end) break;
+    }
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    EXPECT_EQ(followed, (std::vector<std::string>{"walker", "player", "walker", "player", "walker"})) << Everything();
     EndCleanly();
 }
 

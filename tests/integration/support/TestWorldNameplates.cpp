@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kPlateType = 14, kPlateTextType = 16;
 // The plate roots (a plate and the target's) and the texts each holds.
 constexpr UIElementID kPlateRoot = 0x1000036E, kTargetPlateRoot = 0x10000374, kPlateName = 0x1000036F,
-                      kPlateTitle = 0x10000370;
+                      kPlateTitle = 0x10000370, kTargetMarker = 0x1000327F;
 
 ElementDesc Plate(UIElementID id)
 {
@@ -32,6 +32,7 @@ void AddTestWorldNameplates(clcachetest::ClientSetLayout& layout, std::uint32_t 
     desc->SetDID(kPlateLayout);
     desc->AddElement(Plate(kPlateRoot));
     desc->AddElement(Plate(kTargetPlateRoot));
+    desc->AddElement(Element(kTargetMarker, kPlateType, 0, 0, TargetMarkerPlace::kWidth, TargetMarkerPlace::kHeight));
     datfiletest::BuildFile file;
     file.id = kPlateLayout;
     file.version = dataVersion;

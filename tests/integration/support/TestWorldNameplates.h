@@ -16,6 +16,10 @@ inline constexpr std::uint32_t kPlateLayout = 0x22000030;
 struct NameplatePlace {
     static constexpr int kWidth = 120, kLineHeight = 16;
 };
+// The marker over the player's target.
+struct TargetMarkerPlace {
+    static constexpr int kWidth = 32, kHeight = 32;
+};
 
 // Adds the layout; call while the layout's master property table is installed.
 void AddTestWorldNameplates(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

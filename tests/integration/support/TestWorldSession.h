@@ -29,9 +29,10 @@ inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
 inline constexpr const char16_t* kPlayerName = u"Tester";
 inline constexpr std::int32_t kPlayerLevel = 7;
 // The character's overhead options: nameplates on, over objects (0x40), creatures (0x200),
-// players (0x400), the player itself (0x20) and the selected target (0x2000).
+// players (0x400), the player itself (0x20), the selected target (0x2000) and the marker over
+// the target (0x200000).
 inline constexpr PropertyID kPlayerOverheadOptionsProperty = 0x1000087A;
-inline constexpr std::uint32_t kPlayerOverheadOptions = 0x1000 | 0x40 | 0x200 | 0x400 | 0x20 | 0x2000;
+inline constexpr std::uint32_t kPlayerOverheadOptions = 0x1000 | 0x40 | 0x200 | 0x400 | 0x20 | 0x2000 | 0x200000;
 inline constexpr std::chrono::milliseconds kOverheadOptionsDelay{1000};
 // The options with the target plate's vitals (0x8) as well, for a run that changes them once the
 // player is in the world.

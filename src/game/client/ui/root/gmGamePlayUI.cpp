@@ -314,12 +314,35 @@ void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t value)
 void gmGamePlayUI::ReportOverheadDisplay()
 {
     if (m_overhead == nullptr) return;
+    ReportTargetMarker();
     const std::uint32_t plates = m_overhead->GetNameplateCount();
     if (plates == m_reportedNameplates) return;
     m_reportedNameplates = plates;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: %u nameplates (%u shown), options 0x%08X\n",
                      static_cast<unsigned>(plates), static_cast<unsigned>(m_overhead->GetShownPlateCount()),
                      static_cast<unsigned>(m_overhead->GetOptionFlags()));
+}
+
+void gmGamePlayUI::ReportTargetMarker()
+{
+    TargetMarker& marker = m_overhead->GetTargetMarker();
+    const UIElement* element = marker.GetElement();
+    const InstanceID target = marker.GetTargetId();
+    const bool shown = element != nullptr && element->IsVisible() && target != kInvalidEntityInstanceID;
+    const bool atEdge = shown && marker.IsAtEdge();
+    if (target == m_reportedMarkerTarget && shown == m_reportedMarkerShown && atEdge == m_reportedMarkerAtEdge) return;
+    m_reportedMarkerTarget = target;
+    m_reportedMarkerShown = shown;
+    m_reportedMarkerAtEdge = atEdge;
+    if (!shown) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: target marker hidden (target 0x%016llX)\n",
+                         static_cast<unsigned long long>(target));
+        return;
+    }
+    const IntRect& at = element->GetLayoutRect();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OverheadDisplay: target marker over 0x%016llX at (%d, %d)%s\n",
+                     static_cast<unsigned long long>(target), static_cast<int>(at.left), static_cast<int>(at.top),
+                     atEdge ? ", held at the edge" : "");
 }
 
 void gmGamePlayUI::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

@@ -11,6 +11,7 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
@@ -149,6 +150,7 @@ private:
     void LogCharacterNames();
     // The overhead display's nameplate count, whenever it changes.
     void ReportOverheadDisplay();
+    void ReportTargetMarker();
     bool OpenDialog(GamePlayDialogOpener opener, GamePlayDialogRequest request);
     void FireCloseNotices();
     void PeriodicChecks();
@@ -162,6 +164,10 @@ private:
     std::unique_ptr<OverheadDisplayHandler> m_overhead;
     std::unique_ptr<TargetActionMenu> m_targetMenu;
     std::uint32_t m_reportedNameplates = ~0u;
+    // The marker's target, whether it showed and whether at the edge, as last reported.
+    InstanceID m_reportedMarkerTarget = kInvalidEntityInstanceID;
+    bool m_reportedMarkerShown = false;
+    bool m_reportedMarkerAtEdge = false;
     std::unique_ptr<UIMessageHandler> m_children[3];
     bool m_gameReady = false;
     // The player whose login this root has taken (a login is taken once).

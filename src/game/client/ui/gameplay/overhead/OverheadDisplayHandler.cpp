@@ -61,12 +61,17 @@ OverheadDisplayHandler::OverheadDisplayHandler(UIMessageHandlerBase* host)
         target->SetVisible(false);
         m_targetPlate.AttachElements(target);
     }
+    UIElement* marker = QueryHost(kPlateLayout, TargetMarker::kMarkerId);
+    m_marker = std::make_unique<TargetMarker>(m_services, marker);
     // A player already in the world announces no readiness again.
     if (m_services.LocalPlayer() != kInvalidEntityInstanceID) OnLocalPlayerReady();
 }
 
 OverheadDisplayHandler::~OverheadDisplayHandler()
 {
+    UIElement* marker = m_marker->GetElement();
+    m_marker.reset();
+    HandBack(marker);
     m_services.StopWatchingAll(this);
     RemoveAllNameplates();
     if (UIElementManager* manager = GetUIElementManager())
@@ -152,6 +157,7 @@ void OverheadDisplayHandler::OnUpdateRequest(std::uint32_t kind, std::uintptr_t 
 void OverheadDisplayHandler::Update()
 {
     UpdateNameplates();
+    m_marker->Update(HasTargetPlate() ? m_targetPlate.element : nullptr);
 }
 
 void OverheadDisplayHandler::RecvNotice_0000001C(std::uint32_t low, std::uint32_t high)
@@ -180,6 +186,8 @@ void OverheadDisplayHandler::OnLocalPlayerReady()
         ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
     }
     m_selectedTarget = m_services.TargetOf(player);
+    m_marker->OnLocalPlayerAppeared();
+    m_marker->OnTargetChanged(m_selectedTarget);
     m_showAll = m_services.LocalAccountCheck();
     float indoor = 1.0f, outdoor = 1.0f;
     m_services.ScriptViewerRanges(indoor, outdoor);
@@ -466,6 +474,8 @@ void OverheadDisplayHandler::OnTargetChanged()
         m_services.StopWatchingProperties(this, m_targetPlate.entity, targetProperties);
     const InstanceID player = m_services.LocalPlayer();
     m_selectedTarget = m_services.TargetOf(player);
+    // The marker follows any target, with or without a plate.
+    m_marker->OnTargetChanged(m_selectedTarget);
     const bool found = m_selectedTarget != kInvalidEntityInstanceID && m_services.IsLive(m_selectedTarget);
     if (!found || !IsNameplateCandidate(m_selectedTarget)) m_selectedTarget = kInvalidEntityInstanceID;
     if (m_selectedTarget != kInvalidEntityInstanceID) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/container/IdHashMap.h"
@@ -15,6 +16,7 @@
 #include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
 #include "game/client/ui/gameplay/overhead/OverheadLabel.h"
 #include "game/client/ui/gameplay/overhead/OverheadSettings.h"
+#include "game/client/ui/gameplay/overhead/TargetMarker.h"
 
 class OverheadDisplayHandler final : public UIMessageHandler,
                                      public ECM_Session,
@@ -92,6 +94,7 @@ public:
     std::uint32_t GetNameplateCount() const { return m_plates.Count(); }
     const NameplateLabel* FindNameplate(InstanceID id) const { return m_plates.FindValue(id); }
     const NameplateLabel& GetTargetPlate() const { return m_targetPlate; }
+    TargetMarker& GetTargetMarker() { return *m_marker; }
     InstanceID GetSelectedTarget() const { return m_selectedTarget; }
     const OverheadSettings& GetSettings() const { return m_settings; }
     // Plates shown by the last frame.
@@ -120,4 +123,6 @@ private:
     InstanceID m_hovered = kInvalidEntityInstanceID;
     bool m_hoverOutOfRange = false;
     std::int32_t m_hoverCountdown = 0;
+    // Made last, deleted first.
+    std::unique_ptr<TargetMarker> m_marker;
 };

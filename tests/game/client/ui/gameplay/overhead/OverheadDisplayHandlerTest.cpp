@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -205,10 +206,10 @@ TEST_F(OverheadDisplayHandlerTest, aReadyPlayerWithNameplatesOnGetsAPlatePerName
     EXPECT_EQ(TextOf(rock->nameText), u"Rock");
     EXPECT_EQ(TextOf(rock->titleText), u"Grey");
     EXPECT_TRUE(rock->element->IsVisible());
-    // The target plate's element came first, hidden.
+    // The target plate's element came first, hidden; the target marker's last.
     ASSERT_NE(overhead.GetTargetPlate().element, nullptr);
     EXPECT_FALSE(overhead.GetTargetPlate().element->IsVisible());
-    EXPECT_EQ(host.made, 3);
+    EXPECT_EQ(host.made, 4);
 }
 
 TEST_F(OverheadDisplayHandlerTest, anEmptyTitleCollapsesAndTheRootShrinksToTheName)
@@ -236,7 +237,7 @@ TEST_F(OverheadDisplayHandlerTest, withTheOnBitClearNoPlateIsMadeAndClearingItRe
     services.options = OverheadDisplayHandler::kItemPlates;
     overhead.OnPropertyChanged(kOverheadPlayer, 0x1000087A);
     EXPECT_EQ(overhead.GetNameplateCount(), 0u);
-    EXPECT_EQ(host.live.size(), 1u) << "only the target plate's element is still out";
+    EXPECT_EQ(host.live.size(), 2u) << "only the target plate's and the marker's elements are still out";
 }
 
 TEST_F(OverheadDisplayHandlerTest, togglingTwiceRestoresTheFlagsAndSendsTwoNotices)
@@ -339,7 +340,7 @@ TEST_F(OverheadDisplayHandlerTest, anEntityThatGoesAwayLosesItsPlateAndItsElemen
 TEST_F(OverheadDisplayHandlerTest, destroyingTheHandlerLeavesNoElementOutAtTheHostAndNoListener)
 {
     Make();
-    EXPECT_EQ(host.live.size(), 3u);
+    EXPECT_EQ(host.live.size(), 4u);
     EXPECT_EQ(services.watched.count(kOverheadPlayer), 1u) << "the player's options are heard";
     handler.reset();
     EXPECT_TRUE(host.live.empty());
@@ -451,4 +452,137 @@ TEST_F(OverheadDisplayHandlerTest, theDisplayNameReplacesTheNameOnlyWithAPlayerP
     EXPECT_EQ(TextOf(overhead.FindNameplate(kOverheadRock)->nameText), u"Shown");
 }
 
+
+// --- The target marker ------------------------------------------------------------------------
+
+constexpr std::uint32_t kMarkerOn = TargetMarker::kMarkerOn, kMarkerInCombatOnly = TargetMarker::kInCombatOnly;
+
+class TargetMarkerTest : public OverheadDisplayHandlerTest {
+protected:
+    TargetMarker& MarkerOn(std::uint32_t markerBits = kMarkerOn)
+    {
+        services.options = kOverheadPlatesAndItems | markerBits;
+        services.now = 100.0;
+        OverheadDisplayHandler& overhead = Make();
+        services.target = kOverheadRock;
+        overhead.OnTargetChanged();
+        return overhead.GetTargetMarker();
+    }
+    void Frame() { handler->Update(); }
+    UIElement& Element() { return *handler->GetTargetMarker().GetElement(); }
+};
+
+
+TEST_F(TargetMarkerTest, showsOverATargetOnlyWithItsOptionAndInCombatWhenAskedTo)
+{
+    struct Case {
+        std::uint32_t bits;
+        bool inCombat;
+        bool shown;
+    };
+    for (const Case c : {Case{0, true, false}, Case{kMarkerOn, false, true}, Case{kMarkerOn | kMarkerInCombatOnly, false, false},
+                         Case{kMarkerOn | kMarkerInCombatOnly, true, true}, Case{kMarkerInCombatOnly, true, false}}) {
+        services.entities[kOverheadPlayer].bools[TargetMarker::kInCombatProperty] = c.inCombat;
+        TargetMarker& marker = MarkerOn(c.bits);
+        Frame();
+        EXPECT_EQ(marker.IsEnabled(), c.shown) << std::hex << c.bits << " in combat " << c.inCombat;
+        EXPECT_EQ(Element().IsVisible(), c.shown) << std::hex << c.bits << " in combat " << c.inCombat;
+        handler.reset();
+    }
+}
+
+TEST_F(TargetMarkerTest, leavingCombatHidesTheInCombatOnlyMarkerAndNoTargetHidesIt)
+{
+    services.entities[kOverheadPlayer].bools[TargetMarker::kInCombatProperty] = true;
+    TargetMarker& marker = MarkerOn(kMarkerOn | kMarkerInCombatOnly);
+    Frame();
+    EXPECT_TRUE(Element().IsVisible());
+    EXPECT_EQ(marker.GetTargetId(), kOverheadRock);
+    services.entities[kOverheadPlayer].bools[TargetMarker::kInCombatProperty] = false;
+    marker.OnPropertyChanged(kOverheadPlayer, TargetMarker::kInCombatProperty);
+    Frame();
+    EXPECT_FALSE(Element().IsVisible());
+    services.entities[kOverheadPlayer].bools[TargetMarker::kInCombatProperty] = true;
+    marker.OnPropertyChanged(kOverheadPlayer, TargetMarker::kInCombatProperty);
+    services.target = kInvalidEntityInstanceID;
+    handler->OnTargetChanged();
+    Frame();
+    EXPECT_FALSE(Element().IsVisible()) << "no target, no marker";
+}
+
+TEST_F(TargetMarkerTest, anOnScreenTargetGetsTheMarkerAboveItUnturnedUnlessItShowsAChatBubble)
+{
+    TargetMarker& marker = MarkerOn();
+    Frame();
+    ASSERT_TRUE(Element().IsVisible());
+    EXPECT_FALSE(marker.IsAtEdge());
+    EXPECT_EQ(marker.GetRotation(), 0.0f);
+    // Centred on the target's screen point and lifted above it.
+    const IntRect& at = Element().GetLayoutRect();
+    EXPECT_NEAR(at.left + Element().GetWidth() / 2.0, 512.0, 2.0);
+    EXPECT_LT(at.top, 384);
+    services.entities[kOverheadRock].bools[0x10004FA4] = true;
+    Frame();
+    EXPECT_FALSE(Element().IsVisible()) << "the chat bubble says enough";
+}
+
+TEST_F(TargetMarkerTest, aTargetBehindTheCameraOrOffScreenIsPointedAtFromTheEdge)
+{
+    struct Case {
+        float x, y;
+        float rotation;
+    };
+    // Left, right, below; the centre is where the marker would sit mid-screen (the marker stands
+    // above the target's point, so the side angles lean a little).
+    for (const Case c : {Case{-3.0f, 0.0f, -90.0f}, Case{3.0f, 0.0f, 90.0f}, Case{0.0f, -3.0f, 0.0f}}) {
+        TargetMarker& marker = MarkerOn();
+        services.scene.onScreen = false;
+        services.scene.screenX = c.x;
+        services.scene.screenY = c.y;
+        Frame();
+        EXPECT_TRUE(marker.IsAtEdge()) << c.x << "," << c.y;
+        EXPECT_NEAR(marker.GetRotation(), c.rotation, 5.0f) << c.x << "," << c.y;
+        EXPECT_EQ(Element().GetDrawOrder(), TargetMarker::kEdgeDrawOrder);
+        const IntRect& at = Element().GetLayoutRect();
+        EXPECT_GE(at.left, 0);
+        EXPECT_LE(at.left + Element().GetWidth(), 1024 + 1);
+        EXPECT_LE(at.top + Element().GetHeight(), 768 + 1);
+        handler.reset();
+        services.scene = overheadtest::FakeOverheadScene{};
+    }
+}
+
+TEST_F(TargetMarkerTest, theMarkerMayStickOutOfTheTopByThreeQuartersOfItsHeight)
+{
+    TargetMarker& marker = MarkerOn();
+    services.scene.screenY = 3.0f;
+    Frame();
+    EXPECT_TRUE(marker.IsAtEdge());
+    const int height = Element().GetHeight();
+    const int top = Element().GetLayoutRect().top;
+    EXPECT_LT(top, 0);
+    EXPECT_GE(top, -(3 * height) / 4 - 1) << "height " << height;
+    EXPECT_NEAR(std::fabs(marker.GetRotation()), 180.0f, 1.0f) << "pointing up";
+}
+
+TEST_F(TargetMarkerTest, theVisualStateSaysWhetherTheTargetIsInSight)
+{
+    struct Case {
+        OverheadSightResult sight;
+        bool sightProperty;
+        std::uint32_t state;
+    };
+    for (const Case c : {Case{OverheadSightResult::kClear, false, TargetMarker::kSeenState},
+                         Case{OverheadSightResult::kBlocked, false, TargetMarker::kUnseenState},
+                         Case{OverheadSightResult::kClear, true, TargetMarker::kSeenAltState},
+                         Case{OverheadSightResult::kBlocked, true, TargetMarker::kUnseenAltState}}) {
+        services.entities[kOverheadPlayer].bools[TargetMarker::kSightFromCameraProperty] = c.sightProperty;
+        TargetMarker& marker = MarkerOn();
+        services.scene.sight = c.sight;
+        Frame();
+        EXPECT_EQ(marker.GetVisualState(), c.state) << static_cast<int>(c.sight) << " " << c.sightProperty;
+        handler.reset();
+        services.scene = overheadtest::FakeOverheadScene{};
+    }
+}
 } // namespace
