@@ -150,6 +150,32 @@ TEST_F(ContainerSlots, dropsAskThePlayersMoveScriptUnlessTheItemAlreadyLiesThere
     EXPECT_EQ(recorder.calls, 1u) << "no dragged element or no item asks nothing";
 }
 
+TEST_F(ContainerSlots, aCompletedDropMovesOnlyWhenItsIdIsThePendingOneAndResetForgetsIt)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 3, 0);
+    ScriptCallRecorder recorder;
+    auto* host = new FakeScriptHost;
+    host->runtime = recorder.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    WorldEntity* item = Item(0x0300000000000060ull, kKind | 1);
+    list->SetPendingDrop(7, 3);
+    list->OnDropCompleted(item->instanceID, 0, 8);
+    EXPECT_EQ(recorder.calls, 0u) << "another drop's completion";
+    EXPECT_EQ(list->GetPendingDrop(), 7u);
+    list->OnDropCompleted(item->instanceID, 0, 7);
+    EXPECT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(list->GetPendingDrop(), 0u);
+    EXPECT_EQ(list->GetPendingSlot(), 0u);
+
+    list->SetPendingDrop(9, 2);
+    list->Reset();
+    EXPECT_EQ(list->GetPendingDrop(), 0u);
+    EXPECT_EQ(list->GetContainer(), kInvalidEntityInstanceID);
+}
+
 TEST_F(ContainerSlots, theDropTestAcceptsItemsAndShortcutsOfTheThreeTypesOnly)
 {
     ASSERT_NE(list, nullptr);
