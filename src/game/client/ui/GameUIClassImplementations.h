@@ -25,6 +25,7 @@
 #include "game/client/ui/elements/icons/KeyedIconElement.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/elements/lists/AutoSizeListBox.h"
+#include "game/client/ui/elements/lists/ContainerSlotList.h"
 #include "game/client/ui/elements/lists/PlayerRecordViewElement.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/lists/FilteredListBox.h"

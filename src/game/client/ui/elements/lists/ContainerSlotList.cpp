@@ -1,0 +1,94 @@
+#include "game/client/ui/elements/lists/ContainerSlotList.h"
+
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+
+ContainerSlotList::ContainerSlotList(LayoutDesc* layout, const ElementDesc& desc) : ItemContainerList(layout, desc) {}
+
+ContainerSlotList::~ContainerSlotList() = default;
+
+void ContainerSlotList::UpdateRange(InstanceID container, std::uint32_t kind, bool extraNotice, std::uint32_t mode)
+{
+    std::int32_t first = 0;
+    m_first = GetIntProperty(kFirstSlot, first) ? first : 0;
+    std::int32_t last = 0;
+    m_last = GetIntProperty(kLastSlot, last) ? last : 0;
+    Bind(container, kind, extraNotice, mode);
+}
+
+void ContainerSlotList::BuildSlots()
+{
+    std::uint32_t style = 0;
+    if (GetItemCount() > 0 || !GetEnumProperty(kSlotStyle, style) || style == 0) return;
+    UIElementID element = 0;
+    switch (style) {
+    case 1: element = kSlotStyle1; break;
+    case 2: element = kSlotStyle2; break;
+    case 3: element = kSlotStyle3; break;
+    default: return;
+    }
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    for (std::int32_t slotNumber = m_first; slotNumber <= m_last; ++slotNumber) {
+        UIElement* created = manager->CreateElementFromMappedLayout(nullptr, kSlotLayoutKey, element);
+        auto* slot = created != nullptr ? dynamic_cast<ItemSlotElement*>(created) : nullptr;
+        if (slot == nullptr) {
+            delete created;
+            continue;
+        }
+        slot->SetBoundToId(GetContainer());
+        if (ShowsOnlyOccupied()) slot->SetVisible(false);
+        AppendItem(slot);
+    }
+}
+
+bool ContainerSlotList::HasSlot(std::uint32_t slot) const
+{
+    const auto number = static_cast<std::int64_t>(slot & kSlotMask);
+    return number >= static_cast<std::int64_t>(m_first) + 1 && number <= static_cast<std::int64_t>(m_last) + 1;
+}
+
+UIElement* ContainerSlotList::GetSlotElement(std::uint32_t slot) const
+{
+    const auto number = static_cast<std::int64_t>(slot & kSlotMask);
+    if (number == 0) return nullptr;
+    const std::int64_t index = number - m_first - 1;
+    if (index < 0 || index >= GetItemCount()) return nullptr;
+    return GetItem(static_cast<std::int32_t>(index));
+}
+
+std::uint32_t ContainerSlotList::SlotIdOfElement(UIElement* item) const
+{
+    for (std::int32_t i = 0; item != nullptr && i < GetItemCount(); ++i)
+        if (GetItem(i) == item) return static_cast<std::uint32_t>(m_first + i + 1);
+    return static_cast<std::uint32_t>(m_first);
+}
+
+void ContainerSlotList::HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList)
+{
+    if (dragged == nullptr) return;
+    const std::uint32_t slotId = SlotIdOfElement(target);
+    SetPendingDrop(GetPendingDrop(), slotId);
+    if (slotId == 0) return;
+    std::uint32_t kind = 0;
+    if (!dragged->GetEnumProperty(kShortcutType, kind)) kind = 0;
+    if (kind == 8 && GetViewMode() == 5) {
+        if (GetContainerKind() != kSecondKind) return;
+        std::uint32_t value = 0;
+        if (!dragged->GetEnumProperty(kPlacementValue, value)) value = 0;
+        UIElement* element = GetSlotElement(slotId | kSecondKind);
+        auto* slot = element != nullptr ? dynamic_cast<ItemSlotElement*>(element) : nullptr;
+        if (slot != nullptr && slot->GetItemId() != kInvalidEntityInstanceID)
+            InvokeScript_07A6_0058(static_cast<std::int32_t>(value), slot->GetItemId());
+        else
+            InvokeScript_07A6_002D(static_cast<std::int32_t>(value), static_cast<std::int32_t>(slotId));
+        return;
+    }
+    if (kind == 10) return; // placement drops: left for the placement unit
+    std::uint64_t item = kInvalidEntityInstanceID;
+    if (!dragged->GetInstanceIDProperty(kDraggedItem, item) || item == kInvalidEntityInstanceID) return;
+    if (fromThisList && AcceptsDrop(dragged)) return;
+    MoveItem(item, slotId & kSlotMask, 0);
+}

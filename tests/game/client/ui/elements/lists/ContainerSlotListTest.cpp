@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/lists/ContainerSlotList.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace container_slot_list_test {
+
+constexpr std::uint32_t kKind = 0x10000000u;
+constexpr InstanceID kPlayerId = 0x0200000000000001ull;
+
+class ContainerSlots : public ::testing::Test {
+protected:
+    ContainerSlots()
+    {
+        const std::pair<PropertyID, PropertyType> defs[] = {
+            {ItemContainerList::kItemPlace, PropertyType::Bitfield32},
+            {ItemContainerList::kItemBelow, PropertyType::InstanceID},
+            {ItemContainerList::kShortcutType, PropertyType::Enum},
+            {ItemContainerList::kOwnDragValue, PropertyType::Int},
+            {ItemContainerList::kDraggedItem, PropertyType::InstanceID},
+            {ItemContainerList::kAllowedPlaces, PropertyType::Bitfield32},
+            {ContainerSlotList::kFirstSlot, PropertyType::Int},
+            {ContainerSlotList::kLastSlot, PropertyType::Int}};
+        for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        RegisterGameUIFactories(&ui.World().Manager());
+        list = dynamic_cast<ContainerSlotList*>(
+            ui.World().Build(uitest::MakeDesc(0x6000, ContainerSlotList::kClassId, 0, 0, 200, 40)));
+        player = entities.Make(kPlayerId);
+        entities.SetLocalPlayer(player);
+    }
+
+    // A list showing slots first + 1 .. first + count, one plain item slot each.
+    void Fill(std::int32_t first, std::int32_t count, std::uint32_t mode)
+    {
+        list->SetIntProperty(ContainerSlotList::kFirstSlot, first);
+        list->SetIntProperty(ContainerSlotList::kLastSlot, first + count - 1);
+        list->UpdateRange(kInvalidEntityInstanceID, kKind, false, mode);
+        for (std::int32_t i = 0; i < count; ++i) {
+            UIElement* slot = ui.World().Build(uitest::MakeDesc(0x6100 + static_cast<UIElementID>(i),
+                                                                ItemSlotElement::kClassId, 0, 0, 32, 32));
+            ASSERT_NE(slot, nullptr);
+            list->AppendItem(slot);
+        }
+    }
+    ItemSlotElement* Slot(std::uint32_t number) { return dynamic_cast<ItemSlotElement*>(list->GetSlotElement(number)); }
+    WorldEntity* Item(InstanceID id, std::uint32_t place)
+    {
+        WorldEntity* item = entities.Make(id);
+        gameuitest::GameUIEntityWorld::SetBits(item, ItemContainerList::kItemPlace, place);
+        return item;
+    }
+    UIElement* Dragged(std::uint32_t type, InstanceID item)
+    {
+        UIElement* dragged = ui.Plain(0x6200 + ++draggedCount, 0, 0, 4, 4);
+        dragged->SetEnumProperty(ItemContainerList::kShortcutType, type);
+        if (item != kInvalidEntityInstanceID) dragged->SetInstanceIDProperty(ItemContainerList::kDraggedItem, item);
+        return dragged;
+    }
+
+    gameuitest::GameUIElementWorld ui;
+    gameuitest::GameUIEntityWorld entities;
+    ContainerSlotList* list = nullptr;
+    WorldEntity* player = nullptr;
+    UIElementID draggedCount = 0;
+};
+
+TEST_F(ContainerSlots, theRangeNamesItsSlotsFromOnePastTheFirstAndSlotZeroIsNone)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(4, 3, 0);
+    EXPECT_EQ(list->GetFirstSlot(), 4);
+    EXPECT_EQ(list->GetLastSlot(), 6);
+    EXPECT_EQ(list->GetSlotElement(0), nullptr);
+    EXPECT_EQ(list->GetSlotElement(5), list->GetItem(0));
+    EXPECT_EQ(list->GetSlotElement(kKind | 7), list->GetItem(2)) << "the kind bits do not count";
+    EXPECT_EQ(list->GetSlotElement(8), nullptr);
+    EXPECT_FALSE(list->HasSlot(4));
+    EXPECT_TRUE(list->HasSlot(5));
+    EXPECT_TRUE(list->HasSlot(7));
+    EXPECT_FALSE(list->HasSlot(8));
+    EXPECT_EQ(list->SlotIdOfElement(list->GetItem(1)), 6u);
+    EXPECT_EQ(list->SlotIdOfElement(nullptr), 4u) << "no slot under the pointer gives the first slot number";
+}
+
+TEST_F(ContainerSlots, itemsOfAnotherKindAreNeverShownAndAKeptItemReturnsWhenTheTopOneLeaves)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 3, 0);
+    WorldEntity* stranger = Item(0x0300000000000010ull, 0x20000000u | 1);
+    WorldEntity* noKind = Item(0x0300000000000011ull, 1);
+    EXPECT_FALSE(list->AddItem(stranger));
+    EXPECT_FALSE(list->AddItem(noKind));
+    EXPECT_TRUE(Slot(1)->IsEmpty());
+
+    WorldEntity* under = Item(0x0300000000000020ull, kKind | 2);
+    WorldEntity* top = Item(0x0300000000000021ull, kKind | 2);
+    ASSERT_TRUE(list->AddItem(under));
+    ASSERT_TRUE(list->AddItem(top));
+    EXPECT_EQ(Slot(2)->GetItemId(), top->instanceID);
+    EXPECT_TRUE(list->RemoveItem(top));
+    EXPECT_EQ(Slot(2)->GetItemId(), under->instanceID) << "the item underneath shows again";
+    std::uint64_t below = 0;
+    ASSERT_TRUE(Slot(2)->GetInstanceIDProperty(ItemContainerList::kItemBelow, below));
+    EXPECT_EQ(below, kInvalidEntityInstanceID);
+    EXPECT_TRUE(list->RemoveItem(under));
+    EXPECT_TRUE(Slot(2)->IsEmpty());
+    EXPECT_FALSE(list->RemoveItem(under)) << "an item no slot shows";
+}
+
+TEST_F(ContainerSlots, inModeTwoASlotShowsOnlyWhileItHoldsAnItem)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 2, 2);
+    WorldEntity* item = Item(0x0300000000000030ull, kKind | 1);
+    ASSERT_TRUE(list->AddItem(item));
+    EXPECT_TRUE(Slot(1)->IsVisible());
+    ASSERT_TRUE(list->RemoveItem(item));
+    EXPECT_FALSE(Slot(1)->IsVisible());
+}
+
+TEST_F(ContainerSlots, dropsAskThePlayersMoveScriptUnlessTheItemAlreadyLiesThere)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 3, 0);
+    ScriptCallRecorder recorder;
+    // The player's script host answers the recorder (the move is the player's script).
+    auto* host = new FakeScriptHost;
+    host->runtime = recorder.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    WorldEntity* item = Item(0x0300000000000040ull, kKind | 2);
+    list->HandleDrop(list->GetItem(1), Dragged(2, item->instanceID), false);
+    EXPECT_EQ(recorder.calls, 0u) << "the item already lies in slot 2";
+    EXPECT_EQ(list->GetPendingSlot(), 0u);
+    list->HandleDrop(list->GetItem(2), Dragged(2, item->instanceID), false);
+    EXPECT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeEntityScript_092E_000F);
+    list->HandleDrop(list->GetItem(2), nullptr, false);
+    list->HandleDrop(list->GetItem(2), Dragged(2, kInvalidEntityInstanceID), false);
+    EXPECT_EQ(recorder.calls, 1u) << "no dragged element or no item asks nothing";
+}
+
+TEST_F(ContainerSlots, aCompletedDropMovesOnlyWhenItsIdIsThePendingOneAndResetForgetsIt)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 3, 0);
+    ScriptCallRecorder recorder;
+    auto* host = new FakeScriptHost;
+    host->runtime = recorder.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    WorldEntity* item = Item(0x0300000000000060ull, kKind | 1);
+    list->SetPendingDrop(7, 3);
+    list->OnDropCompleted(item->instanceID, 0, 8);
+    EXPECT_EQ(recorder.calls, 0u) << "another drop's completion";
+    EXPECT_EQ(list->GetPendingDrop(), 7u);
+    list->OnDropCompleted(item->instanceID, 0, 7);
+    EXPECT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(list->GetPendingDrop(), 0u);
+    EXPECT_EQ(list->GetPendingSlot(), 0u);
+
+    list->SetPendingDrop(9, 2);
+    list->Reset();
+    EXPECT_EQ(list->GetPendingDrop(), 0u);
+    EXPECT_EQ(list->GetContainer(), kInvalidEntityInstanceID);
+}
+
+TEST_F(ContainerSlots, theDropTestAcceptsItemsAndShortcutsOfTheThreeTypesOnly)
+{
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        std::uint32_t type;
+        InstanceID item;
+        bool own;
+        bool accepted;
+    };
+    const Case cases[] = {{2, 0x0300000000000050ull, false, true}, {2, kInvalidEntityInstanceID, false, false},
+                          {8, kInvalidEntityInstanceID, false, true}, {10, kInvalidEntityInstanceID, false, true},
+                          {3, 0x0300000000000050ull, false, false},   {8, kInvalidEntityInstanceID, true, false}};
+    for (const Case& c : cases) {
+        UIElement* dragged = Dragged(c.type, c.item);
+        if (c.own) dragged->SetIntProperty(ItemContainerList::kOwnDragValue, 1);
+        EXPECT_EQ(list->AcceptsDrop(dragged), c.accepted) << "type " << c.type;
+    }
+    EXPECT_FALSE(list->AcceptsDrop(nullptr));
+}
+
+} // namespace container_slot_list_test
