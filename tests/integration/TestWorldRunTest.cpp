@@ -235,8 +235,8 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
 // with their positions.
 // The overhead display's count once the plates are made (shown or not yet, by when in the frame
 // they were made): the entities with a script of their own, the player and the walker (made
-// from its script data object) among them.
-constexpr char kPlayerPlateLine[] = "OverheadDisplay: 3 nameplates (";
+// from its script data object); the panel's model preview of the player hides its plate.
+constexpr char kPlayerPlateLine[] = "OverheadDisplay: 2 nameplates (";
 
 TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItInAResidentLandblock)
 {
@@ -339,7 +339,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 316 built, 156 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 317 built, 155 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
