@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
