@@ -200,6 +200,7 @@ void gmWorldViewHandler::RecvNotice_0000001F(Entity* entity, std::uint32_t)
     const InstanceID id = m_services.IdOfEntity(entity);
     if (id == kInvalidEntityInstanceID) return;
     if (id == m_marker) m_marker = kInvalidEntityInstanceID;
+    if (id == m_services.LocalPlayer()) m_boundToPlayer = false;
     if (m_services.LocalPlayer() == kInvalidEntityInstanceID) return;
     if (id == m_playerTarget) Select(kInvalidEntityInstanceID);
     if (id == m_hoveredObject) ClearHover();
@@ -207,7 +208,11 @@ void gmWorldViewHandler::RecvNotice_0000001F(Entity* entity, std::uint32_t)
 
 void gmWorldViewHandler::RecvNotice_0000001C(std::uint32_t high, std::uint32_t low)
 {
-    WatchEntity((static_cast<InstanceID>(high) << 32) | low);
+    const InstanceID id = (static_cast<InstanceID>(high) << 32) | low;
+    WatchEntity(id);
+    // On a busy client the login can finish before the player's entity is made: the player's
+    // notices (its target among them) are heard from when it is.
+    if (m_loginFinished && id == m_services.LocalPlayer()) BindToPlayer();
 }
 
 void gmWorldViewHandler::RecvNotice_0000000A(Entity*, std::uint32_t high, std::uint32_t low)
@@ -233,16 +238,24 @@ void gmWorldViewHandler::RecvNotice_1000021C()
 
 void gmWorldViewHandler::RecvNotice_LoginFinished()
 {
-    if (Entity* player = m_services.NoticeEntity(m_services.LocalPlayer())) {
-        for (std::uint32_t id : {ECM_Game02::kId_1000001F, ECM_Game02::kId_10000176, ECM_Game02::kId_10000113})
-            ECM_Game02::SubscribeToSource(player, id, this);
-        ECM_Physics::SubscribeToSource(player, ECM_Physics::kId_0000000A, this);
-        ECM_Physics::SubscribeToSource(player, ECM_Physics::kId_0000001F, this);
-        m_services.WatchPlayerProperty(kTargetingProperty);
-        m_services.Targets().BindToPlayer();
-    }
+    m_loginFinished = true;
+    BindToPlayer();
     ECM_Game15::Subscribe(ECM_Game15::kId_1000021C, this);
     AttachPickCallback();
+}
+
+void gmWorldViewHandler::BindToPlayer()
+{
+    if (m_boundToPlayer) return;
+    Entity* player = m_services.NoticeEntity(m_services.LocalPlayer());
+    if (player == nullptr) return;
+    for (std::uint32_t id : {ECM_Game02::kId_1000001F, ECM_Game02::kId_10000176, ECM_Game02::kId_10000113})
+        ECM_Game02::SubscribeToSource(player, id, this);
+    ECM_Physics::SubscribeToSource(player, ECM_Physics::kId_0000000A, this);
+    ECM_Physics::SubscribeToSource(player, ECM_Physics::kId_0000001F, this);
+    m_services.WatchPlayerProperty(kTargetingProperty);
+    m_services.Targets().BindToPlayer();
+    m_boundToPlayer = true;
 }
 
 void gmWorldViewHandler::OnPlayerBoolChanged(std::uint32_t property, bool value)

@@ -100,6 +100,8 @@ private:
     void Select(InstanceID id);
     void WatchEntity(InstanceID id);
     void WatchAllEntities();
+    // Hears the local player's notices once its entity is there; nothing until then.
+    void BindToPlayer();
     void AttachPickCallback();
     void DetachPickCallback();
     void EvaluateHover();
@@ -131,6 +133,8 @@ private:
     NoticeObject* m_groundTargetCallback = nullptr;
     std::int32_t m_groundTargetResult = 0;
     bool m_groundTargeting = false;
+    bool m_loginFinished = false;
+    bool m_boundToPlayer = false;
     std::uint32_t m_rangeState = kOutOfReach;
     Position m_targetPosition;
     std::uint32_t m_markerDataId = 0;

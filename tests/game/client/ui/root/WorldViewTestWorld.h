@@ -52,7 +52,7 @@ public:
     InstanceID LocalPlayer() override { return player; }
     Entity* NoticeEntity(InstanceID id) override
     {
-        if (id == 0 || (id != player && objects.count(id) == 0)) return nullptr;
+        if (id == 0 || (id != player && objects.count(id) == 0) || (id == player && !playerMade)) return nullptr;
         return reinterpret_cast<Entity*>(static_cast<std::uintptr_t>(0x1000 + (id & 0xFFFF) * 16));
     }
     InstanceID IdOfEntity(Entity* entity) override
@@ -174,6 +174,8 @@ public:
     }
 
     InstanceID player = kViewPlayer;
+    // False while the player's id is known but its entity not yet made.
+    bool playerMade = true;
     std::map<InstanceID, FakeObject> objects;
     std::map<std::uint32_t, bool> bools;
     std::map<std::uint32_t, float> floats;

@@ -280,6 +280,20 @@ TEST_F(WorldView, withoutACallbackOrAMarkerTargetingStillEnds)
     EXPECT_FALSE(gmWorldViewHandler::IsGroundTargeting(handler.get()));
 }
 
+TEST_F(WorldView, aPlayerMadeAfterTheLoginFinishedIsHeardFromWhenItIsMade)
+{
+    services.playerMade = false;
+    handler->RecvNotice_LoginFinished();
+    EXPECT_EQ(services.targets.binds, 0);
+    services.playerMade = true;
+    handler->RecvNotice_0000001C(static_cast<std::uint32_t>(kViewPlayer >> 32), static_cast<std::uint32_t>(kViewPlayer));
+    EXPECT_EQ(services.targets.binds, 1);
+    // Another object, or the player made again while bound, binds nothing more.
+    handler->RecvNotice_0000001C(0, 0x31);
+    handler->RecvNotice_0000001C(static_cast<std::uint32_t>(kViewPlayer >> 32), static_cast<std::uint32_t>(kViewPlayer));
+    EXPECT_EQ(services.targets.binds, 1);
+}
+
 TEST_F(WorldView, thePickCallbackReachesTheHandlerOnlyWhileItLives)
 {
     handler->RecvNotice_LoginFinished();
