@@ -62,7 +62,7 @@
 #include "game/client/ui/records/log/RecordProgressCounter.h"
 #include "game/client/ui/records/lists/CategoryRecordList.h"
 #include "game/client/ui/records/lists/KeyedRecordList.h"
-#include "game/client/ui/records/lists/NoticeRecordList.h"
+#include "game/client/ui/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/records/ranks/RankNodeElement.h"
 #include "game/client/ui/records/ranks/RankTreePanel.h"

@@ -12,7 +12,7 @@
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/records/lists/CategoryRecordList.h"
 #include "game/client/ui/records/lists/KeyedRecordList.h"
-#include "game/client/ui/records/lists/NoticeRecordList.h"
+#include "game/client/ui/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
@@ -77,19 +77,19 @@ InfoBlockRecord GroupedEntryRecord(DID id)
 struct GroupedListFixture : ::testing::Test {
     GroupedListFixture()
     {
-        for (PropertyID id : {KeyedRecordList::kConfig, NoticeRecordList::kConfig, KeyedRecordList::kEntries + 0x100})
+        for (PropertyID id : {KeyedRecordList::kConfig, NoticeRecordListElement::kConfig, KeyedRecordList::kEntries + 0x100})
             DefineGroupedProperty(id, PropertyType::Struct);
         DefineGroupedProperty(KeyedRecordList::kEntries, PropertyType::Array);
         for (PropertyID id : {KeyedRecordList::kEntryKey, KeyedRecordList::kEntryElement, KeyedRecordList::kHeaderElement,
-                              KeyedRecordList::kDefaultElement, NoticeRecordList::kRecordKind, NoticeRecordList::kEntryElement,
-                              NoticeRecordList::kForwardButton, NoticeRecordList::kBackwardButton,
+                              KeyedRecordList::kDefaultElement, NoticeRecordListElement::kRecordKind, NoticeRecordListElement::kEntryElement,
+                              NoticeRecordListElement::kForwardButton, NoticeRecordListElement::kBackwardButton,
                               CategoryRecordList::kForwardButton, CategoryRecordList::kBackwardButton,
                               CategoryRecordList::kCategory})
             DefineGroupedProperty(id, PropertyType::Enum);
         for (PropertyID id : {KeyedRecordList::kEntryLayout, KeyedRecordList::kHeaderLayout, KeyedRecordList::kDefaultLayout,
-                              NoticeRecordList::kEntryLayout, CategoryRecordList::kRecordId})
+                              NoticeRecordListElement::kEntryLayout, CategoryRecordList::kRecordId})
             DefineGroupedProperty(id, PropertyType::UInt32);
-        for (PropertyID id : {KeyedRecordList::kEntryText, NoticeRecordList::kEntryText})
+        for (PropertyID id : {KeyedRecordList::kEntryText, NoticeRecordListElement::kEntryText})
             DefineGroupedProperty(id, PropertyType::StringInfo);
         DefineGroupedProperty(CategoryRecordList::kCollectionProperty, PropertyType::Int);
         controltest::AddControlProperties();
@@ -133,7 +133,7 @@ using namespace grouped_list_test;
 TEST_F(GroupedListFixture, theGroupedListClassesAreBuiltOnTheTreeList)
 {
     UIElementID next = 0x7C30;
-    for (std::uint32_t id : {KeyedRecordList::kClassId, NoticeRecordList::kClassId, CategoryRecordList::kClassId}) {
+    for (std::uint32_t id : {KeyedRecordList::kClassId, NoticeRecordListElement::kClassId, CategoryRecordList::kClassId}) {
         const GameUIClassRow* row = FindGameUIClassRow(id);
         ASSERT_NE(row, nullptr);
         EXPECT_FALSE(row->standIn) << std::hex << id;
@@ -178,20 +178,20 @@ TEST_F(GroupedListFixture, keyedRecordsGoUnderHeadersMadeOnDemandAndAnEmptiedGro
 TEST_F(GroupedListFixture, aNoticeListListsOnlyItsKindAndPagesOnlyWithBothButtons)
 {
     ElementDesc parent = uitest::MakeDesc(0x7C60, 14, 0, 0, 200, 200);
-    ElementDesc desc = uitest::MakeDesc(0x7C61, NoticeRecordList::kClassId, 0, 0, 100, 20);
-    desc.properties.Set(EnumMember(NoticeRecordList::kForwardButton, 0x7C62));
-    desc.properties.Set(EnumMember(NoticeRecordList::kBackwardButton, 0x7C63));
+    ElementDesc desc = uitest::MakeDesc(0x7C61, NoticeRecordListElement::kClassId, 0, 0, 100, 20);
+    desc.properties.Set(EnumMember(NoticeRecordListElement::kForwardButton, 0x7C62));
+    desc.properties.Set(EnumMember(NoticeRecordListElement::kBackwardButton, 0x7C63));
     parent.AddChild(desc);
     parent.AddChild(uitest::MakeDesc(0x7C62, 14, 0, 150, 10, 10));
     UIElement* root = ui.World().Build(parent);
-    auto* list = dynamic_cast<NoticeRecordList*>(root->FindDescendant(0x7C61));
+    auto* list = dynamic_cast<NoticeRecordListElement*>(root->FindDescendant(0x7C61));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->HasPaging()) << "the backward button is missing";
 
-    PropertyValue config(NoticeRecordList::kConfig);
-    config.MakePayloadUnique()->SetMember(NoticeRecordList::kRecordKind, EnumMember(NoticeRecordList::kRecordKind, 4));
-    config.MakePayloadUnique()->SetMember(NoticeRecordList::kEntryLayout, UIntMember(NoticeRecordList::kEntryLayout, kEntryLayout));
-    config.MakePayloadUnique()->SetMember(NoticeRecordList::kEntryElement, EnumMember(NoticeRecordList::kEntryElement, kEntryElement));
+    PropertyValue config(NoticeRecordListElement::kConfig);
+    config.MakePayloadUnique()->SetMember(NoticeRecordListElement::kRecordKind, EnumMember(NoticeRecordListElement::kRecordKind, 4));
+    config.MakePayloadUnique()->SetMember(NoticeRecordListElement::kEntryLayout, UIntMember(NoticeRecordListElement::kEntryLayout, kEntryLayout));
+    config.MakePayloadUnique()->SetMember(NoticeRecordListElement::kEntryElement, EnumMember(NoticeRecordListElement::kEntryElement, kEntryElement));
     list->ApplyProperty(config);
     EXPECT_EQ(list->GetRecordKind(), 4u);
     NoticedRecord record;

@@ -1,4 +1,4 @@
-// NoticeRecordList (0x10000069): a grouped list of the records of one kind that the player's
+// NoticeRecordListElement (0x10000069): a grouped list of the records of one kind that the player's
 // record notices report. Its layout's collection (0x10000D06) gives the kind and the entry's
 // layout and element; headers show their group's name and come from the category header layout.
 // Page buttons are the parent's children named by two of its properties. Main thread only.
@@ -19,7 +19,7 @@ struct NoticedRecord {
     StringInfo text;
 };
 
-class NoticeRecordList : public GroupedContentList, public ECM_Game14 {
+class NoticeRecordListElement : public GroupedContentList, public ECM_Game14 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000069;
     static constexpr PropertyID kConfig = 0x10000D06, kRecordKind = 0x10000FE9, kEntryLayout = 0x100014A1;
@@ -29,8 +29,8 @@ public:
     static constexpr std::uint32_t kGroupNames = 0x1000004E, kAddSoundKey = 15;
     static constexpr std::uint32_t kHeaderLayout = 0x1000005C, kHeaderElement = 0x1000006A;
 
-    NoticeRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
-    ~NoticeRecordList() override;
+    NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
+    ~NoticeRecordListElement() override;
 
     UIElement* IsA(std::uint32_t id) override;
     std::uint32_t GetClassNumber() const override { return kClassId; }

@@ -1,4 +1,4 @@
-#include "game/client/ui/records/lists/NoticeRecordList.h"
+#include "game/client/ui/records/lists/NoticeRecordListElement.h"
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -8,18 +8,18 @@
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/shared/UISounds.h"
 
-NoticeRecordList::~NoticeRecordList()
+NoticeRecordListElement::~NoticeRecordListElement()
 {
     DetachAll();
 }
 
-UIElement* NoticeRecordList::IsA(std::uint32_t id)
+UIElement* NoticeRecordListElement::IsA(std::uint32_t id)
 {
     if (id == kClassId) return this;
     return GroupedContentList::IsA(id);
 }
 
-int NoticeRecordList::HandleMessage(UIMessage& message)
+int NoticeRecordListElement::HandleMessage(UIMessage& message)
 {
     if (message.type == kPressMessage) {
         if (message.targetId == kForwardId)
@@ -30,7 +30,7 @@ int NoticeRecordList::HandleMessage(UIMessage& message)
     return GroupedContentList::HandleMessage(message);
 }
 
-void NoticeRecordList::UpdateChildren()
+void NoticeRecordListElement::UpdateChildren()
 {
     GroupedContentList::UpdateChildren();
     UIElement* parent = GetParent();
@@ -40,7 +40,7 @@ void NoticeRecordList::UpdateChildren()
         BindPageButtons(forward, backward);
 }
 
-void NoticeRecordList::ApplyProperty(const PropertyValue& value)
+void NoticeRecordListElement::ApplyProperty(const PropertyValue& value)
 {
     GroupedContentList::ApplyProperty(value);
     if (value.GetPropertyID() != kConfig) return;
@@ -53,7 +53,7 @@ void NoticeRecordList::ApplyProperty(const PropertyValue& value)
     if (config->Get(kEntryElement, member) && member.GetEnum(word)) m_entryElement = word;
 }
 
-UIElement* NoticeRecordList::CreateHeader(std::uint32_t group)
+UIElement* NoticeRecordListElement::CreateHeader(std::uint32_t group)
 {
     UIElement* header = GetRecordPanelServices().MakeMappedElement(kHeaderLayout, kHeaderElement);
     if (header == nullptr) return nullptr;
@@ -62,7 +62,7 @@ UIElement* NoticeRecordList::CreateHeader(std::uint32_t group)
     return header;
 }
 
-bool NoticeRecordList::OnRecordAdded(const NoticedRecord& added)
+bool NoticeRecordListElement::OnRecordAdded(const NoticedRecord& added)
 {
     if (added.kind != m_kind) return false;
     UIElement* header = HeaderFor(added.group);
@@ -87,7 +87,7 @@ bool NoticeRecordList::OnRecordAdded(const NoticedRecord& added)
     return true;
 }
 
-void NoticeRecordList::OnRecordRemoved(std::uint32_t kind, DID key)
+void NoticeRecordListElement::OnRecordRemoved(std::uint32_t kind, DID key)
 {
     if (kind == m_kind)
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
