@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -233,4 +234,37 @@ void ActivityMenu::Select(std::uint32_t data, bool quiet)
         if (d == 0 && first == nullptr) first = item;
     }
     if (first != nullptr) m_menu->SelectItem(first, !quiet);
+}
+
+void ShowSortHeader(UIElement* header, bool inverted)
+{
+    using namespace grouping_ids;
+    if (header == nullptr) return;
+    if (UIElement* parent = header->GetParent()) {
+        for (UIElement* other = parent->GetFirstChild(); other != nullptr; other = other->GetNextSibling()) {
+            if (other == header) continue;
+            other->SetBoolProperty(kChecked, false);
+            if (UIElement* up = other->FindChild(kArrowUp)) up->SetVisible(false);
+            if (UIElement* down = other->FindChild(kArrowDown)) down->SetVisible(false);
+        }
+    }
+    if (UIElement* up = header->FindChild(kArrowUp)) up->SetVisible(!inverted);
+    if (UIElement* down = header->FindChild(kArrowDown)) down->SetVisible(inverted);
+}
+
+void PutRowsInOrder(UIElement_ListBox* list, const std::vector<UIElement*>& order)
+{
+    if (list == nullptr) return;
+    for (UIElement* row : order)
+        list->RemoveItem(row);
+    for (UIElement* row : order)
+        list->AppendItem(row);
+    list->Invalidate();
+}
+
+StringInfo ListingCountText(std::size_t count, std::size_t cap)
+{
+    StringInfo text = SocialToken(count < cap ? "ID_Who_EntryCount_Label" : "ID_Who_EntryCountMax_Label");
+    text.SetIntVariable(NameHash("COUNT"), static_cast<std::int64_t>(count));
+    return text;
 }

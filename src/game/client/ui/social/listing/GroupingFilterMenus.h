@@ -17,6 +17,7 @@
 #include "game/client/ui/social/listing/ClassFilter.h"
 
 class UIElement;
+class UIElement_ListBox;
 class UIElement_Menu;
 
 class ClassFilterMenu {
@@ -93,3 +94,11 @@ inline constexpr std::uint32_t kMsgRowMenu = 43, kMsgMenuCommand = 56, kMsgPress
                                kMsgShown = 59;
 inline constexpr std::uintptr_t kDoubleClick = 51, kTabKey = 9, kEnterKey = 162;
 } // namespace grouping_ids
+
+// The sort column's header shows the order's arrow (up ascending, down inverted); its sibling
+// headers lose their check and both arrows.
+void ShowSortHeader(UIElement* header, bool inverted);
+// The list's rows, taken out and put back in the order given.
+void PutRowsInOrder(UIElement_ListBox* list, const std::vector<UIElement*>& order);
+// The row count's text; at the cap, the text that says more rows were left out.
+StringInfo ListingCountText(std::size_t count, std::size_t cap);

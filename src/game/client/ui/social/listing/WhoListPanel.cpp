@@ -332,36 +332,18 @@ void WhoListPanel::Refresh()
 
 void WhoListPanel::SortBy(std::uint32_t column)
 {
-    if (UIElement* header = Find(column); header != nullptr && header->GetParent() != nullptr) {
-        for (UIElement* other = header->GetParent()->GetFirstChild(); other != nullptr; other = other->GetNextSibling()) {
-            if (other == header) continue;
-            other->SetBoolProperty(kChecked, false);
-            if (UIElement* up = other->FindChild(kArrowUp)) up->SetVisible(false);
-            if (UIElement* down = other->FindChild(kArrowDown)) down->SetVisible(false);
-        }
-    }
     m_inverted = column == m_sortColumn ? !m_inverted : true;
     m_sortColumn = column;
-    if (UIElement* header = Find(column)) {
-        if (UIElement* up = header->FindChild(kArrowUp)) up->SetVisible(!m_inverted);
-        if (UIElement* down = header->FindChild(kArrowDown)) down->SetVisible(m_inverted);
-    }
+    ShowSortHeader(Find(column), m_inverted);
     std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [this, column](UIElement* a, UIElement* b) {
         return WhoListLess(m_keys[a], m_keys[b], column, m_inverted);
     });
-    if (m_list == nullptr) return;
-    for (UIElement* row : m_rowOrder)
-        m_list->RemoveItem(row);
-    for (UIElement* row : m_rowOrder)
-        m_list->AppendItem(row);
-    m_list->Invalidate();
+    PutRowsInOrder(m_list, m_rowOrder);
 }
 
 void WhoListPanel::UpdateCountLabel()
 {
-    StringInfo text = SocialToken(m_rowOrder.size() < kMaxRows ? "ID_Who_EntryCount_Label" : "ID_Who_EntryCountMax_Label");
-    text.SetIntVariable(NameHash("COUNT"), static_cast<std::int64_t>(m_rowOrder.size()));
-    SetElementText(m_countLabel, text);
+    SetElementText(m_countLabel, ListingCountText(m_rowOrder.size(), kMaxRows));
 }
 
 std::uint64_t WhoListPanel::SelectedId() const
