@@ -234,6 +234,14 @@ void ShowHeadedTexts(UIElement& element, PropertyID, const PropertyValue& answer
     }
 }
 
+// The element's query template, when it has one, as a header row of the given key.
+void AppendTemplateHeader(UIElement& element, UIElement_ListBox& list, std::uint32_t key)
+{
+    StringInfo templ;
+    if (element.GetStringInfoProperty(kQueryTextTemplate, templ))
+        if (UIElement_Text* header = AsTextRow(AppendMappedRow(list, kRowLayoutKey, key))) header->SetTextContent(templ);
+}
+
 // 0x10000066: the template as a header, then the items that have a text.
 void ShowTemplateHeadedRows(UIElement& element, PropertyID resultId, const PropertyValue& answer)
 {
@@ -242,10 +250,7 @@ void ShowTemplateHeadedRows(UIElement& element, PropertyID resultId, const Prope
     std::uint32_t count = 0;
     if (list == nullptr || GetUIElementManager() == nullptr || !ListArrayOf(answer, 0x10000BC8, items, count) || count == 0)
         return;
-    StringInfo templ;
-    if (element.GetStringInfoProperty(kQueryTextTemplate, templ))
-        if (UIElement_Text* header = AsTextRow(AppendMappedRow(*list, kRowLayoutKey, kHeaderKey)))
-            header->SetTextContent(templ);
+    AppendTemplateHeader(element, *list, kHeaderKey);
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue item;
         StringInfo text;
@@ -263,10 +268,7 @@ void ShowStyledRows(UIElement& element, PropertyID resultId, const PropertyValue
     std::uint32_t count = 0;
     if (list == nullptr || GetUIElementManager() == nullptr || !ListArrayOf(answer, 0x10000FAD, items, count) || count == 0)
         return;
-    StringInfo templ;
-    if (element.GetStringInfoProperty(kQueryTextTemplate, templ))
-        if (UIElement_Text* header = AsTextRow(AppendMappedRow(*list, kRowLayoutKey, 0x1000073E)))
-            header->SetTextContent(templ);
+    AppendTemplateHeader(element, *list, 0x1000073E);
     std::int32_t lastFlag = 0;
     const bool markLast = element.GetIntProperty(590, lastFlag) && lastFlag == 1;
     DID layout = InvalidDID;
