@@ -152,6 +152,11 @@ void GameUIEntityWorld::PutObject(DID did, DBObject& object)
     m_world.properties.store.Put(did, dbtest::WriteObject(object));
 }
 
+void GameUIEntityWorld::PutStored(DID did, const std::vector<std::uint8_t>& bytes)
+{
+    m_world.properties.store.Put(did, bytes);
+}
+
 void GameUIEntityWorld::SetLocalPlayer(WorldEntity* entity)
 {
     SetLocalPlayerID(entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID);

@@ -70,6 +70,8 @@ public:
     void PutDataObject(DID did, const PropertyCollection& values) { m_world.PutProperties(did, values); }
     // Any object, in its stored form.
     void PutObject(DID did, DBObject& object);
+    // Stored bytes as they are (a DID map written by the database writers, say).
+    void PutStored(DID did, const std::vector<std::uint8_t>& bytes);
 
     // Typed setters on an entity's own store.
     static bool SetEnum(WorldEntity* entity, PropertyID id, std::uint32_t value);

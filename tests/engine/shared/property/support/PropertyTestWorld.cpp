@@ -98,8 +98,9 @@ std::vector<std::pair<DID, Bytes>> StandardFiles(MasterProperty& table)
 {
     std::vector<std::pair<DID, Bytes>> files;
     dbtest::DIDMapContent master;
-    master.dids1 = {{15, kMap15}, {7, kMap7}};
+    master.dids1 = {{15, kMap15}, {7, kMap7}, {10, kMap10}};
     files.emplace_back(kMasterDIDMap, dbtest::WriteDIDMap(kMasterDIDMap, master));
+    files.emplace_back(kMap10, dbtest::WriteDIDMap(kMap10, dbtest::DIDMapContent{}));
     dbtest::DIDMapContent map15;
     map15.dids1 = {{MasterProperty::kMappedKey, kMasterTableDID}};
     files.emplace_back(kMap15, dbtest::WriteDIDMap(kMap15, map15));

@@ -22,6 +22,8 @@ inline constexpr DID kMasterDIDMap = 0x28000000;
 inline constexpr DID kMap15 = 0x2800000F;
 inline constexpr DID kMap7 = 0x28000007;
 inline constexpr DID kMap18 = 0x28000018;
+// The configuration objects' map (selector 10): empty, for a test to put its own before first use.
+inline constexpr DID kMap10 = 0x2800000A;
 inline constexpr DID kMasterTableDID = 0x34000001;
 inline constexpr DID kTypeNamesDID = 0x23000075;
 inline constexpr DID kGroupNamesDID = 0x23000104;

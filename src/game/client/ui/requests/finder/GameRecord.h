@@ -1,10 +1,12 @@
 // GameRecord: one record of the player's record list as the record panels read it: its id, the
 // reason it cannot be requested now (0 for none), the flag word whose bits file it under
 // categories (0x80F) and groups (0xF0, 0x700), an exclusion byte and the records it needs first
-// (each with a flag word).
+// (each with a flag word), and its option state: per option (named by its DataID), the values
+// the record locks, which the record panels never offer for it.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -14,4 +16,12 @@ struct GameRecord {
     std::uint32_t flags = 0;
     std::uint8_t excluded = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> prerequisites;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> lockedOptions;
+
+    // The values the record locks for the option; none when it holds no entry for it.
+    const std::vector<std::uint32_t>* LockedValues(std::uint32_t option) const
+    {
+        const auto found = lockedOptions.find(option);
+        return found != lockedOptions.end() ? &found->second : nullptr;
+    }
 };

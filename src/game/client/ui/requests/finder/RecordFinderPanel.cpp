@@ -120,17 +120,18 @@ std::uint32_t ItemValue(const UIElement* item, PropertyID property)
     return value;
 }
 
-// Shows the menu's items whose value is allowed; the shown values. The list is laid out again
-// when any item changed.
+// Shows the menu's items whose value is allowed and not locked; the shown values. The list is
+// laid out again when any item changed.
 std::vector<std::uint32_t> ShowAllowedItems(UIElement_Menu& menu, PropertyID property,
-                                            const std::vector<std::uint32_t>& allowed)
+                                            const std::vector<std::uint32_t>& allowed,
+                                            const std::vector<std::uint32_t>& locked)
 {
     std::vector<std::uint32_t> shown;
     bool changed = false;
     for (std::int32_t i = 0; i < menu.GetItemCount(); ++i) {
         UIElement* item = menu.GetItem(i);
         const std::uint32_t value = ItemValue(item, property);
-        const bool show = Contains(allowed, value);
+        const bool show = Contains(allowed, value) && !Contains(locked, value);
         if (item->IsVisible() != show) {
             item->SetVisible(show);
             changed = true;
@@ -433,6 +434,21 @@ void RecordFinderPanel::ApplyMenuBChoice()
     if (UIElement* item = ItemWithValue(*menu, kMenuAValue, variant)) menu->SelectItem(item, false);
 }
 
+std::vector<std::uint32_t> RecordFinderPanel::LockedMenuValues(bool menuA) const
+{
+    const GameRecord* record =
+        m_grouping != nullptr && m_list != nullptr ? m_grouping->RecordOf(m_list->GetCurrentItem()) : nullptr;
+    if (record == nullptr || record->lockedOptions.empty()) return {};
+    DBPropertiesRef config(kConfigKey, kConfigMap);
+    PropertyValue bag(kOptionBag);
+    std::uint32_t option = 0;
+    if (!config || !config.Inq(kOptionBag, bag) ||
+        !PropertyValueNested::GetObjectUInt(bag, menuA ? kOptionKeyA : kOptionKeyB, option) || option == 0)
+        return {};
+    const std::vector<std::uint32_t>* locked = record->LockedValues(option);
+    return locked != nullptr ? *locked : std::vector<std::uint32_t>{};
+}
+
 void RecordFinderPanel::RefreshOptionMenuA()
 {
     auto* menu = requestui::FindDescendantOf<UIElement_Menu>(this, kMenuA);
@@ -444,9 +460,11 @@ void RecordFinderPanel::RefreshOptionMenuA()
     bool variants = false;
     const bool hasTarget = FindVariantRecord(record, MenuValue(false), target) && target != 0;
     RecordListValues(record, kVariants, variants);
-    const std::vector<std::uint32_t> shown = ShowAllowedItems(*menu, kMenuAValue, allowed);
+    const std::vector<std::uint32_t> locked = LockedMenuValues(true);
+    const std::vector<std::uint32_t> shown = ShowAllowedItems(*menu, kMenuAValue, allowed, locked);
     UIElement* current = menu->GetSelectedItem();
-    UIElement* targetItem = hasTarget ? ItemWithValue(*menu, kMenuAValue, target) : nullptr;
+    UIElement* targetItem =
+        hasTarget && !Contains(locked, target) ? ItemWithValue(*menu, kMenuAValue, target) : nullptr;
     if (targetItem != nullptr || (current != nullptr && !current->IsVisible())) {
         if (targetItem == nullptr && !shown.empty()) targetItem = ItemWithValue(*menu, kMenuAValue, shown.front());
         if (targetItem != nullptr)
@@ -474,7 +492,7 @@ void RecordFinderPanel::RefreshOptionMenuB()
     } else {
         return;
     }
-    const std::vector<std::uint32_t> shown = ShowAllowedItems(*menu, kMenuBValue, allowed);
+    const std::vector<std::uint32_t> shown = ShowAllowedItems(*menu, kMenuBValue, allowed, LockedMenuValues(false));
     std::uint32_t chosen = 0;
     if (ChooseMenuBValue(shown, InvokeScript_0A2B_0023(), chosen))
         menu->SelectItem(ItemWithValue(*menu, kMenuBValue, chosen), false);

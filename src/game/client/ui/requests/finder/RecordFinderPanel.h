@@ -63,6 +63,9 @@ public:
     static constexpr PropertyID kMenuAValue = 0x10004809, kMenuBValue = 0x1000480A, kAllowedA = 0x10003088,
                                 kAllowedB = 0x10003087, kVariants = 0x10003FAA, kVariantKey = 0x10002BE3,
                                 kVariantValue = 0x10003089;
+    // The configuration object (DID map 10) names each menu's option in a bag, under the menu's key.
+    static constexpr std::uint32_t kConfigKey = 0x100000F6, kConfigMap = 10;
+    static constexpr PropertyID kOptionBag = 0x10002BD0, kOptionKeyA = 0x10002BD2, kOptionKeyB = 0x10002BD1;
     static constexpr std::uint32_t kMenuChanged = 28;
     static constexpr PropertyID kNoticeLevelRecord = 0x10005E35, kNoticePlayer = 0x10005E36;
     static constexpr PropertyID kPlayerLevel = 0x10001011, kWatchedPlayerValue = 0x10003DCA;
@@ -116,6 +119,9 @@ public:
     void RefreshOptionMenuA();
     void RefreshOptionMenuB();
     void ApplyMenuBChoice();
+    // The values the current row's record locks for menu A or B (empty when the configuration
+    // names no option for the menu or the record's option state has no entry for it).
+    std::vector<std::uint32_t> LockedMenuValues(bool menuA) const;
     static bool FindVariantRecord(std::uint32_t record, std::uint32_t menuValue, std::uint32_t& out);
 
     PanelSettingsRecord& Settings() { return m_settings; }

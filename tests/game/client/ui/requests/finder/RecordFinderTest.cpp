@@ -10,6 +10,7 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -21,6 +22,9 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/PropertyValueNested.h"
 
 namespace record_finder_test {
 
@@ -281,6 +285,112 @@ TEST(RecordFinderMenuB, choosesThePreferredValueElseTheSmallestAboveElseTheLarge
         if (c.found) {
             EXPECT_EQ(chosen, c.chosen);
         }
+    }
+}
+
+// The option menus: a value shows when the record allows it and its option state does not lock
+// it; the configuration object names which option each menu is.
+class RecordFinderOptions : public RecordFinder {
+protected:
+    static constexpr UIElementID kPopup = 0x7A10, kPopupList = 0x7A11, kItem = 0x7A12;
+    const DID kConfig = DataTypeRegistry::GetBaseDID(50) + 0x42, kRecord = DataTypeRegistry::GetBaseDID(50) + 0x41;
+    static constexpr std::uint32_t kOptionA = 0x0E000001, kOptionB = 0x0E000002;
+    RecordFinderOptions()
+    {
+        controltest::AddControlProperties();
+        MasterProperty* table = MasterProperty::Get();
+        for (auto [id, type] : {std::pair{RecordFinderPanel::kMenuAValue, PropertyType::Enum},
+                                std::pair{RecordFinderPanel::kMenuBValue, PropertyType::Enum},
+                                std::pair{RecordFinderPanel::kAllowedA, PropertyType::Array},
+                                std::pair{RecordFinderPanel::kAllowedB, PropertyType::Array},
+                                std::pair{RecordFinderPanel::kOptionBag, PropertyType::Struct},
+                                std::pair{RecordFinderPanel::kOptionKeyA, PropertyType::UInt32},
+                                std::pair{RecordFinderPanel::kOptionKeyB, PropertyType::UInt32},
+                                std::pair{PropertyID{0x0E0000AA}, PropertyType::Enum}})
+            if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        // The configuration object, through DID map 10.
+        dbtest::DIDMapContent map10;
+        map10.dids1 = {{RecordFinderPanel::kConfigKey, kConfig}};
+        entities.PutStored(proptest::kMap10, dbtest::WriteDIDMap(proptest::kMap10, map10));
+        PropertyValue bag(RecordFinderPanel::kOptionBag);
+        PropertyValueNested::SetObjectUInt(bag, RecordFinderPanel::kOptionKeyA, kOptionA);
+        PropertyValueNested::SetObjectUInt(bag, RecordFinderPanel::kOptionKeyB, kOptionB);
+        PropertyCollection config;
+        config.Set(bag);
+        entities.PutDataObject(kConfig, config);
+        // The record allows 1, 2 and 3 in both menus.
+        PropertyCollection record;
+        for (PropertyID list : {RecordFinderPanel::kAllowedA, RecordFinderPanel::kAllowedB}) {
+            PropertyValue values(list);
+            for (std::uint32_t v : {1u, 2u, 3u}) {
+                PropertyValue element(0x0E0000AA);
+                element.SetEnum(v);
+                values.Append(element);
+            }
+            record.Set(values);
+        }
+        entities.PutDataObject(kRecord, record);
+        // Each menu's popup list and item text, from the layout.
+        ElementDesc popup = uitest::MakeDesc(kPopup, 14, 0, 0, 100, 50);
+        popup.AddChild(uitest::MakeDesc(kPopupList, UIElement_ListBox::kClassNumber, 0, 0, 100, 50));
+        kit.World().Layout()->AddElement(popup);
+        kit.World().Layout()->AddElement(uitest::MakeDesc(kItem, 16, 0, 0, 50, 10));
+        for (UIElementID id : {RecordFinderPanel::kMenuA, RecordFinderPanel::kMenuB}) {
+            ElementDesc desc = uitest::MakeDesc(id, UIElement_Menu::kClassNumber, 0, 0, 60, 20);
+            for (auto [property, value] : {std::pair{menuprop::kPopupId, kPopup}, std::pair{menuprop::kListId, kPopupList},
+                                           std::pair{menuprop::kItemId, kItem}}) {
+                PropertyValue word(property);
+                word.SetInlineWord(value);
+                desc.properties.Set(word);
+            }
+            auto* menu = static_cast<UIElement_Menu*>(kit.World().Build(desc, panel)->IsA(UIElement_Menu::kClassNumber));
+            for (std::uint32_t v : {1u, 2u, 3u, 4u})
+                if (UIElement* item = menu->AppendItem(FinderLiteral(u"Value " + FinderNumber(v))))
+                    item->SetEnumProperty(id == RecordFinderPanel::kMenuA ? RecordFinderPanel::kMenuAValue
+                                                                          : RecordFinderPanel::kMenuBValue,
+                                          v);
+        }
+    }
+    std::vector<std::uint32_t> Shown(UIElementID id, PropertyID property)
+    {
+        auto* menu = static_cast<UIElement_Menu*>(panel->FindDescendant(id)->IsA(UIElement_Menu::kClassNumber));
+        std::vector<std::uint32_t> shown;
+        for (std::int32_t i = 0; i < menu->GetItemCount(); ++i) {
+            std::uint32_t value = 0;
+            if (menu->GetItem(i)->IsVisible() && menu->GetItem(i)->GetEnumProperty(property, value))
+                shown.push_back(value);
+        }
+        return shown;
+    }
+    void Refresh()
+    {
+        panel->RefreshOptionMenuB();
+        panel->RefreshOptionMenuA();
+    }
+};
+
+TEST_F(RecordFinderOptions, aLockedValueIsNeverOfferedAndOnlyTheNamedOptionsLockAnything)
+{
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char* what;
+        std::map<std::uint32_t, std::vector<std::uint32_t>> locks;
+        std::vector<std::uint32_t> shownA, shownB;
+    } cases[] = {
+        {"no option state", {}, {1, 2, 3}, {1, 2, 3}},
+        {"menu A's option locks 2", {{kOptionA, {2}}}, {1, 3}, {1, 2, 3}},
+        {"menu B's option locks 1 and 3", {{kOptionB, {1, 3}}}, {1, 2, 3}, {2}},
+        {"a value the record does not allow stays hidden", {{kOptionA, {4}}}, {1, 2, 3}, {1, 2, 3}},
+        {"an option the configuration does not name locks nothing", {{0x0E000099, {1, 2, 3}}}, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        GameRecord record = Record(kRecord, 0x1);
+        record.lockedOptions = c.locks;
+        panel->PopulateRecords({record});
+        ASSERT_EQ(panel->GetSelectedRecordId(), kRecord) << c.what;
+        Refresh();
+        EXPECT_EQ(Shown(RecordFinderPanel::kMenuA, RecordFinderPanel::kMenuAValue), c.shownA) << c.what;
+        EXPECT_EQ(Shown(RecordFinderPanel::kMenuB, RecordFinderPanel::kMenuBValue), c.shownB) << c.what;
     }
 }
 
