@@ -442,8 +442,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // shortcut slot, query text, scripted text, two entity property texts, request list, record
     // finder, request status panel, sound log and character stat display are the game's own
     // classes, and the frame rate text follows the frames while the panel is up.
-    // The model preview under them is one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 22 registered game class elements: 22 built, "
+    // The model preview under them and the record slot display right of the stat display are two
+    // more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 23 registered game class elements: 23 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -474,6 +474,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++statLit;
         }
     EXPECT_GE(statLit, kRecordDigitPixels) << "the character stat display does not show: " << statLit;
+    // Right of it, the record slot display names no record.
+    int recordSlotLit = 0;
+    for (int y = RecordSlotPlace::kY; y < RecordSlotPlace::kY + RecordSlotPlace::kHeight && y < picture.height; ++y)
+        for (int x = RecordSlotPlace::kX; x < RecordSlotPlace::kX + RecordSlotPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordSlotLit;
+        }
+    EXPECT_GE(recordSlotLit, kFrameRatePixels) << "the record slot display's text does not show: " << recordSlotLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

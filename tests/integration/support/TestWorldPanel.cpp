@@ -108,6 +108,8 @@ constexpr UIElementID kNextPage = 0x100022EC, kPreviousPage = 0x100022ED, kPageL
 // The panel's model preview: it shows the model of the entity the player names, the player.
 constexpr std::uint32_t kModelPreviewClass = 0x10000038;
 constexpr UIElementID kModelPreviewElement = 0x10000140;
+constexpr UIElementID kRecordSlotElement = 0x10000194, kRecordSlotName = 0x10002DEB;
+constexpr std::uint32_t kNoRecordToken = 0x9E5F6AC;
 constexpr std::uint32_t kShortcutBarClass = 0x10000039, kShortcutSlotClass = 0x1000002D;
 constexpr UIElementID kShortcutBarElement = 0x10000130, kShortcutBarList = 0x10000131, kShortcutSlotElement = 0x10000132,
                       kShortcutSlotIcon = 0x10000133, kShortcutSlotOverlay = 0x10000134;
@@ -201,6 +203,7 @@ void AddCountdownStrings(StringTableObject& table)
     stat.pieces.PushBack(RefWString(u""));
     stat.variableHashes.PushBack(NameHash("VALUE"));
     table.AddEntry(kStatLabelToken).pieces.PushBack(RefWString(u"RATING"));
+    table.AddEntry(kNoRecordToken).pieces.PushBack(RefWString(u"NO RECORD"));
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -249,7 +252,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, TargetNamePlace::kX + TargetNamePlace::kWidth - FrameRatePlace::kX,
+    ElementDesc element = Sized(kPanelElement, 14, RecordSlotPlace::kX + RecordSlotPlace::kWidth - FrameRatePlace::kX,
                                 StatDisplayPlace::kY + StatDisplayPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
@@ -375,6 +378,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                             std::pair{0x10000192u, 0x100001AFu}, std::pair{0x10000193u, 0x1000023Fu}})
         element.AddChild(OnePixel(id, type));
     element.AddChild(OnePixel(kModelPreviewElement, kModelPreviewClass));
+    ElementDesc recordSlot = Sized(kRecordSlotElement, RecordSlotPlace::kClass, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight);
+    recordSlot.x = RecordSlotPlace::kX - FrameRatePlace::kX;
+    recordSlot.y = RecordSlotPlace::kY - FrameRatePlace::kY;
+    recordSlot.AddChild(Sized(kRecordSlotName, 16, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight));
+    element.AddChild(recordSlot);
     panel->AddElement(element);
     auto* item = static_cast<LayoutDesc*>(LayoutDesc::Create());
     item->SetDID(kRecordItemLayout);

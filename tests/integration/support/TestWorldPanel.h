@@ -73,6 +73,12 @@ struct StatDisplayPlace {
     static constexpr int kX = 384, kY = 178, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x1000016D;
 };
+// Right of the stat display, a record slot display: the scripts name no record for it, so its
+// name line shows the "no record" text.
+struct RecordSlotPlace {
+    static constexpr int kX = 550, kY = 178, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x100001BB;
+};
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);
