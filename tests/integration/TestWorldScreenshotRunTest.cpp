@@ -600,7 +600,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 2 tabs restored")) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements, 2 shown, 192 wide")) << Everything();
-    ASSERT_TRUE(WaitForLog("Chat windows: 1 restored")) << Everything();
+    ASSERT_TRUE(WaitForLog("Chat windows: 1 restored, 1 placed as saved")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window shows below the panel on the panel's dark blue, its strip's tab name and its
     // pane's line in the font.
@@ -629,12 +629,14 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // The panel's texts above reach into the strip's rows further right; the tab's name shows
     // within its element.
     EXPECT_GE(tabLit, kTitlePixels / 3) << "the tab element does not show the tab's name";
-    // The chat window manager's restored window stands right of the panel on the same dark blue.
+    // The chat window manager's restored window stands where the player's options profile put
+    // it, on the panel's dark blue.
     {
         using R = RestoredChatWindowPlace;
+        const int left = R::SavedX(shot.width), top = R::SavedY(shot.height);
         int restoredDark = 0, restoredPixels = 0;
-        for (int y = R::kY; y < R::kY + R::kHeight && y < shot.height; ++y)
-            for (int x = R::kX; x < R::kX + R::kWidth && x < shot.width; ++x) {
+        for (int y = top; y < top + R::kHeight && y < shot.height; ++y)
+            for (int x = left; x < left + R::kWidth && x < shot.width; ++x) {
                 const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
                 ++restoredPixels;
                 if (pixel[0] < kDarkPanel && pixel[2] < kDarkPanel && pixel[0] > pixel[2]) ++restoredDark;

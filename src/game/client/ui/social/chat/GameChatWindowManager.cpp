@@ -367,7 +367,10 @@ int GameChatWindowManager::RestoreWindows()
         SavedRect saved;
         const bool stored = window->GetLayout() != nullptr &&
                             profile.layout.GetRect(window->GetLayout()->GetDID(), window->GetElementID(), saved);
-        if (elements->GetWindowing().RestorePlacementOf(window, profile.layout) && stored) ++m_placedWindows;
+        if (!elements->GetWindowing().RestorePlacementOf(window, profile.layout) || !stored) continue;
+        ++m_placedWindows;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat windows: window 0x%08X placed as saved at (%d, %d)\n",
+                         window->GetElementID(), window->GetScreenX(), window->GetScreenY());
     }
     return restored;
 }
