@@ -745,6 +745,8 @@ bool ChatWindow::KeepOnScreen()
     const std::int32_t y = std::clamp(at.top, 0, std::max(screenHeight - GetHeight(), 0));
     if (x != at.left || y != at.top) SetPosition(x, y);
     if (UIElement* parent = GetParent()) parent->MatchFrontDrawOrder(this);
+    // A window that keeps its place tells those waiting on placements that it moved.
+    if ((GetFlags1() & kF1Movable) != 0) elements->ServiceUpdateRequests(UIElementManager::kRequestPlacement, 0);
     return true;
 }
 
