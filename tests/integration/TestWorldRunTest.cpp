@@ -543,8 +543,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Game tooltips: the game's tooltip manager"), std::string::npos) << log;
     // The support-ticket service starts with the client; the player's reports go through it.
     EXPECT_NE(log.find("Support tickets: service started"), std::string::npos) << log;
-    // At world entry the chat window manager restores the player's saved chat window.
-    EXPECT_NE(log.find("Chat windows: 1 restored"), std::string::npos) << log;
+    // At world entry the chat window manager restores the player's saved chat window, where the
+    // player's options profile placed it, and makes the session's chat text formatter.
+    EXPECT_NE(log.find("Chat windows: 1 restored, 1 placed as saved; chat text at name-filter level 1"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Chat windows: window 0x1000031E placed as saved at ("), std::string::npos) << log;
     // The data's keyboard LCD screen list gives the plain text screen and the character status
     // screen; both are kept on the display although the null kit has no device to show them on.
     EXPECT_NE(log.find(": Keyboard LCD: 2 game screens from 2 list entries (0 passed over, 0 failed)"),

@@ -608,7 +608,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, 2 tabs restored")) << Everything();
     ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements, 2 shown, 192 wide")) << Everything();
-    ASSERT_TRUE(WaitForLog("Chat windows: 1 restored")) << Everything();
+    ASSERT_TRUE(WaitForLog("Chat windows: 1 restored, 1 placed as saved")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window shows below the panel on the panel's dark blue, its strip's tab name and its
     // pane's line in the font.
@@ -637,12 +637,14 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     // The panel's texts above reach into the strip's rows further right; the tab's name shows
     // within its element.
     EXPECT_GE(tabLit, kTitlePixels / 3) << "the tab element does not show the tab's name";
-    // The chat window manager's restored window stands right of the panel on the same dark blue.
+    // The chat window manager's restored window stands where the player's options profile put
+    // it, on the panel's dark blue.
     {
         using R = RestoredChatWindowPlace;
+        const int left = R::SavedX(shot.width), top = R::SavedY(shot.height);
         int restoredDark = 0, restoredPixels = 0;
-        for (int y = R::kY; y < R::kY + R::kHeight && y < shot.height; ++y)
-            for (int x = R::kX; x < R::kX + R::kWidth && x < shot.width; ++x) {
+        for (int y = top; y < top + R::kHeight && y < shot.height; ++y)
+            for (int x = left; x < left + R::kWidth && x < shot.width; ++x) {
                 const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
                 ++restoredPixels;
                 if (pixel[0] < kDarkPanel && pixel[2] < kDarkPanel && pixel[0] > pixel[2]) ++restoredDark;
@@ -724,6 +726,38 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     EXPECT_NE(log.find(" option rows have their console variable"), std::string::npos) << log;
 }
 
+// Pixels of a rectangle near the given colour (each channel within 40 of it).
+int PixelsNear(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// The social window's frame in the picture (its teal), and its title's white line.
+int SocialWindowFramePixels(const Picture& picture)
+{
+    using S = SocialWindowFrame;
+    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+}
+
+int SocialWindowTitlePixels(const Picture& picture)
+{
+    using S = SocialWindowFrame;
+    int count = 0;
+    for (int y = S::kY + S::kTitleY; y < S::kY + S::kTitleY + S::kTitleHeight && y < picture.height; ++y)
+        for (int x = S::kX + S::kTitleX; x < S::kX + S::kTitleX + S::kTitleWidth && x < picture.width; ++x)
+            if (const std::uint8_t* pixel = picture.At(x, y); std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite)
+                ++count;
+    return count;
+}
+
 TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWindowWithItsTitleAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter J (XK_j), bound to the panel manager's command of the window.
@@ -765,19 +799,48 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
-// Pixels of a rectangle near the given colour (each channel within 40 of it).
-int PixelsNear(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour)
+// K opens the social window the panel manager keeps under its command: the window the social
+// window's controller made from the data's layout shows over the world with its title, and the
+// second press closes it.
+TEST_F(TestWorldScreenshot, theSocialWindowKeyInTheWorldShouldOpenTheSocialWindowAndCloseItOnTheSecondPress)
 {
-    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
-                ++count;
-        }
-    return count;
+    // X's key symbol of the letter K (XK_k), bound to the social window's command.
+    constexpr unsigned long kSocialWindowKeySym = 0x006B;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-social-window-before.jpg", window);
+    const int framePixels = SocialWindowFrame::kWidth * SocialWindowFrame::kHeight;
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kSocialWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-social-window.jpg", window);
+    EXPECT_GE(SocialWindowFramePixels(open), framePixels / 2) << "the social window's frame does not show";
+    EXPECT_LT(SocialWindowFramePixels(before), framePixels / 10) << "the region showed the frame before the key";
+    EXPECT_GE(SocialWindowTitlePixels(open), kOptionsTitlePixels) << "the social window's title does not show";
+    EXPECT_LT(SocialWindowTitlePixels(before), kOptionsTitlePixels / 4);
+
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kSocialWindowKeySym));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 closes window 0x10000ABE")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture shut = TakeShot("test-world-social-window-closed.jpg", window);
+    EXPECT_LT(SocialWindowFramePixels(shut), framePixels / 10) << "the social window still shows";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
+
 
 // A client held on the character screen: its panel shows with the selection page's list, whose
 // one row carries the account's character's name, and no character enters the world.

@@ -14,6 +14,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kGameWindowPicture = 0x41000028;
+constexpr DID kSocialWindowPicture = 0x41A31001;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9;
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
@@ -48,6 +49,26 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGameWindowPicture, F::kColour, 32, dataVersion));
+
+    using S = SocialWindowFrame;
+    auto* social = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    social->SetDID(kSocialWindowLayout);
+    ElementDesc frame = Element(S::kWindow, kWindowPanelType, S::kX, S::kY, S::kWidth, S::kHeight);
+    auto* socialPicture = new SetImageAction();
+    socialPicture->image = kSocialWindowPicture;
+    frame.actions.push_back(socialPicture);
+    ElementDesc title = Element(S::kTitle, kWindowTextType, S::kTitleX, S::kTitleY, S::kTitleWidth, S::kTitleHeight);
+    SetText(title, u"Social window");
+    frame.AddChild(title);
+    social->AddElement(frame);
+    datfiletest::BuildFile socialFile;
+    socialFile.id = kSocialWindowLayout;
+    socialFile.version = dataVersion;
+    socialFile.bytes = dbtest::WriteObject(*social, dataVersion);
+    social->Release();
+    EXPECT_FALSE(socialFile.bytes.empty());
+    layout.localFiles.push_back(std::move(socialFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSocialWindowPicture, S::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

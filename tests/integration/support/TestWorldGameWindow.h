@@ -24,7 +24,21 @@ struct GameWindowFrame {
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
 };
 
-// Adds the layout and its picture; call while the layout's master property table is installed.
+// The social window (the panel manager's window of command 0x10000035, made from layout key
+// 0x10000073): a frame with its title line, bound to K. Its pages have no elements in the test
+// world's layout.
+inline constexpr std::uint32_t kSocialWindowLayoutKey = 0x10000073;
+inline constexpr std::uint32_t kSocialWindowLayout = 0x22A31001;
+inline constexpr std::uint32_t kSocialWindowAction = 0x10000035;
+inline constexpr std::uint32_t kSocialWindowKeyCode = 0x25;
+struct SocialWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x10000ABE, kTitle = 0x10000AC0;
+    static constexpr int kX = 420, kY = 620, kWidth = 300, kHeight = 160;
+    static constexpr std::uint32_t kColour = 0xF0206060; // a dark teal, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+};
+
+// Adds the layouts and their pictures; call while the layout's master property table is installed.
 // The layout map (written by the game panel) names the layout under the window's key.
 void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

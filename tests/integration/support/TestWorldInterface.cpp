@@ -87,6 +87,8 @@ constexpr PropertyID kTextEditable = 759;
 constexpr PropertyID kChatTabLayout = 0x100012CA, kChatInputRow = 0x100007CC;
 constexpr std::uint32_t kChatTabStripClass = 0x1000001D, kChatTabClass = 0x1000004B;
 constexpr UIElementID kChatTabElement = 0x1000031A;
+// The element property that lets a window move (and keep its saved place).
+constexpr PropertyID kWindowMovable = 1685;
 constexpr PropertyID kChatStripRowFlow = 441, kChatStripSelectOnPress = 1763, kChatStripColumns = 514;
 constexpr PropertyID kChatTabIndex = 0x100013CB, kChatTabIsTells = 0x10001630, kChatTabIsNotTells = 1607;
 
@@ -144,6 +146,7 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     window.actions.push_back(picture);
     window.properties.SetEnum(kChatPageContainer, R::kPage);
     window.properties.SetEnum(kChatTabLayout, C::kTabLayoutKey);
+    window.properties.SetBool(kWindowMovable, true);
     ElementDesc strip = Element(R::kStrip, kChatTabStripClass, 8, 0, R::kWidth - 16, C::kStripHeight);
     strip.properties.SetBool(kChatStripRowFlow, true);
     window.AddChild(strip);
@@ -375,7 +378,8 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                    std::pair{PropertyID{967}, PropertyType::StringInfo},
                                    std::pair{PropertyID{186}, PropertyType::StringInfo},
                                    std::pair{PropertyID{966}, PropertyType::Bool},
-                                   std::pair{PropertyID{29}, PropertyType::Int}})
+                                   std::pair{PropertyID{29}, PropertyType::Int},
+                                   std::pair{kWindowMovable, PropertyType::Bool}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     PropertyCollection item;

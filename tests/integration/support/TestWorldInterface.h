@@ -62,6 +62,12 @@ struct RestoredChatWindowPlace {
     static constexpr std::uint32_t kLayoutKey = 0x10000007, kLayout = 0x22000014, kWindow = 0x1000031E,
                                    kStrip = 0x10000330, kPage = 0x10000331, kPane = 0x10000332;
     static constexpr int kX = 392, kY = 16, kWidth = 200, kHeight = 64;
+    // The window is movable, and the player's options profile (the scripts' saved UI layout)
+    // holds its place: its left and top edges in the screen's -1..1 range (x to the right, y
+    // up), so it lands a quarter of the screen down, three eighths of it across.
+    static constexpr float kSavedLeft = -0.25f, kSavedTop = 0.5f;
+    static constexpr int SavedX(int screenWidth) { return static_cast<int>((kSavedLeft + 1.0f) * screenWidth / 2.0f + 0.5f); }
+    static constexpr int SavedY(int screenHeight) { return static_cast<int>((1.0f - kSavedTop) * screenHeight / 2.0f + 0.5f); }
 };
 // The names of the two tabs the player's saved chat layout gives the primary window.
 inline constexpr const char16_t* kChatTabName = u"General";

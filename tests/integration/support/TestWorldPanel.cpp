@@ -441,6 +441,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCharacterScreenLayoutKey, kCharacterScreenLayout},
                                                             {kCharacterSelectLayoutKey, kCharacterSelectLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
+                                                            {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityCreationInfo.h"
@@ -14,8 +15,10 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/places/PlacesTableObject.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
@@ -56,6 +59,15 @@ constexpr std::uint32_t kTypeFlagsProperty = 294, kWalkerTypeFlags = 0x1F;
 constexpr std::uint32_t kModeProperty = 0x100005D6, kWalkerMode = 4;
 // The member of the player's and the walker's classes that names them.
 constexpr std::uint32_t kNameMember = 4;
+// The saved UI layout the player's options profile gives (the profile package's function 1,
+// asked of the player): the player's script object holds it in its member slot 0 (a handle,
+// named by kLayoutMemberName in the saved state), and the function puts it in the profile with
+// the profile's set-layout native.
+constexpr std::uint32_t kProfilePackage = 0x176;
+constexpr std::uint16_t kLayoutMemberSlot = 0;
+constexpr std::uint32_t kLayoutMemberName = 0x4C61796F;
+constexpr std::uint32_t kSetProfileLayout = 0x019F0012;
+constexpr std::uint16_t kLayoutValueType = 210;
 
 // The string constants.
 enum : std::uint32_t { kSayNames, kChannelName, kPlacesNames, kSegmentsNames, kPlayerNameString, kWalkerNameString };
@@ -158,10 +170,19 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(19);
     const std::uint32_t candidate = as.Here();
     as.Enter(0, 3).PushInt(1).Op(17);
+    // (self, the profile's reference): the layout, then the profile it goes into; true.
+    const std::uint32_t savedLayout = as.Here();
+    as.Enter(0, 3).Op(76, kLayoutMemberSlot);
+    as.OpS(67, -3).OpS(67, -2).Op(220).CallNative(kSetProfileLayout, kTwoArguments);
+    as.PushInt(1).Op(17);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
-                {kPlayerClass, {}, {}, {playerInit, say, places, segments, playerName}, {-1, 1, 2, 3}});
+                {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
+                 {playerInit, say, places, segments, playerName}, {-1, 1, 2, 3}});
+    // The database form of saved state names members: the player's layout member.
+    as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
+                      {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
     as.SetClass(static_cast<std::uint32_t>(kWalkerClass),
                 {kWalkerClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, walkerName}, {}});
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
@@ -173,6 +194,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
     package(kCycleCandidatePackage, 11, candidate);
+    package(kProfilePackage, 1, savedLayout);
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage), {kTargetingPackage, {}, {}, {select, nearest}, {-1, 0, -1, 1}});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
@@ -205,9 +227,50 @@ std::vector<std::uint8_t> SavedState(std::int16_t scriptClass)
     };
 }
 
+void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+}
+
+// The player's saved script object: the player (its layout member naming the second object) and
+// the layout value that places the restored chat window where the player left it.
+std::vector<std::uint8_t> PlayerSavedState()
+{
+    using R = RestoredChatWindowPlace;
+    UISaveLocations layout;
+    SavedRect place;
+    place.left = R::kSavedLeft;
+    place.top = R::kSavedTop;
+    place.right = R::kSavedLeft + 0.25f;
+    place.bottom = R::kSavedTop - 0.125f;
+    EXPECT_TRUE(layout.SetRect(R::kLayout, R::kWindow, place));
+    MemoryArchive archive;
+    archive.InitForWrite();
+    layout.Serialize(archive);
+    EXPECT_FALSE(archive.IsInError());
+    const BufferSlice written = archive.GetWrittenSlice();
+
+    std::vector<std::uint8_t> bytes = {0x02}; // two objects
+    PutWord(bytes, 0, 4);                     // their handles when saved
+    PutWord(bytes, 1, 4);
+    PutWord(bytes, 1, 2); // one member list: the player's class, one member
+    PutWord(bytes, static_cast<std::uint32_t>(kPlayerClass), 2);
+    PutWord(bytes, 1, 2);
+    PutWord(bytes, kLayoutMemberName, 4);
+    bytes.push_back(static_cast<std::uint8_t>(InterpTag::Handle));
+    PutWord(bytes, 0, 4); // the player: flags, class, its member (the second object's handle)
+    PutWord(bytes, static_cast<std::uint32_t>(kPlayerClass), 2);
+    PutWord(bytes, 1, 4);
+    PutWord(bytes, 0, 4); // the layout: flags, value type, the value
+    PutWord(bytes, kLayoutValueType, 2);
+    bytes.insert(bytes.end(), written.GetData(), written.GetData() + written.GetLength());
+    return bytes;
+}
+
 std::vector<std::uint8_t> ScriptObjectOf(DID did, std::int16_t scriptClass, std::uint32_t dataVersion)
 {
-    const std::vector<std::uint8_t> state = SavedState(scriptClass);
+    const std::vector<std::uint8_t> state = scriptClass == kPlayerClass ? PlayerSavedState() : SavedState(scriptClass);
     auto* object = new ScriptDataObject(did);
     object->classIndex = scriptClass;
     object->savedState = BufferSlice(state.data(), static_cast<std::uint32_t>(state.size())).Clone();

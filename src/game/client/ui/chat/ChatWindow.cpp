@@ -192,6 +192,24 @@ bool ChatWindow::RemoveSpecialTab()
     return true;
 }
 
+bool ChatWindow::SetBackdrop(DID image)
+{
+    if (image == InvalidDID || m_pageContainer == nullptr) return false;
+    // A primary window without its input row is not laid out yet: its two backdrops go together.
+    if (IsPrimary() && m_inputRow == nullptr) return false;
+    bool set = false;
+    if (UIElement* page = m_pageContainer->FindDescendant(kPageBackdropElement)) {
+        page->SetImageSource(image, kBackdropLayoutMode);
+        set = true;
+    }
+    if (IsPrimary())
+        if (UIElement* row = m_inputRow->FindDescendant(kInputBackdropElement)) {
+            row->SetImageSource(image, kBackdropLayoutMode);
+            set = true;
+        }
+    return set;
+}
+
 int ChatWindow::DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& text)
 {
     if (m_tabs == nullptr) return 0;
@@ -698,6 +716,40 @@ bool ChatWindow::TearOffTab(UIElement* dragged)
     return true;
 }
 
+bool ChatWindow::DropWindow(ChatWindow& dragged, UIElement* itemUnderPointer)
+{
+    if (&dragged == this || m_tabStrip == nullptr || dragged.m_tabs == nullptr || dragged.m_tabs->Count() == 0)
+        return false;
+    int itemIndex = -1;
+    for (UIElement* item = itemUnderPointer; item != nullptr && item != m_tabStrip; item = item->GetParent())
+        if ((itemIndex = m_tabStrip->IndexOfItem(item)) >= 0) break;
+    const std::size_t moved = dragged.m_tabs->Count();
+    // The dragged window may close once its last tab has left: nothing of it is used after.
+    Tabs().DropWindow(*dragged.m_tabs, itemIndex, false);
+    if (Tabs().Active() == nullptr && Tabs().Count() > 0) Tabs().SelectTab(Tabs().TabAt(0));
+    RefreshTabStrip();
+    RefreshPane();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: a window's %zu tabs dropped on the strip, the strip holds %zu tabs\n",
+                     moved, m_tabs->Count());
+    return true;
+}
+
+bool ChatWindow::KeepOnScreen()
+{
+    UIElementManager* elements = GetUIElementManager();
+    if (elements == nullptr) return false;
+    const IntRect at = GetRect();
+    const auto screenWidth = static_cast<std::int32_t>(elements->GetScreenWidth());
+    const auto screenHeight = static_cast<std::int32_t>(elements->GetScreenHeight());
+    const std::int32_t x = std::clamp(at.left, 0, std::max(screenWidth - GetWidth(), 0));
+    const std::int32_t y = std::clamp(at.top, 0, std::max(screenHeight - GetHeight(), 0));
+    if (x != at.left || y != at.top) SetPosition(x, y);
+    if (UIElement* parent = GetParent()) parent->MatchFrontDrawOrder(this);
+    // A window that keeps its place tells those waiting on placements that it moved.
+    if ((GetFlags1() & kF1Movable) != 0) elements->ServiceUpdateRequests(UIElementManager::kRequestPlacement, 0);
+    return true;
+}
+
 int ChatWindow::HandleMessage(UIMessage& message)
 {
     // A tab element's drag ends on a strip: on this window's strip it moves the tab here; a
@@ -706,6 +758,13 @@ int ChatWindow::HandleMessage(UIMessage& message)
         const auto* record = reinterpret_cast<const UIDropRecord*>(message.param1);
         const bool landedHere = ChatWindowOf(record->target) == this;
         ChatWindow* from = ChatWindowOf(record->source);
+        // A whole window dragged by its strip: its tabs join a strip it was let go on, or it
+        // stays on the screen where it was let go.
+        if (auto* window = dynamic_cast<ChatWindow*>(record->proxy)) {
+            if (landedHere && window != this) DropWindow(*window, record->target);
+            else if (window == this) KeepOnScreen();
+            return kUIHandledStop;
+        }
         if (landedHere && from != nullptr)
             DropTabOnStrip(record->proxy, *from, record->target);
         else if (!landedHere && record->source == m_tabStrip && !record->accepted)

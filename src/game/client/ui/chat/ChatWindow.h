@@ -104,6 +104,11 @@ public:
     // dropped nowhere (torn off the window it came from); false when no tab was moved.
     bool DropTabOnStrip(UIElement* dragged, ChatWindow& from, UIElement* itemUnderPointer);
     bool TearOffTab(UIElement* dragged);
+    // A whole chat window let go on this window's strip: its tabs move here, in order, at the
+    // item under the pointer (the emptied window closes itself); false when nothing moved.
+    bool DropWindow(ChatWindow& dragged, UIElement* itemUnderPointer);
+    // A window let go where no strip takes it stays wholly on the screen, in front.
+    bool KeepOnScreen();
     // Appends the text unless the input line's length limit refuses it.
     bool AppendToInput(const StringInfo& text);
     // The active tab's pane shows; the strip names the tabs.
@@ -125,6 +130,11 @@ public:
     // A message from the entity to every special tab, routed to its partner's conversation (by
     // the entity's name while it is known); the number of tabs that took it.
     int DeliverToSpecialTabs(std::uint64_t entity, const StringInfo& text);
+    // The art the chat windows share, as the page's backdrop (and the input row's, for the
+    // primary window); false when nothing took it.
+    static constexpr UIElementID kPageBackdropElement = 0x1000030E, kInputBackdropElement = 0x10000314;
+    static constexpr std::uint32_t kBackdropLayoutMode = 4;
+    bool SetBackdrop(DID image);
 
     // The tab's context menu, shown at the pointer; false when nothing was shown.
     bool OpenTabMenu(chatui::ChatTabState* tab);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -55,7 +58,7 @@ public:
     double FrameTime() const override { return 0.0; }
 };
 
-constexpr UIElementID kWindow = 0x701, kPage = 0x702, kPaneText = 0x703, kInput = 0x704;
+constexpr UIElementID kWindow = 0x701, kPage = 0x702, kPaneText = 0x703, kInput = 0x704, kInputRow = 0x705;
 
 class ChatWindowElement : public ::testing::Test {
 protected:
@@ -108,7 +111,8 @@ protected:
     }
 
     // A strip class of 0 builds no strip.
-    ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0, std::int32_t paneHeight = 160)
+    ChatWindow* BuildWindow(bool primary, std::uint32_t stripClass = 0, std::int32_t paneHeight = 160,
+                            bool withBackdrops = false)
     {
         ElementDesc desc = uitest::MakeDesc(kWindow, ChatWindow::kClassId, 0, 0, 300, 200);
         auto set = [&](PropertyID id, auto apply) {
@@ -121,6 +125,15 @@ protected:
         set(ChatWindow::kInputLineElement, [](PropertyValue& v) { v.SetEnum(kInput); });
         ElementDesc page = uitest::MakeDesc(kPage, 14, 0, 0, 300, 160);
         page.AddChild(uitest::MakeDesc(kPaneText, 16, 0, 0, 300, paneHeight));
+        if (withBackdrops) {
+            page.AddChild(uitest::MakeDesc(ChatWindow::kPageBackdropElement, 14, 0, 0, 300, 160));
+            if (primary) {
+                set(ChatWindow::kInputRowElement, [](PropertyValue& v) { v.SetEnum(kInputRow); });
+                ElementDesc row = uitest::MakeDesc(kInputRow, 14, 0, 180, 300, 20);
+                row.AddChild(uitest::MakeDesc(ChatWindow::kInputBackdropElement, 14, 0, 0, 300, 20));
+                desc.AddChild(row);
+            }
+        }
         desc.AddChild(page);
         desc.AddChild(uitest::MakeDesc(kInput, 16, 0, 170, 300, 20));
         if (stripClass != 0) desc.AddChild(uitest::MakeDesc(ChatWindow::kTabStripElement, stripClass, 0, 0, 300, 16));
@@ -751,6 +764,71 @@ TEST_F(ChatWindowElement, aTabDraggedOntoAnotherWindowsStripMovesThereAndOneDrop
     drop(side, 0, side->GetTabStrip(), nullptr);
     EXPECT_EQ(to.Count(), 1u);
     EXPECT_EQ(made.Count(), 1u);
+}
+
+TEST_F(ChatWindowElement, aWholeWindowDroppedOnAStripGivesItAllItsTabsInOrderAndOneDroppedNowhereStaysOnScreen)
+{
+    chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(8));
+    ChatWindow* primary = BuildWindow(true, ChatTabStrip::kClassId);
+    ChatWindow* side = BuildWindow(false, ChatTabStrip::kClassId);
+    ASSERT_TRUE(primary != nullptr && side != nullptr);
+    chatui::ChatTabSet& to = *primary->GetTabs();
+    chatui::ChatTabSet& from = *side->GetTabs();
+    while (to.Count() < 1) ASSERT_NE(to.CreateTab(StringInfo(), 0x10), nullptr);
+    while (from.Count() < 2) ASSERT_NE(from.CreateTab(StringInfo(), 0x10), nullptr);
+    chatui::ChatTabState* first = from.TabAt(0);
+    chatui::ChatTabState* second = from.TabAt(1);
+    const std::size_t before = to.Count();
+    const auto drop = [&](ChatWindow* hearing, ChatWindow* dragged, UIElement* target) {
+        UIDropRecord record{dragged, dragged->GetTabStrip(), target, true};
+        UIMessage message;
+        message.type = uimsg::kDrop;
+        message.target = hearing->GetTabStrip();
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        return hearing->HandleMessage(message);
+    };
+    EXPECT_EQ(drop(primary, side, primary->GetTabStrip()), kUIHandledStop);
+    ASSERT_EQ(to.Count(), before + 2);
+    EXPECT_EQ(to.TabAt(before), first);
+    EXPECT_EQ(to.TabAt(before + 1), second);
+    EXPECT_EQ(from.Count(), 0u);
+    EXPECT_FALSE(primary->DropWindow(*side, nullptr)) << "an empty window has nothing to give";
+    EXPECT_FALSE(primary->DropWindow(*primary, nullptr)) << "nor a window to itself";
+
+    // Let go where no strip takes it, half off the screen's right and bottom edges.
+    UIElementManager* elements = GetUIElementManager();
+    ASSERT_NE(elements, nullptr);
+    const auto width = static_cast<std::int32_t>(elements->GetScreenWidth());
+    const auto height = static_cast<std::int32_t>(elements->GetScreenHeight());
+    primary->SetPosition(width - primary->GetWidth() / 2, height - 10);
+    drop(primary, primary, nullptr);
+    EXPECT_EQ(primary->GetRect().left, std::max(width - primary->GetWidth(), 0));
+    EXPECT_EQ(primary->GetRect().top, std::max(height - primary->GetHeight(), 0));
+    primary->SetPosition(-40, -5);
+    EXPECT_TRUE(primary->KeepOnScreen());
+    EXPECT_EQ(primary->GetRect().left, 0);
+    EXPECT_EQ(primary->GetRect().top, 0);
+}
+
+TEST_F(ChatWindowElement, theBackdropGoesToThePageAndForThePrimaryWindowToItsInputRowToo)
+{
+    constexpr DID kArt = 0x06000321;
+    ChatWindow* side = BuildWindow(false, 0, 160, true);
+    ChatWindow* primary = BuildWindow(true, 0, 160, true);
+    ChatWindow* bare = BuildWindow(true);
+    ASSERT_TRUE(side != nullptr && primary != nullptr && bare != nullptr);
+    const auto imageOf = [](ChatWindow* window, UIElementID id) -> DID {
+        UIElement* element = window->FindDescendant(id);
+        return element != nullptr && element->GetMainImage() != nullptr ? element->GetMainImage()->GetImageId()
+                                                                         : InvalidDID;
+    };
+    EXPECT_FALSE(side->SetBackdrop(InvalidDID));
+    EXPECT_FALSE(bare->SetBackdrop(kArt)) << "a primary window without its input row takes none";
+    EXPECT_TRUE(side->SetBackdrop(kArt));
+    EXPECT_EQ(imageOf(side, ChatWindow::kPageBackdropElement), kArt);
+    EXPECT_TRUE(primary->SetBackdrop(kArt));
+    EXPECT_EQ(imageOf(primary, ChatWindow::kPageBackdropElement), kArt);
+    EXPECT_EQ(imageOf(primary, ChatWindow::kInputBackdropElement), kArt);
 }
 
 TEST_F(ChatWindowElement, aConversationListShowsAnEntryAConversationWhoseButtonsSelectAndClose)

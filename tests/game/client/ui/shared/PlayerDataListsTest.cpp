@@ -271,6 +271,35 @@ TEST_F(ExamineValues, categoryListsHoldOneNumberPerListedPropertyFromValuesThenT
     EXPECT_TRUE(out.empty()) << "a category without a list";
 }
 
+TEST_F(ExamineValues, anElementsPropertyCollectionIsTheListTheBagReaderFindsItsValuesIn)
+{
+    gameuitest::GameUIElementWorld elements;
+    if (MasterProperty::Get()->FindDefinition(0x10000330) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10000330, PropertyType::Bool));
+    if (MasterProperty::Get()->FindDefinition(0x100012C5) == nullptr) DefineReaderProperties();
+    UIElement* row = elements.World().Build(uitest::MakeDesc(0x10000A02, 14, 0, 0, 100, 20));
+    ASSERT_NE(row, nullptr);
+    PropertyCollection listing;
+    listing.SetUInt(0x10000421, 0x07000001);
+    listing.SetEnum(0x10003B5F, 4);
+    SetElementPropertyCollection(row, listing);
+    bool marked = false;
+    EXPECT_TRUE(row->GetBoolProperty(0x10000330, marked) && marked);
+    PropertyValue held;
+    ASSERT_TRUE(row->GetProperty(0x100012C5, held));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(held.GetArraySize(count));
+    EXPECT_EQ(count, 2u);
+    PropertyValue bag(0x100010EF);
+    bag.MakePayloadUnique()->SetMember(0x100012C5, held);
+    PropertyValue found;
+    ASSERT_TRUE(FindPropertyInList(bag, 0x10003B5F, found));
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(found.GetEnum(kind));
+    EXPECT_EQ(kind, 4u);
+    EXPECT_FALSE(FindPropertyInList(bag, 0x10001D5F, found));
+}
+
 TEST(StateTexts, theTextLandsOnTheNamedStateOnly)
 {
     gameuitest::GameUIElementWorld elements;

@@ -127,6 +127,18 @@ void SetElementIdList(UIElement* element, const HashTable<HashMapNode<std::uint3
     element->SetBoolProperty(0x10000330, true);
 }
 
+void SetElementPropertyCollection(UIElement* element, const PropertyCollection& collection)
+{
+    if (element == nullptr) return;
+    PropertyValue list(kIdList);
+    Buffer<PropertyValue> values;
+    if (collection.GetValues(values))
+        for (const PropertyValue& value : values)
+            list.Append(value);
+    element->SetProperty(list);
+    element->SetBoolProperty(0x10000330, true);
+}
+
 bool GetLinkedDBObject(DID did, DBObjectRef& holder)
 {
     DID linked = InvalidDID;

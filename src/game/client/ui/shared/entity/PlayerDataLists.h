@@ -29,6 +29,10 @@ void CollectPlayerDataIdsPreferred(std::vector<DID>& out, bool onlyActive);
 // tooltip switched on and bool property 0x10000330 set.
 void SetElementIdList(UIElement* element, const HashTable<HashMapNode<std::uint32_t, std::uint32_t>>& ids);
 
+// The collection's values as the element's list 0x100012C5 (each keeping its property id, in the
+// collection's order), with bool property 0x10000330 set: the form FindPropertyInList reads.
+void SetElementPropertyCollection(UIElement* element, const PropertyCollection& collection);
+
 // The data-type-50 object linked to an id of data type 69; any other id loads nothing. Whether
 // the holder holds an object afterwards.
 bool GetLinkedDBObject(DID did, DBObjectRef& holder);

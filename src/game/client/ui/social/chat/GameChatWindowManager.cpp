@@ -21,12 +21,14 @@
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/chat/ChatTextFormatter.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/chat/ChatTabSet.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/ChatWindowLayout.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 
 namespace {
 
@@ -182,6 +184,7 @@ GameChatWindowManager::~GameChatWindowManager()
     }
     m_windows.clear();
     DetachAll();
+    ChatTextFormatter::Release();
     if (g_instance == this) g_instance = nullptr;
     // The windows that outlive the manager count their tabs as before it came.
     if (m_link != nullptr && chatui::ChatWindowManager::Get() == m_link) {
@@ -323,10 +326,15 @@ void GameChatWindowManager::OnSessionStart()
         ECM_Game32::SubscribeToSource(source, ECM_Game32::kId_100003D2, this);
         SetBoolProperty(player, kReportsOpen, true, 0);
     }
+    // Nothing the previous character's chat text set up carries over.
+    ChatTextFormatter::Reset();
     InvokeEntityScript_01D6_0016(player);
     const int restored = RestoreWindows();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat windows: %d restored%s\n", restored,
-                     m_reportsOpen ? "; player reports open" : "");
+    // The level the name filter's checks take (the game UI's mode word).
+    const auto level = static_cast<std::uint32_t>(GetGameUIMode());
+    ChatTextFormatter::SetFilterLevel(level);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat windows: %d restored, %d placed as saved; chat text at name-filter level %u%s\n",
+                     restored, m_placedWindows, level, m_reportsOpen ? "; player reports open" : "");
 }
 
 int GameChatWindowManager::RestoreWindows()
@@ -336,6 +344,7 @@ int GameChatWindowManager::RestoreWindows()
     PropertyValue layout;
     EntityProperties::InqWithClassFallback(player, chatui::kSavedChatLayout, layout);
     std::uint32_t count = 0;
+    m_placedWindows = 0;
     if (layout.GetType() != PropertyType::Array || !layout.GetArraySize(count)) return 0;
     // The windows' saved geometry lives in the player's options profile.
     GameplayOptionsProfile profile;
@@ -354,7 +363,14 @@ int GameChatWindowManager::RestoreWindows()
         ++restored;
         window->RestoreLayout();
         if (window->IsPrimary()) m_current = HandlerOf(window);
-        if (placed && elements != nullptr) elements->GetWindowing().RestorePlacementOf(window, profile.layout);
+        if (!placed || elements == nullptr) continue;
+        SavedRect saved;
+        const bool stored = window->GetLayout() != nullptr &&
+                            profile.layout.GetRect(window->GetLayout()->GetDID(), window->GetElementID(), saved);
+        if (!elements->GetWindowing().RestorePlacementOf(window, profile.layout) || !stored) continue;
+        ++m_placedWindows;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat windows: window 0x%08X placed as saved at (%d, %d)\n",
+                         window->GetElementID(), window->GetScreenX(), window->GetScreenY());
     }
     return restored;
 }
@@ -496,7 +512,7 @@ void GameChatWindowManager::RecvNotice_10000094()
     const std::uint32_t art = m_ranges.Lookup(number);
     if (art == 0) return;
     for (ChatWindow* window : m_windows)
-        window->SetImage(art);
+        window->SetBackdrop(art);
 }
 
 void GameChatWindowManager::RecvNotice_100001AA(Entity*, NoticeObject* text)

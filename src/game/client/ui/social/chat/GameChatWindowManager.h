@@ -96,6 +96,8 @@ public:
     double GetLastAlertTime() const { return m_lastAlertTime; }
     bool ReportsOpen() const { return m_reportsOpen; }
     bool SpecialTabsWanted() const { return m_specialTabs; }
+    // The windows of the last restore that took their saved geometry.
+    int GetPlacedWindowCount() const { return m_placedWindows; }
 
     class WindowHandler;
     // The tab limit the windows share (what the windows ask through chatui::ChatWindowManager).
@@ -117,6 +119,7 @@ private:
     std::unordered_map<std::uint64_t, ChatEntityMark> m_marks;
     std::unordered_map<std::u16string, std::uint32_t> m_playerNames;
     double m_lastAlertTime = 0.0;
+    int m_placedWindows = 0;
     std::uint64_t m_sessionPlayer = 0;
     WindowsLink* m_link = nullptr;
     bool m_replacedManager = false;

@@ -1,5 +1,7 @@
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
+
 #include <algorithm>
 
 #include "core/string/NameHash.h"
@@ -189,6 +191,11 @@ void FellowshipSearchPanel::ShowListing(const FellowshipListing& listing)
     key.name = SocialShownText(listing.name);
     if (listing.values.Count() == m_classes.Filter().Candidates().size()) {
         SetElementText(row->FindDescendant(kClassesChild), SocialToken("ID_ClassFilterMenu_All"));
+    } else {
+        std::vector<std::uint32_t> classes;
+        for (auto it = listing.values.Begin(); it != listing.values.End(); ++it)
+            classes.push_back(*it);
+        SetElementText(row->FindDescendant(kClassesChild), FormatClassListText(classes));
     }
     StringInfo levels = SocialTableToken(kLevelsToken);
     levels.SetIntVariable(NameHash("MINLEVEL"), listing.numberA);
@@ -208,6 +215,10 @@ void FellowshipSearchPanel::ShowListing(const FellowshipListing& listing)
     StringInfo comment = SocialLiteralText(SocialShownText(listing.text));
     ApplyTabooFilter(kTabooFlags, &comment);
     SetElementText(row->FindDescendant(kListingCommentChild), comment);
+    // The row carries the listing's properties, its comment as shown.
+    PlayerPropertyRecord properties = listing.ToPlayerProperties();
+    if (properties.Contains(kListingCommentProperty)) properties.SetStringInfo(kListingCommentProperty, comment);
+    SetElementPropertyCollection(row, properties);
     std::u16string activity;
     if (listing.valueB != 0) {
         DBPropertiesRef object(listing.valueB);
@@ -429,14 +440,14 @@ void FellowshipSearchPanel::PostOwnListing()
     if (BuildOwnListing(listing)) InvokeEntityScript_01B4_0007(GetLocalPlayerEntity(), listing);
 }
 
-void FellowshipSearchPanel::RecvNotice_10000216(NoticeObjectList*, std::uint32_t minimum, std::uint32_t maximum,
+void FellowshipSearchPanel::RecvNotice_10000216(NoticeObjectList* classes, std::uint32_t minimum, std::uint32_t maximum,
                                                 NoticeObject* text)
 {
     if (UIMessageHandlerBase* page = GetHost())
         if (auto* host = dynamic_cast<UIMessageHandler*>(page); host != nullptr && host->GetHost() != nullptr)
             host->GetHost()->SetState(true);
     if (m_otherLeads) return;
-    m_classes.IncludeAll();
+    m_classes.SetExactly(NoticeClassList(classes));
     SetLevelBoxText(Find(kMinimumBox), static_cast<std::int32_t>(minimum));
     SetLevelBoxText(Find(kMaximumBox), static_cast<std::int32_t>(maximum));
     if (text != nullptr) SetElementText(Find(kCommentBox), *static_cast<const StringInfo*>(text));

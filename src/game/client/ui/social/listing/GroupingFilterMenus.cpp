@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/container/List.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -53,6 +54,26 @@ std::uint64_t LocalPlayerId()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     return player != nullptr ? player->instanceID : 0;
+}
+
+StringInfo FormatClassListText(const std::vector<std::uint32_t>& classes)
+{
+    std::u16string joined;
+    const std::u16string separator = SocialShownText(SocialTableToken(kClassListSeparatorToken));
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        if (i != 0) joined += separator;
+        joined += SocialShownText(InvokeScript_0185_0004(static_cast<std::int32_t>(classes[i])));
+    }
+    return SocialLiteralText(joined);
+}
+
+std::vector<std::uint32_t> NoticeClassList(const NoticeObjectList* list)
+{
+    std::vector<std::uint32_t> classes;
+    if (const auto* words = reinterpret_cast<const List<std::uint32_t>*>(list))
+        for (auto it = words->Begin(); it != words->End(); ++it)
+            classes.push_back(*it);
+    return classes;
 }
 
 StringInfo SocialLiteralText(const std::u16string& text)

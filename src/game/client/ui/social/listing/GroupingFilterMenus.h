@@ -83,9 +83,19 @@ StringInfo SocialToken(const char* name);
 StringInfo SocialTableToken(std::uint32_t token);
 std::u16string SocialShownText(const StringInfo& text);
 std::uint64_t LocalPlayerId();
+// The class names of the list (the scripts' class name texts) joined by the social table's list
+// separator, as one literal text; empty for an empty list.
+inline constexpr std::uint32_t kClassListSeparatorToken = 0x0A379882;
+StringInfo FormatClassListText(const std::vector<std::uint32_t>& classes);
+// The class list a preset notice carries (its raiser passes the scripts' word list); empty for
+// none.
+class NoticeObjectList;
+std::vector<std::uint32_t> NoticeClassList(const NoticeObjectList* list);
 
 // What both grouping panels read and write on their elements, and the UI messages they take.
 namespace grouping_ids {
+// The comment in a listing's property collection.
+inline constexpr PropertyID kListingCommentProperty = 0x1000272B;
 inline constexpr PropertyID kRowInstance = 0x10000498, kChecked = 0x42A, kDisabled = 0x51F, kActivityName = 0x10001428;
 inline constexpr UIElementID kArrowUp = 0x10000EB3, kArrowDown = 0x10000EB4;
 inline constexpr std::uint32_t kUpdateVisibility = 7, kTabooFlags = 0x400;

@@ -1,5 +1,8 @@
 #include "game/client/ui/social/listing/WhoListPanel.h"
 
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
+
 #include <algorithm>
 
 #include "core/string/NameHash.h"
@@ -33,6 +36,7 @@ constexpr PropertyID kIconOff = 0x381,
 constexpr UIElementID kNameChild = 0x10000A43, kLookingIcon = 0x10000E45, kThirdIcon = 0x10000A3F,
                       kClassChild = 0x10000A40, kLevelChild = 0x10000A41, kGroupChild = 0x10000A42,
                       kSecondChild = 0x10000A45, kLocationChild = 0x10000A46, kCommentChild = 0x10000A44,
+                      kClassIconChild = 0x10000F46,
                       kActivityChild = 0x100016D7, kKindMenu = 0x10000EAB, kWhoTab = 0x100009B7;
 constexpr std::uint32_t kNameStyleToken = 0x03540DB3, kLevelToken = 0x09CCA6AC;
 
@@ -202,6 +206,8 @@ void WhoListPanel::FillRow(UIElement* row, const PlayerListEntry& listing, WhoLi
     const StringInfo classText = InvokeScript_0185_0004(static_cast<std::int32_t>(Class(listing)));
     SetElementText(row->FindDescendant(kClassChild), classText);
     row->SetEnumProperty(kRowClass, Class(listing));
+    if (UIElement* icon = row->FindDescendant(kClassIconChild); icon != nullptr && icon->IsA(kNestedIconClass) != nullptr)
+        HandleNestedPropertyListQuery(*icon, Class(listing));
     key.classId = Class(listing);
     key.classText = SocialShownText(classText);
     StringInfo level = SocialTableToken(kLevelToken);
@@ -224,6 +230,10 @@ void WhoListPanel::FillRow(UIElement* row, const PlayerListEntry& listing, WhoLi
     StringInfo comment = SocialLiteralText(SocialShownText(listing.text3));
     ApplyTabooFilter(kTabooFlags, &comment);
     SetElementText(row->FindDescendant(kCommentChild), comment);
+    // The row carries the listing's properties, its comment as shown.
+    PlayerPropertyRecord properties = listing.ToPlayerProperties();
+    if (properties.Contains(kListingCommentProperty)) properties.SetStringInfo(kListingCommentProperty, comment);
+    SetElementPropertyCollection(row, properties);
     std::u16string activity;
     if (Activity(listing) != 0) {
         DBPropertiesRef object(Activity(listing));
@@ -479,11 +489,10 @@ void WhoListPanel::ListingLocationChanged(std::uint64_t id, std::uint32_t locati
     }
 }
 
-void WhoListPanel::RecvNotice_10000033(NoticeObjectList*, NoticeObjectList*, std::uint32_t minimum,
+void WhoListPanel::RecvNotice_10000033(NoticeObjectList* classes, NoticeObjectList*, std::uint32_t minimum,
                                        std::uint32_t maximum, NoticeObject* words, bool lookingOnly)
 {
-    // The class list's element class is the scripts'; the filter opens on every class.
-    m_classes.IncludeAll();
+    m_classes.SetExactly(NoticeClassList(classes));
     if (words != nullptr) SetElementText(Find(kWordsBox), *static_cast<const StringInfo*>(words));
     SetLevelBoxText(Find(kMinimumBox), static_cast<std::int32_t>(minimum));
     SetLevelBoxText(Find(kMaximumBox), static_cast<std::int32_t>(maximum));

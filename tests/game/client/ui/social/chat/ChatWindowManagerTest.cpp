@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/chat/ChatTextFormatter.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/social/chat/ChatActionRouting.h"
 #include "game/client/ui/social/chat/ChatWindowIdPool.h"
 #include "game/client/ui/social/chat/ChatWindowTables.h"
 #include "game/client/ui/social/chat/GameChatWindowManager.h"
 #include "game/client/ui/social/chat/PlayerReport.h"
 #include "shell/web/SupportTicketService.h"
+#include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace {
@@ -163,6 +166,32 @@ TEST(ChatAlert, twoEntityMessagesWithinSixtySecondsAlertOnceAndTheSecondStillMov
     EXPECT_EQ(recorder.calls, 2u);
     EXPECT_EQ(manager.GetLastAlertTime(), 191.0);
     GameChatWindowManager::SetClockForTesting(nullptr);
+}
+
+TEST(ChatTextFormatterLifetime, eachSessionRemakesTheFormatterAtTheNameFilterLevelAndTheManagerReleasesIt)
+{
+    ScriptCallRecorder recorder;
+    InstalledChatManagerGuard guard;
+    gameuitest::GameUIEntityWorld entities;
+    ChatTextFormatter::Release();
+    {
+        GameChatWindowManager manager(nullptr);
+        manager.OnSessionStart();
+        EXPECT_EQ(ChatTextFormatter::Get(), nullptr) << "no session without a local player";
+        entities.SetLocalPlayer(entities.Make(0x50000001));
+        manager.OnSessionStart();
+        ASSERT_NE(ChatTextFormatter::Get(), nullptr);
+        EXPECT_EQ(ChatTextFormatter::Get()->GetFilterLevel(), static_cast<std::uint32_t>(GetGameUIMode()));
+        ChatTextFormatter::SetFilterLevel(7);
+        manager.OnSessionStart();
+        EXPECT_EQ(ChatTextFormatter::Get()->GetFilterLevel(), 7u) << "the same player's session goes on";
+        entities.SetLocalPlayer(entities.Make(0x50000002));
+        manager.OnSessionStart();
+        EXPECT_EQ(ChatTextFormatter::Get()->GetFilterLevel(), static_cast<std::uint32_t>(GetGameUIMode()))
+            << "a new character's session remakes it";
+        entities.SetLocalPlayer(nullptr);
+    }
+    EXPECT_EQ(ChatTextFormatter::Get(), nullptr) << "the manager releases it";
 }
 
 // --- Player reports ---------------------------------------------------------------------------------

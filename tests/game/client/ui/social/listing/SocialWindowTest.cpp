@@ -8,7 +8,9 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "core/container/List.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
+#include "game/client/ui/social/listing/GroupingFilterMenus.h"
 #include "game/client/ui/social/listing/PlayerListingHub.h"
 #include "game/client/ui/social/listing/SocialWindowController.h"
 #include "game/client/ui/social/listing/WhoListPanel.h"
@@ -114,6 +116,44 @@ TEST_F(SocialWindows, hiddenWhoListsKeepTheListingsAndMakeNoRows)
     EXPECT_EQ(fellowship->GetRowCount(), 0u);
     fellowship->RemoveListing(posted.player);
     EXPECT_EQ(fellowship->GetStoredCount(), 0u);
+}
+
+TEST_F(SocialWindows, aPresetNoticeSetsEachPanelsClassFilterToExactlyItsList)
+{
+    SocialRootDouble both(world, {GroupingPageController::kFellowshipElement, GroupingPageController::kWhoListElement});
+    SocialWindowController social(&both);
+    WhoListPanel* who = social.GetGroupingPage()->GetWhoList();
+    FellowshipSearchPanel* fellowship = social.GetGroupingPage()->GetFellowshipSearch();
+    ASSERT_TRUE(who != nullptr && fellowship != nullptr);
+    who->GetClassMenu().Filter().SetCandidates(ClassFilter::WhoListCandidates(1));
+    fellowship->GetClassMenu().Filter().SetCandidates(ClassFilter::FellowshipCandidates(1));
+    const std::vector<std::uint32_t> whoCandidates = who->GetClassMenu().Filter().Candidates();
+    const std::vector<std::uint32_t> fellowshipCandidates = fellowship->GetClassMenu().Filter().Candidates();
+    ASSERT_GE(whoCandidates.size(), 3u);
+    ASSERT_GE(fellowshipCandidates.size(), 2u);
+    const auto listOf = [](std::initializer_list<std::uint32_t> classes) {
+        List<std::uint32_t> list;
+        for (const std::uint32_t c : classes)
+            list.PushBack(c);
+        return list;
+    };
+    const auto asNotice = [](List<std::uint32_t>& list) { return reinterpret_cast<NoticeObjectList*>(&list); };
+
+    List<std::uint32_t> wanted = listOf({whoCandidates[2], whoCandidates[0]});
+    List<std::uint32_t> unread;
+    ECM_Game55::SendNotice_10000033(asNotice(wanted), asNotice(unread), 5, 9, nullptr, true);
+    EXPECT_TRUE(who->IsPresetApplied());
+    EXPECT_EQ(who->GetClassMenu().Filter().Included(), (std::vector<std::uint32_t>{whoCandidates[0], whoCandidates[2]}))
+        << "in candidate order";
+    List<std::uint32_t> none;
+    ECM_Game55::SendNotice_10000033(asNotice(none), asNotice(unread), 5, 9, nullptr, false);
+    EXPECT_EQ(who->GetClassMenu().Filter().Included(), whoCandidates) << "an empty list switches every class on";
+
+    List<std::uint32_t> sought = listOf({fellowshipCandidates[1]});
+    ECM_Game55::SendNotice_10000216(asNotice(sought), 10, 20, nullptr);
+    EXPECT_EQ(fellowship->GetClassMenu().Filter().Included(), std::vector<std::uint32_t>{fellowshipCandidates[1]});
+    EXPECT_TRUE(NoticeClassList(nullptr).empty());
+    EXPECT_TRUE(FormatClassListText({}).IsEmpty()) << "no classes, no text";
 }
 
 } // namespace social_window_test
