@@ -2,7 +2,6 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
-#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -66,17 +65,10 @@ bool ProgramOverheadScene::EntityBox(InstanceID id, bool, Vec3& min, Vec3& max)
 bool ProgramOverheadScene::Project(InstanceID id, const Vec3& point, float margin, float& x, float& y, float& depth)
 {
     Position at;
-    if (!GetEntityPositionByInstanceID(id, at)) return false;
-    // Points are given in the entity's own block coordinates: its position is the origin and its
-    // frame the world transform, as the world's own objects are drawn.
-    SetRenderOrigin(at);
-    const Matrix4 frame = at.frame.ToMatrix();
-    RenderMatrix world{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) world[static_cast<std::size_t>(r * 4 + c)] = frame.m[r][c];
-    SetWorldTransform(world);
+    // Through the camera the world was drawn with: between frames the device holds no camera
+    // of the world's (or no device is current).
     Vec3 out;
-    const bool shown = WorldToScreen(point, out, true, margin);
+    const bool shown = GetEntityPositionByInstanceID(id, at) && ProjectThroughWorldViewCamera(at, point, margin, out);
     x = out.x;
     y = out.y;
     depth = out.z;
@@ -86,10 +78,13 @@ bool ProgramOverheadScene::Project(InstanceID id, const Vec3& point, float margi
 OverheadViewport ProgramOverheadScene::Viewport()
 {
     OverheadViewport viewport;
-    if (const RenderDevice* device = GetCurrentRenderDevice()) {
-        viewport.width = static_cast<float>(device->GetScreenWidth());
-        viewport.height = static_cast<float>(device->GetScreenHeight());
-        if (viewport.height > 0.0f) viewport.aspect = viewport.width / viewport.height;
+    const WorldViewCamera& camera = GetWorldViewCamera();
+    if (camera.valid && camera.width > 0.0f && camera.height > 0.0f) {
+        viewport.left = camera.left;
+        viewport.top = camera.top;
+        viewport.width = camera.width;
+        viewport.height = camera.height;
+        viewport.aspect = camera.width / camera.height;
     }
     return viewport;
 }
@@ -104,7 +99,7 @@ bool ProgramOverheadScene::OverheadLabelScale(float& out)
 float ProgramOverheadScene::CameraDistance(InstanceID id)
 {
     Position at;
-    const Position& camera = GetSceneTransformState().viewerPosition;
+    const Position& camera = GetWorldViewCamera().viewer;
     if (!GetEntityPositionByInstanceID(id, at) || !camera.IsValid() || !at.IsValid()) return 0.0f;
     return camera.DistanceTo(at);
 }
@@ -123,7 +118,7 @@ bool ProgramOverheadScene::ViewerOffset(const OverheadViewerSpot& spot, Instance
 OverheadSightResult ProgramOverheadScene::CastSight(InstanceID viewer, InstanceID target, bool fromCamera)
 {
     Position from, to;
-    const bool viewerValid = fromCamera ? UsablePosition(GetSceneTransformState().viewerPosition)
+    const bool viewerValid = fromCamera ? UsablePosition(GetWorldViewCamera().viewer)
                                         : GetEntityPositionByInstanceID(viewer, from) && UsablePosition(from);
     if (!viewerValid || !GetEntityPositionByInstanceID(target, to) || !UsablePosition(to))
         return OverheadSightResult::kInvalidPositions;

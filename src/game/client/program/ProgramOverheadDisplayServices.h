@@ -1,6 +1,6 @@
 // The overhead display's neighbours as the program has them: entities through the entity
 // service and their property stores, the local player's options, the game scripts through their
-// stubs, and a scene over the render camera's transforms and the entities' physics boxes. The
+// stubs, and a scene over the world view's camera and the entities' physics boxes. The
 // collision query between eye points is not wired yet: two valid positions count as in sight.
 #pragma once
 
