@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr PropertyID kOptionsProperty = 0x1000087A;
+// The gain texts' string table and variables.
+constexpr std::uint32_t kGainStringTable = 0x10000065, kValueVariable = 0x5A6195, kItemVariable = 0x59E45;
 
 WorldEntity* LiveEntity(InstanceID id)
 {
@@ -296,6 +299,69 @@ bool ProgramOverheadDisplayServices::ScriptViewerRanges(float& indoor, float& ou
 double ProgramOverheadDisplayServices::FrameTime()
 {
     return FrameTimeSeconds.load();
+}
+
+double ProgramOverheadDisplayServices::GameTime()
+{
+    const ClientPhysicsClock* clock = GetClientPhysicsClock();
+    return clock != nullptr ? clock->GetGameTime() : FrameTime();
+}
+
+void ProgramOverheadDisplayServices::SetBool(InstanceID id, PropertyID property, bool value)
+{
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+    PropertyValue stored(property);
+    if (entity != nullptr && stored.GetType() == PropertyType::Bool && stored.SetBool(value))
+        EntityProperties::Set(entity, stored);
+}
+
+bool ProgramOverheadDisplayServices::Integer(InstanceID id, PropertyID property, std::int64_t& out)
+{
+    WorldEntity* entity = LiveEntity(id);
+    PropertyValue value;
+    if (entity == nullptr || !EntityProperties::Inq(entity, property, value)) return false;
+    if (value.GetInt64(out)) return true;
+    std::int32_t narrow = 0;
+    if (!value.GetInt(narrow)) return false;
+    out = narrow;
+    return true;
+}
+
+void ProgramOverheadDisplayServices::ScriptGainProperties(std::vector<PropertyID>& out)
+{
+    const List<std::uint32_t> listed = InvokeScript_0769_0011();
+    for (auto it = listed.Begin(); it != listed.End(); ++it) out.push_back(*it);
+}
+
+bool ProgramOverheadDisplayServices::GainText(std::uint32_t token, std::int64_t amount, std::u16string& out)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, kGainStringTable);
+    text.SetIntVariable(kValueVariable, amount);
+    if (!text.Resolve(true, false)) return false;
+    out = Shown(text);
+    return true;
+}
+
+bool ProgramOverheadDisplayServices::ItemText(std::uint32_t token, const std::u16string& item, std::int64_t count,
+                                              std::u16string& out)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, kGainStringTable);
+    text.SetStringVariable(kItemVariable, RefWString(item.c_str()));
+    text.SetIntVariable(kValueVariable, count);
+    if (!text.Resolve(true, false)) return false;
+    out = Shown(text);
+    return true;
+}
+
+bool ProgramOverheadDisplayServices::NoticeText(const void* text, std::u16string& out)
+{
+    // Texts of the overhead notices travel as StringInfo objects.
+    const auto* info = static_cast<const StringInfo*>(text);
+    if (info == nullptr || !info->Resolve(true, false)) return false;
+    out = Shown(*info);
+    return true;
 }
 
 OverheadViewerSpot ProgramOverheadDisplayServices::ViewerSpot(InstanceID player)

@@ -57,7 +57,14 @@ public:
     bool ScriptNameAndTitle(InstanceID id, std::u16string& name, std::u16string& title, bool& flag) override;
     bool ScriptDisplayName(InstanceID id, std::u16string& name) override;
     bool ScriptViewerRanges(float& indoor, float& outdoor) override;
+    void SetBool(InstanceID id, PropertyID property, bool value) override;
+    bool Integer(InstanceID id, PropertyID property, std::int64_t& out) override;
+    void ScriptGainProperties(std::vector<PropertyID>& out) override;
+    bool GainText(std::uint32_t token, std::int64_t amount, std::u16string& out) override;
+    bool ItemText(std::uint32_t token, const std::u16string& item, std::int64_t count, std::u16string& out) override;
+    bool NoticeText(const void* text, std::u16string& out) override;
     double FrameTime() override;
+    double GameTime() override;
     OverheadViewerSpot ViewerSpot(InstanceID player) override;
     OverheadScene& Scene() override { return m_scene; }
     void EntityClick(InstanceID id, std::uintptr_t action) override;
