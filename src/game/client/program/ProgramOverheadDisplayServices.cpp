@@ -10,6 +10,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr PropertyID kOptionsProperty = 0x1000087A;
 // The gain texts' string table and variables.
 constexpr std::uint32_t kGainStringTable = 0x10000065, kValueVariable = 0x5A6195, kItemVariable = 0x59E45;
+constexpr PropertyID kItemNameProperty = 0x354;
 
 WorldEntity* LiveEntity(InstanceID id)
 {
@@ -352,6 +354,17 @@ bool ProgramOverheadDisplayServices::ItemText(std::uint32_t token, const std::u1
     text.SetIntVariable(kValueVariable, count);
     if (!text.Resolve(true, false)) return false;
     out = Shown(text);
+    return true;
+}
+
+bool ProgramOverheadDisplayServices::ItemName(const void* item, std::u16string& out)
+{
+    // The item notices name the item by its data id.
+    const auto* id = static_cast<const DataID*>(item);
+    StringInfo name;
+    if (id == nullptr || !InqDBPropertyStringInfo(id->did, kItemNameProperty, name) || !name.Resolve(true, false))
+        return false;
+    out = Shown(name);
     return true;
 }
 
