@@ -1,7 +1,9 @@
 // The overhead display's neighbours as the program has them: entities through the entity
 // service and their property stores, the local player's options, the game scripts through their
-// stubs, and a scene over the world view's camera and the entities' physics boxes. The
-// collision query between eye points is not wired yet: two valid positions count as in sight.
+// stubs, the gain and item texts through the string tables, and a scene over the world view's
+// camera and the entities' physics boxes. The collision query between eye points is not wired
+// yet: two valid positions count as in sight. No shared chat filter exists yet (lines show as
+// said), and no notice object carries a ready-made floating text yet.
 #pragma once
 
 #include <map>
