@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/gametime/DampedValues.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayServices.h"
 #include "game/client/ui/gameplay/overhead/OverheadLabel.h"
