@@ -439,6 +439,43 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
     EXPECT_GT(motions, 0u) << "the drag's motions";
 }
 
+// Where pixels of a kind lie in a picture: how many, and the box around them.
+struct PixelSpread {
+    int count = 0;
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+PixelSpread FindPixels(const Picture& picture, const std::function<bool(const std::uint8_t*)>& wanted, int left = 0,
+                       int top = 0, int width = 1 << 20, int height = 1 << 20)
+{
+    PixelSpread spread;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x)
+            if (wanted(picture.At(x, y))) {
+                ++spread.count;
+                spread.left = std::min(spread.left, x);
+                spread.top = std::min(spread.top, y);
+                spread.right = std::max(spread.right, x);
+                spread.bottom = std::max(spread.bottom, y);
+            }
+    return spread;
+}
+// The player's purple tunic as lit in the world (blue and red well above green).
+bool IsTunic(const std::uint8_t* bgr)
+{
+    return bgr[2] > 120 && bgr[0] > 150 && bgr[1] < 100;
+}
+// The target marker's deep blue.
+bool IsMarkerBlue(const std::uint8_t* bgr)
+{
+    return bgr[0] > 180 && bgr[1] < 80 && bgr[2] < 80;
+}
+constexpr int kTunicPixels = 200;
+// A plate's name (six letters of the font) and the marker as drawn (a quarter of its size).
+constexpr int kPlateNamePixels = 20;
+constexpr int kMarkerPixels = 100;
+
 // Tab, the world view's "nearest" target command, makes the walking character the player's
 // target through the game scripts' "nearest" and "select"; F1, the "self" command, makes the
 // player its own target, and a second F1, with the player already its own target, goes back to
@@ -475,6 +512,21 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     WaitUntilInWorldFor(2s);
     EXPECT_EQ(count("WorldView: the player's target is now"), 0u) << "a target before any key";
     const Picture untargeted = FullShot("no-target");
+    // The player's nameplate stands over the player's head, in the column of its tunic; no
+    // marker shows without a target.
+    const auto plateOverPlayer = [](const Picture& picture, const char* label) {
+        const PixelSpread tunic = FindPixels(picture, IsTunic);
+        EXPECT_GE(tunic.count, kTunicPixels) << label << ": the player does not show";
+        const PixelSpread plate =
+            FindPixels(picture, [](const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > kNearWhiteText; },
+                       tunic.left - 50, tunic.top - 80, tunic.right - tunic.left + 100, 80);
+        std::printf("%s: tunic at (%d-%d, %d-%d), %d plate text pixels over it\n", label, tunic.left, tunic.right,
+                    tunic.top, tunic.bottom, plate.count);
+        EXPECT_GE(plate.count, kPlateNamePixels) << label << ": no nameplate over the player";
+        return tunic;
+    };
+    const PixelSpread tunic = plateOverPlayer(untargeted, "no target");
+    EXPECT_LT(FindPixels(untargeted, IsMarkerBlue).count, kMarkerPixels / 10) << "a marker shows without a target";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kTabKeySym));
     EXPECT_TRUE(waitForCount(walker, 1)) << Everything();
     // The root made the target action menu from the test world's layout (no entries) and it
@@ -487,8 +539,41 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     const int before = targetNamePixels(untargeted), after = targetNamePixels(targeted);
     std::printf("The target's name: %d text pixels before Tab, %d after\n", before, after);
     EXPECT_GE(after, before + kTargetNamePixels) << "the target's name does not show";
+    // The marker stands over the walker, behind the player in the view: on screen, in the
+    // player's column above the tunic, over the target plate's name.
+    const PixelSpread overWalker = FindPixels(targeted, IsMarkerBlue);
+    std::printf("The marker over the walker: %d pixels at (%d-%d, %d-%d)\n", overWalker.count, overWalker.left,
+                overWalker.right, overWalker.top, overWalker.bottom);
+    EXPECT_GE(overWalker.count, kMarkerPixels) << "the marker does not show";
+    EXPECT_GT(overWalker.left, 0) << "the marker is held at the screen's edge";
+    EXPECT_GT(overWalker.top, 0) << "the marker is held at the screen's edge";
+    EXPECT_NEAR(overWalker.CentreX(), tunic.CentreX(), 150) << "the marker is not over the walker";
+    EXPECT_LT(overWalker.bottom, tunic.top) << "the marker is not over the walker";
+    EXPECT_GE(FindPixels(
+                  targeted, [](const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > kNearWhiteText; },
+                  overWalker.left - 40, overWalker.bottom, overWalker.right - overWalker.left + 80, 60)
+                  .count,
+              kPlateNamePixels)
+        << "no target plate under the marker";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(player, 1)) << Everything();
+    // With the player its own target, the marker stands over the player's head.
+    {
+        char overPlayer[80];
+        std::snprintf(overPlayer, sizeof overPlayer, "OverheadDisplay: target marker over 0x%016llX at",
+                      static_cast<unsigned long long>(testworld::kFirstCharacter));
+        EXPECT_TRUE(waitForCount(overPlayer, 1)) << Everything();
+        std::this_thread::sleep_for(500ms);
+        const Picture self = FullShot("target-player");
+        const PixelSpread ownTunic = plateOverPlayer(self, "the player targeted");
+        const PixelSpread marker = FindPixels(self, IsMarkerBlue);
+        std::printf("The marker over the player: %d pixels at (%d-%d, %d-%d)\n", marker.count, marker.left,
+                    marker.right, marker.top, marker.bottom);
+        EXPECT_GE(marker.count, kMarkerPixels) << "the marker does not show over the player";
+        EXPECT_NEAR(marker.CentreX(), ownTunic.CentreX(), 60) << "the marker is not over the player";
+        EXPECT_LT(marker.bottom, ownTunic.top) << "the marker is not over the player";
+        EXPECT_GT(marker.top, ownTunic.top - 200) << "the marker is not over the player";
+    }
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kF1KeySym));
     EXPECT_TRUE(waitForCount(walker, 2)) << Everything();
     // The cycle key moves the target on from the player (whose type flags no cycle fits) to the

@@ -4,7 +4,9 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
 
 namespace testworld {
 
@@ -14,6 +16,7 @@ constexpr std::uint32_t kPlateType = 14, kPlateTextType = 16;
 // The plate roots (a plate and the target's) and the texts each holds.
 constexpr UIElementID kPlateRoot = 0x1000036E, kTargetPlateRoot = 0x10000374, kPlateName = 0x1000036F,
                       kPlateTitle = 0x10000370, kTargetMarker = 0x1000327F;
+constexpr DID kTargetMarkerPicture = 0x41A3B171;
 
 ElementDesc Plate(UIElementID id)
 {
@@ -32,7 +35,11 @@ void AddTestWorldNameplates(clcachetest::ClientSetLayout& layout, std::uint32_t 
     desc->SetDID(kPlateLayout);
     desc->AddElement(Plate(kPlateRoot));
     desc->AddElement(Plate(kTargetPlateRoot));
-    desc->AddElement(Element(kTargetMarker, kPlateType, 0, 0, TargetMarkerPlace::kWidth, TargetMarkerPlace::kHeight));
+    ElementDesc marker = Element(kTargetMarker, kPlateType, 0, 0, TargetMarkerPlace::kWidth, TargetMarkerPlace::kHeight);
+    auto* picture = new SetImageAction();
+    picture->image = kTargetMarkerPicture;
+    marker.actions.push_back(picture);
+    desc->AddElement(marker);
     datfiletest::BuildFile file;
     file.id = kPlateLayout;
     file.version = dataVersion;
@@ -40,6 +47,8 @@ void AddTestWorldNameplates(clcachetest::ClientSetLayout& layout, std::uint32_t 
     desc->Release();
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTargetMarkerPicture, TargetMarkerPlace::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -16,9 +16,11 @@ inline constexpr std::uint32_t kPlateLayout = 0x22000030;
 struct NameplatePlace {
     static constexpr int kWidth = 120, kLineHeight = 16;
 };
-// The marker over the player's target.
+// The marker over the player's target: a picture of one deep blue, far from the world's colours.
+// It is drawn at about a quarter of its size.
 struct TargetMarkerPlace {
-    static constexpr int kWidth = 32, kHeight = 32;
+    static constexpr int kWidth = 128, kHeight = 128;
+    static constexpr std::uint32_t kColour = 0xFF1010F0;
 };
 
 // Adds the layout; call while the layout's master property table is installed.

@@ -1,8 +1,8 @@
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
-#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -10,6 +10,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr PropertyID kOptionsProperty = 0x1000087A;
+// The gain texts' string table and variables.
+constexpr std::uint32_t kGainStringTable = 0x10000065, kValueVariable = 0x5A6195, kItemVariable = 0x59E45;
+constexpr PropertyID kItemNameProperty = 0x354;
 
 WorldEntity* LiveEntity(InstanceID id)
 {
@@ -66,17 +70,10 @@ bool ProgramOverheadScene::EntityBox(InstanceID id, bool, Vec3& min, Vec3& max)
 bool ProgramOverheadScene::Project(InstanceID id, const Vec3& point, float margin, float& x, float& y, float& depth)
 {
     Position at;
-    if (!GetEntityPositionByInstanceID(id, at)) return false;
-    // Points are given in the entity's own block coordinates: its position is the origin and its
-    // frame the world transform, as the world's own objects are drawn.
-    SetRenderOrigin(at);
-    const Matrix4 frame = at.frame.ToMatrix();
-    RenderMatrix world{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) world[static_cast<std::size_t>(r * 4 + c)] = frame.m[r][c];
-    SetWorldTransform(world);
+    // Through the camera the world was drawn with: between frames the device holds no camera
+    // of the world's (or no device is current).
     Vec3 out;
-    const bool shown = WorldToScreen(point, out, true, margin);
+    const bool shown = GetEntityPositionByInstanceID(id, at) && ProjectThroughWorldViewCamera(at, point, margin, out);
     x = out.x;
     y = out.y;
     depth = out.z;
@@ -86,10 +83,13 @@ bool ProgramOverheadScene::Project(InstanceID id, const Vec3& point, float margi
 OverheadViewport ProgramOverheadScene::Viewport()
 {
     OverheadViewport viewport;
-    if (const RenderDevice* device = GetCurrentRenderDevice()) {
-        viewport.width = static_cast<float>(device->GetScreenWidth());
-        viewport.height = static_cast<float>(device->GetScreenHeight());
-        if (viewport.height > 0.0f) viewport.aspect = viewport.width / viewport.height;
+    const WorldViewCamera& camera = GetWorldViewCamera();
+    if (camera.valid && camera.width > 0.0f && camera.height > 0.0f) {
+        viewport.left = camera.left;
+        viewport.top = camera.top;
+        viewport.width = camera.width;
+        viewport.height = camera.height;
+        viewport.aspect = camera.width / camera.height;
     }
     return viewport;
 }
@@ -104,7 +104,7 @@ bool ProgramOverheadScene::OverheadLabelScale(float& out)
 float ProgramOverheadScene::CameraDistance(InstanceID id)
 {
     Position at;
-    const Position& camera = GetSceneTransformState().viewerPosition;
+    const Position& camera = GetWorldViewCamera().viewer;
     if (!GetEntityPositionByInstanceID(id, at) || !camera.IsValid() || !at.IsValid()) return 0.0f;
     return camera.DistanceTo(at);
 }
@@ -123,7 +123,7 @@ bool ProgramOverheadScene::ViewerOffset(const OverheadViewerSpot& spot, Instance
 OverheadSightResult ProgramOverheadScene::CastSight(InstanceID viewer, InstanceID target, bool fromCamera)
 {
     Position from, to;
-    const bool viewerValid = fromCamera ? UsablePosition(GetSceneTransformState().viewerPosition)
+    const bool viewerValid = fromCamera ? UsablePosition(GetWorldViewCamera().viewer)
                                         : GetEntityPositionByInstanceID(viewer, from) && UsablePosition(from);
     if (!viewerValid || !GetEntityPositionByInstanceID(target, to) || !UsablePosition(to))
         return OverheadSightResult::kInvalidPositions;
@@ -301,6 +301,80 @@ bool ProgramOverheadDisplayServices::ScriptViewerRanges(float& indoor, float& ou
 double ProgramOverheadDisplayServices::FrameTime()
 {
     return FrameTimeSeconds.load();
+}
+
+double ProgramOverheadDisplayServices::GameTime()
+{
+    const ClientPhysicsClock* clock = GetClientPhysicsClock();
+    return clock != nullptr ? clock->GetGameTime() : FrameTime();
+}
+
+void ProgramOverheadDisplayServices::SetBool(InstanceID id, PropertyID property, bool value)
+{
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+    PropertyValue stored(property);
+    if (entity != nullptr && stored.GetType() == PropertyType::Bool && stored.SetBool(value))
+        EntityProperties::Set(entity, stored);
+}
+
+bool ProgramOverheadDisplayServices::Integer(InstanceID id, PropertyID property, std::int64_t& out)
+{
+    WorldEntity* entity = LiveEntity(id);
+    PropertyValue value;
+    if (entity == nullptr || !EntityProperties::Inq(entity, property, value)) return false;
+    if (value.GetInt64(out)) return true;
+    std::int32_t narrow = 0;
+    if (!value.GetInt(narrow)) return false;
+    out = narrow;
+    return true;
+}
+
+void ProgramOverheadDisplayServices::ScriptGainProperties(std::vector<PropertyID>& out)
+{
+    const List<std::uint32_t> listed = InvokeScript_0769_0011();
+    for (auto it = listed.Begin(); it != listed.End(); ++it) out.push_back(*it);
+}
+
+bool ProgramOverheadDisplayServices::GainText(std::uint32_t token, std::int64_t amount, std::u16string& out)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, kGainStringTable);
+    text.SetIntVariable(kValueVariable, amount);
+    if (!text.Resolve(true, false)) return false;
+    out = Shown(text);
+    return true;
+}
+
+bool ProgramOverheadDisplayServices::ItemText(std::uint32_t token, const std::u16string& item, std::int64_t count,
+                                              std::u16string& out)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, kGainStringTable);
+    text.SetStringVariable(kItemVariable, RefWString(item.c_str()));
+    text.SetIntVariable(kValueVariable, count);
+    if (!text.Resolve(true, false)) return false;
+    out = Shown(text);
+    return true;
+}
+
+bool ProgramOverheadDisplayServices::ItemName(const void* item, std::u16string& out)
+{
+    // The item notices name the item by its data id.
+    const auto* id = static_cast<const DataID*>(item);
+    StringInfo name;
+    if (id == nullptr || !InqDBPropertyStringInfo(id->did, kItemNameProperty, name) || !name.Resolve(true, false))
+        return false;
+    out = Shown(name);
+    return true;
+}
+
+bool ProgramOverheadDisplayServices::NoticeText(const void* text, std::u16string& out)
+{
+    // Texts of the overhead notices travel as StringInfo objects.
+    const auto* info = static_cast<const StringInfo*>(text);
+    if (info == nullptr || !info->Resolve(true, false)) return false;
+    out = Shown(*info);
+    return true;
 }
 
 OverheadViewerSpot ProgramOverheadDisplayServices::ViewerSpot(InstanceID player)

@@ -1,7 +1,9 @@
 // The overhead display's neighbours as the program has them: entities through the entity
 // service and their property stores, the local player's options, the game scripts through their
-// stubs, and a scene over the render camera's transforms and the entities' physics boxes. The
-// collision query between eye points is not wired yet: two valid positions count as in sight.
+// stubs, the gain and item texts through the string tables, and a scene over the world view's
+// camera and the entities' physics boxes. The collision query between eye points is not wired
+// yet: two valid positions count as in sight. No shared chat filter exists yet (lines show as
+// said), and no notice object carries a ready-made floating text yet.
 #pragma once
 
 #include <map>
@@ -57,7 +59,15 @@ public:
     bool ScriptNameAndTitle(InstanceID id, std::u16string& name, std::u16string& title, bool& flag) override;
     bool ScriptDisplayName(InstanceID id, std::u16string& name) override;
     bool ScriptViewerRanges(float& indoor, float& outdoor) override;
+    void SetBool(InstanceID id, PropertyID property, bool value) override;
+    bool Integer(InstanceID id, PropertyID property, std::int64_t& out) override;
+    void ScriptGainProperties(std::vector<PropertyID>& out) override;
+    bool GainText(std::uint32_t token, std::int64_t amount, std::u16string& out) override;
+    bool ItemText(std::uint32_t token, const std::u16string& item, std::int64_t count, std::u16string& out) override;
+    bool NoticeText(const void* text, std::u16string& out) override;
+    bool ItemName(const void* item, std::u16string& out) override;
     double FrameTime() override;
+    double GameTime() override;
     OverheadViewerSpot ViewerSpot(InstanceID player) override;
     OverheadScene& Scene() override { return m_scene; }
     void EntityClick(InstanceID id, std::uintptr_t action) override;

@@ -12,6 +12,7 @@
 namespace scenetransforms_detail {
 
 SceneTransformState g_state;
+WorldViewCamera g_worldViewCamera;
 RenderMemoryBalancer g_balancer = nullptr;
 
 // p·M with w = 1, divided by the resulting w.
@@ -90,6 +91,7 @@ SceneTransformState& GetSceneTransformState()
 void ResetSceneTransformState()
 {
     g_state = SceneTransformState{};
+    g_worldViewCamera = WorldViewCamera{};
     g_balancer = nullptr;
 }
 
@@ -180,6 +182,24 @@ Vec3 ScreenToWorldDirection(float cx, float cy)
     return length > 0.0f ? ray / length : ray;
 }
 
+namespace scenetransforms_detail {
+
+// Device-form world, view and projection.
+bool ProjectThrough(const RenderMatrix& world, const RenderMatrix& view, const RenderMatrix& projection,
+                    bool orthographic, const Vec3& point, Vec3& out, bool testBounds, float margin)
+{
+    const Vec3 inWorld = TransformPoint(world, Vec3{point.x, point.z, point.y});
+    Vec3 inView = TransformPoint(view, inWorld);
+    const bool inFront = orthographic || inView.z > 0.0f;
+    if (!orthographic && inView.z < 0.0002f) inView.z = 0.0002f;
+    out = TransformPoint(projection, inView);
+    if (!inFront) return false;
+    if (testBounds && (std::fabs(out.x) > 1.0f + margin || std::fabs(out.y) > 1.0f + margin)) return false;
+    return true;
+}
+
+} // namespace scenetransforms_detail
+
 bool WorldToScreen(const Vec3& point, Vec3& out, bool testBounds, float margin)
 {
     const RenderDevice* device = GetCurrentRenderDevice();
@@ -187,14 +207,52 @@ bool WorldToScreen(const Vec3& point, Vec3& out, bool testBounds, float margin)
     const RenderMatrix& world = device != nullptr ? device->Transforms().World() : identity;
     const RenderMatrix& view = device != nullptr ? device->Transforms().View() : identity;
     const RenderMatrix& projection = device != nullptr ? device->Transforms().Projection() : identity;
-    const Vec3 inWorld = TransformPoint(world, Vec3{point.x, point.z, point.y});
-    Vec3 inView = TransformPoint(view, inWorld);
-    const bool inFront = g_state.orthographic || inView.z > 0.0f;
-    if (!g_state.orthographic && inView.z < 0.0002f) inView.z = 0.0002f;
-    out = TransformPoint(projection, inView);
-    if (!inFront) return false;
-    if (testBounds && (std::fabs(out.x) > 1.0f + margin || std::fabs(out.y) > 1.0f + margin)) return false;
-    return true;
+    return ProjectThrough(world, view, projection, g_state.orthographic, point, out, testBounds, margin);
+}
+
+// ---- the world view's camera ---------------------------------------------------------------
+
+void RememberWorldViewCamera()
+{
+    WorldViewCamera& camera = g_worldViewCamera;
+    camera.viewer = g_state.viewerPosition;
+    camera.view = g_state.currentView;
+    camera.projection = g_state.currentProjection;
+    camera.orthographic = g_state.orthographic;
+    camera.width = camera.height = 0.0f;
+    if (const RenderDevice* device = GetCurrentRenderDevice()) {
+        const RenderRect& viewport = device->GetViewport();
+        camera.left = static_cast<float>(viewport.x);
+        camera.top = static_cast<float>(viewport.y);
+        camera.width = static_cast<float>(viewport.width);
+        camera.height = static_cast<float>(viewport.height);
+    }
+    camera.valid = true;
+}
+
+const WorldViewCamera& GetWorldViewCamera()
+{
+    return g_worldViewCamera;
+}
+
+bool ProjectThroughWorldViewCamera(const Position& at, const Vec3& point, float margin, Vec3& out)
+{
+    const WorldViewCamera& camera = g_worldViewCamera;
+    out = Vec3{};
+    if (!camera.valid) return false;
+    const Matrix4 frame = at.frame.ToMatrix();
+    RenderMatrix world{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) world[static_cast<std::size_t>(r * 4 + c)] = frame.m[r][c];
+    // The position's block, as a draw's render origin, seen from the camera's block.
+    const Vec3 offset = camera.viewer.BlockDisplacement(at);
+    world[12] += offset.x;
+    world[13] += offset.y;
+    world[14] += offset.z;
+    ToDeviceForm(world);
+    RenderMatrix view = camera.view;
+    ToDeviceForm(view);
+    return ProjectThrough(world, view, camera.projection, camera.orthographic, point, out, true, margin);
 }
 
 Vec3 ProjectLocalPoint(const RenderMatrix& local, const Vec3& point)

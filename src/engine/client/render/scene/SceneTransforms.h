@@ -72,6 +72,30 @@ bool WorldToScreen(const Vec3& point, Vec3& out, bool testBounds, float margin);
 // A local point through an engine-form local matrix and the device's view and projection.
 Vec3 ProjectLocalPoint(const RenderMatrix& local, const Vec3& point);
 
+// ---- the world view's camera ---------------------------------------------------------------
+
+// What the main world view was last drawn through. Whoever places labels over the world between
+// frames projects with it: by then the device's transforms are another draw's (the interface's,
+// a preview's), or no device is current at all.
+struct WorldViewCamera {
+    bool valid = false;
+    Position viewer;            // the camera's position, the reference of block displacements
+    RenderMatrix view{};        // engine form
+    RenderMatrix projection{};  // device form
+    bool orthographic = false;
+    // The view's viewport in pixels.
+    float left = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;
+};
+
+// Keeps the current viewer position, view, projection and the current device's viewport as the
+// world view's camera; the main view calls it after making its camera current.
+void RememberWorldViewCamera();
+const WorldViewCamera& GetWorldViewCamera();
+// Projects a point given in the position's own block coordinates (its frame's origin and
+// orientation) through the world view's camera, as WorldToScreen does with the device's
+// transforms; false without a remembered camera, behind it, or off screen by more than margin.
+bool ProjectThroughWorldViewCamera(const Position& at, const Vec3& point, float margin, Vec3& out);
+
 // ---- scene math ---------------------------------------------------------------------------
 
 // Squared distance from a point to the box's farthest corner.

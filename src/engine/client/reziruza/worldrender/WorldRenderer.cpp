@@ -32,6 +32,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -1353,6 +1354,8 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
         const Matrix4 transform = view.camera.frame.ToMatrix();
         const SceneCamera camera = ViewSceneCamera(view, &transform);
         ApplySceneCamera(camera, 0.0f);
+        // Labels over the world are placed between frames through the main view's camera.
+        if (!secondary) RememberWorldViewCamera();
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);
     }
     description.observer = nullptr;

@@ -295,4 +295,50 @@ TEST_F(SceneTransformsTest, theFrameTickShouldBalanceMemoryUnforced)
     EXPECT_FALSE(forcedSeen);
 }
 
+// Labels over the world are placed between frames, when the device holds the interface's
+// transforms or no device is current: they project through the camera the world view kept.
+TEST_F(SceneTransformsTest, theWorldViewsCameraShouldProjectAPositionsPointsAfterTheDeviceMovedOn)
+{
+    Position entity = At(1, 3, 4);
+    entity.SetOffset(Vec3{2, 10, 0});
+    Vec3 out;
+    EXPECT_FALSE(ProjectThroughWorldViewCamera(entity, Vec3{}, 0.2f, out)) << "no camera kept yet";
+    {
+        PlainDevice device;
+        device.SetViewport(0, 0, 640, 480, false);
+        // The camera at its block's origin, looking along the block's y (engine y is the depth).
+        SetViewerPosition(At(1, 3, 4));
+        SetIdentityTransforms();
+        SetPerspectiveProjection(1.0f, 1001.0f, 1.0f, 90.0f);
+        RememberWorldViewCamera();
+        // The interface draws after the world, with transforms of its own.
+        SetIdentityTransforms();
+    }
+    const WorldViewCamera& camera = GetWorldViewCamera();
+    EXPECT_TRUE(camera.valid);
+    EXPECT_EQ(camera.width, 640.0f);
+    EXPECT_EQ(camera.height, 480.0f);
+    ASSERT_TRUE(ProjectThroughWorldViewCamera(entity, Vec3{}, 0.2f, out));
+    EXPECT_NEAR(out.x, 0.2f, 1e-5f);
+    // Points are in the position's own coordinates: its origin is the frame's.
+    ASSERT_TRUE(ProjectThroughWorldViewCamera(entity, Vec3{-2, 0, 1}, 0.2f, out));
+    EXPECT_NEAR(out.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(out.y, 0.1f, 1e-5f);
+    // A position of the next block is seen across the displacement between the blocks.
+    Position next = At(1, 3, 5);
+    next.SetOffset(Vec3{2, 10, 0});
+    const float depth = 10.0f + At(1, 3, 4).BlockDisplacement(next).y;
+    ASSERT_GT(depth, 10.0f);
+    ASSERT_TRUE(ProjectThroughWorldViewCamera(next, Vec3{}, 0.2f, out));
+    EXPECT_NEAR(out.x, 2.0f / depth, 1e-5f);
+    // Behind the camera, and beside the screen by more than the margin.
+    Position behind = At(1, 3, 4);
+    behind.SetOffset(Vec3{0, -10, 0});
+    EXPECT_FALSE(ProjectThroughWorldViewCamera(behind, Vec3{}, 0.2f, out));
+    Position beside = At(1, 3, 4);
+    beside.SetOffset(Vec3{13, 10, 0});
+    EXPECT_FALSE(ProjectThroughWorldViewCamera(beside, Vec3{}, 0.2f, out));
+    EXPECT_TRUE(ProjectThroughWorldViewCamera(beside, Vec3{}, 0.4f, out));
+}
+
 } // namespace

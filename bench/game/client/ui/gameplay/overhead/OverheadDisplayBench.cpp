@@ -1,5 +1,6 @@
 // One frame of the overhead display with 300 plated entities, each due a line-of-sight test
-// through a fake that costs a fixed amount of work, beside the same frame with no plates.
+// through a fake that costs a fixed amount of work, with and without 50 floating texts and 20
+// chat bubbles, beside the same frame with no labels at all.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -63,7 +64,8 @@ public:
     bool ShowsOverheadByType(InstanceID) override { return true; }
     bool PlayerOptions(std::uint32_t& out) override
     {
-        out = OverheadDisplayHandler::kNameplatesOn | OverheadDisplayHandler::kItemPlates;
+        out = OverheadDisplayHandler::kNameplatesOn | OverheadDisplayHandler::kItemPlates |
+              OverheadDisplayHandler::kChatBubbles;
         return true;
     }
     bool ScriptShowsOverhead(InstanceID) override { return true; }
@@ -80,6 +82,7 @@ public:
     }
     // Each frame comes a line-of-sight interval later, so every plate is tested.
     double FrameTime() override { return now; }
+    double GameTime() override { return now; }
     OverheadScene& Scene() override { return scene; }
 
     std::vector<InstanceID> ids;
@@ -92,6 +95,11 @@ public:
     explicit BenchHost(gameuitest::GameUIElementWorld& world) : m_world(world) {}
     UIElement* CreateElementFromMappedLayout(std::uint32_t, UIElementID id) override
     {
+        if (id == OverheadDisplayHandler::kChatBubbleId || id == FloatingTextStack::kTextId) {
+            UIElement_Text* text = m_world.Text(id, u"");
+            text->SetSize(60, 14);
+            return text;
+        }
         UIElement* root = m_world.Plain(id, 0, 0, 100, 30);
         m_world.Text(NameplateLabel::kNameId, u"", root);
         m_world.Text(NameplateLabel::kTitleId, u"", root);
@@ -109,6 +117,9 @@ private:
     gameuitest::GameUIElementWorld& m_world;
 };
 
+constexpr int kTexts = 50, kTextOwners = 10, kBubbles = 20;
+constexpr float kLongTime = 1.0e9f;
+
 void OverheadFrame(benchmark::State& state)
 {
     gameuitest::GameUIElementWorld world;
@@ -117,17 +128,39 @@ void OverheadFrame(benchmark::State& state)
     BenchHost host(world);
     {
         OverheadDisplayHandler handler(&host);
+        if (state.range(1) != 0) {
+            // Texts and bubbles that outlast the run, all entered before it.
+            OverheadText text;
+            text.text = u"123";
+            text.duration = kLongTime;
+            for (int i = 0; i < kTexts; ++i)
+                handler.PushOverheadText(services.ids[static_cast<std::size_t>(i % kTextOwners)], text);
+            for (int i = 0; i < kBubbles; ++i)
+                handler.ShowChatBubble(services.ids[static_cast<std::size_t>(100 + i)], u"Hello there", kLongTime, 0);
+            for (int i = 0; i < kTexts; ++i) {
+                services.now += 0.5;
+                handler.Update();
+            }
+        }
         for (auto _ : state) {
             services.now += 0.5;
             handler.Update();
         }
         state.counters["plates"] = handler.GetNameplateCount();
+        std::size_t texts = 0, bubbles = 0;
+        for (InstanceID id : services.ids) {
+            if (const FloatingTextStack* stack = handler.FindFloatingTextStack(id)) texts += stack->ActiveCount();
+            if (handler.FindChatBubble(id) != nullptr) ++bubbles;
+        }
+        state.counters["texts"] = static_cast<double>(texts);
+        state.counters["bubbles"] = static_cast<double>(bubbles);
     }
     SetOverheadDisplayServices(nullptr);
     ViewerFade::Instance().Reset();
 }
 
-BENCHMARK(OverheadFrame)->Name("overheadFrame300Plates")->Arg(300);
-BENCHMARK(OverheadFrame)->Name("overheadFrameNoLabels")->Arg(0);
+BENCHMARK(OverheadFrame)->Name("overheadFrame300Plates")->Args({300, 0});
+BENCHMARK(OverheadFrame)->Name("overheadFrame300Plates50Texts20Bubbles")->Args({300, 1});
+BENCHMARK(OverheadFrame)->Name("overheadFrameNoLabels")->Args({0, 0});
 
 } // namespace overheaddisplay_bench

@@ -29,6 +29,17 @@ constexpr PropertyID kVisibleProperty = 0x244, kHiddenProperty = 0x10005730, kHi
 constexpr std::uint32_t kCreatureType = 0x4F, kCharacterType = 0xF, kPlayerType = 0x1F;
 constexpr std::uint32_t kKindShowsVitals = 4;
 constexpr std::uint32_t kHiddenStateBits = 0x200000, kGoneStateBits = 0x100000;
+constexpr PropertyID kSixtyFourBitGainProperty = 0x10000D33, kThirtyTwoBitGainProperty = 0x10000AD6;
+// Gain tokens (string table 0x10000065).
+constexpr std::uint32_t kSixtyFourBitToken = 0x025DBC05, kThirtyTwoBitToken = 0x02333A99,
+                        kThirtyTwoBitOtherToken = 0x055DC80E, kRiseToken = 0x05BB3AAE, kFallToken = 0x05BCDBF3,
+                        kCounterToken = 0x07B54379, kAmountToken = 0x07F7F5C8, kItemGainToken = 0x00F3EF65,
+                        kItemLossToken = 0x0AFE6D25;
+constexpr FloatColour kBlue{0.0f, 0.0f, 1.0f, 1.0f}, kMagenta{1.0f, 0.0f, 1.0f, 1.0f}, kGreen{0.0f, 1.0f, 0.0f, 1.0f},
+                      kRed{1.0f, 0.0f, 0.0f, 1.0f}, kCyan{0.0f, 1.0f, 1.0f, 1.0f}, kYellow{1.0f, 1.0f, 0.0f, 1.0f};
+// Chat bubbles fade in over 0.15 s, out over 0.5 s, and go 0.65 s after their time.
+constexpr double kBubbleFadeIn = 0.15, kBubbleFadeOut = 0.5, kBubbleLinger = 0.65;
+constexpr float kPlayerTextDuration = 5.0f;
 
 bool AllOf(std::uint32_t flags, std::uint32_t mask)
 {
@@ -48,13 +59,23 @@ UIElement_Text* AsText(UIElement* element)
 } // namespace
 
 OverheadDisplayHandler::OverheadDisplayHandler(UIMessageHandlerBase* host)
-    : UIMessageHandler(host), m_services(GetOverheadDisplayServices()), m_plates(kPlateBuckets)
+    : UIMessageHandler(host),
+      m_services(GetOverheadDisplayServices()),
+      m_plates(kPlateBuckets),
+      m_stacks(kPlateBuckets),
+      m_bubbles(kPlateBuckets),
+      m_bubbleKeyOf(kPlateBuckets)
 {
     g_instance = this;
     m_settings.Load(kSettingsKey);
     m_secondSettings.Load(kSecondSettingsKey);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
+    ECM_Game01::Subscribe(ECM_Game01::kId_1000024E, this);
+    ECM_Game66::Subscribe(ECM_Game66::kId_10000084, this);
+    ECM_Game66::Subscribe(ECM_Game66::kId_1000014B, this);
+    ECM_Game89::Subscribe(ECM_Game89::kId_100003AE, this);
+    ECM_Game08::Subscribe(ECM_Game08::kId_1000043E, this);
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateCommand, 4u}) manager->AddUpdateRequest(this, kind);
     if (UIElement* target = QueryHost(kPlateLayout, kTargetPlateId)) {
@@ -72,8 +93,10 @@ OverheadDisplayHandler::~OverheadDisplayHandler()
     UIElement* marker = m_marker->GetElement();
     m_marker.reset();
     HandBack(marker);
+    DestroyAllFloatingTextStacks();
     m_services.StopWatchingAll(this);
     RemoveAllNameplates();
+    DestroyAllChatBubbles();
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateCommand, 4u, kUpdateFrame}) manager->RemoveUpdateRequest(this, kind);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
@@ -156,7 +179,9 @@ void OverheadDisplayHandler::OnUpdateRequest(std::uint32_t kind, std::uintptr_t 
 
 void OverheadDisplayHandler::Update()
 {
+    UpdateAllFloatingTextStacks();
     UpdateNameplates();
+    UpdateChatBubbles();
     m_marker->Update(HasTargetPlate() ? m_targetPlate.element : nullptr);
 }
 
@@ -183,8 +208,17 @@ void OverheadDisplayHandler::OnLocalPlayerReady()
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000099, this);
+        for (std::uint32_t id : {ECM_Game03::kId_1000005A, ECM_Game03::kId_100000E0, ECM_Game03::kId_10000212,
+                                 ECM_Game03::kId_10000072})
+            ECM_Game03::SubscribeToSource(source, id, this);
         ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+        for (std::uint32_t id : {ECM_Game49::kId_100001C5, ECM_Game49::kId_10000064, ECM_Game49::kId_10000080,
+                                 ECM_Game49::kId_100000D2})
+            ECM_Game49::SubscribeToSource(source, id, this);
+        ECM_Game32::SubscribeToSource(source, ECM_Game32::kId_10000001, this);
     }
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000088, this);
+    ECM_Game35::Subscribe(ECM_Game35::kId_1000048B, this);
     m_selectedTarget = m_services.TargetOf(player);
     m_marker->OnLocalPlayerAppeared();
     m_marker->OnTargetChanged(m_selectedTarget);
@@ -192,9 +226,15 @@ void OverheadDisplayHandler::OnLocalPlayerReady()
     float indoor = 1.0f, outdoor = 1.0f;
     m_services.ScriptViewerRanges(indoor, outdoor);
     ViewerFade::Instance().SetRadii(indoor / 2.0f, outdoor / 2.0f);
-    std::vector<PropertyID> own{0x100054BD, 0x10000D33, 0x10000AD6, kShowAllProperty, kOptionsProperty};
+    std::vector<PropertyID> own{0x100054BD, kSixtyFourBitGainProperty, kThirtyTwoBitGainProperty, kShowAllProperty,
+                                kOptionsProperty};
     if (InstanceIDHasFlag3(player)) own.push_back(kRelationProperty);
+    std::vector<PropertyID> gains;
+    m_services.ScriptGainProperties(gains);
+    m_gainProperties = std::set<PropertyID>(gains.begin(), gains.end());
+    own.insert(own.end(), gains.begin(), gains.end());
     m_services.WatchProperties(this, player, own);
+    ReadGainValues(player);
     // Frame updates begin with a player to place plates around.
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateFrame);
     ReadOptions();
@@ -210,7 +250,11 @@ void OverheadDisplayHandler::WatchEntity(InstanceID id)
     CreateNameplate(id);
     if (Entity* source = m_services.NoticeEntity(id)) {
         ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+        ECM_Game15::SubscribeToSource(source, ECM_Game15::kId_10000068, this);
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000099, this);
+        ECM_Game76::SubscribeToSource(source, ECM_Game76::kId_100001D0, this);
+        ECM_Game40::SubscribeToSource(source, ECM_Game40::kId_100004C7, this);
+        ECM_Game40::SubscribeToSource(source, ECM_Game40::kId_100004C6, this);
     }
     std::vector<PropertyID> properties{0x354, 0x1000058E, 0x10000B70, 0x10000F4C, kKindProperty};
     if (IsPlayerId(id)) {
@@ -238,6 +282,11 @@ void OverheadDisplayHandler::RemoveOverheadDisplays(InstanceID id)
         m_targetPlate.SetEntity(kInvalidEntityInstanceID);
         if (m_targetPlate.element != nullptr) m_targetPlate.element->SetVisible(false);
     }
+    if (auto* node = m_stacks.Remove(id)) {
+        delete node->value;
+        delete node;
+    }
+    RemoveChatBubbles(id);
 }
 
 void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID property)
@@ -287,6 +336,9 @@ void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID propert
     case 0x100054BD:
         RefreshAllRelationStates(id);
         break;
+    case kSixtyFourBitGainProperty:
+    case kThirtyTwoBitGainProperty:
+        break;
     case 0x354:
     case 0x1000058E:
     case kKindProperty:
@@ -301,6 +353,41 @@ void OverheadDisplayHandler::OnPropertyChanged(InstanceID id, PropertyID propert
     default:
         break;
     }
+    if (id != kInvalidEntityInstanceID && id == m_services.LocalPlayer()) OnGainPropertyChanged(id, property);
+}
+
+void OverheadDisplayHandler::ReadGainValues(InstanceID player)
+{
+    m_gainValues.clear();
+    std::vector<PropertyID> counted{kSixtyFourBitGainProperty, kThirtyTwoBitGainProperty};
+    counted.insert(counted.end(), m_gainProperties.begin(), m_gainProperties.end());
+    for (PropertyID property : counted) {
+        std::int64_t value = 0;
+        if (m_services.Integer(player, property, value)) m_gainValues[property] = value;
+    }
+}
+
+void OverheadDisplayHandler::OnGainPropertyChanged(InstanceID id, PropertyID property)
+{
+    const bool counted = property == kSixtyFourBitGainProperty || property == kThirtyTwoBitGainProperty;
+    if (!counted && m_gainProperties.count(property) == 0) return;
+    std::int64_t now = 0;
+    if (!m_services.Integer(id, property, now)) return;
+    const auto known = m_gainValues.find(property);
+    const std::int64_t before = known != m_gainValues.end() ? known->second : 0;
+    m_gainValues[property] = now;
+    // Unsigned wrap-around keeps an overflowing difference defined.
+    const auto change = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(before));
+    if (property == kSixtyFourBitGainProperty) {
+        if (change > 0) ShowGainText(kSixtyFourBitToken, kBlue, change, kSixtyFourBitGains);
+    } else if (property == kThirtyTwoBitGainProperty) {
+        if (change > 0)
+            ShowGainText(InstanceIDHasFlag0Or2(id) ? kThirtyTwoBitToken : kThirtyTwoBitOtherToken, kMagenta, change,
+                         kThirtyTwoBitGains);
+    }
+    // A watched property shows falls too.
+    if (m_gainProperties.count(property) != 0 && change != 0)
+        ShowGainText(change > 0 ? kRiseToken : kFallToken, change > 0 ? kGreen : kRed, change, kWatchedGains);
 }
 
 void OverheadDisplayHandler::ReadOptions()
@@ -585,7 +672,8 @@ void OverheadDisplayHandler::UpdateNameplate(NameplateLabel& label, bool isTarge
     if (!isTargetPlate && id == m_selectedTarget) return hide();
     const bool shows = !m_services.Bool(id, kHidesPlateProperty, false) &&
                        (IsPlayerId(id) || m_services.ShowsOverheadByType(id) ||
-                        m_services.Enum(id, kKindProperty, 0) == kKindShowsVitals);
+                        m_services.Enum(id, kKindProperty, 0) == kKindShowsVitals) &&
+                       !HasChatBubble(id);
     if (!shows) return hide();
     OverheadScene& scene = m_services.Scene();
     float distanceFactor = 0.0f, alpha = 1.0f;
@@ -621,4 +709,364 @@ std::uint32_t OverheadDisplayHandler::GetShownPlateCount() const
     for (auto it = m_plates.Begin(); it != m_plates.End(); ++it)
         if (it->value.element != nullptr && it->value.element->IsVisible()) ++shown;
     return shown;
+}
+
+// --- Notices of texts --------------------------------------------------------------------------
+
+void OverheadDisplayHandler::RecvNotice_1000024E(std::int32_t value)
+{
+    // The first value after start is only recorded.
+    const bool seen = m_counterSeen;
+    const std::int32_t before = m_counter;
+    m_counter = value;
+    m_counterSeen = true;
+    if (seen && value > before)
+        ShowGainText(kCounterToken, kCyan, static_cast<std::int64_t>(value) - before, kCounterGains);
+}
+
+void OverheadDisplayHandler::RecvNotice_100003AE(std::int32_t amount)
+{
+    if (amount > 0) ShowGainText(kAmountToken, kYellow, amount, kNoticeGains);
+}
+
+void OverheadDisplayHandler::RecvNotice_1000043E(NoticeObject* text)
+{
+    std::u16string shown;
+    if (m_services.NoticeText(text, shown)) ShowOverheadText(m_services.LocalPlayer(), shown, kYellow, kNoticeGains);
+}
+
+void OverheadDisplayHandler::RecvNotice_10000084(std::int32_t cursor, std::int32_t x, std::int32_t y)
+{
+    UIElement* hovered = m_services.HoveredElement();
+    if (hovered != nullptr && hovered->GetElementID() == NameplateLabel::kNameId)
+        hovered->SetCursor(DataID(static_cast<DID>(cursor)), x, y);
+}
+
+void OverheadDisplayHandler::RecvNotice_1000014B()
+{
+    UIElement* hovered = m_services.HoveredElement();
+    if (hovered != nullptr && hovered->GetElementID() == NameplateLabel::kNameId) hovered->ClearCursor();
+}
+
+void OverheadDisplayHandler::RecvNotice_1000048B(std::uint64_t id)
+{
+    // Announced before it may be usable: only the candidate test.
+    if (IsNameplateCandidate(id)) WatchEntity(id);
+}
+
+void OverheadDisplayHandler::RecvNotice_100000D2(Entity*, NoticeObject*)
+{
+    RefreshAllRelationStates(m_services.LocalPlayer());
+}
+
+void OverheadDisplayHandler::RecvNotice_10000001(Entity*, std::uint64_t id, NoticeObject* text)
+{
+    std::u16string line;
+    if (m_services.NoticeText(text, line)) OnPlayerText(id, line);
+}
+
+void OverheadDisplayHandler::OnPlayerText(InstanceID id, const std::u16string& text)
+{
+    if (!IsPlayerId(id) || !m_services.IsLive(id) || (m_optionFlags & kChatBubbles) == 0) return;
+    ShowChatBubble(id, m_services.ChatFilterOn() ? m_services.FilterChat(text) : text, kPlayerTextDuration, 0);
+}
+
+void OverheadDisplayHandler::RecvNotice_10000068(Entity* source, NoticeObject* text, float duration, std::int32_t key)
+{
+    const InstanceID id = m_services.IdOfEntity(source);
+    if (m_services.Enum(id, kKindProperty, 0) != kKindShowsVitals || m_services.ShowsOverheadByType(id)) return;
+    std::u16string line;
+    if (m_services.NoticeText(text, line)) ShowChatBubble(id, line, duration, static_cast<std::uint32_t>(key));
+}
+
+void OverheadDisplayHandler::RecvNotice_100001D0(Entity* source, NoticeObject* text)
+{
+    if ((m_optionFlags & kReadyTexts) == 0) return;
+    OverheadText ready;
+    if (m_services.NoticeOverheadText(text, ready)) PushOverheadText(m_services.IdOfEntity(source), ready);
+}
+
+void OverheadDisplayHandler::RecvNotice_100004C7(Entity* source, NoticeObject* item, std::int32_t count)
+{
+    ShowItemText(source, item, count, kItemGainToken, kYellow);
+}
+
+void OverheadDisplayHandler::RecvNotice_100004C6(Entity* source, NoticeObject* item, std::int32_t count)
+{
+    ShowItemText(source, item, count, kItemLossToken, kRed);
+}
+
+void OverheadDisplayHandler::ShowItemText(Entity* source, NoticeObject* item, std::int32_t count, std::uint32_t token,
+                                          const FloatColour& colour)
+{
+    std::u16string name, text;
+    if ((m_optionFlags & kReadyTexts) == 0 || !m_services.ItemName(item, name) ||
+        !m_services.ItemText(token, name, count, text))
+        return;
+    ShowOverheadText(m_services.IdOfEntity(source), text, colour, kReadyTexts);
+}
+
+// --- Floating texts ------------------------------------------------------------------------------
+
+bool OverheadDisplayHandler::ShowGainText(std::uint32_t token, const FloatColour& colour, std::int64_t amount,
+                                          std::uint32_t kind)
+{
+    std::u16string text;
+    if ((m_optionFlags & kind) == 0 || !m_services.GainText(token, amount, text)) return false;
+    return ShowOverheadText(m_services.LocalPlayer(), text, colour, kind);
+}
+
+bool OverheadDisplayHandler::ShowOverheadText(InstanceID id, const std::u16string& text, const FloatColour& colour,
+                                              std::uint32_t kind)
+{
+    if ((m_optionFlags & kind) == 0) return false;
+    OverheadText shown;
+    shown.text = text;
+    shown.colour = colour;
+    return PushOverheadText(id, shown);
+}
+
+float OverheadDisplayHandler::HeightAbove(InstanceID id) const
+{
+    if (HasTargetPlate() && m_targetPlate.entity == id && m_targetPlate.element->IsVisible())
+        return static_cast<float>(m_targetPlate.element->GetHeight());
+    if (const NameplateLabel* plate = m_plates.FindValue(id); plate != nullptr && plate->element != nullptr)
+        return static_cast<float>(plate->element->GetHeight());
+    return 0.0f;
+}
+
+bool OverheadDisplayHandler::PushOverheadText(InstanceID id, const OverheadText& text)
+{
+    FloatingTextStack* stack = GetFloatingTextStack(id);
+    return stack != nullptr && stack->Push(text, HeightAbove(id));
+}
+
+FloatingTextStack* OverheadDisplayHandler::GetFloatingTextStack(InstanceID id)
+{
+    if (id == kInvalidEntityInstanceID || !m_services.IsLive(id)) return nullptr;
+    if (FloatingTextStack** found = m_stacks.FindValue(id)) return *found;
+    auto* stack = new FloatingTextStack(m_services, GetHost());
+    const bool second = AllOf(m_services.TypeFlags(id), kSecondSettingsTypes);
+    if (!stack->Init(id, second ? &m_secondSettings : &m_settings) || !m_stacks.Set(id, stack)) {
+        delete stack;
+        return nullptr;
+    }
+    return stack;
+}
+
+const FloatingTextStack* OverheadDisplayHandler::FindFloatingTextStack(InstanceID id) const
+{
+    FloatingTextStack* const* found = m_stacks.FindValue(id);
+    return found != nullptr ? *found : nullptr;
+}
+
+void OverheadDisplayHandler::UpdateAllFloatingTextStacks()
+{
+    for (auto it = m_stacks.Begin(); it != m_stacks.End();) {
+        it->value->Update();
+        // A stack whose owner went away goes with it.
+        if (it->value->IsOrphaned()) {
+            auto* node = m_stacks.Erase(it);
+            delete node->value;
+            delete node;
+            continue;
+        }
+        ++it;
+    }
+}
+
+void OverheadDisplayHandler::DestroyAllFloatingTextStacks()
+{
+    for (auto it = m_stacks.Begin(); it != m_stacks.End(); ++it) delete it->value;
+    m_stacks.Clear();
+}
+
+// --- Chat bubbles --------------------------------------------------------------------------------
+
+bool OverheadDisplayHandler::ShowChatBubble(InstanceID id, const std::u16string& text, float duration,
+                                            std::uint32_t key)
+{
+    if (id == kInvalidEntityInstanceID) return false;
+    ChatBubbleLabel label;
+    label.anchorMode = 2;
+    if (!AcquireChatBubble(id, key, label)) return false;
+    // What other players say is shown as they wrote it, never as markup.
+    AsText(label.element)->SetLiteralText(RefWString(text.c_str()));
+    if (label.entity != id) label.ClearHistory();
+    label.SetEntity(id);
+    label.startTime = m_services.GameTime();
+    label.duration = duration;
+    label.anchorMode = m_services.Bool(id, kFixedAnchorProperty, false) ? 0 : 2;
+    label.element->SetVisible(true);
+    return StoreChatBubble(id, key, label);
+}
+
+bool OverheadDisplayHandler::AcquireChatBubble(InstanceID id, std::uint32_t key, ChatBubbleLabel& out)
+{
+    if (id == kInvalidEntityInstanceID || !m_services.IsLive(id)) return false;
+    if (key != 0) {
+        if (const auto found = m_keyedBubbles.find(key); found != m_keyedBubbles.end()) {
+            out = found->second;
+            const InstanceID previous = out.entity;
+            if (previous != kInvalidEntityInstanceID) {
+                delete m_bubbleKeyOf.Remove(previous);
+                // The text moves on: its last entity no longer shows a bubble unless it has one
+                // of its own (its flag would hide its target marker for ever).
+                if (previous != id && !m_bubbles.Contains(previous))
+                    m_services.SetBool(previous, kChatBubbleProperty, false);
+            }
+            return true;
+        }
+    } else if (const ChatBubbleLabel* own = m_bubbles.FindValue(id)) {
+        out = *own;
+        return true;
+    }
+    UIElement* element = QueryHost(kPlateLayout, kChatBubbleId);
+    if (element == nullptr) return false;
+    if (AsText(element) == nullptr) {
+        HandBack(element);
+        return false;
+    }
+    out.AttachElement(element);
+    return true;
+}
+
+bool OverheadDisplayHandler::StoreChatBubble(InstanceID id, std::uint32_t key, ChatBubbleLabel& label)
+{
+    if (label.element == nullptr || !m_services.IsLive(label.entity) || id == kInvalidEntityInstanceID) return false;
+    const bool present = key != 0 ? m_keyedBubbles.count(key) != 0 : m_bubbles.Contains(id);
+    if (present) {
+        label.anchor = Vec3{};
+        label.ClearHistory();
+    }
+    if (key != 0) {
+        m_keyedBubbles[key] = label;
+        m_bubbleKeyOf.Set(id, key);
+    } else if (!m_bubbles.Set(id, label)) {
+        return false;
+    }
+    m_services.SetBool(id, kChatBubbleProperty, true);
+    return true;
+}
+
+void OverheadDisplayHandler::ReleaseKeyedBubble(ChatBubbleLabel& label)
+{
+    if (label.element != nullptr) label.element->SetVisible(false);
+    if (label.entity != kInvalidEntityInstanceID) delete m_bubbleKeyOf.Remove(label.entity);
+    label.SetEntity(kInvalidEntityInstanceID);
+}
+
+bool OverheadDisplayHandler::RemoveChatBubbles(InstanceID id)
+{
+    bool found = false;
+    if (auto* node = m_bubbles.Remove(id)) {
+        found = true;
+        m_services.SetBool(id, kChatBubbleProperty, false);
+        HandBack(node->value.element);
+        delete node;
+    }
+    if (const std::uint32_t* key = m_bubbleKeyOf.FindValue(id)) {
+        const auto keyed = m_keyedBubbles.find(*key);
+        if (keyed != m_keyedBubbles.end()) ReleaseKeyedBubble(keyed->second);
+        else delete m_bubbleKeyOf.Remove(id);
+    }
+    return found;
+}
+
+bool OverheadDisplayHandler::HasChatBubble(InstanceID id) const
+{
+    return m_bubbles.Contains(id) || m_bubbleKeyOf.Contains(id);
+}
+
+const ChatBubbleLabel* OverheadDisplayHandler::FindKeyedChatBubble(std::uint32_t key) const
+{
+    const auto found = m_keyedBubbles.find(key);
+    return found != m_keyedBubbles.end() ? &found->second : nullptr;
+}
+
+void OverheadDisplayHandler::UpdateChatBubble(ChatBubbleLabel& label, bool keyed, bool& handled, bool& removed)
+{
+    handled = removed = false;
+    if (label.element == nullptr) return;
+    const InstanceID id = label.entity;
+    if (m_services.IsLive(id) && m_services.GameTime() <= label.startTime + label.duration + kBubbleLinger) {
+        handled = true;
+        // An entity's own text gives way to a keyed one it shows.
+        if (!keyed && m_bubbleKeyOf.Contains(id)) label.element->SetVisible(false);
+        else DrawChatBubble(label);
+        return;
+    }
+    m_services.SetBool(id, kChatBubbleProperty, false);
+    if (keyed) ReleaseKeyedBubble(label);
+    else HandBack(label.element);
+    removed = true;
+}
+
+void OverheadDisplayHandler::UpdateChatBubbles()
+{
+    for (auto it = m_bubbles.Begin(); it != m_bubbles.End();) {
+        bool handled = false, removed = false;
+        if (it->value.element != nullptr) UpdateChatBubble(it->value, false, handled, removed);
+        if (removed) {
+            delete m_bubbles.Erase(it);
+            continue;
+        }
+        ++it;
+    }
+    // Keyed texts stay in their map for the next use of their key.
+    for (auto& [key, label] : m_keyedBubbles) {
+        bool handled = false, removed = false;
+        if (label.element != nullptr && label.entity != kInvalidEntityInstanceID)
+            UpdateChatBubble(label, true, handled, removed);
+    }
+}
+
+void OverheadDisplayHandler::DrawChatBubble(ChatBubbleLabel& label)
+{
+    UIElement* element = label.element;
+    const InstanceID id = label.entity;
+    OverheadScene& scene = m_services.Scene();
+    float distanceFactor = 0.0f, alpha = 1.0f;
+    if (!m_services.IsLive(id) || !m_services.HasVisual(id) || !m_services.PhysicsFlag(id) ||
+        !ViewerFade::Instance().Get(scene, id, distanceFactor, alpha)) {
+        element->SetVisible(false);
+        return;
+    }
+    InstanceID anchor = m_services.Instance(id, kAnchorEntityProperty);
+    if (anchor == kInvalidEntityInstanceID || !m_services.IsLive(anchor)) anchor = id;
+    OverheadLabelSize size;
+    size.width = static_cast<float>(element->GetWidth());
+    size.height = static_cast<float>(element->GetHeight());
+    size.nearScale = m_settings.textScaleNear;
+    size.farScale = m_settings.textScaleFar;
+    OverheadProjection at;
+    if (!ProjectOverheadLabel(scene, label, anchor, label.anchorMode, true, size, m_settings, at)) {
+        element->SetVisible(false);
+        return;
+    }
+    element->SetVisible(true);
+    element->SetPosition(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
+    element->SetDrawOrder(label.baseDrawOrder + static_cast<std::int32_t>(at.cameraDistance));
+    const double e = m_services.GameTime() - label.startTime;
+    const double shownUntil = label.duration + kBubbleFadeIn;
+    double f = 1.0;
+    if (e > shownUntil + kBubbleFadeOut) f = 0.0;
+    else if (e < kBubbleFadeIn) f = e / kBubbleFadeIn;
+    else if (e > shownUntil) f = 1.0 - (e - shownUntil) * 2.0;
+    element->SetFloatProperty(uiprop::kOpacity, std::clamp(static_cast<float>(f) * alpha, 0.0f, 1.0f));
+}
+
+void OverheadDisplayHandler::DestroyAllChatBubbles()
+{
+    for (auto it = m_bubbles.Begin(); it != m_bubbles.End(); ++it) {
+        m_services.SetBool(it->key, kChatBubbleProperty, false);
+        HandBack(it->value.element);
+    }
+    m_bubbles.Clear();
+    for (auto& [key, label] : m_keyedBubbles) {
+        if (label.entity != kInvalidEntityInstanceID) m_services.SetBool(label.entity, kChatBubbleProperty, false);
+        HandBack(label.element);
+    }
+    m_keyedBubbles.clear();
+    m_bubbleKeyOf.Clear();
 }

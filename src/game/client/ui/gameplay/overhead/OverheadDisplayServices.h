@@ -9,6 +9,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyType.h"
+#include "game/client/ui/gameplay/overhead/OverheadLabel.h"
 #include "game/client/ui/gameplay/overhead/OverheadScene.h"
 
 // Hears the property changes of the entities the handler watches.
@@ -107,8 +108,35 @@ public:
     virtual void StopWatchingProperties(OverheadPropertySink*, InstanceID, const std::vector<PropertyID>&) {}
     virtual void StopWatchingAll(OverheadPropertySink*) {}
 
+    // --- Texts ---------------------------------------------------------------------------------
+    // A client-side bool property of the entity (0x10004FA4 while it shows a chat bubble).
+    virtual void SetBool(InstanceID, PropertyID, bool) {}
+    // A whole-number property (64-bit, or a 32-bit one widened); false when absent or another type.
+    virtual bool Integer(InstanceID, PropertyID, std::int64_t&) { return false; }
+    // 0x07690011: the ids of the player's properties whose changes show as gains.
+    virtual void ScriptGainProperties(std::vector<PropertyID>&) {}
+    // The token of string table 0x10000065 with the amount as "VALUE"; false when it does not
+    // resolve. With an item name, that goes in as the item's variable and the amount is its count.
+    virtual bool GainText(std::uint32_t /*token*/, std::int64_t /*amount*/, std::u16string& /*out*/) { return false; }
+    virtual bool ItemText(std::uint32_t /*token*/, const std::u16string& /*item*/, std::int64_t /*count*/,
+                          std::u16string& /*out*/)
+    {
+        return false;
+    }
+    // The name (StringInfo property 0x354) of an item a notice names; false without one.
+    virtual bool ItemName(const void* /*item*/, std::u16string& /*out*/) { return false; }
+    // A text a notice carries, as shown; false when it does not resolve.
+    virtual bool NoticeText(const void* /*text*/, std::u16string& /*out*/) { return false; }
+    // A ready-made floating text a notice carries; false when it is not one.
+    virtual bool NoticeOverheadText(const void* /*object*/, OverheadText& /*out*/) { return false; }
+    // The chat filter: whether it is on, and the text through it.
+    virtual bool ChatFilterOn() { return false; }
+    virtual std::u16string FilterChat(const std::u16string& text) { return text; }
+
     // --- Frame and element manager --------------------------------------------------------------
     virtual double FrameTime() { return 0.0; }
+    // The frame time plus the clock offset.
+    virtual double GameTime() { return FrameTime(); }
     virtual OverheadViewerSpot ViewerSpot(InstanceID) { return {}; }
     virtual float MaxOverheadOpacity() { return 1.0f; }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/math/Vec3.h"
+#include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/shared/entity/InstanceID.h"
 
 class UIElement;
@@ -105,4 +106,13 @@ public:
 
     double startTime = -1.0;
     float duration = 0.0f;
+};
+
+// One floating text to show, already rendered.
+struct OverheadText {
+    std::u16string text;
+    FloatColour colour{1.0f, 1.0f, 1.0f, 1.0f};
+    float duration = 2.0f;
+    float scale = 1.5f;
+    bool spread = false;
 };
