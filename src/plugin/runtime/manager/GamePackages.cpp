@@ -97,6 +97,11 @@ std::int32_t ManagerShowOptions(CallFrame* frame)
     return 0;
 }
 
+std::int32_t NoResult(CallFrame*)
+{
+    return 0;
+}
+
 std::int32_t EmptyText(CallFrame* frame)
 {
     lua_pushstring(frame->GetLuaState(), "");
@@ -129,6 +134,7 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         AddMethod(table, "ShowOptions", &ManagerShowOptions);
         break;
     case keys::kShellCommand:
+        AddMethod(table, "Execute", &NoResult);
         AddMethod(table, "GetHelp", &EmptyText);
         AddMethod(table, "GetShortHelp", &EmptyText);
         break;

@@ -29,9 +29,15 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "plugin/bindings/host/EngineServices.h"
+#include "plugin/bindings/host/PackageLoader.h"
+#include "plugin/bindings/host/PluginData.h"
+#include "plugin/bindings/host/PluginHostContext.h"
+#include "plugin/bindings/host/PluginInfo.h"
 #include "plugin/runtime/ScriptPackage.h"
 #include "plugin/runtime/ScriptState.h"
 
+class LuaPlugin;
 class WorldEntity;
 namespace chat {
 class ChatCommand;
@@ -76,6 +82,10 @@ public:
     virtual void AddShellCommand(const RefWString& names, chat::ChatCommand* command) = 0;
     // The server's plug-in restriction mask (world property 2479): its changes reach the observer.
     virtual void WatchRestrictionMask(PropertyObserver*, bool) {}
+    // Message 341 to the server: whether plug-ins are in use.
+    virtual void SendPluginsInUse(bool) {}
+    // Shows a line of plug-in output to the player (the entity's text callback).
+    virtual void ShowPlayerText(WorldEntity*, const RefWString&) {}
 };
 
 // The game's world, as the program runs it.
@@ -96,7 +106,25 @@ public:
     virtual std::uint32_t CloseAll() { return 0; }
 };
 
+// One plug-in loaded into the state of its apartment: its description, its state and its
+// script object's native (one reference each).
+struct LoadedPlugin {
+    PluginInfo* info = nullptr;
+    ScriptState* state = nullptr;
+    LuaPlugin* plugin = nullptr;
+};
+
+// One apartment: the state its plug-ins share, the package loader at the head of that state's
+// chain, and its plug-ins in load order.
+struct PluginApartment {
+    RefWString name;
+    ScriptState* state = nullptr;
+    std::unique_ptr<PackageLoader> loader;
+    std::vector<LoadedPlugin*> plugins;
+};
+
 class PluginManager final : public PackageRegistry,
+                            public PluginHostContext,
                             public ScriptErrorHandler,
                             public UIElementObserver,
                             public ECM_Session,
@@ -134,7 +162,46 @@ public:
     bool LoadPluginOptions();
 
     void AutoLoadPlugins();
+    // Loads through the installed loader (the manager's own host operations unless a test
+    // installed another) and queues the load notice.
     bool LoadPlugin(const RefWString& name);
+
+    // --- Host operations: apartments, available and loaded plug-ins. ---
+    // Lists the description files one folder below the plug-ins folder (names ignoring case:
+    // the first listed wins).
+    void RefreshAvailablePlugins();
+    void ReleaseAvailablePlugins();
+    const std::vector<PluginInfo*>& GetAvailablePlugins() const noexcept { return m_available; }
+    PluginInfo* FindAvailablePlugin(const RefWString& name) const;
+    const LoadedPlugin* FindLoadedPlugin(const RefWString& name) const;
+    bool IsPluginLoaded(const RefWString& name) const { return FindLoadedPlugin(name) != nullptr; }
+    // The apartment's state, made (sandboxed, Morvane imported) on first use; null on failure.
+    ScriptState* GetApartmentState(const RefWString& apartment);
+    const std::vector<std::unique_ptr<PluginApartment>>& GetApartments() const noexcept { return m_apartments; }
+    // Runs the plug-in's package in its apartment's state and fires its Load event.
+    bool LoadPluginIntoApartment(const RefWString& name);
+    // Unloads the apartment's plug-ins in load order and closes its state; refused while the
+    // state is inside a call.
+    bool UnloadScriptState(const RefWString& apartment);
+    // Every apartment (a busy one stays), then the built-in elements come back.
+    void UnloadAllPlugins();
+    bool HasActivity() const { return !m_apartments.empty(); }
+    std::uint32_t GetLoadedPluginCount() const;
+    // The loaded plug-ins, apartments by name, then plug-ins by name (both ignoring case).
+    std::vector<const LoadedPlugin*> GetSortedLoadedPlugins() const;
+    // "<name> (<version>)" with " (<apartment>)" outside "Default", a line each.
+    RefWString DescribeLoadedPlugins() const;
+    // One garbage-collection step of every state.
+    void StepStates();
+
+    // PluginHostContext
+    RefString GetPluginsFolder() const override { return m_folder; }
+    RefWString GetDataAccountName() const override { return m_account; }
+    RefWString GetDataServerName() const override { return m_world; }
+    RefWString GetDataCharacterName() const override;
+    std::uint32_t GetCalendarTime() const override { return m_host->Now(); }
+    void SetPeriodicUpdate(UIElementObserver* observer, bool on) override { m_host->SetUpdateRequest(observer, on); }
+    void WriteMessage(const RefString& text) override;
     bool WantsDeferredUpdate() const;
     void RunDeferredUpdate();
     bool IsLoaded() const;
@@ -166,6 +233,10 @@ private:
     void ReportLoadedState();
     void SendNextLoadNotice();
     void DropUpdateRequestWhenIdle();
+    void EnsureUpdateRequest();
+    PluginApartment* FindApartment(const RefWString& name) const;
+    bool LoadIntoState(LoadedPlugin& record, const RefWString& name);
+    void UnloadRecord(LoadedPlugin& record);
 
     PluginManagerHost* m_host;
     RefString m_folder;
@@ -189,6 +260,9 @@ private:
     std::int32_t m_logSink = -1;
     std::int32_t m_debugSink = -1;
     bool m_ownsMaskReader = false;
+    bool m_optionsFileBroken = false;
+    std::vector<PluginInfo*> m_available;
+    std::vector<std::unique_ptr<PluginApartment>> m_apartments;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with
@@ -197,8 +271,4 @@ StringInfo MakePluginMessage(const StringInfo& first, const StringInfo& second);
 
 // Destroys the process-wide manager; true when there was one.
 bool ShutdownPluginManager();
-// The log channel of the plug-in runtime ("LuaScriptLog").
-std::uint32_t GetLuaScriptLogChannel();
-// Whether a text from outside may name a folder or a plug-in: not empty, no path separators,
-// no "..", no ":" and no control characters.
-bool IsPlainFolderName(const RefWString& name);
+
