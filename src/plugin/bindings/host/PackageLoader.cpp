@@ -112,7 +112,9 @@ ScriptPackage* PackageLoader::FindPackage(const RefString& name)
     if (chain == nullptr || m_lookForFiles) file = ResolvePackageFile(name, chain == nullptr);
     ScriptPackage* result = nullptr;
     if (chain != nullptr && file != nullptr) {
-        auto* composite = new CompositePackage(name, file->IncludesLastComponent());
+        // A built-in package's namespace is its whole name: a file beside it must not move it
+        // up a level (Morvane.lua would otherwise put the root classes into the globals).
+        auto* composite = new CompositePackage(name, chain->IncludesLastComponent() || file->IncludesLastComponent());
         composite->AddPart(chain);
         composite->AddPart(file);
         file->Release();

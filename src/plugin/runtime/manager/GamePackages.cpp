@@ -133,6 +133,11 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);
         AddMethod(table, "ShowOptions", &ManagerShowOptions);
         break;
+    case keys::kDataScope:
+        table.Index(LuaValue("Account")).SetInt(1);
+        table.Index(LuaValue("Server")).SetInt(2);
+        table.Index(LuaValue("Character")).SetInt(3);
+        break;
     case keys::kShellCommand:
         AddMethod(table, "Execute", &NoResult);
         AddMethod(table, "GetHelp", &EmptyText);
