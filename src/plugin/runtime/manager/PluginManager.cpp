@@ -19,6 +19,7 @@
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "plugin/runtime/manager/GamePackages.h"
+#include "plugin/runtime/manager/PluginChatNatives.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/PluginOptionsFile.h"
@@ -156,6 +157,10 @@ public:
         StringInfo line;
         line.SetLiteral(text, false);
         InvokeEntityTextCallback(player, line, 1);
+    }
+    void ShowPlayerNotice(WorldEntity* player, const StringInfo& notice) override
+    {
+        InvokeEntityTextCallback(player, notice, 8);
     }
 };
 
@@ -501,6 +506,12 @@ void PluginManager::RestrictionMaskHook(const PropertyValue& value, bool removed
                      "Plug-in features: the server's restriction mask (%u bits%s) allows %u of %u features\n",
                      mask.BitCount(), read ? "" : ", not a bit set", CountAllowedPluginFeatures(),
                      kPluginFeatureRowCount);
+    // Whatever the new mask allows, the plug-ins loaded under the old one go.
+    UnloadAllPlugins();
+    bool anyBit = false;
+    for (std::uint32_t i = 0; read && i < mask.BitCount(); ++i) anyBit = anyBit || mask.Test(i);
+    const std::uint32_t token = !TestPluginFeature(1) ? 110009982 : (anyBit ? 127409982 : 231512110);
+    if (WorldEntity* player = m_host->LocalPlayer()) m_host->ShowPlayerNotice(player, plugin_chat::PluginNotice(token));
 }
 
 void PluginManager::OnPropertyAdded(void*, const PropertyValue& value)

@@ -86,6 +86,8 @@ public:
     virtual void SendPluginsInUse(bool) {}
     // Shows a line of plug-in output to the player (the entity's text callback).
     virtual void ShowPlayerText(WorldEntity*, const RefWString&) {}
+    // Shows one of the host's notices to the player.
+    virtual void ShowPlayerNotice(WorldEntity*, const StringInfo&) {}
 };
 
 // The game's world, as the program runs it.
@@ -141,6 +143,7 @@ public:
     static PluginManager* Get();
 
     const RefString& GetPluginFolder() const noexcept { return m_folder; }
+    PluginManagerHost& GetWorld() const noexcept { return *m_host; }
     const RefString& GetLogPath() const noexcept { return m_logPath; }
     ScriptEngine& GetEngine() noexcept { return m_engine; }
     // A state for one plug-in, with the limits plug-in code runs under: the memory it may take
@@ -227,7 +230,8 @@ public:
 
 private:
     void AutoLoadPropertyHook(const PropertyValue& value);
-    // Logs what the server's restriction mask allows now, for a change of property 2479.
+    // A change of property 2479: every plug-in is unloaded and the player told what the new mask
+    // allows; the log says so too.
     void RestrictionMaskHook(const PropertyValue& value, bool removed);
     void RegisterManagerCommand();
     void ReportLoadedState();

@@ -15,6 +15,7 @@
 #include <lua.hpp>
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "support/TempHome.h"
@@ -56,6 +57,11 @@ public:
     {
         shown.push_back(RefString::FromWide(text, 65001).CStr());
     }
+    void ShowPlayerNotice(WorldEntity*, const StringInfo& notice) override
+    {
+        notices.push_back(notice.GetToken());
+        lastNotice = notice;
+    }
     // Runs the per-frame update of every observer that asked for one.
     void Frame()
     {
@@ -69,6 +75,8 @@ public:
     std::vector<UIElementObserver*> observers;
     std::vector<bool> reports;
     std::vector<std::string> shown;
+    std::vector<std::uint32_t> notices;
+    StringInfo lastNotice;
 };
 
 inline WorldEntity* FakePlayer()
