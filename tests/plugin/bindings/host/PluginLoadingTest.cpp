@@ -1,6 +1,9 @@
+#include <cstring>
+
 #include "HostTestKit.h"
 
 #include "plugin/bindings/host/PluginInfo.h"
+#include "plugin/runtime/manager/PluginOptionsFile.h"
 
 namespace hosttest {
 
@@ -163,6 +166,24 @@ TEST_F(PluginLoading, anOptionsFileThatDoesNotParseIsNeverSavedOver)
     m_manager->GetPluginOptions()[u"Added"].allCharacters = true;
     DestroyManager();
     EXPECT_NE(ReadText(path).find("Added"), std::string::npos);
+}
+
+TEST(PluginOptionsReader, takesTheFirstPluginOfANameAndEachCharacterOnce)
+{
+    const char* text = "<Any><AutoloadOptions>"
+                       "<Plugin Name=\"P\" AllCharacters=\"TRUE\"><Character Name=\"A\"/><x><Character Name=\"B\"/></x>"
+                       "<Character Name=\"A\"/></Plugin>"
+                       "<Plugin Name=\"P\" AllCharacters=\"true\"/><Plugin AllCharacters=\"true\"/>"
+                       "<Plugin Name=\"Q\" AllCharacters=\"true\"/><deep><Plugin Name=\"R\" AllCharacters=\"true\"/></deep>"
+                       "</AutoloadOptions></Any>";
+    PluginOptionsMap options;
+    ASSERT_TRUE(ReadPluginOptionsBytes(text, std::strlen(text), options));
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_FALSE(options[u"P"].allCharacters) << "only \"true\" reads as true";
+    ASSERT_EQ(options[u"P"].characters.size(), 2u);
+    EXPECT_TRUE(options[u"P"].characters[1].Equals(RefWString(u"B"), true));
+    EXPECT_TRUE(options[u"Q"].allCharacters);
+    EXPECT_EQ(options.count(u"R"), 0u) << "a Plugin deeper than right inside AutoloadOptions is not read";
 }
 
 } // namespace hosttest
