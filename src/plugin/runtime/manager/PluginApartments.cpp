@@ -196,23 +196,26 @@ bool PluginManager::LoadIntoState(LoadedPlugin& record, const RefWString& name)
     }
     record.plugin = plugin;
     const RefString key = Narrow(name);
-    bool loaded = false;
-    LuaPanicFrame::Run([&] {
-        const LuaRef globals = state->GetGlobals();
-        LuaRef plugins = globals.Index(LuaValue("Plugins")).GetRef();
+    const LuaRef globals = state->GetGlobals();
+    const LuaRef registry = state->GetRegistry();
+    LuaRef plugins;
+    bool ready = LuaPanicFrame::Run([&] {
+        plugins = globals.Index(LuaValue("Plugins")).GetRef();
         if (!plugins.IsTable()) {
             plugins = state->NewTable();
             globals.Index(LuaValue("Plugins")).SetRef(plugins);
         }
         plugins.Index(LuaValue(key)).SetRef(object);
         globals.Index(LuaValue("plugin")).SetRef(object);
-        const LuaRef registry = state->GetRegistry();
         registry.Index(LuaValue("LoadingPlugin")).SetBoolean(true);
-        PluginRun run{state, plugin, Narrow(record.info->package)};
-        loaded = CallProtected(state, &RunPluginPackage, &run);
+    });
+    PluginRun run{state, plugin, Narrow(record.info->package)};
+    const bool loaded = ready && CallProtected(state, &RunPluginPackage, &run);
+    // Cleared whichever way the package ended.
+    LuaPanicFrame::Run([&] {
         registry.Index(LuaValue("LoadingPlugin")).SetValue(LuaValue());
         globals.Index(LuaValue("plugin")).SetValue(LuaValue());
-        if (!loaded) plugins.Index(LuaValue(key)).SetValue(LuaValue());
+        if (!loaded && plugins.IsTable()) plugins.Index(LuaValue(key)).SetValue(LuaValue());
     });
     return loaded;
 }

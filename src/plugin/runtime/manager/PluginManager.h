@@ -11,8 +11,12 @@
 //
 // What the manager needs of the world (the local player, its properties and notices, the update
 // requests, the game script calls, the clock, the command registry) comes through
-// PluginManagerHost, so tests supply their own. Listing and loading plug-in files is the
-// plug-in host's (PluginLoader); until one is installed no plug-in is known. Main thread only.
+// PluginManagerHost, so tests supply their own. It is also the plug-in host: it lists the
+// plug-ins of the folder, keeps one sandboxed state per apartment (each with its own package
+// loader in front of the built-in packages), loads plug-ins into them and unloads them by
+// apartment, and serves the host services (plug-in data, shell output) as PluginHostContext.
+// Loads go through the PluginLoader seam, whose default is these host operations (tests may
+// install another). Main thread only.
 #pragma once
 
 #include <cstdint>
