@@ -33,6 +33,7 @@
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -179,6 +180,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qorin_test_world: the client's settings could not be written\n");
         return 1;
     }
+    // The test world's plug-in, which the client loads for the character.
+    if (!testworld::WriteTestWorldPlugins(home.DataHome() + "/Qorin", "tester"))
+        std::fprintf(stderr, "qorin_test_world: the test plug-in could not be written\n");
     testworld::QueueTestWorldSession(server);
     server.Start();
     // The chat server beside it, which greets the player on a channel.

@@ -18,6 +18,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
@@ -241,6 +242,8 @@ constexpr char kPlayerPlateLine[] = "OverheadDisplay: 2 nameplates (";
 TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItInAResidentLandblock)
 {
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    // The test world's plug-in, which auto-loads for the character.
+    ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     const CellLocation block = PlayerBlock();
@@ -267,6 +270,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The player's plate comes once its options and its scripts' name have arrived.
     EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    // The plug-ins-in-use report goes out with the first deferred update after the load.
+    const auto reportDeadline = std::chrono::steady_clock::now() + kStepLimit;
+    std::vector<std::uint32_t> clientTypes341 = m_server.GetClientMessageTypes();
+    while (std::count(clientTypes341.begin(), clientTypes341.end(), 0x155u) == 0 &&
+           std::chrono::steady_clock::now() < reportDeadline && m_client.IsRunning()) {
+        std::this_thread::sleep_for(50ms);
+        clientTypes341 = m_server.GetClientMessageTypes();
+    }
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 
@@ -289,10 +300,21 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // The player's description says its plug-ins may load: the plug-in manager's auto-load runs
-    // once for the character (the test world has no plug-in to load).
-    const auto autoLoad = log.find("Plug-ins: auto-load ran (0 plug-ins)");
+    // once for the character and loads the test plug-in into the default apartment, whose Load
+    // handler greets the shell; "Script.log" keeps the line.
+    const auto loaded = log.find("Plug-in Hello loaded (apartment Default)");
+    EXPECT_NE(loaded, std::string::npos) << log;
+    const auto autoLoad = log.find("Plug-ins: auto-load ran (1 plug-ins)");
     EXPECT_NE(autoLoad, std::string::npos) << log;
+    EXPECT_LT(loaded, autoLoad) << log;
     EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
+    EXPECT_NE(testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log").find(kTestPluginLine),
+              std::string::npos);
+    // The server hears once that plug-ins are in use (message 341), and at the end the plug-in
+    // is unloaded with its apartment.
+    EXPECT_EQ(std::count(clientTypes341.begin(), clientTypes341.end(), 0x155u), 1) << log;
+    EXPECT_GT(log.find("Plug-in Hello unloaded"), loaded) << log;
+    EXPECT_NE(log.find("Plug-in Hello unloaded"), std::string::npos) << log;
     // The server's plug-in restriction mask arrives with the world's properties as the player
     // enters, before the auto-load; it disallows one feature of the table.
     const auto mask = log.find("Plug-in features: the server's restriction mask (224 bits) allows 135 of 136 features");

@@ -97,6 +97,11 @@ std::int32_t ManagerShowOptions(CallFrame* frame)
     return 0;
 }
 
+std::int32_t NoResult(CallFrame*)
+{
+    return 0;
+}
+
 std::int32_t EmptyText(CallFrame* frame)
 {
     lua_pushstring(frame->GetLuaState(), "");
@@ -128,7 +133,13 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);
         AddMethod(table, "ShowOptions", &ManagerShowOptions);
         break;
+    case keys::kDataScope:
+        table.Index(LuaValue("Account")).SetInt(1);
+        table.Index(LuaValue("Server")).SetInt(2);
+        table.Index(LuaValue("Character")).SetInt(3);
+        break;
     case keys::kShellCommand:
+        AddMethod(table, "Execute", &NoResult);
         AddMethod(table, "GetHelp", &EmptyText);
         AddMethod(table, "GetShortHelp", &EmptyText);
         break;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "plugin/bindings/glue/ConstructibleClass.h"
+#include "plugin/bindings/host/ShellServices.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -43,6 +44,14 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kObject> {
     static constexpr bool kConstructible = true;
     static constexpr std::uint32_t kKey = plugin_class_keys::kObject;
     static LuaObject* CreateNativeObject(const LuaRef& object, const LuaValueArray&) { return new PlainScriptObject(object); }
+};
+
+// ShellCommand: scripts make commands (and classes derived from it) to register with the shell.
+template <> struct PluginConstructibleClass<plugin_class_keys::kShellCommand> {
+    static constexpr bool kConstructible = true;
+    static constexpr std::uint32_t kKey = plugin_class_keys::kShellCommand;
+    using Native = LuaShellCommand;
+    static LuaObject* CreateNativeObject(const LuaRef& object, const LuaValueArray&) { return new LuaShellCommand(object); }
 };
 
 template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)

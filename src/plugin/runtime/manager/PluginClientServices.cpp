@@ -13,7 +13,11 @@
 
 class PluginClientServices::Port final : public PluginServicesPort {
 public:
-    RefWString GetLoadedPluginsText() override { return RefWString(); }
+    RefWString GetLoadedPluginsText() override
+    {
+        PluginManager* manager = PluginManager::Get();
+        return manager != nullptr ? manager->DescribeLoadedPlugins() : RefWString();
+    }
     bool IsElementSuppressed(std::uint32_t element) override { return !qorin_ui::IsEnabled(element); }
 };
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/container/BitSet.h"
+#include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogFileSink.h"
 #include "core/log/LogSystem.h"
@@ -12,10 +13,13 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "plugin/runtime/manager/GamePackages.h"
+#include "plugin/runtime/manager/PluginChatNatives.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/PluginOptionsFile.h"
@@ -58,13 +62,31 @@ public:
     }
 };
 
-// No plug-in files are known until the plug-in host installs its loader.
-class NoPluginLoader final : public PluginLoader {
+// The manager's own host operations, as the loader seam sees them.
+class HostPluginLoader final : public PluginLoader {
 public:
-    bool Load(const RefWString&) override { return false; }
-    bool FindDescriptor(const RefWString&, RefWString&) override { return false; }
-    std::uint32_t GetLoadedCount() const override { return 0; }
-    bool IsLoaded(const RefWString&) const override { return false; }
+    explicit HostPluginLoader(PluginManager& manager) : m_manager(manager) {}
+    bool Load(const RefWString& name) override { return m_manager.LoadPluginIntoApartment(name); }
+    bool FindDescriptor(const RefWString& name, RefWString& text) override
+    {
+        const PluginInfo* info = m_manager.FindAvailablePlugin(name);
+        if (info == nullptr) return false;
+        text = info->description;
+        return true;
+    }
+    std::uint32_t GetLoadedCount() const override { return m_manager.GetLoadedPluginCount(); }
+    bool IsLoaded(const RefWString& name) const override { return m_manager.IsPluginLoaded(name); }
+    bool WantsDeferredUpdate() const override { return m_manager.HasActivity(); }
+    void DeferredUpdate() override { m_manager.StepStates(); }
+    std::uint32_t CloseAll() override
+    {
+        const auto count = static_cast<std::uint32_t>(m_manager.GetApartments().size());
+        m_manager.UnloadAllPlugins();
+        return count - static_cast<std::uint32_t>(m_manager.GetApartments().size());
+    }
+
+private:
+    PluginManager& m_manager;
 };
 
 class GamePluginManagerHost final : public PluginManagerHost {
@@ -129,6 +151,17 @@ public:
             world->RemoveListener(kPluginRestrictionMaskProperty, observer);
         world->Release();
     }
+    void SendPluginsInUse(bool inUse) override { SendMsg_0155(inUse); }
+    void ShowPlayerText(WorldEntity* player, const RefWString& text) override
+    {
+        StringInfo line;
+        line.SetLiteral(text, false);
+        InvokeEntityTextCallback(player, line, 1);
+    }
+    void ShowPlayerNotice(WorldEntity* player, const StringInfo& notice) override
+    {
+        InvokeEntityTextCallback(player, notice, 8);
+    }
 };
 
 bool IsTrue(const PropertyValue& value)
@@ -143,24 +176,6 @@ PluginManagerHost& GetDefaultPluginManagerHost()
 {
     static GamePluginManagerHost host;
     return host;
-}
-
-std::uint32_t GetLuaScriptLogChannel()
-{
-    static const std::uint32_t channel = NameHash("LuaScriptLog");
-    return channel;
-}
-
-bool IsPlainFolderName(const RefWString& name)
-{
-    if (name.IsEmpty()) return false;
-    const char16_t* text = name.CStr();
-    for (std::uint32_t i = 0; text[i] != 0; ++i) {
-        const char16_t c = text[i];
-        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u':') return false;
-        if (c == u'.' && text[i + 1] == u'.') return false;
-    }
-    return true;
 }
 
 StringInfo MakePluginMessage(const StringInfo& first, const StringInfo& second)
@@ -198,7 +213,7 @@ ScriptPackage* PackageRegistry::FindPackage(const RefString& name)
 
 PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
     : m_host(host != nullptr ? host : &GetDefaultPluginManagerHost()), m_folder(folder),
-      m_defaultLoader(std::make_unique<NoPluginLoader>())
+      m_defaultLoader(std::make_unique<HostPluginLoader>(*this))
 {
     m_loader = m_defaultLoader.get();
     m_engine.SetPackageResolver(this);
@@ -224,12 +239,19 @@ PluginManager::PluginManager(const RefString& folder, PluginManagerHost* host)
         m_ownsMaskReader = true;
     }
     m_host->WatchRestrictionMask(this, true);
+    PluginHostContext::Install(this);
+    RefreshAvailablePlugins();
 }
 
 PluginManager::~PluginManager()
 {
-    m_engine.GetErrorHandlers().Remove(this);
+    // The options are written before anything is released; a file that did not parse is kept
+    // as the user left it.
+    if (!m_optionsFileBroken && !GetPluginOptionsPath().IsEmpty()) SavePluginOptions();
     m_loader->CloseAll();
+    if (m_loader != m_defaultLoader.get()) m_defaultLoader->CloseAll();
+    ReleaseAvailablePlugins();
+    m_engine.GetErrorHandlers().Remove(this);
     m_host->WatchRestrictionMask(this, false);
     if (m_ownsMaskReader && GetPluginRestrictionMaskReader() == &ReadWorldPluginRestrictionMask)
         SetPluginRestrictionMaskReader(nullptr);
@@ -244,6 +266,7 @@ PluginManager::~PluginManager()
     // Only this manager's sinks: the channel stays as others made it.
     if (m_logSink > 0) LogRemoveSink(m_logSink);
     if (m_debugSink > 0) LogRemoveSink(m_debugSink);
+    PluginHostContext::Uninstall(this);
     if (g_manager == this) g_manager = nullptr;
 }
 
@@ -313,7 +336,11 @@ void PluginManager::SavePluginOptions() const
 
 bool PluginManager::LoadPluginOptions()
 {
-    return ReadPluginOptionsFile(GetPluginOptionsPath(), m_pluginOptions);
+    const RefString path = GetPluginOptionsPath();
+    const bool read = ReadPluginOptionsFile(path, m_pluginOptions);
+    // A file that is there but does not parse is remembered, so no save replaces it.
+    m_optionsFileBroken = !read && !path.IsEmpty() && CheckFileAccess(path, 0);
+    return read;
 }
 
 // --- Auto-load and load notices -------------------------------------------------------------
@@ -344,6 +371,7 @@ void PluginManager::AutoLoadPlugins()
 bool PluginManager::LoadPlugin(const RefWString& name)
 {
     if (!m_loader->Load(name)) return false;
+    EnsureUpdateRequest();
     if (m_host->LocalPlayer() == nullptr) return true;
     RefWString text;
     if (m_loader->FindDescriptor(name, text)) m_loadNotices.emplace_back(name, text);
@@ -362,6 +390,13 @@ void PluginManager::DropUpdateRequestWhenIdle()
         m_host->SetUpdateRequest(this, false);
         m_updateRequested = false;
     }
+}
+
+void PluginManager::EnsureUpdateRequest()
+{
+    if (m_updateRequested || !WantsDeferredUpdate()) return;
+    m_host->SetUpdateRequest(this, true);
+    m_updateRequested = true;
 }
 
 void PluginManager::RunDeferredUpdate()
@@ -396,6 +431,7 @@ void PluginManager::ReportLoadedState()
     if (now - m_lastReportTime <= kReportInterval) return;
     m_lastReportedLoaded = loaded;
     m_host->ReportLoadedState(player, loaded);
+    m_host->SendPluginsInUse(loaded);
     m_lastReportTime = now;
     DropUpdateRequestWhenIdle();
 }
@@ -470,6 +506,12 @@ void PluginManager::RestrictionMaskHook(const PropertyValue& value, bool removed
                      "Plug-in features: the server's restriction mask (%u bits%s) allows %u of %u features\n",
                      mask.BitCount(), read ? "" : ", not a bit set", CountAllowedPluginFeatures(),
                      kPluginFeatureRowCount);
+    // Whatever the new mask allows, the plug-ins loaded under the old one go.
+    UnloadAllPlugins();
+    bool anyBit = false;
+    for (std::uint32_t i = 0; read && i < mask.BitCount(); ++i) anyBit = anyBit || mask.Test(i);
+    const std::uint32_t token = !TestPluginFeature(1) ? 110009982 : (anyBit ? 127409982 : 231512110);
+    if (WorldEntity* player = m_host->LocalPlayer()) m_host->ShowPlayerNotice(player, plugin_chat::PluginNotice(token));
 }
 
 void PluginManager::OnPropertyAdded(void*, const PropertyValue& value)

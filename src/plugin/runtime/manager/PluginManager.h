@@ -11,8 +11,12 @@
 //
 // What the manager needs of the world (the local player, its properties and notices, the update
 // requests, the game script calls, the clock, the command registry) comes through
-// PluginManagerHost, so tests supply their own. Listing and loading plug-in files is the
-// plug-in host's (PluginLoader); until one is installed no plug-in is known. Main thread only.
+// PluginManagerHost, so tests supply their own. It is also the plug-in host: it lists the
+// plug-ins of the folder, keeps one sandboxed state per apartment (each with its own package
+// loader in front of the built-in packages), loads plug-ins into them and unloads them by
+// apartment, and serves the host services (plug-in data, shell output) as PluginHostContext.
+// Loads go through the PluginLoader seam, whose default is these host operations (tests may
+// install another). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +33,15 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "plugin/bindings/host/EngineServices.h"
+#include "plugin/bindings/host/PackageLoader.h"
+#include "plugin/bindings/host/PluginData.h"
+#include "plugin/bindings/host/PluginHostContext.h"
+#include "plugin/bindings/host/PluginInfo.h"
 #include "plugin/runtime/ScriptPackage.h"
 #include "plugin/runtime/ScriptState.h"
 
+class LuaPlugin;
 class WorldEntity;
 namespace chat {
 class ChatCommand;
@@ -76,6 +86,12 @@ public:
     virtual void AddShellCommand(const RefWString& names, chat::ChatCommand* command) = 0;
     // The server's plug-in restriction mask (world property 2479): its changes reach the observer.
     virtual void WatchRestrictionMask(PropertyObserver*, bool) {}
+    // Message 341 to the server: whether plug-ins are in use.
+    virtual void SendPluginsInUse(bool) {}
+    // Shows a line of plug-in output to the player (the entity's text callback).
+    virtual void ShowPlayerText(WorldEntity*, const RefWString&) {}
+    // Shows one of the host's notices to the player.
+    virtual void ShowPlayerNotice(WorldEntity*, const StringInfo&) {}
 };
 
 // The game's world, as the program runs it.
@@ -96,7 +112,25 @@ public:
     virtual std::uint32_t CloseAll() { return 0; }
 };
 
+// One plug-in loaded into the state of its apartment: its description, its state and its
+// script object's native (one reference each).
+struct LoadedPlugin {
+    PluginInfo* info = nullptr;
+    ScriptState* state = nullptr;
+    LuaPlugin* plugin = nullptr;
+};
+
+// One apartment: the state its plug-ins share, the package loader at the head of that state's
+// chain, and its plug-ins in load order.
+struct PluginApartment {
+    RefWString name;
+    ScriptState* state = nullptr;
+    std::unique_ptr<PackageLoader> loader;
+    std::vector<LoadedPlugin*> plugins;
+};
+
 class PluginManager final : public PackageRegistry,
+                            public PluginHostContext,
                             public ScriptErrorHandler,
                             public UIElementObserver,
                             public ECM_Session,
@@ -113,6 +147,7 @@ public:
     static PluginManager* Get();
 
     const RefString& GetPluginFolder() const noexcept { return m_folder; }
+    PluginManagerHost& GetWorld() const noexcept { return *m_host; }
     const RefString& GetLogPath() const noexcept { return m_logPath; }
     ScriptEngine& GetEngine() noexcept { return m_engine; }
     // A state for one plug-in, with the limits plug-in code runs under: the memory it may take
@@ -134,7 +169,46 @@ public:
     bool LoadPluginOptions();
 
     void AutoLoadPlugins();
+    // Loads through the installed loader (the manager's own host operations unless a test
+    // installed another) and queues the load notice.
     bool LoadPlugin(const RefWString& name);
+
+    // --- Host operations: apartments, available and loaded plug-ins. ---
+    // Lists the description files one folder below the plug-ins folder (names ignoring case:
+    // the first listed wins).
+    void RefreshAvailablePlugins();
+    void ReleaseAvailablePlugins();
+    const std::vector<PluginInfo*>& GetAvailablePlugins() const noexcept { return m_available; }
+    PluginInfo* FindAvailablePlugin(const RefWString& name) const;
+    const LoadedPlugin* FindLoadedPlugin(const RefWString& name) const;
+    bool IsPluginLoaded(const RefWString& name) const { return FindLoadedPlugin(name) != nullptr; }
+    // The apartment's state, made (sandboxed, Morvane imported) on first use; null on failure.
+    ScriptState* GetApartmentState(const RefWString& apartment);
+    const std::vector<std::unique_ptr<PluginApartment>>& GetApartments() const noexcept { return m_apartments; }
+    // Runs the plug-in's package in its apartment's state and fires its Load event.
+    bool LoadPluginIntoApartment(const RefWString& name);
+    // Unloads the apartment's plug-ins in load order and closes its state; refused while the
+    // state is inside a call.
+    bool UnloadScriptState(const RefWString& apartment);
+    // Every apartment (a busy one stays), then the built-in elements come back.
+    void UnloadAllPlugins();
+    bool HasActivity() const { return !m_apartments.empty(); }
+    std::uint32_t GetLoadedPluginCount() const;
+    // The loaded plug-ins, apartments by name, then plug-ins by name (both ignoring case).
+    std::vector<const LoadedPlugin*> GetSortedLoadedPlugins() const;
+    // "<name> (<version>)" with " (<apartment>)" outside "Default", a line each.
+    RefWString DescribeLoadedPlugins() const;
+    // One garbage-collection step of every state.
+    void StepStates();
+
+    // PluginHostContext
+    RefString GetPluginsFolder() const override { return m_folder; }
+    RefWString GetDataAccountName() const override { return m_account; }
+    RefWString GetDataServerName() const override { return m_world; }
+    RefWString GetDataCharacterName() const override;
+    std::uint32_t GetCalendarTime() const override { return m_host->Now(); }
+    void SetPeriodicUpdate(UIElementObserver* observer, bool on) override { m_host->SetUpdateRequest(observer, on); }
+    void WriteMessage(const RefString& text) override;
     bool WantsDeferredUpdate() const;
     void RunDeferredUpdate();
     bool IsLoaded() const;
@@ -160,12 +234,17 @@ public:
 
 private:
     void AutoLoadPropertyHook(const PropertyValue& value);
-    // Logs what the server's restriction mask allows now, for a change of property 2479.
+    // A change of property 2479: every plug-in is unloaded and the player told what the new mask
+    // allows; the log says so too.
     void RestrictionMaskHook(const PropertyValue& value, bool removed);
     void RegisterManagerCommand();
     void ReportLoadedState();
     void SendNextLoadNotice();
     void DropUpdateRequestWhenIdle();
+    void EnsureUpdateRequest();
+    PluginApartment* FindApartment(const RefWString& name) const;
+    bool LoadIntoState(LoadedPlugin& record, const RefWString& name);
+    void UnloadRecord(LoadedPlugin& record);
 
     PluginManagerHost* m_host;
     RefString m_folder;
@@ -189,6 +268,9 @@ private:
     std::int32_t m_logSink = -1;
     std::int32_t m_debugSink = -1;
     bool m_ownsMaskReader = false;
+    bool m_optionsFileBroken = false;
+    std::vector<PluginInfo*> m_available;
+    std::vector<std::unique_ptr<PluginApartment>> m_apartments;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with
@@ -197,8 +279,4 @@ StringInfo MakePluginMessage(const StringInfo& first, const StringInfo& second);
 
 // Destroys the process-wide manager; true when there was one.
 bool ShutdownPluginManager();
-// The log channel of the plug-in runtime ("LuaScriptLog").
-std::uint32_t GetLuaScriptLogChannel();
-// Whether a text from outside may name a folder or a plug-in: not empty, no path separators,
-// no "..", no ":" and no control characters.
-bool IsPlainFolderName(const RefWString& name);
+

@@ -1,12 +1,19 @@
 // The typed natives that the bound rows of the plug-in method table name: each is called through
 // its shared thunk, which converts the script arguments and the result (QorinUI.h brings
-// qorin_ui::Reset).
+// qorin_ui::Reset, the host headers the natives of Plugin, PluginData, Shell and Engine).
 #pragma once
 
 #include <cstdint>
 
 #include "core/string/RefString.h"
+#include "plugin/bindings/host/EngineServices.h"
+#include "plugin/bindings/host/LuaPlugin.h"
+#include "plugin/bindings/host/PluginData.h"
+#include "plugin/bindings/host/ShellServices.h"
+#include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/manager/QorinUI.h"
+
+class ScriptState;
 
 namespace plugin_methods {
 
@@ -16,5 +23,11 @@ double EngineGetLocalTime();
 std::int32_t EngineGetLanguage();
 // Whether the chat command registry knows the name.
 bool ShellIsCommand(const RefWString& name);
+// The plug-in manager's lists and operations; the lists raise "Could not obtain valid plugin
+// manager!" without a manager, the operations do nothing.
+LuaRef ManagerGetAvailablePlugins(ScriptState* state);
+LuaRef ManagerGetLoadedPlugins(ScriptState* state);
+void ManagerUnloadScriptState(RefWString apartment);
+void ManagerRefreshAvailablePlugins();
 
 } // namespace plugin_methods

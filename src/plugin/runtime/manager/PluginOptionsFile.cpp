@@ -58,23 +58,36 @@ public:
     {
         ++m_depth;
         if (m_depth == 1) {
-            m_rootSeen = Named(name, u"PluginOptions");
-        } else if (m_depth == 2) {
-            m_inAutoload = m_rootSeen && Named(name, u"AutoloadOptions");
-        } else if (m_depth == 3 && m_inAutoload && Named(name, u"Plugin")) {
-            m_plugin = AttributeOf(attributes, u"Name");
-            PluginOptionsEntry& entry = m_options[m_plugin];
-            entry.allCharacters = AttributeOf(attributes, u"AllCharacters") == u"true";
-            m_inPlugin = true;
-        } else if (m_depth == 4 && m_inPlugin && Named(name, u"Character")) {
-            const std::u16string character = AttributeOf(attributes, u"Name");
-            if (!character.empty()) m_options[m_plugin].characters.emplace_back(character.c_str());
+            // The root's own name is not checked.
+            m_rootSeen = true;
+            return;
+        }
+        if (Named(name, u"AutoloadOptions")) m_autoloadDepths.push_back(m_depth);
+        if (m_pluginDepth == 0 && Named(name, u"Plugin") && !m_autoloadDepths.empty() &&
+            m_autoloadDepths.back() == m_depth - 1) {
+            // A "Plugin" right inside "AutoloadOptions"; one without a name is skipped, and the
+            // first of a name wins.
+            m_pluginDepth = m_depth;
+            const std::u16string plugin = AttributeOf(attributes, u"Name");
+            m_current = nullptr;
+            if (!plugin.empty() && m_options.count(plugin) == 0) {
+                m_current = &m_options[plugin];
+                m_current->allCharacters = AttributeOf(attributes, u"AllCharacters") == u"true";
+            }
+        } else if (m_current != nullptr && m_depth > m_pluginDepth && Named(name, u"Character")) {
+            const RefWString character(AttributeOf(attributes, u"Name").c_str());
+            bool known = false;
+            for (const RefWString& one : m_current->characters) known = known || one.Equals(character, true);
+            if (!known) m_current->characters.push_back(character);
         }
     }
     void endElement(const XMLCh* const) override
     {
-        if (m_depth == 3) m_inPlugin = false;
-        if (m_depth == 2) m_inAutoload = false;
+        if (m_depth == m_pluginDepth) {
+            m_pluginDepth = 0;
+            m_current = nullptr;
+        }
+        if (!m_autoloadDepths.empty() && m_autoloadDepths.back() == m_depth) m_autoloadDepths.pop_back();
         --m_depth;
     }
     void error(const SAXParseException& e) override { throw e; }
@@ -83,11 +96,11 @@ public:
 private:
     SafeSaxParser m_sax;
     PluginOptionsMap m_options;
-    std::u16string m_plugin;
     int m_depth = 0;
     bool m_rootSeen = false;
-    bool m_inAutoload = false;
-    bool m_inPlugin = false;
+    std::vector<int> m_autoloadDepths;
+    int m_pluginDepth = 0;
+    PluginOptionsEntry* m_current = nullptr;
 };
 
 DOMElement* AppendElement(DOMDocument* document, DOMElement* parent, const char16_t* name)

@@ -1,8 +1,10 @@
 // "PluginOptions.xml": the load options of the plug-ins, root "PluginOptions" >
 // "AutoloadOptions" > "Plugin" (attributes "Name", "AllCharacters") > "Character" (attribute
 // "Name"). Only plug-ins that load for some character are written; the XML writer escapes the
-// names. The reader ignores a malformed file (the options stay as they were) and elements it
-// does not know; the parser loads no external DTD or entity.
+// names. The reader takes "Plugin" elements right inside any "AutoloadOptions" (the first of a
+// name wins, one without a name is skipped) and their "Character" elements at any depth (each
+// name once); it ignores a malformed file (the options stay as they were) and elements it does
+// not know; the parser loads no external DTD or entity.
 #pragma once
 
 #include <cstddef>

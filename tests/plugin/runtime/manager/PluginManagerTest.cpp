@@ -279,7 +279,7 @@ TEST_F(PluginManagerTest, malformedOptionsLeaveTheOptionsAsTheyWere)
 {
     PluginOptionsMap options;
     options[u"Kept"].allCharacters = true;
-    for (const char* text : {"", "<PluginOptions>", "<Other/>", "not xml at all",
+    for (const char* text : {"", "<PluginOptions>", "not xml at all",
                              "<!DOCTYPE x [<!ENTITY e SYSTEM \"/etc/passwd\">]><PluginOptions>&e;</PluginOptions>"}) {
         EXPECT_FALSE(ReadPluginOptionsBytes(text, std::strlen(text), options)) << text;
         EXPECT_EQ(options.size(), 1u);

@@ -1,0 +1,40 @@
+// The test world's plug-in: "Plugins/Tester/Hello.plugin" with its package "Tester/Hello/Main.lua"
+// below the client's data folder, and "PluginOptions.xml" that loads it for every character of
+// the account. Its Load handler writes "hello from Hello" to the shell, then runs the lines a
+// test adds (TestWorldPlugin::loadLines); further lines may be added at the file's end
+// (mainLines) or as other files of the package folder (files).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testworld {
+
+inline constexpr char kTestPluginName[] = "Hello";
+inline constexpr char kTestPluginLine[] = "hello from Hello";
+
+struct TestWorldPlugin {
+    std::string name = kTestPluginName;
+    std::string author = "Tester";
+    std::string version = "1.0";
+    std::string description = "The test world's plug-in.";
+    std::string package = "Tester.Hello.Main";
+    // Lua lines run by the Load handler, after the greeting.
+    std::vector<std::string> loadLines;
+    // Lua lines after the handler, at the package's top level.
+    std::vector<std::string> mainLines;
+    // More files of the package folder "Tester/Hello" (name, text).
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+// dataFolder: the client's own folder in the user's data (the one that holds
+// "UserPreferences.ini"); account: the name the client logs on with, which also names the world
+// the options file lives under. False when a file could not be written.
+bool WriteTestWorldPlugins(const std::string& dataFolder, const std::string& account,
+                           const TestWorldPlugin& plugin = TestWorldPlugin());
+
+// The text of the package's Main.lua.
+std::string TestWorldPluginMain(const TestWorldPlugin& plugin);
+
+} // namespace testworld
