@@ -76,6 +76,9 @@ gmWorldViewHandler::gmWorldViewHandler(UIMessageHandlerBase* host)
     ECM_Game15::Subscribe(ECM_Game15::kId_10000225, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_10000226, this);
     WatchAllEntities();
+    // The root (and this handler with it) can be made after the login finished: a player already
+    // there is a login no notice will announce again, so the player's target is heard from now.
+    if (m_services.NoticeEntity(m_services.LocalPlayer()) != nullptr) RecvNotice_LoginFinished();
 }
 
 gmWorldViewHandler::~gmWorldViewHandler()
@@ -238,9 +241,10 @@ void gmWorldViewHandler::RecvNotice_1000021C()
 
 void gmWorldViewHandler::RecvNotice_LoginFinished()
 {
+    const bool first = !m_loginFinished;
     m_loginFinished = true;
     BindToPlayer();
-    ECM_Game15::Subscribe(ECM_Game15::kId_1000021C, this);
+    if (first) ECM_Game15::Subscribe(ECM_Game15::kId_1000021C, this);
     AttachPickCallback();
 }
 

@@ -280,9 +280,23 @@ TEST_F(WorldView, withoutACallbackOrAMarkerTargetingStillEnds)
     EXPECT_FALSE(gmWorldViewHandler::IsGroundTargeting(handler.get()));
 }
 
+TEST_F(WorldView, aHandlerMadeAfterTheLoginFinishedHearsThePlayerAtOnce)
+{
+    // SetUp made the handler with the player already there: no login notice is still to come.
+    EXPECT_EQ(services.targets.binds, 1);
+    EXPECT_EQ(services.attached, 1);
+    handler->RecvNotice_LoginFinished();
+    EXPECT_EQ(services.targets.binds, 1) << "a late login notice binds nothing more";
+    EXPECT_EQ(services.attached, 1);
+}
+
 TEST_F(WorldView, aPlayerMadeAfterTheLoginFinishedIsHeardFromWhenItIsMade)
 {
+    handler.reset();
     services.playerMade = false;
+    services.targets.binds = 0;
+    handler = std::make_unique<gmWorldViewHandler>(&host);
+    EXPECT_EQ(services.targets.binds, 0) << "no player yet";
     handler->RecvNotice_LoginFinished();
     EXPECT_EQ(services.targets.binds, 0);
     services.playerMade = true;
