@@ -1,11 +1,15 @@
 // The typed natives that the bound rows of the plug-in method table name: each is called through
 // its shared thunk, which converts the script arguments and the result (QorinUI.h brings
-// qorin_ui::Reset).
+// qorin_ui::Reset, the control headers the members of Control and ControlList).
 #pragma once
 
 #include <cstdint>
 
 #include "core/string/RefString.h"
+#include "plugin/bindings/ui/LuaColor.h"
+#include "plugin/bindings/ui/LuaControl.h"
+#include "plugin/bindings/ui/LuaControlList.h"
+#include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
 namespace plugin_methods {
