@@ -288,6 +288,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
+    // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
+    const auto uiClasses = log.find("Plug-in classes: 123 bound, 18 pending, 64 methods bound");
+    EXPECT_NE(uiClasses, std::string::npos) << log;
+    EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
+              std::string::npos)
+        << log;
     // The player's description says its plug-ins may load: the plug-in manager's auto-load runs
     // once for the character (the test world has no plug-in to load).
     const auto autoLoad = log.find("Plug-ins: auto-load ran (0 plug-ins)");

@@ -198,8 +198,7 @@ bool LoadAttributes(ScriptState* state, const LuaRef& ns)
 
 bool LoadUI(ScriptState* state, const LuaRef& ns)
 {
-    RegisterNamespaceRows(state, ns, "Morvane.UI");
-    return true;
+    return RegisterUINamespace(state, ns);
 }
 
 bool LoadQorin(ScriptState* state, const LuaRef& ns)
@@ -256,6 +255,12 @@ LuaRef FindExtendedPluginClass(const PluginClassRow& row, const LuaRef& ns)
     LuaRef existing = ns.Index(LuaValue(row.name)).GetRef();
     if (!existing.IsTable()) return LuaRef();
     return existing;
+}
+
+bool RegisterUINamespace(ScriptState* state, const LuaRef& ns)
+{
+    RegisterNamespaceRows(state, ns, "Morvane.UI");
+    return true;
 }
 
 bool RegisterPluginClassRow(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)

@@ -34,6 +34,11 @@ private:
 // Registers the five packages in their order; answers how many the registry took.
 std::uint32_t RegisterBuiltinPackages(PackageRegistry& registry);
 
+// The registration of Morvane.UI into its namespace table: the generated registration of every
+// bound row of the namespace in class-table order, each behind feature 1 and its own (a base is
+// registered before the classes derived from it, ControlList before Control). Always true.
+bool RegisterUINamespace(ScriptState* state, const LuaRef& ns);
+
 // One row's generated registration (its feature is not asked): false for a pending row, a
 // namespace row, or a base missing in the state.
 bool RegisterPluginClassRow(ScriptState* state, const LuaRef& ns, const PluginClassRow& row);
