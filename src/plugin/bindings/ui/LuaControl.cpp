@@ -323,7 +323,7 @@ int LuaControl::HandleMessage(UIMessage& message)
     case uimsg::kClickAlt: OnMouseDoubleClick(MapMouseButton(message.param1), x, y); break;
     case uimsg::kDrop:
     case uimsg::kDragActive: {
-        const void* record = reinterpret_cast<const void*>(message.param1);
+        void* record = reinterpret_cast<void*>(message.param1);
         ScriptState* state = GetScriptState();
         LuaObject* info = state != nullptr && g_dragDropHooks.make != nullptr ? g_dragDropHooks.make(state, record) : nullptr;
         // The info lives through its script object; held here while the handlers run.

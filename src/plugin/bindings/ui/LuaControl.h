@@ -207,9 +207,9 @@ bool DefaultControlDropFilter(const void* dragged, const UIElement& candidate);
 struct DragDropInfoHooks {
     // A new info object with a script object in the state, holding no reference for the
     // caller; null when none can be made.
-    LuaObject* (*make)(ScriptState* state, const void* record) = nullptr;
+    LuaObject* (*make)(ScriptState* state, void* record) = nullptr;
     // Copies the info's success flag into the drop's record.
-    void (*finishDrop)(LuaObject* info, const void* record) = nullptr;
+    void (*finishDrop)(LuaObject* info, void* record) = nullptr;
 };
 DragDropInfoHooks SetDragDropInfoHooks(const DragDropInfoHooks& hooks);
 

@@ -3,6 +3,23 @@
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/runtime/ScriptState.h"
 
+namespace {
+
+// A reference for the length of one operation, given back however the operation ends (a script
+// error unwinds through it).
+class HeldControl {
+public:
+    explicit HeldControl(LuaControl* control) : m_control(control) { m_control->AddRef(); }
+    ~HeldControl() { m_control->Release(); }
+    HeldControl(const HeldControl&) = delete;
+    HeldControl& operator=(const HeldControl&) = delete;
+
+private:
+    LuaControl* m_control;
+};
+
+} // namespace
+
 LuaControlList::~LuaControlList()
 {
     Clear();
@@ -61,10 +78,9 @@ void LuaControlList::Add(LuaControl* control)
 void LuaControlList::Insert(std::int32_t index, LuaControl* control)
 {
     if (control == nullptr || !AcceptsEntry(control)) return;
-    // The list's own reference keeps the control while it moves between lists.
-    control->AddRef();
-    const bool left = LeaveParentList(control);
-    if (left) {
+    // Held while it moves between lists.
+    const HeldControl held(control);
+    if (LeaveParentList(control)) {
         std::int64_t position = std::int64_t{index} - 1;
         if (position < 0) position = 0;
         if (position > GetCount()) position = GetCount();
@@ -72,7 +88,6 @@ void LuaControlList::Insert(std::int32_t index, LuaControl* control)
         Hold(control);
         control->SetParentControl(m_owner);
     }
-    control->Release();
 }
 
 LuaControl* LuaControlList::Get(std::int32_t index) const
@@ -89,7 +104,7 @@ void LuaControlList::Set(std::int32_t index, LuaControl* control)
         return;
     }
     if (!AcceptsEntry(control)) return;
-    control->AddRef();
+    const HeldControl held(control);
     // Leaving its parent's list may shift this list (the control may be an entry here): the
     // position is checked again against what is left.
     if (LeaveParentList(control) && CheckIndex(index)) {
@@ -100,7 +115,6 @@ void LuaControlList::Set(std::int32_t index, LuaControl* control)
         Hold(control);
         control->SetParentControl(m_owner);
     }
-    control->Release();
 }
 
 void LuaControlList::Remove(LuaControl* control)

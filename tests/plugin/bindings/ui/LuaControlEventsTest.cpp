@@ -63,6 +63,31 @@ const MessageCase kMessages[] = {
 
 class ControlMessageTest : public ControlTestWorld, public ::testing::WithParamInterface<MessageCase> {};
 
+// A drag information object of the test: a plain Object whose script field "ok" is its success.
+struct FakeDragInfo final : LuaObject {
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kObject; }
+};
+
+struct ObjectClass {
+    static constexpr std::uint32_t kKey = plugin_class_keys::kObject;
+};
+
+int g_made = 0;
+
+LuaObject* MakeFakeInfo(ScriptState* state, void*)
+{
+    auto* info = new FakeDragInfo();
+    const LuaRef object = PushNativeObject<ObjectClass>(state, info);
+    info->Release();
+    ++g_made;
+    return object.IsEmpty() ? nullptr : info;
+}
+
+void FinishFakeDrop(LuaObject* info, void* record)
+{
+    *static_cast<bool*>(record) = info->GetScriptObject().Index(LuaValue("ok")).ToBoolean();
+}
+
 } // namespace controleventstest
 
 using namespace controleventstest;
@@ -75,6 +100,25 @@ TEST_P(ControlMessageTest, eachMessageRaisesItsEventWithTheArgumentKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, ControlMessageTest, ::testing::ValuesIn(kMessages));
+
+TEST_F(ControlTestWorld, dragInformationReachesTheDropHandlerAndItsSuccessTheRecord)
+{
+    const DragDropInfoHooks previous = SetDragDropInfoHooks({&MakeFakeInfo, &FinishFakeDrop});
+    g_made = 0;
+    ASSERT_EQ(Run(kRecorder), "");
+    ASSERT_EQ(Run("c.DragDrop = function(sender, args) keys = args.X .. ',' .. args.Y args.DragDropInfo.ok = true end"), "");
+    m_input.exists = true;
+    m_input.mouseX = 7;
+    m_input.mouseY = 9;
+    bool accepted = false;
+    Send(ElementOf("c"), 15, reinterpret_cast<std::uintptr_t>(&accepted));
+    EXPECT_TRUE(accepted) << "the handler's success reached the drop's record";
+    EXPECT_EQ(Eval("keys"), "7,9") << "the pointer relative to the control";
+    Send(ElementOf("c"), 33);
+    EXPECT_EQ(Eval("seen[#seen]"), "DragStart()") << "the start carries no fields";
+    EXPECT_EQ(g_made, 2);
+    SetDragDropInfoHooks(previous);
+}
 
 TEST_F(ControlTestWorld, aMessageToAnotherElementRaisesNothing)
 {

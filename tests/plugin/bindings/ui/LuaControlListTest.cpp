@@ -63,6 +63,12 @@ TEST_P(ControlListCaseTest, theListMovesHoldsAndChecks)
     else
         EXPECT_NE(error.find(GetParam().error), std::string::npos) << GetParam().code << ": " << error;
     EXPECT_EQ(Eval("order(L)"), GetParam().order) << GetParam().code;
+    // Each control is held by its script object and once by the list while listed, whatever way
+    // the operation ended (an error unwinds through it).
+    for (const char* name : {"A", "B", "C"}) {
+        LuaControl* control = ControlOf(name);
+        EXPECT_EQ(control->GetRefCount(), control->GetParentControl() != nullptr ? 2 : 1) << name << " " << GetParam().code;
+    }
     // The owner is the parent of every entry, and each entry's element sits under its element.
     for (LuaControl* entry : ControlOf("p")->GetControlList()->GetEntries()) {
         EXPECT_EQ(entry->GetParentControl(), ControlOf("p"));

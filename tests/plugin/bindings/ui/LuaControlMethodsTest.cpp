@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math/Color.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -176,6 +177,16 @@ TEST_F(ControlTestWorld, backgroundsTakeGraphicsAndLoadPlainValues)
     EXPECT_NE(Run("c:SetBackground('missing/picture.tga')").find(LuaGraphic::kLoadFailedMessage), std::string::npos);
     EXPECT_EQ(Eval("c:GetBackground()"), "nil") << "the failed load left no background";
     EXPECT_NE(Run("Morvane.UI.Graphic('../missing.tga')").find(LuaGraphic::kLoadFailedMessage), std::string::npos);
+}
+
+TEST_F(ControlTestWorld, aNumberThatNamesNoImageShowsThePlaceholder)
+{
+    ASSERT_EQ(Run("c = Morvane.UI.Control() c:SetBackground(12345) g = Morvane.UI.Graphic(-1.5)"), "");
+    const UIImage* image = ElementOf("c")->GetMainImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->GetSurface(), nullptr);
+    EXPECT_EQ(image->GetWidth(), UIImage::kPlaceholderSize);
+    EXPECT_EQ(Eval("c:GetBackground() ~= nil"), "true");
 }
 
 TEST_F(ControlTestWorld, imageNamesStayBelowThePluginFolder)
