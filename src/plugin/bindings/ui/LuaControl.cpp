@@ -76,16 +76,8 @@ LuaControl* FindControlForElement(const UIElement* element)
 
 std::uint32_t BlendModeToEngine(std::int32_t mode)
 {
-    switch (mode) {
-    case 1: return 3;
-    case 3: return 4;
-    case 4: return 2;
-    case 5: return 1;
-    case 6: return 6;
-    case 7: return 5;
-    case 8: return 7;
-    default: return 0;
-    }
+    // The UI's own mapping of its blend modes; a negative mode maps as 0 does.
+    return UIImage::ImageBlendOperation(mode < 0 ? 0u : static_cast<std::uint32_t>(mode));
 }
 
 std::int32_t MapMouseButton(std::uintptr_t action)
