@@ -470,6 +470,7 @@ void PluginManager::RestrictionMaskHook(const PropertyValue& value, bool removed
                      "Plug-in features: the server's restriction mask (%u bits%s) allows %u of %u features\n",
                      mask.BitCount(), read ? "" : ", not a bit set", CountAllowedPluginFeatures(),
                      kPluginFeatureRowCount);
+    LogUINamespaceOfANewState(*this);
 }
 
 void PluginManager::OnPropertyAdded(void*, const PropertyValue& value)
