@@ -6,17 +6,24 @@
 // fuzzer's own reference goes. The glue's test classes are there too (T.Thing with typed getters
 // and setters of every conversion, T.Special, T.Other, T.Faulty): fuzzed values through the
 // thunks' argument adapters never crash, and every native they make is freed with its state.
+// The UI's controls are there as UI.Control, UI.ControlList, UI.Graphic and UI.Color, over a
+// live element manager: fuzzed parenting, list moves, events and setters never crash, never
+// make a parenting cycle, and leave no registration behind once the state is closed.
 #include <cstdint>
 
 #include <lua.hpp>
 
 #include "fuzz/support/FuzzTarget.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "fuzz/support/PluginFuzzState.h"
+#include "plugin/bindings/ui/LuaColor.h"
+#include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/runtime/ScriptState.h"
+#include "plugin/runtime/manager/PluginClassRegistrations.h"
 #include "tests/plugin/bindings/glue/ThingClass.h"
 
 namespace luagluefuzz {
@@ -63,6 +70,41 @@ std::int32_t Release(CallFrame* frame)
     return 0;
 }
 
+// The element manager the controls make their elements with, for one input (the replay
+// program runs other targets that make managers of their own).
+class ControlManager {
+public:
+    ControlManager() : m_made(GetUIElementManager() == nullptr)
+    {
+        if (m_made) {
+            CreateUIElementManager();
+            GetUIElementManager()->Initialize();
+        }
+    }
+    ~ControlManager()
+    {
+        if (!m_made) return;
+        GetUIElementManager()->Shutdown();
+        DestroyUIElementManager();
+    }
+    UIElementManager& Get() { return *GetUIElementManager(); }
+
+private:
+    bool m_made;
+};
+
+// Morvane.UI's control classes in a namespace table of their own ("UI").
+void DefineControlClasses(ScriptState* state)
+{
+    const LuaRef ns = state->NewTable();
+    RegisterObjectClass(state, ns);
+    RegisterControlListClass(state, ns);
+    RegisterControlClass(state, ns);
+    RegisterGraphicClass(state, ns);
+    ns.Index(LuaValue("Color")).SetRef(RegisterConstructor<ColorClass>(state->NewTable(), LuaRef()));
+    state->GetGlobals().Index(LuaValue("UI")).SetRef(ns);
+}
+
 } // namespace luagluefuzz
 
 extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
@@ -70,6 +112,7 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
     using luagluefuzz::FuzzObject, luagluefuzz::BaseClass, luagluefuzz::g_objects, luagluefuzz::g_deleted,
         luagluefuzz::kBase, luagluefuzz::kDerived;
     g_deleted = 0;
+    luagluefuzz::ControlManager controls;
     {
         ScriptEngine engine;
         ScriptState* state = fuzzsupport::CreateLimitedScriptState(engine);
@@ -93,6 +136,8 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
         globals[LuaValue("release")].SetValue(LuaValue(NativeClosure(&luagluefuzz::Release)));
         globals.Release();
         gluetest::DefineTestClasses(state);
+        UIElementManager& manager = controls.Get();
+        luagluefuzz::DefineControlClasses(state);
         base.Release();
         derived.Release();
         if (state->LoadText(reinterpret_cast<const char*>(data), size, "=fuzz"))
@@ -106,6 +151,13 @@ extern "C" int QORIN_FUZZ_ENTRY(luaglue)(const uint8_t* data, size_t size)
             object = nullptr;
         }
         state->Release();
+        // Events the script asked for went with its controls.
+        for (std::uint32_t kind : {4u, 6u, 7u}) {
+            manager.ServiceUpdateRequests(kind, 0);
+            manager.PurgeUpdateRequests();
+            fuzzsupport::Check(manager.GetUpdateRequestListSize(kind) == 0);
+        }
+        manager.Update();
     }
     fuzzsupport::Check(g_deleted == 2);
     fuzzsupport::Check(gluetest::g_live == 0);

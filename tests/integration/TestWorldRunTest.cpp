@@ -299,6 +299,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
             EXPECT_LT(places[i - 1], places[i]) << i << "\n" << log;
         }
     }
+    // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
+    const auto uiClasses = log.find("Plug-in classes: 123 bound, 18 pending, 81 methods bound");
+    EXPECT_NE(uiClasses, std::string::npos) << log;
+    EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
+              std::string::npos)
+        << log;
     // The player's description says its plug-ins may load: the plug-in manager's auto-load runs
     // once for the character and loads the test plug-in into the default apartment, whose Load
     // handler greets the shell; "Script.log" keeps the line.
@@ -321,6 +327,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(mask, std::string::npos) << log;
     EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
+    // With the mask the UI's classes register; a Control is an element of the element manager.
+    const auto uiState = log.find("Plug-in UI: a new state registers 10 Morvane.UI classes; a Control made there is a "
+                                  "50x50 element of the element manager", mask);
+    EXPECT_NE(uiState, std::string::npos) << log;
     // The in-game UI follows the character screen the character entered from: its selection page
     // listed the test server's one character, and playing it sent one request.
     const auto listed = log.find("Character screen: selection section, 1 characters");

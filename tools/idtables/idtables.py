@@ -56,6 +56,9 @@ source, reviewed as data, and this program emits the code that registers them:
               script functions, their native signature and, for a bound row, the native they
               call; the rows with their class keys and one binder per bound row (a shared
               member-call or static-call thunk over the target), null while pending.
+  pluginevents
+              the plug-in API's event names: per event the name scripts see, the class that
+              raises it, its trigger and the keys of its argument table, and the keys.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1811,12 +1814,74 @@ def generate_plugin_methods(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}MethodRows.cpp"), "".join(src))
 
 
+PLUGIN_EVENT_COLUMNS = ["ident", "name", "class", "trigger", "arguments"]
+PLUGIN_EVENT_KEYS = ["Action", "X", "Y", "Button", "Direction", "DragDropInfo", "Alt", "Shift", "Control", "Cancel", "Item"]
+
+
+def generate_plugin_events(args):
+    """The plug-in API's event names: per event an ident (unique), the name scripts see (two
+    events may share one: the button's and the menu item's "Click"), the class that raises it
+    (an ident of the class table), what triggers it and the keys of its argument table in the
+    order they are stored; and the argument keys themselves."""
+    if not args.classes:
+        raise TableError("pluginevents needs --classes")
+    classes = {rec["ident"] for rec in read_plugin_classes(argparse.Namespace(table=args.classes, features=None))}
+    rows = read_table(args.table, PLUGIN_EVENT_COLUMNS)
+    idents = {}
+    for rec in rows:
+        where = f"{args.table}:{rec['_line']}"
+        ident = rec["ident"].strip()
+        if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", ident):
+            raise TableError(f"{where}: ident '{ident}' is not a name")
+        if ident in idents:
+            raise TableError(f"{where}: ident {ident} also on line {idents[ident]}")
+        idents[ident] = rec["_line"]
+        if not re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", rec["name"].strip()):
+            raise TableError(f"{where}: name '{rec['name']}' is not an event name")
+        if rec["class"].strip() not in classes:
+            raise TableError(f"{where}: class {rec['class']} is no ident of the class table")
+        if not rec["trigger"].strip():
+            raise TableError(f"{where}: an event says what triggers it")
+        keys = rec["arguments"].split() if rec["arguments"].strip() != "-" else []
+        for key in keys:
+            if key not in PLUGIN_EVENT_KEYS:
+                raise TableError(f"{where}: argument key {key} is none of {' '.join(PLUGIN_EVENT_KEYS)}")
+        if len(set(keys)) != len(keys):
+            raise TableError(f"{where}: an argument key twice")
+        rec["_keys"] = keys
+    prefix = args.prefix
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
+    h.append(f"enum class {prefix}Event : std::uint8_t {{\n")
+    for rec in rows:
+        h.append(f"    {rec['ident'].strip()},\n")
+    h.append("};\n\n")
+    h.append(f"enum class {prefix}EventKey : std::uint8_t {{\n")
+    for key in PLUGIN_EVENT_KEYS:
+        h.append(f"    {key},\n")
+    h.append("};\n\n")
+    h.append(f"struct {prefix}EventRow {{\n    const char* ident;\n    const char* name;\n    const char* classIdent;\n"
+             f"    const char* trigger;\n    // The argument keys in the order they are stored, space-separated (\"\" for none).\n"
+             f"    const char* arguments;\n}};\n\n")
+    h.append(f"inline constexpr {prefix}EventRow k{prefix}EventRows[] = {{\n")
+    for rec in rows:
+        h.append(f"    {{{c_string(rec['ident'].strip())}, {c_string(rec['name'].strip())}, {c_string(rec['class'].strip())}, "
+                 f"{c_string(rec['trigger'].strip())}, {c_string(' '.join(rec['_keys']))}}},\n")
+    h.append("};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}EventRowCount = {len(rows)};\n\n")
+    h.append(f"inline constexpr const char* k{prefix}EventKeyNames[] = {{")
+    h.append(", ".join(c_string(k) for k in PLUGIN_EVENT_KEYS))
+    h.append("};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}EventKeyCount = {len(PLUGIN_EVENT_KEYS)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}EventRows.h"), "".join(h))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
                                          "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
                                          "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses",
-                                         "pluginclasses", "pluginfeatures", "pluginclassregistrations", "pluginmethods"])
+                                         "pluginclasses", "pluginfeatures", "pluginclassregistrations", "pluginmethods",
+                                         "pluginevents"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1827,7 +1892,7 @@ def main(argv):
     parser.add_argument("--notice-include", help="noticenatives: the generated family header to include")
     parser.add_argument("--ids-include", help="scriptstubs: the generated call-id header to include")
     parser.add_argument("--features", help="pluginclasses: the plug-in feature table the classes' features come from")
-    parser.add_argument("--classes", help="pluginmethods: the plug-in class table")
+    parser.add_argument("--classes", help="pluginmethods, pluginevents: the plug-in class table")
     parser.add_argument("--step-include", help="pluginclassregistrations: the header of the registration step; pluginmethods: the targets' header")
     args = parser.parse_args(argv)
     try:
@@ -1871,6 +1936,8 @@ def main(argv):
             generate_plugin_class_registrations(args)
         elif args.kind == "pluginmethods":
             generate_plugin_methods(args)
+        elif args.kind == "pluginevents":
+            generate_plugin_events(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

@@ -194,6 +194,9 @@ TEST(Buffer, insertAtShiftsTheTailUpAndRefusesIndicesPastTheCount)
     }
     EXPECT_EQ(b.IndexOf(4), 4);
     EXPECT_EQ(b.IndexOf(7), -1);
+    b.Add(2);
+    EXPECT_EQ(b.IndexOf(2), 2) << "the first of two equal elements";
+    EXPECT_EQ(Buffer<std::uint32_t>().IndexOf(0), -1) << "an empty buffer";
 }
 
 TEST(Buffer, appendingItsOwnElementWhileGrowingKeepsTheValue)

@@ -392,5 +392,48 @@ class PluginMethodTables(GeneratorCase):
                 self.assertIn("m.tsv:", err, what)
         self.assertEqual(1, self.methods(extra=[])[0], "the class table and the targets' header are needed")
 
+
+PLUGIN_EVENT_HEADER = "ident\tname\tclass\ttrigger\targuments\n"
+GOOD_PLUGIN_EVENTS = (PLUGIN_EVENT_HEADER +
+                      "Update\tUpdate\tControl\tupdate request of kind 7\t-\n"
+                      "MouseUp\tMouseUp\tControl\tmessage 14\tButton X Y\n"
+                      "ItemClick\tUpdate\tListBox\tsecond use of a name\tItem\n")
+
+
+class PluginEventTables(GeneratorCase):
+    def events(self, table=GOOD_PLUGIN_EVENTS, classes=True):
+        out = os.path.join(self.dir.name, "out")
+        argv = ["pluginevents", "--table", self.write("e.tsv", table), "--prefix", "Test", "--include-dir", "ids",
+                "--out", out]
+        if classes:
+            argv += ["--classes", self.write("c.tsv", GOOD_PLUGIN_CLASSES)]
+        return self.run_generator(argv)
+
+    def test_events_get_an_enumeration_and_rows_with_their_keys_in_order(self):
+        self.assertEqual((0, ""), self.events())
+        header = self.generated("TestEventRows.h")
+        self.assertIn("enum class TestEvent : std::uint8_t {\n    Update,\n    MouseUp,\n    ItemClick,\n};", header)
+        self.assertIn('{"MouseUp", "MouseUp", "Control", "message 14", "Button X Y"},', header)
+        self.assertIn('{"ItemClick", "Update", "ListBox", "second use of a name", "Item"},', header)
+        self.assertIn("kTestEventRowCount = 3;", header)
+        self.assertIn('"Action", "X", "Y", "Button"', header)
+
+    def test_malformed_event_tables_are_refused(self):
+        rows = GOOD_PLUGIN_EVENTS.splitlines(keepends=True)
+        cases = {
+            "an ident twice": rows[1] * 2,
+            "an unknown class": rows[1].replace("\tControl\t", "\tWidget\t"),
+            "an unknown key": rows[2].replace("Button X Y", "Button Z"),
+            "a key twice": rows[2].replace("Button X Y", "X X"),
+            "no trigger": rows[1].replace("update request of kind 7", " "),
+            "a name that is none": rows[1].replace("\tUpdate\tControl", "\tUp-date\tControl"),
+        }
+        for what, row in cases.items():
+            with self.subTest(what):
+                code, err = self.events("".join(rows[:1] + [row] + rows[2:]))
+                self.assertEqual(1, code, what)
+                self.assertIn("e.tsv", err, what)
+        self.assertEqual(1, self.events(classes=False)[0], "the class table is needed")
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

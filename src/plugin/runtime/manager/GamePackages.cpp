@@ -5,7 +5,9 @@
 
 #include <lua.hpp>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "plugin/bindings/glue/MemberCallThunk.h"
@@ -209,8 +211,7 @@ bool LoadAttributes(ScriptState* state, const LuaRef& ns)
 
 bool LoadUI(ScriptState* state, const LuaRef& ns)
 {
-    RegisterNamespaceRows(state, ns, "Morvane.UI");
-    return true;
+    return RegisterUINamespace(state, ns);
 }
 
 bool LoadQorin(ScriptState* state, const LuaRef& ns)
@@ -267,6 +268,39 @@ LuaRef FindExtendedPluginClass(const PluginClassRow& row, const LuaRef& ns)
     LuaRef existing = ns.Index(LuaValue(row.name)).GetRef();
     if (!existing.IsTable()) return LuaRef();
     return existing;
+}
+
+bool RegisterUINamespace(ScriptState* state, const LuaRef& ns)
+{
+    RegisterNamespaceRows(state, ns, "Morvane.UI");
+    return true;
+}
+
+void LogUINamespaceOfANewState(PluginManager& manager)
+{
+    ScriptState* state = manager.CreatePluginState();
+    if (state == nullptr) return;
+    std::uint32_t classes = 0;
+    const LuaControl* control = nullptr;
+    static constexpr char kProbe[] = "import 'Morvane' import 'Morvane.UI' probe = Morvane.UI.Control and Morvane.UI.Control()";
+    if (state->LoadText(kProbe, sizeof(kProbe) - 1, "=probe") && state->GetStack()->ProtectedCall(0, 0, true)) {
+        for (const PluginClassRow& row : kPluginClassRows)
+            if (row.kind != PluginClassKind::Namespace && std::strcmp(row.ns, "Morvane.UI") == 0 &&
+                !FindClassTable(state, row.key).IsNil())
+                ++classes;
+        control = GetNativeImplementation<ControlClass>(state->GetGlobals().Index(LuaValue("probe")).GetRef());
+    }
+    const UIElement* element = control != nullptr ? control->GetElement() : nullptr;
+    if (element != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Plug-in UI: a new state registers %u Morvane.UI classes; a Control made there is a "
+                         "%dx%d element of the element manager\n",
+                         classes, element->GetWidth(), element->GetHeight());
+    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Plug-in UI: a new state registers %u Morvane.UI classes; a Control made there has no element\n",
+                         classes);
+    state->Release();
 }
 
 bool RegisterPluginClassRow(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)

@@ -16,6 +16,7 @@
 #include "plugin/runtime/ScriptPackage.h"
 
 class PackageRegistry;
+class PluginManager;
 struct PluginClassRow;
 
 class BuiltinPackage final : public ScriptPackage {
@@ -33,6 +34,16 @@ private:
 
 // Registers the five packages in their order; answers how many the registry took.
 std::uint32_t RegisterBuiltinPackages(PackageRegistry& registry);
+
+// The registration of Morvane.UI into its namespace table: the generated registration of every
+// bound row of the namespace in class-table order, each behind feature 1 and its own (a base is
+// registered before the classes derived from it, ControlList before Control). Always true.
+bool RegisterUINamespace(ScriptState* state, const LuaRef& ns);
+
+// Logs what a plug-in that imports Morvane.UI finds now: a state made as every plug-in state is,
+// the namespace imported, its classes counted and a Control made there with its element. The
+// state is closed again.
+void LogUINamespaceOfANewState(PluginManager& manager);
 
 // One row's generated registration (its feature is not asked): false for a pending row, a
 // namespace row, or a base missing in the state.

@@ -14,6 +14,9 @@
 
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
+#include "plugin/bindings/ui/LuaControl.h"
+#include "plugin/bindings/ui/LuaControlList.h"
+#include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -52,6 +55,17 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kShellCommand> {
     static constexpr std::uint32_t kKey = plugin_class_keys::kShellCommand;
     using Native = LuaShellCommand;
     static LuaObject* CreateNativeObject(const LuaRef& object, const LuaValueArray&) { return new LuaShellCommand(object); }
+};
+
+// The controls of Morvane.UI, their child lists and the images of their backgrounds.
+template <> struct PluginConstructibleClass<plugin_class_keys::kControl> : ControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kControlList> : ControlListClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kGraphic> : GraphicClass {
+    static constexpr bool kConstructible = true;
 };
 
 template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)

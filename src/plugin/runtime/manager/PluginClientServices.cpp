@@ -1,15 +1,37 @@
 #include "plugin/runtime/manager/PluginClientServices.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/log/LogSystem.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
+#include "plugin/bindings/ui/PluginEventRows.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/ManagerPluginHost.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/PluginMethodRows.h"
 #include "plugin/runtime/manager/QorinUI.h"
+
+namespace {
+
+std::uint32_t CountBoundMethods(std::uint32_t classKey)
+{
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < kPluginMethodRowCount; ++i)
+        if (kPluginMethodRows[i].classKey == classKey && kPluginMethodRows[i].bound) ++count;
+    return count;
+}
+
+std::uint32_t CountEventsOf(const char* classIdent)
+{
+    std::uint32_t count = 0;
+    for (const PluginEventRow& row : kPluginEventRows)
+        if (std::strcmp(row.classIdent, classIdent) == 0) ++count;
+    return count;
+}
+
+} // namespace
 
 class PluginClientServices::Port final : public PluginServicesPort {
 public:
@@ -49,6 +71,11 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
     // bound rows of the method table in their class tables.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in classes: %u bound, %u pending, %u methods bound\n",
                      kPluginClassBoundCount, kPluginClassPendingCount, kPluginMethodBoundCount);
+    // Morvane.UI's controls in those states: elements of the element manager with their events.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Plug-in UI: Control with %u methods and %u events, ControlList with %u methods\n",
+                     CountBoundMethods(plugin_class_keys::kControl), CountEventsOf("Control"),
+                     CountBoundMethods(plugin_class_keys::kControlList));
 }
 
 void PluginClientServices::PluginManagerTeardown()

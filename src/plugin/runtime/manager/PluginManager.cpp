@@ -512,6 +512,7 @@ void PluginManager::RestrictionMaskHook(const PropertyValue& value, bool removed
     for (std::uint32_t i = 0; read && i < mask.BitCount(); ++i) anyBit = anyBit || mask.Test(i);
     const std::uint32_t token = !TestPluginFeature(1) ? 110009982 : (anyBit ? 127409982 : 231512110);
     if (WorldEntity* player = m_host->LocalPlayer()) m_host->ShowPlayerNotice(player, plugin_chat::PluginNotice(token));
+    LogUINamespaceOfANewState(*this);
 }
 
 void PluginManager::OnPropertyAdded(void*, const PropertyValue& value)

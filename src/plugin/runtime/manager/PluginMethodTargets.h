@@ -1,6 +1,7 @@
 // The typed natives that the bound rows of the plug-in method table name: each is called through
 // its shared thunk, which converts the script arguments and the result (QorinUI.h brings
-// qorin_ui::Reset, the host headers the natives of Plugin, PluginData, Shell and Engine).
+// qorin_ui::Reset, the host headers the natives of Plugin, PluginData, Shell and Engine, the
+// control headers the members of Control and ControlList).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@
 #include "plugin/bindings/host/PluginData.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/runtime/LuaValue.h"
+#include "plugin/bindings/ui/LuaColor.h"
+#include "plugin/bindings/ui/LuaControl.h"
+#include "plugin/bindings/ui/LuaControlList.h"
+#include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
 class ScriptState;

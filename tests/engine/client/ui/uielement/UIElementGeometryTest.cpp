@@ -109,6 +109,30 @@ TEST_F(Geometry, invalidationShouldReachTheNearestSurfaceInItsCoordinatesOrNothi
     EXPECT_EQ(window->GetUISurface()->GetDirtyAreas()[0], (IntRect{15, 25, 19, 29}));
 }
 
+TEST_F(Geometry, theDrawingSurfaceShouldBeTheElementsOwnElseItsNearestAncestorsElseNone)
+{
+    UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0x7A, 14, 0, 0, 100, 100));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetUISurface(), nullptr);
+    UIElement* child = world.Build(MakeDesc(0x7B, 14, 0, 0, 50, 50), window);
+    UIElement* inner = world.Build(MakeDesc(0x7C, 14, 0, 0, 20, 20), child);
+    EXPECT_EQ(inner->GetDrawingSurface(), window->GetUISurface());
+    EXPECT_EQ(window->GetDrawingSurface(), window->GetUISurface());
+    UIElement* second = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0x7D, 14, 0, 0, 10, 10));
+    ASSERT_NE(second, nullptr);
+    UISurface* own = second->GetUISurface();
+    ASSERT_NE(own, nullptr);
+    second->SetParent(inner);
+    ASSERT_EQ(second->GetUISurface(), own);
+    EXPECT_EQ(second->GetDrawingSurface(), own) << "its own before its ancestors'";
+    UIElement* loose = world.Manager().InstantiateElement(nullptr, world.Layout(), MakeDesc(0x7E, 14, 0, 0, 10, 10));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->GetDrawingSurface(), nullptr) << "detached and without a surface";
+    UIElement* looseChild = world.Manager().InstantiateElement(loose, world.Layout(), MakeDesc(0x7F, 14, 0, 0, 5, 5));
+    EXPECT_EQ(looseChild->GetDrawingSurface(), nullptr);
+    world.Manager().DestroyLater(loose);
+}
+
 TEST_F(Geometry, hitTestsShouldPreferTheFrontChildAndFallBackToAMouseEnabledParent)
 {
     UIElement* panel = world.Build(MakeDesc(0x7A, 14, 0, 0, 100, 100));
