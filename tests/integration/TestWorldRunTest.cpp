@@ -314,8 +314,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(autoLoad, std::string::npos) << log;
     EXPECT_LT(loaded, autoLoad) << log;
     EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
-    EXPECT_NE(testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log").find(kTestPluginLine),
-              std::string::npos);
+    const std::string scriptLog = testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
+    EXPECT_NE(scriptLog.find(kTestPluginLine), std::string::npos) << scriptLog;
+    // Its control, an element of the client's element manager, wanted updates and wrote the line
+    // after the tenth.
+    EXPECT_NE(scriptLog.find(kTestPluginUpdatesLine), std::string::npos) << scriptLog;
     // The server hears once that plug-ins are in use (message 341), and at the end the plug-in
     // is unloaded with its apartment.
     EXPECT_EQ(std::count(clientTypes341.begin(), clientTypes341.end(), 0x155u), 1) << log;

@@ -1,7 +1,7 @@
 // The test world's plug-in: "Plugins/Tester/Hello.plugin" with its package "Tester/Hello/Main.lua"
 // below the client's data folder, and "PluginOptions.xml" that loads it for every character of
-// the account. Its Load handler writes "hello from Hello" to the shell, then runs the lines a
-// test adds (TestWorldPlugin::loadLines); further lines may be added at the file's end
+// the account. Its Load handler writes "hello from Hello" to the shell, then runs its own lines
+// (TestWorldPlugin::loadLines, which a test may extend); further lines may be added at the file's end
 // (mainLines) or as other files of the package folder (files).
 #pragma once
 
@@ -13,6 +13,7 @@ namespace testworld {
 
 inline constexpr char kTestPluginName[] = "Hello";
 inline constexpr char kTestPluginLine[] = "hello from Hello";
+inline constexpr char kTestPluginUpdatesLine[] = "10 updates";
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -20,8 +21,20 @@ struct TestWorldPlugin {
     std::string version = "1.0";
     std::string description = "The test world's plug-in.";
     std::string package = "Tester.Hello.Main";
-    // Lua lines run by the Load handler, after the greeting.
-    std::vector<std::string> loadLines;
+    // Lua lines run by the Load handler, after the greeting: a control that wants updates writes
+    // kTestPluginUpdatesLine after its tenth (a second control holds it in its list).
+    std::vector<std::string> loadLines = {
+        "import 'Morvane.UI'",
+        "local updates = 0",
+        "local control = Morvane.UI.Control()",
+        "control.Update = function(sender, args)",
+        "    updates = updates + 1",
+        "    if updates == 10 then Morvane.Shell.WriteLine(updates .. ' updates') sender:SetWantsUpdates(false) end",
+        "end",
+        "control:SetWantsUpdates(true)",
+        "HelloControls = Morvane.UI.Control()",
+        "control:SetParent(HelloControls)",
+    };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;
     // More files of the package folder "Tester/Hello" (name, text).
