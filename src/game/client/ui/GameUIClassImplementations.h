@@ -155,6 +155,8 @@
 #include "game/client/ui/character/appearance/AppearanceSliderOption.h"
 #include "game/client/ui/character/appearance/AppearanceStepperOption.h"
 #include "game/client/ui/character/appearance/AppearanceTableOption.h"
+#include "game/client/ui/character/slots/EntitySlotElement.h"
+#include "game/client/ui/character/slots/SlotElementBase.h"
 #include "game/client/ui/character/FlagTogglePanel.h"
 #include "game/client/ui/character/LayoutItemList.h"
 #include "game/client/ui/character/ModeValueElement.h"
@@ -230,14 +232,6 @@ public:
     {
         m_field = 32;
     }
-};
-
-// The implementation of 0x10000157 is itself the unregistered class 0x10000158.
-class GameUIElement_10000158 : public UIElement_Type14 {
-public:
-    static constexpr std::uint32_t kClassId = 0x10000158;
-    GameUIElement_10000158(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
-    UIElement* IsA(std::uint32_t id) override { return id == kClassId || id == kClassNumber ? this : nullptr; }
 };
 
 // The element of 0x1000021A that 0x10000208 is built as: it carries a flag byte.
