@@ -155,6 +155,7 @@
 #include "game/client/ui/character/appearance/AppearanceSliderOption.h"
 #include "game/client/ui/character/appearance/AppearanceStepperOption.h"
 #include "game/client/ui/character/appearance/AppearanceTableOption.h"
+#include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/character/slots/EntitySlotElement.h"
 #include "game/client/ui/character/slots/SlotElementBase.h"
 #include "game/client/ui/character/FlagTogglePanel.h"
