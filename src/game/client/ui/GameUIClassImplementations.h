@@ -152,6 +152,8 @@
 #include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/character/CappedRateElement.h"
 #include "game/client/ui/character/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/appearance/AppearanceSetPanel.h"
+#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
 #include "game/client/ui/character/appearance/AppearanceSliderOption.h"
 #include "game/client/ui/character/appearance/AppearanceStepperOption.h"
 #include "game/client/ui/character/appearance/AppearanceTableOption.h"
