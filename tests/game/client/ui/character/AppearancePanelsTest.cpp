@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "CharacterUITestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -21,6 +23,28 @@ using ASP = AppearanceSetPanel;
 
 // A player id of kind 2 with flag 0 in its flag byte.
 constexpr InstanceID kFlaggedPlayer = kCharacterPlayer | (InstanceID{1} << 40);
+constexpr PropertyID kTemplateEntry = 0x7C50;
+constexpr DID kRowLayout = 0x21000BD3, kTierLayout = 0x21000BD5;
+
+// A list whose one template makes the rows of the layout.
+ElementDesc RowList(UIElementID holder, DID layout, UIElementID row)
+{
+    ElementDesc desc = uitest::MakeDesc(holder, 14, 0, 0, 100, 100);
+    ElementDesc list = uitest::MakeDesc(holder + 0x100, 7, 0, 0, 100, 100);
+    PropertyValue templates(listprop::kTemplates);
+    PropertyValue entry(kTemplateEntry);
+    PropertyPayload* fields = entry.MakePayloadUnique();
+    PropertyValue layoutValue(listprop::kTemplateLayout);
+    layoutValue.SetUInt(layout);
+    PropertyValue keyValue(listprop::kTemplateId);
+    keyValue.SetEnum(row);
+    fields->SetMember(listprop::kTemplateLayout, layoutValue);
+    fields->SetMember(listprop::kTemplateId, keyValue);
+    templates.Append(entry);
+    list.properties.Set(templates);
+    desc.AddChild(list);
+    return desc;
+}
 
 class RecordedView final : public AppearanceModelView {
 public:
@@ -86,6 +110,17 @@ protected:
         DefineProperty(kEntryRecord, PropertyType::Struct);
         DefineProperty(ASP::kDraggedEntity, PropertyType::InstanceID);
         DefineProperty(ASP::kAnswer, PropertyType::Bool);
+        DefineProperty(listprop::kTemplates, PropertyType::Array);
+        DefineProperty(listprop::kTemplateLayout, PropertyType::UInt32);
+        DefineProperty(listprop::kTemplateId, PropertyType::Enum);
+        DefineProperty(kTemplateEntry, PropertyType::Struct);
+        DefineProperty(ASP::kRowDisabled, PropertyType::Bool);
+        for (UIElementID id : {ASP::kRow, ASP::kTierRow}) {
+            ElementDesc row = uitest::MakeDesc(id, 14, 0, 0, 100, 10);
+            uitest::AddStates(row, {ASP::kCurrentState, ASP::kOtherState});
+            row.AddChild(uitest::MakeDesc(ASP::kActiveMark, 14, 0, 0, 5, 5));
+            layouts.Add(id == ASP::kRow ? kRowLayout : kTierLayout)->AddElement(row);
+        }
         services.views[PAP::kModelView] = &playerView;
         services.views[ASP::kBaseView] = &baseView;
         services.views[ASP::kSetView] = &setView;
@@ -137,6 +172,8 @@ protected:
         ElementDesc marker = Desc(0xBC2, 14);
         DescEnum(marker, ASP::kSetNumber, 2);
         desc.AddChild(marker);
+        desc.AddChild(RowList(ASP::kRowList, kRowLayout, ASP::kRow));
+        desc.AddChild(RowList(ASP::kTierList, kTierLayout, ASP::kTierRow));
         ElementDesc slot = Desc(0xBB1, 14);
         ElementDesc slotChild = Desc(0xBB2, 14);
         slot.AddChild(slotChild);
@@ -153,6 +190,12 @@ protected:
         panel->HandleMessage(message);
     }
 
+    static UIElement_ListBox* ListOf(UIElement* panel, UIElementID holder)
+    {
+        return static_cast<UIElement_ListBox*>(panel->FindDescendant(holder + 0x100));
+    }
+
+    uitest::LayoutTable layouts;
     FakeAppearanceServices services;
     RecordedView playerView, baseView, setView;
 };
@@ -315,6 +358,34 @@ TEST_F(AppearancePanels, aDestroyedSetPanelHearsNoneOfThePropertiesItWatched)
         EXPECT_FALSE(EntityProperties::IsListening(player, observer, id));
         EXPECT_TRUE(entities->SetInt(player, id, 3));
     }
+}
+
+TEST_F(AppearancePanels, theRowsListSetZeroToTheSetCountAndTheTierRowsTheRestUpToSeven)
+{
+    services.setCount = 3;
+    services.current = 2;
+    ASP* panel = MakeSetPanel();
+    PlayerEnters(kCharacterPlayer);
+    panel->ShowSet(2);
+    UIElement_ListBox* rows = ListOf(panel, ASP::kRowList);
+    UIElement_ListBox* tiers = ListOf(panel, ASP::kTierList);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetItemCount(), 4);
+    EXPECT_EQ(tiers->GetItemCount(), 4) << "sets 4 to 7";
+    UIElement* second = rows->GetItem(2);
+    ASSERT_NE(second, nullptr);
+    std::uint32_t number = 0;
+    EXPECT_TRUE(second->GetEnumProperty(ASP::kSetNumber, number));
+    EXPECT_EQ(number, 2u);
+    EXPECT_EQ(second->GetState(), ASP::kCurrentState);
+    EXPECT_EQ(rows->GetItem(1)->GetState(), ASP::kOtherState);
+    EXPECT_TRUE(second->FindDescendant(ASP::kActiveMark)->IsVisible());
+    EXPECT_FALSE(rows->GetItem(1)->FindDescendant(ASP::kActiveMark)->IsVisible());
+    services.setCount = 12;
+    panel->ShowTierRows();
+    panel->UpdateControls();
+    EXPECT_EQ(rows->GetItemCount(), 8) << "never more than the seven sets and the none row";
+    EXPECT_EQ(tiers->GetItemCount(), 0);
 }
 
 } // namespace appearance_panels_test

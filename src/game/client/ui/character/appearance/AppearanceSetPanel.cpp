@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -11,6 +12,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
@@ -27,6 +29,24 @@ template <class Visit> void ForEachListItem(const UIElement& element, PropertyID
         PropertyValue item;
         if (items.GetArrayElement(i, item)) visit(item);
     }
+}
+
+UIElement_ListBox* ListIn(UIElement* holder)
+{
+    if (holder == nullptr) return nullptr;
+    if (UIElement* self = holder->IsA(UIElement_ListBox::kClassNumber)) return static_cast<UIElement_ListBox*>(self);
+    for (UIElement* child = holder->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (UIElement* list = child->IsA(UIElement_ListBox::kClassNumber)) return static_cast<UIElement_ListBox*>(list);
+    return nullptr;
+}
+
+UIElement_Text* TextIn(UIElement* holder)
+{
+    if (holder == nullptr) return nullptr;
+    if (UIElement* self = holder->IsA(UIElement_Text::kClassNumber)) return static_cast<UIElement_Text*>(self);
+    for (UIElement* child = holder->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (UIElement* text = child->IsA(UIElement_Text::kClassNumber)) return static_cast<UIElement_Text*>(text);
+    return nullptr;
 }
 
 StringInfo DialogText(std::uint32_t token)
@@ -225,21 +245,56 @@ void AppearanceSetPanel::UpdateControls()
     const bool locked = services.IsLocked(player);
     if (UIElement* marker = FindDescendant(kUnlockedMarker)) marker->SetVisible(unlocked && !locked);
     const std::int32_t active = unlocked ? services.CurrentSet() : 0;
-    if (UIElement* caption = FindDescendant(kCaption)) {
-        UIElement* text = caption->IsA(UIElement_Text::kClassNumber) != nullptr ? caption : caption->GetFirstChild();
-        if (auto* shown = text != nullptr ? static_cast<UIElement_Text*>(text->IsA(UIElement_Text::kClassNumber)) : nullptr)
-            shown->SetTextContent(DialogText(active == m_currentSet ? kActiveToken : kOtherToken));
-    }
+    if (UIElement_Text* caption = TextIn(FindDescendant(kCaption)))
+        caption->SetTextContent(DialogText(active == m_currentSet ? kActiveToken : kOtherToken));
     if (UIElement* select = FindDescendant(kSelectButton)) {
-        select->SetEnumProperty(kSetNumber, static_cast<std::uint32_t>(m_currentSet));
+        ShowRecord(*select, m_currentSet);
         SetElementDisabled(select, active == m_currentSet);
     }
+    UIElement_ListBox* list = ListIn(FindDescendant(kRowList));
+    if (list == nullptr) return;
+    list->ClearItems();
+    for (std::int32_t set = 0; set <= m_setCount; ++set) {
+        UIElement* row = list->CreateItemFromTemplate(kRow, nullptr);
+        if (row == nullptr) continue;
+        ShowRecord(*row, set);
+        if (const AppearanceSetRecord* record = FindSetRecord(set)) {
+            if (auto* node = m_kindsBySet.FindNode(static_cast<std::uint32_t>(set))) node->value = record->kind;
+            else m_kindsBySet.InsertNode(new HashMapNode<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(set), record->kind));
+        }
+        if (UIElement* mark = row->FindDescendant(kActiveMark)) mark->SetVisible(set == active);
+        row->SetState(set == m_currentSet ? kCurrentState : kOtherState);
+        if (!unlocked && set >= 1) row->SetBoolProperty(kRowDisabled, true);
+    }
+}
+
+void AppearanceSetPanel::ShowRecord(UIElement& target, std::int32_t set)
+{
+    target.SetEnumProperty(kSetNumber, static_cast<std::uint32_t>(set));
+    const AppearanceSetRecord* record = FindSetRecord(set);
+    if (record == nullptr) return;
+    if (UIElement* icon = target.FindDescendant(kRecordIcon)) icon->SetImageSource(record->icon, kIconDrawMode);
+    if (UIElement_Text* name = TextIn(target.FindDescendant(kRecordName))) name->SetTextContent(record->name);
 }
 
 void AppearanceSetPanel::ShowTierRows()
 {
     std::int32_t count = 0, statTree = 0;
-    if (GetAppearancePanelServices().GetSetCount(count, statTree)) m_setCount = ClampAppearanceSetCount(count);
+    if (!GetAppearancePanelServices().GetSetCount(count, statTree)) return;
+    // The script's count names how many rows there are: never more than the seven sets.
+    m_setCount = ClampAppearanceSetCount(count);
+    m_statTree = statTree;
+    UIElement_ListBox* list = ListIn(FindDescendant(kTierList));
+    if (list == nullptr) return;
+    list->ClearItems();
+    for (std::int32_t set = m_setCount + 1; set <= kMaxSets; ++set) {
+        UIElement* row = list->CreateItemFromTemplate(kTierRow, nullptr);
+        if (row == nullptr) continue;
+        ShowRecord(*row, set);
+        for (UIElement* child = row->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            if (auto* link = dynamic_cast<DataLinkTarget*>(child->IsA(kStatTreeClass) != nullptr ? child : nullptr))
+                link->ApplyStatTreeLink(static_cast<std::uint32_t>(statTree));
+    }
 }
 
 void AppearanceSetPanel::OnSlotsChanged(std::int32_t set, std::uint32_t bits, bool shown)

@@ -33,7 +33,11 @@ public:
     static constexpr std::int32_t kMaxSets = 7, kInitialSetCount = 2;
     static constexpr UIElementID kBaseView = 0x10000141, kSetView = 0x100028B1, kConfiguration = 0x1000289A;
     static constexpr UIElementID kUnlockedMarker = 0x100028A4, kCaption = 0x10002965, kSelectButton = 0x10002BDA;
-    static constexpr UIElementID kRow = 0x10002BD3;
+    static constexpr UIElementID kRow = 0x10002BD3, kRowList = 0x10002BD0, kTierList = 0x10002BD1, kTierRow = 0x10002BD5;
+    static constexpr UIElementID kRecordIcon = 0x10002BCF, kRecordName = 0x10002BC6, kActiveMark = 0x100028EE;
+    static constexpr std::uint32_t kStatTreeClass = 0x10000187, kIconDrawMode = 4;
+    static constexpr StateID kCurrentState = 7, kOtherState = 11;
+    static constexpr PropertyID kRowDisabled = 1311;
     static constexpr PropertyID kSlotList = 0x10001DA7, kMarkerList = 0x10001E77, kSetList = 0x10003E4E;
     static constexpr PropertyID kSetNumber = 0x10001C67, kSetIcon = 0x10003E4F, kSetKind = 0x10003E4D,
                                 kSetName = 0x10003E50;
@@ -80,8 +84,12 @@ public:
     UIElement* GetSetViewElement() const { return m_setView; }
     std::size_t GetListenerCount() const { return m_listeners.Count(); }
 
+    std::int32_t GetStatTreeValue() const { return m_statTree; }
+
 private:
     AppearanceModelView* View(UIElement* element) const;
+    // Shows a set's record on a row or the select button: icon, name and set number.
+    void ShowRecord(UIElement& target, std::int32_t set);
     bool Unlocked(WorldEntity* player);
     std::int32_t PlayerLevel(WorldEntity* player) const;
 
@@ -96,6 +104,7 @@ private:
     std::uint32_t m_pendingDialog = 0;
     std::uint32_t m_pendingSlot = 0;
     std::int32_t m_setCount = kInitialSetCount;
+    std::int32_t m_statTree = 0;
     HashTable<HashMapNode<std::uint32_t, AppearanceSetRecord>> m_setRecords{23};
     PropertyListenerRegistrations m_listeners{this};
 };
