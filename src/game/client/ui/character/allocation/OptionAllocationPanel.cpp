@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/EntityWatcher.h"
+#include "game/client/ui/character/ElementListItems.h"
 
 namespace {
 
@@ -38,18 +39,14 @@ std::int32_t IntOf(const UIElement& element, PropertyID id)
 // The (element, key) pairs of a list property of the panel.
 template <class Visit> void ForEachPair(const UIElement& panel, PropertyID list, Visit&& visit)
 {
-    PropertyValue pairs;
-    std::uint32_t count = 0;
-    if (!panel.GetProperty(list, pairs) || !pairs.GetArraySize(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue item;
-        const PropertyCollection* fields = pairs.GetArrayElement(i, item) ? item.GetSubCollection() : nullptr;
+    ForEachElementListItem(panel, list, [&](const PropertyValue& item) {
+        const PropertyCollection* fields = item.GetSubCollection();
         std::uint32_t element = 0, key = 0;
         if (fields == nullptr || !fields->GetEnum(OptionAllocationPanel::kPairElement, element) ||
             !fields->GetEnum(OptionAllocationPanel::kPairKey, key) || element == 0)
-            continue;
+            return;
         visit(element, key);
-    }
+    });
 }
 
 } // namespace

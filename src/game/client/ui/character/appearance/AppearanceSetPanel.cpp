@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/character/ElementListItems.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
@@ -19,17 +20,6 @@ namespace {
 
 constexpr std::uint32_t kFirstSlotBit = 1, kLastSetSlotBit = 0x200000, kLastPlayerSlotBit = 0x400000,
                         kSkippedSlotBits = 0x70000;
-
-template <class Visit> void ForEachListItem(const UIElement& element, PropertyID list, Visit&& visit)
-{
-    PropertyValue items;
-    std::uint32_t count = 0;
-    if (!element.GetProperty(list, items) || !items.GetArraySize(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue item;
-        if (items.GetArrayElement(i, item)) visit(item);
-    }
-}
 
 UIElement_ListBox* ListIn(UIElement* holder)
 {
@@ -102,11 +92,11 @@ bool AppearanceSetPanel::LoadConfiguration(UIElement* element)
 {
     m_setRecords.Clear();
     if (element == nullptr) return false;
-    ForEachListItem(*element, kSlotList, [&](const PropertyValue& item) {
+    ForEachElementListItem(*element, kSlotList, [&](const PropertyValue& item) {
         std::uint32_t id = 0;
         if (item.GetEnum(id) && id != 0) m_slotElements.push_back(id);
     });
-    ForEachListItem(*element, kMarkerList, [&](const PropertyValue& item) {
+    ForEachElementListItem(*element, kMarkerList, [&](const PropertyValue& item) {
         std::uint32_t id = 0, number = 0;
         UIElement* marker = item.GetEnum(id) && id != 0 ? FindDescendant(id) : nullptr;
         if (marker == nullptr || !marker->GetEnumProperty(kSetNumber, number) || m_markersBySet.FindNode(number)) return;
@@ -114,7 +104,7 @@ bool AppearanceSetPanel::LoadConfiguration(UIElement* element)
         marker->SetVisible(static_cast<std::int32_t>(number) == m_currentSet);
     });
     bool complete = true;
-    ForEachListItem(*element, kSetList, [&](const PropertyValue& item) {
+    ForEachElementListItem(*element, kSetList, [&](const PropertyValue& item) {
         const PropertyCollection* fields = item.GetSubCollection();
         std::uint32_t number = 0;
         AppearanceSetRecord record;

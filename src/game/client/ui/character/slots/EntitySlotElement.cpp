@@ -7,6 +7,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/state/EntityWatcher.h"
+#include "game/client/ui/character/ElementListItems.h"
 #include "game/client/ui/character/slots/EntitySlotServices.h"
 #include "game/client/ui/elements/base/GameUIModuleValues.h"
 
@@ -34,17 +35,12 @@ bool ReadWord(const PropertyCollection& fields, PropertyID id, std::uint32_t& ou
 // Enters each (key, value) pair of the element's array property, the first of a key winning.
 template <class Map> void FillFrom(const UIElement& element, PropertyID list, PropertyID key, PropertyID value, Map& map)
 {
-    PropertyValue array;
-    std::uint32_t count = 0;
-    if (!element.GetProperty(list, array) || !array.GetArraySize(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue item;
-        if (!array.GetArrayElement(i, item)) continue;
+    ForEachElementListItem(element, list, [&](const PropertyValue& item) {
         const PropertyCollection* fields = item.GetSubCollection();
         std::uint32_t k = 0, v = 0;
-        if (fields == nullptr || !fields->GetEnum(key, k) || !ReadWord(*fields, value, v) || map.Contains(k)) continue;
+        if (fields == nullptr || !fields->GetEnum(key, k) || !ReadWord(*fields, value, v) || map.Contains(k)) return;
         map.InsertNode(new typename Map::NodeType(k, v));
-    }
+    });
 }
 
 UIElement* ChildOfClass(UIElement& parent, UIElementID id, std::uint32_t classId)
