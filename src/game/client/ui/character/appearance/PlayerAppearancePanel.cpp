@@ -2,8 +2,10 @@
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
 
 void ShowAppearanceItem(AppearanceModelView& view, WorldEntity* item, std::uint32_t word, bool shown)
 {
@@ -58,6 +60,9 @@ void PlayerAppearancePanel::OnEntityAttached(WorldEntity* player)
         view->ShowEntityAppearance(player, true);
         view->SetItemFilter(&AppearanceItemFilterAccepts);
     }
+    PropertyValue listKey;
+    if (m_listElement != nullptr && EntityProperties::Inq(player, kListKey, listKey))
+        HandleNestedPropertyListQuery(*m_listElement, KeyedIconKeyOf(listKey));
     if (InstanceIDHasFlag0(player->instanceID)) m_listeners.Add(player, kLook);
     m_listeners.Add(nullptr, kWorldProperty);
     m_listeners.Add(nullptr, kAccountProperty);

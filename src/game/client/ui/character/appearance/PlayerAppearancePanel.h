@@ -23,7 +23,7 @@ public:
     static constexpr UIElementID kFirstButton = 0x100027D3, kSecondButton = 0x100027E9;
     static constexpr UIElementID kAnyPlayerId = 0x10000140, kFlag0Id = 0x10000179, kFlag2Id = 0x100010DA;
     static constexpr PropertyID kLook = 0x10000EA8, kWorldProperty = 0x10003BB3, kAccountProperty = 0x10003B36;
-    static constexpr PropertyID kEnabled = 897, kDraggedEntity = 0x100013BF;
+    static constexpr PropertyID kEnabled = 897, kDraggedEntity = 0x100013BF, kListKey = 0x10001089;
     static constexpr std::uint32_t kDropped = 15, kPressed = 53;
 
     PlayerAppearancePanel(LayoutDesc* layout, const ElementDesc& desc);
