@@ -10,7 +10,10 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/ui/character/appearance/AppearancePanelServices.h"
 #include "game/client/ui/character/appearance/AppearanceSetPanel.h"
 #include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
@@ -75,6 +78,7 @@ public:
     std::uint32_t SlotWord(const WorldEntity*) override { return word; }
     bool GetSetCount(std::int32_t& c, std::int32_t&) override
     {
+        ++setCountAsked;
         c = setCount;
         return true;
     }
@@ -89,6 +93,7 @@ public:
     }
     bool gate = true;
     std::int32_t count = 0, setCount = 3, current = 0;
+    int setCountAsked = 0;
     std::uint32_t word = 0;
     std::vector<InstanceID> dropped;
     std::vector<std::pair<std::int32_t, std::uint32_t>> cleared;
@@ -386,6 +391,37 @@ TEST_F(AppearancePanels, theRowsListSetZeroToTheSetCountAndTheTierRowsTheRestUpT
     panel->UpdateControls();
     EXPECT_EQ(rows->GetItemCount(), 8) << "never more than the seven sets and the none row";
     EXPECT_EQ(tiers->GetItemCount(), 0);
+}
+
+// The account's properties the set panel watches stay watched by a live panel only: once it is
+// gone, changing them reaches nobody (removing the player's listeners alone would leave them).
+TEST_F(AppearancePanels, aDestroyedSetPanelHearsNoneOfTheAccountsProperties)
+{
+    ASSERT_TRUE(CreateAccountPropertyProvider());
+    for (PropertyID id : {ASP::kAccountA, ASP::kAccountB}) {
+        MasterProperty::Get()->RemoveDefinition(id);
+        PropertyDefinition* definition = proptest::MakeDefinition(id, PropertyType::Int);
+        definition->sourceKind = 7;
+        MasterProperty::Get()->AddDefinition(definition);
+    }
+    {
+        InterfaceHolder<IAccountPropertyStore> store = GetAccountPropertyStore();
+        ASSERT_TRUE(store);
+        ASP* panel = MakeSetPanel();
+        PlayerEnters(kCharacterPlayer);
+        services.setCount = 5;
+        for (PropertyID id : {ASP::kAccountA, ASP::kAccountB}) {
+            const int asked = services.setCountAsked;
+            EXPECT_TRUE(store->SetProperty(proptest::IntValue(id, 1)));
+            EXPECT_EQ(services.setCountAsked, asked + 1) << "an account change shows the tier rows again";
+        }
+        EXPECT_EQ(panel->GetSetCount(), 5);
+        delete panel;
+        const int asked = services.setCountAsked;
+        for (PropertyID id : {ASP::kAccountA, ASP::kAccountB}) EXPECT_TRUE(store->SetProperty(proptest::IntValue(id, 2)));
+        EXPECT_EQ(services.setCountAsked, asked) << "nothing reaches the destroyed panel";
+    }
+    ReleaseAccountPropertyProvider();
 }
 
 } // namespace appearance_panels_test
