@@ -374,7 +374,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 317 built, 155 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 324 built, 148 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -477,9 +477,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // shortcut slot, query text, scripted text, two entity property texts, request list, record
     // finder, request status panel, sound log and character stat display are the game's own
     // classes, and the frame rate text follows the frames while the panel is up.
-    // The model preview under them and the record slot display right of the stat display are two
-    // more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 23 registered game class elements: 23 built, "
+    // The model preview under them, the record slot display right of the stat display and the
+    // appearance slider under it are three more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 24 registered game class elements: 24 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -530,6 +530,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     EXPECT_NE(log.find("StatDisplayElement while the panel was up: 1 character stat displays on the first screen's "
                        "panel, 1 watching the player, the first showing \"12\" for level \"7\""),
+              std::string::npos)
+        << log;
+    // Its appearance slider waits for the player too; once the player is in, its option record
+    // configures it: the label, and the player's rating (12) placed between 0 and 20.
+    EXPECT_NE(log.find("AppearanceOptionElement at open: 1 appearance options on the first screen's panel, 0 "
+                       "configured, the first labelled \"\" at 0.0 (slider position 0.00)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("AppearanceOptionElement while the panel was up: 1 appearance options on the first screen's "
+                       "panel, 1 configured, the first labelled \"HEIGHT\" at 12.0 (slider position 0.60)"),
               std::string::npos)
         << log;
     // The record details view lists nothing: no record log chooses a record in the test world.

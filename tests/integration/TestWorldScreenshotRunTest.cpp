@@ -482,6 +482,16 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordSlotLit;
         }
     EXPECT_GE(recordSlotLit, kFrameRatePixels) << "the record slot display's text does not show: " << recordSlotLit;
+    // Under it, the appearance slider's label shows the text its option record names.
+    int optionLit = 0;
+    for (int y = AppearanceOptionPlace::kY; y < AppearanceOptionPlace::kY + AppearanceOptionPlace::kHeight && y < picture.height;
+         ++y)
+        for (int x = AppearanceOptionPlace::kX;
+             x < AppearanceOptionPlace::kX + AppearanceOptionPlace::kLabelWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++optionLit;
+        }
+    EXPECT_GE(optionLit, kRecordDigitPixels) << "the appearance slider's label does not show: " << optionLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

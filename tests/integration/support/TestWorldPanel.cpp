@@ -98,6 +98,13 @@ constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0
 constexpr UIElementID kStatDisplayElement = 0x10000111;
 constexpr PropertyID kStatLabel = 0x1000224C, kStatProperty = 0x1000224B;
 constexpr std::uint32_t kStatValueToken = 0x0310CE83, kStatLabelToken = 0x0F0A0103;
+// The panel's appearance slider: its option record (the property it edits, its label and bounds),
+// its label and its slider.
+constexpr UIElementID kAppearanceOptionElement = 0x10000112;
+constexpr PropertyID kAppearanceRecord = 0x10007CA1, kOptionEdits = 0x100004B2, kOptionLabel = 0x100004B3,
+                     kOptionMinimum = 0x1000124F, kOptionMaximum = 0x1000059A, kSliderPosition = 1760;
+constexpr UIElementID kOptionLabelElement = 0x10000C02, kOptionSliderElement = 0x10000C04;
+constexpr std::uint32_t kOptionLabelToken = 0x0F0A0104;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -204,6 +211,7 @@ void AddCountdownStrings(StringTableObject& table)
     stat.variableHashes.PushBack(NameHash("VALUE"));
     table.AddEntry(kStatLabelToken).pieces.PushBack(RefWString(u"RATING"));
     table.AddEntry(kNoRecordToken).pieces.PushBack(RefWString(u"NO RECORD"));
+    table.AddEntry(kOptionLabelToken).pieces.PushBack(RefWString(u"HEIGHT"));
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -233,7 +241,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
                                    std::pair{kLayoutText, PropertyType::StringInfo},
-                                   std::pair{kStatLabel, PropertyType::StringInfo}})
+                                   std::pair{kStatLabel, PropertyType::StringInfo},
+                                   std::pair{kAppearanceRecord, PropertyType::Struct},
+                                   std::pair{kOptionEdits, PropertyType::Enum},
+                                   std::pair{kOptionLabel, PropertyType::StringInfo},
+                                   std::pair{kOptionMinimum, PropertyType::Float},
+                                   std::pair{kOptionMaximum, PropertyType::Float},
+                                   std::pair{kSliderPosition, PropertyType::Float}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -253,7 +267,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, RecordSlotPlace::kX + RecordSlotPlace::kWidth - FrameRatePlace::kX,
-                                StatDisplayPlace::kY + StatDisplayPlace::kHeight - FrameRatePlace::kY);
+                                AppearanceOptionPlace::kY + AppearanceOptionPlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -318,6 +332,29 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     stat.properties.SetStringInfo(kStatLabel, statLabel);
     stat.properties.SetEnum(kStatProperty, kPlayerRatingProperty);
     element.AddChild(stat);
+    ElementDesc option = Sized(kAppearanceOptionElement, AppearanceOptionPlace::kClass, AppearanceOptionPlace::kWidth,
+                               AppearanceOptionPlace::kHeight);
+    option.x = AppearanceOptionPlace::kX - FrameRatePlace::kX;
+    option.y = AppearanceOptionPlace::kY - FrameRatePlace::kY;
+    {
+        PropertyValue record(kAppearanceRecord);
+        record.MakePayloadUnique();
+        PropertyCollection* fields = record.GetSubCollection();
+        StringInfo optionLabel;
+        KnownStringTable known(kPanelStrings);
+        optionLabel.SetTokenAndTableID(kOptionLabelToken, kPanelStrings);
+        fields->SetEnum(kOptionEdits, kPlayerRatingProperty);
+        fields->SetStringInfo(kOptionLabel, optionLabel);
+        fields->SetFloat(kOptionMinimum, AppearanceOptionPlace::kMinimum);
+        fields->SetFloat(kOptionMaximum, AppearanceOptionPlace::kMaximum);
+        option.properties.Set(record);
+    }
+    option.AddChild(Sized(kOptionLabelElement, 16, AppearanceOptionPlace::kLabelWidth, AppearanceOptionPlace::kHeight));
+    ElementDesc slider = Sized(kOptionSliderElement, 5, AppearanceOptionPlace::kWidth - AppearanceOptionPlace::kLabelWidth,
+                               AppearanceOptionPlace::kHeight);
+    slider.x = AppearanceOptionPlace::kLabelWidth;
+    option.AddChild(slider);
+    element.AddChild(option);
     ElementDesc scripted =
         Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
     scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;

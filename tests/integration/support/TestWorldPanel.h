@@ -79,6 +79,13 @@ struct RecordSlotPlace {
     static constexpr int kX = 550, kY = 178, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100001BB;
 };
+// An appearance slider under the stat display, configured from its option record once the player
+// is in the world: its label ("HEIGHT") and its slider set to the player's rating (12 of 0 to 20).
+struct AppearanceOptionPlace {
+    static constexpr int kX = 384, kY = 196, kWidth = 150, kHeight = 18, kLabelWidth = 100;
+    static constexpr std::uint32_t kClass = 0x1000004D;
+    static constexpr float kMinimum = 0.0f, kMaximum = 20.0f;
+};
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

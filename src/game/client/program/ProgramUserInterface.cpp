@@ -45,6 +45,10 @@
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/character/StatDisplayElement.h"
+#include "game/client/ui/character/appearance/AppearanceSliderOption.h"
+#include "game/client/state/EntityWatcher.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "core/string/NameHash.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIFlowServices.h"
@@ -324,6 +328,99 @@ void CountStatDisplays(UIElement& root, unsigned& displays, unsigned& watching, 
     });
 }
 
+// The option record the layout gives an appearance option: its first collection that names a label.
+bool LayoutOptionRecord(const UIElement& option, PropertyValue& out)
+{
+    Buffer<PropertyValue> values;
+    if (!option.GetDesc().properties.GetValues(values)) return false;
+    for (std::uint32_t i = 0; i < values.Count(); ++i) {
+        const PropertyCollection* fields = values[i].GetSubCollection();
+        PropertyValue label;
+        if (fields == nullptr || !fields->Get(AppearanceOptionElement::kLabelKey, label)) continue;
+        out = values[i];
+        return true;
+    }
+    return false;
+}
+
+// Until the character-creation screen lands, the first screen configures the appearance options
+// of its panel from their layout records with the local player, as that screen does with the
+// character being made, once the player is there; the player's values may come after it, so an
+// option is configured again when the property it edits arrives or changes.
+class AppearanceOptionSetUp final : public EntityWatcher, public PropertyObserver {
+public:
+    explicit AppearanceOptionSetUp(UIElement& panel) : m_panel(&panel) { BindWatcher(); }
+    ~AppearanceOptionSetUp() override
+    {
+        if (m_player != nullptr) EntityProperties::RemoveAllListeners(m_player, this);
+    }
+    void OnEntityAttached(WorldEntity* entity) override
+    {
+        if (m_panel == nullptr || entity == nullptr) return;
+        m_player = entity;
+        ForEachOption([&](AppearanceOptionElement&, const PropertyValue&, PropertyID edited) {
+            if (edited != 0) EntityProperties::AddListener(entity, edited, this, false);
+        });
+        Configure(0);
+    }
+    void OnEntityDetached(WorldEntity* entity) override
+    {
+        if (entity != nullptr) EntityProperties::RemoveAllListeners(entity, this);
+        if (entity == m_player) m_player = nullptr;
+    }
+    void OnPropertyAdded(void*, const PropertyValue& value) override { Configure(value.GetPropertyID()); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+    {
+        Configure(value.GetPropertyID());
+    }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    void Forget() { m_panel = nullptr; }
+
+private:
+    template <class Visit> void ForEachOption(Visit&& visit)
+    {
+        ForEachElementOf<AppearanceOptionElement>(*m_panel, [&](AppearanceOptionElement& option) {
+            PropertyValue record;
+            if (!LayoutOptionRecord(option, record)) return;
+            std::uint32_t edited = 0;
+            record.GetSubCollection()->GetEnum(AppearanceOptionElement::kEditedProperty, edited);
+            visit(option, record, edited);
+        });
+    }
+    // Every option (id 0) or those editing the property.
+    void Configure(PropertyID id)
+    {
+        if (m_panel == nullptr || m_player == nullptr) return;
+        ForEachOption([&](AppearanceOptionElement& option, const PropertyValue& record, PropertyID edited) {
+            if (id == 0 || edited == id) option.Initialize(record, m_player);
+        });
+    }
+
+    UIElement* m_panel;
+    WorldEntity* m_player = nullptr;
+};
+
+// The appearance options, those configured (bound to a property), the first one's label, and the
+// first slider's value and position.
+void CountAppearanceOptions(UIElement& root, unsigned& options, unsigned& configured, RefWString& label, float& value,
+                            float& position)
+{
+    ForEachElementOf<AppearanceOptionElement>(root, [&](AppearanceOptionElement& option) {
+        PropertyValue edited;
+        configured += option.GetValue(edited) ? 1 : 0;
+        if (options++ != 0) return;
+        if (UIElement_Text* text = option.GetLabelElement()) {
+            text->ProcessPendingTexts();
+            label = text->GetText();
+        }
+        if (auto* slider = dynamic_cast<AppearanceSliderOption*>(&option)) {
+            value = slider->GetCurrent();
+            if (UIElement* bar = slider->FindDescendant(AppearanceSliderOption::kSlider))
+                bar->GetFloatProperty(AppearanceSliderOption::kPosition, position);
+        }
+    });
+}
+
 // The record logs, the records their stores hold and the entries they list.
 void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& listed)
 {
@@ -423,6 +520,8 @@ public:
         ReportShortcuts("while the panel was up");
         ReportEntityPropertyTexts("while the panel was up");
         ReportStatDisplays("while the panel was up");
+        ReportAppearanceOptions("while the panel was up");
+        if (m_optionSetUp != nullptr) m_optionSetUp->Forget();
         m_panel.reset();
     }
 
@@ -470,6 +569,8 @@ private:
             ReportShortcuts("at open");
             ReportEntityPropertyTexts("at open");
             ReportStatDisplays("at open");
+            ReportAppearanceOptions("at open");
+            m_optionSetUp = std::make_unique<AppearanceOptionSetUp>(*element);
             unsigned detailViews = 0, boundViews = 0, entries = 0;
             CountRecordDetailsViews(*element, detailViews, boundViews, entries);
             if (detailViews != 0)
@@ -547,6 +648,21 @@ private:
                          RefString::FromWide(level, 0).CStr());
     }
 
+    void ReportAppearanceOptions(const char* when)
+    {
+        UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
+        if (element == nullptr) return;
+        unsigned options = 0, configured = 0;
+        RefWString label;
+        float value = 0.0f, position = 0.0f;
+        CountAppearanceOptions(*element, options, configured, label, value, position);
+        if (options == 0) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "AppearanceOptionElement %s: %u appearance options on the first screen's panel, %u "
+                         "configured, the first labelled \"%s\" at %.1f (slider position %.2f)\n",
+                         when, options, configured, RefString::FromWide(label, 0).CStr(), value, position);
+    }
+
     // What the panel's frame rate texts showed while the panel was up.
     void ReportFrameRateTexts()
     {
@@ -563,6 +679,7 @@ private:
     }
 
     std::unique_ptr<GameUIPanel> m_panel;
+    std::unique_ptr<AppearanceOptionSetUp> m_optionSetUp;
 
     // The built-in controls are made from layouts; until the game's screens bring layouts with
     // them, the first screen makes one list box of its own, with one plain panel as its item.

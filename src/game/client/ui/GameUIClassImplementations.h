@@ -151,6 +151,15 @@
 #include "game/client/ui/entity/player/StatCountText.h"
 #include "game/client/ui/entity/player/StatValueText.h"
 #include "game/client/ui/character/CappedRateElement.h"
+#include "game/client/ui/character/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/appearance/AppearanceSetPanel.h"
+#include "game/client/ui/character/appearance/PlayerAppearancePanel.h"
+#include "game/client/ui/character/appearance/AppearanceSliderOption.h"
+#include "game/client/ui/character/appearance/AppearanceStepperOption.h"
+#include "game/client/ui/character/appearance/AppearanceTableOption.h"
+#include "game/client/ui/character/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/character/slots/EntitySlotElement.h"
+#include "game/client/ui/character/slots/SlotElementBase.h"
 #include "game/client/ui/character/FlagTogglePanel.h"
 #include "game/client/ui/character/LayoutItemList.h"
 #include "game/client/ui/character/ModeValueElement.h"
@@ -162,15 +171,6 @@
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/watched/EntityStateElements.h"
-
-// Base of 0x1000008B, 0x1000004D, 0x10000034 and 0x1000009B; never registered on its own.
-class GameUIBase_1000019D : public UIElement {
-public:
-    static constexpr std::uint32_t kClassId = 0x1000019D;
-    GameUIBase_1000019D(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
-    UIElement* IsA(std::uint32_t id) override { return id == kClassId ? this : nullptr; }
-    std::uint32_t GetClassNumber() const override { return kClassId; }
-};
 
 // Base of 0x10000194, 0x100001E0, 0x10000196, 0x10000195 and 0x100001B1; never registered on its own.
 class GameUIBase_1000019E : public UIElement_Type14 {
@@ -235,14 +235,6 @@ public:
     {
         m_field = 32;
     }
-};
-
-// The implementation of 0x10000157 is itself the unregistered class 0x10000158.
-class GameUIElement_10000158 : public UIElement_Type14 {
-public:
-    static constexpr std::uint32_t kClassId = 0x10000158;
-    GameUIElement_10000158(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
-    UIElement* IsA(std::uint32_t id) override { return id == kClassId || id == kClassNumber ? this : nullptr; }
 };
 
 // The element of 0x1000021A that 0x10000208 is built as: it carries a flag byte.

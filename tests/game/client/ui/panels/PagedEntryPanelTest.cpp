@@ -216,3 +216,29 @@ TEST_F(PagedEntryFixture, aTextDialogClosedWithAnEmptyTextRunsNoScript)
     EXPECT_EQ(panel->GetDialog(3), 0u);
     EXPECT_EQ(scripts.calls, 0u);
 }
+
+TEST_F(PagedEntryFixture, theEntryDialogPerformsItsEntryOnlyWhenAccepted)
+{
+    if (MasterProperty::Get()->FindDefinition(PagedEntryPanel::kEntryValue) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(PagedEntryPanel::kEntryValue, PropertyType::Int));
+    if (MasterProperty::Get()->FindDefinition(PagedEntryPanel::kAnswer) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(PagedEntryPanel::kAnswer, PropertyType::Bool));
+    AddEntries(1);
+    panel->InitializeEntries();
+    Entry(0)->SetIntProperty(PagedEntryPanel::kEntryValue, 3);
+    panel->OpenEntryDialog(Entry(0), StringInfo());
+    EXPECT_EQ(panel->GetDialog(2), 0u) << "no dialog opens without its owner";
+    panel->SetDialogOwner(panel);
+    ScriptCallRecorder scripts;
+    for (const bool accepted : {false, true}) {
+        panel->OpenEntryDialog(Entry(0), StringInfo());
+        const std::uint32_t request = panel->GetDialog(2);
+        ASSERT_NE(request, 0u);
+        PropertyCollection result;
+        result.SetBool(PagedEntryPanel::kAnswer, accepted);
+        panel->OnDialogResult(request, result);
+        EXPECT_EQ(panel->GetDialog(2), 0u);
+        EXPECT_EQ(scripts.calls, accepted ? 1u : 0u);
+    }
+    EXPECT_EQ(scripts.calledId, 0x0E160001u);
+}

@@ -388,6 +388,17 @@ void PagedEntryPanel::OpenSecondDialog()
     m_dialogs[1] = ShowDialog(dialog);
 }
 
+void PagedEntryPanel::OpenEntryDialog(UIElement* entry, const StringInfo& text)
+{
+    if (m_dialogOwner == nullptr || m_dialogs[2] != 0 || entry == nullptr) return;
+    m_pendingEntry = entry;
+    PropertyCollection dialog;
+    dialog.SetEnum(kDialogKind, kQuestionKind);
+    dialog.SetStringInfo(kDialogMessage, text);
+    dialog.SetBool(kDialogModal, true);
+    m_dialogs[2] = ShowDialog(dialog);
+}
+
 void PagedEntryPanel::OpenTextEntryDialog()
 {
     if (m_dialogOwner == nullptr || m_dialogs[3] != 0) return;

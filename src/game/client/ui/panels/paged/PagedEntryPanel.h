@@ -115,6 +115,8 @@ public:
     void OpenFirstDialog();
     void OpenSecondDialog();
     void OpenTextEntryDialog();
+    // The third dialog: asks to confirm an entry; its acceptance performs the entry.
+    void OpenEntryDialog(UIElement* entry, const StringInfo& text);
     void UpdatePageReason();
     // The reasons of the player's state, joined; empty without a local player.
     StringInfo PlayerStateReason();

@@ -1,0 +1,73 @@
+// What the player appearance panels ask beyond the element tree: the model view's own operations
+// (the landed model view class has none of them yet, so by default a view does nothing), the
+// game script's answers about buttons, slots and appearance sets, and the panel opened for the
+// player. The defaults call the generated stubs where the script is named, and answer "none"
+// where the game's scripts leave the function unnamed. Tests install doubles. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
+
+class PropertyValue;
+class UIElement;
+class WorldEntity;
+
+using AppearanceItemFilter = bool (*)(UIElement* item);
+
+class AppearanceModelView {
+public:
+    virtual ~AppearanceModelView() = default;
+    virtual void ShowEntityAppearance(WorldEntity*, bool /*reset*/) {}
+    virtual void SetItemFilter(AppearanceItemFilter) {}
+    virtual void ShowSlotItem(std::uint32_t /*slot*/, bool /*show*/) {}
+    virtual void ShowItemEntity(WorldEntity*, bool /*show*/) {}
+    virtual void TakeSlotWord(std::uint32_t) {}
+    virtual float GetViewParameter() const { return 0.0f; }
+    virtual void SetViewParameter(float) {}
+    virtual void Refresh() {}
+    virtual void ShowSetAppearance(WorldEntity* /*player*/, const PropertyValue& /*items*/) {}
+    virtual void SetSetValue(std::int32_t) {}
+    virtual void ShowSetItem(DID, const PropertyValue&) {}
+    // The slot bit of a slot element of the view; 0 when it has none.
+    virtual std::uint32_t SlotBitOf(const UIElement*) const { return 0; }
+};
+
+class AppearancePanelServices {
+public:
+    virtual ~AppearancePanelServices() = default;
+    // The buttons' gate (0x0BD60006 with 34) and count (0x0C2D0023).
+    virtual bool ButtonsEnabled();
+    virtual std::int32_t ButtonCount(const WorldEntity* player);
+    // An item dropped on the panel (0x092E0005 with the player and the item).
+    virtual void DropItem(const WorldEntity* player, InstanceID item);
+    virtual void OpenPlayerPanel(InstanceID player);
+    // The slot word of an item entity.
+    virtual std::uint32_t SlotWord(const WorldEntity*) { return 0; }
+    // Appearance sets.
+    virtual bool GetSetCount(std::int32_t& count, std::int32_t& statTree);
+    virtual bool MayUseEverySet() { return true; }
+    virtual std::int32_t SetLimit() { return 0; }
+    virtual std::int32_t CurrentSet() { return 0; }
+    virtual void MakeCurrent(std::int32_t) {}
+    virtual bool IsLocked(const WorldEntity*) { return false; }
+    virtual InstanceID PlayerItemInSlot(const WorldEntity*, std::uint32_t) { return kInvalidEntityInstanceID; }
+    virtual bool SetItem(std::int32_t, std::uint32_t, DID&, PropertyValue&) { return false; }
+    virtual std::int32_t SetValue(std::int32_t) { return 0; }
+    virtual void ClearSlot(std::int32_t, std::uint32_t) {}
+    virtual void PutItem(std::int32_t, std::uint32_t, InstanceID, DID) {}
+    virtual std::uint32_t SlotBitOfObject(DID) { return 0; }
+    // The message a drop gets while no set is shown (0x010C0001).
+    virtual void RunMessage(std::int32_t message);
+    // The model view of a child; by default the child's own.
+    virtual AppearanceModelView* ViewOf(UIElement* child);
+};
+
+void SetAppearancePanelServices(AppearancePanelServices* services);
+AppearancePanelServices& GetAppearancePanelServices();
+
+// The model views' item filter: an item element of kind 2 without a count, while the local
+// player exists, whose record names a valid object or whose entity lives away from the player
+// with its flag bit.
+bool AppearanceItemFilterAccepts(UIElement* item);
