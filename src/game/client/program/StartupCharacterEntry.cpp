@@ -1,6 +1,7 @@
 #include "game/client/program/StartupCharacterEntry.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/ui/charselect/screen/RaceClassSection.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
@@ -296,6 +298,13 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
     if (const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN"); hold != nullptr && *hold != '\0') {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: the character screen is held; no character is played\n");
+        // "creation" holds it on the creation's first page, as the player's create button would.
+        if (std::strcmp(hold, "creation") != 0) return;
+        characterScreen->SelectSection(CharacterScreen::kRaceAndClass);
+        if (auto* races = dynamic_cast<RaceClassSection*>(characterScreen->GetActiveSection()))
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "StartupCharacterEntry: the character screen is held on its race and class page, %u races\n",
+                             static_cast<unsigned>(races->GetRaces().size()));
         return;
     }
     const InstanceID id = m_characters.characters[static_cast<std::size_t>(first)].id;
