@@ -15,6 +15,8 @@
 #include "game/client/ui/frontend/FrontEndScreen.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
@@ -322,6 +324,18 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
         selection->Play();
         return;
     }
+}
+
+std::int32_t StartupCharacterEntry::AllowanceOfKind(std::uint32_t kind)
+{
+    constexpr PropertyID kSecondKindAllowance = 0x784, kFirstKindAllowance = 0x785;
+    if (kind != 1 && kind != 2) return 0;
+    PropertyValue allowance;
+    std::int32_t count = 0;
+    if (!WorldProperties::Inq(kind == 2 ? kSecondKindAllowance : kFirstKindAllowance, allowance) ||
+        !allowance.GetInt(count))
+        return 0;
+    return count;
 }
 
 std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()
