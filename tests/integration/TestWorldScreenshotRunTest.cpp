@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -901,4 +903,56 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
         << "a second row shows";
     const std::string log = testsupport::ReadWholeFile(LogPath());
     EXPECT_EQ(log.find("StartupCharacterEntry: the character screen plays its row"), std::string::npos) << log;
+}
+
+// A client held on the creation's first page: the race list shows one row for each race the
+// test world's creation scripts offer, each with the race's name, where the selection page's
+// character row stood.
+TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesOfTheCreationScriptsOnItsRaceAndClassPage)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "creation"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("Character screen: race and class section, 1 characters")) << Everything();
+    const std::size_t races = std::size(scripts::kCreationRaces);
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the character screen is held on its race and class page, " +
+                           std::to_string(races) + " races"))
+        << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    Picture shot;
+    shot.width = window.width;
+    shot.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    WritePpm("test-world-character-creation.ppm", shot);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+
+    using P = CharacterScreenPanel;
+    ASSERT_GE(shot.width, P::kX + P::kWidth);
+    ASSERT_GE(shot.height, P::kY + P::kHeight);
+    const int rowArea = P::kListWidth * P::kRowHeight;
+    for (std::size_t row = 0; row < races; ++row) {
+        SCOPED_TRACE(row);
+        const int y = P::kRowY + static_cast<int>(row) * P::kRowHeight;
+        EXPECT_GE(PixelsNear(shot, P::kRowX, y, P::kListWidth, P::kRowHeight, P::kRaceRowColour), rowArea / 2)
+            << "the race's row does not show";
+        EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, y + P::kNameY, P::kNameWidth, P::kNameHeight), kTitlePixels / 4)
+            << "the race's name does not show";
+    }
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY + static_cast<int>(races) * P::kRowHeight + 4, P::kListWidth,
+                         P::kRowHeight, P::kRaceRowColour),
+              rowArea / 20)
+        << "a row shows past the races";
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
+        << "the selection page's row still shows";
 }

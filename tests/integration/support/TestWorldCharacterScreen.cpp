@@ -17,7 +17,12 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032;
+constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001;
+// The race and class page's root, its race list, the row template and the row's name; a row's
+// race value and variant flag.
+constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,
+                      kRaceRowName = 0x100023C8;
+constexpr PropertyID kRaceValue = 0x100005F4, kRaceHasVariants = 0x1000399D;
 // The screen's root and the container of its sections; the selection page's root, its list,
 // the row template and the row's name.
 constexpr UIElementID kCharacterScreenRoot = 0x10000D8E, kCharacterSectionContainer = 0x10000D9A;
@@ -49,30 +54,32 @@ std::vector<std::uint8_t> CharacterScreenLayoutBytes(std::uint32_t dataVersion)
     return bytes;
 }
 
-std::vector<std::uint8_t> CharacterSelectLayoutBytes(std::uint32_t dataVersion)
+// A page of the section size with one list, whose rows (pictures with a name on them) come from
+// the template of the same layout.
+std::vector<std::uint8_t> ListPageLayoutBytes(DID did, UIElementID root, UIElementID listId, UIElementID rowId,
+                                              UIElementID nameId, DID rowPicture, std::uint32_t dataVersion)
 {
     using P = CharacterScreenPanel;
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
-    layout->SetDID(kCharacterSelectLayout);
-    ElementDesc page = Element(kCharacterSelectRoot, kCharacterPlainElement, 0, 0, P::kSectionWidth, P::kSectionHeight);
-    ElementDesc list = Element(kCharacterList, kCharacterListElement, P::kListX, P::kListY, P::kListWidth, P::kListHeight);
+    layout->SetDID(did);
+    ElementDesc page = Element(root, kCharacterPlainElement, 0, 0, P::kSectionWidth, P::kSectionHeight);
+    ElementDesc list = Element(listId, kCharacterListElement, P::kListX, P::kListY, P::kListWidth, P::kListHeight);
     PropertyValue templates(listprop::kTemplates);
     PropertyValue entry(kCharacterRowTemplateEntry);
     PropertyPayload* fields = entry.MakePayloadUnique();
     PropertyValue templateLayout(listprop::kTemplateLayout);
-    templateLayout.SetUInt(kCharacterSelectLayout);
+    templateLayout.SetUInt(did);
     PropertyValue templateId(listprop::kTemplateId);
-    templateId.SetEnum(kCharacterRowTemplate);
+    templateId.SetEnum(rowId);
     fields->SetMember(listprop::kTemplateLayout, templateLayout);
     fields->SetMember(listprop::kTemplateId, templateId);
     templates.Append(entry);
     list.properties.Set(templates);
     page.AddChild(list);
     layout->AddElement(page);
-    // The row the list makes for each character.
-    ElementDesc row = Element(kCharacterRowTemplate, kCharacterPlainElement, 0, 0, P::kListWidth, P::kRowHeight);
-    row.actions.push_back(CharacterPicture(kCharacterRowPicture));
-    row.AddChild(Element(kCharacterRowName, kCharacterTextElement, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
+    ElementDesc row = Element(rowId, kCharacterPlainElement, 0, 0, P::kListWidth, P::kRowHeight);
+    row.actions.push_back(CharacterPicture(rowPicture));
+    row.AddChild(Element(nameId, kCharacterTextElement, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
     layout->AddElement(row);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
@@ -86,16 +93,29 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
     for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
                                    std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
                                    std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
-                                   std::pair{kCharacterRowTemplateEntry, PropertyType::Struct}})
+                                   std::pair{kCharacterRowTemplateEntry, PropertyType::Struct},
+                                   std::pair{kRaceValue, PropertyType::Enum},
+                                   std::pair{kRaceHasVariants, PropertyType::Bool}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     // Layouts are kept in the language file.
     layout.localFiles.push_back(content::ContentFile(kCharacterScreenLayout, CharacterScreenLayoutBytes(dataVersion), dataVersion));
-    layout.localFiles.push_back(content::ContentFile(kCharacterSelectLayout, CharacterSelectLayoutBytes(dataVersion), dataVersion));
+    layout.localFiles.push_back(content::ContentFile(
+        kCharacterSelectLayout,
+        ListPageLayoutBytes(kCharacterSelectLayout, kCharacterSelectRoot, kCharacterList, kCharacterRowTemplate,
+                            kCharacterRowName, kCharacterRowPicture, dataVersion),
+        dataVersion));
+    layout.localFiles.push_back(content::ContentFile(kRaceClassLayout,
+                                                     ListPageLayoutBytes(kRaceClassLayout, kRaceClassRoot, kRaceList,
+                                                                         kRaceRowTemplate, kRaceRowName,
+                                                                         kRaceRowPicture, dataVersion),
+                                                     dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kCharacterScreenPicture, CharacterScreenPanel::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kCharacterRowPicture, CharacterScreenPanel::kRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kRaceRowPicture, CharacterScreenPanel::kRaceRowColour, 32, dataVersion));
 }
 
 } // namespace testworld

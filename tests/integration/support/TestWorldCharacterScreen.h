@@ -1,7 +1,7 @@
 // The test world's character screen: the screen's layout (a panel on a picture of its own with
 // the container its sections go into) and the selection section's layout (its list of
 // characters, each row a picture with the character's name on it), so a client held on the
-// screen shows the account's one character.
+// screen shows the account's one character, and the race and class page's layout.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@ namespace testworld {
 // The layout map's keys of the screen and of its selection section, and their layouts.
 inline constexpr std::uint32_t kCharacterScreenLayoutKey = 0x1000002C, kCharacterSelectLayoutKey = 0x10000045;
 inline constexpr DID kCharacterScreenLayout = 0x22000040, kCharacterSelectLayout = 0x22000041;
+// The race and class page: its list of the races the creation scripts offer, each row a picture
+// with the race's name on it, where the selection page's list stands.
+inline constexpr std::uint32_t kRaceClassLayoutKey = 0x100000CD;
+inline constexpr DID kRaceClassLayout = 0x22C60001;
 
 // Where the screen's panel stands (pixels), where the selection page's list stands within it and
 // the height of a row, and the pictures' colours (A8R8G8B8).
@@ -24,6 +28,7 @@ struct CharacterScreenPanel {
     static constexpr int kRowHeight = 40;
     static constexpr std::uint32_t kRowColour = 0xFF7A5A14; // an amber, opaque
     static constexpr int kNameX = 8, kNameY = 10, kNameWidth = 284, kNameHeight = 20;
+    static constexpr std::uint32_t kRaceRowColour = 0xFF2E6A3A; // a green, opaque
     // The row's place on the screen.
     static constexpr int kRowX = kX + kSectionX + kListX, kRowY = kY + kSectionY + kListY;
 };

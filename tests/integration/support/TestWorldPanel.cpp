@@ -477,6 +477,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kLogonLayoutKey, kLogonLayout},
                                                             {kCharacterScreenLayoutKey, kCharacterScreenLayout},
                                                             {kCharacterSelectLayoutKey, kCharacterSelectLayout},
+                                                            {kRaceClassLayoutKey, kRaceClassLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kPlateLayoutKey, kPlateLayout},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/serialize/Archive.h"
@@ -69,8 +70,20 @@ constexpr std::uint32_t kLayoutMemberName = 0x4C61796F;
 constexpr std::uint32_t kSetProfileLayout = 0x019F0012;
 constexpr std::uint16_t kLayoutValueType = 210;
 
-// The string constants.
-enum : std::uint32_t { kSayNames, kChannelName, kPlacesNames, kSegmentsNames, kPlayerNameString, kWalkerNameString };
+// The character-creation package, and the word list's append (the list, then the value).
+constexpr std::uint32_t kCreationPackage = 0x018A;
+constexpr std::uint32_t kWordListAppend = 0x00190006;
+
+// The string constants; the races' names follow them in kCreationRaces' order.
+enum : std::uint32_t {
+    kSayNames,
+    kChannelName,
+    kPlacesNames,
+    kSegmentsNames,
+    kPlayerNameString,
+    kWalkerNameString,
+    kFirstRaceNameString
+};
 
 // A member (self, the name's reference, the title's reference) that makes the name the string
 // and the title empty.
@@ -106,6 +119,45 @@ void SendToChannel(testsupport::ScriptAssembler& as)
     as.CallNative(kSendTextToChannel, kThreeArguments).Op(10);
 }
 
+// The creation package's functions, each handing its answer back through the caller's
+// variables: (the races' list) appends every race; (a race, its variants' list) leaves the list
+// empty; (a race, its name's and its description's texts) names a listed race, with an empty
+// description. Each answers true, the naming false for a race it does not list.
+struct CreationFunctions {
+    std::uint32_t races, variants, raceInfo;
+};
+
+CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
+{
+    CreationFunctions at{};
+    at.races = as.Here();
+    as.Enter(0, 2);
+    for (const CreationRace& race : kCreationRaces) {
+        as.PushInt(static_cast<std::int32_t>(race.value)).LoadReference(-2);
+        as.CallNative(kWordListAppend, kTwoArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    at.variants = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
+    at.raceInfo = as.Here();
+    as.Enter(0, 5).OpS(67, -1);
+    const testsupport::ScriptAssembler::Label unlisted = as.NewLabel();
+    std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+    for (const CreationRace& race : kCreationRaces)
+        cases.emplace_back(static_cast<std::int32_t>(race.value), as.NewLabel());
+    as.Switch32(87, unlisted, cases);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        as.Bind(cases[i].second);
+        as.Op(15).Word(kFirstRaceNameString + static_cast<std::uint32_t>(i)).LoadReference(-3);
+        as.CallNative(kSetLiteralText, kTwoArguments);
+        as.Op(15).Word(kChannelName).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+        as.PushInt(1).Op(17);
+    }
+    as.Bind(unlisted);
+    as.PushInt(0).Op(17);
+    return at;
+}
+
 std::vector<std::uint8_t> ProgramImage()
 {
     testsupport::ScriptAssembler as;
@@ -115,6 +167,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kSegmentsCommand);
     as.AddString(kPlayerName);
     as.AddString(kWalkerName);
+    for (const CreationRace& race : kCreationRaces)
+        as.AddString(race.name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -176,6 +230,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, -3).OpS(67, -2).Op(220).CallNative(kSetProfileLayout, kTwoArguments);
     as.PushInt(1).Op(17);
 
+    const CreationFunctions creation = CreationPackage(as);
+
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
@@ -195,6 +251,12 @@ std::vector<std::uint8_t> ProgramImage()
     package(kOverheadRangePackage, 1, ranges);
     package(kCycleCandidatePackage, 11, candidate);
     package(kProfilePackage, 1, savedLayout);
+    std::vector<std::int16_t> creationExports(15, -1);
+    creationExports[1] = 0;
+    creationExports[2] = 1;
+    creationExports[14] = 2;
+    as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
+                                   {creation.races, creation.variants, creation.raceInfo}, creationExports});
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage), {kTargetingPackage, {}, {}, {select, nearest}, {-1, 0, -1, 1}});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;

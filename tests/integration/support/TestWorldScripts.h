@@ -13,6 +13,9 @@
 //   and the overhead display's packages: every object with a script takes a plate (0x115),
 //   named by its own class's member 4 with no title (0x199: the player's name, "Walker"), and
 //   plates fade out kOverheadFadeDiameter away (0x1C4).
+//   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
+//   function 1, appended to the caller's word list), a race's variants (function 2: none, so
+//   each race has one look) and a race's name (function 14, into the caller's text).
 // The chat strings of table key 2 give the command prefix "/" and render a line typed on the
 // chat window's default channel as "say <text>", so a line typed into the chat input reaches
 // the chat server through the scripts; "/say <text>" does the same.
@@ -63,6 +66,12 @@ inline constexpr std::int16_t kWalkerClass = 226;
 inline constexpr DID kWalkerScriptObject = 0x70000011;
 // The viewer fade diameters the overhead display's script gives, indoors and out.
 inline constexpr float kOverheadFadeDiameter = 200.0f;
+// The races the creation package offers: their values and names.
+struct CreationRace {
+    std::uint32_t value;
+    const char16_t* name;
+};
+inline constexpr CreationRace kCreationRaces[] = {{1, u"STONEKIN"}, {2, u"RIVERFOLK"}};
 // The chat strings of table key 2: the default channel's name and the line template.
 inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;

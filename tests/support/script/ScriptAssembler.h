@@ -56,6 +56,19 @@ public:
     {
         return Op(21, argumentBytes).Word(nativeId);
     }
+    // A by-reference argument is two frame slots (its container's handle, then the slot index)
+    // at frame offsets `slot` and `slot + 1` (negative: the arguments); the caller's variable it names
+    // holds a word, a handle of an object (a text, a container) or the first half of a wide
+    // value. Load pushes the variable's first slot; Store writes the stack top into it and
+    // pops it.
+    ScriptAssembler& LoadReference(std::int16_t slot)
+    {
+        return OpS(67, slot).OpS(67, static_cast<std::int16_t>(slot + 1)).Op(220);
+    }
+    ScriptAssembler& StoreReference(std::int16_t slot)
+    {
+        return OpS(67, slot).OpS(67, static_cast<std::int16_t>(slot + 1)).Op(222).Op(10);
+    }
 
     Label NewLabel();
     void Bind(Label label);

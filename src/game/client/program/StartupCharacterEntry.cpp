@@ -1,6 +1,7 @@
 #include "game/client/program/StartupCharacterEntry.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,12 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
+#include "game/client/ui/charselect/screen/RaceClassSection.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/eventmsg/CharacterDesc.h"
@@ -296,6 +300,13 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
     if (const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN"); hold != nullptr && *hold != '\0') {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: the character screen is held; no character is played\n");
+        // "creation" holds it on the creation's first page, as the player's create button would.
+        if (std::strcmp(hold, "creation") != 0) return;
+        characterScreen->SelectSection(CharacterScreen::kRaceAndClass);
+        if (auto* races = dynamic_cast<RaceClassSection*>(characterScreen->GetActiveSection()))
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "StartupCharacterEntry: the character screen is held on its race and class page, %u races\n",
+                             static_cast<unsigned>(races->GetRaces().size()));
         return;
     }
     const InstanceID id = m_characters.characters[static_cast<std::size_t>(first)].id;
@@ -313,6 +324,18 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
         selection->Play();
         return;
     }
+}
+
+std::int32_t StartupCharacterEntry::AllowanceOfKind(std::uint32_t kind)
+{
+    constexpr PropertyID kSecondKindAllowance = 0x784, kFirstKindAllowance = 0x785;
+    if (kind != 1 && kind != 2) return 0;
+    PropertyValue allowance;
+    std::int32_t count = 0;
+    if (!WorldProperties::Inq(kind == 2 ? kSecondKindAllowance : kFirstKindAllowance, allowance) ||
+        !allowance.GetInt(count))
+        return 0;
+    return count;
 }
 
 std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()

@@ -43,6 +43,10 @@ public:
     RefString TakeStartupCharacterName() override;
     void SetPendingWorldInstance(InstanceID id) override;
     PropertyCollection* GetProperties() override;
+    // The world's own properties name how many characters of the two choice kinds it lets the
+    // player keep (kind 2: 0x784, kind 1: 0x785); another kind's allowance is the account's,
+    // which the client does not hold, so it counts as unknown.
+    std::int32_t AllowanceOfKind(std::uint32_t kind) override;
     void AddCharacter(const FrontEndCharacter& character) override;
     ResourcePreloader* CreateResourcePreloader() override;
     double Now() override;

@@ -320,6 +320,32 @@ TEST_F(InterpCallsById, aByReferenceVariableComesBackAfterTheResult)
     call = nullptr;
 }
 
+class InterpScriptCallsReferenceForms : public InterpFixture {
+protected:
+    void SetUp() override
+    {
+        // f(a, ref x): x = x + a; return 1
+        const std::uint32_t f = as.Here();
+        as.Enter(0, 3).LoadReference(-3).OpS(67, -1).Op(23).StoreReference(-3).PushInt(1).Op(17);
+        as.SetClass(1, {1, {}, {}, {f}, {0}});
+        Start();
+    }
+};
+
+// The assembler's reference forms read the variable through its reference and write it back,
+// as the test world's scripts do with the values they hand back.
+TEST_F(InterpScriptCallsReferenceForms, aVariableShouldBeReadAndWrittenThroughItsReference)
+{
+    InterpScriptCall call(InterpCurrentRuntime());
+    ASSERT_TRUE(call.IsOpen());
+    const std::uint32_t x = call.PushVariable(InterpValue::MakeInt(30));
+    call.PushReference(x);
+    call.PushInt(12); // a
+    ASSERT_EQ(call.Call(0x00010000), RunStatus::Finished);
+    EXPECT_EQ(call.PopResult().AsInt(), 1);
+    EXPECT_EQ(call.PopVariable().AsInt(), 42);
+}
+
 // --- The calling sequence of the stubs ------------------------------------------------------
 
 class InterpScriptCalls : public InterpFixture {

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/support/TestWorldPropertySource.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientNetService.h"
 
@@ -84,6 +88,30 @@ TEST(StartupCharacterEntry, theLogonScreenShouldHearTheLogonsProgressFromTheStar
     EXPECT_EQ(screen.heard.size(), 9u);
     entry.Stop(); // leaves the network object's list: its events go nowhere
     PostStatus(network, 5, 6);
+}
+
+// The world's own properties give the two choice kinds' allowances; any other kind, and a world
+// without the value, answer unknown (0).
+TEST(StartupCharacterEntry, theAllowanceOfAChoiceKindShouldComeFromItsWorldProperty)
+{
+    ServiceRegistry::ResetForTesting();
+    proptest::PropertyTestWorld properties;
+    for (PropertyID id : {PropertyID{0x784}, PropertyID{0x785}}) {
+        PropertyDefinition* definition = proptest::MakeDefinition(id, PropertyType::Int);
+        definition->sourceKind = 3;
+        MasterProperty::Get()->AddDefinition(definition);
+    }
+    auto* world = new TestWorldPropertySource();
+    ServiceRegistry::Get()->Register(WorldPropertySource::ServiceId, world);
+    StartupCharacterEntry entry;
+    EXPECT_EQ(entry.AllowanceOfKind(2), 0) << "no value yet";
+    ASSERT_TRUE(world->Set(proptest::IntValue(0x784, 6)));
+    ASSERT_TRUE(world->Set(proptest::IntValue(0x785, 2)));
+    EXPECT_EQ(entry.AllowanceOfKind(2), 6);
+    EXPECT_EQ(entry.AllowanceOfKind(1), 2);
+    EXPECT_EQ(entry.AllowanceOfKind(3), 0);
+    ServiceRegistry::ResetForTesting();
+    world->Release();
 }
 
 } // namespace

@@ -97,7 +97,12 @@ void RaceClassSection::FillRaceList()
         // A race whose variants cannot be read ends the list where it is.
         if (!m_screen.Ports().GetVariants(race, entry.variants)) break;
         m_races.push_back(std::move(entry));
-        if (m_raceList != nullptr) m_raceList->CreateItemFromTemplateAt(0, nullptr);
+        UIElement* item = m_raceList != nullptr ? m_raceList->CreateItemFromTemplateAt(0, nullptr) : nullptr;
+        if (item == nullptr) continue;
+        item->SetEnumProperty(kRaceValueProperty, race);
+        item->SetBoolProperty(kSeveralVariantsProperty, m_races.back().HasVariants());
+        StringInfo name, description;
+        if (m_screen.Ports().GetRaceInfo(race, name, description)) SetChildText(item, kRaceItemText, name);
     }
     if (m_races.empty()) return;
     const std::uint32_t wanted = m_screen.GetCreationRecord().race;

@@ -32,6 +32,9 @@ public:
                                  kSecondVariantOption = 0x100023D2, kClassNameText = 0x100023BB,
                                  kClassDescriptionText = 0x100023BC, kFocusMarker = 0x10000D3C;
     static constexpr PropertyID kVariantProperty = 0x100013C0, kDisabled = 1311;
+    // A race row's race value, whether the race has several variants, and its name's element.
+    static constexpr PropertyID kRaceValueProperty = 0x100005F4, kSeveralVariantsProperty = 0x1000399D;
+    static constexpr UIElementID kRaceItemText = 0x100023C8;
     static constexpr std::uint32_t kSelectionChanged = 60, kSingleVariant = 4096, kStageMarker = 0x10000042;
     static constexpr std::uint32_t kAllowedToken = 0x058DC6A4, kRefusedToken = 0x0A8BB804;
 
