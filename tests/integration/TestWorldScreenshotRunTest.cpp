@@ -474,6 +474,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++statLit;
         }
     EXPECT_GE(statLit, kRecordDigitPixels) << "the character stat display does not show: " << statLit;
+    // Under it, the rank tree's total label shows the ranks the player used.
+    int ranksLit = 0;
+    for (int y = RankTreePlace::kY; y < RankTreePlace::kY + RankTreePlace::kHeight && y < picture.height; ++y)
+        for (int x = RankTreePlace::kX; x < RankTreePlace::kX + RankTreePlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++ranksLit;
+        }
+    EXPECT_GE(ranksLit, kFrameRatePixels) << "the rank tree's total does not show: " << ranksLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

@@ -43,6 +43,8 @@ constexpr DID kTextDataMap = 0x28000018;
 constexpr DID kSlotStrings = 0x25000065;
 // The character stat displays' texts (key 0x10000005) are served by the same table.
 constexpr std::uint32_t kStatStringsKey = 0x10000005;
+// So are the rank tree's (key 0x10000012).
+constexpr std::uint32_t kRankStringsKey = 0x10000012;
 constexpr std::uint32_t kSlotStringsKey = 0x10000065, kQuantityToken = 0xB481439, kQuantityVariable = 0x9638BF9;
 constexpr PropertyID kSlotBag = 0x100010EF, kSlotBagData = 0x10000421, kSlotBagArray = 0x100012C5,
                      kSlotQuantity = 0x10000E7B, kItemLayer4000 = 0x10000E9C, kItemLayer1000 = 0x10000F9F;
@@ -409,6 +411,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                     {{11, kGrammar},
                                      {kSlotStringsKey, kSlotStrings},
                                      {kStatStringsKey, kSlotStrings},
+                                     {kRankStringsKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);

@@ -98,6 +98,11 @@ constexpr std::uint32_t kEntityValueToken = 0x0A039775, kEntityValueVariable = 0
 constexpr UIElementID kStatDisplayElement = 0x10000111;
 constexpr PropertyID kStatLabel = 0x1000224C, kStatProperty = 0x1000224B;
 constexpr std::uint32_t kStatValueToken = 0x0310CE83, kStatLabelToken = 0x0F0A0103;
+// The panel's rank tree: the player property its used ranks are in, and its total label.
+constexpr std::uint32_t kRankTreeClass = 0x100001D6;
+constexpr UIElementID kRankTreeElement = 0x10000112, kRankTreeTotal = 0x1000312C;
+constexpr PropertyID kRankTreeUsedProperty = 0x10004982;
+constexpr std::uint32_t kRankTotalToken = 0x025EC96C, kRankTotalVariable = 0x0553E393;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -201,6 +206,10 @@ void AddCountdownStrings(StringTableObject& table)
     stat.pieces.PushBack(RefWString(u""));
     stat.variableHashes.PushBack(NameHash("VALUE"));
     table.AddEntry(kStatLabelToken).pieces.PushBack(RefWString(u"RATING"));
+    StringTableEntry& ranks = table.AddEntry(kRankTotalToken);
+    ranks.pieces.PushBack(RefWString(u"RANKS USED "));
+    ranks.pieces.PushBack(RefWString(u""));
+    ranks.variableHashes.PushBack(kRankTotalVariable);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -226,6 +235,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kEntityTextWatchesPlayer, PropertyType::Bool},
                                   {kEntityTextPlayerLink, PropertyType::Enum},
                                   {kBoundEntryProperty, PropertyType::Enum},
+                                  {kRankTreeUsedProperty, PropertyType::Enum},
                                   {kStatProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
@@ -250,7 +260,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
     ElementDesc element = Sized(kPanelElement, 14, TargetNamePlace::kX + TargetNamePlace::kWidth - FrameRatePlace::kX,
-                                StatDisplayPlace::kY + StatDisplayPlace::kHeight - FrameRatePlace::kY);
+                                RankTreePlace::kY + RankTreePlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -315,6 +325,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     stat.properties.SetStringInfo(kStatLabel, statLabel);
     stat.properties.SetEnum(kStatProperty, kPlayerRatingProperty);
     element.AddChild(stat);
+    ElementDesc tree = Sized(kRankTreeElement, kRankTreeClass, RankTreePlace::kWidth, RankTreePlace::kHeight);
+    tree.x = RankTreePlace::kX - FrameRatePlace::kX;
+    tree.y = RankTreePlace::kY - FrameRatePlace::kY;
+    tree.properties.SetEnum(kRankTreeUsedProperty, kPlayerLevelProperty);
+    tree.AddChild(Sized(kRankTreeTotal, 16, RankTreePlace::kWidth, RankTreePlace::kHeight));
+    element.AddChild(tree);
     ElementDesc scripted =
         Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
     scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;

@@ -59,9 +59,11 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/elements/panels/PanelNumberLabels.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/slots/BindingSlotElement.h"
 #include "game/client/ui/elements/lists/FilteredListBox.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
@@ -357,6 +359,19 @@ void CountBindingSlots(UIElement& root, unsigned& slots, unsigned& withEntry, un
     });
 }
 
+// The rank trees, those following the player, their nodes and what the first one's total label
+// shows.
+void CountRankTrees(UIElement& root, unsigned& trees, unsigned& following, unsigned& nodes, RefWString& total)
+{
+    ForEachElementOf<RankTreePanel>(root, [&](RankTreePanel& tree) {
+        if (trees++ == 0)
+            if (auto* label = dynamic_cast<UIElement_Text*>(tree.FindDescendant(PanelNumberLabels::kTotalLabel)))
+                total = label->GetText();
+        if (tree.IsFollowingPlayer()) ++following;
+        nodes += static_cast<unsigned>(tree.GetNodes().size());
+    });
+}
+
 void CountTextClasses(UIElement& root, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ForEachElement(root, [&](UIElement& element) {
@@ -423,6 +438,7 @@ public:
         ReportShortcuts("while the panel was up");
         ReportEntityPropertyTexts("while the panel was up");
         ReportStatDisplays("while the panel was up");
+        ReportRankTrees("while the panel was up");
         m_panel.reset();
     }
 
@@ -470,6 +486,7 @@ private:
             ReportShortcuts("at open");
             ReportEntityPropertyTexts("at open");
             ReportStatDisplays("at open");
+            ReportRankTrees("at open");
             unsigned detailViews = 0, boundViews = 0, entries = 0;
             CountRecordDetailsViews(*element, detailViews, boundViews, entries);
             if (detailViews != 0)
@@ -545,6 +562,22 @@ private:
                          "the player, the first showing \"%s\" for level \"%s\"\n",
                          when, displays, watching, RefString::FromWide(shown, 0).CStr(),
                          RefString::FromWide(level, 0).CStr());
+    }
+
+    // The panel's rank trees: at open they wait for the player; once it is in, a tree's total
+    // label shows the ranks the player used.
+    void ReportRankTrees(const char* when)
+    {
+        UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
+        if (element == nullptr) return;
+        unsigned trees = 0, following = 0, nodes = 0;
+        RefWString total;
+        CountRankTrees(*element, trees, following, nodes, total);
+        if (trees == 0) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RankTreePanel %s: %u rank trees on the first screen's panel, %u following the player, %u "
+                         "nodes, the first's total showing \"%s\"\n",
+                         when, trees, following, nodes, RefString::FromWide(total, 0).CStr());
     }
 
     // What the panel's frame rate texts showed while the panel was up.
