@@ -15,6 +15,7 @@
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmCameraModeHandler.h"
+#include "game/client/ui/root/gmWorldViewHandler.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
@@ -102,6 +103,9 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     if (m_services.HasLocalPlayer()) {
         Log("gmGamePlayUI: the login had finished before the root was made.\n");
         OnLoginFinished(m_services.LocalPlayer());
+        // The world view made with the root missed that notice too: without it, it never hears
+        // the player's target.
+        if (gmWorldViewHandler* view = gmWorldViewHandler::GetInstance()) view->RecvNotice_LoginFinished();
     }
     m_services.SendPendingInstance();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
