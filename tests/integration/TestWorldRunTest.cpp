@@ -475,11 +475,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its frame rate text, countdown, record view, record details view, record log, progress list
     // with its filtered list, binding slot with its info-block entry, page selector, shortcut bar,
     // shortcut slot, query text, scripted text, two entity property texts, request list, record
-    // finder, request status panel, sound log and character stat display are the game's own
-    // classes, and the frame rate text follows the frames while the panel is up.
+    // finder, request status panel, sound log, character stat display and rank tree are the
+    // game's own classes, and the frame rate text follows the frames while the panel is up.
     // The model preview under them, the record slot display right of the stat display and the
     // appearance slider under it are three more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 24 registered game class elements: 24 built, "
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 25 registered game class elements: 25 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -561,6 +561,17 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // so it binds none.
     EXPECT_NE(log.find("BindingSlotElement: 1 binding slots on the first screen's panel, 1 with their bound entry, 0 "
                        "binding an entry"),
+              std::string::npos)
+        << log;
+    // Its rank tree waits for the player at open; once the player is in, it follows the player
+    // and its total label shows the ranks used (the player's level); the data set names no
+    // nodes.
+    EXPECT_NE(log.find("RankTreePanel at open: 1 rank trees on the first screen's panel, 0 following the player, 0 "
+                       "nodes, the first's total showing \"\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("RankTreePanel while the panel was up: 1 rank trees on the first screen's panel, 1 following "
+                       "the player, 0 nodes, the first's total showing \"RANKS USED 7\""),
               std::string::npos)
         << log;
     const std::string rates = "FrameRateText: 1 frame rate texts on the first screen's panel, updated ";

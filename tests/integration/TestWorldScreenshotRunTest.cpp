@@ -484,7 +484,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordSlotLit;
         }
     EXPECT_GE(recordSlotLit, kFrameRatePixels) << "the record slot display's text does not show: " << recordSlotLit;
-    // Under it, the appearance slider's label shows the text its option record names.
+    // Under the stat display, the appearance slider's label shows the text its option record names.
     int optionLit = 0;
     for (int y = AppearanceOptionPlace::kY; y < AppearanceOptionPlace::kY + AppearanceOptionPlace::kHeight && y < picture.height;
          ++y)
@@ -494,6 +494,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
             if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++optionLit;
         }
     EXPECT_GE(optionLit, kRecordDigitPixels) << "the appearance slider's label does not show: " << optionLit;
+    // Under the record slot display, the rank tree's total label shows the ranks the player used.
+    int ranksLit = 0;
+    for (int y = RankTreePlace::kY; y < RankTreePlace::kY + RankTreePlace::kHeight && y < picture.height; ++y)
+        for (int x = RankTreePlace::kX; x < RankTreePlace::kX + RankTreePlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++ranksLit;
+        }
+    EXPECT_GE(ranksLit, kFrameRatePixels) << "the rank tree's total does not show: " << ranksLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)

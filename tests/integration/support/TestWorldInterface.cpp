@@ -45,6 +45,8 @@ constexpr DID kSlotStrings = 0x25000065;
 constexpr std::uint32_t kStatStringsKey = 0x10000005;
 // And the record panels' texts (key 0x10000090).
 constexpr std::uint32_t kRecordStringsKey = 0x10000090;
+// So are the rank tree's (key 0x10000012).
+constexpr std::uint32_t kRankStringsKey = 0x10000012;
 constexpr std::uint32_t kSlotStringsKey = 0x10000065, kQuantityToken = 0xB481439, kQuantityVariable = 0x9638BF9;
 constexpr PropertyID kSlotBag = 0x100010EF, kSlotBagData = 0x10000421, kSlotBagArray = 0x100012C5,
                      kSlotQuantity = 0x10000E7B, kItemLayer4000 = 0x10000E9C, kItemLayer1000 = 0x10000F9F;
@@ -416,6 +418,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kSlotStringsKey, kSlotStrings},
                                      {kStatStringsKey, kSlotStrings},
                                      {kRecordStringsKey, kSlotStrings},
+                                     {kRankStringsKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);

@@ -105,6 +105,11 @@ constexpr PropertyID kAppearanceRecord = 0x10007CA1, kOptionEdits = 0x100004B2, 
                      kOptionMinimum = 0x1000124F, kOptionMaximum = 0x1000059A, kSliderPosition = 1760;
 constexpr UIElementID kOptionLabelElement = 0x10000C02, kOptionSliderElement = 0x10000C04;
 constexpr std::uint32_t kOptionLabelToken = 0x0F0A0104;
+// The panel's rank tree: the player property its used ranks are in, and its total label.
+constexpr std::uint32_t kRankTreeClass = 0x100001D6;
+constexpr UIElementID kRankTreeElement = 0x10000118, kRankTreeTotal = 0x1000312C;
+constexpr PropertyID kRankTreeUsedProperty = 0x10004982;
+constexpr std::uint32_t kRankTotalToken = 0x025EC96C, kRankTotalVariable = 0x0553E393;
 // The panel's page selector with its two buttons and its label.
 constexpr std::uint32_t kPageSelectorClass = 0x10000185;
 constexpr UIElementID kPageSelectorElement = 0x10000104;
@@ -212,6 +217,10 @@ void AddCountdownStrings(StringTableObject& table)
     table.AddEntry(kStatLabelToken).pieces.PushBack(RefWString(u"RATING"));
     table.AddEntry(kNoRecordToken).pieces.PushBack(RefWString(u"NO RECORD"));
     table.AddEntry(kOptionLabelToken).pieces.PushBack(RefWString(u"HEIGHT"));
+    StringTableEntry& ranks = table.AddEntry(kRankTotalToken);
+    ranks.pieces.PushBack(RefWString(u"RANKS USED "));
+    ranks.pieces.PushBack(RefWString(u""));
+    ranks.variableHashes.PushBack(kRankTotalVariable);
 }
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -237,6 +246,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kEntityTextWatchesPlayer, PropertyType::Bool},
                                   {kEntityTextPlayerLink, PropertyType::Enum},
                                   {kBoundEntryProperty, PropertyType::Enum},
+                                  {kRankTreeUsedProperty, PropertyType::Enum},
                                   {kStatProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
@@ -266,8 +276,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, RecordSlotPlace::kX + RecordSlotPlace::kWidth - FrameRatePlace::kX,
-                                AppearanceOptionPlace::kY + AppearanceOptionPlace::kHeight - FrameRatePlace::kY);
+    ElementDesc element = Sized(kPanelElement, 14, RankTreePlace::kX + RankTreePlace::kWidth - FrameRatePlace::kX,
+                                RankTreePlace::kY + RankTreePlace::kHeight - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);
@@ -355,6 +365,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     slider.x = AppearanceOptionPlace::kLabelWidth;
     option.AddChild(slider);
     element.AddChild(option);
+    ElementDesc tree = Sized(kRankTreeElement, kRankTreeClass, RankTreePlace::kWidth, RankTreePlace::kHeight);
+    tree.x = RankTreePlace::kX - FrameRatePlace::kX;
+    tree.y = RankTreePlace::kY - FrameRatePlace::kY;
+    tree.properties.SetEnum(kRankTreeUsedProperty, kPlayerLevelProperty);
+    tree.AddChild(Sized(kRankTreeTotal, 16, RankTreePlace::kWidth, RankTreePlace::kHeight));
+    element.AddChild(tree);
     ElementDesc scripted =
         Sized(kScriptedTextElement, ScriptedTextPlace::kClass, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
     scripted.x = ScriptedTextPlace::kX - FrameRatePlace::kX;

@@ -2,8 +2,8 @@
 // names an opening script (property 0x10004FC3), which the client's first screen opens. It
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
 // button, a countdown text under it, a record view under that, the player's name under that, a
-// page selector, a shortcut bar, a shortcut slot, the name of the player's target and a character
-// stat display.
+// page selector, a shortcut bar, a shortcut slot, the name of the player's target, a character
+// stat display, an appearance slider, a record slot display and a rank tree.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +85,12 @@ struct AppearanceOptionPlace {
     static constexpr int kX = 384, kY = 196, kWidth = 150, kHeight = 18, kLabelWidth = 100;
     static constexpr std::uint32_t kClass = 0x1000004D;
     static constexpr float kMinimum = 0.0f, kMaximum = 20.0f;
+};
+// A rank tree panel under the record slot display: it counts the ranks used in the player's level
+// (7) and its total label shows them in the total text of table key 0x10000012, "RANKS USED 7".
+// The data set names no tree nodes, so it holds none.
+struct RankTreePlace {
+    static constexpr int kX = 550, kY = 196, kWidth = 150, kHeight = 18;
 };
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.

@@ -63,9 +63,11 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/elements/panels/PanelNumberLabels.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
+#include "game/client/ui/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/slots/BindingSlotElement.h"
 #include "game/client/ui/elements/lists/FilteredListBox.h"
 #include "game/client/ui/elements/text/FrameRateText.h"
@@ -454,6 +456,19 @@ void CountBindingSlots(UIElement& root, unsigned& slots, unsigned& withEntry, un
     });
 }
 
+// The rank trees, those following the player, their nodes and what the first one's total label
+// shows.
+void CountRankTrees(UIElement& root, unsigned& trees, unsigned& following, unsigned& nodes, RefWString& total)
+{
+    ForEachElementOf<RankTreePanel>(root, [&](RankTreePanel& tree) {
+        if (trees++ == 0)
+            if (auto* label = dynamic_cast<UIElement_Text*>(tree.FindDescendant(PanelNumberLabels::kTotalLabel)))
+                total = label->GetText();
+        if (tree.IsFollowingPlayer()) ++following;
+        nodes += static_cast<unsigned>(tree.GetNodes().size());
+    });
+}
+
 void CountTextClasses(UIElement& root, unsigned& all, unsigned& texts, unsigned& buttons, unsigned& bars)
 {
     ForEachElement(root, [&](UIElement& element) {
@@ -522,6 +537,7 @@ public:
         ReportStatDisplays("while the panel was up");
         ReportAppearanceOptions("while the panel was up");
         if (m_optionSetUp != nullptr) m_optionSetUp->Forget();
+        ReportRankTrees("while the panel was up");
         m_panel.reset();
     }
 
@@ -571,6 +587,7 @@ private:
             ReportStatDisplays("at open");
             ReportAppearanceOptions("at open");
             m_optionSetUp = std::make_unique<AppearanceOptionSetUp>(*element);
+            ReportRankTrees("at open");
             unsigned detailViews = 0, boundViews = 0, entries = 0;
             CountRecordDetailsViews(*element, detailViews, boundViews, entries);
             if (detailViews != 0)
@@ -661,6 +678,22 @@ private:
                          "AppearanceOptionElement %s: %u appearance options on the first screen's panel, %u "
                          "configured, the first labelled \"%s\" at %.1f (slider position %.2f)\n",
                          when, options, configured, RefString::FromWide(label, 0).CStr(), value, position);
+    }
+
+    // The panel's rank trees: at open they wait for the player; once it is in, a tree's total
+    // label shows the ranks the player used.
+    void ReportRankTrees(const char* when)
+    {
+        UIElement* element = m_panel != nullptr ? m_panel->GetElement() : nullptr;
+        if (element == nullptr) return;
+        unsigned trees = 0, following = 0, nodes = 0;
+        RefWString total;
+        CountRankTrees(*element, trees, following, nodes, total);
+        if (trees == 0) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RankTreePanel %s: %u rank trees on the first screen's panel, %u following the player, %u "
+                         "nodes, the first's total showing \"%s\"\n",
+                         when, trees, following, nodes, RefString::FromWide(total, 0).CStr());
     }
 
     // What the panel's frame rate texts showed while the panel was up.

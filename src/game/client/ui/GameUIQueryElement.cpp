@@ -11,7 +11,6 @@
 namespace {
 
 GameUIQueryScripts* g_queryScripts = nullptr;
-GameTooltipManager* g_tooltipManager = nullptr;
 
 std::unordered_map<std::uint32_t, QueryDisplayOperation>& QueryDisplays()
 {
@@ -89,16 +88,6 @@ std::uint32_t AskGameUIQueryScripts(const QueryTarget& target, PropertyID kind, 
 {
     if (g_queryScripts == nullptr) return kQueryStatusAnswered;
     return g_queryScripts->Query(target, kind, request, reply, requestId);
-}
-
-GameTooltipManager* GameTooltipManager::Instance()
-{
-    return g_tooltipManager;
-}
-
-void GameTooltipManager::SetInstance(GameTooltipManager* manager)
-{
-    g_tooltipManager = manager;
 }
 
 void PlaceCurrentTooltip(UIElement* tooltip)

@@ -18,6 +18,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassImplementations.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 
 // The object a query element asks about: an InstanceID, a data id, or both; unbound when all
 // three words are 0.
@@ -69,26 +70,6 @@ void SetGameUIQueryScripts(GameUIQueryScripts* scripts);
 std::uint32_t AskGameUIQueryScripts(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
                                     PropertyValue& reply, std::uint32_t& requestId);
 
-// What the query elements need of the game tooltip manager: counting an element's outstanding
-// answers on its load root and showing the tooltip once every content has arrived.
-class GameTooltipManager {
-public:
-    virtual ~GameTooltipManager() = default;
-    virtual void AddPendingLoad(UIElement* element) = 0;
-    virtual bool HasPendingLoads(UIElement* element) = 0;
-    virtual void RemovePendingLoad(UIElement* element) = 0;
-    virtual UIElement* FindTooltip(UIElement* element) = 0;
-    virtual UIElement* FindLoadRoot(UIElement* element) = 0;
-    virtual void LayoutTooltip(UIElement* loadRoot) = 0;
-    virtual bool IsCurrentTooltip(UIElement* tooltip) = 0;
-    virtual void PlaceTooltip(UIElement* tooltip) = 0;
-    virtual bool IsAnyChildLoading(UIElement* tooltip) = 0;
-    virtual void WrapInFrame(UIElement* tooltip) = 0;
-
-    // Null while no tooltip manager exists.
-    static GameTooltipManager* Instance();
-    static void SetInstance(GameTooltipManager* manager);
-};
 // Places the tooltip when it is the element manager's current one; else nothing.
 void PlaceCurrentTooltip(UIElement* tooltip);
 

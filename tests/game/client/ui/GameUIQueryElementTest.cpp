@@ -73,6 +73,7 @@ public:
     bool IsCurrentTooltip(UIElement*) override { return true; }
     void PlaceTooltip(UIElement*) override { ++placed; }
     bool IsAnyChildLoading(UIElement*) override { return childLoading; }
+    void RefreshElementTooltip(UIElement*) override {}
     void WrapInFrame(UIElement*) override { ++wrapped; }
     int pending = 0, layouts = 0, placed = 0, wrapped = 0;
     bool childLoading = false;

@@ -10,6 +10,7 @@
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/entity/badges/PackedKeySlotGrid.h"
+#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace keyed_panels_test {
@@ -116,6 +117,18 @@ public:
         return applies;
     }
     void FillPartner(UIElement&) override { ++fills; }
+    float ValueForEntry(std::uint32_t key) override { return static_cast<float>(key) * 1.5f; }
+    void ApplyEntryValue(UIElement&, std::int32_t key, std::int32_t second, bool flag, float amount) override
+    {
+        entryValues.push_back({key, second, flag, amount});
+    }
+    struct EntryValue {
+        std::int32_t key, second;
+        bool flag;
+        float amount;
+        bool operator==(const EntryValue&) const = default;
+    };
+    std::vector<EntryValue> entryValues;
     std::vector<std::pair<DID, bool>> checked;
     std::vector<DID> applied;
     bool accept = true, applies = false;
@@ -202,6 +215,56 @@ TEST_F(BadgeGroup, anEntryNoticeNeedsItsDataIdAndOneFromASourceObjectIsRefused)
     ASSERT_EQ(services.checked.size(), 1u);
     EXPECT_EQ(services.checked[0], (std::pair<DID, bool>{0x41000005, true}));
     EXPECT_EQ(services.applied, (std::vector<DID>{0x41000005}));
+    delete panel;
+}
+
+// The data objects an item request loads: every object is a plain one (no bundle).
+class PlainObjects final : public ScriptQueryServices {
+public:
+    PlainObjects() { SetScriptQueryServices(this); }
+    ~PlainObjects() override { SetScriptQueryServices(nullptr); }
+    bool LoadObject(DID object, PropertyCollection&) override { return object != InvalidDID; }
+};
+
+TEST_F(BadgeGroup, anItemsRequestOffersItsObjectWithTheItemsValueUnlessRequestsAreSuppressed)
+{
+    PlayerEnters(kPlayer);
+    auto* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    PlainObjects objects;
+    PropertyValue carried = Member(BadgeGroupPanel::kEntryValue, 5);
+    panel->SetRequestsSuppressed(true);
+    ECM_Game15::SendNotice_100001AF(kInvalidEntityInstanceID, 0x41000007, &carried);
+    EXPECT_TRUE(services.checked.empty());
+    panel->SetRequestsSuppressed(false);
+    ECM_Game15::SendNotice_100001AF(kInvalidEntityInstanceID, 0x41000007, &carried);
+    ECM_Game15::SendNotice_100001AF(kInvalidEntityInstanceID, 0x41000008, nullptr);
+    EXPECT_EQ(services.checked, (std::vector<std::pair<DID, bool>>{{0x41000007, false}, {0x41000008, false}}));
+    delete panel;
+}
+
+TEST_F(BadgeGroup, thePartnerButtonsShowOrHideThePartnerAndABadgesEntryMessageHandsItsKeyToThePartner)
+{
+    PlayerEnters(kPlayer);
+    auto* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    const auto send = [&](std::uint32_t type, UIElementID target) {
+        UIMessage message;
+        message.type = type;
+        message.targetId = target;
+        panel->HandleMessage(message);
+    };
+    send(kAttachSelect, kShowPartnerButton);
+    EXPECT_EQ(services.fills, 1);
+    EXPECT_TRUE(panel->GetPartner()->IsVisible());
+    send(kAttachEntry, 0x301);
+    send(kAttachEntry, 0x303); // no badge key
+    using Value = RecordingGroupServices::EntryValue;
+    EXPECT_EQ(services.entryValues, (std::vector<Value>{{3, 0, true, 4.5f}}));
+    panel->SetVisible(true);
+    send(kAttachSelect, kHidePanelButton);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(panel->GetPartner()->IsVisible());
     delete panel;
 }
 

@@ -21,6 +21,7 @@
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/records/slots/InfoBlockSlotPlainElement.h"
 #include "game/client/ui/records/slots/InfoBlockSlotScriptElement.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace info_block_slot_test {
@@ -301,6 +302,39 @@ TEST_F(InfoBlockSlotFixture, anInvalidRecordChangesNothingAndNoMaximumRankLeaves
     ranked.overlay = InvalidDID;
     slot->SetRecord(ranked);
     EXPECT_FALSE(slot->GetOverlayImage()->IsVisible());
+}
+
+// The tooltip manager as the slot sees it: which elements it was asked to show again.
+class RefreshRecordingTooltips final : public GameTooltipManager {
+public:
+    void AddPendingLoad(UIElement*) override {}
+    bool HasPendingLoads(UIElement*) override { return false; }
+    void RemovePendingLoad(UIElement*) override {}
+    UIElement* FindTooltip(UIElement*) override { return nullptr; }
+    UIElement* FindLoadRoot(UIElement*) override { return nullptr; }
+    void LayoutTooltip(UIElement*) override {}
+    bool IsCurrentTooltip(UIElement*) override { return false; }
+    void PlaceTooltip(UIElement*) override {}
+    bool IsAnyChildLoading(UIElement*) override { return false; }
+    void WrapInFrame(UIElement*) override {}
+    void RefreshElementTooltip(UIElement* element) override { refreshed.push_back(element); }
+    std::vector<UIElement*> refreshed;
+};
+
+TEST_F(InfoBlockSlotFixture, aNewRecordHasTheTooltipManagerShowTheSlotsTooltipAgainAndAnInvalidOneDoesNot)
+{
+    InfoBlockSlotElement* slot = Build();
+    ASSERT_NE(slot, nullptr);
+    slot->SetRecord(Record(0x70000015, 1, 0, 2));
+    RefreshRecordingTooltips tooltips;
+    GameTooltipManager* before = GameTooltipManager::Instance();
+    GameTooltipManager::SetInstance(&tooltips);
+    slot->SetRecord(Record(0x70000016, 1, 0, 2));
+    slot->SetRecord(Record(InvalidDID, 1, 0, 2));
+    GameTooltipManager::SetInstance(before);
+    slot->SetRecord(Record(0x70000017, 1, 0, 2));
+    ASSERT_EQ(tooltips.refreshed.size(), 1u);
+    EXPECT_EQ(tooltips.refreshed[0], slot);
 }
 
 TEST_F(InfoBlockSlotFixture, theButtonIsEnabledOnlyWithActionsAllowedARankLeftAndAValidTarget)

@@ -373,6 +373,17 @@ TEST_F(RankTreeFixture, aChangeOfTheUsedPointsRequeriesEveryNodeAndGivesBackWhat
     EXPECT_EQ(services.requeries, 2);
 }
 
+TEST_F(RankTreeFixture, aUsedPointsValueThatArrivesAfterTheTreeFollowsThePlayerCountsAsAChange)
+{
+    services.nodes = {Node(1, 7, 0, 0), Node(2, 7, 0, 0)};
+    RankTreePanel* panel = Build(2);
+    ASSERT_NE(panel, nullptr);
+    services.requeries = 0;
+    services.answerRequery = true;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(player, kUsed, 1));
+    EXPECT_EQ(services.requeries, 2);
+}
+
 TEST_F(RankTreeFixture, theScriptsBoundsAndPermissionGateRanksAndAFreshRecordTakesBackWhatWasSpent)
 {
     services.nodes = {Node(1, 7, 0, 0, 3)};

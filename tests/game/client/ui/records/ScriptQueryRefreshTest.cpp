@@ -249,7 +249,14 @@ TEST_F(ScriptQueryRefreshFixture, itemChangesListOnlyRowsInTheirStatesThatWantMo
 TEST_F(ScriptQueryRefreshFixture, aBundleOffersItsEntriesOnlyWhenItAllowsAndOtherObjectsOfferThemselves)
 {
     std::vector<std::pair<InstanceID, DID>> offered;
-    const OfferEntry offer = [&](InstanceID id, DID object, std::uint32_t, std::int32_t) { offered.emplace_back(id, object); };
+    PropertyValue carried(kWantedDifference);
+    carried.SetInt(7);
+    std::size_t carriedSeen = 0;
+    const OfferEntry offer = [&](InstanceID id, DID object, const PropertyValue& value) {
+        offered.emplace_back(id, object);
+        std::int32_t held = 0;
+        if (value.GetInt(held) && held == 7) ++carriedSeen;
+    };
     PropertyCollection bundle;
     PropertyValue kindValue(kObjectKind), allowed(kBundleAllowed), entries(kBundleEntries);
     kindValue.SetEnum(kBundleKind);
@@ -265,21 +272,22 @@ TEST_F(ScriptQueryRefreshFixture, aBundleOffersItsEntriesOnlyWhenItAllowsAndOthe
     queries.objects[0x32000000] = bundle;
     queries.objects[0x32000009] = PropertyCollection();
 
-    RequestItemAction(false, kInvalidEntityInstanceID, 0x32000000, 1, 2, offer);
+    RequestItemAction(false, kInvalidEntityInstanceID, 0x32000000, carried, offer);
     EXPECT_TRUE(offered.empty());
     EXPECT_EQ(queries.problems, (std::vector<std::uint32_t>{kRequestProblem}));
     allowed.SetBool(true);
     queries.objects[0x32000000].Set(allowed);
-    RequestItemAction(false, kInvalidEntityInstanceID, 0x32000000, 1, 2, offer);
+    RequestItemAction(false, kInvalidEntityInstanceID, 0x32000000, carried, offer);
     EXPECT_EQ(offered, (std::vector<std::pair<InstanceID, DID>>{{kInvalidEntityInstanceID, 0x32000001},
                                                                  {kInvalidEntityInstanceID, 0x32000002}}));
     offered.clear();
-    RequestItemAction(false, 0x0100000000000099ull, 0x32000009, 1, 2, offer);
+    RequestItemAction(false, 0x0100000000000099ull, 0x32000009, carried, offer);
     EXPECT_EQ(offered, (std::vector<std::pair<InstanceID, DID>>{{0x0100000000000099ull, 0x32000009}}));
-    RequestItemAction(true, kInvalidEntityInstanceID, 0x32000009, 1, 2, offer);
-    RequestItemAction(false, kInvalidEntityInstanceID, 0x32000077, 1, 2, offer);
+    RequestItemAction(true, kInvalidEntityInstanceID, 0x32000009, carried, offer);
+    RequestItemAction(false, kInvalidEntityInstanceID, 0x32000077, carried, offer);
     EXPECT_EQ(offered.size(), 1u);
     EXPECT_EQ(queries.problems.size(), 2u) << "an object that does not load is reported";
+    EXPECT_EQ(carriedSeen, 3u) << "every offer carries the item's value";
 }
 
 namespace script_query_refresh_test {

@@ -7,6 +7,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/entity/badges/EntityBadgeElement.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/records/lists/ScriptQueryRefreshes.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ void BadgeGroupServices::FillPartner(UIElement&) {}
 
 void BadgeGroupServices::FocusAndActivate(UIElement&) {}
 
+float BadgeGroupServices::ValueForEntry(std::uint32_t)
+{
+    return 0.0f;
+}
+
+void BadgeGroupServices::ApplyEntryValue(UIElement&, std::int32_t, std::int32_t, bool, float) {}
+
 BadgeGroupServices& GetBadgeGroupServices()
 {
     return g_badgeGroupServices != nullptr ? *g_badgeGroupServices : g_defaultBadgeGroupServices;
@@ -38,6 +46,37 @@ void SetBadgeGroupServices(BadgeGroupServices* services)
 {
     g_badgeGroupServices = services;
 }
+
+namespace {
+
+// The panel as the shared message handler sees it: its partner, and its badges' keys by element.
+class BadgeAttachTarget final : public AttachMessageTarget {
+public:
+    explicit BadgeAttachTarget(BadgeGroupPanel& panel) : m_panel(panel) {}
+    void ShowPartner() override { m_panel.ShowPartner(); }
+    UIElement* GetPartner() override { return m_panel.GetPartner(); }
+    bool FindEntryValue(const UIMessage& message, std::int32_t& value) override
+    {
+        const std::uint32_t key = m_panel.FindKey(message.targetId);
+        if (key == 0) return false;
+        value = static_cast<std::int32_t>(key);
+        return true;
+    }
+    float EntryFloat(std::int32_t value) override
+    {
+        return GetBadgeGroupServices().ValueForEntry(static_cast<std::uint32_t>(value));
+    }
+    void ApplyEntryValue(std::int32_t value, std::int32_t second, bool flag, float amount) override
+    {
+        if (UIElement* partner = m_panel.GetPartner())
+            GetBadgeGroupServices().ApplyEntryValue(*partner, value, second, flag, amount);
+    }
+
+private:
+    BadgeGroupPanel& m_panel;
+};
+
+} // namespace
 
 BadgeGroupPanel::~BadgeGroupPanel()
 {
@@ -68,6 +107,7 @@ void BadgeGroupPanel::UpdateChildren()
             }
         }
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100001AF, this);
     SetVisible(false);
     for (UIElement* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
         if (child->IsA(kPartnerClass) != nullptr) {
@@ -79,6 +119,22 @@ void BadgeGroupPanel::UpdateChildren()
         ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     else
         WatchFlaggedPlayer();
+}
+
+int BadgeGroupPanel::HandleMessage(UIMessage& message)
+{
+    BadgeAttachTarget target(*this);
+    HandleAttachMessage(*this, message, target);
+    return UIElement_Type14::HandleMessage(message);
+}
+
+void BadgeGroupPanel::RecvNotice_100001AF(std::uint64_t instance, std::int32_t data, NoticeObject* value)
+{
+    // The items that raise the notice hand the value they carry as a PropertyValue, or none.
+    const PropertyValue none;
+    const PropertyValue& carried = value != nullptr ? *static_cast<const PropertyValue*>(value) : none;
+    RequestItemAction(m_requestsSuppressed, instance, static_cast<DID>(data), carried,
+                      [this](InstanceID entity, DID object, const PropertyValue& entry) { OfferEntry(entity, object, entry); });
 }
 
 void BadgeGroupPanel::WatchFlaggedPlayer()

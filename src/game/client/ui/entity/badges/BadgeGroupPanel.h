@@ -30,11 +30,15 @@ public:
     virtual void FillPartner(UIElement& partner);
     // Gives the panel the keyboard focus and activates its top-level window.
     virtual void FocusAndActivate(UIElement& panel);
+    // The panel's float for one of its badge keys, and the partner's use of a chosen badge's key
+    // with it (an entry message on the badge).
+    virtual float ValueForEntry(std::uint32_t key);
+    virtual void ApplyEntryValue(UIElement& partner, std::int32_t key, std::int32_t second, bool flag, float amount);
 };
 BadgeGroupServices& GetBadgeGroupServices();
 void SetBadgeGroupServices(BadgeGroupServices* services);
 
-class BadgeGroupPanel : public UIElement_Type14, public ECM_Session, public ECM_Game06 {
+class BadgeGroupPanel : public UIElement_Type14, public ECM_Session, public ECM_Game06, public ECM_Game15 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000057;
     static constexpr std::uint32_t kBadgeClass = 0x10000036, kPartnerClass = 0x1000005E;
@@ -46,6 +50,8 @@ public:
     ~BadgeGroupPanel() override;
 
     void UpdateChildren() override;
+    // The partner and hide buttons and the badges' entry messages, then the framework's handling.
+    int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
     // The close request: its first word is the panel's element id, 0 for every panel.
     void RecvNotice_1000004D(std::int32_t element, std::int32_t) override;
@@ -55,6 +61,12 @@ public:
     void OfferEntry(InstanceID entity, DID data, const PropertyValue& value);
     // The game's notice of an entry for the panel: the value is a property collection.
     void OnEntryNotice(InstanceID entity, const PropertyValue& value, const void* source);
+    // An item asks the panel to show its entry (its instance, its data object and the value it
+    // carries, a PropertyValue or none): a bundle offers each of its entries.
+    void RecvNotice_100001AF(std::uint64_t instance, std::int32_t data, NoticeObject* value) override;
+    // While set, item requests are ignored.
+    void SetRequestsSuppressed(bool on) { m_requestsSuppressed = on; }
+    bool AreRequestsSuppressed() const { return m_requestsSuppressed; }
 
     UIElement* GetPartner() const { return m_partner; }
     UIElementID FindBadge(std::uint32_t key) const;
@@ -68,4 +80,5 @@ private:
     std::unordered_map<UIElementID, std::uint32_t> m_keysByElement;
     UIElement* m_partner = nullptr;
     bool m_playerFlagged = false;
+    bool m_requestsSuppressed = false;
 };

@@ -207,7 +207,7 @@ void HandleAttachMessage(UIElement& panel, const UIMessage& message, AttachMessa
     }
 }
 
-void RequestItemAction(bool suppressed, InstanceID instance, DID object, std::uint32_t kind, std::int32_t value,
+void RequestItemAction(bool suppressed, InstanceID instance, DID object, const PropertyValue& value,
                        const OfferEntry& offer)
 {
     if (suppressed || !offer) return;
@@ -222,7 +222,7 @@ void RequestItemAction(bool suppressed, InstanceID instance, DID object, std::ui
     PropertyValue field;
     std::uint32_t objectKind = 0;
     if (!loaded.Get(kObjectKind, field) || !field.GetEnum(objectKind) || objectKind != kBundleKind) {
-        offer(instance, object, kind, value);
+        offer(instance, object, value);
         return;
     }
     bool allowed = false;
@@ -237,6 +237,6 @@ void RequestItemAction(bool suppressed, InstanceID instance, DID object, std::ui
         PropertyValue entry;
         std::uint32_t id = 0;
         if (entries.GetArrayElement(i, entry) && entry.GetType() == PropertyType::UInt32 && entry.GetUInt(id) && id != InvalidDID)
-            offer(kInvalidEntityInstanceID, id, kind, value);
+            offer(kInvalidEntityInstanceID, id, value);
     }
 }

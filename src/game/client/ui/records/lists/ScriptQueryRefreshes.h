@@ -16,6 +16,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class ScriptQueryResult;
 class UIElement;
@@ -103,10 +104,11 @@ inline constexpr UIElementID kShowPartnerButton = 0x10000092, kHidePanelButton =
 // the partner.
 void HandleAttachMessage(UIElement& panel, const UIMessage& message, AttachMessageTarget& target);
 
-// The partner panel's request for an entry: a bundle object (kind 0xC00081) offers each of its
-// entries, when it allows it; any other object is offered itself. Nothing while suppressed.
+// The partner panel's request for an entry (an item's notice: its instance, its data object and
+// the value the item carries): a bundle object (kind 0xC00081) offers each of its entries with
+// the value, when it allows it; any other object is offered itself. Nothing while suppressed.
 inline constexpr std::uint32_t kBundleKind = 0xC00081, kRequestProblem = 0x1000015C;
 inline constexpr PropertyID kObjectKind = 0x126, kBundleAllowed = 0x100053BA, kBundleEntries = 0x100053BC;
-using OfferEntry = std::function<void(InstanceID, DID, std::uint32_t kind, std::int32_t value)>;
-void RequestItemAction(bool suppressed, InstanceID instance, DID object, std::uint32_t kind, std::int32_t value,
+using OfferEntry = std::function<void(InstanceID, DID, const PropertyValue& value)>;
+void RequestItemAction(bool suppressed, InstanceID instance, DID object, const PropertyValue& value,
                        const OfferEntry& offer);

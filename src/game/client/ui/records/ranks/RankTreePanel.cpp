@@ -126,9 +126,8 @@ void RankTreePanel::RecvNotice_10000169()
     RefreshRequirements();
 }
 
-void RankTreePanel::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+void RankTreePanel::OnPlayerPropertyNotice(PropertyID id)
 {
-    const PropertyID id = newValue.GetPropertyID();
     if (id == m_earnedProperty) {
         RemainingCountText{m_earnedProperty, 0}.Refresh(*this, SpentPoints());
         RefreshNodes();

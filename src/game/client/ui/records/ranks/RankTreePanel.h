@@ -80,9 +80,14 @@ public:
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000169() override;
-    void OnPropertyAdded(void*, const PropertyValue&) override {}
-    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue) override;
-    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    // A value that arrives or goes changes the points as much as a new value does.
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerPropertyNotice(value.GetPropertyID()); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue) override
+    {
+        OnPlayerPropertyNotice(newValue.GetPropertyID());
+    }
+    void OnPropertyRemoved(void*, const PropertyValue& value) override { OnPlayerPropertyNotice(value.GetPropertyID()); }
+    void OnPlayerPropertyNotice(PropertyID id);
 
     std::uint32_t GetTreeId() const { return m_treeId; }
     std::int32_t GetPointCap() const { return m_pointCap; }
@@ -91,6 +96,7 @@ public:
     RankNodeElement* FindNode(std::uint32_t key) const;
     // Starts following the local player (at login when there is none yet).
     void Attach();
+    bool IsFollowingPlayer() const { return m_playerId != kInvalidEntityInstanceID; }
 
 private:
     void Detach();

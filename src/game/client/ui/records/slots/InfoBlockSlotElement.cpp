@@ -10,6 +10,7 @@
 #include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/slots/InfoBlockServices.h"
+#include "game/client/ui/shared/element/GameTooltipManager.h"
 #include "game/client/ui/shared/UISounds.h"
 
 namespace {
@@ -153,6 +154,8 @@ void InfoBlockSlotElement::SetRecord(const InfoBlockRecord& record)
 
     UpdateStateChildren();
     UpdateButtonState();
+    // A tooltip shown for the slot shows the record it had: build it again.
+    RefreshTrackedElement(this);
 }
 
 void InfoBlockSlotElement::FillRankPips(const InfoBlockRecord& record)

@@ -77,7 +77,7 @@ public:
     void AttachToLocalPlayer();
     void OnPlayerPropertyChanged();
     bool ShowElementTooltip(UIElement* element);
-    void RefreshElementTooltip(UIElement* element);
+    void RefreshElementTooltip(UIElement* element) override;
     bool OpenPinnedTooltip(std::uint64_t instance, DID data, const PropertyCollection* extra);
     bool ShowObjectTooltip(std::uint64_t instance, DID data, const PropertyCollection* extra);
     // Pins the tooltip (message 0x10000007 or the pin command); false when refused.
