@@ -1,11 +1,12 @@
 // The typed natives that the bound rows of the plug-in method table name: each is called through
 // its shared thunk, which converts the script arguments and the result (QorinUI.h brings
-// qorin_ui::Reset).
+// qorin_ui::Reset, GameplayMethodTargets.h the gameplay natives).
 #pragma once
 
 #include <cstdint>
 
 #include "core/string/RefString.h"
+#include "plugin/bindings/gameplay/GameplayMethodTargets.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
 namespace plugin_methods {
