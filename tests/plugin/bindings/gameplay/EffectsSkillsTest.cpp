@@ -1,0 +1,1 @@
+#include "GameplayTestWorld.h"
