@@ -195,11 +195,13 @@ bool PartyNative::IsAssistTarget(PlayerNative* player) const
     return false;
 }
 
-void PartyNative::FireWithPlayer(const RefString& name, PlayerNative* player) const
+void PartyNative::FireWithPlayer(const RefString& name, PlayerNative* player, bool make) const
 {
     const LuaRef args = NewEventArgs();
     if (args.IsEmpty()) return;
-    args.Index(LuaValue("Player")).SetRef(player != nullptr ? player->GetScriptObject() : LuaRef());
+    LuaRef object;
+    if (player != nullptr) object = make ? ScriptObjectOf(GetScriptState(), player) : player->GetScriptObject();
+    args.Index(LuaValue("Player")).SetRef(object);
     FireScriptEvent(name, GetWeakSelf(), args);
 }
 
@@ -215,7 +217,7 @@ void PartyNative::OnMemberAdded(InstanceID party, const GameplayPartyMemberRecor
     if (entry.object == nullptr && !entry.localMarker) return;
     m_members.push_back(entry);
     static const RefString kEvent("MemberAdded");
-    FireWithPlayer(kEvent, entry.object);
+    FireWithPlayer(kEvent, entry.object, true);
 }
 
 void PartyNative::OnMemberRemoved(InstanceID member)
@@ -230,7 +232,7 @@ void PartyNative::OnMemberRemoved(InstanceID member)
     Entry entry = m_members[static_cast<std::size_t>(index)];
     m_members.erase(m_members.begin() + index);
     static const RefString kRemoved("MemberRemoved"), kLeader("LeaderChanged");
-    FireWithPlayer(kRemoved, entry.object);
+    FireWithPlayer(kRemoved, entry.object, false);
     if (entry.object != nullptr) {
         if (entry.object->GetClassKey() == plugin_class_keys::kPartyMember) entry.object->Unbind();
         ReleaseHeld(entry.object);
@@ -257,7 +259,7 @@ void PartyNative::OnAssistTargetRemoved(InstanceID member)
         if (*it != member) continue;
         m_assistTargets.erase(it);
         static const RefString kEvent("AssistTargetRemoved");
-        FireWithPlayer(kEvent, m_members[static_cast<std::size_t>(index)].object);
+        FireWithPlayer(kEvent, m_members[static_cast<std::size_t>(index)].object, false);
         return;
     }
 }

@@ -70,7 +70,8 @@ private:
     PlayerNative* Resolve(Entry& entry);
     static InstanceID EntryID(const Entry& entry);
     std::int32_t FindMember(InstanceID id) const;
-    void FireWithPlayer(const RefString& name, PlayerNative* player) const;
+    // make: a member without a script object gets one (a new member); else it is passed as nil.
+    void FireWithPlayer(const RefString& name, PlayerNative* player, bool make) const;
     void SubscribeParty();
     void UnsubscribeParty();
 

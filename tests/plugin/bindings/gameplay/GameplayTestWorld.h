@@ -144,12 +144,14 @@ protected:
         SetGameplayQueries(m_previousQueries);
     }
 
+public:
     static void SetName(WorldEntity* entity, const char16_t* name)
     {
         StringInfo info;
         info.SetLiteral(RefWString(name), false);
         SetStringInfoProperty(entity, kEntityNameProperty, info, 0);
     }
+protected:
     // A new plug-in state with the gameplay packages imported and G = Morvane.Gameplay,
     // A = its attributes namespace.
     ScriptState* NewState()
