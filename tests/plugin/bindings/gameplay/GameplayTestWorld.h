@@ -127,7 +127,7 @@ protected:
             table->AddDefinition(proptest::MakeDefinition(kEntityNameProperty, PropertyType::StringInfo));
             for (PropertyID id : {kActorLevelProperty, kResourceProperty})
                 table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
-            for (PropertyID id : {kPlayerRaceProperty, kPlayerClassProperty})
+            for (PropertyID id : {kPlayerRaceProperty, kPlayerClassProperty, PropertyID{294}})
                 table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
             for (PropertyID id : {kVoiceEnabledProperty, kInCombatProperty})
                 table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
