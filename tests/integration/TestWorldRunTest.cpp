@@ -299,6 +299,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(mask, std::string::npos) << log;
     EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
+    // Every state the manager makes registers the gameplay script objects with their natives
+    // (entities, actors, players, the party, the local player, attributes, effects, skills).
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 23 classes with 111 methods bound");
+    EXPECT_NE(gameplayObjects, std::string::npos) << log;
+    EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page
     // listed the test server's one character, and playing it sent one request.
     const auto listed = log.find("Character screen: selection section, 1 characters");
