@@ -188,7 +188,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find("/Qorin/Plugins, 5 packages)", plugins), std::string::npos) << log;
     EXPECT_LT(plugins, gameReady);
     // Every state the manager makes registers the class table's bound rows; the rest wait.
-    EXPECT_NE(log.find("Plug-in classes: 121 bound, 20 pending, 115 methods bound", plugins), std::string::npos) << log;
+    EXPECT_NE(log.find("Plug-in classes: 121 bound, 20 pending, 119 methods bound", plugins), std::string::npos) << log;
     const auto pluginsClosed = log.find("Plug-in manager: 0 states closed");
     EXPECT_NE(pluginsClosed, std::string::npos) << log;
     EXPECT_LT(gameReady, pluginsClosed);

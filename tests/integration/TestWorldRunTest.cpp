@@ -301,7 +301,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(mask, autoLoad) << log;
     // Every state the manager makes registers the gameplay script objects with their natives
     // (entities, actors, players, the party, the local player, attributes, effects, skills).
-    const auto gameplayObjects = log.find("Plug-in gameplay objects: 23 classes with 111 methods bound");
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 23 classes with 114 methods bound");
     EXPECT_NE(gameplayObjects, std::string::npos) << log;
     EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page

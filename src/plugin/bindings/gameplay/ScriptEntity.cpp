@@ -37,30 +37,6 @@ bool ReadEntityProperty32(WorldEntity* entity, PropertyID id, std::uint32_t& out
     }
 }
 
-std::int32_t ReadEntityInt(WorldEntity* entity, PropertyID id, std::int32_t fallback)
-{
-    PropertyValue value;
-    std::int32_t number = 0;
-    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || !value.GetInt(number)) return fallback;
-    return number;
-}
-
-bool ReadEntityBool(WorldEntity* entity, PropertyID id, bool fallback)
-{
-    PropertyValue value;
-    bool flag = false;
-    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || !value.GetBool(flag)) return fallback;
-    return flag;
-}
-
-std::uint32_t ReadEntityEnum(WorldEntity* entity, PropertyID id, std::uint32_t fallback)
-{
-    PropertyValue value;
-    std::uint32_t word = 0;
-    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || !value.GetEnum(word)) return fallback;
-    return word;
-}
-
 ScriptEntity::ScriptEntity(InstanceID id)
 {
     SetInstanceID(id);

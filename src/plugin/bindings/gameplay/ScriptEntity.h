@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/string/RefString.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 #include "plugin/runtime/PluginClasses.h"
 
@@ -44,7 +45,3 @@ protected:
 // Reads of one entity property by its declared type: a 32-bit value of an Int, an enumeration
 // or a 32-bit bitfield; false (out unchanged) for any other type or a missing property.
 bool ReadEntityProperty32(WorldEntity* entity, PropertyID id, std::uint32_t& out);
-// The entity's Int property, or fallback when the entity has none.
-std::int32_t ReadEntityInt(WorldEntity* entity, PropertyID id, std::int32_t fallback);
-bool ReadEntityBool(WorldEntity* entity, PropertyID id, bool fallback);
-std::uint32_t ReadEntityEnum(WorldEntity* entity, PropertyID id, std::uint32_t fallback);

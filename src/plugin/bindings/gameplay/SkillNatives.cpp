@@ -1,6 +1,8 @@
 #include "plugin/bindings/gameplay/SkillNatives.h"
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/runtime/ScriptEvents.h"
@@ -14,6 +16,14 @@ std::int32_t SkillInfoNative::GetType()
     answer = false;
     if (queries.IsGambitSkill(m_skill, answer) && answer) return kGambit;
     return kNormal;
+}
+
+RefWString SkillInfoNative::RecordText(PropertyID id) const
+{
+    PropertyValue value;
+    StringInfo text;
+    if (!m_record.Inq(id, value) || !value.GetStringInfo(text)) return RefWString();
+    return text.GetText();
 }
 
 bool ActiveSkillNative::IsUsable()

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/string/RefString.h"
+#include "engine/shared/property/DBProperties.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
 
@@ -18,22 +20,36 @@ public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kSkillInfo;
     enum SkillType : std::int32_t { kNormal = 0, kMount = 1, kGambit = 2 };
 
-    explicit SkillInfoNative(std::uint32_t skill) : m_skill(skill) {}
+    static constexpr PropertyID kNameProperty = 0x10000B83, kDescriptionProperty = 0x10000198,
+                                kIconProperty = 0x1000140F;
+
+    // skill: the game's skill object; record: the data id of the skill's game record.
+    explicit SkillInfoNative(std::uint32_t skill, DID record = InvalidDID) : m_skill(skill), m_record(record) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkillInfo; }
     std::int32_t GetType();
+    // The record's texts, rendered (empty when missing), and its icon (0 when missing).
+    RefWString GetName() const { return RecordText(kNameProperty); }
+    RefWString GetDescription() const { return RecordText(kDescriptionProperty); }
+    std::uint32_t GetIconImageID() const { return m_record.InqUIntOr(kIconProperty, 0); }
     std::uint32_t GetSkill() const noexcept { return m_skill; }
 
 protected:
     ~SkillInfoNative() override = default;
 
 private:
+    RefWString RecordText(PropertyID id) const;
+
     std::uint32_t m_skill;
+    DBPropertiesRef m_record;
 };
 
 class GambitSkillInfoNative final : public SkillInfoNative {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kGambitSkillInfo;
-    GambitSkillInfoNative(std::uint32_t skill, std::uint32_t gambitCount) : SkillInfoNative(skill), m_gambitCount(gambitCount) {}
+    GambitSkillInfoNative(std::uint32_t skill, DID record, std::uint32_t gambitCount)
+        : SkillInfoNative(skill, record), m_gambitCount(gambitCount)
+    {
+    }
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kGambitSkillInfo; }
     std::uint32_t GetGambitCount() const noexcept { return m_gambitCount; }
 

@@ -1,5 +1,6 @@
 #include "GameplayTestWorld.h"
 
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
@@ -124,4 +125,29 @@ TEST_F(SkillsTest, theLocalPlayersSkillListsAreMadeOnceAndNilWithoutTheirFeature
               "true 0 nil");
     features.Disallow(217);
     EXPECT_EQ(Run("return tostring(me:GetUntrainedSkills())"), "nil");
+}
+
+TEST_F(SkillsTest, aSkillInfoReadsItsRecordAndAnswersEmptyValuesWithoutOne)
+{
+    PropertyCollection record;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Quick Shot"), false);
+    record.SetStringInfo(SkillInfoNative::kNameProperty, name);
+    record.SetUInt(SkillInfoNative::kIconProperty, 0x41000007);
+    const DID recordId = DataTypeRegistry::GetBaseDID(50) + 0x123;
+    entities.PutDataObject(recordId, record);
+    auto* info = new SkillInfoNative(3, recordId);
+    EXPECT_EQ(std::u16string(info->GetName().CStr()), u"Quick Shot");
+    EXPECT_TRUE(info->GetDescription().IsEmpty());
+    EXPECT_EQ(info->GetIconImageID(), 0x41000007u);
+    info->Release();
+    auto* bare = new SkillInfoNative(3, DataTypeRegistry::GetBaseDID(50) + 0x999);
+    EXPECT_EQ(bare->GetIconImageID(), 0u);
+    bare->Release();
+}
+
+TEST_F(SkillsTest, theScriptVersionComesAsTwoResults)
+{
+    NewState();
+    EXPECT_EQ(Run("local major, minor = Morvane.Engine.GetScriptVersion() return major .. '.' .. minor"), "13.0");
 }

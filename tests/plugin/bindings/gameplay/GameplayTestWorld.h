@@ -124,7 +124,9 @@ protected:
     GameplayWorld() : manager(RefString(home.Path("Plugins").c_str()), &host)
     {
         if (MasterProperty* table = MasterProperty::Get()) {
-            table->AddDefinition(proptest::MakeDefinition(kEntityNameProperty, PropertyType::StringInfo));
+            for (PropertyID id : {kEntityNameProperty, SkillInfoNative::kNameProperty, SkillInfoNative::kDescriptionProperty})
+                table->AddDefinition(proptest::MakeDefinition(id, PropertyType::StringInfo));
+            table->AddDefinition(proptest::MakeDefinition(SkillInfoNative::kIconProperty, PropertyType::UInt32));
             for (PropertyID id : {kActorLevelProperty, kResourceProperty})
                 table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
             for (PropertyID id : {kPlayerRaceProperty, kPlayerClassProperty, PropertyID{294}})
