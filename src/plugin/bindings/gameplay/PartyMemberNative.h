@@ -26,6 +26,8 @@ public:
     std::uint32_t GetClass() override { return m_class; }
     PartyNative* GetParty() override { return m_party; }
     std::int32_t GetReadyState() override { return m_readyState; }
+    // The raid word, as stored (raids are not exposed on Player).
+    std::uint32_t GetRaid() const noexcept { return m_raid; }
     bool IsLinkDead() override { return m_linkDead; }
     bool IsVoiceEnabled() override { return m_voiceEnabled; }
     void ShowContextMenu() override;
