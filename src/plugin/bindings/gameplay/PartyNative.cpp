@@ -152,13 +152,9 @@ PlayerNative* PartyNative::Resolve(Entry& entry)
 {
     ScriptState* state = GetScriptState();
     if (state == nullptr) return nullptr;
-    if (entry.localMarker) {
-        LocalPlayerNative* local = LocalPlayerNative::GetInstance(state);
-        if (local == nullptr) return nullptr;
-        entry.localMarker = false;
-        entry.object = local;
-        HoldNative(local);
-    }
+    // The local player stays a marker: the state's singleton outlives every party of the state,
+    // and holding it from here would tie the two natives to each other for good.
+    if (entry.localMarker) return LocalPlayerNative::GetInstance(state);
     if (entry.object != nullptr) ScriptObjectOf(state, entry.object);
     return entry.object;
 }
@@ -217,7 +213,7 @@ void PartyNative::OnMemberAdded(InstanceID party, const GameplayPartyMemberRecor
     if (entry.object == nullptr && !entry.localMarker) return;
     m_members.push_back(entry);
     static const RefString kEvent("MemberAdded");
-    FireWithPlayer(kEvent, entry.object, true);
+    FireWithPlayer(kEvent, Resolve(entry), true);
 }
 
 void PartyNative::OnMemberRemoved(InstanceID member)
@@ -232,7 +228,7 @@ void PartyNative::OnMemberRemoved(InstanceID member)
     Entry entry = m_members[static_cast<std::size_t>(index)];
     m_members.erase(m_members.begin() + index);
     static const RefString kRemoved("MemberRemoved"), kLeader("LeaderChanged");
-    FireWithPlayer(kRemoved, entry.object, false);
+    FireWithPlayer(kRemoved, entry.localMarker ? Resolve(entry) : entry.object, false);
     if (entry.object != nullptr) {
         if (entry.object->GetClassKey() == plugin_class_keys::kPartyMember) entry.object->Unbind();
         ReleaseHeld(entry.object);
@@ -259,7 +255,8 @@ void PartyNative::OnAssistTargetRemoved(InstanceID member)
         if (*it != member) continue;
         m_assistTargets.erase(it);
         static const RefString kEvent("AssistTargetRemoved");
-        FireWithPlayer(kEvent, m_members[static_cast<std::size_t>(index)].object, false);
+        Entry& entry = m_members[static_cast<std::size_t>(index)];
+        FireWithPlayer(kEvent, entry.localMarker ? Resolve(entry) : entry.object, false);
         return;
     }
 }

@@ -2,8 +2,8 @@
 // members and assist targets. One state keeps its parties in the registry table "EntityCache"
 // (weak values, keyed by the party's InstanceID printed "0x%016I64X"), so every player of the
 // party hands out the same Party object while a script holds it. Members are pinned
-// PartyMember natives, except the local player, who stands as a marker until a script first
-// reads the entry and then as the state's LocalPlayer singleton.
+// PartyMember natives, except the local player, who stands as a marker that scripts read as
+// the state's LocalPlayer singleton.
 //
 // It listens, on the local player's entity, to the party notices (ECM_Game03): leader
 // 0x100001F9, reset 0x100000E0, member added 0x100002F6, assist target removed 0x100002F7 and
@@ -57,8 +57,8 @@ public:
     void RecvNotice_1000005A(Entity*, std::uint64_t member) override { OnMemberRemoved(member); }
 
 private:
-    // A member entry: a party member (held), the local-player marker, or the local player that
-    // replaced the marker (held too).
+    // A member entry: a party member (held) or the local-player marker, which a script reads
+    // as the state's LocalPlayer singleton.
     struct Entry {
         PlayerNative* object = nullptr;
         bool localMarker = false;
