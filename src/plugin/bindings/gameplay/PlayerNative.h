@@ -1,7 +1,8 @@
 // PlayerNative: the native part of the script class Player, over the actor: race, class and
 // side, the party the player belongs to (looked up once until the party changes) and its pet.
 // Only its derived kinds (LocalPlayerNative, PartyMemberNative) are made. The player re-reads
-// its party id on the client notice 0x23 and on the actor's refresh notices. Main thread only.
+// its party id on the client notice 0x23 and on the actor's refresh notices, and follows its
+// voice activity from the talking notice 0x2E. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class PetNative;
 inline constexpr PropertyID kPlayerRaceProperty = 0x100000FC;
 inline constexpr PropertyID kPlayerClassProperty = 0x10001089;
 
-class PlayerNative : public ActorNative, public ECM_Client {
+class PlayerNative : public ActorNative, public ECM_Client, public ECM_Voice {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kPlayer;
 
@@ -47,6 +48,8 @@ public:
 
     // ECM_Client 0x23.
     void RecvNotice_00000023(std::uint32_t, std::uint32_t, std::uint32_t) override { RefreshParty(); }
+    // ECM_Voice 0x2E: a speaker (named in UTF-8) started or stopped talking.
+    void RecvNotice_Talking(std::uint32_t, RefString speaker, bool talking) override;
 
 protected:
     PlayerNative();

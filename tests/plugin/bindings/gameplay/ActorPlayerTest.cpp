@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/VoiceNotices.h"
 #include "game/client/state/EntityPointCache.h"
 #include "plugin/runtime/ScriptState.h"
 
@@ -163,4 +164,14 @@ TEST_F(ActorTest, aPartyNoticeWithAnUnchangedPartyFiresNothing)
     queries.hasParty = false;
     ECM_Client::SendNotice_00000023(0, 0, 0);
     EXPECT_EQ(Run("return n .. ' ' .. tostring(me:GetParty())"), "2 nil");
+}
+
+TEST_F(ActorTest, theTalkingNoticeOfThePlayersNameInAnyCaseSetsItsVoiceActivity)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() n = 0 me.IsVoiceActiveChanged = function() n = n + 1 end"), "");
+    FireTalkingNotice(1, RefWString(u"tester"), true);
+    FireTalkingNotice(1, RefWString(u"Tester"), true); // unchanged
+    FireTalkingNotice(1, RefWString(u"Other"), false);  // somebody else
+    EXPECT_EQ(Run("return n .. ' ' .. tostring(me:IsVoiceActive())"), "1 true");
 }
