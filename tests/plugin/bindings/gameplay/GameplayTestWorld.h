@@ -23,6 +23,7 @@
 #include "support/TempHome.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/plugin/PluginFeatureMask.h"
+#include "support/plugin/QuietPluginManagerHost.h"
 
 namespace gameplaytest {
 
@@ -34,20 +35,7 @@ inline constexpr InstanceID kNpcID = 0x0300000000000005;
 inline constexpr InstanceID kPartyID = 0x0B00000000000777;
 inline constexpr PropertyID kResourceProperty = 0x10007001;
 
-class QuietHost final : public PluginManagerHost {
-public:
-    WorldEntity* LocalPlayer() override { return nullptr; }
-    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(); }
-    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
-    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
-    void WatchDestinyPoints(ECM_Game01*, bool) override {}
-    void SetUpdateRequest(UIElementObserver*, bool) override {}
-    void ReportLoadedState(WorldEntity*, bool) override {}
-    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
-    std::uint32_t Now() override { return 0; }
-    RefWString ManagerCommandNames() override { return RefWString(); }
-    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
-};
+using QuietHost = plugintest::QuietPluginManagerHost;
 
 // Answers what the tests put in it; every other query fails as without a game layer.
 class FakeQueries final : public GameplayQueries {

@@ -16,23 +16,11 @@
 #include "plugin/bindings/gameplay/TargetTracker.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
+#include "support/plugin/QuietPluginManagerHost.h"
 
 namespace gamepackagestest {
 
-class QuietHost final : public PluginManagerHost {
-public:
-    WorldEntity* LocalPlayer() override { return nullptr; }
-    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(); }
-    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
-    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
-    void WatchDestinyPoints(ECM_Game01*, bool) override {}
-    void SetUpdateRequest(UIElementObserver*, bool) override {}
-    void ReportLoadedState(WorldEntity*, bool) override {}
-    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
-    std::uint32_t Now() override { return 0; }
-    RefWString ManagerCommandNames() override { return RefWString(); }
-    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
-};
+using QuietHost = plugintest::QuietPluginManagerHost;
 
 // The program's global notice source, which the element switch notice travels through.
 class SwitchGlobalSource final : public GlobalNoticeSource {};

@@ -14,23 +14,11 @@
 #include "plugin/runtime/manager/PluginMethodRows.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
+#include "support/plugin/QuietPluginManagerHost.h"
 
 namespace pluginclasstabletest {
 
-class SilentHost final : public PluginManagerHost {
-public:
-    WorldEntity* LocalPlayer() override { return nullptr; }
-    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(); }
-    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
-    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
-    void WatchDestinyPoints(ECM_Game01*, bool) override {}
-    void SetUpdateRequest(UIElementObserver*, bool) override {}
-    void ReportLoadedState(WorldEntity*, bool) override {}
-    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
-    std::uint32_t Now() override { return 0; }
-    RefWString ManagerCommandNames() override { return RefWString(); }
-    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
-};
+using SilentHost = plugintest::QuietPluginManagerHost;
 
 // The classes the root and UI namespaces define, with their bases: every one needs a row.
 const std::pair<const char*, const char*> kRootAndUIClasses[] = {

@@ -1,0 +1,24 @@
+// A plug-in manager host of no world: no local player, nothing watched, nothing sent, the
+// clock at 0. For tests of what the manager's states run rather than of the manager.
+#pragma once
+
+#include "plugin/runtime/manager/PluginManager.h"
+
+namespace plugintest {
+
+class QuietPluginManagerHost final : public PluginManagerHost {
+public:
+    WorldEntity* LocalPlayer() override { return nullptr; }
+    RefWString LocalCharacterName(WorldEntity*) override { return RefWString(); }
+    void WatchAutoLoadProperty(WorldEntity*, PropertyObserver*, bool) override {}
+    void WatchPlayerGone(WorldEntity*, ECM_Physics*, bool) override {}
+    void WatchDestinyPoints(ECM_Game01*, bool) override {}
+    void SetUpdateRequest(UIElementObserver*, bool) override {}
+    void ReportLoadedState(WorldEntity*, bool) override {}
+    void SendLoadNotice(WorldEntity*, const RefWString&, const RefWString&) override {}
+    std::uint32_t Now() override { return 0; }
+    RefWString ManagerCommandNames() override { return RefWString(); }
+    void AddShellCommand(const RefWString&, chat::ChatCommand*) override {}
+};
+
+} // namespace plugintest
