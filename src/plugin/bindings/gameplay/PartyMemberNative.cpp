@@ -54,13 +54,13 @@ void PartyMemberNative::Unbind()
 {
     StopListening();
     SetInstanceID(kInvalidEntityInstanceID);
-    m_name = StringInfo();
+    m_name.SetLiteral(RefWString(), false);
     m_level = 0.0;
     m_class = 0;
     m_linkDead = false;
     m_voiceEnabled = false;
     m_party = nullptr;
-    if (EffectListNative* effects = GetEffects()) effects->Assign({});
+    if (EffectListNative* effects = GetEffects()) effects->Clear();
     FireNameChanged();
     FireLevelChanged();
     FireIsLinkDeadChanged();

@@ -197,3 +197,24 @@ TEST_F(PartyTest, withoutAPartyOrItsFeatureThePlayerHasNone)
     EXPECT_EQ(Run("return tostring(G.LocalPlayer.GetInstance():GetParty())"), "nil");
     EXPECT_EQ(queries.partyQueries, 0);
 }
+
+TEST_F(PartyTest, aRemovedMemberIsUnboundWithItsEventsFiredOnceEach)
+{
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty() m = p:GetMember(2) log = {}\n"
+                  "for _, e in ipairs({'NameChanged', 'LevelChanged', 'IsLinkDeadChanged', 'IsVoiceEnabledChanged'}) do\n"
+                  "m[e] = function() log[#log + 1] = e end end\n"
+                  "p.MemberRemoved = function(s, a) log[#log + 1] = 'removed ' .. tostring(a.Player == m) end"),
+              "");
+    GameplayEffectRecord effect;
+    effect.id = 9;
+    effect.valid = true;
+    auto* member = static_cast<PartyMemberNative*>(
+        GetNativeObjectOf(current->GetGlobals().Index(LuaValue("m")).GetRef(), plugin_class_keys::kPartyMember));
+    ASSERT_NE(member, nullptr);
+    member->GetEffects()->Add(effect);
+    EXPECT_EQ(Run("return m:GetEffects():GetCount()"), "1");
+    ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), kOtherID);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. m:GetName() .. ' ' .. m:GetLevel() .. ' ' .. m:GetEffects():GetCount()"),
+              "removed true NameChanged LevelChanged IsLinkDeadChanged IsVoiceEnabledChanged /  0 0");
+}
