@@ -189,3 +189,11 @@ TEST_F(AttributesTest, aWardensStanceFollowsItsTwoEffects)
     warden->OnEffectAdded(0x7000 + 71);
     EXPECT_EQ(Run("return w:GetStance()"), "2");
 }
+
+TEST_F(AttributesTest, theProfessionNoticeOfTheEntityFiresVocationChanged)
+{
+    Keep(new FreePeopleAttributesNative(kPlayerID), "f");
+    EXPECT_EQ(Run("n = 0 f.VocationChanged = function() n = n + 1 end"), "");
+    ECM_Game07::SendNoticeToSource_100000F7(NoticeEntityOf(player), 3);
+    EXPECT_EQ(Run("return n"), "1");
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
         out = party;
         return true;
     }
+    bool IsAssistTarget(InstanceID member) override { return assistTargets.count(member) != 0; }
     bool QueryStatistic(WorldEntity*, std::int32_t type, IntPair& out) override
     {
         const auto found = statistics.find(type);
@@ -98,6 +100,7 @@ public:
     bool hasParty = false;
     GameplayPartyRecord party;
     int partyQueries = 0;
+    std::set<InstanceID> assistTargets;
     std::map<std::int32_t, IntPair> statistics;
     std::map<std::uint32_t, float> resistances;
     std::int32_t money = 0;

@@ -218,3 +218,23 @@ TEST_F(PartyTest, aRemovedMemberIsUnboundWithItsEventsFiredOnceEach)
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. m:GetName() .. ' ' .. m:GetLevel() .. ' ' .. m:GetEffects():GetCount()"),
               "removed true NameChanged LevelChanged IsLinkDeadChanged IsVoiceEnabledChanged /  0 0");
 }
+
+TEST_F(PartyTest, assistTargetAndPetNoticesOfTheMembers)
+{
+    queries.assistTargets = {kThirdID};
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty() m = p:GetMember(2) log = {}\n"
+                  "p.AssistTargetRemoved = function(s, a) log[#log + 1] = 'assist ' .. a.Player:GetName() end\n"
+                  "m.PetChanged = function() log[#log + 1] = 'pet' end\n"
+                  "return p:GetAssistTargetCount() .. ' ' .. tostring(p:IsAssistTarget(p:GetMember(3))) .. ' ' ..\n"
+                  "       tostring(p:IsAssistTarget(m)) .. ' ' .. p:GetAssistTarget(1):GetName()"),
+              "1 true false Third");
+    ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID);
+    ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID); // no longer one
+    GameplayPartyMemberRecord owner = PartyMemberRecord(kOtherID, u"Other", 7);
+    ECM_Game03::SendNoticeToSource_100000CC(NoticeEntityOf(player), &owner, kNpcID, 0); // flag bit 0 clear
+    ECM_Game03::SendNoticeToSource_100000CC(NoticeEntityOf(player), &owner, kNpcID, 1);
+    ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kThirdID); // not its pet
+    ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kNpcID);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount()"), "assist Third pet pet / 0");
+}
