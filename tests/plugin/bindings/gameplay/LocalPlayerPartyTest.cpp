@@ -238,3 +238,15 @@ TEST_F(PartyTest, assistTargetAndPetNoticesOfTheMembers)
     ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kNpcID);
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount()"), "assist Third pet pet / 0");
 }
+
+TEST_F(PartyTest, argumentsOfTheWrongKindReadAsNothingAndAWrongSelfRaises)
+{
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty()\n"
+                  "return tostring(p:GetMember('two')) .. ' ' .. tostring(p:GetMember(0 / 0)) .. ' ' ..\n"
+                  "       tostring(p:GetMember(1e300)) .. ' ' .. tostring(p:IsMember(42)) .. ' ' .. tostring(p:IsMember({}))"),
+              "nil nil nil false false");
+    EXPECT_NE(Run("return p.GetMemberCount({})").find("Invaild member function call."), std::string::npos);
+    // A local player is no party.
+    EXPECT_NE(Run("return p.GetMember(G.LocalPlayer.GetInstance(), 1)").find("Invaild member function call."), std::string::npos);
+}
