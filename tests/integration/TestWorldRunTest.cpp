@@ -300,7 +300,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 123 bound, 18 pending, 81 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 123 bound, 18 pending, 196 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -316,6 +316,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(log.find("Plug-ins: auto-load ran", autoLoad + 1), std::string::npos) << log;
     const std::string scriptLog = testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
     EXPECT_NE(scriptLog.find(kTestPluginLine), std::string::npos) << scriptLog;
+    // Its Load handler read the local player's name through the gameplay script objects.
+    EXPECT_NE(scriptLog.find(kTestPluginPlayerLine), std::string::npos) << scriptLog;
     // Its control, an element of the client's element manager, wanted updates and wrote the line
     // after the tenth.
     EXPECT_NE(scriptLog.find(kTestPluginUpdatesLine), std::string::npos) << scriptLog;
@@ -334,6 +336,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto uiState = log.find("Plug-in UI: a new state registers 10 Morvane.UI classes; a Control made there is a "
                                   "50x50 element of the element manager", mask);
     EXPECT_NE(uiState, std::string::npos) << log;
+    // Every state the manager makes registers the gameplay script objects with their natives
+    // (entities, actors, players, the party, the local player, attributes, effects, skills).
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 23 classes with 114 methods bound");
+    EXPECT_NE(gameplayObjects, std::string::npos) << log;
+    EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page
     // listed the test server's one character, and playing it sent one request.
     const auto listed = log.find("Character screen: selection section, 1 characters");

@@ -14,6 +14,7 @@ namespace testworld {
 inline constexpr char kTestPluginName[] = "Hello";
 inline constexpr char kTestPluginLine[] = "hello from Hello";
 inline constexpr char kTestPluginUpdatesLine[] = "10 updates";
+inline constexpr char kTestPluginPlayerLine[] = "the local player is Tester";
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -21,9 +22,12 @@ struct TestWorldPlugin {
     std::string version = "1.0";
     std::string description = "The test world's plug-in.";
     std::string package = "Tester.Hello.Main";
-    // Lua lines run by the Load handler, after the greeting: a control that wants updates writes
-    // kTestPluginUpdatesLine after its tenth (a second control holds it in its list).
+    // Lua lines run by the Load handler, after the greeting: the local player's name is written,
+    // then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
+    // control holds it in its list).
     std::vector<std::string> loadLines = {
+        "import 'Morvane.Gameplay'",
+        "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
         "import 'Morvane.UI'",
         "local updates = 0",
         "local control = Morvane.UI.Control()",

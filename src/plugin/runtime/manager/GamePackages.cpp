@@ -228,6 +228,11 @@ double plugin_methods::EngineGetLocalTime()
     return static_cast<double>(static_cast<std::int32_t>(std::time(nullptr)));
 }
 
+IntPair plugin_methods::EngineGetScriptVersion()
+{
+    return IntPair(13, 0);
+}
+
 std::int32_t plugin_methods::EngineGetLanguage()
 {
     constexpr std::int32_t kDefaultLanguage = 2;

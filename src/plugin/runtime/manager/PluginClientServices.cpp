@@ -76,6 +76,20 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
                      "Plug-in UI: Control with %u methods and %u events, ControlList with %u methods\n",
                      CountBoundMethods(plugin_class_keys::kControl), CountEventsOf("Control"),
                      CountBoundMethods(plugin_class_keys::kControlList));
+    // The gameplay classes' share of them: the script objects of entities, actors, players,
+    // the party, the local player, attributes, effects and skills.
+    std::uint32_t gameplayClasses = 0;
+    std::uint32_t gameplayMethods = 0;
+    for (const PluginClassRow& row : kPluginClassRows) {
+        if (std::strncmp(row.ns, "Morvane.Gameplay", 16) != 0) continue;
+        std::uint32_t bound = 0;
+        for (std::uint32_t i = 0; i < kPluginMethodRowCount; ++i)
+            if (kPluginMethodRows[i].classKey == row.key && kPluginMethodRows[i].bound) ++bound;
+        gameplayMethods += bound;
+        if (bound > 0) ++gameplayClasses;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in gameplay objects: %u classes with %u methods bound\n",
+                     gameplayClasses, gameplayMethods);
 }
 
 void PluginClientServices::PluginManagerTeardown()

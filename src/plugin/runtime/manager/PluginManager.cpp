@@ -18,6 +18,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "plugin/bindings/gameplay/AttributesNative.h"
 #include "plugin/runtime/manager/GamePackages.h"
 #include "plugin/runtime/manager/PluginChatNatives.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
@@ -25,7 +26,7 @@
 #include "plugin/runtime/manager/PluginOptionsFile.h"
 #include "plugin/runtime/manager/PluginRestrictionMask.h"
 #include "plugin/runtime/manager/QorinUI.h"
-#include "plugin/runtime/manager/TargetTracker.h"
+#include "plugin/bindings/gameplay/TargetTracker.h"
 
 namespace {
 
@@ -482,6 +483,14 @@ void PluginManager::RecvNotice_0000001F(Entity* source, std::uint32_t)
     m_host->WatchPlayerGone(m_watchedPlayer, this, false);
     m_watchedPlayer = nullptr;
     m_destinyPoints = 0;
+    SetGameplayDestinyPoints(0);
+}
+
+void PluginManager::RecvNotice_1000024E(std::int32_t value)
+{
+    m_destinyPoints = value;
+    // The attributes objects of every state read it from there.
+    SetGameplayDestinyPoints(value);
 }
 
 void PluginManager::AutoLoadPropertyHook(const PropertyValue& value)

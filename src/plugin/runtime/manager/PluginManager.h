@@ -226,7 +226,7 @@ public:
     // ECM_Physics 0x1F: an entity goes away.
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // ECM_Game01 0x1000024E: the destiny points.
-    void RecvNotice_1000024E(std::int32_t value) override { m_destinyPoints = value; }
+    void RecvNotice_1000024E(std::int32_t value) override;
     // PropertyObserver: the auto-load property.
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;

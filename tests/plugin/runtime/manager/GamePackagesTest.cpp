@@ -13,7 +13,7 @@
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/PluginManager.h"
 #include "plugin/runtime/manager/QorinUI.h"
-#include "plugin/runtime/manager/TargetTracker.h"
+#include "plugin/bindings/gameplay/TargetTracker.h"
 #include "support/TempHome.h"
 #include "support/plugin/PluginFeatureMask.h"
 #include "support/plugin/SilentPluginManagerHost.h"

@@ -1,4 +1,4 @@
-#include "plugin/runtime/manager/TargetTracker.h"
+#include "plugin/bindings/gameplay/TargetTracker.h"
 
 #include <new>
 

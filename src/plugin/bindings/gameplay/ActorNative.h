@@ -1,0 +1,113 @@
+// ActorNative: the native of the script class Actor (and the base of Player, Pet, LocalPlayer
+// and PartyMember). It caches the actor's morale and power groups (five values each) from the
+// vitals cache and its vitals notices, holds its EffectList (while feature 153 is enabled) and
+// the object of its current target, and fires the Actor events on real changes only.
+//
+// It listens, on the local player's entity, to the vitals, effect, target and refresh notices
+// (ECM_Game02, ECM_Game56) and globally to the target change 0x1000011B (ECM_Game15); work that
+// may call many scripts (the refresh, the target change) runs in the deferred update of kind 7.
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "plugin/bindings/gameplay/ScriptEntity.h"
+
+class EffectListNative;
+
+inline constexpr PropertyID kActorLevelProperty = 0x10001011;
+
+class ActorNative : public ScriptEntity,
+                    public ECM_Game02,
+                    public ECM_Game56,
+                    public ECM_Game15,
+                    public UIElementObserver {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kActor;
+    // Vitals record kinds and the order of a group's values.
+    static constexpr std::uint32_t kMoraleKind = 1, kPowerKind = 2;
+    enum Vital : std::uint32_t { kCurrent, kMaximum, kBaseMaximum, kTemporary, kMaxTemporary };
+    using VitalGroup = std::array<float, 5>;
+
+    explicit ActorNative(InstanceID id);
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kActor; }
+
+    // Script methods.
+    virtual double GetLevel();
+    double GetMorale() const { return m_morale[kCurrent]; }
+    double GetMaxMorale() const { return m_morale[kMaximum]; }
+    double GetBaseMaxMorale() const { return m_morale[kBaseMaximum]; }
+    double GetTemporaryMorale() const { return m_morale[kTemporary]; }
+    double GetMaxTemporaryMorale() const { return m_morale[kMaxTemporary]; }
+    double GetPower() const { return m_power[kCurrent]; }
+    double GetMaxPower() const { return m_power[kMaximum]; }
+    double GetBaseMaxPower() const { return m_power[kBaseMaximum]; }
+    double GetTemporaryPower() const { return m_power[kTemporary]; }
+    double GetMaxTemporaryPower() const { return m_power[kMaxTemporary]; }
+    EffectListNative* GetEffects() const noexcept { return m_effects; }
+    // The native of what the actor targets (the actor itself, an Actor or an Entity), or null.
+    ScriptEntity* GetTarget();
+
+    void RefreshVitals();
+    // Compares one group with a record of its kind (other kinds are ignored).
+    void ApplyVitals(const ScriptEntityPoint& record);
+    void UpdateEffectList();
+    void FireLevelChanged() const;
+    void FireTargetChanged() const;
+    bool IsUpdateRequested() const noexcept { return m_refreshPending || m_targetPending; }
+
+    // ECM_Game02 on the local player's entity.
+    void RecvNotice_100000FA(Entity* source, NoticeObject* record) override;
+    void RecvNotice_10000115(Entity* source) override;
+    void RecvNotice_10000113(Entity* source, std::uint64_t) override;
+    void RecvNotice_10000180(Entity* source, NoticeObject* record) override;
+    void RecvNotice_10000206(Entity* source, NoticeObject* record) override;
+    void RecvNotice_10000097(Entity* source, NoticeObject* record) override;
+    // ECM_Game56 on the local player's entity: the actor's values changed (0x10000234,
+    // 0x10000233); 0x10000235 is not the actor's.
+    void RecvNotice_10000234(Entity*, std::uint64_t id, std::uint64_t, NoticeObject*, std::int32_t) override;
+    void RecvNotice_10000233(Entity*, std::uint64_t id, std::uint64_t, NoticeObject*, std::int32_t) override;
+    // ECM_Game15: an entity's target changed.
+    void RecvNotice_1000011B(std::uint64_t id) override;
+    // The deferred update of kind 7.
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+
+protected:
+    // The unbound form, for the derived kinds.
+    ActorNative();
+    ~ActorNative() override;
+
+    std::span<const PropertyID> WatchedProperties() const override;
+    void OnBoundPropertyChanged(PropertyID id) override;
+    void OnEntityArrived() override { RefreshVitals(); }
+    void OnEntityLeft() override { RefreshVitals(); }
+    void SubscribeExtra() override;
+    void UnsubscribeExtra() override;
+    // A refresh the actor's values asked for; the player adds its party refresh.
+    virtual void OnValuesChanged() { RefreshVitals(); }
+    void RequestRefresh();
+    bool IsBoundEntity(Entity* source) const;
+
+private:
+    void CompareGroup(VitalGroup& group, const VitalGroup& values, std::uint32_t kind);
+    void DropUpdateRequestWhenIdle();
+
+    VitalGroup m_morale{};
+    VitalGroup m_power{};
+    EffectListNative* m_effects = nullptr;
+    ScriptEntity* m_target = nullptr;
+    // The local player's entity the notices were subscribed on (compared, never dereferenced).
+    WorldEntity* m_noticeSource = nullptr;
+    InstanceID m_noticeSourceId = kInvalidEntityInstanceID;
+    bool m_globalSubscribed = false;
+    bool m_refreshPending = false;
+    bool m_targetPending = false;
+    bool m_updateRequested = false;
+};
+
+// Vitals values kept as the bits of 32-bit floats in the record's words.
+ActorNative::VitalGroup VitalsOf(const ScriptEntityPoint& record);

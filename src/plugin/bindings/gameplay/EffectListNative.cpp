@@ -1,0 +1,116 @@
+#include "plugin/bindings/gameplay/EffectListNative.h"
+
+#include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/runtime/ScriptEvents.h"
+#include "plugin/runtime/ScriptState.h"
+
+namespace {
+
+void ReleaseEffect(EffectNative* effect)
+{
+    if (effect == nullptr) return;
+    effect->UnpinScriptObject();
+    effect->Release();
+}
+
+} // namespace
+
+EffectListNative::~EffectListNative()
+{
+    ReleaseAll();
+}
+
+void EffectListNative::ReleaseAll()
+{
+    for (EffectNative*& effect : m_effects) {
+        ReleaseEffect(effect);
+        effect = nullptr;
+    }
+    m_effects.clear();
+}
+
+EffectNative* EffectListNative::Get(std::int32_t index)
+{
+    if (index < 1 || index > GetCount()) {
+        if (ScriptState* state = GetScriptState()) state->RaiseError("Index out of range.");
+        return nullptr;
+    }
+    return m_effects[static_cast<std::size_t>(index - 1)];
+}
+
+std::int32_t EffectListNative::IndexOf(EffectNative* effect) const
+{
+    for (std::size_t i = 0; i < m_effects.size(); ++i)
+        if (m_effects[i] == effect) return static_cast<std::int32_t>(i + 1);
+    return -1;
+}
+
+bool EffectListNative::FindByID(std::uint32_t id, std::uint32_t& index) const
+{
+    for (index = 0; index < m_effects.size(); ++index)
+        if (m_effects[index] != nullptr && m_effects[index]->GetID() == id) return true;
+    return false;
+}
+
+bool EffectListNative::Add(const GameplayEffectRecord& record)
+{
+    std::uint32_t index = 0;
+    if (!record.valid || FindByID(record.id, index)) return false;
+    auto* effect = new EffectNative();
+    effect->Update(record);
+    effect->PinScriptObject();
+    m_effects.push_back(effect);
+    static const RefString kEvent("EffectAdded");
+    const LuaRef args = NewEventArgs();
+    if (!args.IsEmpty()) {
+        args.Index(LuaValue("Index")).SetInt(GetCount());
+        FireScriptEvent(kEvent, GetWeakSelf(), args);
+    }
+    return true;
+}
+
+bool EffectListNative::Update(const GameplayEffectRecord& record)
+{
+    std::uint32_t index = 0;
+    if (!record.valid || !FindByID(record.id, index)) return false;
+    return m_effects[index]->Update(record);
+}
+
+bool EffectListNative::Remove(std::uint32_t id)
+{
+    std::uint32_t index = 0;
+    if (!FindByID(id, index)) return false;
+    EffectNative* removed = m_effects[index];
+    m_effects[index] = m_effects.back();
+    m_effects.pop_back();
+    static const RefString kEvent("EffectRemoved");
+    const LuaRef args = NewEventArgs();
+    if (!args.IsEmpty()) {
+        args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index + 1));
+        args.Index(LuaValue("Effect")).SetRef(removed->GetScriptObject());
+        FireScriptEvent(kEvent, GetWeakSelf(), args);
+    }
+    ReleaseEffect(removed);
+    return true;
+}
+
+void EffectListNative::Clear()
+{
+    const bool had = !m_effects.empty();
+    ReleaseAll();
+    static const RefString kEvent("EffectsCleared");
+    if (had) FireEvent(kEvent);
+}
+
+void EffectListNative::Assign(const std::vector<GameplayEffectRecord>& records)
+{
+    ReleaseAll();
+    for (const GameplayEffectRecord& record : records) {
+        std::uint32_t index = 0;
+        if (!record.valid || FindByID(record.id, index)) continue;
+        auto* effect = new EffectNative();
+        effect->Update(record);
+        effect->PinScriptObject();
+        m_effects.push_back(effect);
+    }
+}

@@ -1,0 +1,68 @@
+#include "plugin/bindings/gameplay/GameplayServices.h"
+
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+
+namespace {
+
+class ProgramGameplayQueries final : public GameplayQueries {
+public:
+    bool QueryClassResource(std::int32_t kind, PropertyID& id, StringInfo& name) override
+    {
+        std::int32_t property = 0;
+        if (!InvokeScript_011B_0001(kind, property, name)) return false;
+        id = static_cast<PropertyID>(property);
+        return true;
+    }
+    InstanceID QueryScriptInstanceID(WorldEntity* entity) override
+    {
+        return entity != nullptr ? InvokeScript_0187_0002(entity) : kInvalidEntityInstanceID;
+    }
+};
+
+ProgramGameplayQueries g_programQueries;
+GameplayQueries* g_queries = nullptr;
+
+} // namespace
+
+bool GameplayQueries::SelectEntity(WorldEntity*, InstanceID) { return false; }
+void GameplayQueries::ShowEntityContextMenu(InstanceID, const StringInfo&) {}
+bool GameplayQueries::QueryPartyId(WorldEntity*, InstanceID&) { return false; }
+bool GameplayQueries::QueryParty(WorldEntity*, GameplayPartyRecord&) { return false; }
+bool GameplayQueries::IsAssistTarget(InstanceID) { return false; }
+InstanceID GameplayQueries::FindMemberPet(InstanceID) { return kInvalidEntityInstanceID; }
+bool GameplayQueries::QueryStatistic(WorldEntity*, std::int32_t, IntPair&) { return false; }
+bool GameplayQueries::QueryArmor(WorldEntity*, IntPair&) { return false; }
+bool GameplayQueries::QueryResistance(WorldEntity*, std::uint32_t, float&) { return false; }
+bool GameplayQueries::QueryMoney(WorldEntity*, std::int32_t&) { return false; }
+bool GameplayQueries::QueryEffects(WorldEntity*, std::vector<GameplayEffectRecord>&) { return false; }
+bool GameplayQueries::QueryMaxGambitCount(WorldEntity*, std::uint32_t&) { return false; }
+bool GameplayQueries::QueryClassResource(std::int32_t, PropertyID&, StringInfo&) { return false; }
+InstanceID GameplayQueries::QueryScriptInstanceID(WorldEntity*) { return kInvalidEntityInstanceID; }
+bool GameplayQueries::IsSkillUsable(std::uint32_t, bool&) { return false; }
+bool GameplayQueries::QuerySkillCooldown(std::uint32_t, float&) { return false; }
+bool GameplayQueries::QuerySkillResetTime(std::uint32_t, double&) { return false; }
+bool GameplayQueries::IsMountSkill(WorldEntity*, std::uint32_t, bool&) { return false; }
+bool GameplayQueries::IsGambitSkill(std::uint32_t, bool&) { return false; }
+
+GameplayQueries& GetGameplayQueries()
+{
+    return g_queries != nullptr ? *g_queries : g_programQueries;
+}
+
+GameplayQueries* SetGameplayQueries(GameplayQueries* queries)
+{
+    GameplayQueries* previous = g_queries;
+    g_queries = queries;
+    return previous;
+}
+
+void RequestGameplayUpdate(UIElementObserver* observer, bool on)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr || observer == nullptr) return;
+    if (on)
+        manager->AddUpdateRequest(observer, kGameplayUpdateKind);
+    else
+        manager->RemoveUpdateRequest(observer, kGameplayUpdateKind);
+}

@@ -1,0 +1,115 @@
+// What the gameplay script objects ask of the game layer beyond the entity, property and notice
+// services: the game script queries that no landed stub answers by id yet (selection, context
+// menu, party record, statistics, resistances, money, effects, skills, gambits), the records
+// their notices carry, and the deferred update of kind 7 they ask the UI element manager for.
+//
+// GameplayQueries answers failure for every query (the Parts' initial values then stand); the
+// program's default answers the two reads a stub exists for (the class resource, 0x011B0001,
+// and an entity's script-side InstanceID, 0x01870002). Tests install their own. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/math/IntPair.h"
+#include "core/string/RefString.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/NoticeArguments.h"
+#include "engine/shared/property/PropertyType.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+class UIElementObserver;
+class WorldEntity;
+
+// The record an effect notice (0x10000180, 0x10000206, 0x10000097) carries as its object.
+struct GameplayEffectRecord {
+    std::uint32_t id = 0;
+    std::uint32_t second = 0;
+    bool valid = false;
+    bool curable = false;
+    bool debuff = false;
+    RefWString name;
+    RefWString description;
+    std::uint32_t icon = 0;
+    double duration = 0.0;
+    double startTime = 0.0;
+    std::int32_t category = 0;
+    bool dispellable = false;
+};
+
+// One member of the party record; the member notice 0x10000212 carries one as its object.
+struct GameplayPartyMemberRecord {
+    InstanceID id = kInvalidEntityInstanceID;
+    StringInfo name;
+    std::int32_t level = 0;
+    std::uint32_t classValue = 0;
+    bool flag = false;
+    bool linkDead = false;
+    bool voiceEnabled = false;
+};
+
+struct GameplayPartyRecord {
+    InstanceID party = kInvalidEntityInstanceID;
+    InstanceID leader = kInvalidEntityInstanceID;
+    std::vector<GameplayPartyMemberRecord> members;
+};
+
+// The notice objects of those notices, as the records they are.
+
+inline const GameplayEffectRecord* EffectRecordOf(const NoticeObject* object)
+{
+    return static_cast<const GameplayEffectRecord*>(object);
+}
+inline const GameplayPartyMemberRecord* MemberRecordOf(const NoticeObject* object)
+{
+    return static_cast<const GameplayPartyMemberRecord*>(object);
+}
+
+// The plug-in features the gameplay objects test besides their classes'.
+inline constexpr std::uint32_t kEffectListFeature = 153;
+inline constexpr std::uint32_t kLocalPlayerFeature = 151;
+inline constexpr std::uint32_t kPartyFeature = 202;
+inline constexpr std::uint32_t kPartyMemberFeature = 203;
+inline constexpr std::uint32_t kSkillListFeature = 217;
+
+class GameplayQueries {
+public:
+    virtual ~GameplayQueries() = default;
+
+    // Selection of the target for the local player; true when the game took it.
+    virtual bool SelectEntity(WorldEntity* localPlayer, InstanceID target);
+    virtual void ShowEntityContextMenu(InstanceID id, const StringInfo& name);
+    // The party the entity belongs to: its id, and the whole record.
+    virtual bool QueryPartyId(WorldEntity* entity, InstanceID& out);
+    virtual bool QueryParty(WorldEntity* entity, GameplayPartyRecord& out);
+    virtual bool IsAssistTarget(InstanceID member);
+    // The first owned object of a member with flag bit 0 (its pet), or the invalid id.
+    virtual InstanceID FindMemberPet(InstanceID member);
+    // Statistic 1-5 (vitality, agility, fate, might, will; 6, 7 a mount's): (base, current).
+    virtual bool QueryStatistic(WorldEntity* entity, std::int32_t type, IntPair& out);
+    virtual bool QueryArmor(WorldEntity* entity, IntPair& out);
+    virtual bool QueryResistance(WorldEntity* entity, std::uint32_t mask, float& out);
+    virtual bool QueryMoney(WorldEntity* entity, std::int32_t& out);
+    // The entity's active effects.
+    virtual bool QueryEffects(WorldEntity* entity, std::vector<GameplayEffectRecord>& out);
+    virtual bool QueryMaxGambitCount(WorldEntity* entity, std::uint32_t& out);
+    // The class resource of a kind: its PropertyID and its name.
+    virtual bool QueryClassResource(std::int32_t kind, PropertyID& id, StringInfo& name);
+    // The InstanceID the entity's script side answers (the invalid id when it has none).
+    virtual InstanceID QueryScriptInstanceID(WorldEntity* entity);
+    // Skills by the handle of the game's skill object.
+    virtual bool IsSkillUsable(std::uint32_t skill, bool& out);
+    virtual bool QuerySkillCooldown(std::uint32_t skill, float& out);
+    virtual bool QuerySkillResetTime(std::uint32_t skill, double& out);
+    virtual bool IsMountSkill(WorldEntity* localPlayer, std::uint32_t skill, bool& out);
+    virtual bool IsGambitSkill(std::uint32_t skill, bool& out);
+};
+
+// The installed queries (the program's default when none is); Set answers the previous one
+// (null for the default).
+GameplayQueries& GetGameplayQueries();
+GameplayQueries* SetGameplayQueries(GameplayQueries* queries);
+
+// The deferred update of kind 7 through the UI element manager; nothing without one.
+inline constexpr std::uint32_t kGameplayUpdateKind = 7;
+void RequestGameplayUpdate(UIElementObserver* observer, bool on);

@@ -1,0 +1,206 @@
+#include "plugin/bindings/gameplay/LocalPlayerNative.h"
+
+#include "engine/shared/entity/EntityLookup.h"
+#include "plugin/bindings/gameplay/AttributesNative.h"
+#include "plugin/bindings/gameplay/ClassAttributesNative.h"
+#include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
+#include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/bindings/gameplay/MonsterPlayerAttributesNative.h"
+#include "plugin/bindings/gameplay/SkillNatives.h"
+#include "plugin/runtime/ScriptState.h"
+
+namespace {
+
+constexpr PropertyID kLocalPlayerProperties[] = {kEntityNameProperty, kVoiceEnabledProperty, kInCombatProperty,
+                                                 kActorLevelProperty, kMountProperties[0], kMountProperties[1]};
+
+} // namespace
+
+LocalPlayerNative::LocalPlayerNative()
+{
+    InstanceID id = kInvalidEntityInstanceID;
+    GetLocalPlayerID(id);
+    SetInstanceID(id);
+    RefreshVitals();
+    RefreshParty();
+}
+
+LocalPlayerNative::~LocalPlayerNative()
+{
+    SetInstanceID(kInvalidEntityInstanceID);
+}
+
+LocalPlayerNative* LocalPlayerNative::GetInstance(ScriptState* state)
+{
+    if (state == nullptr) return nullptr;
+    LuaRef registry = state->GetRegistry();
+    const LuaRef existing = registry.Index(LuaValue(kRegistryKey)).GetRef();
+    if (auto* found = static_cast<LocalPlayerNative*>(GetNativeObjectOf(existing, kScriptClassKey))) return found;
+    if (!IsPluginFeatureEnabled(kLocalPlayerFeature)) return nullptr;
+    auto* player = new LocalPlayerNative();
+    const LuaRef object = ScriptObjectOf(state, player);
+    registry.Index(LuaValue(kRegistryKey)).SetRef(object);
+    // The script object's block keeps its own reference.
+    player->Release();
+    return object.IsEmpty() ? nullptr : player;
+}
+
+void LocalPlayerNative::SetInstanceID(InstanceID id)
+{
+    if (id != GetInstanceID()) ReleaseCaches();
+    PlayerNative::SetInstanceID(id);
+}
+
+void LocalPlayerNative::ReleaseCaches()
+{
+    ReleaseHeld(m_attributes);
+    ReleaseHeld(m_raceAttributes);
+    ReleaseHeld(m_classAttributes);
+    ReleaseHeld(m_trainedSkills);
+    ReleaseHeld(m_untrainedSkills);
+}
+
+std::span<const PropertyID> LocalPlayerNative::WatchedProperties() const
+{
+    return kLocalPlayerProperties;
+}
+
+void LocalPlayerNative::OnBoundPropertyChanged(PropertyID id)
+{
+    if (id == kEntityNameProperty) {
+        FireNameChanged();
+    } else if (id == kVoiceEnabledProperty) {
+        const bool enabled = ReadEntityBool(GetBoundEntity(), kVoiceEnabledProperty, false);
+        if (enabled == m_voiceEnabled) return;
+        m_voiceEnabled = enabled;
+        FireIsVoiceEnabledChanged();
+    } else if (id == kInCombatProperty) {
+        FireInCombatChanged();
+    } else if (id == kActorLevelProperty) {
+        FireLevelChanged();
+    } else if (id == kMountProperties[0] || id == kMountProperties[1]) {
+        FireMountChanged();
+    }
+}
+
+bool LocalPlayerNative::IsInCombat()
+{
+    return ReadEntityBool(GetLocalPlayerEntity(), kInCombatProperty, false);
+}
+
+AttributesNative* LocalPlayerNative::GetAttributes()
+{
+    if (m_attributes == nullptr) {
+        m_attributes = CreateAttributes();
+        if (m_attributes != nullptr) m_attributes->PinScriptObject();
+    }
+    return m_attributes;
+}
+
+AttributesNative* LocalPlayerNative::GetRaceAttributes()
+{
+    if (m_raceAttributes == nullptr) {
+        m_raceAttributes = CreateRaceAttributes();
+        if (m_raceAttributes != nullptr) m_raceAttributes->PinScriptObject();
+    }
+    return m_raceAttributes;
+}
+
+AttributesNative* LocalPlayerNative::GetClassAttributes()
+{
+    if (m_classAttributes == nullptr) {
+        m_classAttributes = CreateClassAttributes();
+        if (m_classAttributes != nullptr) m_classAttributes->PinScriptObject();
+    }
+    return m_classAttributes;
+}
+
+namespace {
+
+// The new object with its script object in state; the caller keeps the constructor's reference.
+AttributesNative* WithScriptObject(ScriptState* state, AttributesNative* object)
+{
+    if (ScriptObjectOf(state, object).IsEmpty()) {
+        object->Release();
+        return nullptr;
+    }
+    return object;
+}
+
+} // namespace
+
+AttributesNative* LocalPlayerNative::CreateAttributes()
+{
+    ScriptState* state = GetScriptState();
+    if (state == nullptr) return nullptr;
+    const InstanceID id = GetInstanceID();
+    AttributesNative* object = nullptr;
+    const std::uint32_t alignment = IsKind2InstanceID(id) ? GetAlignment() : 0;
+    if (alignment == 1)
+        object = new FreePeopleAttributesNative(id);
+    else if (alignment == 2)
+        object = new MonsterPlayerAttributesNative(id);
+    else
+        object = new AttributesNative(id);
+    return WithScriptObject(state, object);
+}
+
+AttributesNative* LocalPlayerNative::CreateRaceAttributes()
+{
+    ScriptState* state = GetScriptState();
+    if (state == nullptr) return nullptr;
+    return WithScriptObject(state, new AttributesNative(GetInstanceID()));
+}
+
+AttributesNative* LocalPlayerNative::CreateClassAttributes()
+{
+    ScriptState* state = GetScriptState();
+    if (state == nullptr) return nullptr;
+    const InstanceID id = GetInstanceID();
+    AttributesNative* object = IsKind2InstanceID(id) ? CreateClassAttributesFor(GetClass(), id) : nullptr;
+    if (object == nullptr) object = new AttributesNative(id);
+    return WithScriptObject(state, object);
+}
+
+SkillListNative* LocalPlayerNative::LazySkills(SkillListNative*& slot, bool untrained)
+{
+    if (GetScriptObject().IsEmpty()) return nullptr;
+    if (slot == nullptr && IsPluginFeatureEnabled(kSkillListFeature)) {
+        slot = new SkillListNative(SkillListNative::kCharacterSkills, untrained);
+        slot->PinScriptObject();
+    }
+    return slot;
+}
+
+SkillListNative* LocalPlayerNative::GetTrainedSkills()
+{
+    return LazySkills(m_trainedSkills, false);
+}
+
+SkillListNative* LocalPlayerNative::GetUntrainedSkills()
+{
+    return LazySkills(m_untrainedSkills, true);
+}
+
+void LocalPlayerNative::OnPetAdded(WorldEntity* pet, InstanceID petId)
+{
+    const InstanceID answered = GetGameplayQueries().QueryScriptInstanceID(pet);
+    if (answered == petId) SetPetID(petId);
+}
+
+void LocalPlayerNative::OnPetRemoved(InstanceID petId)
+{
+    if (petId == GetPetID()) SetPetID(kInvalidEntityInstanceID);
+}
+
+void LocalPlayerNative::FireInCombatChanged() const
+{
+    static const RefString kEvent("InCombatChanged");
+    FireEvent(kEvent);
+}
+
+void LocalPlayerNative::FireMountChanged() const
+{
+    static const RefString kEvent("MountChanged");
+    FireEvent(kEvent);
+}

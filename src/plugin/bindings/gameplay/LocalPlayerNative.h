@@ -1,0 +1,65 @@
+// LocalPlayerNative: the native of the script class LocalPlayer, the character the user plays.
+// One per plug-in state: GetInstance keeps its script object in the state's registry under
+// "LocalPlayerInstance". It watches the combat, voice, level and mount properties and hands out
+// the attribute objects (general, race, class) and skill lists it makes on first use; a
+// rebinding to another InstanceID releases them. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/bindings/gameplay/PlayerNative.h"
+
+class AttributesNative;
+class ScriptState;
+class SkillListNative;
+
+inline constexpr PropertyID kVoiceEnabledProperty = 1354;
+inline constexpr PropertyID kInCombatProperty = 0x10000C6E;
+inline constexpr PropertyID kMountProperties[] = {0x10002A3A, 0x10002A90};
+
+class LocalPlayerNative final : public PlayerNative {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kLocalPlayer;
+    static constexpr const char* kRegistryKey = "LocalPlayerInstance";
+
+    LocalPlayerNative();
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kLocalPlayer; }
+
+    // The state's singleton (made on first call while feature 151 is enabled), or null.
+    static LocalPlayerNative* GetInstance(ScriptState* state);
+
+    // Script methods.
+    bool IsInCombat();
+    bool IsVoiceEnabled() override { return m_voiceEnabled; }
+    AttributesNative* GetAttributes();
+    AttributesNative* GetRaceAttributes();
+    AttributesNative* GetClassAttributes();
+    SkillListNative* GetTrainedSkills();
+    SkillListNative* GetUntrainedSkills();
+
+    AttributesNative* CreateAttributes();
+    AttributesNative* CreateRaceAttributes();
+    AttributesNative* CreateClassAttributes();
+    void SetInstanceID(InstanceID id) override;
+
+    // The pet notices of the local player.
+    void OnPetAdded(WorldEntity* pet, InstanceID petId);
+    void OnPetRemoved(InstanceID petId);
+
+    void FireInCombatChanged() const;
+    void FireMountChanged() const;
+
+private:
+    ~LocalPlayerNative() override;
+    std::span<const PropertyID> WatchedProperties() const override;
+    void OnBoundPropertyChanged(PropertyID id) override;
+    void ReleaseCaches();
+    SkillListNative* LazySkills(SkillListNative*& slot, bool untrained);
+
+    AttributesNative* m_attributes = nullptr;
+    AttributesNative* m_raceAttributes = nullptr;
+    AttributesNative* m_classAttributes = nullptr;
+    SkillListNative* m_trainedSkills = nullptr;
+    SkillListNative* m_untrainedSkills = nullptr;
+    bool m_voiceEnabled = false;
+};

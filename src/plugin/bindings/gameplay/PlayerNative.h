@@ -1,0 +1,65 @@
+// PlayerNative: the native part of the script class Player, over the actor: race, class and
+// side, the party the player belongs to (looked up once until the party changes) and its pet.
+// Only its derived kinds (LocalPlayerNative, PartyMemberNative) are made. The player re-reads
+// its party id on the client notice 0x23 and on the actor's refresh notices, and follows its
+// voice activity from the talking notice 0x2E. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "plugin/bindings/gameplay/ActorNative.h"
+
+class PartyNative;
+class PetNative;
+
+inline constexpr PropertyID kPlayerRaceProperty = 0x100000FC;
+inline constexpr PropertyID kPlayerClassProperty = 0x10001089;
+
+class PlayerNative : public ActorNative, public ECM_Client, public ECM_Voice {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kPlayer;
+
+    // Script methods.
+    std::uint32_t GetRace();
+    virtual std::uint32_t GetClass();
+    std::uint32_t GetAlignment();
+    virtual PartyNative* GetParty();
+    PetNative* GetPet();
+    virtual std::int32_t GetReadyState() { return 0; }
+    virtual bool IsLinkDead() { return false; }
+    bool IsVoiceActive() const noexcept { return m_voiceActive; }
+    virtual bool IsVoiceEnabled() = 0;
+
+    InstanceID GetPetID() const noexcept { return m_petId; }
+    // The pet InstanceID change: drops a held Pet object and fires "PetChanged".
+    void SetPetID(InstanceID id);
+    // Re-reads the party id; a change drops the held party and fires "PartyChanged".
+    void RefreshParty();
+    // A voice notice: the player of that name became active or silent.
+    void OnVoiceActivity(const RefWString& name, bool active);
+
+    void FirePartyChanged() const;
+    void FirePetChanged() const;
+    void FireReadyStateChanged() const;
+    void FireIsLinkDeadChanged() const;
+    void FireIsVoiceEnabledChanged() const;
+    void FireIsVoiceActiveChanged() const;
+
+    // ECM_Client 0x23.
+    void RecvNotice_00000023(std::uint32_t, std::uint32_t, std::uint32_t) override { RefreshParty(); }
+    // ECM_Voice 0x2E: a speaker (named in UTF-8) started or stopped talking.
+    void RecvNotice_Talking(std::uint32_t, RefString speaker, bool talking) override;
+
+protected:
+    PlayerNative();
+    ~PlayerNative() override;
+    void OnValuesChanged() override;
+
+private:
+    PartyNative* m_party = nullptr;
+    bool m_partyLooked = false;
+    InstanceID m_petId = kInvalidEntityInstanceID;
+    PetNative* m_pet = nullptr;
+    bool m_voiceActive = false;
+};

@@ -1,0 +1,112 @@
+// The skill natives: Skill (a handle of the game's skill object), ActiveSkill (its use, cooldown
+// and reset time asked of the game layer, -1 or false when the query fails, and the cooldown
+// notice that names it firing "ResetTimeChanged"), SkillInfo (its kind: mount, gambit or
+// normal), GambitSkillInfo (its gambit count) and SkillList (the skills of one kind, trained or
+// untrained, that a local player or a gambit class hands out). Filling the lists from the
+// character's skill records belongs to the skill records' bindings; until they land the lists
+// are empty. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/string/RefString.h"
+#include "engine/shared/property/DBProperties.h"
+#include "plugin/runtime/LuaObject.h"
+#include "plugin/runtime/PluginClasses.h"
+
+class SkillInfoNative : public LuaObject {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kSkillInfo;
+    enum SkillType : std::int32_t { kNormal = 0, kMount = 1, kGambit = 2 };
+
+    static constexpr PropertyID kNameProperty = 0x10000B83, kDescriptionProperty = 0x10000198,
+                                kIconProperty = 0x1000140F;
+
+    // skill: the game's skill object; record: the data id of the skill's game record.
+    explicit SkillInfoNative(std::uint32_t skill, DID record = InvalidDID) : m_skill(skill), m_record(record) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkillInfo; }
+    std::int32_t GetType();
+    // The record's texts, rendered (empty when missing), and its icon (0 when missing).
+    RefWString GetName() const { return RecordText(kNameProperty); }
+    RefWString GetDescription() const { return RecordText(kDescriptionProperty); }
+    std::uint32_t GetIconImageID() const { return m_record.InqUIntOr(kIconProperty, 0); }
+    std::uint32_t GetSkill() const noexcept { return m_skill; }
+
+protected:
+    ~SkillInfoNative() override = default;
+
+private:
+    RefWString RecordText(PropertyID id) const;
+
+    std::uint32_t m_skill;
+    DBPropertiesRef m_record;
+};
+
+class GambitSkillInfoNative final : public SkillInfoNative {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kGambitSkillInfo;
+    GambitSkillInfoNative(std::uint32_t skill, DID record, std::uint32_t gambitCount)
+        : SkillInfoNative(skill, record), m_gambitCount(gambitCount)
+    {
+    }
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kGambitSkillInfo; }
+    std::uint32_t GetGambitCount() const noexcept { return m_gambitCount; }
+
+private:
+    ~GambitSkillInfoNative() override = default;
+    std::uint32_t m_gambitCount;
+};
+
+class SkillNative : public LuaObject {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kSkill;
+    explicit SkillNative(std::uint32_t skill) : m_skill(skill) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkill; }
+    std::uint32_t GetSkill() const noexcept { return m_skill; }
+
+protected:
+    ~SkillNative() override = default;
+
+private:
+    std::uint32_t m_skill;
+};
+
+class ActiveSkillNative final : public SkillNative {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kActiveSkill;
+    explicit ActiveSkillNative(std::uint32_t skill) : SkillNative(skill) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kActiveSkill; }
+
+    bool IsUsable();
+    float GetCooldown();
+    double GetResetTime();
+    // A cooldown notice: it names this skill or another one.
+    void OnCooldownNotice(std::uint32_t skill);
+
+private:
+    ~ActiveSkillNative() override = default;
+};
+
+class SkillListNative final : public LuaObject {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kSkillList;
+    static constexpr std::int32_t kCharacterSkills = 1, kGambits = 4;
+
+    SkillListNative(std::int32_t kind, bool untrained) : m_kind(kind), m_untrained(untrained) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkillList; }
+
+    std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(m_skills.size()); }
+    // Nil outside 1 to the count.
+    SkillNative* GetItem(std::int32_t index) const;
+    std::int32_t GetKind() const noexcept { return m_kind; }
+    bool IsUntrained() const noexcept { return m_untrained; }
+    // Appends a skill (held and pinned) and fires "SkillAdded" {Index, Skill}.
+    void Add(SkillNative* skill);
+
+private:
+    ~SkillListNative() override;
+    std::int32_t m_kind;
+    bool m_untrained;
+    std::vector<SkillNative*> m_skills;
+};

@@ -1,0 +1,84 @@
+#include "plugin/bindings/gameplay/WardenAttributesNative.h"
+
+#include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/bindings/gameplay/GameplayServices.h"
+#include "plugin/bindings/gameplay/SkillNatives.h"
+#include "plugin/runtime/ScriptState.h"
+
+std::uint32_t GambitLength(std::uint32_t gambit)
+{
+    std::uint32_t length = 0;
+    for (; gambit != 0; gambit >>= 4) ++length;
+    return length;
+}
+
+WardenAttributesNative::WardenAttributesNative(InstanceID id)
+    : ClassAttributesNative(*FindClassAttributesKind(plugin_class_keys::kWardenAttributes), kInvalidEntityInstanceID)
+{
+    SetInstanceID(id);
+}
+
+WardenAttributesNative::~WardenAttributesNative()
+{
+    ReleaseHeld(m_trained);
+    ReleaseHeld(m_untrained);
+    SetInstanceID(kInvalidEntityInstanceID);
+}
+
+void WardenAttributesNative::SetInstanceID(InstanceID id)
+{
+    ClassAttributesNative::SetInstanceID(id);
+    ScanActiveEffects();
+    std::uint32_t count = 0;
+    WorldEntity* entity = GetBoundEntity();
+    if (entity == nullptr || !GetGameplayQueries().QueryMaxGambitCount(entity, count)) count = 0;
+    UpdateMaxGambitCount(count);
+}
+
+std::uint32_t WardenAttributesNative::GetGambit(std::uint32_t index)
+{
+    if (index < 1 || index > m_maxGambitCount) {
+        // The check runs against the maximum, so the message names it (not the length of the
+        // gambit being built, which is smaller until the gambit is complete).
+        if (ScriptState* state = GetScriptState()) state->RaiseError(kGambitRangeMessage, static_cast<int>(m_maxGambitCount));
+        return 0;
+    }
+    if (index > 8) return 0;
+    return (m_gambit >> ((index - 1) * 4)) & 0xF;
+}
+
+void WardenAttributesNative::UpdateGambit(std::uint32_t gambit)
+{
+    m_gambit = gambit;
+    m_gambitLength = GambitLength(gambit);
+    static const RefString kEvent("GambitChanged");
+    FireEvent(kEvent);
+}
+
+void WardenAttributesNative::UpdateMaxGambitCount(std::uint32_t count)
+{
+    if (count == m_maxGambitCount) return;
+    m_maxGambitCount = count;
+    static const RefString kEvent("MaxGambitCountChanged");
+    FireEvent(kEvent);
+}
+
+SkillListNative* WardenAttributesNative::LazyGambits(SkillListNative*& slot, bool untrained)
+{
+    if (GetScriptObject().IsEmpty()) return nullptr;
+    if (slot == nullptr && IsPluginFeatureEnabled(kSkillListFeature)) {
+        slot = new SkillListNative(SkillListNative::kGambits, untrained);
+        slot->PinScriptObject();
+    }
+    return slot;
+}
+
+SkillListNative* WardenAttributesNative::GetTrainedGambits()
+{
+    return LazyGambits(m_trained, false);
+}
+
+SkillListNative* WardenAttributesNative::GetUntrainedGambits()
+{
+    return LazyGambits(m_untrained, true);
+}

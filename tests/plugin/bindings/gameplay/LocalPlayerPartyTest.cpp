@@ -1,0 +1,252 @@
+#include "GameplayTestWorld.h"
+
+#include "engine/shared/entity/EntityLookup.h"
+#include "plugin/runtime/ScriptState.h"
+
+namespace {
+
+GameplayPartyMemberRecord PartyMemberRecord(InstanceID id, const char16_t* name, std::int32_t level)
+{
+    GameplayPartyMemberRecord record;
+    record.id = id;
+    record.name.SetLiteral(RefWString(name), false);
+    record.level = level;
+    record.classValue = 194;
+    return record;
+}
+
+} // namespace
+
+class LocalPlayerTest : public GameplayWorld {};
+
+TEST_F(LocalPlayerTest, getInstanceAnswersOneObjectPerStateWithThePlayersValues)
+{
+    gameuitest::GameUIEntityWorld::SetInt(player, kActorLevelProperty, 42);
+    gameuitest::GameUIEntityWorld::SetBool(player, kInCombatProperty, true);
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() assert(me == G.LocalPlayer.GetInstance())\n"
+                  "return me:GetName() .. ' ' .. me:GetLevel() .. ' ' .. tostring(me:IsInCombat()) .. ' ' ..\n"
+                  "       tostring(me:IsLocalPlayer()) .. ' ' .. me:GetReadyState() .. ' ' .. tostring(me:IsLinkDead())"),
+              "Tester 42 true true 0 false");
+    EXPECT_EQ(Run("return tostring(me:IsA(G.Player)) .. tostring(me:IsA(G.Actor)) .. tostring(me:IsA(G.Entity))"),
+              "truetruetrue");
+    ScriptState* first = current;
+    NewState();
+    EXPECT_EQ(Run("return tostring(G.LocalPlayer.GetInstance() ~= nil)"), "true");
+    EXPECT_NE(LocalPlayerNative::GetInstance(first), LocalPlayerNative::GetInstance(current));
+}
+
+TEST_F(LocalPlayerTest, levelAndCombatChangesFireTheirEventsOnce)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() levels = 0 fights = 0\n"
+                  "me.LevelChanged = function(sender, args) assert(sender == me and next(args) == nil) levels = levels + 1 end\n"
+                  "me.InCombatChanged = {function() fights = fights + 1 end, function() fights = fights + 10 end}"),
+              "");
+    gameuitest::GameUIEntityWorld::SetInt(player, kActorLevelProperty, 2);
+    gameuitest::GameUIEntityWorld::SetBool(player, kInCombatProperty, true);
+    EXPECT_EQ(Run("return levels .. ' ' .. fights"), "1 11");
+}
+
+TEST_F(LocalPlayerTest, theAttributesFollowTheSideAndTheClassOfTheCharacter)
+{
+    gameuitest::GameUIEntityWorld::SetEnum(player, kPlayerClassProperty, 194);
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() a = me:GetAttributes() assert(a == me:GetAttributes())\n"
+                  "c = me:GetClassAttributes() r = me:GetRaceAttributes()\n"
+                  "return tostring(a:IsA(A.FreePeopleAttributes)) .. ' ' .. tostring(c:IsA(A.WardenAttributes)) .. ' ' ..\n"
+                  "       tostring(c:IsA(G.ClassAttributes)) .. ' ' .. tostring(r:IsA(G.Attributes)) .. ' ' ..\n"
+                  "       tostring(r:IsA(A.FreePeopleAttributes))"),
+              "true true true true false");
+}
+
+TEST_F(LocalPlayerTest, aStalkerGetsPlainAttributesAndAMonsterPlayerItsOwn)
+{
+    gameuitest::GameUIEntityWorld::SetEnum(player, kPlayerClassProperty, 126);
+    NewState();
+    EXPECT_EQ(Run("c = G.LocalPlayer.GetInstance():GetClassAttributes()\n"
+                  "return tostring(c:IsA(G.Attributes)) .. ' ' .. tostring(c:IsA(G.ClassAttributes))"),
+              "true false");
+    WorldEntity* monster = entities.Make(kMonsterID);
+    entities.SetLocalPlayer(monster);
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() return me:GetAlignment() .. ' ' ..\n"
+                  "tostring(me:GetAttributes():IsA(A.MonsterPlayerAttributes))"),
+              "2 true");
+}
+
+TEST_F(LocalPlayerTest, aRebindingReleasesTheCachedAttributes)
+{
+    NewState();
+    LocalPlayerNative* local = LocalPlayerNative::GetInstance(current);
+    ASSERT_NE(local, nullptr);
+    AttributesNative* first = local->GetAttributes();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(local->GetAttributes(), first);
+    entities.Make(kOtherID);
+    local->SetInstanceID(kOtherID);
+    AttributesNative* second = local->GetAttributes();
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(second->GetInstanceID(), kOtherID);
+}
+
+class PartyTest : public GameplayWorld {
+protected:
+    PartyTest()
+    {
+        other = entities.Make(kOtherID);
+        third = entities.Make(kThirdID);
+        queries.hasParty = true;
+        queries.party.party = kPartyID;
+        queries.party.leader = kPlayerID;
+        queries.party.members = {PartyMemberRecord(kPlayerID, u"Tester", 5), PartyMemberRecord(kOtherID, u"Other", 7),
+                                 PartyMemberRecord(kThirdID, u"Third", 9)};
+    }
+    WorldEntity* other = nullptr;
+    WorldEntity* third = nullptr;
+};
+
+TEST_F(PartyTest, theMembersAndTheLocalPlayerShareOneParty)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() p = me:GetParty()\n"
+                  "assert(p:GetMember(1) == me and p:GetLeader() == me and p:IsMember(me))\n"
+                  "second = p:GetMember(2) assert(second:GetParty() == p and p:GetMember(3):GetParty() == p)\n"
+                  "assert(p:GetMember(0) == nil and p:GetMember(4) == nil and not p:IsMember(nil))\n"
+                  "return p:GetMemberCount() .. ' ' .. second:GetName() .. ' ' .. second:GetLevel() .. ' ' ..\n"
+                  "       second:GetClass() .. ' ' .. tostring(second:IsA(G.PartyMember))"),
+              "3 Other 7 194 true");
+}
+
+TEST_F(PartyTest, theCacheHandsOutTheSamePartyWhileAScriptHoldsIt)
+{
+    NewState();
+    PartyNative* first = PartyNative::LookUp(current, player);
+    ASSERT_NE(first, nullptr);
+    PartyNative* second = PartyNative::LookUp(current, other);
+    EXPECT_EQ(first, second);
+    // Its script object sits in the weak cache under the printed id.
+    EXPECT_EQ(Run("return tostring(debug == nil)"), "true");
+    lua_State* L = current->GetLuaState();
+    lua_getfield(L, LUA_REGISTRYINDEX, "EntityCache");
+    lua_getfield(L, -1, PartyNative::CacheKey(kPartyID).CStr());
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_pop(L, 2);
+    EXPECT_STREQ(PartyNative::CacheKey(kPartyID).CStr(), "0x0B00000000000777");
+    ReleaseHeld(first);
+    ReleaseHeld(second);
+}
+
+TEST_F(PartyTest, memberNoticesAddRemoveAndMoveTheLeader)
+{
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() p = me:GetParty() log = {}\n"
+                  "p.MemberAdded = function(s, a) log[#log + 1] = 'added ' .. a.Player:GetName() end\n"
+                  "p.MemberRemoved = function(s, a) log[#log + 1] = 'removed ' .. tostring(a.Player and a.Player:GetName()) end\n"
+                  "p.LeaderChanged = function(s, a) log[#log + 1] = 'leader ' .. tostring(s:GetLeader() and s:GetLeader():GetName()) end"),
+              "");
+    PartyNative* party = PartyNative::LookUp(current, player);
+    ASSERT_NE(party, nullptr);
+    const InstanceID fourth = 0x0200000000000009;
+    GameplayPartyMemberRecord record = PartyMemberRecord(fourth, u"Fourth", 3);
+    ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kPartyID, &record);
+    ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kPartyID, &record); // listed already
+    ECM_Game03::SendNoticeToSource_100001F9(NoticeEntityOf(player), kOtherID);
+    ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), kOtherID);
+    ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), 0x0200000000000055); // no member
+    EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. p:GetMemberCount() .. ' ' .. tostring(p:GetLeader())"),
+              "added Fourth, leader Other, removed Other, leader nil / 3 nil");
+    ReleaseHeld(party);
+}
+
+TEST_F(PartyTest, theReadyStateFollowsOtherMembersNoticesAndItsReset)
+{
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty() m = p:GetMember(2) n = 0\n"
+                  "m.ReadyStateChanged = function() n = n + 1 end"),
+              "");
+    // A notice naming the member itself leaves its state; another member's sets it.
+    ECM_Game03::SendNoticeToSource_1000023B(NoticeEntityOf(player), kOtherID, true);
+    EXPECT_EQ(Run("return m:GetReadyState() .. ' ' .. n"), "0 0");
+    ECM_Game03::SendNoticeToSource_1000023B(NoticeEntityOf(player), kThirdID, false);
+    ECM_Game03::SendNoticeToSource_1000023B(NoticeEntityOf(player), kThirdID, false);
+    EXPECT_EQ(Run("return m:GetReadyState() .. ' ' .. n"), "2 1");
+    ECM_Game03::SendNoticeToSource_1000023A(NoticeEntityOf(player));
+    EXPECT_EQ(Run("return m:GetReadyState() .. ' ' .. n"), "0 2");
+}
+
+TEST_F(PartyTest, aMemberRecordNoticeUpdatesTheNameAndTheLevelOnRealChanges)
+{
+    NewState();
+    EXPECT_EQ(Run("m = G.LocalPlayer.GetInstance():GetParty():GetMember(2) log = {}\n"
+                  "m.NameChanged = function() log[#log + 1] = 'name' end\n"
+                  "m.LevelChanged = function() log[#log + 1] = 'level' end"),
+              "");
+    GameplayPartyMemberRecord record = PartyMemberRecord(kOtherID, u"OTHER", 8);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
+    record.name.SetLiteral(RefWString(u"Renamed"), false);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' ' .. m:GetName() .. ' ' .. m:GetLevel()"),
+              "level name Renamed 8");
+}
+
+TEST_F(PartyTest, withoutAPartyOrItsFeatureThePlayerHasNone)
+{
+    features.Disallow(202);
+    NewState();
+    EXPECT_EQ(Run("return tostring(G.LocalPlayer.GetInstance():GetParty())"), "nil");
+    EXPECT_EQ(queries.partyQueries, 0);
+}
+
+TEST_F(PartyTest, aRemovedMemberIsUnboundWithItsEventsFiredOnceEach)
+{
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty() m = p:GetMember(2) log = {}\n"
+                  "for _, e in ipairs({'NameChanged', 'LevelChanged', 'IsLinkDeadChanged', 'IsVoiceEnabledChanged'}) do\n"
+                  "m[e] = function() log[#log + 1] = e end end\n"
+                  "p.MemberRemoved = function(s, a) log[#log + 1] = 'removed ' .. tostring(a.Player == m) end"),
+              "");
+    GameplayEffectRecord effect;
+    effect.id = 9;
+    effect.valid = true;
+    auto* member = static_cast<PartyMemberNative*>(
+        GetNativeObjectOf(current->GetGlobals().Index(LuaValue("m")).GetRef(), plugin_class_keys::kPartyMember));
+    ASSERT_NE(member, nullptr);
+    member->GetEffects()->Add(effect);
+    EXPECT_EQ(Run("return m:GetEffects():GetCount()"), "1");
+    ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), kOtherID);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. m:GetName() .. ' ' .. m:GetLevel() .. ' ' .. m:GetEffects():GetCount()"),
+              "removed true NameChanged LevelChanged IsLinkDeadChanged IsVoiceEnabledChanged /  0 0");
+}
+
+TEST_F(PartyTest, assistTargetAndPetNoticesOfTheMembers)
+{
+    queries.assistTargets = {kThirdID};
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty() m = p:GetMember(2) log = {}\n"
+                  "p.AssistTargetRemoved = function(s, a) log[#log + 1] = 'assist ' .. a.Player:GetName() end\n"
+                  "m.PetChanged = function() log[#log + 1] = 'pet' end\n"
+                  "return p:GetAssistTargetCount() .. ' ' .. tostring(p:IsAssistTarget(p:GetMember(3))) .. ' ' ..\n"
+                  "       tostring(p:IsAssistTarget(m)) .. ' ' .. p:GetAssistTarget(1):GetName()"),
+              "1 true false Third");
+    ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID);
+    ECM_Game03::SendNoticeToSource_100002F7(NoticeEntityOf(player), kThirdID); // no longer one
+    GameplayPartyMemberRecord owner = PartyMemberRecord(kOtherID, u"Other", 7);
+    ECM_Game03::SendNoticeToSource_100000CC(NoticeEntityOf(player), &owner, kNpcID, 0); // flag bit 0 clear
+    ECM_Game03::SendNoticeToSource_100000CC(NoticeEntityOf(player), &owner, kNpcID, 1);
+    ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kThirdID); // not its pet
+    ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kNpcID);
+    EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount()"), "assist Third pet pet / 0");
+}
+
+TEST_F(PartyTest, argumentsOfTheWrongKindReadAsNothingAndAWrongSelfRaises)
+{
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty()\n"
+                  "return tostring(p:GetMember('two')) .. ' ' .. tostring(p:GetMember(0 / 0)) .. ' ' ..\n"
+                  "       tostring(p:GetMember(1e300)) .. ' ' .. tostring(p:IsMember(42)) .. ' ' .. tostring(p:IsMember({}))"),
+              "nil nil nil false false");
+    EXPECT_NE(Run("return p.GetMemberCount({})").find("Invaild member function call."), std::string::npos);
+    // A local player is no party.
+    EXPECT_NE(Run("return p.GetMember(G.LocalPlayer.GetInstance(), 1)").find("Invaild member function call."), std::string::npos);
+}
