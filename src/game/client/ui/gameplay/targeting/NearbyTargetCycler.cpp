@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "core/container/Buffer.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+
 namespace {
 
 TargetingServices* g_services = nullptr;
@@ -20,6 +24,27 @@ bool ByDistance(const TargetCandidate& a, const TargetCandidate& b)
 }
 
 } // namespace
+
+bool TargetingServices::LongRangeTargeting()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InvokeEntityScript_09A5_000E(player);
+}
+
+void TargetingServices::ListedTargets(std::int32_t kind, std::vector<InstanceID>& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Buffer<std::uint64_t> ids;
+    if (InvokeEntityScript_06DF_0009(player, kind, ids) == RunStatus::Failed) return;
+    for (std::uint32_t i = 0; i < ids.Count(); ++i) out.push_back(ids[i]);
+}
+
+bool TargetingServices::PlayerScriptSees(InstanceID id)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InvokeScript_0190_0001(player, id, 1);
+}
 
 TargetingServices* SetTargetingServices(TargetingServices* services)
 {

@@ -12,28 +12,36 @@
 
 #include "engine/shared/entity/InstanceID.h"
 
+class WorldEntity;
+
 struct TargetCandidate {
     float distance = 0.0f;
     InstanceID id = kInvalidEntityInstanceID;
 };
 
-// What the cycler asks of the game; the stand-in knows no player, finds nothing and reads a clock
-// of 0. The program and tests install their own.
+// What the cycler and the selection tests ask of the game. The stand-in asks the game scripts, but
+// finds no entity around the player, reads a clock of 0 and takes every entity's render state as
+// the displayed one; the program and tests install their own.
 class TargetingServices {
 public:
     virtual ~TargetingServices() = default;
     virtual double Now() { return 0.0; }
     // Script 0x09A5000E on the local player: the long search range applies.
-    virtual bool LongRangeTargeting() { return false; }
+    virtual bool LongRangeTargeting();
     // The entities within the radius of the local player, with their distances, in any order.
     virtual void QueryNearby(float, std::vector<TargetCandidate>&) {}
     // The entity is live and passes IsSelectableEntity.
     virtual bool IsLiveValidTarget(InstanceID) { return false; }
     // Script 0x06DF0009 (player, kind): the player's target list of the kind (1 or 2).
-    virtual void ListedTargets(std::int32_t, std::vector<InstanceID>&) {}
+    virtual void ListedTargets(std::int32_t kind, std::vector<InstanceID>& out);
     // The distance from the player to a live listed entity; false leaves it out (no placed view),
     // -1 when no distance is computed.
     virtual bool ListedDistance(InstanceID, float&) { return false; }
+    // The entity's render component shows its current state.
+    virtual bool ShowsCurrentState(WorldEntity*) { return true; }
+    // Script 0x01900001 on the local player's script object: the player may see the entity;
+    // false without a player script.
+    virtual bool PlayerScriptSees(InstanceID id);
 };
 TargetingServices* SetTargetingServices(TargetingServices* services);
 TargetingServices& GetTargetingServices();

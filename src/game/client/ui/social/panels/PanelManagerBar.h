@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/stringtable/StringInfo.h"
