@@ -20,7 +20,7 @@ namespace shortcutview_test {
 
 constexpr UIElementID kHost = 0x6400;
 
-Shortcut Make(std::uint32_t type, std::uint32_t dataId = 0, const char16_t* text = u"", std::uint32_t word = 0)
+Shortcut ViewShortcut(std::uint32_t type, std::uint32_t dataId = 0, const char16_t* text = u"", std::uint32_t word = 0)
 {
     Shortcut s;
     s.type = type;
@@ -30,14 +30,14 @@ Shortcut Make(std::uint32_t type, std::uint32_t dataId = 0, const char16_t* text
     return s;
 }
 
-StringInfo Literal(const char16_t* text)
+StringInfo ViewLiteral(const char16_t* text)
 {
     StringInfo info;
     info.SetLiteral(RefWString(text), false);
     return info;
 }
 
-std::string Text(const StringInfo& info)
+std::string ViewText(const StringInfo& info)
 {
     StringInfo copy = info;
     copy.Resolve(true, false);
@@ -62,12 +62,12 @@ public:
     void FireShortcutGone(std::uint32_t serial) override { gone.push_back(serial); }
     bool ShortcutName(const Shortcut& shortcut, StringInfo& name) override
     {
-        name = Literal(shortcut.type == 0 ? u"nothing" : u"named");
+        name = ViewLiteral(shortcut.type == 0 ? u"nothing" : u"named");
         return true;
     }
     bool EmoteInfo(std::uint32_t, StringInfo& name, std::uint32_t& icon) override
     {
-        name = Literal(u"wave");
+        name = ViewLiteral(u"wave");
         icon = 0;
         return emoteInfo;
     }
@@ -75,7 +75,7 @@ public:
     bool PetTooltip(std::uint32_t, std::uint32_t& dataId, StringInfo& text) override
     {
         dataId = petDataId;
-        text = Literal(u"sit");
+        text = ViewLiteral(u"sit");
         return true;
     }
 
@@ -159,7 +159,7 @@ TEST_F(ShortcutViews, theFactoryPicksTheClassByTypeAndCountsEveryCall)
                           {0x7FFFFFFF, nullptr}};
     for (const Case& c : cases) {
         const std::uint32_t before = GetShortcutViewCount();
-        std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(c.type), 4);
+        std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(c.type), 4);
         // The counter moves also when nothing is made, so the next serial skips a value.
         EXPECT_EQ(GetShortcutViewCount(), before + 1) << c.type;
         if (c.made == nullptr) {
@@ -177,7 +177,7 @@ TEST_F(ShortcutViews, theFactoryPicksTheClassByTypeAndCountsEveryCall)
 
 TEST_F(ShortcutViews, anEmptyViewAttachesItsContentWithoutPointerInputAndIsNeverAvailable)
 {
-    std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(1), -1);
+    std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(1), -1);
     ASSERT_TRUE(view->Build(host));
     UIElement* content = view->GetContent();
     ASSERT_NE(content, nullptr);
@@ -193,7 +193,7 @@ TEST_F(ShortcutViews, anEmptyViewAttachesItsContentWithoutPointerInputAndIsNever
     bool available = true;
     ASSERT_TRUE(host->GetBoolProperty(ShortcutView::kAvailableProperty, available));
     EXPECT_FALSE(available);
-    EXPECT_EQ(Text(host->GetTooltipText()), "named");
+    EXPECT_EQ(ViewText(host->GetTooltipText()), "named");
     EXPECT_NE(host->GetFlags2() & UIElement::kF2Tooltip, 0u);
     EXPECT_FALSE(view->IsAvailable());
 }
@@ -202,16 +202,16 @@ TEST_F(ShortcutViews, aViewWithoutItsLayoutOrHostBuildsNothing)
 {
     services.layouts.clear();
     for (std::uint32_t type : {0u, 4u, 5u, 6u, 7u, 9u}) {
-        std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(type, 0, u"", 1), -1);
+        std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(type, 0, u"", 1), -1);
         EXPECT_FALSE(view->Build(host)) << type;
         EXPECT_EQ(view->GetContent(), nullptr) << type;
     }
-    EXPECT_FALSE(CreateShortcutView(Make(0), -1)->Apply(nullptr));
+    EXPECT_FALSE(CreateShortcutView(ViewShortcut(0), -1)->Apply(nullptr));
 }
 
 TEST_F(ShortcutViews, anAliasShowsItsTextAndTheScriptNameAsTooltip)
 {
-    std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(4, 0, u"/wave"), -1);
+    std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(4, 0, u"/wave"), -1);
     ASSERT_TRUE(view->Build(host));
     ASSERT_NE(view->GetContent(), nullptr);
     auto* text = static_cast<UIElement_Text*>(view->GetContent()->FindDescendant(TextShortcutView::kTextId));
@@ -219,13 +219,13 @@ TEST_F(ShortcutViews, anAliasShowsItsTextAndTheScriptNameAsTooltip)
     EXPECT_EQ(RefString::FromWide(text->GetText(), 0), RefString("/wave"));
     EXPECT_TRUE(view->Apply(host));
     EXPECT_EQ(HostEnum(ShortcutView::kTypeProperty), 4u);
-    EXPECT_EQ(Text(host->GetTooltipText()), "named");
+    EXPECT_EQ(ViewText(host->GetTooltipText()), "named");
     EXPECT_TRUE(view->IsAvailable());
 }
 
 TEST_F(ShortcutViews, anEmoteWithoutDataIdIsAnAliasAndGoesWhenThePlayerLosesIt)
 {
-    std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(5, 0, u"dance"), -1);
+    std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(5, 0, u"dance"), -1);
     ASSERT_TRUE(view->Build(host));
     EXPECT_EQ(view->GetContent()->GetElementID(), TextShortcutView::kContentId);
     auto* emote = static_cast<EmoteShortcutView*>(view.get());
@@ -243,16 +243,16 @@ TEST_F(ShortcutViews, anEmoteWithoutDataIdIsAnAliasAndGoesWhenThePlayerLosesIt)
 
 TEST_F(ShortcutViews, anEmoteWithDataIdTakesItsNameFromTheScriptAndNeverGoes)
 {
-    std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(12, 0x7A000001, u"dance"), -1);
+    std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(12, 0x7A000001, u"dance"), -1);
     ASSERT_TRUE(view->Build(host));
     EXPECT_EQ(view->GetContent()->GetElementID(), EmoteShortcutView::kIconContentId);
     EXPECT_EQ(services.emoteSubscriptions, 1);
     StringInfo name;
     view->GetName(name);
-    EXPECT_EQ(Text(name), "wave");
+    EXPECT_EQ(ViewText(name), "wave");
     EXPECT_TRUE(view->Apply(host));
     EXPECT_EQ(HostData(ShortcutView::kDataIdProperty), 0x7A000001u);
-    EXPECT_EQ(Text(host->GetTooltipText()), "wave");
+    EXPECT_EQ(ViewText(host->GetTooltipText()), "wave");
     services.hasEmote = false;
     static_cast<EmoteShortcutView*>(view.get())->RecvNotice_10000175(nullptr);
     EXPECT_TRUE(services.gone.empty());
@@ -266,7 +266,7 @@ TEST_F(ShortcutViews, aPetKindPicksItsLayoutAndAnUnknownKindBuildsNothing)
         {16, 0x10000791}, {0, 0},           {2, 0},           {11, 0},          {18, 0}};
     for (const auto& [kind, id] : kinds) {
         services.created.clear();
-        std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(7, 0, u"", kind), -1);
+        std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(7, 0, u"", kind), -1);
         EXPECT_EQ(PetShortcutView::ElementForKind(kind), id) << kind;
         EXPECT_EQ(view->Build(host), id != 0) << kind;
         if (id == 0) {
@@ -282,7 +282,7 @@ TEST_F(ShortcutViews, aPetKindPicksItsLayoutAndAnUnknownKindBuildsNothing)
 
 TEST_F(ShortcutViews, aPetViewAppliesItsKindAndTakesTheCommandTooltip)
 {
-    std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(7, 0, u"", 3), -1);
+    std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(7, 0, u"", 3), -1);
     ASSERT_TRUE(view->Build(host));
     UIElement* command = host->FindDescendant(PetShortcutView::kCommandId);
     ASSERT_NE(command, nullptr);
@@ -293,7 +293,7 @@ TEST_F(ShortcutViews, aPetViewAppliesItsKindAndTakesTheCommandTooltip)
     EXPECT_TRUE(view->Apply(host));
     EXPECT_EQ(HostEnum(PetShortcutView::kKindProperty), 3u);
     // Text tooltip without a data id on the host.
-    EXPECT_EQ(Text(host->GetTooltipText()), "sit");
+    EXPECT_EQ(ViewText(host->GetTooltipText()), "sit");
     EXPECT_NE(host->GetFlags2() & UIElement::kF2Tooltip, 0u);
     EXPECT_EQ(host->GetFlags1() & ShortcutView::kDataTooltipFlag, 0u);
 
@@ -315,7 +315,7 @@ TEST_F(ShortcutViews, aPetViewAppliesItsKindAndTakesTheCommandTooltip)
 
 TEST_F(ShortcutViews, aViewOutlivingItsContentReadsItAsGone)
 {
-    std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(7, 0, u"", 3), -1);
+    std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(7, 0, u"", 3), -1);
     ASSERT_TRUE(view->Build(host));
     ASSERT_TRUE(view->Apply(host));
     UIElement* command = host->FindDescendant(PetShortcutView::kCommandId);
@@ -332,7 +332,7 @@ TEST_F(ShortcutViews, aViewOutlivingItsContentReadsItAsGone)
 
 TEST_F(ShortcutViews, aSkillViewNeedsTheActionSlotAndShowsItsDataTooltip)
 {
-    std::unique_ptr<ShortcutView> view = CreateShortcutView(Make(6, 0x7C000001), -1);
+    std::unique_ptr<ShortcutView> view = CreateShortcutView(ViewShortcut(6, 0x7C000001), -1);
     ASSERT_TRUE(view->Build(host));
     UIElement* icon = view->GetContent();
     ASSERT_NE(icon, nullptr);
@@ -344,18 +344,18 @@ TEST_F(ShortcutViews, aSkillViewNeedsTheActionSlotAndShowsItsDataTooltip)
 
     // A layout whose icon is of another class builds nothing.
     Layout(SkillShortcutView::kContentId, {{SkillShortcutView::kIconId, 14}});
-    EXPECT_FALSE(CreateShortcutView(Make(6, 0x7C000001), -1)->Build(host));
+    EXPECT_FALSE(CreateShortcutView(ViewShortcut(6, 0x7C000001), -1)->Build(host));
 }
 
 TEST_F(ShortcutViews, aHobbyViewNeedsItsRecordText)
 {
     // The hobby's record text (class 0x10000114) is not among the registered bodies here.
-    EXPECT_FALSE(CreateShortcutView(Make(9, 0x7D000001), -1)->Build(host));
+    EXPECT_FALSE(CreateShortcutView(ViewShortcut(9, 0x7D000001), -1)->Build(host));
 }
 
 TEST_F(ShortcutViews, theBarSlotBuildsItsViewAndIsKeyedByItsSerial)
 {
-    std::unique_ptr<ShortcutSlot> slot = MakeShortcutViewSlot(Make(4, 0, u"/bow"), 7);
+    std::unique_ptr<ShortcutSlot> slot = MakeShortcutViewSlot(ViewShortcut(4, 0, u"/bow"), 7);
     auto* viewSlot = dynamic_cast<ShortcutViewSlot*>(slot.get());
     ASSERT_NE(viewSlot, nullptr);
     EXPECT_EQ(slot->GetKey(), viewSlot->GetView().GetSerial());
@@ -369,11 +369,11 @@ TEST_F(ShortcutViews, theBarSlotBuildsItsViewAndIsKeyedByItsSerial)
     EXPECT_EQ(slot->GetElement(), nullptr);
 
     // A type without a view keeps the plain slot, keyed by its set index.
-    std::unique_ptr<ShortcutSlot> plain = MakeShortcutViewSlot(Make(8), 9);
+    std::unique_ptr<ShortcutSlot> plain = MakeShortcutViewSlot(ViewShortcut(8), 9);
     EXPECT_EQ(dynamic_cast<ShortcutViewSlot*>(plain.get()), nullptr);
     EXPECT_EQ(plain->GetKey(), 9u);
 
     const ShortcutSlotFactory before = InstallShortcutViewSlots();
-    EXPECT_NE(dynamic_cast<ShortcutViewSlot*>(MakeShortcutSlot(Make(0), 1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<ShortcutViewSlot*>(MakeShortcutSlot(ViewShortcut(0), 1).get()), nullptr);
     SetShortcutSlotFactory(before);
 }

@@ -10,7 +10,11 @@
 
 namespace entityselection_test {
 
-using namespace entityselection;
+using entityselection::kHiddenCharacter;
+using entityselection::kNotSelectable;
+using entityselection::kSelectable;
+using entityselection::kSelectableGate;
+using entityselection::kSelectableMode;
 
 constexpr PropertyID kTypeFlags = 294;
 
@@ -27,7 +31,7 @@ protected:
     {
         const std::pair<PropertyID, PropertyType> defs[] = {
             {kSelectable, PropertyType::Bool}, {kSelectableGate, PropertyType::Bool}, {kNotSelectable, PropertyType::Bool},
-            {kMode, PropertyType::Enum},       {kHiddenCharacter, PropertyType::Bool}, {kTypeFlags, PropertyType::Enum}};
+            {entityselection::kMode, PropertyType::Enum},       {kHiddenCharacter, PropertyType::Bool}, {kTypeFlags, PropertyType::Enum}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         previous = SetTargetingServices(&services);
     }
@@ -38,7 +42,7 @@ protected:
     {
         WorldEntity* e = entities.Make(0x60000000 + static_cast<InstanceID>(++made));
         gameuitest::GameUIEntityWorld::SetBool(e, kSelectable, true);
-        gameuitest::GameUIEntityWorld::SetEnum(e, kMode, kSelectableMode);
+        gameuitest::GameUIEntityWorld::SetEnum(e, entityselection::kMode, kSelectableMode);
         gameuitest::GameUIEntityWorld::SetEnum(e, kTypeFlags, 0xF);
         if (change) change(e);
         return e;
@@ -68,7 +72,7 @@ TEST_F(EntitySelection, eachTestInTurnDecides)
         {"the gate closed", [](WorldEntity* e) { World::SetBool(e, kSelectableGate, false); }, false},
         {"not selectable", [](WorldEntity* e) { World::SetBool(e, kSelectable, false); }, false},
         {"marked unselectable", [](WorldEntity* e) { World::SetBool(e, kNotSelectable, true); }, false},
-        {"another mode", [](WorldEntity* e) { World::SetEnum(e, kMode, 3); }, false},
+        {"another mode", [](WorldEntity* e) { World::SetEnum(e, entityselection::kMode, 3); }, false},
         {"gone from view", [](WorldEntity* e) { e->stateFlags = 0x40; }, false},
         {"gone but kept", [](WorldEntity* e) { e->stateFlags = 0x48; }, true},
         {"type flags short of 0xF", [](WorldEntity* e) { World::SetEnum(e, kTypeFlags, 0x7); }, false},
