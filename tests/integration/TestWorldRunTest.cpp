@@ -518,6 +518,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
+    // The bars make their slots through the shortcut views; the test world's scripts keep no
+    // shortcut set, so its bar holds no entries and no view is made for one.
+    EXPECT_NE(log.find("ShortcutView: quick-slot bars make their slots through the shortcut views"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ShortcutView while the panel was up: 0 views made for the shortcut bars' entries, 0 of them "
+                       "built"),
+              std::string::npos)
+        << log;
     // Its first entity property text follows the local player: at open the player is not in the
     // world and it shows nothing; once the player is in, it shows the player's name. The second
     // follows the player's target, which no key chose here.

@@ -62,6 +62,7 @@
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -632,6 +633,11 @@ private:
                          "slots (%u ready, %u showing an action, the first 0x%08X)\n",
                          when, census.bars, census.entries, census.slots, census.ready, census.showing,
                          census.firstAction);
+        const ShortcutViewSlotCounts views = GetShortcutViewSlotCounts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ShortcutView %s: %u views made for the shortcut bars' entries, %u of them built, %u views "
+                         "made in all\n",
+                         when, views.made, views.built, static_cast<unsigned>(GetShortcutViewCount()));
     }
 
     // The panel's entity property texts: at open the player is not in the world yet; once it is,
@@ -989,6 +995,10 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
                      IsUIDialogOpen() ? "one" : "none", static_cast<unsigned>(GetWaitingUIDialogCount()));
 
     m_notices = std::make_unique<UIProgramScreenNotices>();
+    // Quick-slot bars show each shortcut through the view of its type.
+    InstallShortcutViewSlots();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ShortcutView: quick-slot bars make their slots through the shortcut views\n");
     m_flowServices = std::make_unique<ProgramGameUIServices>();
     // The shared game UI starts and stops with the flow, around the program's own services.
     m_gameUIServices = std::make_unique<GameUIServices>(*m_flowServices);
