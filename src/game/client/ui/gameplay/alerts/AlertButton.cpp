@@ -73,13 +73,13 @@ void AlertButton::SetText(const StringInfo& text)
 }
 
 std::unique_ptr<AlertButton> CreateAlertButton(std::int32_t alertId, const PropertyCollection& parameters,
-                                               AlertTray*)
+                                               AlertTray* tray)
 {
     const AlertButtonRow* row = alertId >= 0 ? FindAlertButtonRow(static_cast<std::uint32_t>(alertId)) : nullptr;
     if (!row)
         return nullptr;
     std::unique_ptr<AlertBinding> binding;
-    if (!MakeAlertBinding(alertId, binding))
+    if (!MakeAlertBinding(alertId, tray, binding))
         return nullptr;
     std::uint32_t element = row->buttonElement;
     if (element == 0 && !parameters.GetEnum(kAlertButtonElementParameter, element))

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -48,6 +50,35 @@ public:
     virtual bool WindowHidden(std::uint32_t) { return false; }
     // A kind-6 UI request to every element.
     virtual void RequestAll(std::uint32_t) {}
+
+    // --- Stateful bindings ----------------------------------------------------------------------
+    // The game clock, seconds.
+    virtual double GameTime() { return 0.0; }
+    // The remaining time as a duration text (flags 0, 1, 1).
+    virtual void FormatDuration(double, StringInfo&) {}
+    // The in-game store may be shown.
+    virtual bool StoreAvailable() { return false; }
+    enum class DialogHost : std::uint8_t { Tray, MainMenu };
+    // Shows a dialog of the collection on the host; its number, 0 when none was shown.
+    virtual std::uint32_t ShowDialog(DialogHost, const PropertyCollection&) { return 0; }
+    // Script functions that give a number or a PropertyID; false when they give none.
+    virtual bool ScriptInt(std::uint32_t, std::initializer_list<std::uint64_t>, std::int32_t&) { return false; }
+    virtual bool ScriptFloat(std::uint32_t, std::initializer_list<std::uint64_t>, double&) { return false; }
+    virtual bool ScriptPropertyID(std::uint32_t, std::initializer_list<std::uint64_t>, PropertyID&) { return false; }
+    // The local player's own values; false without a player or the value.
+    virtual bool PlayerInt(PropertyID, std::int32_t&) { return false; }
+    virtual bool PlayerEnum(PropertyID, std::uint32_t&) { return false; }
+    // A text element below the button; false when it is none.
+    virtual bool SetDescendantText(AlertButton&, std::uint32_t, const StringInfo&) { return false; }
+    // An enumeration property of an element below the button.
+    virtual bool DescendantEnum(AlertButton&, std::uint32_t, PropertyID, std::uint32_t&) { return false; }
+    virtual void SetPointerTracking(AlertButton&, std::uint32_t, bool) {}
+    // The button element's map of states to texts (its array 0x100042E5); false when it has none.
+    virtual bool StateTexts(AlertButton&, std::vector<std::pair<std::uint32_t, StringInfo>>&) { return false; }
+    // The key map reports the input action bound (state 2) with a binding of kind 4.
+    virtual bool ActionBoundToKind4(std::uint32_t) { return false; }
+    // Hands the element manager an input event of type 2, kind 4 for the action.
+    virtual void PostInputEvent(std::uint32_t, float) {}
 
     // --- Elements -------------------------------------------------------------------------------
     // Instantiates the element of the layout; false when it is not made or not an alert button.
