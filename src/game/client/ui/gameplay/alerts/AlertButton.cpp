@@ -85,7 +85,10 @@ std::unique_ptr<AlertButton> CreateAlertButton(std::int32_t alertId, const Prope
     if (element == 0 && !parameters.GetEnum(kAlertButtonElementParameter, element))
         return nullptr;
     PropertyCollection properties;
-    if (!GetAlertServices().CreateButtonElement(kAlertButtonLayout, element, properties))
+    UIElement* made = nullptr;
+    if (!GetAlertServices().CreateButtonElement(kAlertButtonLayout, element, properties, made))
         return nullptr;
-    return std::make_unique<AlertButton>(alertId, std::move(binding), std::move(properties));
+    auto button = std::make_unique<AlertButton>(alertId, std::move(binding), std::move(properties));
+    button->SetElement(made);
+    return button;
 }

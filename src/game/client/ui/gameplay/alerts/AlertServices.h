@@ -12,6 +12,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 
 class AlertButton;
+class AlertTray;
+class UIElement;
 class StringInfo;
 
 class AlertServices {
@@ -82,8 +84,12 @@ public:
 
     // --- Elements -------------------------------------------------------------------------------
     // Instantiates the element of the layout; false when it is not made or not an alert button.
-    // The element's own properties are copied out.
-    virtual bool CreateButtonElement(std::uint32_t, std::uint32_t, PropertyCollection&) { return false; }
+    // The element's own properties are copied out; `made` is the element (null where none exists).
+    virtual bool CreateButtonElement(std::uint32_t, std::uint32_t, PropertyCollection&, UIElement*& made)
+    {
+        made = nullptr;
+        return false;
+    }
     virtual void DestroyButtonElement(AlertButton&) {}
     // The display text of an alert id (enumeration 0x10000077).
     virtual StringInfo AlertIdText(std::int32_t);
@@ -95,8 +101,8 @@ public:
     // The new-alert cue: effect 6 and the sound of key 120, when the effect manager exists.
     virtual void Flash(AlertButton&) {}
     // The tray's list: insert at the front or the end, remove.
-    virtual void InsertButton(AlertButton&, bool) {}
-    virtual void RemoveButton(AlertButton&) {}
+    virtual void InsertButton(AlertTray&, AlertButton&, bool) {}
+    virtual void RemoveButton(AlertTray&, AlertButton&) {}
 };
 
 // Null puts the stand-in back.

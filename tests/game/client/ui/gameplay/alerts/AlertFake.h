@@ -69,8 +69,10 @@ public:
     bool SocialWindowActive() override { return socialActive; }
     std::map<std::uint32_t, bool> windowHidden; // absent: the window does not exist
     bool WindowHidden(std::uint32_t window) override { return windowHidden.contains(window) && windowHidden[window]; }
-    bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& out) override
+    bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& out,
+                             UIElement*& shownIn) override
     {
+        shownIn = nullptr;
         if (layout != 0x1000006F || !elements.contains(element))
             return false;
         out = elements[element];
