@@ -9,6 +9,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
+#include "game/client/ui/gameplay/targetmenu/TargetRecordPanelHandler.h"
+#include "game/client/ui/gameplay/targetmenu/TargetRequestPanelHandler.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/GamePlayChildHandler.h"
@@ -48,6 +50,8 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
             m_children[i] = std::make_unique<GamePlayChildHandler>(this, kChildLayout, kChildIds[i]);
     m_overhead = std::make_unique<OverheadDisplayHandler>(this);
     m_targetMenu = std::make_unique<TargetActionMenu>(this);
+    m_recordPanel = std::make_unique<TargetRecordPanelHandler>(this);
+    m_requestPanel = std::make_unique<TargetRequestPanelHandler>(this);
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
@@ -133,6 +137,8 @@ gmGamePlayUI::~gmGamePlayUI()
     m_services.CloseAllUIDialogs();
     m_panels.CloseAllPanels();
     DetachAll();
+    m_requestPanel.reset();
+    m_recordPanel.reset();
     m_targetMenu.reset();
     m_overhead.reset();
     m_cameraMode.reset();
