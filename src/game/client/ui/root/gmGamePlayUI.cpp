@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
+#include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
 #include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
 #include "game/client/ui/gameplay/targetmenu/TargetRecordPanelHandler.h"
 #include "game/client/ui/gameplay/targetmenu/TargetRequestPanelHandler.h"
@@ -52,6 +53,7 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
     m_targetMenu = std::make_unique<TargetActionMenu>(this);
     m_recordPanel = std::make_unique<TargetRecordPanelHandler>(this);
     m_requestPanel = std::make_unique<TargetRequestPanelHandler>(this);
+    m_pinnedFrames = std::make_unique<PinnedFrameList>(this);
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
@@ -137,6 +139,7 @@ gmGamePlayUI::~gmGamePlayUI()
     m_services.CloseAllUIDialogs();
     m_panels.CloseAllPanels();
     DetachAll();
+    m_pinnedFrames.reset();
     m_requestPanel.reset();
     m_recordPanel.reset();
     m_targetMenu.reset();

@@ -21,6 +21,7 @@ class GamePlayTheater;
 class gmCameraModeHandler;
 class GamePlayUIServices;
 class OverheadDisplayHandler;
+class PinnedFrameList;
 class TargetActionMenu;
 class TargetRecordPanelHandler;
 class TargetRequestPanelHandler;
@@ -167,6 +168,7 @@ private:
     std::unique_ptr<TargetActionMenu> m_targetMenu;
     std::unique_ptr<TargetRecordPanelHandler> m_recordPanel;
     std::unique_ptr<TargetRequestPanelHandler> m_requestPanel;
+    std::unique_ptr<PinnedFrameList> m_pinnedFrames;
     std::uint32_t m_reportedNameplates = ~0u;
     // The marker's target, whether it showed and whether at the edge, as last reported.
     InstanceID m_reportedMarkerTarget = kInvalidEntityInstanceID;

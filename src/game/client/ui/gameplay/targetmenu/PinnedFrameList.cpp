@@ -26,11 +26,26 @@ PinnedFrameServices& GetPinnedFrameServices()
     return *g_pinServices;
 }
 
-PinnedFrameList::PinnedFrameList()
+PinnedFrameList::PinnedFrameList(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     m_hasList = Pins().HasList();
+    if (!m_hasList)
+        return;
+    LoadLayouts();
+    ECM_Game52::Subscribe(ECM_Game52::kId_10000286, this);
+    ECM_Game19::Subscribe(ECM_Game19::kId_10000303, this);
+}
+
+PinnedFrameList::~PinnedFrameList()
+{
+    DetachAll();
+}
+
+void PinnedFrameList::SetState(bool shown)
+{
+    UIMessageHandler::SetState(shown);
     if (m_hasList)
-        LoadLayouts();
+        Pins().ShowList(IsShown());
 }
 
 void PinnedFrameList::LoadLayouts()

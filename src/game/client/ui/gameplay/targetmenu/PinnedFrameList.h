@@ -9,8 +9,10 @@
 #include <map>
 #include <vector>
 
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 // A list item that shows one pin description (game class 0x10000158).
 class PinnedFrame {
@@ -40,17 +42,28 @@ public:
     virtual bool SavedPins(PropertyValue&) { return false; }
     // Asks the server to change the player's 0x100029B0.
     virtual void RequestSavedPins(const PropertyValue&) {}
+    // The list's root element follows the handler's state.
+    virtual void ShowList(bool) {}
 };
 
 void SetPinnedFrameServices(PinnedFrameServices* services);
 PinnedFrameServices& GetPinnedFrameServices();
 
-class PinnedFrameList {
+class PinnedFrameList final : public UIMessageHandler, public ECM_Game19, public ECM_Game52 {
 public:
     static constexpr PropertyID kKind = 0x1000299E, kSaved = 0x100029B0, kSavedList = 0x1000299F,
                                 kSavedPin = 0x100029AE;
 
-    PinnedFrameList();
+    explicit PinnedFrameList(UIMessageHandlerBase* host);
+    ~PinnedFrameList() override;
+
+    void SetState(bool shown) override;
+    void RecvNotice_10000303(PropertyCollection* description) override
+    {
+        if (description != nullptr)
+            TogglePin(*description);
+    }
+    void RecvNotice_10000286() override { RestorePins(); }
 
     // Notice 0x10000303.
     void TogglePin(const PropertyCollection& description);

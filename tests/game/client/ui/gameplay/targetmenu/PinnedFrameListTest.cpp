@@ -115,7 +115,7 @@ protected:
 
 TEST_F(PinnedFrameTest, TogglingTwiceLeavesTheListAndTheSavedPinsAsBefore)
 {
-    PinnedFrameList list;
+    PinnedFrameList list(nullptr);
     ASSERT_TRUE(list.HasList());
     EXPECT_EQ(list.LayoutCount(), 1u);
     list.TogglePin(Pin(7));
@@ -137,7 +137,7 @@ TEST_F(PinnedFrameTest, TogglingTwiceLeavesTheListAndTheSavedPinsAsBefore)
 
 TEST_F(PinnedFrameTest, ANonFrameItemBeforeTheMatchStopsAToggle)
 {
-    PinnedFrameList list;
+    PinnedFrameList list(nullptr);
     list.TogglePin(Pin(7));
     fake.items.insert(fake.items.begin(), nullptr);
     list.TogglePin(Pin(7));
@@ -147,7 +147,7 @@ TEST_F(PinnedFrameTest, ANonFrameItemBeforeTheMatchStopsAToggle)
 TEST_F(PinnedFrameTest, RestoringSeveralPinsBeforeTheServerAnswersSavesEachOnce)
 {
     {
-        PinnedFrameList first;
+        PinnedFrameList first(nullptr);
         first.TogglePin(Pin(1));
         first.TogglePin(Pin(2)); // both requests go before the server answers
         first.TogglePin(Pin(3));
@@ -155,14 +155,14 @@ TEST_F(PinnedFrameTest, RestoringSeveralPinsBeforeTheServerAnswersSavesEachOnce)
         ASSERT_EQ(fake.SavedCount(), 3u);
     }
     fake.items.clear();
-    PinnedFrameList list;
+    PinnedFrameList list(nullptr);
     list.RestorePins();
     EXPECT_EQ(fake.items.size(), 3u);
     fake.NextFrame();
     EXPECT_EQ(fake.SavedCount(), 3u);
     // The next session restores the same three: no duplicate toggles a pin away.
     fake.items.clear();
-    PinnedFrameList next;
+    PinnedFrameList next(nullptr);
     next.RestorePins();
     EXPECT_EQ(fake.items.size(), 3u);
     fake.NextFrame();
@@ -172,7 +172,7 @@ TEST_F(PinnedFrameTest, RestoringSeveralPinsBeforeTheServerAnswersSavesEachOnce)
 TEST_F(PinnedFrameTest, OneUnpinRemovesEveryEqualSavedEntry)
 {
     {
-        PinnedFrameList first;
+        PinnedFrameList first(nullptr);
         first.TogglePin(Pin(5));
     }
     fake.NextFrame();
@@ -186,7 +186,7 @@ TEST_F(PinnedFrameTest, OneUnpinRemovesEveryEqualSavedEntry)
     twice.GetSubCollection()->Set(PinnedFrameList::kSavedList, list);
     fake.saved = twice;
     ASSERT_EQ(fake.SavedCount(), 2u);
-    PinnedFrameList again;
+    PinnedFrameList again(nullptr);
     again.TogglePin(Pin(5)); // the frame from before is still in the list
     fake.NextFrame();
     EXPECT_TRUE(fake.items.empty());
