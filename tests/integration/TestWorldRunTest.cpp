@@ -357,6 +357,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // and the first frame of it is drawn, and tells the server so.
     const auto root = log.find("gmGamePlayUI: created; ", selection);
     EXPECT_LT(root, gameplay) << log;
+    // The root made the gameplay alert tray from its panel table, on the data set's tray layout.
+    EXPECT_LT(log.find("GameplayAlertTray: created; list found", selection), root) << log;
     EXPECT_LT(log.find("gmGamePlayUI::EnterPortalSpace: scene: 0x6C000001", selection), root) << log;
     EXPECT_NE(log.find("portal space entered", root), std::string::npos) << log;
     // (The login may finish before the root is made, as the server answers the entry at once.)

@@ -55,6 +55,8 @@ constexpr UIElementID kRecordItemIcon = 0x10000117, kRecordItemNumber = 0x100001
 constexpr DID kRecordItemLayout = 0x22000004;
 constexpr DID kTargetMenuLayout = 0x22000050;
 constexpr std::uint32_t kTargetMenuLayoutKey = 0x1000006E;
+constexpr DID kAlertTrayLayout = 0x22A70001;
+constexpr std::uint32_t kAlertTrayLayoutKey = 0x10000070;
 constexpr PropertyID kRecordItemLayoutProperty = 0x10001B99, kRecordItemProperty = 0x10001B98;
 constexpr PropertyID kRecordShowZeros = 0x1000031C, kListRowFlow = 441;
 constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 0x5242A9;
@@ -484,6 +486,21 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(menuFile.bytes.empty());
         layout.localFiles.push_back(std::move(menuFile));
     }
+    // The gameplay alert tray's layout: its panel and the list of alert buttons, empty.
+    {
+        auto* tray = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        tray->SetDID(kAlertTrayLayout);
+        ElementDesc panel = Sized(0x100003D4, 14, 120, 40);
+        panel.AddChild(Sized(0x1000026A, 7, 120, 40));
+        tray->AddElement(panel);
+        datfiletest::BuildFile trayFile;
+        trayFile.id = kAlertTrayLayout;
+        trayFile.version = dataVersion;
+        trayFile.bytes = dbtest::WriteObject(*tray, dataVersion);
+        tray->Release();
+        EXPECT_FALSE(trayFile.bytes.empty());
+        layout.localFiles.push_back(std::move(trayFile));
+    }
     for (datfiletest::BuildFile& map : layout.generalFiles)
         if (map.id == kPanelLayoutMap)
             map = clcachetest::DIDMapFile(kPanelLayoutMap, {{kPanelFirstScreenKey, kPanelFirstScreenLayout},
@@ -500,7 +517,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
                                                             {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
-                                                            {kTargetMenuLayoutKey, kTargetMenuLayout}});
+                                                            {kTargetMenuLayoutKey, kTargetMenuLayout},
+                                                            {kAlertTrayLayoutKey, kAlertTrayLayout}});
 }
 
 } // namespace testworld

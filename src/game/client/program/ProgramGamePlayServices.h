@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/client/program/ProgramAlertServices.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 #include "game/client/program/ProgramTargetMenuServices.h"
 #include "game/client/program/ProgramWorldViewServices.h"
@@ -39,7 +40,7 @@ public:
     void RunScript(std::uint32_t function, std::int32_t argument = 0) override;
     // The plug-in manager window, over the plug-in host installed (none until the runtime lands)
     // and a view without elements until its layout is in the data; every other row as the root
-    // makes it.
+    // makes it. The gameplay alert tray takes the entry list row.
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override;
 
 private:
@@ -47,4 +48,5 @@ private:
     ProgramWorldViewServices m_worldView;
     ProgramOverheadDisplayServices m_overhead;
     ProgramTargetMenuServices m_targetMenu;
+    ProgramAlertServices m_alerts;
 };

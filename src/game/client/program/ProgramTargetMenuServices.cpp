@@ -15,6 +15,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
+#include "game/client/ui/shared/TimedUICallbacks.h"
 
 namespace {
 
@@ -115,6 +116,22 @@ void ProgramTargetMenuServices::SubscribePlayerNotices(TargetActionMenu& menu)
 }
 
 void ProgramTargetMenuServices::UnsubscribePlayerNotices(TargetActionMenu&) {}
+
+void ProgramTargetMenuServices::RangeWatch::RecvNotice_100001A0(std::uint64_t entity)
+{
+    if (menu != nullptr) menu->OnOutOfRange(entity);
+}
+
+void ProgramTargetMenuServices::WatchRange(TargetActionMenu& menu, InstanceID target)
+{
+    m_rangeWatch.menu = &menu;
+    ScheduleUseRangeCheck(&m_rangeWatch, &m_rangeWatch, target);
+}
+
+void ProgramTargetMenuServices::CancelRangeWatch(TargetActionMenu&)
+{
+    CancelTriggersFor(&m_rangeWatch);
+}
 
 void ProgramTargetMenuServices::RequestUpdate(TargetActionMenu& menu)
 {

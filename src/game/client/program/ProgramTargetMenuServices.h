@@ -3,6 +3,8 @@
 // layout made through the element manager.
 #pragma once
 
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/TriggerClient.h"
 #include "game/client/ui/gameplay/targetmenu/TargetMenuServices.h"
 
 class UIElement;
@@ -29,6 +31,9 @@ public:
     void RunEntityScript(InstanceID id, std::uint32_t key) override;
     void SubscribePlayerNotices(TargetActionMenu& menu) override;
     void UnsubscribePlayerNotices(TargetActionMenu& menu) override;
+    // The interaction-range watch on the trigger scheduler; its report closes the menu.
+    void WatchRange(TargetActionMenu& menu, InstanceID target) override;
+    void CancelRangeWatch(TargetActionMenu& menu) override;
     void RequestUpdate(TargetActionMenu& menu) override;
     void CancelUpdate(TargetActionMenu& menu) override;
     bool HasMenu() override;
@@ -40,6 +45,20 @@ public:
     bool TitleFor(const StringInfo& name, std::u16string& out) override;
 
 private:
+    // Owns the watch's triggers and hands its out-of-range notice to the menu.
+    class RangeWatch final : public TriggerClient, public ECM_Game15 {
+    public:
+        TargetActionMenu* menu = nullptr;
+        // The watch unsubscribes this listener as it goes, so it must go while the listener lives.
+        ~RangeWatch() override
+        {
+            CancelTriggersFor(this);
+            DetachAll();
+        }
+        void RecvNotice_100001A0(std::uint64_t entity) override;
+    };
+
+    RangeWatch m_rangeWatch;
     UIElement* m_root = nullptr;
     UIElement* m_container = nullptr;
     UIElement_ListBox* m_list = nullptr;

@@ -8,7 +8,10 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/overhead/OverheadDisplayHandler.h"
+#include "game/client/ui/gameplay/targetmenu/PinnedFrameList.h"
 #include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
+#include "game/client/ui/gameplay/targetmenu/TargetRecordPanelHandler.h"
+#include "game/client/ui/gameplay/targetmenu/TargetRequestPanelHandler.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/root/GamePlayChildHandler.h"
@@ -48,6 +51,9 @@ gmGamePlayUI::gmGamePlayUI(std::uint32_t gameMode) : m_services(GetGamePlayUISer
             m_children[i] = std::make_unique<GamePlayChildHandler>(this, kChildLayout, kChildIds[i]);
     m_overhead = std::make_unique<OverheadDisplayHandler>(this);
     m_targetMenu = std::make_unique<TargetActionMenu>(this);
+    m_recordPanel = std::make_unique<TargetRecordPanelHandler>(this);
+    m_requestPanel = std::make_unique<TargetRequestPanelHandler>(this);
+    m_pinnedFrames = std::make_unique<PinnedFrameList>(this);
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game dialogs: %u kinds registered\n",
                      static_cast<unsigned>(RegisterGameDialogClasses(true)));
@@ -133,6 +139,9 @@ gmGamePlayUI::~gmGamePlayUI()
     m_services.CloseAllUIDialogs();
     m_panels.CloseAllPanels();
     DetachAll();
+    m_pinnedFrames.reset();
+    m_requestPanel.reset();
+    m_recordPanel.reset();
     m_targetMenu.reset();
     m_overhead.reset();
     m_cameraMode.reset();

@@ -21,7 +21,10 @@ class GamePlayTheater;
 class gmCameraModeHandler;
 class GamePlayUIServices;
 class OverheadDisplayHandler;
+class PinnedFrameList;
 class TargetActionMenu;
+class TargetRecordPanelHandler;
+class TargetRequestPanelHandler;
 
 class gmGamePlayUI final : public UIMainFramework,
                            public ECM_Session,
@@ -163,6 +166,9 @@ private:
     std::unique_ptr<gmCameraModeHandler> m_cameraMode;
     std::unique_ptr<OverheadDisplayHandler> m_overhead;
     std::unique_ptr<TargetActionMenu> m_targetMenu;
+    std::unique_ptr<TargetRecordPanelHandler> m_recordPanel;
+    std::unique_ptr<TargetRequestPanelHandler> m_requestPanel;
+    std::unique_ptr<PinnedFrameList> m_pinnedFrames;
     std::uint32_t m_reportedNameplates = ~0u;
     // The marker's target, whether it showed and whether at the edge, as last reported.
     InstanceID m_reportedMarkerTarget = kInvalidEntityInstanceID;

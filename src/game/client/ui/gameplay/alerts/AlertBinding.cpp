@@ -1,5 +1,8 @@
 #include "game/client/ui/gameplay/alerts/AlertBinding.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
@@ -315,7 +318,62 @@ private:
     bool m_hasLabel = false;
 };
 
+struct Listening {
+    AlertSource source;
+    std::uint32_t id;
+    AlertBinding* binding;
+    bool operator==(const Listening&) const = default;
+};
+
+std::vector<Listening>& Listeners()
+{
+    static std::vector<Listening> listeners;
+    return listeners;
+}
+
 } // namespace
+
+AlertBinding::~AlertBinding()
+{
+    StopListeningAll();
+}
+
+void AlertBinding::Listen(AlertSource source, std::uint32_t id)
+{
+    auto& listeners = Listeners();
+    const Listening entry{source, id, this};
+    if (std::find(listeners.begin(), listeners.end(), entry) == listeners.end())
+        listeners.push_back(entry);
+}
+
+void AlertBinding::StopListening(AlertSource source, std::uint32_t id)
+{
+    std::erase(Listeners(), Listening{source, id, this});
+}
+
+void AlertBinding::StopListeningAll()
+{
+    std::erase_if(Listeners(), [this](const Listening& entry) { return entry.binding == this; });
+}
+
+void DeliverAlertEvent(AlertSource source, std::uint32_t id, const AlertEvent& event)
+{
+    std::vector<Listening> hearing;
+    for (const Listening& entry : Listeners())
+        if (entry.source == source && entry.id == id)
+            hearing.push_back(entry);
+    for (const Listening& entry : hearing) {
+        const auto& now = Listeners();
+        if (std::find(now.begin(), now.end(), entry) != now.end())
+            entry.binding->OnEvent(source, id, event);
+    }
+}
+
+bool AlertEventHeard(AlertSource source, std::uint32_t id)
+{
+    return std::any_of(Listeners().begin(), Listeners().end(),
+                       [&](const Listening& entry) { return entry.source == source && entry.id == id; });
+}
 
 void DismissAlert(std::int32_t alertId)
 {
@@ -325,7 +383,7 @@ void DismissAlert(std::int32_t alertId)
         services.ScriptDismiss(player, alertId);
 }
 
-bool MakeAlertBinding(std::int32_t alertId, std::unique_ptr<AlertBinding>& out)
+bool MakeAlertBinding(std::int32_t alertId, AlertTray* tray, std::unique_ptr<AlertBinding>& out)
 {
     out.reset();
     const AlertButtonRow* row = alertId >= 0 ? FindAlertButtonRow(static_cast<std::uint32_t>(alertId)) : nullptr;
@@ -335,7 +393,9 @@ bool MakeAlertBinding(std::int32_t alertId, std::unique_ptr<AlertBinding>& out)
     switch (row->binding) {
     case AlertBindingKind::None: return true;
     case AlertBindingKind::Generic: out = std::make_unique<GenericAlertBinding>(); return true;
-    case AlertBindingKind::Stateful: return false;
+    case AlertBindingKind::Stateful:
+        out = MakeStatefulAlertBinding(alertId, tray);
+        return out != nullptr;
     case AlertBindingKind::Simple: break;
     }
     switch (alertId) {

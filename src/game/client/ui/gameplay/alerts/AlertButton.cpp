@@ -73,19 +73,22 @@ void AlertButton::SetText(const StringInfo& text)
 }
 
 std::unique_ptr<AlertButton> CreateAlertButton(std::int32_t alertId, const PropertyCollection& parameters,
-                                               AlertTray*)
+                                               AlertTray* tray)
 {
     const AlertButtonRow* row = alertId >= 0 ? FindAlertButtonRow(static_cast<std::uint32_t>(alertId)) : nullptr;
     if (!row)
         return nullptr;
     std::unique_ptr<AlertBinding> binding;
-    if (!MakeAlertBinding(alertId, binding))
+    if (!MakeAlertBinding(alertId, tray, binding))
         return nullptr;
     std::uint32_t element = row->buttonElement;
     if (element == 0 && !parameters.GetEnum(kAlertButtonElementParameter, element))
         return nullptr;
     PropertyCollection properties;
-    if (!GetAlertServices().CreateButtonElement(kAlertButtonLayout, element, properties))
+    UIElement* made = nullptr;
+    if (!GetAlertServices().CreateButtonElement(kAlertButtonLayout, element, properties, made))
         return nullptr;
-    return std::make_unique<AlertButton>(alertId, std::move(binding), std::move(properties));
+    auto button = std::make_unique<AlertButton>(alertId, std::move(binding), std::move(properties));
+    button->SetElement(made);
+    return button;
 }

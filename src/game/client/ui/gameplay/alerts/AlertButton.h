@@ -8,6 +8,7 @@
 #include "game/client/ui/gameplay/alerts/AlertBinding.h"
 
 class AlertTray;
+class UIElement;
 
 inline constexpr std::uint32_t kAlertButtonClass = 0x100001FF;
 
@@ -23,6 +24,9 @@ public:
     AlertBinding* Binding() const { return m_binding.get(); }
     // The button element's properties (its layout's values).
     const PropertyCollection& Properties() const { return m_properties; }
+    // The element the button shows in (null where the services make none).
+    UIElement* Element() const { return m_element; }
+    void SetElement(UIElement* element) { m_element = element; }
 
     bool Bind(const PropertyCollection& parameters);
     void Activate();
@@ -42,6 +46,7 @@ private:
     std::int32_t m_alertId = 0;
     std::unique_ptr<AlertBinding> m_binding;
     PropertyCollection m_properties;
+    UIElement* m_element = nullptr;
 };
 
 // The button of the id with its binding, its element made from layout 0x1000006F; null for an id

@@ -5,11 +5,15 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 
 class AlertButton;
+class AlertTray;
+class UIElement;
 class StringInfo;
 
 class AlertServices {
@@ -49,10 +53,43 @@ public:
     // A kind-6 UI request to every element.
     virtual void RequestAll(std::uint32_t) {}
 
+    // --- Stateful bindings ----------------------------------------------------------------------
+    // The game clock, seconds.
+    virtual double GameTime() { return 0.0; }
+    // The remaining time as a duration text (flags 0, 1, 1).
+    virtual void FormatDuration(double, StringInfo&) {}
+    // The in-game store may be shown.
+    virtual bool StoreAvailable() { return false; }
+    enum class DialogHost : std::uint8_t { Tray, MainMenu };
+    // Shows a dialog of the collection on the host; its number, 0 when none was shown.
+    virtual std::uint32_t ShowDialog(DialogHost, const PropertyCollection&) { return 0; }
+    // Script functions that give a number or a PropertyID; false when they give none.
+    virtual bool ScriptInt(std::uint32_t, std::initializer_list<std::uint64_t>, std::int32_t&) { return false; }
+    virtual bool ScriptFloat(std::uint32_t, std::initializer_list<std::uint64_t>, double&) { return false; }
+    virtual bool ScriptPropertyID(std::uint32_t, std::initializer_list<std::uint64_t>, PropertyID&) { return false; }
+    // The local player's own values; false without a player or the value.
+    virtual bool PlayerInt(PropertyID, std::int32_t&) { return false; }
+    virtual bool PlayerEnum(PropertyID, std::uint32_t&) { return false; }
+    // A text element below the button; false when it is none.
+    virtual bool SetDescendantText(AlertButton&, std::uint32_t, const StringInfo&) { return false; }
+    // An enumeration property of an element below the button.
+    virtual bool DescendantEnum(AlertButton&, std::uint32_t, PropertyID, std::uint32_t&) { return false; }
+    virtual void SetPointerTracking(AlertButton&, std::uint32_t, bool) {}
+    // The button element's map of states to texts (its array 0x100042E5); false when it has none.
+    virtual bool StateTexts(AlertButton&, std::vector<std::pair<std::uint32_t, StringInfo>>&) { return false; }
+    // The key map reports the input action bound (state 2) with a binding of kind 4.
+    virtual bool ActionBoundToKind4(std::uint32_t) { return false; }
+    // Hands the element manager an input event of type 2, kind 4 for the action.
+    virtual void PostInputEvent(std::uint32_t, float) {}
+
     // --- Elements -------------------------------------------------------------------------------
     // Instantiates the element of the layout; false when it is not made or not an alert button.
-    // The element's own properties are copied out.
-    virtual bool CreateButtonElement(std::uint32_t, std::uint32_t, PropertyCollection&) { return false; }
+    // The element's own properties are copied out; `made` is the element (null where none exists).
+    virtual bool CreateButtonElement(std::uint32_t, std::uint32_t, PropertyCollection&, UIElement*& made)
+    {
+        made = nullptr;
+        return false;
+    }
     virtual void DestroyButtonElement(AlertButton&) {}
     // The display text of an alert id (enumeration 0x10000077).
     virtual StringInfo AlertIdText(std::int32_t);
@@ -64,8 +101,8 @@ public:
     // The new-alert cue: effect 6 and the sound of key 120, when the effect manager exists.
     virtual void Flash(AlertButton&) {}
     // The tray's list: insert at the front or the end, remove.
-    virtual void InsertButton(AlertButton&, bool) {}
-    virtual void RemoveButton(AlertButton&) {}
+    virtual void InsertButton(AlertTray&, AlertButton&, bool) {}
+    virtual void RemoveButton(AlertTray&, AlertButton&) {}
 };
 
 // Null puts the stand-in back.

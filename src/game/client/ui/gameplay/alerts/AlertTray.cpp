@@ -15,7 +15,7 @@ AlertTray::~AlertTray()
 {
     auto& services = GetAlertServices();
     for (auto& button : m_buttons) {
-        services.RemoveButton(*button);
+        services.RemoveButton(*this, *button);
         services.DestroyButtonElement(*button);
     }
 }
@@ -45,7 +45,7 @@ void AlertTray::AddAlert(std::int32_t alertId, const PropertyCollection& paramet
     bool first = false;
     parameters.GetBool(kInsertFirst, first);
     first = first || insertFirst;
-    services.InsertButton(*button, first);
+    services.InsertButton(*this, *button, first);
     AlertButton& added = *button;
     m_buttons.insert(first ? m_buttons.begin() : m_buttons.end(), std::move(button));
     if (added.Counted())
@@ -66,7 +66,7 @@ bool AlertTray::RemoveAlert(std::int32_t alertId)
         }
         std::unique_ptr<AlertButton> gone = std::move(*it);
         it = m_buttons.erase(it);
-        services.RemoveButton(*gone);
+        services.RemoveButton(*this, *gone);
         services.DestroyButtonElement(*gone);
         if (gone->Counted())
             services.FireNotice(0x1000049C, {m_buttons.size()});

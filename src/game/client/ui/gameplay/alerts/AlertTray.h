@@ -11,7 +11,7 @@
 class AlertTray {
 public:
     // `hasList`: the tray's element has its list of buttons.
-    explicit AlertTray(bool hasList) : m_hasList(hasList) {}
+    explicit AlertTray(bool hasList, UIElement* list = nullptr) : m_hasList(hasList), m_list(list) {}
     virtual ~AlertTray();
     AlertTray(const AlertTray&) = delete;
     AlertTray& operator=(const AlertTray&) = delete;
@@ -22,9 +22,12 @@ public:
 
     std::size_t Count() const { return m_buttons.size(); }
     AlertButton* At(std::size_t index) const { return index < m_buttons.size() ? m_buttons[index].get() : nullptr; }
+    // The list element the buttons go into (null where the services make none).
+    UIElement* ListElement() const { return m_list; }
 
 private:
     bool m_hasList;
+    UIElement* m_list;
     std::vector<std::unique_ptr<AlertButton>> m_buttons;
 };
 

@@ -28,7 +28,7 @@ TargetActionMenu::~TargetActionMenu()
 {
     TargetMenuServices& s = GetTargetMenuServices();
     SetState(false);
-    s.CancelRangeWatch();
+    s.CancelRangeWatch(*this);
     s.CancelUpdate(*this);
     m_target = kInvalidEntityInstanceID;
     s.ClearRows();
@@ -89,7 +89,7 @@ void TargetActionMenu::Open(InstanceID target)
     TargetMenuServices& s = GetTargetMenuServices();
     if (!m_hasMenu || target == kInvalidEntityInstanceID) return;
     m_target = target;
-    s.WatchRange(target);
+    s.WatchRange(*this, target);
     s.ClearRows();
     m_rows.clear();
     m_rowCount = 0;
@@ -159,7 +159,7 @@ void TargetActionMenu::CloseQuiet()
 {
     TargetMenuServices& s = GetTargetMenuServices();
     SetState(false);
-    s.CancelRangeWatch();
+    s.CancelRangeWatch(*this);
     m_target = kInvalidEntityInstanceID;
     s.ClearRows();
     m_rows.clear();

@@ -82,8 +82,9 @@ public:
     virtual void UnsubscribePlayerNotices(TargetActionMenu&) {}
 
     // --- The menu's range watch and frame update ------------------------------------------------
-    virtual void WatchRange(InstanceID) {}
-    virtual void CancelRangeWatch() {}
+    // The menu hears OnOutOfRange when the player leaves the entity's interaction range.
+    virtual void WatchRange(TargetActionMenu&, InstanceID) {}
+    virtual void CancelRangeWatch(TargetActionMenu&) {}
     virtual void RequestUpdate(TargetActionMenu&) {}
     virtual void CancelUpdate(TargetActionMenu&) {}
 

@@ -71,8 +71,8 @@ public:
     {
         calls.push_back("interaction " + std::to_string(t.kind) + (t.id == kOther ? " other" : " ?"));
     }
-    void WatchRange(InstanceID) override { calls.push_back("watch"); }
-    void CancelRangeWatch() override { calls.push_back("unwatch"); }
+    void WatchRange(TargetActionMenu&, InstanceID) override { calls.push_back("watch"); }
+    void CancelRangeWatch(TargetActionMenu&) override { calls.push_back("unwatch"); }
     void RequestUpdate(TargetActionMenu&) override { ++updates; }
     void CancelUpdate(TargetActionMenu&) override {}
     bool HasMenu() override { return hasMenu; }

@@ -1,0 +1,114 @@
+#include "game/client/program/ProgramAlertServices.h"
+
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/gameplay/alerts/AlertButton.h"
+#include "game/client/ui/gameplay/alerts/AlertTray.h"
+
+namespace {
+
+constexpr std::uint32_t kAlertIdNames = 0x10000077;
+constexpr UIElementID kLabel = 0x10003605;
+// The button element's own values the button and its bindings read.
+constexpr PropertyID kButtonProperties[] = {0x10005B00, 0x100055B6, 0x10005AFC, 0x10005AFE};
+
+WorldEntity* Live(InstanceID id)
+{
+    return id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr;
+}
+
+} // namespace
+
+ProgramAlertServices::ProgramAlertServices()
+{
+    SetAlertServices(this);
+}
+
+ProgramAlertServices::~ProgramAlertServices()
+{
+    if (&GetAlertServices() == this) SetAlertServices(nullptr);
+}
+
+InstanceID ProgramAlertServices::LocalPlayer()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? player->instanceID : kInvalidEntityInstanceID;
+}
+
+void ProgramAlertServices::ScriptDismiss(InstanceID player, std::int32_t alertId)
+{
+    InvokeEntityScript_01D6_0035(Live(player), alertId);
+}
+
+bool ProgramAlertServices::ScriptCounted(std::int32_t alertId)
+{
+    return InvokeScript_0EC5_0005(static_cast<std::uint32_t>(alertId));
+}
+
+bool ProgramAlertServices::ScriptMayShow(std::int32_t alertId, InstanceID player)
+{
+    return InvokeScript_0BEA_0001(alertId, Live(player));
+}
+
+bool ProgramAlertServices::CreateButtonElement(std::uint32_t layout, std::uint32_t element,
+                                               PropertyCollection& properties, UIElement*& made)
+{
+    made = CreateUIElementFromMappedLayout(nullptr, layout, element);
+    if (made == nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "AlertTray: no button element 0x%08X in layout 0x%08X\n", element, layout);
+        return false;
+    }
+    for (PropertyID id : kButtonProperties)
+        if (const PropertyValue* value = made->FindPropertyValue(id)) properties.Set(id, *value);
+    return true;
+}
+
+void ProgramAlertServices::DestroyButtonElement(AlertButton& button)
+{
+    if (UIElement* element = button.Element()) {
+        element->DestroyLater();
+        button.SetElement(nullptr);
+    }
+}
+
+StringInfo ProgramAlertServices::AlertIdText(std::int32_t alertId)
+{
+    StringInfo text;
+    EnumMapper::LookupStringInfo(kAlertIdNames, static_cast<std::uint32_t>(alertId), text);
+    return text;
+}
+
+bool ProgramAlertServices::SetLabel(AlertButton& button, const StringInfo& text)
+{
+    UIElement* element = button.Element();
+    auto* label = element != nullptr ? dynamic_cast<UIElement_Text*>(element->FindDescendant(kLabel)) : nullptr;
+    if (label == nullptr || !text.Resolve(false, false)) return false;
+    label->SetTextContent(text);
+    return true;
+}
+
+void ProgramAlertServices::InsertButton(AlertTray& tray, AlertButton& button, bool first)
+{
+    auto* list = dynamic_cast<UIElement_ListBox*>(tray.ListElement());
+    if (list == nullptr || button.Element() == nullptr) return;
+    if (first && list->GetItemCount() > 0)
+        list->InsertItemAt(button.Element(), 0);
+    else
+        list->AppendItem(button.Element());
+}
+
+void ProgramAlertServices::RemoveButton(AlertTray& tray, AlertButton& button)
+{
+    auto* list = dynamic_cast<UIElement_ListBox*>(tray.ListElement());
+    if (list != nullptr && button.Element() != nullptr) list->RemoveItem(button.Element());
+}

@@ -1,0 +1,26 @@
+// The alert trays' services in the program: the local player, the game scripts that decide which
+// alerts show and dismiss them, the button elements of layout 0x1000006F made through the element
+// manager and put into the tray's list, their labels and the alert ids' enumeration texts.
+#pragma once
+
+#include "game/client/ui/gameplay/alerts/AlertServices.h"
+
+class ProgramAlertServices final : public AlertServices {
+public:
+    ProgramAlertServices();
+    ~ProgramAlertServices() override;
+    ProgramAlertServices(const ProgramAlertServices&) = delete;
+    ProgramAlertServices& operator=(const ProgramAlertServices&) = delete;
+
+    InstanceID LocalPlayer() override;
+    void ScriptDismiss(InstanceID player, std::int32_t alertId) override;
+    bool ScriptCounted(std::int32_t alertId) override;
+    bool ScriptMayShow(std::int32_t alertId, InstanceID player) override;
+    bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& properties,
+                             UIElement*& made) override;
+    void DestroyButtonElement(AlertButton& button) override;
+    StringInfo AlertIdText(std::int32_t alertId) override;
+    bool SetLabel(AlertButton& button, const StringInfo& text) override;
+    void InsertButton(AlertTray& tray, AlertButton& button, bool first) override;
+    void RemoveButton(AlertTray& tray, AlertButton& button) override;
+};
