@@ -16,6 +16,7 @@ public:
 
     int HandleMessage(UIMessage& message) override;
     void Randomise() override;
+    using AppearanceOptionElement::Initialize;
     void Initialize(const PropertyValue& record, WorldEntity* entity) override;
 
     void Apply();

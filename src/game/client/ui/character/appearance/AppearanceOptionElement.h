@@ -37,7 +37,9 @@ public:
     virtual void Randomise() {}
     virtual StringInfo GetLabel() { return m_labelText; }
 
-    // Stores the record on the element, then configures the option from it and the entity.
+    // Stores the record on the element, then configures the option from it and the entity. (The
+    // framework's own Initialize stays reachable beside it.)
+    using UIElement::Initialize;
     virtual void Initialize(const PropertyValue& record, WorldEntity* entity) = 0;
 
     void SetLocked(bool locked);

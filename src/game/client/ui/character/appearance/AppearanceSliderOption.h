@@ -20,6 +20,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     bool DescribeProperties(PropertyCollection& out) override { return DescribeOptionProperties(out); }
     void Randomise() override;
+    using AppearanceOptionElement::Initialize;
     void Initialize(const PropertyValue& record, WorldEntity* entity) override;
 
     void SetSliderValue(float value);

@@ -28,6 +28,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     bool DescribeProperties(PropertyCollection& out) override { return DescribeOptionProperties(out); }
     void Randomise() override;
+    using AppearanceOptionElement::Initialize;
     void Initialize(const PropertyValue& record, WorldEntity* entity) override;
 
     bool Load(std::uint32_t tableId, std::uint32_t key);
