@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "core/util/DateTexts.h"
+
 namespace {
 
 int Three(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -97,6 +99,15 @@ std::int32_t RosterLastSeenSeconds(std::int32_t s)
     if (s <= 3600) return s / 60 * 60;
     if (s <= 86400) return s / 3600 * 3600;
     return s / 86400 * 86400;
+}
+
+void MakeRosterLastSeenText(std::int32_t seconds, bool away, StringInfoTarget& out)
+{
+    if (seconds > 0) {
+        MakeDurationText(RosterLastSeenSeconds(seconds), out);
+        return;
+    }
+    out.SetTokenAndTable(away ? kRosterAwayToken : kRosterOnlineToken, kRosterTextTable);
 }
 
 std::int32_t RosterOfflineSecondsAt(std::int64_t wentOffline, std::int64_t now)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "core/util/StringInfoTarget.h"
 #include "game/client/records/social/SocialGroupRecord.h"
 
 namespace roster_columns {
@@ -61,6 +62,11 @@ std::uint32_t RosterStatus(const SocialGroupMember& member);
 // The offline seconds the last-seen text shows: below a minute as they are, up to an hour in
 // whole minutes, up to a day in whole hours, beyond in whole days. 0 and less stay 0 (online).
 std::int32_t RosterLastSeenSeconds(std::int32_t seconds);
+// The last-seen text: the rounded duration while offline, else the online text (or the away
+// text when the member's away flag is set).
+inline constexpr std::uint32_t kRosterTextTable = 0x10000066, kRosterOnlineToken = 0x42A31FE,
+                               kRosterAwayToken = 0xF7878BB;
+void MakeRosterLastSeenText(std::int32_t seconds, bool away, StringInfoTarget& out);
 // The seconds a row last refreshed at `now` shows when it went offline at `wentOffline` (0 for
 // an online member): 0 online, now - wentOffline when that is in the past, else 1.
 std::int32_t RosterOfflineSecondsAt(std::int64_t wentOffline, std::int64_t now);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "../../../../../core/util/RecordingStringInfo.h"
+
 namespace {
 
-using namespace roster_columns;
+namespace rc = roster_columns;
 
 SocialGroupMember Member(InstanceID id, const char16_t* name, std::uint32_t level = 10, std::uint32_t rankOrder = 1,
                          std::int32_t offline = 0)
@@ -30,6 +32,21 @@ TEST(RosterList, lastSeenSecondsShouldRoundToTheLargestUnit)
                           {3601, 3600}, {7199, 3600}, {86400, 86400}, {90000, 86400}, {200000, 172800}};
     for (const Case& c : cases)
         EXPECT_EQ(RosterLastSeenSeconds(c.seconds), c.shown) << c.seconds;
+}
+
+TEST(RosterList, lastSeenTextShouldShowTheUnitOrTheOnlineText)
+{
+    RecordingStringInfo hour;
+    MakeRosterLastSeenText(3601, false, hour);
+    EXPECT_EQ(hour.UInt(0x4D4A73), 1u);                // one hour
+    EXPECT_EQ(hour.variables[0x1E3A8F3].kind, "narrow"); // no minutes left over
+    EXPECT_EQ(hour.variables[0x79842C3].kind, "narrow"); // nor seconds
+    RecordingStringInfo online, away;
+    MakeRosterLastSeenText(0, false, online);
+    MakeRosterLastSeenText(0, true, away);
+    EXPECT_EQ(online.token, kRosterOnlineToken);
+    EXPECT_EQ(away.token, kRosterAwayToken);
+    EXPECT_EQ(away.table, kRosterTextTable);
 }
 
 TEST(RosterList, refreshSecondsShouldCountFromTheMomentOffline)
@@ -64,7 +81,7 @@ TEST(RosterList, everyColumnShouldBeAStrictWeakOrderBothWays)
         m.words[1] = static_cast<std::uint32_t>(id % 3);
         keys.push_back(MakeRosterRowKey(m));
     }
-    for (std::uint32_t column : {kClass, kLevel, kRank, kName, kText, kDate, kOffline})
+    for (std::uint32_t column : {rc::kClass, rc::kLevel, rc::kRank, rc::kName, rc::kText, rc::kDate, rc::kOffline})
         for (bool descending : {false, true})
             for (const auto& a : keys) {
                 EXPECT_FALSE(RosterLess(a, a, column, descending)) << std::hex << column;
@@ -83,11 +100,11 @@ TEST(RosterList, tiesShouldFallToNameThenInstanceId)
     const RosterRowKey bert = MakeRosterRowKey(Member(6, u"Bert", 10));
     const RosterRowKey anna2 = MakeRosterRowKey(Member(7, u"ANNA", 10));
     // Same level: by name, which runs from the end of the alphabet with the flag clear.
-    EXPECT_TRUE(RosterLess(bert, anna, kLevel, false));
-    EXPECT_TRUE(RosterLess(anna, bert, kLevel, true));
+    EXPECT_TRUE(RosterLess(bert, anna, rc::kLevel, false));
+    EXPECT_TRUE(RosterLess(anna, bert, rc::kLevel, true));
     // Same name ignoring case: by InstanceID.
-    EXPECT_TRUE(RosterLess(anna, anna2, kName, false));
-    EXPECT_FALSE(RosterLess(anna2, anna, kName, false));
+    EXPECT_TRUE(RosterLess(anna, anna2, rc::kName, false));
+    EXPECT_FALSE(RosterLess(anna2, anna, rc::kName, false));
     EXPECT_FALSE(RosterLess(anna, bert, 0x12345678, false)); // no such column
 }
 
@@ -99,13 +116,13 @@ TEST(RosterList, headerClickShouldFlipOnlyTheSameColumn)
     org.AddMember(2, Member(2, u"b", 9));
     org.AddMember(3, Member(3, u"c", 7));
     list.Arrive(org);
-    list.ClickColumn(kLevel);
+    list.ClickColumn(rc::kLevel);
     EXPECT_FALSE(list.Descending());
     EXPECT_EQ(list.Visible(), (std::vector<InstanceID>{1, 3, 2}));
-    list.ClickColumn(kLevel);
+    list.ClickColumn(rc::kLevel);
     EXPECT_TRUE(list.Descending());
     EXPECT_EQ(list.Visible(), (std::vector<InstanceID>{2, 3, 1}));
-    list.ClickColumn(kName); // another column keeps the direction
+    list.ClickColumn(rc::kName); // another column keeps the direction
     EXPECT_TRUE(list.Descending());
     EXPECT_EQ(list.Visible(), (std::vector<InstanceID>{1, 2, 3}));
 }
