@@ -59,6 +59,17 @@ constexpr int kObjectBlocks = 8;
 // stays below near-white.
 constexpr int kGreenMargin = 16;
 constexpr int kNearWhite = 200;
+
+// Near-white pixels of a rectangle of the picture.
+int LitPixels(const Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x)
+            if (std::min({picture.At(x, y)[0], picture.At(x, y)[1], picture.At(x, y)[2]}) > kNearWhite) ++count;
+    return count;
+}
+
 // The interface's panel: most of its pixels are dark and blue-ish, and its title's line holds
 // at least this many near-white pixels of text.
 constexpr int kDarkPanel = 140;
@@ -105,12 +116,7 @@ int OptionsFramePixels(const Picture& picture)
 // The near-white pixels of a rectangle given within the options window.
 int OptionsLitPixels(const Picture& picture, int left, int top, int width, int height)
 {
-    int count = 0;
-    for (int y = OptionsFrame::kY + top; y < OptionsFrame::kY + top + height && y < picture.height; ++y)
-        for (int x = OptionsFrame::kX + left; x < OptionsFrame::kX + left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++count;
-        }
+    const int count = LitPixels(picture, OptionsFrame::kX + left, OptionsFrame::kY + top, width, height);
     return count;
 }
 
@@ -132,12 +138,7 @@ int GameWindowFramePixels(const Picture& picture)
 int GameWindowTitlePixels(const Picture& picture)
 {
     using G = GameWindowFrame;
-    int count = 0;
-    for (int y = G::kY + G::kTitleY; y < G::kY + G::kTitleY + G::kTitleHeight && y < picture.height; ++y)
-        for (int x = G::kX + G::kTitleX; x < G::kX + G::kTitleX + G::kTitleWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++count;
-        }
+    const int count = LitPixels(picture, G::kX + G::kTitleX, G::kY + G::kTitleY, G::kTitleWidth, G::kTitleHeight);
     return count;
 }
 
@@ -220,6 +221,53 @@ protected:
 
     // Presses Print Screen, waits for the client's next picture, keeps a copy in the build
     // folder under `keep` and decodes it.
+    // A key in the world opens a window of the panel manager: its frame and the title its
+    // controller wrote show over the world, and a second press closes it.
+    struct KeyedWindow {
+        unsigned long keySym;
+        const char* opens;
+        const char* closes;
+        const char* shot;
+        const char* what;
+        int framePixels;
+        int (*frame)(const Picture&);
+        int (*title)(const Picture&);
+    };
+    void OpenAndCloseByKey(const KeyedWindow& keyed)
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(
+            QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+            Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
+        testsupport::XWindowInfo window;
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+        std::this_thread::sleep_for(1s);
+        const std::string name = std::string("test-world-") + keyed.shot;
+        const Picture before = TakeShot((name + "-before.jpg").c_str(), window);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, keyed.keySym));
+        ASSERT_TRUE(WaitForLog(keyed.opens)) << Everything();
+        std::this_thread::sleep_for(500ms);
+        const Picture open = TakeShot((name + ".jpg").c_str(), window);
+        EXPECT_GE(keyed.frame(open), keyed.framePixels / 2) << "the " << keyed.what << "'s frame does not show";
+        EXPECT_LT(keyed.frame(before), keyed.framePixels / 10) << "the region showed the frame before the key";
+        EXPECT_GE(keyed.title(open), kOptionsTitlePixels) << "the " << keyed.what << "'s title does not show";
+        EXPECT_LT(keyed.title(before), kOptionsTitlePixels / 4);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, keyed.keySym));
+        ASSERT_TRUE(WaitForLog(keyed.closes)) << Everything();
+        std::this_thread::sleep_for(500ms);
+        const Picture shut = TakeShot((name + "-closed.jpg").c_str(), window);
+        EXPECT_LT(keyed.frame(shut), keyed.framePixels / 10) << "the " << keyed.what << " still shows";
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    }
+
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
     {
         const std::string saved = "GameUIFlow: screenshot saved as ";
@@ -420,87 +468,45 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_GE(cyan, P::kEmblemSize * P::kEmblemSize / 2) << "the emblem's picture file does not show: " << cyan
                                                          << " pixels";
     // The game panel's frame rate text shows the rate in its label.
-    int rateLit = 0;
-    for (int y = FrameRatePlace::kY; y < FrameRatePlace::kY + FrameRatePlace::kHeight && y < picture.height; ++y)
-        for (int x = FrameRatePlace::kX; x < FrameRatePlace::kX + FrameRatePlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++rateLit;
-        }
+    const int rateLit =
+        LitPixels(picture, FrameRatePlace::kX, FrameRatePlace::kY, FrameRatePlace::kWidth, FrameRatePlace::kHeight);
     EXPECT_GE(rateLit, kFrameRatePixels) << "the frame rate does not show";
     // Under it, the panel's countdown shows its time left.
-    int countdownLit = 0;
-    for (int y = CountdownPlace::kY; y < CountdownPlace::kY + CountdownPlace::kHeight && y < picture.height; ++y)
-        for (int x = CountdownPlace::kX; x < CountdownPlace::kX + CountdownPlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++countdownLit;
-        }
+    const int countdownLit =
+        LitPixels(picture, CountdownPlace::kX, CountdownPlace::kY, CountdownPlace::kWidth, CountdownPlace::kHeight);
     EXPECT_GE(countdownLit, kFrameRatePixels) << "the countdown does not show";
     // Under that, the record view's three numbers.
-    int recordsLit = 0;
-    for (int y = RecordViewPlace::kY; y < RecordViewPlace::kY + RecordViewPlace::kHeight && y < picture.height; ++y)
-        for (int x = RecordViewPlace::kX; x < RecordViewPlace::kX + RecordViewPlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordsLit;
-        }
+    const int recordsLit =
+        LitPixels(picture, RecordViewPlace::kX, RecordViewPlace::kY, RecordViewPlace::kWidth, RecordViewPlace::kHeight);
     EXPECT_GE(recordsLit, 3 * kRecordDigitPixels) << "the record view's numbers do not show: " << recordsLit;
     // Under them, the query text bound to the player shows the answer in its template.
-    int queryLit = 0;
-    for (int y = QueryTextPlace::kY; y < QueryTextPlace::kY + QueryTextPlace::kHeight && y < picture.height; ++y)
-        for (int x = QueryTextPlace::kX; x < QueryTextPlace::kX + QueryTextPlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++queryLit;
-        }
+    const int queryLit =
+        LitPixels(picture, QueryTextPlace::kX, QueryTextPlace::kY, QueryTextPlace::kWidth, QueryTextPlace::kHeight);
     EXPECT_GE(queryLit, kFrameRatePixels) << "the query text does not show: " << queryLit;
     // Under the query text, the scripted text keeps its layout's text.
-    int scriptedLit = 0;
-    for (int y = ScriptedTextPlace::kY; y < ScriptedTextPlace::kY + ScriptedTextPlace::kHeight && y < picture.height; ++y)
-        for (int x = ScriptedTextPlace::kX; x < ScriptedTextPlace::kX + ScriptedTextPlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++scriptedLit;
-        }
+    const int scriptedLit =
+        LitPixels(picture, ScriptedTextPlace::kX, ScriptedTextPlace::kY, ScriptedTextPlace::kWidth, ScriptedTextPlace::kHeight);
     EXPECT_GE(scriptedLit, kFrameRatePixels) << "the scripted text does not show: " << scriptedLit;
     // Under the scripted text, the panel's entity property text shows the player's name.
-    int nameLit = 0;
-    for (int y = PlayerNamePlace::kY; y < PlayerNamePlace::kY + PlayerNamePlace::kHeight && y < picture.height; ++y)
-        for (int x = PlayerNamePlace::kX; x < PlayerNamePlace::kX + PlayerNamePlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++nameLit;
-        }
+    const int nameLit =
+        LitPixels(picture, PlayerNamePlace::kX, PlayerNamePlace::kY, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     EXPECT_GE(nameLit, kFrameRatePixels) << "the player's name does not show: " << nameLit;
     // Right of the chat window, under the target's name, the character stat display shows the
     // player's rating.
-    int statLit = 0;
-    for (int y = StatDisplayPlace::kY; y < StatDisplayPlace::kY + StatDisplayPlace::kHeight && y < picture.height; ++y)
-        for (int x = StatDisplayPlace::kX; x < StatDisplayPlace::kX + StatDisplayPlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++statLit;
-        }
+    const int statLit =
+        LitPixels(picture, StatDisplayPlace::kX, StatDisplayPlace::kY, StatDisplayPlace::kWidth, StatDisplayPlace::kHeight);
     EXPECT_GE(statLit, kRecordDigitPixels) << "the character stat display does not show: " << statLit;
     // Right of it, the record slot display names no record.
-    int recordSlotLit = 0;
-    for (int y = RecordSlotPlace::kY; y < RecordSlotPlace::kY + RecordSlotPlace::kHeight && y < picture.height; ++y)
-        for (int x = RecordSlotPlace::kX; x < RecordSlotPlace::kX + RecordSlotPlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++recordSlotLit;
-        }
+    const int recordSlotLit =
+        LitPixels(picture, RecordSlotPlace::kX, RecordSlotPlace::kY, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight);
     EXPECT_GE(recordSlotLit, kFrameRatePixels) << "the record slot display's text does not show: " << recordSlotLit;
     // Under the stat display, the appearance slider's label shows the text its option record names.
-    int optionLit = 0;
-    for (int y = AppearanceOptionPlace::kY; y < AppearanceOptionPlace::kY + AppearanceOptionPlace::kHeight && y < picture.height;
-         ++y)
-        for (int x = AppearanceOptionPlace::kX;
-             x < AppearanceOptionPlace::kX + AppearanceOptionPlace::kLabelWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++optionLit;
-        }
+    const int optionLit = LitPixels(picture, AppearanceOptionPlace::kX, AppearanceOptionPlace::kY,
+                                    AppearanceOptionPlace::kLabelWidth, AppearanceOptionPlace::kHeight);
     EXPECT_GE(optionLit, kRecordDigitPixels) << "the appearance slider's label does not show: " << optionLit;
     // Under the record slot display, the rank tree's total label shows the ranks the player used.
-    int ranksLit = 0;
-    for (int y = RankTreePlace::kY; y < RankTreePlace::kY + RankTreePlace::kHeight && y < picture.height; ++y)
-        for (int x = RankTreePlace::kX; x < RankTreePlace::kX + RankTreePlace::kWidth && x < picture.width; ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite) ++ranksLit;
-        }
+    const int ranksLit =
+        LitPixels(picture, RankTreePlace::kX, RankTreePlace::kY, RankTreePlace::kWidth, RankTreePlace::kHeight);
     EXPECT_GE(ranksLit, kFrameRatePixels) << "the rank tree's total does not show: " << ranksLit;
     // Right of it, the panel's shortcut slot shows its action's green icon.
     int green = 0;
@@ -540,16 +546,6 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     int worst = 0;
     EXPECT_LE(MeanDifference(reduced, reference, kReducedHeight / 2, &worst), kMeanTolerance);
     EXPECT_LE(worst, kBlockTolerance);
-}
-
-// Near-white pixels of a rectangle of the picture.
-int LitPixels(const Picture& picture, int left, int top, int width, int height)
-{
-    int count = 0;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x)
-            if (std::min({picture.At(x, y)[0], picture.At(x, y)[1], picture.At(x, y)[2]}) > kNearWhite) ++count;
-    return count;
 }
 
 // Pixels of a rectangle whose green leads red and blue, none of them bright: the logon panel's.
@@ -770,53 +766,16 @@ int SocialWindowFramePixels(const Picture& picture)
 int SocialWindowTitlePixels(const Picture& picture)
 {
     using S = SocialWindowFrame;
-    int count = 0;
-    for (int y = S::kY + S::kTitleY; y < S::kY + S::kTitleY + S::kTitleHeight && y < picture.height; ++y)
-        for (int x = S::kX + S::kTitleX; x < S::kX + S::kTitleX + S::kTitleWidth && x < picture.width; ++x)
-            if (const std::uint8_t* pixel = picture.At(x, y); std::min({pixel[0], pixel[1], pixel[2]}) > kNearWhite)
-                ++count;
-    return count;
+    return LitPixels(picture, S::kX + S::kTitleX, S::kY + S::kTitleY, S::kTitleWidth, S::kTitleHeight);
 }
 
 TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWindowWithItsTitleAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter J (XK_j), bound to the panel manager's command of the window.
-    constexpr unsigned long kGameWindowKeySym = 0x006A;
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-game-window-before.jpg", window);
-    const int framePixels = GameWindowFrame::kWidth * GameWindowFrame::kHeight;
-
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kGameWindowKeySym));
-    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000048 opens window 0x1000280E")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    // The window from the data's layout shows over the world: its frame and the title the
-    // controller wrote from the window's caption.
-    const Picture open = TakeShot("test-world-game-window.jpg", window);
-    EXPECT_GE(GameWindowFramePixels(open), framePixels / 2) << "the game window's frame does not show";
-    EXPECT_LT(GameWindowFramePixels(before), framePixels / 10) << "the region showed the frame before the key";
-    EXPECT_GE(GameWindowTitlePixels(open), kOptionsTitlePixels) << "the game window's title does not show";
-    EXPECT_LT(GameWindowTitlePixels(before), kOptionsTitlePixels / 4);
-
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kGameWindowKeySym));
-    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000048 closes window 0x1000280E")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture shut = TakeShot("test-world-game-window-closed.jpg", window);
-    EXPECT_LT(GameWindowFramePixels(shut), framePixels / 10) << "the game window still shows";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    OpenAndCloseByKey({0x006A, "Panel manager: command 0x10000048 opens window 0x1000280E",
+                       "Panel manager: command 0x10000048 closes window 0x1000280E", "game-window", "game window",
+                       GameWindowFrame::kWidth * GameWindowFrame::kHeight, &GameWindowFramePixels,
+                       &GameWindowTitlePixels});
 }
 
 // K opens the social window the panel manager keeps under its command: the window the social
@@ -825,40 +784,10 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
 TEST_F(TestWorldScreenshot, theSocialWindowKeyInTheWorldShouldOpenTheSocialWindowAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter K (XK_k), bound to the social window's command.
-    constexpr unsigned long kSocialWindowKeySym = 0x006B;
-    ASSERT_TRUE(m_server.IsOpen());
-    QueueTestWorldSession(m_server);
-    m_server.Start();
-    testsupport::ClientProcess::Options options;
-    options.headless = false;
-    options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
-    testsupport::XWindowInfo window;
-    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture before = TakeShot("test-world-social-window-before.jpg", window);
-    const int framePixels = SocialWindowFrame::kWidth * SocialWindowFrame::kHeight;
-
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kSocialWindowKeySym));
-    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-social-window.jpg", window);
-    EXPECT_GE(SocialWindowFramePixels(open), framePixels / 2) << "the social window's frame does not show";
-    EXPECT_LT(SocialWindowFramePixels(before), framePixels / 10) << "the region showed the frame before the key";
-    EXPECT_GE(SocialWindowTitlePixels(open), kOptionsTitlePixels) << "the social window's title does not show";
-    EXPECT_LT(SocialWindowTitlePixels(before), kOptionsTitlePixels / 4);
-
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kSocialWindowKeySym));
-    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 closes window 0x10000ABE")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture shut = TakeShot("test-world-social-window-closed.jpg", window);
-    EXPECT_LT(SocialWindowFramePixels(shut), framePixels / 10) << "the social window still shows";
-    m_client.Terminate();
-    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    OpenAndCloseByKey({0x006B, "Panel manager: command 0x10000035 opens window 0x10000ABE",
+                       "Panel manager: command 0x10000035 closes window 0x10000ABE", "social-window", "social window",
+                       SocialWindowFrame::kWidth * SocialWindowFrame::kHeight, &SocialWindowFramePixels,
+                       &SocialWindowTitlePixels});
 }
 
 
