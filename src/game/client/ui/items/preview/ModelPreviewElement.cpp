@@ -8,8 +8,12 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 namespace {
 
@@ -154,6 +158,43 @@ UIEntityPort* ModelPreviewElement::FindPreviewedEntity(InstanceID id) const
 {
     if (id == kInvalidEntityInstanceID || m_entity == nullptr || m_entity->GetInstanceID() != id) return nullptr;
     return m_entity;
+}
+
+WorldEntity* ModelPreviewElement::GetPreviewedWorldEntity() const
+{
+    auto* port = dynamic_cast<PreviewEntityPort*>(GetPreviewedEntity());
+    return port != nullptr ? port->GetEntity() : nullptr;
+}
+
+bool ModelPreviewElement::NotifyScriptA(WorldEntity* other)
+{
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (previewed == nullptr) return false;
+    InvokeEntityScript_0174_000D(previewed, other);
+    return true;
+}
+
+bool ModelPreviewElement::NotifyScriptB(WorldEntity* other)
+{
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (previewed == nullptr) return false;
+    InvokeEntityScript_0174_000E(previewed, other);
+    return true;
+}
+
+bool ModelPreviewElement::AttachItem(WorldEntity* item, std::int32_t record)
+{
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (item == nullptr || previewed == nullptr) return false;
+    PropertyValue kindValue(kAttachKind);
+    std::uint32_t kind = 0;
+    if (!EntityProperties::Inq(item, kAttachKind, kindValue) || !ReadEnumeratedWord(kindValue, kind))
+        kind = InvokeScript_0170_0120(record);
+    PropertyValue hidden(kHidden);
+    hidden.SetBool(false);
+    EntityProperties::Set(item, hidden);
+    AttachChildAtFrame(previewed, item, kind, Frame(), false);
+    return true;
 }
 
 void ModelPreviewElement::FocusOn(const Position* position)
