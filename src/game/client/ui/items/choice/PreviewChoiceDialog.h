@@ -76,6 +76,7 @@ public:
 
     ModelPreviewPanel* GetPreviewPanel() const { return m_previewPanel; }
     void SetChoiceBags(std::vector<PropertyValue> bags) { m_choiceBags = std::move(bags); }
+    const std::vector<PropertyValue>& GetChoiceBags() const { return m_choiceBags; }
     const std::unordered_map<UIElementID, std::uint32_t>& GetChoiceButtons() const { return m_choiceByButton; }
     InstanceID GetOfferId() const { return m_offerId; }
 
