@@ -86,7 +86,17 @@ void ContainerSlotList::HandleDrop(UIElement* target, UIElement* dragged, bool f
             InvokeScript_07A6_002D(static_cast<std::int32_t>(value), static_cast<std::int32_t>(slotId));
         return;
     }
-    if (kind == 10) return; // placement drops: left for the placement unit
+    if (kind == 10) {
+        // A placed object: the object, its placement kind and the entity it is placed for.
+        std::uint64_t object = kInvalidEntityInstanceID, owner = kInvalidEntityInstanceID;
+        std::uint32_t placement = 0;
+        if (!dragged->GetInstanceIDProperty(kPlacedObject, object) || object == kInvalidEntityInstanceID) return;
+        if (!dragged->GetEnumProperty(kPlacedKind, placement) || placement == 0) return;
+        if (!dragged->GetInstanceIDProperty(kPlacedOwner, owner) || owner == kInvalidEntityInstanceID) return;
+        if (fromThisList && AcceptsDrop(dragged)) return;
+        MoveItem(object, slotId & kSlotMask, placement);
+        return;
+    }
     std::uint64_t item = kInvalidEntityInstanceID;
     if (!dragged->GetInstanceIDProperty(kDraggedItem, item) || item == kInvalidEntityInstanceID) return;
     if (fromThisList && AcceptsDrop(dragged)) return;

@@ -11,7 +11,8 @@ class ContainerSlotList : public ItemContainerList {
 public:
     static constexpr std::uint32_t kClassId = 0x10000089;
     static constexpr PropertyID kFirstSlot = 0x100011B5, kLastSlot = 0x10000E0B, kSlotStyle = 0x10000A6D;
-    static constexpr PropertyID kPlacementValue = 0x10001B58;
+    static constexpr PropertyID kPlacementValue = 0x10001B58, kPlacedObject = 0x10002DB9, kPlacedKind = 0x10002D97,
+                                kPlacedOwner = 0x100055F3;
     static constexpr std::uint32_t kSlotLayoutKey = 0x1000004A;
     static constexpr UIElementID kSlotStyle1 = 0x100000F4, kSlotStyle2 = 0x100000F6, kSlotStyle3 = 0x100000EF;
     static constexpr std::uint32_t kSecondKind = 0x40000000u;
@@ -19,9 +20,9 @@ public:
     ContainerSlotList(LayoutDesc* layout, const ElementDesc& desc);
     ~ContainerSlotList() override;
 
-
     void UpdateRange(InstanceID container, std::uint32_t kind, bool extraNotice, std::uint32_t mode);
     void BuildSlots();
+    void RefreshContents() override { BuildSlots(); }
     bool HasSlot(std::uint32_t slot) const override;
     UIElement* GetSlotElement(std::uint32_t slot) const override;
     // The slot id of a list item (first + its index + 1); the first slot number for none.
