@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
+#include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace model_preview_test {
@@ -292,3 +294,20 @@ TEST(ElementPhysicsObserver, theFirstEventReportsAndLaterOnesWaitASecondOfFrameT
 }
 
 } // namespace element_physics_observer_test
+
+namespace model_preview_test {
+
+TEST_F(ModelPreview, thePhysicsWatchListHearsItsTwoNoticesAndItsObserverWatchesTheListItself)
+{
+    auto* watch = Build<GameElement_PhysicsWatch>(Desc(0x900, GameElement_PhysicsWatch::kClassId, 40, 40),
+                                                 ui->World().Root());
+    ASSERT_NE(watch, nullptr);
+    const std::vector<UIElement*>& observed = watch->GetObserver().GetObservedElements();
+    EXPECT_NE(std::find(observed.begin(), observed.end(), watch), observed.end());
+    EXPECT_FALSE(watch->GetObserver().IsReporting());
+    ECM_Game43::SendNotice_10000102(nullptr);
+    ECM_Game43::SendNotice_10000082(nullptr, nullptr);
+    EXPECT_EQ(watch->GetNoticeCount(), 2u);
+}
+
+} // namespace model_preview_test

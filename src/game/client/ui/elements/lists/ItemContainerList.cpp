@@ -10,8 +10,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/PropertyValue.h"
-#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
@@ -319,4 +319,41 @@ bool ItemContainerList::AcceptsDrop(UIElement* dragged) const
     if (type == 8 || type == 10) return true;
     std::uint64_t item = kInvalidEntityInstanceID;
     return dragged->GetInstanceIDProperty(kDraggedItem, item) && item != kInvalidEntityInstanceID;
+}
+
+void ItemContainerList::HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList)
+{
+    if (dragged == nullptr) return;
+    const std::uint32_t slotId = SlotIdOfElement(target);
+    SetPendingDrop(GetPendingDrop(), slotId);
+    if (slotId == 0) return;
+    std::uint32_t kind = 0;
+    if (!dragged->GetEnumProperty(kShortcutType, kind)) kind = 0;
+    if (kind == 8 && GetViewMode() == 5) {
+        if (GetContainerKind() != kSecondKind) return;
+        std::uint32_t value = 0;
+        if (!dragged->GetEnumProperty(kPlacementValue, value)) value = 0;
+        UIElement* element = GetSlotElement(slotId | kSecondKind);
+        auto* slot = element != nullptr ? dynamic_cast<ItemSlotElement*>(element) : nullptr;
+        if (slot != nullptr && slot->GetItemId() != kInvalidEntityInstanceID)
+            InvokeScript_07A6_0058(static_cast<std::int32_t>(value), slot->GetItemId());
+        else
+            InvokeScript_07A6_002D(static_cast<std::int32_t>(value), static_cast<std::int32_t>(slotId));
+        return;
+    }
+    if (kind == 10) {
+        // A placed object: the object, its placement kind and the entity it is placed for.
+        std::uint64_t object = kInvalidEntityInstanceID, owner = kInvalidEntityInstanceID;
+        std::uint32_t placement = 0;
+        if (!dragged->GetInstanceIDProperty(kPlacedObject, object) || object == kInvalidEntityInstanceID) return;
+        if (!dragged->GetEnumProperty(kPlacedKind, placement) || placement == 0) return;
+        if (!dragged->GetInstanceIDProperty(kPlacedOwner, owner) || owner == kInvalidEntityInstanceID) return;
+        if (fromThisList && AcceptsDrop(dragged)) return;
+        MoveItem(object, slotId & kSlotMask, placement);
+        return;
+    }
+    std::uint64_t item = kInvalidEntityInstanceID;
+    if (!dragged->GetInstanceIDProperty(kDraggedItem, item) || item == kInvalidEntityInstanceID) return;
+    if (fromThisList && AcceptsDrop(dragged)) return;
+    MoveItem(item, slotId & kSlotMask, 0);
 }

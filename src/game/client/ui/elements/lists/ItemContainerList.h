@@ -38,6 +38,9 @@ public:
     static constexpr PropertyID kItemPlace = 0x34E, kItemBelow = 0x10000B49, kFilterTarget = 0x1000490E;
     static constexpr PropertyID kShortcutType = 0x10000320, kOwnDragValue = 0x10000507, kDraggedItem = 0x100013BF;
     static constexpr PropertyID kAllowedPlaces = 0x10000F82, kItemOwner = 0x10000C8A, kNewItemFlag = 0x100048FC;
+    static constexpr PropertyID kPlacementValue = 0x10001B58, kPlacedObject = 0x10002DB9, kPlacedKind = 0x10002D97,
+                                kPlacedOwner = 0x100055F3;
+    static constexpr std::uint32_t kSecondKind = 0x40000000u;
     static constexpr std::uint32_t kKeySlotLayoutKey = 0x1000004A;
     static constexpr UIElementID kKeySlotElement = 0x10003AB8;
     static constexpr std::uint32_t kKindMask = 0xF0000000u, kSlotMask = 0x0FFFFFFFu;
@@ -87,6 +90,12 @@ public:
     void RecvNotice_100003D4(std::uint32_t dropId, std::uint64_t item, std::uint32_t extra, NoticeObject*,
                              std::uint64_t) override;
     void RecvNotice_1000047F(NoticeObject* filter) override;
+
+    // A dragged element let go over one of the slots: in view mode 5 a kind-8 shortcut on a slot of
+    // the second kind goes to the scripts, a placed object (kind 10) or an item moves there.
+    void HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList);
+    // The slot id of a list item; the subclass's numbering.
+    virtual std::uint32_t SlotIdOfElement(UIElement* item) const = 0;
 
     virtual void RefreshContents() {}
     virtual bool HasSlot(std::uint32_t slot) const = 0;

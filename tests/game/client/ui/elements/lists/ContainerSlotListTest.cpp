@@ -9,6 +9,7 @@
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/lists/ContainerSlotList.h"
+#include "game/client/ui/elements/lists/ItemSourceList.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
@@ -258,6 +259,24 @@ TEST_F(ContainerSlots, aPlacedObjectDroppedOnASlotMovesOnlyWithItsKindAndOwner)
     list->HandleDrop(list->GetItem(2), placed(4, kPlayerId), false);
     EXPECT_EQ(recorder.calls, 1u);
     EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeEntityScript_092E_000F);
+}
+
+TEST_F(ContainerSlots, theSourceListLooksValuesUpByTheSlotNumberOfAnId)
+{
+    auto* source = dynamic_cast<ItemSourceList*>(
+        ui.World().Build(uitest::MakeDesc(0x6300, ItemSourceList::kClassId, 0, 0, 200, 40)));
+    ASSERT_NE(source, nullptr);
+    source->SetValue(5, 77);
+    struct Case {
+        std::uint32_t id, value;
+        bool held;
+    } cases[] = {{0x00000005u, 77, true}, {0x10000005u, 77, true}, {0xF0000005u, 77, true},
+                 {0x10000000u, 0, false}, {0x00000006u, 0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(source->LookupValue(c.id), c.value) << std::hex << c.id;
+        EXPECT_EQ(source->HasValue(c.id), c.held) << std::hex << c.id;
+    }
+    EXPECT_EQ(source->GetItemIdAtPointer(), 0u) << "nothing under the pointer";
 }
 
 } // namespace container_slot_list_test
