@@ -126,6 +126,7 @@
 #include "game/client/ui/panels/web/SurveyWindow.h"
 #include "game/client/ui/panels/web/WebPageWindow.h"
 #include "game/client/ui/entity/badges/BadgeGroupPanel.h"
+#include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"

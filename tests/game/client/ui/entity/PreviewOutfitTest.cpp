@@ -9,6 +9,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
@@ -254,6 +255,27 @@ TEST_F(PreviewChoice, anOfferShowsTheModelDressedWithTheCommonItemsAndOnlyItsOwn
     EXPECT_TRUE(dialog->IsVisible()) << "another element's close request";
     dialog->OnCloseRequest(dialog->GetElementID());
     EXPECT_EQ(dialog->IsVisible(), !shown);
+}
+
+TEST_F(PreviewChoice, aKeyedTextPanelKeepsAMissingChildAsANullEntryAndEmptiesTextsTheMapLacks)
+{
+    ElementDesc desc = Desc(0xA00, KeyedTextPanel::kClassId, 200, 100);
+    desc.AddChild(Desc(0x100001A3, 16));
+    desc.AddChild(Desc(0x100001AA, 16));
+    desc.AddChild(Desc(0x100001AB, 16));
+    auto* panel = Build<KeyedTextPanel>(desc, ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->GetText(0), nullptr);
+    EXPECT_EQ(panel->GetText(1), nullptr);
+    ASSERT_EQ(panel->GetTextsByKey().size(), 4u);
+    EXPECT_EQ(panel->GetTextsByKey().at(8), nullptr) << "a missing descendant keeps its key";
+    panel->SetFirstText(EntityText(u"first"));
+    EXPECT_EQ(Shown(panel->GetText(0)), u"first");
+    panel->FillKeyedTexts({{7, EntityText(u"seven")}, {4, EntityText(u"four")}});
+    EXPECT_EQ(Shown(panel->GetTextsByKey().at(7)), u"seven");
+    panel->FillKeyedTexts({{7, EntityText(u"again")}});
+    EXPECT_EQ(Shown(panel->GetTextsByKey().at(7)), u"again");
+    EXPECT_EQ(Shown(panel->GetTextsByKey().at(4)), u"") << "the map lacks key 4";
 }
 
 } // namespace preview_outfit_test

@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "core/container/Buffer.h"
+#include "core/container/HashMap.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/shared/text/MarkupTabooFilter.h"
 
 namespace {
 
@@ -46,6 +49,11 @@ void PreviewChoiceDialog::UpdateChildren()
     m_previewPanel = panel != nullptr && panel->IsA(ModelPreviewPanel::kClassId) != nullptr
                          ? dynamic_cast<ModelPreviewPanel*>(panel)
                          : nullptr;
+    std::uint32_t keyedId = 0;
+    UIElement* keyed = GetEnumProperty(kKeyedTextPanelId, keyedId) ? FindDescendant(keyedId) : nullptr;
+    m_keyedTextPanel = keyed != nullptr && keyed->IsA(KeyedTextPanel::kClassId) != nullptr
+                           ? dynamic_cast<KeyedTextPanel*>(keyed)
+                           : nullptr;
     UIElement* notice = FindDescendant(kNoticePanel);
     m_noticePanel = notice != nullptr ? notice->IsA(0x1000014F) : nullptr;
     m_captionText = TextChild(*this, kCaptionText);
@@ -94,12 +102,12 @@ int PreviewChoiceDialog::HandleMessage(UIMessage& message)
 
 void PreviewChoiceDialog::RecvNotice_100000FB(std::uint64_t id, std::uint32_t dataId, NoticeObject* title,
                                               NoticeObject* properties, NoticeObjectList* bags, NoticeObjectList*,
-                                              NoticeObject*, NoticeObject*, std::uint32_t count,
-                                              std::uint32_t firstKind, std::uint32_t secondKind, NoticeObject*,
-                                              NoticeObject*, NoticeRecord*)
+                                              NoticeObject*, NoticeObject* thirdText, std::uint32_t count,
+                                              std::uint32_t firstKind, std::uint32_t secondKind,
+                                              NoticeObject* firstText, NoticeObject* secondText, NoticeRecord* texts)
 {
-    // The raiser hands the bags as the property values of a script array, and texts and the
-    // collection as their objects.
+    // The raiser hands the bags as the property values of a script array, the keyed texts as a
+    // map of keys to texts, and texts and the collection as their objects.
     Offer offer;
     offer.id = id;
     offer.dataId = dataId;
@@ -111,6 +119,13 @@ void PreviewChoiceDialog::RecvNotice_100000FB(std::uint64_t id, std::uint32_t da
     offer.count = static_cast<std::int32_t>(count);
     offer.firstKind = firstKind;
     offer.secondKind = secondKind;
+    offer.firstText = static_cast<const StringInfo*>(firstText);
+    offer.secondText = static_cast<const StringInfo*>(secondText);
+    offer.thirdText = static_cast<const StringInfo*>(thirdText);
+    if (texts != nullptr) {
+        const auto& map = *reinterpret_cast<const HashTable<HashMapNode<std::uint32_t, StringInfo>>*>(texts);
+        for (auto it = map.Begin(); it != map.End(); ++it) offer.textsByKey[it->key] = it->value;
+    }
     OnOfferOpened(offer);
 }
 
@@ -124,6 +139,7 @@ void PreviewChoiceDialog::OnOfferOpened(const Offer& offer)
     m_choiceBags = offer.bags;
     Choose(0);
     SetTexts(offer.title, offer.count, offer.firstKind, offer.secondKind);
+    FillKeyedTextPanel(offer);
     SetVisible(true);
     if (m_previewPanel != nullptr) m_previewPanel->SetVisible(true);
 }
@@ -131,18 +147,32 @@ void PreviewChoiceDialog::OnOfferOpened(const Offer& offer)
 void PreviewChoiceDialog::SetTexts(const StringInfo* title, std::int32_t count, std::uint32_t firstKind,
                                    std::uint32_t secondKind)
 {
-    if (m_titleText != nullptr && title != nullptr) m_titleText->SetText(*title);
+    if (m_titleText != nullptr && title != nullptr) KeyedTextPanel::ShowText(m_titleText, *title);
     if (m_valueText != nullptr) {
         StringInfo value;
         value.SetTokenAndTable(kValueToken, kStringTable);
         value.SetIntVariable(kValueVariable, count);
-        m_valueText->SetText(value);
+        KeyedTextPanel::ShowText(m_valueText, value);
     }
     StringInfo kind;
     if (m_firstKindText != nullptr && EnumMapper::LookupStringInfo(kFirstKindEnum, firstKind, kind))
-        m_firstKindText->SetText(kind);
+        KeyedTextPanel::ShowText(m_firstKindText, kind);
     if (m_secondKindText != nullptr && EnumMapper::LookupStringInfo(kSecondKindEnum, secondKind, kind))
-        m_secondKindText->SetText(kind);
+        KeyedTextPanel::ShowText(m_secondKindText, kind);
+}
+
+void PreviewChoiceDialog::FillKeyedTextPanel(const Offer& offer)
+{
+    if (m_keyedTextPanel == nullptr) return;
+    StringInfo none;
+    m_keyedTextPanel->SetFirstText(offer.firstText != nullptr ? *offer.firstText : none);
+    m_keyedTextPanel->SetSecondText(offer.secondText != nullptr ? *offer.secondText : none);
+    if (UIElement* third = m_keyedTextPanel->GetText(2)) {
+        StringInfo filtered = offer.thirdText != nullptr ? *offer.thirdText : none;
+        ApplyTabooFilter(kTabooFilterFlag, &filtered);
+        KeyedTextPanel::ShowText(third, filtered);
+    }
+    m_keyedTextPanel->FillKeyedTexts(offer.textsByKey);
 }
 
 void PreviewChoiceDialog::RecvNotice_100000C7(std::uint64_t, std::int32_t message)

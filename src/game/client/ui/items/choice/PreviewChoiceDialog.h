@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
+class KeyedTextPanel;
 class ModelPreviewPanel;
 class StringInfo;
 
@@ -31,7 +33,7 @@ public:
                                  kCloseButton = 0x100000A8, kButtonContainer = 0x10001486;
     static constexpr std::uint32_t kStringTable = 0x10000065, kValueToken = 0x0F35D334, kValueVariable = 0x0050AA9C;
     static constexpr std::uint32_t kFirstKindEnum = 0x1000006C, kSecondKindEnum = 0x1000006D;
-    static constexpr std::uint32_t kClickMessage = 53;
+    static constexpr std::uint32_t kClickMessage = 53, kTabooFilterFlag = 32;
     static constexpr std::uint32_t kChosenState = 7, kChoosableState = 11, kEmptyState = 18;
 
     // What an offer notice carries that the dialog keeps or shows.
@@ -43,6 +45,10 @@ public:
         std::vector<PropertyValue> bags;
         std::int32_t count = 0;
         std::uint32_t firstKind = 0, secondKind = 0;
+        const StringInfo* firstText = nullptr;
+        const StringInfo* secondText = nullptr;
+        const StringInfo* thirdText = nullptr;
+        std::map<std::uint32_t, StringInfo> textsByKey;
     };
 
     PreviewChoiceDialog(LayoutDesc* layout, const ElementDesc& desc);
@@ -67,6 +73,7 @@ public:
     void CollectChoiceItems(std::uint32_t key, std::vector<PropertyValue>& out) const;
     bool HasChoiceItems(std::uint32_t key) const;
     void UpdateChoiceButtons(std::uint32_t chosen);
+    void FillKeyedTextPanel(const Offer& offer);
     void SetTexts(const StringInfo* title, std::int32_t count, std::uint32_t firstKind, std::uint32_t secondKind);
     // The slot an item occupies: the last 0x34E of its list 0x100012C5, through the scripts' map;
     // 0 without one.
@@ -75,6 +82,7 @@ public:
     static std::uint32_t ChoiceKeyOf(const PropertyValue& bag);
 
     ModelPreviewPanel* GetPreviewPanel() const { return m_previewPanel; }
+    KeyedTextPanel* GetKeyedTextPanel() const { return m_keyedTextPanel; }
     void SetChoiceBags(std::vector<PropertyValue> bags) { m_choiceBags = std::move(bags); }
     const std::vector<PropertyValue>& GetChoiceBags() const { return m_choiceBags; }
     const std::unordered_map<UIElementID, std::uint32_t>& GetChoiceButtons() const { return m_choiceByButton; }
@@ -84,6 +92,7 @@ private:
     void HideWithPreview();
 
     ModelPreviewPanel* m_previewPanel = nullptr;
+    KeyedTextPanel* m_keyedTextPanel = nullptr;
     UIElement* m_noticePanel = nullptr;
     UIElement* m_captionText = nullptr;
     UIElement* m_titleText = nullptr;
