@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "EntityUITestWorld.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/items/panels/DualSlotPanelElement.h"
+
+namespace item_panels_test {
+
+using namespace entityuitest;
+
+constexpr InstanceID kPlayerId = 0x02000000000000B1ull;
+
+class DualSlotPanel : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(DualSlotPanelElement::kAllowed, PropertyType::Bool);
+        DefineProperty(DualSlotPanelElement::kShown, PropertyType::Bool);
+        DefineProperty(DualSlotPanelElement::kRecordKind, PropertyType::Enum);
+        DefineProperty(DualSlotPanelElement::kSlotData, PropertyType::UInt32);
+    }
+    DualSlotPanelElement* MakePanel()
+    {
+        ElementDesc desc = Desc(0xB00, DualSlotPanelElement::kClassId, 100, 40);
+        desc.AddChild(Desc(DualSlotPanelElement::kView, ShortcutSlotElement::kClassId, 32, 32));
+        desc.AddChild(Desc(DualSlotPanelElement::kItemSlot, ItemSlotElement::kClassId, 32, 32));
+        desc.AddChild(Desc(DualSlotPanelElement::kBar, 17, 100, 4));
+        desc.AddChild(Desc(DualSlotPanelElement::kClose, 14, 8, 8));
+        return Build<DualSlotPanelElement>(desc, ui->World().Root());
+    }
+    DID Record(std::uint32_t n, std::uint32_t kind)
+    {
+        const DID did = DataTypeRegistry::GetBaseDID(50) + 0x200 + n;
+        PropertyCollection values;
+        values.SetEnum(DualSlotPanelElement::kRecordKind, kind);
+        entities->PutDataObject(did, values);
+        return did;
+    }
+};
+
+TEST_F(DualSlotPanel, onlyARecordWithBothSpecialBitsGoesToTheViewAndTheRestToTheItemSlot)
+{
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetItemSlot(), nullptr);
+    ASSERT_NE(panel->GetView(), nullptr);
+    struct Case {
+        DID record;
+        bool special;
+    } cases[] = {{Record(1, 0x81), true},
+                 {Record(2, 0x80), false},
+                 {Record(3, 0x01), false},
+                 {Record(4, 0xFF), true},
+                 {DataTypeRegistry::GetBaseDID(50) + 0x2FF, false}};
+    std::uint32_t pending = 10;
+    for (const Case& c : cases) {
+        EXPECT_EQ(DualSlotPanelElement::IsSpecialRecord(c.record), c.special) << std::hex << c.record;
+        panel->ShowRecord(c.record, ++pending);
+        EXPECT_EQ(panel->GetView()->IsVisible(), c.special) << std::hex << c.record;
+        EXPECT_EQ(panel->GetItemSlot()->IsVisible(), !c.special) << std::hex << c.record;
+    }
+    EXPECT_EQ(panel->GetPendingId(), pending);
+    panel->ClearRecord(pending + 1);
+    EXPECT_EQ(panel->GetPendingId(), pending) << "another record's notice";
+    panel->ClearRecord(pending);
+    EXPECT_EQ(panel->GetPendingId(), 0u);
+}
+
+TEST_F(DualSlotPanel, thePanelShowsWhileThePlayerAllowsItAndHidesWhenItsShownSwitchGoesOff)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible()) << "0x10000C6E is missing";
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kAllowed, true);
+    EXPECT_TRUE(panel->IsVisible()) << "0x100016DA defaults to true";
+    UIMessage press{};
+    press.type = DualSlotPanelElement::kClickMessage;
+    press.target = ui->World().Root()->FindDescendant(DualSlotPanelElement::kClose);
+    panel->HandleMessage(press);
+    // The player's scripts answer the request with the property.
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kShown, false);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+} // namespace item_panels_test
