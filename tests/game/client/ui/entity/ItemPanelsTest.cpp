@@ -8,7 +8,11 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/records/social/MailMessage.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
+#include "game/client/ui/items/panels/MessageReadPanel.h"
 
 namespace item_panels_test {
 
@@ -88,6 +92,82 @@ TEST_F(DualSlotPanel, thePanelShowsWhileThePlayerAllowsItAndHidesWhenItsShownSwi
     // The player's scripts answer the request with the property.
     gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kShown, false);
     EXPECT_FALSE(panel->IsVisible());
+}
+
+class MessageRead : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(MessageReadPanel::kAttachmentItem, PropertyType::InstanceID);
+        DefineProperty(MailMessage::kMailId, PropertyType::InstanceID);
+        DefineProperty(MailMessage::kSenderId, PropertyType::InstanceID);
+        DefineProperty(MailMessage::kMoney, PropertyType::Int);
+        DefineProperty(MailMessage::kCashOnDelivery, PropertyType::Int);
+    }
+    MessageReadPanel* MakePanel()
+    {
+        ElementDesc desc = Desc(0xC00, MessageReadPanel::kClassId, 200, 200);
+        desc.AddChild(Desc(MessageReadPanel::kAttachmentList, 7, 200, 100));
+        desc.AddChild(Desc(MessageReadPanel::kMoneyMarker, 14, 8, 8));
+        desc.AddChild(Desc(MessageReadPanel::kCodMarker, 14, 8, 8));
+        desc.AddChild(Desc(MessageReadPanel::kAmountView, RecordViewElement::kClassId, 80, 16));
+        return Build<MessageReadPanel>(desc, ui->World().Root());
+    }
+    UIElement* Slot(MessageReadPanel& panel, UIElementID id, InstanceID item)
+    {
+        UIElement* slot = ui->World().Build(Desc(id, ItemSlotElement::kClassId, 32, 32));
+        slot->SetInstanceIDProperty(MessageReadPanel::kAttachmentItem, item);
+        panel.GetAttachmentList()->AppendItem(slot);
+        return slot;
+    }
+};
+
+TEST_F(MessageRead, anAttachmentNoticeRemovesOneMatchingSlotOfTheShownMessageOnly)
+{
+    MessageReadPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetAttachmentList(), nullptr);
+    MailMessage message;
+    message.SetMailID(0x0400000000000001ull);
+    panel->ShowMessage(nullptr, message);
+    EXPECT_EQ(panel->GetMessageId(), 0x0400000000000001ull);
+    UIElement* first = Slot(*panel, 0xC10, 0x0500000000000001ull);
+    UIElement* twin = Slot(*panel, 0xC11, 0x0500000000000001ull);
+    Slot(*panel, 0xC12, 0x0500000000000002ull);
+    panel->OnAttachmentRemoved(0x0500000000000001ull, 0x0400000000000009ull);
+    EXPECT_EQ(panel->GetAttachmentList()->GetItemCount(), 3) << "another message's attachment";
+    panel->OnAttachmentRemoved(0x0500000000000001ull, 0x0400000000000001ull);
+    ASSERT_EQ(panel->GetAttachmentList()->GetItemCount(), 2) << "one slot a notice";
+    EXPECT_EQ(panel->GetAttachmentList()->GetItem(0), twin);
+    (void)first;
+}
+
+TEST_F(MessageRead, moneyWithoutAnAmountOwedShowsItsMarkerAndTheViewShowsTheMoney)
+{
+    MessageReadPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    UIElement* money = ui->World().Root()->FindDescendant(MessageReadPanel::kMoneyMarker);
+    UIElement* cod = ui->World().Root()->FindDescendant(MessageReadPanel::kCodMarker);
+    MailMessage empty;
+    panel->UpdateActions(empty);
+    EXPECT_FALSE(money->IsVisible()) << "no money and nothing owed";
+    EXPECT_FALSE(cod->IsVisible());
+    MailMessage paid;
+    paid.SetMoney(250);
+    panel->UpdateActions(paid);
+    EXPECT_TRUE(money->IsVisible());
+    auto* view = dynamic_cast<RecordViewElement*>(ui->World().Root()->FindDescendant(MessageReadPanel::kAmountView));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetRecordId(), 250u) << "without cash on delivery the view shows the money";
+    MailMessage owed;
+    owed.SetMoney(250);
+    owed.SetCODAmount(40);
+    owed.SetFlag(MailMessage::kFlagCashOnDelivery, true);
+    panel->UpdateActions(owed);
+    EXPECT_FALSE(money->IsVisible());
+    EXPECT_TRUE(cod->IsVisible());
+    EXPECT_EQ(view->GetRecordId(), 40u);
 }
 
 } // namespace item_panels_test
