@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
@@ -81,6 +82,10 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     if (entity == nullptr) return false;
     bool keepScale = false;
     GetBoolProperty(kKeepScale, keepScale);
+    if (!keepScale) {
+        PropertyValue scale(kModelScale);
+        if (scale.SetVector3(Vec3(1.0f, 1.0f, 1.0f))) entity->SetProperty(scale);
+    }
     m_entity = entity;
     m_viewPlacement.halfLife = kTransition;
     m_viewPlacement.Set(Position(), world.Now());
@@ -158,6 +163,20 @@ UIEntityPort* ModelPreviewElement::FindPreviewedEntity(InstanceID id) const
 {
     if (id == kInvalidEntityInstanceID || m_entity == nullptr || m_entity->GetInstanceID() != id) return nullptr;
     return m_entity;
+}
+
+void ModelPreviewElement::CopyPlayerProperties()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (player == nullptr || previewed == nullptr) return;
+    PropertyCollection properties;
+    EntityProperties::CollectFirstSource(player, properties);
+    for (std::uint32_t group : {kWornGroup, kLookGroup}) {
+        Buffer<PropertyValue> values;
+        properties.FindAll(group, values, false);
+        for (const PropertyValue& value : values) EntityProperties::Set(previewed, value);
+    }
 }
 
 WorldEntity* ModelPreviewElement::GetPreviewedWorldEntity() const

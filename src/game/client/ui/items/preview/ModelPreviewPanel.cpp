@@ -447,3 +447,39 @@ std::int64_t ModelPreviewPanel::EntryOfBit(std::uint32_t bit) const
     auto it = m_keysBySlotBit.find(bit);
     return it == m_keysBySlotBit.end() ? -1 : static_cast<std::int64_t>(it->second);
 }
+
+std::uint32_t ModelPreviewPanel::EntityKind(WorldEntity* entity)
+{
+    PropertyValue kind(kPrimaryMask);
+    std::uint32_t bits = 0;
+    if (entity == nullptr || !EntityProperties::Inq(entity, kPrimaryMask, kind)) return 0;
+    if (!kind.GetBitfield32(bits) && !ReadEnumeratedWord(kind, bits)) bits = 0;
+    return InvokeScript_0170_0091(static_cast<std::int32_t>(bits));
+}
+
+bool ModelPreviewPanel::EntityMatchesKindMask(WorldEntity* entity) const
+{
+    return entity != nullptr && MatchesKindMask(EntityKind(entity));
+}
+
+bool ModelPreviewPanel::AcceptsEntity(WorldEntity* entity, std::int32_t object) const
+{
+    return entity != nullptr && Accepts(object, EntityKind(entity));
+}
+
+void ModelPreviewPanel::OnEntityNotice(WorldEntity* entity, std::int32_t object)
+{
+    if (m_preview == nullptr || entity == nullptr) return;
+    if (AcceptsEntity(entity, object) && !EntityMatchesKindMask(entity)) m_preview->NotifyScriptA(entity);
+}
+
+void ModelPreviewPanel::OnEntityNoticeB(WorldEntity* entity)
+{
+    if (m_preview == nullptr || entity == nullptr || EntityMatchesKindMask(entity)) return;
+    m_preview->NotifyScriptB(entity);
+}
+
+void ModelPreviewPanel::CopyPlayerProperties()
+{
+    if (m_preview != nullptr) m_preview->CopyPlayerProperties();
+}

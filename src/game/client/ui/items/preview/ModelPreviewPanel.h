@@ -79,6 +79,14 @@ public:
     // Whether the panel dresses an object of a kind: always with show-all, else the scripts' say
     // for a kind other than 0.
     bool Accepts(std::int32_t object, std::uint32_t kind) const;
+    // An entity's kind: its 0x10000D88 through the scripts' map (0 for none).
+    static std::uint32_t EntityKind(WorldEntity* entity);
+    bool EntityMatchesKindMask(WorldEntity* entity) const;
+    bool AcceptsEntity(WorldEntity* entity, std::int32_t object) const;
+    // Another entity is worn (A) or taken off (B) by the previewed one, unless its kind is masked.
+    void OnEntityNotice(WorldEntity* entity, std::int32_t object);
+    void OnEntityNoticeB(WorldEntity* entity);
+    void CopyPlayerProperties();
     // The entry that holds a primary mask or a slot bit; -1 for none.
     std::int64_t EntryOfMask(std::uint32_t mask) const;
     std::int64_t EntryOfBit(std::uint32_t bit) const;
