@@ -24,7 +24,7 @@ namespace preview_choice_bench {
 class BenchSource final : public GlobalNoticeSource {};
 
 constexpr PropertyID kItemBag = 0x10009401, kChoiceBag = 0x10009402;
-constexpr int kBags = 10, kItemsPerBag = 20, kSlots = 24;
+constexpr int kBags = 10, kItemsPerBag = 20, kPlaces = 24;
 
 class Port final : public UIEntityPort {
 public:
@@ -78,7 +78,7 @@ struct ChoiceWorld {
         for (int b = 0; b < kBags; ++b) {
             PropertyValue bag(kChoiceBag), key(PreviewChoiceDialog::kChoiceKey), list(PreviewChoiceDialog::kChoiceItems);
             key.SetEnum(1);
-            for (int i = 0; i < kItemsPerBag; ++i) list.Append(Item(b * kItemsPerBag + i, 1u << ((b * 7 + i) % kSlots)));
+            for (int i = 0; i < kItemsPerBag; ++i) list.Append(Item(b * kItemsPerBag + i, 1u << ((b * 7 + i) % kPlaces)));
             PropertyPayload* members = bag.MakePayloadUnique();
             members->SetMember(PreviewChoiceDialog::kChoiceKey, key);
             members->SetMember(PreviewChoiceDialog::kChoiceItems, list);
