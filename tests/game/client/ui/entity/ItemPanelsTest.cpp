@@ -6,6 +6,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -13,6 +14,7 @@
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
+#include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 
 namespace item_panels_test {
 
@@ -168,6 +170,83 @@ TEST_F(MessageRead, moneyWithoutAnAmountOwedShowsItsMarkerAndTheViewShowsTheMone
     EXPECT_FALSE(money->IsVisible());
     EXPECT_TRUE(cod->IsVisible());
     EXPECT_EQ(view->GetRecordId(), 40u);
+}
+
+class PropertyIndicator : public EntityUIWorld {
+protected:
+    static constexpr PropertyID kRank = 0x10009501, kMode = 0x10009502, kRecord = 0x10009503;
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(PlayerPropertyIndicator::kStateTable, PropertyType::Array);
+        DefineProperty(kRecord, PropertyType::Struct);
+        DefineProperty(PlayerPropertyIndicator::kTableValue, PropertyType::Int);
+        DefineProperty(PlayerPropertyIndicator::kTableState, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kConditionProperty, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kConditionValue, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kTooltipList, PropertyType::Array);
+        DefineProperty(PlayerPropertyIndicator::kTooltipText, PropertyType::StringInfo);
+        DefineProperty(PlayerPropertyIndicator::kTooltipName, PropertyType::StringInfo);
+        DefineProperty(kRank, PropertyType::Int);
+        DefineProperty(kMode, PropertyType::Enum);
+        player = PlayerEnters(kPlayerId);
+    }
+    // Values 1 and 3 show states 0x61 and 0x63; the value is the player's kRank.
+    PlayerPropertyIndicator* Make(std::uint32_t conditionValue)
+    {
+        ElementDesc desc = Desc(0xD00, PlayerPropertyIndicator::kClassId, 20, 20);
+        uitest::AddStates(desc, {0x61, 0x63});
+        PropertyValue table(PlayerPropertyIndicator::kStateTable);
+        for (auto [value, state] : {std::pair{1, 0x61u}, std::pair{3, 0x63u}}) {
+            PropertyValue record(kRecord), number(PlayerPropertyIndicator::kTableValue),
+                shown(PlayerPropertyIndicator::kTableState);
+            number.SetInt(value);
+            shown.SetEnum(state);
+            PropertyPayload* members = record.MakePayloadUnique();
+            members->SetMember(PlayerPropertyIndicator::kTableValue, number);
+            members->SetMember(PlayerPropertyIndicator::kTableState, shown);
+            table.Append(record);
+        }
+        desc.properties.Set(PlayerPropertyIndicator::kStateTable, table);
+        DescEnum(desc, PlayerPropertyIndicator::kConditionProperty, kMode);
+        DescEnum(desc, PlayerPropertyIndicator::kConditionValue, conditionValue);
+        auto* indicator = Build<PlayerPropertyIndicator>(desc, ui->World().Root());
+        if (indicator != nullptr) indicator->SetValueProperty(kRank);
+        return indicator;
+    }
+    WorldEntity* player = nullptr;
+};
+
+TEST_F(PropertyIndicator, theValueSelectsTheStateAndAnUnlistedValueOrAnUnmetConditionHides)
+{
+    PlayerPropertyIndicator* indicator = Make(2);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->GetTooltipArgument(), 3) << "the largest value listed";
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 3);
+    gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 2);
+    indicator->Update();
+    EXPECT_EQ(indicator->GetState(), 0x63u);
+    EXPECT_TRUE(indicator->IsVisible());
+    EXPECT_TRUE(indicator->WantsTooltip());
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 2);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible()) << "2 is not listed";
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 1);
+    gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 5);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible()) << "the condition does not hold";
+}
+
+TEST_F(PropertyIndicator, aConditionValueOfZeroIsNeverMet)
+{
+    PlayerPropertyIndicator* indicator = Make(0);
+    ASSERT_NE(indicator, nullptr);
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 1);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible()) << "the player lacks the condition property: 0";
+    gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 0);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible());
 }
 
 } // namespace item_panels_test
