@@ -133,6 +133,7 @@
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 #include "game/client/ui/entity/badges/EntityBadgeElement.h"
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"

@@ -13,6 +13,7 @@
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
+#include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 #include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -308,6 +309,17 @@ TEST_F(ModelPreview, thePhysicsWatchListHearsItsTwoNoticesAndItsObserverWatchesT
     ECM_Game43::SendNotice_10000102(nullptr);
     ECM_Game43::SendNotice_10000082(nullptr, nullptr);
     EXPECT_EQ(watch->GetNoticeCount(), 2u);
+}
+
+TEST_F(ModelPreview, theNoticeWatchListHearsItsNoticeFromConstructionOn)
+{
+    auto* watch = Build<GameElement_Game21Watch>(Desc(0x901, GameElement_Game21Watch::kClassId, 40, 40),
+                                                ui->World().Root());
+    ASSERT_NE(watch, nullptr);
+    ECM_Game83::SendNotice_10000239(nullptr);
+    EXPECT_EQ(watch->GetNoticeCount(), 1u);
+    delete watch;
+    ECM_Game83::SendNotice_10000239(nullptr); // a destroyed list is no longer reached
 }
 
 } // namespace model_preview_test
