@@ -41,8 +41,7 @@ void MessageReadPanel::ShowMessage(UIElement* owner, const MailMessage& message)
             reply->SetState(fromOther && !flagged ? kUsable : kUnusable);
         }
     UpdateActions(message);
-    if (m_attachmentList != nullptr)
-        while (m_attachmentList->GetItemCount() > 0) delete m_attachmentList->RemoveItemAt(0);
+    if (m_attachmentList != nullptr) m_attachmentList->ClearItems();
     if (message.HasAttachments()) FillAttachments(message);
     m_messageId = message.GetId(MailMessage::kMailId);
 }
@@ -98,7 +97,7 @@ void MessageReadPanel::OnAttachmentRemoved(InstanceID item, InstanceID message)
         if (slot == nullptr || slot->IsA(ItemSlotElement::kClassId) == nullptr ||
             !slot->GetInstanceIDProperty(kAttachmentItem, id) || id != item)
             continue;
-        delete m_attachmentList->RemoveItem(slot);
+        if (UIElement* removed = m_attachmentList->RemoveItem(slot)) removed->DestroyLater();
         return;
     }
 }

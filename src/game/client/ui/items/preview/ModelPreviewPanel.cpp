@@ -77,7 +77,7 @@ ModelPreviewPanel::~ModelPreviewPanel()
 ModelPreviewElement* ModelPreviewPanel::LivePreview() const
 {
     if (m_preview == nullptr) return nullptr;
-    return FindDescendant(m_previewId) == static_cast<UIElement*>(m_preview) ? m_preview : nullptr;
+    return FindDescendant(m_previewId) == m_previewElement ? m_preview : nullptr;
 }
 
 void ModelPreviewPanel::UpdateChildren()
@@ -90,6 +90,7 @@ void ModelPreviewPanel::UpdateChildren()
                         ? dynamic_cast<ModelPreviewElement*>(found)
                         : nullptr;
         m_previewId = m_preview != nullptr ? m_preview->GetElementID() : 0;
+        m_previewElement = m_preview != nullptr ? found : nullptr;
         bool tooltips = false;
         if (m_preview != nullptr && GetBoolProperty(kPreviewTooltips, tooltips) && tooltips)
             m_preview->SetFlags2(kF2Tooltip, true);

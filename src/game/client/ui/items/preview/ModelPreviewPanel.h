@@ -113,6 +113,7 @@ private:
 
     ModelPreviewElement* m_preview = nullptr;
     UIElementID m_previewId = 0;
+    UIElement* m_previewElement = nullptr;
     UIElement* m_rotateLeft = nullptr;
     UIElement* m_rotateRight = nullptr;
     std::array<UIElement*, 3> m_presets{};
