@@ -11,6 +11,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
+#include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "support/script/ScriptStubProbe.h"
@@ -185,6 +186,9 @@ protected:
         }
         buttons.properties.Set(PreviewChoiceDialog::kButtonList, ids);
         desc.AddChild(buttons);
+        ElementDesc notice = Desc(PreviewChoiceDialog::kNoticePanel, NoticeGatedPanel::kClassId, 100, 20);
+        notice.AddChild(Desc(NoticeGatedPanel::kGatedChild, 14, 10, 10));
+        desc.AddChild(notice);
         return Build<PreviewChoiceDialog>(desc, ui->World().Root());
     }
     std::vector<DID> Collected(PreviewChoiceDialog& dialog, std::uint32_t key)
@@ -276,6 +280,25 @@ TEST_F(PreviewChoice, aKeyedTextPanelKeepsAMissingChildAsANullEntryAndEmptiesTex
     panel->FillKeyedTexts({{7, EntityText(u"again")}});
     EXPECT_EQ(Shown(panel->GetTextsByKey().at(7)), u"again");
     EXPECT_EQ(Shown(panel->GetTextsByKey().at(4)), u"") << "the map lacks key 4";
+}
+
+TEST_F(PreviewChoice, anOfferTextWithAValidIdLetsTheNoticePanelShowItsGatedChild)
+{
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    NoticeGatedPanel* notice = dialog->GetNoticePanel();
+    ASSERT_NE(notice, nullptr);
+    UIElement* gated = ui->World().Root()->FindDescendant(NoticeGatedPanel::kGatedChild);
+    gated->SetVisible(false);
+    const StringInfo text = EntityText(u"offer");
+    dialog->OnOfferText(kInvalidEntityInstanceID, &text);
+    EXPECT_FALSE(notice->GetNoticeFlag());
+    notice->SetVisible(true);
+    EXPECT_FALSE(gated->IsVisible());
+    dialog->OnOfferText(0x0300000000000007ull, &text);
+    EXPECT_EQ(notice->GetInstanceId(), 0x0300000000000007ull);
+    notice->SetVisible(true);
+    EXPECT_TRUE(gated->IsVisible());
 }
 
 } // namespace preview_outfit_test

@@ -5,11 +5,14 @@
 
 #include "core/container/Buffer.h"
 #include "core/container/HashMap.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
+#include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
@@ -55,7 +58,9 @@ void PreviewChoiceDialog::UpdateChildren()
                            ? dynamic_cast<KeyedTextPanel*>(keyed)
                            : nullptr;
     UIElement* notice = FindDescendant(kNoticePanel);
-    m_noticePanel = notice != nullptr ? notice->IsA(0x1000014F) : nullptr;
+    m_noticePanel = notice != nullptr && notice->IsA(NoticeGatedPanel::kClassId) != nullptr
+                        ? dynamic_cast<NoticeGatedPanel*>(notice)
+                        : nullptr;
     m_captionText = TextChild(*this, kCaptionText);
     m_titleText = TextChild(*this, kTitleText);
     m_valueText = TextChild(*this, kValueText);
@@ -173,6 +178,24 @@ void PreviewChoiceDialog::FillKeyedTextPanel(const Offer& offer)
         KeyedTextPanel::ShowText(third, filtered);
     }
     m_keyedTextPanel->FillKeyedTexts(offer.textsByKey);
+}
+
+void PreviewChoiceDialog::RecvNotice_100001FE(std::uint64_t id, NoticeObject* text)
+{
+    OnOfferText(id, static_cast<const StringInfo*>(text));
+}
+
+void PreviewChoiceDialog::OnOfferText(InstanceID id, const StringInfo* text)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        StringInfo told;
+        told.SetTokenAndTable(kOfferTextToken, kStringTable);
+        if (text != nullptr) told.SetVariableStringInfo(kOfferTextVariable, *text);
+        ECM_Game32::SendNoticeToSource_10000111(AsNoticeEntity(player), kOfferTextKind, &told);
+    }
+    if (m_noticePanel == nullptr) return;
+    if (id != kInvalidEntityInstanceID) m_noticePanel->SetNoticeFlag(true);
+    m_noticePanel->SetInstanceId(id);
 }
 
 void PreviewChoiceDialog::RecvNotice_100000C7(std::uint64_t, std::int32_t message)

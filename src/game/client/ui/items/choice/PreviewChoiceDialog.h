@@ -19,6 +19,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class KeyedTextPanel;
+class NoticeGatedPanel;
 class ModelPreviewPanel;
 class StringInfo;
 
@@ -32,6 +33,8 @@ public:
                                  kValueText = 0x100000AA, kFirstKindText = 0x100000AB, kSecondKindText = 0x100000AC,
                                  kCloseButton = 0x100000A8, kButtonContainer = 0x10001486;
     static constexpr std::uint32_t kStringTable = 0x10000065, kValueToken = 0x0F35D334, kValueVariable = 0x0050AA9C;
+    static constexpr std::uint32_t kOfferTextToken = 0x07475327, kOfferTextVariable = 0x00052615;
+    static constexpr std::uint64_t kOfferTextKind = 8;
     static constexpr std::uint32_t kFirstKindEnum = 0x1000006C, kSecondKindEnum = 0x1000006D;
     static constexpr std::uint32_t kClickMessage = 53, kTabooFilterFlag = 32;
     static constexpr std::uint32_t kChosenState = 7, kChoosableState = 11, kEmptyState = 18;
@@ -60,10 +63,14 @@ public:
                              NoticeObjectList* bags, NoticeObjectList*, NoticeObject*, NoticeObject* thirdText,
                              std::uint32_t count, std::uint32_t firstKind, std::uint32_t secondKind, NoticeObject*,
                              NoticeObject*, NoticeRecord*) override;
+    void RecvNotice_100001FE(std::uint64_t id, NoticeObject* text) override;
     void RecvNotice_100000C7(std::uint64_t, std::int32_t message) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
 
     void OnOfferOpened(const Offer& offer);
+    // An offer's text: told to the player as a notice; the notice panel keeps the id and, for a
+    // valid one, shows its gated child with it.
+    void OnOfferText(InstanceID id, const StringInfo* text);
     void OnOfferAnswered(std::int32_t message);
     void OnCloseRequest(UIElementID element);
     void BindChoiceButtons(UIElement& container);
@@ -83,6 +90,7 @@ public:
 
     ModelPreviewPanel* GetPreviewPanel() const { return m_previewPanel; }
     KeyedTextPanel* GetKeyedTextPanel() const { return m_keyedTextPanel; }
+    NoticeGatedPanel* GetNoticePanel() const { return m_noticePanel; }
     void SetChoiceBags(std::vector<PropertyValue> bags) { m_choiceBags = std::move(bags); }
     const std::vector<PropertyValue>& GetChoiceBags() const { return m_choiceBags; }
     const std::unordered_map<UIElementID, std::uint32_t>& GetChoiceButtons() const { return m_choiceByButton; }
@@ -93,7 +101,7 @@ private:
 
     ModelPreviewPanel* m_previewPanel = nullptr;
     KeyedTextPanel* m_keyedTextPanel = nullptr;
-    UIElement* m_noticePanel = nullptr;
+    NoticeGatedPanel* m_noticePanel = nullptr;
     UIElement* m_captionText = nullptr;
     UIElement* m_titleText = nullptr;
     UIElement* m_valueText = nullptr;
