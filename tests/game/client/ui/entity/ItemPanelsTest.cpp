@@ -15,6 +15,8 @@
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
+#include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace item_panels_test {
 
@@ -247,6 +249,23 @@ TEST_F(PropertyIndicator, aConditionValueOfZeroIsNeverMet)
     gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 0);
     indicator->Update();
     EXPECT_FALSE(indicator->IsVisible());
+}
+
+TEST_F(DualSlotPanel, aToggleButtonOffItsScriptPathOpensOnlyAValidRecord)
+{
+    ScriptCallRecorder recorder;
+    auto* button = Build<ScriptToggleButton>(Desc(0xE00, ScriptToggleButton::kClassId, 40, 20), ui->World().Root());
+    ASSERT_NE(button, nullptr);
+    button->SetUseScriptPath(false);
+    UIMessage action{};
+    action.type = ScriptToggleButton::kActionMessage;
+    action.target = button;
+    EXPECT_EQ(button->HandleMessage(action), 0);
+    EXPECT_EQ(recorder.calls, 0u) << "no record, no script path: nothing";
+    button->SetRecordId(0x79000042);
+    button->HandleMessage(action);
+    EXPECT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(recorder.calledId, 0x09E8000Du);
 }
 
 } // namespace item_panels_test
