@@ -80,12 +80,6 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     UISceneWorld& world = GetUISceneWorld();
     UIEntityPort* entity = world.CreateEntity(description, properties, world.NewLocalInstanceID());
     if (entity == nullptr) return false;
-    bool keepScale = false;
-    GetBoolProperty(kKeepScale, keepScale);
-    if (!keepScale) {
-        PropertyValue scale(kModelScale);
-        if (scale.SetVector3(Vec3(1.0f, 1.0f, 1.0f))) entity->SetProperty(scale);
-    }
     m_entity = entity;
     m_viewPlacement.halfLife = kTransition;
     m_viewPlacement.Set(Position(), world.Now());
