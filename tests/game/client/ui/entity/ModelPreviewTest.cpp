@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "EntityUITestWorld.h"
+#include "PreviewSceneDoubles.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -11,60 +13,18 @@
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
+#include "game/client/ui/items/watch/GameElement_Game21Watch.h"
+#include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace model_preview_test {
 
 using namespace entityuitest;
+using previewtest::RecordingSceneWorld;
 
 constexpr InstanceID kPlayerId = 0x02000000000000A1ull;
 constexpr DID kDescription = 0x47000123;
 constexpr PropertyID kPresetRecord = 0x10009301;
-
-class RecordedPreviewEntity final : public UIEntityPort {
-public:
-    explicit RecordedPreviewEntity(InstanceID id) : m_id(id) {}
-    InstanceID GetInstanceID() const override { return m_id; }
-    void PlaceAt(const Frame& frame) override { placed.push_back(frame); }
-    void SetFlag(std::uint32_t) override {}
-    bool SetProperty(const PropertyValue& value) override
-    {
-        bool on = false;
-        if (value.GetBool(on)) set.push_back({value.GetPropertyID(), on});
-        return true;
-    }
-    void* GetRenderObject() override { return nullptr; }
-    std::vector<Frame> placed;
-    std::vector<std::pair<PropertyID, bool>> set;
-
-private:
-    InstanceID m_id;
-};
-
-// Records what the preview asks of the scene world and answers a fixed clock.
-class RecordingSceneWorld final : public UISceneWorld {
-public:
-    RecordingSceneWorld() { SetUISceneWorld(this); }
-    ~RecordingSceneWorld() override { SetUISceneWorld(nullptr); }
-    UIEntityPort* CreateEntity(DID description, const PropertyCollection&, InstanceID id) override
-    {
-        descriptions.push_back(description);
-        if (refuse) return nullptr;
-        last = new RecordedPreviewEntity(id);
-        return last;
-    }
-    void DestroyEntity(UIEntityPort* entity) override
-    {
-        ++destroyed;
-        delete entity;
-    }
-    double Now() override { return now; }
-    std::vector<DID> descriptions;
-    RecordedPreviewEntity* last = nullptr;
-    int destroyed = 0;
-    bool refuse = false;
-    double now = 10.0;
-};
 
 class ModelPreview : public EntityUIWorld {
 protected:
@@ -335,3 +295,31 @@ TEST(ElementPhysicsObserver, theFirstEventReportsAndLaterOnesWaitASecondOfFrameT
 }
 
 } // namespace element_physics_observer_test
+
+namespace model_preview_test {
+
+TEST_F(ModelPreview, thePhysicsWatchListHearsItsTwoNoticesAndItsObserverWatchesTheListItself)
+{
+    auto* watch = Build<GameElement_PhysicsWatch>(Desc(0x900, GameElement_PhysicsWatch::kClassId, 40, 40),
+                                                 ui->World().Root());
+    ASSERT_NE(watch, nullptr);
+    const std::vector<UIElement*>& observed = watch->GetObserver().GetObservedElements();
+    EXPECT_NE(std::find(observed.begin(), observed.end(), watch), observed.end());
+    EXPECT_FALSE(watch->GetObserver().IsReporting());
+    ECM_Game43::SendNotice_10000102(nullptr);
+    ECM_Game43::SendNotice_10000082(nullptr, nullptr);
+    EXPECT_EQ(watch->GetNoticeCount(), 2u);
+}
+
+TEST_F(ModelPreview, theNoticeWatchListHearsItsNoticeFromConstructionOn)
+{
+    auto* watch = Build<GameElement_Game21Watch>(Desc(0x901, GameElement_Game21Watch::kClassId, 40, 40),
+                                                ui->World().Root());
+    ASSERT_NE(watch, nullptr);
+    ECM_Game83::SendNotice_10000239(nullptr);
+    EXPECT_EQ(watch->GetNoticeCount(), 1u);
+    delete watch;
+    ECM_Game83::SendNotice_10000239(nullptr); // a destroyed list is no longer reached
+}
+
+} // namespace model_preview_test

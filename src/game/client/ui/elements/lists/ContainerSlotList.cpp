@@ -65,30 +65,3 @@ std::uint32_t ContainerSlotList::SlotIdOfElement(UIElement* item) const
         if (GetItem(i) == item) return static_cast<std::uint32_t>(m_first + i + 1);
     return static_cast<std::uint32_t>(m_first);
 }
-
-void ContainerSlotList::HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList)
-{
-    if (dragged == nullptr) return;
-    const std::uint32_t slotId = SlotIdOfElement(target);
-    SetPendingDrop(GetPendingDrop(), slotId);
-    if (slotId == 0) return;
-    std::uint32_t kind = 0;
-    if (!dragged->GetEnumProperty(kShortcutType, kind)) kind = 0;
-    if (kind == 8 && GetViewMode() == 5) {
-        if (GetContainerKind() != kSecondKind) return;
-        std::uint32_t value = 0;
-        if (!dragged->GetEnumProperty(kPlacementValue, value)) value = 0;
-        UIElement* element = GetSlotElement(slotId | kSecondKind);
-        auto* slot = element != nullptr ? dynamic_cast<ItemSlotElement*>(element) : nullptr;
-        if (slot != nullptr && slot->GetItemId() != kInvalidEntityInstanceID)
-            InvokeScript_07A6_0058(static_cast<std::int32_t>(value), slot->GetItemId());
-        else
-            InvokeScript_07A6_002D(static_cast<std::int32_t>(value), static_cast<std::int32_t>(slotId));
-        return;
-    }
-    if (kind == 10) return; // placement drops: left for the placement unit
-    std::uint64_t item = kInvalidEntityInstanceID;
-    if (!dragged->GetInstanceIDProperty(kDraggedItem, item) || item == kInvalidEntityInstanceID) return;
-    if (fromThisList && AcceptsDrop(dragged)) return;
-    MoveItem(item, slotId & kSlotMask, 0);
-}

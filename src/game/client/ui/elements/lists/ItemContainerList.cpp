@@ -1,12 +1,19 @@
 #include "game/client/ui/elements/lists/ItemContainerList.h"
 
+#include <iterator>
+
+#include "core/string/RefWString.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
 
@@ -25,7 +32,10 @@ std::uint32_t ItemBits(WorldEntity* item, PropertyID id)
 
 ItemContainerList::ItemContainerList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc) {}
 
-ItemContainerList::~ItemContainerList() = default;
+ItemContainerList::~ItemContainerList()
+{
+    Reset();
+}
 
 void ItemContainerList::Bind(InstanceID container, std::uint32_t kind, bool extraNotice, std::uint32_t mode)
 {
@@ -36,14 +46,191 @@ void ItemContainerList::Bind(InstanceID container, std::uint32_t kind, bool extr
     std::uint32_t target = 0;
     m_filterTarget = GetEnumProperty(kFilterTarget, target) && target != 0 ? FindDescendant(target) : nullptr;
     RefreshContents();
+    WorldEntity* holder = GetEntityByInstanceID(container);
+    if (holder == nullptr) return;
+    if (HierarchyComponent* hierarchy = GetHierarchyComponent(holder)) {
+        hierarchy->AddChildListener(this);
+        m_listening = true;
+        std::vector<InstanceID> contents;
+        const HierarchyComponent::ChildMap& children = hierarchy->GetChildren();
+        for (auto it = children.Begin(); it != children.End(); ++it) contents.push_back(it->value.id);
+        for (InstanceID id : contents)
+            if (WorldEntity* item = GetEntityByInstanceID(id)) {
+                WatchItem(item);
+                AddItem(item);
+            }
+    }
+    ECM_Game15::Subscribe(ECM_Game15::kId_100003D4, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100001F2, this);
+    if (extraNotice) ECM_Game05::Subscribe(ECM_Game05::kId_1000047F, this);
 }
 
 void ItemContainerList::Reset()
 {
     m_pendingDrop = 0;
     m_pendingSlot = 0;
+    DetachAll();
+    if (m_container != kInvalidEntityInstanceID) DropContainerListeners(*this, m_container);
+    if (m_listening)
+        if (WorldEntity* holder = GetEntityByInstanceID(m_container))
+            if (HierarchyComponent* hierarchy = GetHierarchyComponent(holder)) hierarchy->RemoveChildListener(this);
+    m_listening = false;
     m_filterTarget = nullptr;
     m_container = kInvalidEntityInstanceID;
+}
+
+void ItemContainerList::WatchItem(WorldEntity* item)
+{
+    if (item == nullptr) return;
+    for (PropertyID id : {kItemPlace, kItemOwner, kNewItemFlag}) EntityProperties::AddListener(item, id, this, false);
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(item), ECM_Physics::kId_0000001F, this);
+}
+
+void ItemContainerList::UnwatchItem(WorldEntity* item)
+{
+    if (item == nullptr) return;
+    EntityProperties::RemoveAllListeners(item, this);
+    ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(item), ECM_Physics::kId_0000001F, this);
+    StopListening(AsNoticeEntity(item));
+}
+
+void ItemContainerList::OnChildAdded(WorldEntity* container, WorldEntity* item, std::int32_t)
+{
+    if (container == nullptr || container->instanceID != m_container || item == nullptr) return;
+    WatchItem(item);
+    AddItem(item);
+}
+
+void ItemContainerList::OnChildRemoved(WorldEntity* container, WorldEntity* item)
+{
+    if (container == nullptr || container->instanceID != m_container || item == nullptr) return;
+    UnwatchItem(item);
+    RemoveItem(item);
+}
+
+void ItemContainerList::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* item = FromNoticeEntity(source);
+    if (item == nullptr) return;
+    UnwatchItem(item);
+    RemoveItem(item);
+}
+
+bool ItemContainerList::Belongs(WorldEntity* item) const
+{
+    const std::uint32_t place = ItemBits(item, kItemPlace);
+    return (place & kKindMask) != 0 && (place & kKindMask) == (m_kind & kKindMask) && HasSlot(place & kSlotMask);
+}
+
+void ItemContainerList::FollowItem(WorldEntity* item)
+{
+    ItemSlotElement* shown = FindSlotOfItem(item->instanceID);
+    const bool belongs = Belongs(item);
+    if (shown != nullptr && (!belongs || GetSlotElement(ItemBits(item, kItemPlace) & kSlotMask) != shown))
+        RemoveItem(item);
+    if (belongs && FindSlotOfItem(item->instanceID) == nullptr) AddItem(item);
+}
+
+void ItemContainerList::OnPropertyAdded(void* owner, const PropertyValue& value)
+{
+    OnPropertyChanged(owner, value, value);
+}
+
+void ItemContainerList::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value)
+{
+    auto* item = static_cast<WorldEntity*>(owner);
+    if (item == nullptr) return;
+    const PropertyID id = value.GetPropertyID();
+    if (id == kItemPlace || id == kItemOwner) {
+        FollowItem(item);
+        return;
+    }
+    bool flagged = false;
+    if (id == kNewItemFlag && !IsVisibleOnScreen() && value.GetBool(flagged) && flagged && m_filterTarget != nullptr &&
+        HasSlot(ItemBits(item, kItemPlace) & kSlotMask))
+        ShowFilterTarget(true);
+}
+
+void ItemContainerList::OnPropertyRemoved(void* owner, const PropertyValue& value)
+{
+    auto* item = static_cast<WorldEntity*>(owner);
+    if (item != nullptr && (value.GetPropertyID() == kItemPlace || value.GetPropertyID() == kItemOwner))
+        FollowItem(item);
+}
+
+void ItemContainerList::ShowFilterTarget(bool shown)
+{
+    if (m_filterTarget != nullptr) m_filterTarget->SetVisible(shown);
+}
+
+UIElement* ItemContainerList::ApplyFilter(const RefWString& filter)
+{
+    if (filter.IsEmpty()) return nullptr;
+    UIElement* found = nullptr;
+    for (std::int32_t i = 0; i < GetItemCount() && found == nullptr; ++i) {
+        auto* slot = dynamic_cast<ItemSlotElement*>(GetItem(i));
+        if (slot == nullptr || slot->IsEmpty()) continue;
+        const RefWString name = slot->GetItemName().GetText(false);
+        if (TextMatchesFilter(&filter, &name)) found = slot;
+    }
+    ShowFilterTarget(found != nullptr);
+    return found;
+}
+
+void ItemContainerList::RecvNotice_1000047F(NoticeObject* filter)
+{
+    // The raiser hands the text as its StringInfo.
+    if (filter != nullptr) ApplyFilter(static_cast<const StringInfo*>(filter)->GetText(false));
+}
+
+void ItemContainerList::RecvNotice_100001F2(std::uint32_t dropId, std::uint64_t item, std::uint32_t extra)
+{
+    OnDropCompleted(item, extra, dropId);
+}
+
+void ItemContainerList::RecvNotice_100003D4(std::uint32_t dropId, std::uint64_t item, std::uint32_t extra,
+                                            NoticeObject*, std::uint64_t)
+{
+    OnDropCompleted(item, extra, dropId);
+}
+
+UIElement* ItemContainerList::RemoveItem(UIElement* item)
+{
+    ForgetSlot(item);
+    return UIElement_ListBox::RemoveItem(item);
+}
+
+void ItemContainerList::ForgetSlot(UIElement* slot)
+{
+    for (auto it = m_slotByItem.begin(); it != m_slotByItem.end();)
+        it = static_cast<UIElement*>(it->second) == slot ? m_slotByItem.erase(it) : std::next(it);
+    for (auto it = m_slotByKey.begin(); it != m_slotByKey.end();)
+        it = it->second == slot ? m_slotByKey.erase(it) : std::next(it);
+}
+
+ItemSlotElement* ItemContainerList::FindSlotOfItem(InstanceID item) const
+{
+    auto it = m_slotByItem.find(item);
+    return it == m_slotByItem.end() ? nullptr : it->second;
+}
+
+void ItemContainerList::BuildKeySlots(const std::vector<std::uint32_t>& keys)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    for (std::uint32_t key : keys) {
+        UIElement* slot = manager->CreateElementFromMappedLayout(nullptr, kKeySlotLayoutKey, kKeySlotElement);
+        if (slot == nullptr) continue;
+        slot->SetFlags2(kF2Tooltip, true);
+        m_slotByKey[key] = slot;
+        AppendItem(slot);
+    }
+}
+
+UIElement* ItemContainerList::FindKeySlot(std::uint32_t key) const
+{
+    auto it = m_slotByKey.find(key);
+    return it == m_slotByKey.end() ? nullptr : it->second;
 }
 
 bool ItemContainerList::AddItem(WorldEntity* item)
@@ -60,7 +247,9 @@ bool ItemContainerList::AddItem(WorldEntity* item)
     if (slot == nullptr) return false;
     if (slot->GetItemId() != kInvalidEntityInstanceID && slot->GetItemId() != item->instanceID)
         slot->SetInstanceIDProperty(kItemBelow, slot->GetItemId());
+    if (slot->GetItemId() != kInvalidEntityInstanceID) m_slotByItem.erase(slot->GetItemId());
     slot->SetItemId(item->instanceID);
+    m_slotByItem[item->instanceID] = slot;
     if (ShowsOnlyOccupied()) slot->SetVisible(true);
     return true;
 }
@@ -79,11 +268,13 @@ bool ItemContainerList::RemoveItem(WorldEntity* item)
     if (item == nullptr) return false;
     ItemSlotElement* slot = SlotShowing(item->instanceID);
     if (slot == nullptr) return false;
+    m_slotByItem.erase(item->instanceID);
     std::uint64_t below = kInvalidEntityInstanceID;
     if (!slot->GetInstanceIDProperty(kItemBelow, below) || below == kInvalidEntityInstanceID) {
         slot->ClearSlot();
     } else {
         slot->SetItemId(below);
+        m_slotByItem[below] = slot;
         slot->SetInstanceIDProperty(kItemBelow, kInvalidEntityInstanceID);
     }
     if (ShowsOnlyOccupied()) slot->SetVisible(false);
@@ -128,4 +319,41 @@ bool ItemContainerList::AcceptsDrop(UIElement* dragged) const
     if (type == 8 || type == 10) return true;
     std::uint64_t item = kInvalidEntityInstanceID;
     return dragged->GetInstanceIDProperty(kDraggedItem, item) && item != kInvalidEntityInstanceID;
+}
+
+void ItemContainerList::HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList)
+{
+    if (dragged == nullptr) return;
+    const std::uint32_t slotId = SlotIdOfElement(target);
+    SetPendingDrop(GetPendingDrop(), slotId);
+    if (slotId == 0) return;
+    std::uint32_t kind = 0;
+    if (!dragged->GetEnumProperty(kShortcutType, kind)) kind = 0;
+    if (kind == 8 && GetViewMode() == 5) {
+        if (GetContainerKind() != kSecondKind) return;
+        std::uint32_t value = 0;
+        if (!dragged->GetEnumProperty(kPlacementValue, value)) value = 0;
+        UIElement* element = GetSlotElement(slotId | kSecondKind);
+        auto* slot = element != nullptr ? dynamic_cast<ItemSlotElement*>(element) : nullptr;
+        if (slot != nullptr && slot->GetItemId() != kInvalidEntityInstanceID)
+            InvokeScript_07A6_0058(static_cast<std::int32_t>(value), slot->GetItemId());
+        else
+            InvokeScript_07A6_002D(static_cast<std::int32_t>(value), static_cast<std::int32_t>(slotId));
+        return;
+    }
+    if (kind == 10) {
+        // A placed object: the object, its placement kind and the entity it is placed for.
+        std::uint64_t object = kInvalidEntityInstanceID, owner = kInvalidEntityInstanceID;
+        std::uint32_t placement = 0;
+        if (!dragged->GetInstanceIDProperty(kPlacedObject, object) || object == kInvalidEntityInstanceID) return;
+        if (!dragged->GetEnumProperty(kPlacedKind, placement) || placement == 0) return;
+        if (!dragged->GetInstanceIDProperty(kPlacedOwner, owner) || owner == kInvalidEntityInstanceID) return;
+        if (fromThisList && AcceptsDrop(dragged)) return;
+        MoveItem(object, slotId & kSlotMask, placement);
+        return;
+    }
+    std::uint64_t item = kInvalidEntityInstanceID;
+    if (!dragged->GetInstanceIDProperty(kDraggedItem, item) || item == kInvalidEntityInstanceID) return;
+    if (fromThisList && AcceptsDrop(dragged)) return;
+    MoveItem(item, slotId & kSlotMask, 0);
 }

@@ -3,22 +3,46 @@
 // are the container kind, the low 28 bits the slot number. Subclasses build the slots and answer
 // HasSlot and GetSlotElement; the base places and removes items and turns drops into the player's
 // move scripts. A slot that already shows an item keeps it underneath (0x10000B49) and shows it
-// again when the top item leaves. Main thread only.
+// again when the top item leaves.
+//
+// While bound to a live container it hears the container's children come and go and each item's
+// place (0x34E), owner (0x10000C8A) and new-item flag (0x100048FC), so a slot follows its item
+// when it moves; it keeps a map from item id to the slot showing it. The drop-completion notices
+// of the move scripts (ECM_Game15) finish a pending drop, and a layout-named filter target hears
+// whether a filter text finds an item (shown when one does) and is shown when a flagged item
+// arrives while the list is off screen. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/elements/panels/listeners/ContainerListeners.h"
 
 class ItemSlotElement;
 class WorldEntity;
 
-class ItemContainerList : public UIElement_ListBox {
+class ItemContainerList : public UIElement_ListBox,
+                          public HierarchyListener,
+                          public PropertyObserver,
+                          public ContainerListenerPanel,
+                          public ECM_Physics,
+                          public ECM_Game15,
+                          public ECM_Game05 {
 public:
     static constexpr PropertyID kItemPlace = 0x34E, kItemBelow = 0x10000B49, kFilterTarget = 0x1000490E;
     static constexpr PropertyID kShortcutType = 0x10000320, kOwnDragValue = 0x10000507, kDraggedItem = 0x100013BF;
-    static constexpr PropertyID kAllowedPlaces = 0x10000F82;
+    static constexpr PropertyID kAllowedPlaces = 0x10000F82, kItemOwner = 0x10000C8A, kNewItemFlag = 0x100048FC;
+    static constexpr PropertyID kPlacementValue = 0x10001B58, kPlacedObject = 0x10002DB9, kPlacedKind = 0x10002D97,
+                                kPlacedOwner = 0x100055F3;
+    static constexpr std::uint32_t kSecondKind = 0x40000000u;
+    static constexpr std::uint32_t kKeySlotLayoutKey = 0x1000004A;
+    static constexpr UIElementID kKeySlotElement = 0x10003AB8;
     static constexpr std::uint32_t kKindMask = 0xF0000000u, kSlotMask = 0x0FFFFFFFu;
     static constexpr std::uint32_t kPlayerSlotKindBit = 0x20000000u;
 
@@ -29,10 +53,49 @@ public:
     void Reset();
     bool AddItem(WorldEntity* item);
     bool RemoveItem(WorldEntity* item);
-    using UIElement_ListBox::RemoveItem;
+    // A slot that leaves the list leaves the maps too.
+    UIElement* RemoveItem(UIElement* item) override;
+    void OnItemLost(UIElement* item) override { ForgetSlot(item); }
     void MoveItem(InstanceID item, std::uint32_t targetSlot, std::uint32_t extra);
     bool AcceptsDrop(UIElement* dragged) const;
     void OnDropCompleted(InstanceID item, std::uint32_t extra, std::uint32_t dropId);
+
+    // The item enters or leaves the container: its properties are heard, or no longer.
+    void WatchItem(WorldEntity* item);
+    void UnwatchItem(WorldEntity* item);
+    // The first slot whose valid item's name passes the filter; the filter target is told.
+    UIElement* ApplyFilter(const RefWString& filter);
+    // The slot showing an item, by the id map.
+    ItemSlotElement* FindSlotOfItem(InstanceID item) const;
+    // One slot element per key from the key slot layout, each mapped under its key.
+    void BuildKeySlots(const std::vector<std::uint32_t>& keys);
+    UIElement* FindKeySlot(std::uint32_t key) const;
+
+    // The container's children.
+    void OnAttached(WorldEntity*, WorldEntity*) override {}
+    void OnDetached(WorldEntity*, WorldEntity*) override {}
+    void OnChildAdded(WorldEntity* container, WorldEntity* item, std::int32_t kind) override;
+    void OnChildRemoved(WorldEntity* container, WorldEntity* item) override;
+    void OnKindChanged(WorldEntity*, WorldEntity*, std::int32_t, std::int32_t) override {}
+    std::int32_t GetPriority() override { return 0; }
+    // The items' properties.
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
+    PropertyObserver& ContentsListener() override { return *this; }
+    void RefreshList() override { RefreshContents(); }
+    // An item leaves the world; the move scripts' drop completions; the filter text.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_100001F2(std::uint32_t dropId, std::uint64_t item, std::uint32_t extra) override;
+    void RecvNotice_100003D4(std::uint32_t dropId, std::uint64_t item, std::uint32_t extra, NoticeObject*,
+                             std::uint64_t) override;
+    void RecvNotice_1000047F(NoticeObject* filter) override;
+
+    // A dragged element let go over one of the slots: in view mode 5 a kind-8 shortcut on a slot of
+    // the second kind goes to the scripts, a placed object (kind 10) or an item moves there.
+    void HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList);
+    // The slot id of a list item; the subclass's numbering.
+    virtual std::uint32_t SlotIdOfElement(UIElement* item) const = 0;
 
     virtual void RefreshContents() {}
     virtual bool HasSlot(std::uint32_t slot) const = 0;
@@ -55,6 +118,11 @@ public:
 
 protected:
     ItemSlotElement* SlotShowing(InstanceID item) const;
+    // Whether an item belongs to one of this list's slots now.
+    bool Belongs(WorldEntity* item) const;
+    void FollowItem(WorldEntity* item);
+    void ShowFilterTarget(bool shown);
+    void ForgetSlot(UIElement* slot);
 
 private:
     InstanceID m_container = kInvalidEntityInstanceID;
@@ -64,4 +132,7 @@ private:
     UIElement* m_filterTarget = nullptr;
     std::uint32_t m_pendingDrop = 0;
     std::uint32_t m_pendingSlot = 0;
+    bool m_listening = false;
+    std::unordered_map<InstanceID, ItemSlotElement*> m_slotByItem;
+    std::unordered_map<std::uint32_t, UIElement*> m_slotByKey;
 };

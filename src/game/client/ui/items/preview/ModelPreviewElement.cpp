@@ -2,14 +2,19 @@
 
 #include <cmath>
 
+#include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/entity/watched/WatchedValueReads.h"
+#include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 namespace {
 
@@ -75,8 +80,6 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     UISceneWorld& world = GetUISceneWorld();
     UIEntityPort* entity = world.CreateEntity(description, properties, world.NewLocalInstanceID());
     if (entity == nullptr) return false;
-    bool keepScale = false;
-    GetBoolProperty(kKeepScale, keepScale);
     m_entity = entity;
     m_viewPlacement.halfLife = kTransition;
     m_viewPlacement.Set(Position(), world.Now());
@@ -154,6 +157,57 @@ UIEntityPort* ModelPreviewElement::FindPreviewedEntity(InstanceID id) const
 {
     if (id == kInvalidEntityInstanceID || m_entity == nullptr || m_entity->GetInstanceID() != id) return nullptr;
     return m_entity;
+}
+
+void ModelPreviewElement::CopyPlayerProperties()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (player == nullptr || previewed == nullptr) return;
+    PropertyCollection properties;
+    EntityProperties::CollectFirstSource(player, properties);
+    for (std::uint32_t group : {kWornGroup, kLookGroup}) {
+        Buffer<PropertyValue> values;
+        properties.FindAll(group, values, false);
+        for (const PropertyValue& value : values) EntityProperties::Set(previewed, value);
+    }
+}
+
+WorldEntity* ModelPreviewElement::GetPreviewedWorldEntity() const
+{
+    auto* port = dynamic_cast<PreviewEntityPort*>(GetPreviewedEntity());
+    return port != nullptr ? port->GetEntity() : nullptr;
+}
+
+bool ModelPreviewElement::NotifyScriptA(WorldEntity* other)
+{
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (previewed == nullptr) return false;
+    InvokeEntityScript_0174_000D(previewed, other);
+    return true;
+}
+
+bool ModelPreviewElement::NotifyScriptB(WorldEntity* other)
+{
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (previewed == nullptr) return false;
+    InvokeEntityScript_0174_000E(previewed, other);
+    return true;
+}
+
+bool ModelPreviewElement::AttachItem(WorldEntity* item, std::int32_t record)
+{
+    WorldEntity* previewed = GetPreviewedWorldEntity();
+    if (item == nullptr || previewed == nullptr) return false;
+    PropertyValue kindValue(kAttachKind);
+    std::uint32_t kind = 0;
+    if (!EntityProperties::Inq(item, kAttachKind, kindValue) || !ReadEnumeratedWord(kindValue, kind))
+        kind = InvokeScript_0170_0120(record);
+    PropertyValue hidden(kHidden);
+    hidden.SetBool(false);
+    EntityProperties::Set(item, hidden);
+    AttachChildAtFrame(previewed, item, kind, Frame(), false);
+    return true;
 }
 
 void ModelPreviewElement::FocusOn(const Position* position)

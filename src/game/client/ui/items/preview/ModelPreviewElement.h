@@ -24,7 +24,9 @@ public:
     static constexpr std::uint32_t kClassId = 0x10000038;
     static constexpr PropertyID kWatchedPlayerProperty = 0x10005F25, kNamedPlayerProperty = 0x10000D15;
     static constexpr PropertyID kObeyPortraitOption = 0x100015C3, kKeepScale = 0x10004158;
-    static constexpr PropertyID kRefreshA = 0x100007B9, kRefreshB = 0x100012B6;
+    static constexpr PropertyID kRefreshA = 0x100007B9, kRefreshB = 0x100012B6, kAttachKind = 0x100027E7,
+                                kModelScale = 827;
+    static constexpr std::uint32_t kWornGroup = 0x10000092, kLookGroup = 0x45;
     static constexpr UIElementID kFallbackImage = 0x10000B5D;
     static constexpr std::uint32_t kServiceKind = 7;
     static constexpr float kTransition = 0.15f;
@@ -48,6 +50,18 @@ public:
     // The preview entity of an InstanceID; null for the invalid one or any other.
     UIEntityPort* FindPreviewedEntity(InstanceID id) const;
     UIEntityPort* GetPreviewedEntity() const { return FindPreviewedEntity(m_previewedId); }
+    // The world entity behind the preview, when the scene world built one; null otherwise.
+    WorldEntity* GetPreviewedWorldEntity() const;
+
+    // The preview wears what the player wears: the player's values of the worn and look groups.
+    void CopyPlayerProperties();
+    // The previewed entity's scripts hear that it wears (A) or takes off (B) another entity;
+    // false without a previewed entity.
+    bool NotifyScriptA(WorldEntity* other);
+    bool NotifyScriptB(WorldEntity* other);
+    // Hangs an item entity on the previewed entity (a held item), at the attachment kind the
+    // item names (0x100027E7) or the scripts give for its record; false without either entity.
+    bool AttachItem(WorldEntity* item, std::int32_t record);
     InstanceID GetPreviewedId() const { return m_previewedId; }
     InstanceID GetShownSource() const { return m_shownSource; }
 

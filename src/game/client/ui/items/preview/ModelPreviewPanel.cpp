@@ -1,14 +1,22 @@
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 
 #include <cmath>
+#include <utility>
 
+#include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/PreviewSceneWorld.h"
+#include "game/client/ui/records/panels/SlotPanelBase.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 
 namespace {
 
@@ -29,11 +37,47 @@ UIElement* DescendantById(UIElement& root, PropertyID property, bool& named)
     return named ? root.FindDescendant(id) : nullptr;
 }
 
+// The item's description id (0x10000421 of its bag); invalid for anything else.
+DID ItemData(const PropertyValue& item)
+{
+    const PropertyCollection* bag = item.GetSubCollection();
+    PropertyValue data;
+    std::uint32_t did = InvalidDID;
+    if (bag == nullptr || !bag->Get(ModelPreviewPanel::kItemData, data) || data.GetType() != PropertyType::UInt32 ||
+        !data.GetUInt(did))
+        return InvalidDID;
+    return did;
+}
+
+WorldEntity* EntityOf(UIEntityPort* port)
+{
+    auto* preview = dynamic_cast<PreviewEntityPort*>(port);
+    return preview != nullptr ? preview->GetEntity() : nullptr;
+}
+
+// The model part an entity hangs on: its own 0x100027E7, else the scripts' part for the mask.
+std::uint32_t ModelPart(WorldEntity* entity, std::uint32_t mask)
+{
+    PropertyValue part;
+    std::uint32_t value = 0;
+    if (entity != nullptr && EntityProperties::Inq(entity, ModelPreviewElement::kAttachKind, part) &&
+        ReadEnumeratedWord(part, value))
+        return value;
+    return InvokeScript_0170_0120(static_cast<std::int32_t>(mask));
+}
+
 } // namespace
 
 ModelPreviewPanel::~ModelPreviewPanel()
 {
-    if (m_preview != nullptr) m_preview->DropPreview();
+    ClearOutfit();
+    if (ModelPreviewElement* preview = LivePreview()) preview->DropPreview();
+}
+
+ModelPreviewElement* ModelPreviewPanel::LivePreview() const
+{
+    if (m_preview == nullptr) return nullptr;
+    return FindDescendant(m_previewId) == m_previewElement ? m_preview : nullptr;
 }
 
 void ModelPreviewPanel::UpdateChildren()
@@ -45,6 +89,8 @@ void ModelPreviewPanel::UpdateChildren()
         m_preview = found != nullptr && found->IsA(ModelPreviewElement::kClassId) != nullptr
                         ? dynamic_cast<ModelPreviewElement*>(found)
                         : nullptr;
+        m_previewId = m_preview != nullptr ? m_preview->GetElementID() : 0;
+        m_previewElement = m_preview != nullptr ? found : nullptr;
         bool tooltips = false;
         if (m_preview != nullptr && GetBoolProperty(kPreviewTooltips, tooltips) && tooltips)
             m_preview->SetFlags2(kF2Tooltip, true);
@@ -104,7 +150,7 @@ void ModelPreviewPanel::SetShownOnScreen(bool shown)
 {
     // The panel keeps its own shown state so that its view is serviced while it shows.
     UIElement_Type14::SetShownOnScreen(shown);
-    if (m_preview != nullptr) m_preview->SetVisible(shown);
+    if (ModelPreviewElement* preview = LivePreview()) preview->SetVisible(shown);
 }
 
 Vec3 ModelPreviewPanel::LookUpPreset(UIElement& button) const
@@ -198,4 +244,243 @@ std::uint32_t ModelPreviewPanel::FindKey(UIElementID element) const
 {
     auto it = m_keysByElementId.find(element);
     return it == m_keysByElementId.end() ? 0 : it->second;
+}
+
+UIEntityPort* ModelPreviewPanel::CreatePreviewEntity(const PropertyValue& item) const
+{
+    const DID description = ItemData(item);
+    if (description == InvalidDID) return nullptr;
+    PropertyCollection properties;
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (item.GetSubCollection()->Get(kItemList, list) && list.GetArraySize(count))
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue entry;
+            if (list.GetArrayElement(i, entry) && entry.IsBound()) properties.Set(entry);
+        }
+    UISceneWorld& world = GetUISceneWorld();
+    return world.CreateEntity(description, properties, world.NewLocalInstanceID());
+}
+
+void ModelPreviewPanel::ReleaseEntity(UIEntityPort* entity) const
+{
+    if (entity == nullptr) return;
+    if (WorldEntity* world = EntityOf(entity)) DetachFromParent(world);
+    GetUISceneWorld().DestroyEntity(entity);
+}
+
+bool ModelPreviewPanel::Accepts(std::int32_t object, std::uint32_t kind) const
+{
+    if (m_showAll) return true;
+    return kind != 0 && InvokeScript_0819_0056(object, static_cast<std::int32_t>(kind));
+}
+
+void ModelPreviewPanel::ClearOutfit()
+{
+    m_entryCounter = 0;
+    m_entryValues.clear();
+    m_keyBySlotMask.clear();
+    m_maskByPart.clear();
+    m_keysBySlotBit.clear();
+    for (auto& [key, entity] : m_attachmentByKey) ReleaseEntity(entity);
+    m_attachmentByKey.clear();
+    for (auto& [mask, slot] : m_slotsByKey)
+        if (auto* item = dynamic_cast<ItemSlotElement*>(slot)) item->ClearSlot();
+    m_inspecting = false;
+}
+
+void ModelPreviewPanel::ShowSlotValue(std::uint32_t mask, const PropertyValue& value)
+{
+    auto* slot = dynamic_cast<ItemSlotElement*>(FindSlot(mask));
+    if (slot == nullptr || m_inspecting) return;
+    if (value.GetPropertyID() != 0)
+        slot->SetFromValue(value);
+    else
+        slot->ClearSlot();
+}
+
+void ModelPreviewPanel::Wear(std::uint32_t key, std::uint32_t mask, UIEntityPort* entity, bool dress)
+{
+    WorldEntity* world = EntityOf(entity);
+    if (const std::uint32_t part = ModelPart(world, mask); part != 0 && entity != nullptr) m_maskByPart[part] = mask;
+    if (m_preview != nullptr && world != nullptr) {
+        if (HeldMask(mask))
+            m_preview->AttachItem(world, static_cast<std::int32_t>(mask));
+        else if (dress && !MatchesKindMask(mask))
+            m_preview->NotifyScriptA(world);
+    }
+    if (entity != nullptr) m_attachmentByKey[key] = entity;
+}
+
+bool ModelPreviewPanel::TryOnItem(const PropertyValue& item, std::uint32_t primaryMask, std::uint32_t, float bagFloat,
+                                  bool dressAnyway)
+{
+    PropertyValue value = item;
+    value.MakePayloadUnique();
+    if (!SetBagFloatOverride(value, bagFloat)) return false;
+    const DID did = ItemData(value);
+    if (did == InvalidDID) return false;
+    DBPropertiesRef data(did);
+    if (!data) return false;
+    // A mask the caller gives is a slot mask already (a reapplied entry's); one read from the
+    // data object is the item's own kind and is mapped by the scripts.
+    std::uint32_t primary = primaryMask, secondary = 0;
+    if (primary == 0 && data.InqEnum(kPrimaryMask, primary))
+        primary = InvokeScript_0170_0091(static_cast<std::int32_t>(primary));
+    if (m_keepSecondary && data.InqEnum(kSecondaryMask, secondary))
+        secondary = InvokeScript_0170_0091(static_cast<std::int32_t>(secondary));
+    else
+        secondary = 0;
+    if (primary == 0) return false;
+    if (auto it = m_keyBySlotMask.find(primary); it != m_keyBySlotMask.end()) RemoveEntry(it->second);
+    const std::uint32_t key = m_entryCounter++;
+    if (auto it = m_keysBySlotBit.find(primary); it != m_keysBySlotBit.end()) RemoveEntry(it->second);
+    for (std::uint32_t bits = secondary; bits != 0; bits &= bits - 1) {
+        const std::uint32_t bit = bits & (~bits + 1);
+        if (auto it = m_keysBySlotBit.find(bit); it != m_keysBySlotBit.end()) RemoveEntry(it->second);
+        m_keysBySlotBit[bit] = key;
+    }
+    m_entryValues[key] = value;
+    m_keyBySlotMask[primary] = key;
+    m_keysBySlotBit[primary] = key;
+    ShowSlotValue(primary, value);
+    UIEntityPort* entity = CreatePreviewEntity(value);
+    const bool dress = dressAnyway || Accepts(0, primary);
+    Wear(key, primary, entity, dress);
+    return true;
+}
+
+void ModelPreviewPanel::DressFromList(const std::vector<PropertyValue>& items, std::int32_t source, bool force)
+{
+    ClearOutfit();
+    for (const PropertyValue& item : items) {
+        const DID did = ItemData(item);
+        if (did == InvalidDID) continue;
+        DBPropertiesRef data(did);
+        if (!data) continue;
+        const std::uint32_t key = m_entryCounter++;
+        PropertyValue place;
+        std::uint32_t raw = 0;
+        if (FindPropertyInList(item, kSlotKey, place) && place.GetType() == PropertyType::Bitfield32)
+            place.GetBitfield32(raw);
+        const std::uint32_t primary = InvokeScript_0170_0091(static_cast<std::int32_t>(raw));
+        if (primary == 0) continue;
+        m_entryValues[key] = item;
+        ShowSlotValue(primary, item);
+        m_keyBySlotMask[primary] = key;
+        m_keysBySlotBit[primary] = key;
+        std::uint32_t secondary = 0;
+        if (m_keepSecondary && data.InqEnum(kSecondaryMask, secondary))
+            secondary = InvokeScript_0170_0091(static_cast<std::int32_t>(secondary));
+        else
+            secondary = 0;
+        for (std::uint32_t bits = secondary; bits != 0; bits &= bits - 1)
+            m_keysBySlotBit.try_emplace(bits & (~bits + 1), key);
+        UIEntityPort* entity = CreatePreviewEntity(item);
+        const bool dress = force || m_showAll || InvokeScript_0819_0056(source, static_cast<std::int32_t>(primary));
+        Wear(key, primary, entity, dress);
+    }
+}
+
+bool ModelPreviewPanel::RemoveEntry(std::uint32_t key)
+{
+    auto stored = m_entryValues.find(key);
+    if (stored == m_entryValues.end()) return false;
+    m_entryValues.erase(stored);
+    std::uint32_t mask = 0;
+    for (auto it = m_keyBySlotMask.begin(); it != m_keyBySlotMask.end();)
+        if (it->second == key) {
+            mask = it->first;
+            it = m_keyBySlotMask.erase(it);
+        } else {
+            ++it;
+        }
+    ShowSlotValue(mask, PropertyValue());
+    for (auto it = m_keysBySlotBit.begin(); it != m_keysBySlotBit.end();)
+        it = it->second == key ? m_keysBySlotBit.erase(it) : std::next(it);
+    UIEntityPort* entity = nullptr;
+    if (auto it = m_attachmentByKey.find(key); it != m_attachmentByKey.end()) {
+        entity = it->second;
+        m_attachmentByKey.erase(it);
+    }
+    if (WorldEntity* world = EntityOf(entity); world != nullptr && m_preview != nullptr) {
+        if (!HeldMask(mask) && !MatchesKindMask(mask)) m_preview->NotifyScriptB(world);
+        m_maskByPart.erase(ModelPart(world, mask));
+    }
+    ReleaseEntity(entity);
+    return true;
+}
+
+bool ModelPreviewPanel::RemoveSlot(std::uint32_t mask)
+{
+    auto it = m_keyBySlotMask.find(mask);
+    return it != m_keyBySlotMask.end() && RemoveEntry(it->second);
+}
+
+bool ModelPreviewPanel::ReapplySlot(std::uint32_t mask, std::uint32_t flags)
+{
+    auto it = m_keyBySlotMask.find(mask);
+    if (it == m_keyBySlotMask.end()) return false;
+    auto stored = m_entryValues.find(it->second);
+    if (stored == m_entryValues.end()) return false;
+    PropertyValue value = stored->second;
+    RemoveEntry(it->second);
+    return TryOnItem(value, mask, flags, -1.0f, false);
+}
+
+void ModelPreviewPanel::ResetOutfit()
+{
+    ClearOutfit();
+    if (m_preview != nullptr) m_preview->DropPreview();
+    Reset();
+    for (UIElement* preset : m_presets)
+        if (preset != nullptr) preset->SetBoolProperty(kToggled, false);
+}
+
+std::int64_t ModelPreviewPanel::EntryOfMask(std::uint32_t mask) const
+{
+    auto it = m_keyBySlotMask.find(mask);
+    return it == m_keyBySlotMask.end() ? -1 : static_cast<std::int64_t>(it->second);
+}
+
+std::int64_t ModelPreviewPanel::EntryOfBit(std::uint32_t bit) const
+{
+    auto it = m_keysBySlotBit.find(bit);
+    return it == m_keysBySlotBit.end() ? -1 : static_cast<std::int64_t>(it->second);
+}
+
+std::uint32_t ModelPreviewPanel::EntityKind(WorldEntity* entity)
+{
+    PropertyValue kind(kPrimaryMask);
+    std::uint32_t bits = 0;
+    if (entity == nullptr || !EntityProperties::Inq(entity, kPrimaryMask, kind)) return 0;
+    if (!kind.GetBitfield32(bits) && !ReadEnumeratedWord(kind, bits)) bits = 0;
+    return InvokeScript_0170_0091(static_cast<std::int32_t>(bits));
+}
+
+bool ModelPreviewPanel::EntityMatchesKindMask(WorldEntity* entity) const
+{
+    return entity != nullptr && MatchesKindMask(EntityKind(entity));
+}
+
+bool ModelPreviewPanel::AcceptsEntity(WorldEntity* entity, std::int32_t object) const
+{
+    return entity != nullptr && Accepts(object, EntityKind(entity));
+}
+
+void ModelPreviewPanel::OnEntityNotice(WorldEntity* entity, std::int32_t object)
+{
+    if (m_preview == nullptr || entity == nullptr) return;
+    if (AcceptsEntity(entity, object) && !EntityMatchesKindMask(entity)) m_preview->NotifyScriptA(entity);
+}
+
+void ModelPreviewPanel::OnEntityNoticeB(WorldEntity* entity)
+{
+    if (m_preview == nullptr || entity == nullptr || EntityMatchesKindMask(entity)) return;
+    m_preview->NotifyScriptB(entity);
+}
+
+void ModelPreviewPanel::CopyPlayerProperties()
+{
+    if (m_preview != nullptr) m_preview->CopyPlayerProperties();
 }

@@ -2,17 +2,28 @@
 // model by dragging over the view or the panel (-0.5 degrees a pixel) or with two rotate
 // buttons (22.5 degrees a press), and picks one of three camera presets by the local player's
 // kind (the same preset twice returns to the default view). The item slots of its slot
-// container are kept by their slot key. Main thread only.
+// container are kept by their slot key.
+//
+// Its outfit: items tried on the previewed model, each an entry that occupies one or more
+// equipment slot bits and is worn by the model as a preview entity of its own. Trying an item
+// on replaces every entry that holds one of its bits; dressing from a list starts from an empty
+// outfit and lets an earlier item of the list keep a shared secondary bit. Bits inside 0x70000
+// are held rather than worn. Main thread only.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "core/math/Vec3.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class ModelPreviewElement;
+class UIEntityPort;
+class WorldEntity;
 
 class ModelPreviewPanel : public UIElement_Type14 {
 public:
@@ -49,6 +60,42 @@ public:
     UIElement* FindSlot(std::uint32_t key) const;
     std::uint32_t FindKey(UIElementID element) const;
 
+    // The outfit.
+    static constexpr PropertyID kItemData = 0x10000421, kItemList = 0x100012C5, kPrimaryMask = 0x10000D88,
+                                kSecondaryMask = 0x10001516;
+    static constexpr std::uint32_t kHeldGroup = 0x70000;
+    void ClearOutfit();
+    bool TryOnItem(const PropertyValue& item, std::uint32_t primaryMask, std::uint32_t flags, float bagFloat,
+                   bool dressAnyway);
+    void DressFromList(const std::vector<PropertyValue>& items, std::int32_t source, bool force);
+    bool RemoveEntry(std::uint32_t key);
+    bool RemoveSlot(std::uint32_t mask);
+    bool ReapplySlot(std::uint32_t mask, std::uint32_t flags);
+    void ShowSlotValue(std::uint32_t mask, const PropertyValue& value);
+    void ResetOutfit();
+    // The preview entity of an item bag: its description 0x10000421 with the properties of its
+    // list 0x100012C5; null when the scene world makes none.
+    UIEntityPort* CreatePreviewEntity(const PropertyValue& item) const;
+    // Whether the panel dresses an object of a kind: always with show-all, else the scripts' say
+    // for a kind other than 0.
+    bool Accepts(std::int32_t object, std::uint32_t kind) const;
+    // An entity's kind: its 0x10000D88 through the scripts' map (0 for none).
+    static std::uint32_t EntityKind(WorldEntity* entity);
+    bool EntityMatchesKindMask(WorldEntity* entity) const;
+    bool AcceptsEntity(WorldEntity* entity, std::int32_t object) const;
+    // Another entity is worn (A) or taken off (B) by the previewed one, unless its kind is masked.
+    void OnEntityNotice(WorldEntity* entity, std::int32_t object);
+    void OnEntityNoticeB(WorldEntity* entity);
+    void CopyPlayerProperties();
+    // The entry that holds a primary mask or a slot bit; -1 for none.
+    std::int64_t EntryOfMask(std::uint32_t mask) const;
+    std::int64_t EntryOfBit(std::uint32_t bit) const;
+    std::size_t GetEntryCount() const { return m_entryValues.size(); }
+    std::uint32_t GetEntryCounter() const { return m_entryCounter; }
+    bool IsInspecting() const { return m_inspecting; }
+    void SetInspecting(bool inspecting) { m_inspecting = inspecting; }
+    void SetKeepSecondaryMask(bool keep) { m_keepSecondary = keep; }
+
     void SetKindMask(std::uint32_t mask) { m_kindMask = mask; }
     bool MatchesKindMask(std::uint32_t value) const { return value != 0 && (value & ~m_kindMask) == 0; }
     void SetShowAll(bool showAll) { m_showAll = showAll; }
@@ -57,8 +104,16 @@ public:
 
 private:
     Vec3 LookUpPreset(UIElement& button) const;
+    // The preview while it is still the panel's descendant: the panel outlives its children
+    // while the tree is torn down, and must not reach a view that has gone.
+    ModelPreviewElement* LivePreview() const;
+    static bool HeldMask(std::uint32_t mask) { return mask != 0 && (mask & ~kHeldGroup) == 0; }
+    void Wear(std::uint32_t key, std::uint32_t mask, UIEntityPort* entity, bool dress);
+    void ReleaseEntity(UIEntityPort* entity) const;
 
     ModelPreviewElement* m_preview = nullptr;
+    UIElementID m_previewId = 0;
+    UIElement* m_previewElement = nullptr;
     UIElement* m_rotateLeft = nullptr;
     UIElement* m_rotateRight = nullptr;
     std::array<UIElement*, 3> m_presets{};
@@ -73,4 +128,12 @@ private:
     bool m_pending = true;
     bool m_showAll = false;
     std::uint32_t m_kindMask = 0;
+    std::uint32_t m_entryCounter = 0;
+    std::map<std::uint32_t, PropertyValue> m_entryValues;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_keyBySlotMask;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_keysBySlotBit;
+    std::unordered_map<std::uint32_t, UIEntityPort*> m_attachmentByKey;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_maskByPart;
+    bool m_keepSecondary = true;
+    bool m_inspecting = false;
 };

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/lists/ContainerSlotList.h"
+#include "game/client/ui/elements/lists/ItemSourceList.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
@@ -29,9 +31,17 @@ protected:
             {ItemContainerList::kDraggedItem, PropertyType::InstanceID},
             {ItemContainerList::kAllowedPlaces, PropertyType::Bitfield32},
             {ContainerSlotList::kFirstSlot, PropertyType::Int},
-            {ContainerSlotList::kLastSlot, PropertyType::Int}};
+            {ContainerSlotList::kLastSlot, PropertyType::Int},
+            {ItemContainerList::kItemOwner, PropertyType::InstanceID},
+            {ItemContainerList::kNewItemFlag, PropertyType::Bool},
+            {ContainerSlotList::kPlacedObject, PropertyType::InstanceID},
+            {ContainerSlotList::kPlacedKind, PropertyType::Enum},
+            {ContainerSlotList::kPlacedOwner, PropertyType::InstanceID}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&ui.World().Manager());
+        // Entities keep real hierarchies, so a container has children.
+        entities.Factory().types.push_back(9);
+        entities.Factory().realHierarchy = true;
         list = dynamic_cast<ContainerSlotList*>(
             ui.World().Build(uitest::MakeDesc(0x6000, ContainerSlotList::kClassId, 0, 0, 200, 40)));
         player = entities.Make(kPlayerId);
@@ -194,6 +204,79 @@ TEST_F(ContainerSlots, theDropTestAcceptsItemsAndShortcutsOfTheThreeTypesOnly)
         EXPECT_EQ(list->AcceptsDrop(dragged), c.accepted) << "type " << c.type;
     }
     EXPECT_FALSE(list->AcceptsDrop(nullptr));
+}
+
+TEST_F(ContainerSlots, aBoundListFollowsItsContainersItemsAsTheyComeMoveAndGo)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 3, 0);
+    WorldEntity* bag = entities.Make(0x0300000000000100ull);
+    WorldEntity* first = Item(0x0300000000000101ull, kKind | 1);
+    ASSERT_TRUE(AttachChild(bag, first, 1, nullptr));
+    list->Bind(bag->instanceID, kKind, false, 0);
+    EXPECT_EQ(Slot(1)->GetItemId(), first->instanceID) << "what the container holds when bound";
+    EXPECT_EQ(list->FindSlotOfItem(first->instanceID), Slot(1));
+
+    WorldEntity* second = Item(0x0300000000000102ull, kKind | 2);
+    ASSERT_TRUE(AttachChild(bag, second, 1, nullptr));
+    EXPECT_EQ(Slot(2)->GetItemId(), second->instanceID) << "an item that enters";
+    gameuitest::GameUIEntityWorld::SetBits(second, ItemContainerList::kItemPlace, kKind | 3);
+    EXPECT_TRUE(Slot(2)->IsEmpty()) << "the item moved on";
+    EXPECT_EQ(Slot(3)->GetItemId(), second->instanceID);
+    EXPECT_EQ(list->FindSlotOfItem(second->instanceID), Slot(3));
+    gameuitest::GameUIEntityWorld::SetBits(second, ItemContainerList::kItemPlace, 0x20000000u | 3);
+    EXPECT_TRUE(Slot(3)->IsEmpty()) << "a place of another kind";
+    EXPECT_EQ(list->FindSlotOfItem(second->instanceID), nullptr);
+
+    ASSERT_TRUE(DetachFromParent(first));
+    EXPECT_TRUE(Slot(1)->IsEmpty()) << "an item that leaves";
+    list->Reset();
+    ASSERT_TRUE(AttachChild(bag, first, 1, nullptr));
+    EXPECT_TRUE(Slot(1)->IsEmpty()) << "after the reset the list hears nothing";
+}
+
+TEST_F(ContainerSlots, aPlacedObjectDroppedOnASlotMovesOnlyWithItsKindAndOwner)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 3, 0);
+    ScriptCallRecorder recorder;
+    auto* host = new FakeScriptHost;
+    host->runtime = recorder.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    WorldEntity* object = Item(0x0300000000000110ull, kKind | 1);
+    auto placed = [&](std::uint32_t kind, InstanceID owner) {
+        UIElement* dragged = Dragged(10, kInvalidEntityInstanceID);
+        dragged->SetInstanceIDProperty(ContainerSlotList::kPlacedObject, object->instanceID);
+        if (kind != 0) dragged->SetEnumProperty(ContainerSlotList::kPlacedKind, kind);
+        if (owner != kInvalidEntityInstanceID) dragged->SetInstanceIDProperty(ContainerSlotList::kPlacedOwner, owner);
+        return dragged;
+    };
+    list->HandleDrop(list->GetItem(2), placed(0, kPlayerId), false);
+    list->HandleDrop(list->GetItem(2), placed(4, kInvalidEntityInstanceID), false);
+    EXPECT_EQ(recorder.calls, 0u) << "no placement kind, or no owner";
+    list->HandleDrop(list->GetItem(2), placed(4, kPlayerId), false);
+    EXPECT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeEntityScript_092E_000F);
+}
+
+TEST_F(ContainerSlots, theSourceListLooksValuesUpByTheSlotNumberOfAnId)
+{
+    auto* source = dynamic_cast<ItemSourceList*>(
+        ui.World().Build(uitest::MakeDesc(0x6300, ItemSourceList::kClassId, 0, 0, 200, 40)));
+    ASSERT_NE(source, nullptr);
+    source->SetValue(5, 77);
+    struct Case {
+        std::uint32_t id, value;
+        bool held;
+    } cases[] = {{0x00000005u, 77, true}, {0x10000005u, 77, true}, {0xF0000005u, 77, true},
+                 {0x10000000u, 0, false}, {0x00000006u, 0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(source->LookupValue(c.id), c.value) << std::hex << c.id;
+        EXPECT_EQ(source->HasValue(c.id), c.held) << std::hex << c.id;
+    }
+    EXPECT_EQ(source->GetItemIdAtPointer(), 0u) << "nothing under the pointer";
 }
 
 } // namespace container_slot_list_test

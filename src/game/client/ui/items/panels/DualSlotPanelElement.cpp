@@ -1,0 +1,138 @@
+#include "game/client/ui/items/panels/DualSlotPanelElement.h"
+
+#include "core/time/Clock.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/DBProperties.h"
+#include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+
+DualSlotPanelElement::DualSlotPanelElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+{
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+DualSlotPanelElement::~DualSlotPanelElement()
+{
+    if (m_player != nullptr && GetLocalPlayerEntity() == m_player) EntityProperties::RemoveAllListeners(m_player, this);
+    DetachAll();
+}
+
+void DualSlotPanelElement::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    UIElement* view = FindDescendant(kView);
+    m_view = view != nullptr && view->IsA(ShortcutSlotElement::kClassId) != nullptr
+                 ? dynamic_cast<ShortcutSlotElement*>(view)
+                 : nullptr;
+    UIElement* slot = FindDescendant(kItemSlot);
+    m_itemSlot =
+        slot != nullptr && slot->IsA(ItemSlotElement::kClassId) != nullptr ? dynamic_cast<ItemSlotElement*>(slot) : nullptr;
+    UIElement* bar = FindDescendant(kBar);
+    m_bar = bar != nullptr ? bar->IsA(17) : nullptr;
+    if (m_itemSlot != nullptr) m_itemSlot->Refresh();
+    if (m_bar != nullptr) m_bar->SetFloatProperty(kFill, 0.0f);
+    if (WorldEntity* player = GetLocalPlayerEntity()) BindPlayer(player);
+}
+
+int DualSlotPanelElement::HandleMessage(UIMessage& message)
+{
+    if (message.type == kClickMessage && message.target != nullptr && message.target->GetElementID() == kClose)
+        SetShown(false);
+    return UIElement_Type14::HandleMessage(message);
+}
+
+void DualSlotPanelElement::SetShown(bool on)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    PropertyValue shown(kShown);
+    shown.SetBool(on);
+    RequestEntityPropertyChange(player, shown);
+    ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(kShown), nullptr, 0, false);
+}
+
+void DualSlotPanelElement::UpdateVisibility()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    bool allowed = false, shown = true;
+    PropertyValue value(kAllowed);
+    if (!EntityProperties::Inq(player, kAllowed, value) || !value.GetBool(allowed)) allowed = false;
+    EntityProperties::InqBoolWithClassFallback(player, kShown, shown);
+    SetVisible(allowed && shown);
+}
+
+bool DualSlotPanelElement::IsSpecialRecord(DID record)
+{
+    if (record == InvalidDID) return false;
+    DBPropertiesRef data(record);
+    std::uint32_t kind = 0;
+    return data && data.InqEnum(kRecordKind, kind) && (kind & kSpecialBits) == kSpecialBits;
+}
+
+void DualSlotPanelElement::ShowRecord(DID record, std::uint32_t pendingId)
+{
+    if (m_itemSlot == nullptr || record == InvalidDID) return;
+    if (IsSpecialRecord(record) && m_view != nullptr) {
+        m_view->SetActionId(record);
+        m_view->SetVisible(true);
+        m_itemSlot->SetVisible(false);
+    } else {
+        m_itemSlot->SetDataIDProperty(kSlotData, DataID{record});
+        m_itemSlot->SetVisible(true);
+        if (m_view != nullptr) m_view->SetVisible(false);
+    }
+    m_pendingId = pendingId;
+}
+
+void DualSlotPanelElement::StartCountdown(double endTime, float length)
+{
+    if (length <= 0.0f || m_bar == nullptr) return;
+    const double left = endTime - Clock::ReadyFrameTime();
+    if (left <= 0.0) return;
+    m_bar->SetBoolProperty(kRunning, true);
+    m_bar->SetFloatProperty(kLeft, static_cast<float>(left));
+    m_bar->SetFloatProperty(kFill, 1.0f);
+    m_bar->SetFloatProperty(kTarget, 0.0f);
+}
+
+void DualSlotPanelElement::ClearRecord(std::uint32_t id)
+{
+    if (id != m_pendingId) return;
+    if (m_itemSlot != nullptr) m_itemSlot->SetDataIDProperty(kSlotData, DataID{InvalidDID});
+    if (m_view != nullptr) m_view->SetActionId(InvalidDID);
+    m_pendingId = 0;
+}
+
+void DualSlotPanelElement::BindPlayer(WorldEntity* player)
+{
+    if (player == m_player) return;
+    m_player = player;
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    EntityProperties::AddListener(player, kAllowed, this, false);
+    EntityProperties::AddListener(player, kShown, this, false);
+    UpdateVisibility();
+}
+
+void DualSlotPanelElement::RecvNotice_LoginFinished()
+{
+    if (WorldEntity* player = GetLocalPlayerEntity()) BindPlayer(player);
+}
+
+void DualSlotPanelElement::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* entity = FromNoticeEntity(source);
+    StopListening(source);
+    if (entity != nullptr) EntityProperties::RemoveAllListeners(entity, this);
+    if (entity == m_player) m_player = nullptr;
+}
+
+void DualSlotPanelElement::OnPlayerProperty(const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kAllowed || value.GetPropertyID() == kShown) UpdateVisibility();
+}

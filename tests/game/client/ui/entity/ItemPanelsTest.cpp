@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "EntityUITestWorld.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/records/social/MailMessage.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/items/panels/DualSlotPanelElement.h"
+#include "game/client/ui/items/panels/MessageReadPanel.h"
+#include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
+#include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace item_panels_test {
+
+using namespace entityuitest;
+
+constexpr InstanceID kPlayerId = 0x02000000000000B1ull;
+
+class DualSlotPanel : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(DualSlotPanelElement::kAllowed, PropertyType::Bool);
+        DefineProperty(DualSlotPanelElement::kShown, PropertyType::Bool);
+        DefineProperty(DualSlotPanelElement::kRecordKind, PropertyType::Enum);
+        DefineProperty(DualSlotPanelElement::kSlotData, PropertyType::UInt32);
+    }
+    DualSlotPanelElement* MakePanel()
+    {
+        ElementDesc desc = Desc(0xB00, DualSlotPanelElement::kClassId, 100, 40);
+        desc.AddChild(Desc(DualSlotPanelElement::kView, ShortcutSlotElement::kClassId, 32, 32));
+        desc.AddChild(Desc(DualSlotPanelElement::kItemSlot, ItemSlotElement::kClassId, 32, 32));
+        desc.AddChild(Desc(DualSlotPanelElement::kBar, 17, 100, 4));
+        desc.AddChild(Desc(DualSlotPanelElement::kClose, 14, 8, 8));
+        return Build<DualSlotPanelElement>(desc, ui->World().Root());
+    }
+    DID Record(std::uint32_t n, std::uint32_t kind)
+    {
+        const DID did = DataTypeRegistry::GetBaseDID(50) + 0x200 + n;
+        PropertyCollection values;
+        values.SetEnum(DualSlotPanelElement::kRecordKind, kind);
+        entities->PutDataObject(did, values);
+        return did;
+    }
+};
+
+TEST_F(DualSlotPanel, onlyARecordWithBothSpecialBitsGoesToTheViewAndTheRestToTheItemSlot)
+{
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetItemSlot(), nullptr);
+    ASSERT_NE(panel->GetView(), nullptr);
+    struct Case {
+        DID record;
+        bool special;
+    } cases[] = {{Record(1, 0x81), true},
+                 {Record(2, 0x80), false},
+                 {Record(3, 0x01), false},
+                 {Record(4, 0xFF), true},
+                 {DataTypeRegistry::GetBaseDID(50) + 0x2FF, false}};
+    std::uint32_t pending = 10;
+    for (const Case& c : cases) {
+        EXPECT_EQ(DualSlotPanelElement::IsSpecialRecord(c.record), c.special) << std::hex << c.record;
+        panel->ShowRecord(c.record, ++pending);
+        EXPECT_EQ(panel->GetView()->IsVisible(), c.special) << std::hex << c.record;
+        EXPECT_EQ(panel->GetItemSlot()->IsVisible(), !c.special) << std::hex << c.record;
+    }
+    EXPECT_EQ(panel->GetPendingId(), pending);
+    panel->ClearRecord(pending + 1);
+    EXPECT_EQ(panel->GetPendingId(), pending) << "another record's notice";
+    panel->ClearRecord(pending);
+    EXPECT_EQ(panel->GetPendingId(), 0u);
+}
+
+TEST_F(DualSlotPanel, thePanelShowsWhileThePlayerAllowsItAndHidesWhenItsShownSwitchGoesOff)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible()) << "0x10000C6E is missing";
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kAllowed, true);
+    EXPECT_TRUE(panel->IsVisible()) << "0x100016DA defaults to true";
+    UIMessage press{};
+    press.type = DualSlotPanelElement::kClickMessage;
+    press.target = ui->World().Root()->FindDescendant(DualSlotPanelElement::kClose);
+    panel->HandleMessage(press);
+    // The player's scripts answer the request with the property.
+    gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kShown, false);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+class MessageRead : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(MessageReadPanel::kAttachmentItem, PropertyType::InstanceID);
+        DefineProperty(MailMessage::kMailId, PropertyType::InstanceID);
+        DefineProperty(MailMessage::kSenderId, PropertyType::InstanceID);
+        DefineProperty(MailMessage::kMoney, PropertyType::Int);
+        DefineProperty(MailMessage::kCashOnDelivery, PropertyType::Int);
+    }
+    MessageReadPanel* MakePanel()
+    {
+        ElementDesc desc = Desc(0xC00, MessageReadPanel::kClassId, 200, 200);
+        desc.AddChild(Desc(MessageReadPanel::kAttachmentList, 7, 200, 100));
+        desc.AddChild(Desc(MessageReadPanel::kMoneyMarker, 14, 8, 8));
+        desc.AddChild(Desc(MessageReadPanel::kCodMarker, 14, 8, 8));
+        desc.AddChild(Desc(MessageReadPanel::kAmountView, RecordViewElement::kClassId, 80, 16));
+        return Build<MessageReadPanel>(desc, ui->World().Root());
+    }
+    UIElement* Slot(MessageReadPanel& panel, UIElementID id, InstanceID item)
+    {
+        UIElement* slot = ui->World().Build(Desc(id, ItemSlotElement::kClassId, 32, 32));
+        slot->SetInstanceIDProperty(MessageReadPanel::kAttachmentItem, item);
+        panel.GetAttachmentList()->AppendItem(slot);
+        return slot;
+    }
+};
+
+TEST_F(MessageRead, anAttachmentNoticeRemovesOneMatchingSlotOfTheShownMessageOnly)
+{
+    MessageReadPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetAttachmentList(), nullptr);
+    MailMessage message;
+    message.SetMailID(0x0400000000000001ull);
+    panel->ShowMessage(nullptr, message);
+    EXPECT_EQ(panel->GetMessageId(), 0x0400000000000001ull);
+    UIElement* first = Slot(*panel, 0xC10, 0x0500000000000001ull);
+    UIElement* twin = Slot(*panel, 0xC11, 0x0500000000000001ull);
+    Slot(*panel, 0xC12, 0x0500000000000002ull);
+    panel->OnAttachmentRemoved(0x0500000000000001ull, 0x0400000000000009ull);
+    EXPECT_EQ(panel->GetAttachmentList()->GetItemCount(), 3) << "another message's attachment";
+    panel->OnAttachmentRemoved(0x0500000000000001ull, 0x0400000000000001ull);
+    ASSERT_EQ(panel->GetAttachmentList()->GetItemCount(), 2) << "one slot a notice";
+    EXPECT_EQ(panel->GetAttachmentList()->GetItem(0), twin);
+    (void)first;
+}
+
+TEST_F(MessageRead, moneyWithoutAnAmountOwedShowsItsMarkerAndTheViewShowsTheMoney)
+{
+    MessageReadPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    UIElement* money = ui->World().Root()->FindDescendant(MessageReadPanel::kMoneyMarker);
+    UIElement* cod = ui->World().Root()->FindDescendant(MessageReadPanel::kCodMarker);
+    MailMessage empty;
+    panel->UpdateActions(empty);
+    EXPECT_FALSE(money->IsVisible()) << "no money and nothing owed";
+    EXPECT_FALSE(cod->IsVisible());
+    MailMessage paid;
+    paid.SetMoney(250);
+    panel->UpdateActions(paid);
+    EXPECT_TRUE(money->IsVisible());
+    auto* view = dynamic_cast<RecordViewElement*>(ui->World().Root()->FindDescendant(MessageReadPanel::kAmountView));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetRecordId(), 250u) << "without cash on delivery the view shows the money";
+    MailMessage owed;
+    owed.SetMoney(250);
+    owed.SetCODAmount(40);
+    owed.SetFlag(MailMessage::kFlagCashOnDelivery, true);
+    panel->UpdateActions(owed);
+    EXPECT_FALSE(money->IsVisible());
+    EXPECT_TRUE(cod->IsVisible());
+    EXPECT_EQ(view->GetRecordId(), 40u);
+}
+
+class PropertyIndicator : public EntityUIWorld {
+protected:
+    static constexpr PropertyID kRank = 0x10009501, kMode = 0x10009502, kRecord = 0x10009503;
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(PlayerPropertyIndicator::kStateTable, PropertyType::Array);
+        DefineProperty(kRecord, PropertyType::Struct);
+        DefineProperty(PlayerPropertyIndicator::kTableValue, PropertyType::Int);
+        DefineProperty(PlayerPropertyIndicator::kTableState, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kConditionProperty, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kConditionValue, PropertyType::Enum);
+        DefineProperty(PlayerPropertyIndicator::kTooltipList, PropertyType::Array);
+        DefineProperty(PlayerPropertyIndicator::kTooltipText, PropertyType::StringInfo);
+        DefineProperty(PlayerPropertyIndicator::kTooltipName, PropertyType::StringInfo);
+        DefineProperty(kRank, PropertyType::Int);
+        DefineProperty(kMode, PropertyType::Enum);
+        player = PlayerEnters(kPlayerId);
+    }
+    // Values 1 and 3 show states 0x61 and 0x63; the value is the player's kRank.
+    PlayerPropertyIndicator* Make(std::uint32_t conditionValue)
+    {
+        ElementDesc desc = Desc(0xD00, PlayerPropertyIndicator::kClassId, 20, 20);
+        uitest::AddStates(desc, {0x61, 0x63});
+        PropertyValue table(PlayerPropertyIndicator::kStateTable);
+        for (auto [value, state] : {std::pair{1, 0x61u}, std::pair{3, 0x63u}}) {
+            PropertyValue record(kRecord), number(PlayerPropertyIndicator::kTableValue),
+                shown(PlayerPropertyIndicator::kTableState);
+            number.SetInt(value);
+            shown.SetEnum(state);
+            PropertyPayload* members = record.MakePayloadUnique();
+            members->SetMember(PlayerPropertyIndicator::kTableValue, number);
+            members->SetMember(PlayerPropertyIndicator::kTableState, shown);
+            table.Append(record);
+        }
+        desc.properties.Set(PlayerPropertyIndicator::kStateTable, table);
+        DescEnum(desc, PlayerPropertyIndicator::kConditionProperty, kMode);
+        DescEnum(desc, PlayerPropertyIndicator::kConditionValue, conditionValue);
+        auto* indicator = Build<PlayerPropertyIndicator>(desc, ui->World().Root());
+        if (indicator != nullptr) indicator->SetValueProperty(kRank);
+        return indicator;
+    }
+    WorldEntity* player = nullptr;
+};
+
+TEST_F(PropertyIndicator, theValueSelectsTheStateAndAnUnlistedValueOrAnUnmetConditionHides)
+{
+    PlayerPropertyIndicator* indicator = Make(2);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->GetTooltipArgument(), 3) << "the largest value listed";
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 3);
+    gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 2);
+    indicator->Update();
+    EXPECT_EQ(indicator->GetState(), 0x63u);
+    EXPECT_TRUE(indicator->IsVisible());
+    EXPECT_TRUE(indicator->WantsTooltip());
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 2);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible()) << "2 is not listed";
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 1);
+    gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 5);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible()) << "the condition does not hold";
+}
+
+TEST_F(PropertyIndicator, aConditionValueOfZeroIsNeverMet)
+{
+    PlayerPropertyIndicator* indicator = Make(0);
+    ASSERT_NE(indicator, nullptr);
+    gameuitest::GameUIEntityWorld::SetInt(player, kRank, 1);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible()) << "the player lacks the condition property: 0";
+    gameuitest::GameUIEntityWorld::SetEnum(player, kMode, 0);
+    indicator->Update();
+    EXPECT_FALSE(indicator->IsVisible());
+}
+
+TEST_F(DualSlotPanel, aToggleButtonOffItsScriptPathOpensOnlyAValidRecord)
+{
+    ScriptCallRecorder recorder;
+    auto* button = Build<ScriptToggleButton>(Desc(0xE00, ScriptToggleButton::kClassId, 40, 20), ui->World().Root());
+    ASSERT_NE(button, nullptr);
+    button->SetUseScriptPath(false);
+    UIMessage action{};
+    action.type = ScriptToggleButton::kActionMessage;
+    action.target = button;
+    EXPECT_EQ(button->HandleMessage(action), 0);
+    EXPECT_EQ(recorder.calls, 0u) << "no record, no script path: nothing";
+    button->SetRecordId(0x79000042);
+    button->HandleMessage(action);
+    EXPECT_EQ(recorder.calls, 1u);
+    EXPECT_EQ(recorder.calledId, 0x09E8000Du);
+}
+
+} // namespace item_panels_test

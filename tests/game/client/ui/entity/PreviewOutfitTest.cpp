@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "EntityUITestWorld.h"
+#include "PreviewSceneDoubles.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/items/choice/KeyedTextPanel.h"
+#include "game/client/ui/items/choice/PreviewChoiceDialog.h"
+#include "game/client/ui/items/panels/NoticeGatedPanel.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace preview_outfit_test {
+
+using namespace entityuitest;
+using previewtest::RecordingSceneWorld;
+
+constexpr PropertyID kItemBag = 0x10009401, kChoiceBag = 0x10009402;
+constexpr std::uint32_t kSlotMapCall = 0x01700091;
+
+// The scripts map an item's place to its own slot mask; every other call answers 0.
+class PreviewOutfit : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(kItemBag, PropertyType::Struct);
+        DefineProperty(kChoiceBag, PropertyType::Struct);
+        DefineProperty(ModelPreviewPanel::kItemData, PropertyType::UInt32);
+        DefineProperty(ModelPreviewPanel::kItemList, PropertyType::Array);
+        DefineProperty(ModelPreviewPanel::kSlotKey, PropertyType::Bitfield32);
+        DefineProperty(ModelPreviewPanel::kPrimaryMask, PropertyType::Enum);
+        DefineProperty(ModelPreviewPanel::kSecondaryMask, PropertyType::Enum);
+        DefineProperty(PreviewChoiceDialog::kChoiceKey, PropertyType::Enum);
+        DefineProperty(PreviewChoiceDialog::kChoiceItems, PropertyType::Array);
+        DefineProperty(PreviewChoiceDialog::kButtonList, PropertyType::Array);
+        DefineProperty(PreviewChoiceDialog::kPreviewPanelId, PropertyType::Enum);
+        DefineProperty(ModelPreviewPanel::kPreviewId, PropertyType::Enum);
+        recorder.duringCall = [this] {
+            std::uint32_t answer = 0;
+            if (recorder.calledId == kSlotMapCall && !recorder.pushed.empty()) answer = recorder.pushed.back().value;
+            if (recorder.calledId == kSlotMapCall) ++slotMaps;
+            recorder.results = {InterpValue::Make(answer, InterpTag::Int)};
+        };
+    }
+    // An item whose data object holds the masks (0: none); place 0 leaves 0x34E out.
+    PropertyValue Item(std::uint32_t n, std::uint32_t place, std::uint32_t primary = 0, std::uint32_t secondary = 0)
+    {
+        const DID data = DataTypeRegistry::GetBaseDID(50) + 0x100 + n;
+        PropertyCollection values;
+        if (primary != 0) values.SetEnum(ModelPreviewPanel::kPrimaryMask, primary);
+        if (secondary != 0) values.SetEnum(ModelPreviewPanel::kSecondaryMask, secondary);
+        values.SetUInt(0x10009499, n);
+        entities->PutDataObject(data, values);
+        PropertyValue bag(kItemBag), did(ModelPreviewPanel::kItemData), list(ModelPreviewPanel::kItemList);
+        did.SetUInt(data);
+        if (place != 0) {
+            PropertyValue entry(ModelPreviewPanel::kSlotKey);
+            entry.SetBitfield32(place);
+            list.Append(entry);
+        }
+        PropertyPayload* members = bag.MakePayloadUnique();
+        members->SetMember(ModelPreviewPanel::kItemData, did);
+        members->SetMember(ModelPreviewPanel::kItemList, list);
+        return bag;
+    }
+    static PropertyValue Choice(std::uint32_t key, std::initializer_list<PropertyValue> items, bool withList = true)
+    {
+        PropertyValue bag(kChoiceBag), keyValue(PreviewChoiceDialog::kChoiceKey), list(PreviewChoiceDialog::kChoiceItems);
+        keyValue.SetEnum(key);
+        for (const PropertyValue& item : items) list.Append(item);
+        PropertyPayload* members = bag.MakePayloadUnique();
+        members->SetMember(PreviewChoiceDialog::kChoiceKey, keyValue);
+        if (withList) members->SetMember(PreviewChoiceDialog::kChoiceItems, list);
+        return bag;
+    }
+    static DID DataOf(const PropertyValue& item)
+    {
+        PropertyValue did;
+        std::uint32_t value = 0;
+        item.GetSubCollection()->Get(ModelPreviewPanel::kItemData, did);
+        did.GetUInt(value);
+        return value;
+    }
+    ModelPreviewPanel* MakePanel()
+    {
+        return Build<ModelPreviewPanel>(Desc(0x700, ModelPreviewPanel::kClassId, 200, 200), ui->World().Root());
+    }
+
+    RecordingSceneWorld scenes;
+    ScriptCallRecorder recorder;
+    int slotMaps = 0;
+};
+
+TEST_F(PreviewOutfit, tryingAnItemOnReplacesEveryEntryThatHoldsOneOfItsBits)
+{
+    ModelPreviewPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    // A robe on the body that also covers the legs, then trousers, then a robe again.
+    ASSERT_TRUE(panel->TryOnItem(Item(1, 0, 0x1, 0x2 | 0x4), 0, 0, -1.0f, false));
+    EXPECT_EQ(panel->EntryOfMask(0x1), 0);
+    EXPECT_EQ(panel->EntryOfBit(0x2), 0);
+    EXPECT_EQ(panel->EntryOfBit(0x4), 0);
+    ASSERT_TRUE(panel->TryOnItem(Item(2, 0, 0x8, 0x2), 0, 0, -1.0f, false));
+    EXPECT_EQ(panel->GetEntryCount(), 1u) << "the trousers' leg bit takes the robe off";
+    EXPECT_EQ(panel->EntryOfMask(0x1), -1);
+    EXPECT_EQ(panel->EntryOfBit(0x4), -1);
+    EXPECT_EQ(panel->EntryOfBit(0x2), 1);
+    EXPECT_EQ(scenes.destroyed, 1) << "the robe's preview entity went back";
+    ASSERT_TRUE(panel->TryOnItem(Item(3, 0, 0x8), 0, 0, -1.0f, false));
+    EXPECT_EQ(panel->GetEntryCount(), 1u) << "the same primary mask replaces the entry";
+    EXPECT_EQ(panel->EntryOfMask(0x8), 2);
+    EXPECT_EQ(panel->GetEntryCounter(), 3u);
+}
+
+TEST_F(PreviewOutfit, anItemWithoutDataOrMaskChangesNothingAndAnEmptySlotRemovesNothing)
+{
+    ModelPreviewPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->TryOnItem(Item(1, 0, 0x1), 0, 0, -1.0f, false));
+    PropertyValue noData(kItemBag);
+    noData.MakePayloadUnique();
+    EXPECT_FALSE(panel->TryOnItem(noData, 0, 0, -1.0f, false));
+    EXPECT_FALSE(panel->TryOnItem(Item(2, 0, 0), 0, 0, -1.0f, false)) << "a zero mask";
+    PropertyValue unloaded = Item(3, 0, 0x1);
+    unloaded.MakePayloadUnique()->SetMember(ModelPreviewPanel::kItemData, [] {
+        PropertyValue did(ModelPreviewPanel::kItemData);
+        did.SetUInt(DataTypeRegistry::GetBaseDID(50) + 0x7777);
+        return did;
+    }());
+    EXPECT_FALSE(panel->TryOnItem(unloaded, 0, 0, -1.0f, false)) << "a data object that does not load";
+    EXPECT_EQ(panel->GetEntryCount(), 1u);
+    EXPECT_EQ(panel->EntryOfMask(0x1), 0);
+    EXPECT_FALSE(panel->RemoveSlot(0x40));
+    EXPECT_EQ(panel->GetEntryCount(), 1u);
+    EXPECT_TRUE(panel->RemoveSlot(0x1));
+    EXPECT_EQ(panel->GetEntryCount(), 0u);
+}
+
+TEST_F(PreviewOutfit, dressingFromAListLetsAnEarlierItemKeepASharedBitAndUsesUpAKeyPerItem)
+{
+    ModelPreviewPanel* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->TryOnItem(Item(9, 0, 0x100), 0, 0, -1.0f, false));
+    const std::vector<PropertyValue> list = {Item(1, 0x1, 0, 0x2), Item(2, 0x8, 0, 0x2), Item(3, 0),
+                                             Item(4, 0x8), Item(5, 0x10)};
+    panel->DressFromList(list, 0, true);
+    EXPECT_EQ(panel->EntryOfMask(0x100), -1) << "the list starts from an empty outfit";
+    EXPECT_EQ(panel->EntryOfBit(0x2), 0) << "the earlier item keeps the shared secondary bit";
+    EXPECT_EQ(panel->EntryOfMask(0x8), 3) << "the later item of a primary mask stays";
+    EXPECT_EQ(panel->EntryOfMask(0x10), 4) << "the item without a place used up key 2";
+    EXPECT_EQ(panel->GetEntryCounter(), 5u);
+    EXPECT_EQ(panel->GetEntryCount(), 4u);
+    panel->ClearOutfit();
+    EXPECT_EQ(panel->GetEntryCount(), 0u);
+    EXPECT_EQ(panel->GetEntryCounter(), 0u);
+    EXPECT_EQ(scenes.destroyed, static_cast<int>(scenes.descriptions.size())) << "every preview entity went back";
+}
+
+class PreviewChoice : public PreviewOutfit {
+protected:
+    PreviewChoiceDialog* MakeDialog()
+    {
+        ElementDesc desc = Desc(0x800, PreviewChoiceDialog::kClassId, 300, 300);
+        DescEnum(desc, PreviewChoiceDialog::kPreviewPanelId, 0x801);
+        ElementDesc panel = Desc(0x801, ModelPreviewPanel::kClassId, 200, 200);
+        DescEnum(panel, ModelPreviewPanel::kPreviewId, 0x802);
+        panel.AddChild(Desc(0x802, ModelPreviewElement::kClassId, 100, 100));
+        desc.AddChild(panel);
+        ElementDesc buttons = Desc(PreviewChoiceDialog::kButtonContainer, 14, 300, 20);
+        PropertyValue ids(PreviewChoiceDialog::kButtonList);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            ElementDesc button = Desc(0x810 + i, 14, 20, 20);
+            uitest::AddStates(button, {7, 11, 18});
+            DescEnum(button, PreviewChoiceDialog::kChoiceKey, i == 2 ? 7 : i + 1);
+            buttons.AddChild(button);
+            PropertyValue id(PreviewChoiceDialog::kPreviewPanelId);
+            id.SetEnum(0x810 + i);
+            ids.Append(id);
+        }
+        buttons.properties.Set(PreviewChoiceDialog::kButtonList, ids);
+        desc.AddChild(buttons);
+        ElementDesc notice = Desc(PreviewChoiceDialog::kNoticePanel, NoticeGatedPanel::kClassId, 100, 20);
+        notice.AddChild(Desc(NoticeGatedPanel::kGatedChild, 14, 10, 10));
+        desc.AddChild(notice);
+        return Build<PreviewChoiceDialog>(desc, ui->World().Root());
+    }
+    std::vector<DID> Collected(PreviewChoiceDialog& dialog, std::uint32_t key)
+    {
+        std::vector<PropertyValue> items;
+        dialog.CollectChoiceItems(key, items);
+        std::vector<DID> data;
+        for (const PropertyValue& item : items) data.push_back(DataOf(item));
+        return data;
+    }
+    DID D(std::uint32_t n) const { return DataTypeRegistry::GetBaseDID(50) + 0x100 + n; }
+};
+
+TEST_F(PreviewChoice, theCommonItemsComeFirstTheLastBagOfASlotWinsAndAPlacelessItemIsNeverWorn)
+{
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetChoiceBags({Choice(0, {Item(1, 0x1), Item(2, 0x2)}), Choice(1, {Item(3, 0x2), Item(4, 0)}),
+                           Choice(1, {Item(5, 0x1)}), Choice(2, {Item(6, 0x4)})});
+    EXPECT_EQ(Collected(*dialog, 0), (std::vector<DID>{D(1), D(2)})) << "key 0: the common items only";
+    EXPECT_EQ(Collected(*dialog, 1), (std::vector<DID>{D(3), D(5)}))
+        << "the chosen items replace the common ones of their slots and go last";
+    EXPECT_EQ(Collected(*dialog, 2), (std::vector<DID>{D(1), D(2), D(6)}));
+    EXPECT_EQ(Collected(*dialog, 9), (std::vector<DID>{D(1), D(2)})) << "a key no bag names";
+    EXPECT_EQ(PreviewChoiceDialog::ItemSlotKey(Item(7, 0)), 0u);
+}
+
+TEST_F(PreviewChoice, eachButtonShowsWhetherItIsChosenChoosableOrEmpty)
+{
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->GetChoiceButtons().size(), 3u);
+    ASSERT_NE(dialog->GetPreviewPanel(), nullptr);
+    dialog->SetChoiceBags({Choice(1, {Item(1, 0x1)}), Choice(2, {}), Choice(7, {}, false)});
+    EXPECT_TRUE(dialog->HasChoiceItems(0));
+    EXPECT_TRUE(dialog->HasChoiceItems(1));
+    EXPECT_FALSE(dialog->HasChoiceItems(2)) << "an empty item list";
+    EXPECT_FALSE(dialog->HasChoiceItems(7)) << "no item list";
+    EXPECT_FALSE(dialog->HasChoiceItems(5)) << "no bag";
+    dialog->UpdateChoiceButtons(2);
+    UIElement* root = ui->World().Root();
+    EXPECT_EQ(root->FindDescendant(0x810)->GetState(), PreviewChoiceDialog::kChoosableState);
+    EXPECT_EQ(root->FindDescendant(0x811)->GetState(), PreviewChoiceDialog::kChosenState)
+        << "the chosen one, though it has nothing to show";
+    EXPECT_EQ(root->FindDescendant(0x812)->GetState(), PreviewChoiceDialog::kEmptyState);
+}
+
+TEST_F(PreviewChoice, anOfferShowsTheModelDressedWithTheCommonItemsAndOnlyItsOwnCloseRequestHidesIt)
+{
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsVisible());
+    PreviewChoiceDialog::Offer offer;
+    offer.id = 0x0300000000000001ull;
+    offer.dataId = 0x47000200;
+    offer.bags = {Choice(0, {Item(1, 0x1)}), Choice(1, {Item(2, 0x2)})};
+    dialog->OnOfferOpened(offer);
+    EXPECT_TRUE(dialog->IsVisible());
+    ASSERT_FALSE(scenes.descriptions.empty());
+    EXPECT_EQ(scenes.descriptions.front(), 0x47000200u) << "the offer's model first";
+    EXPECT_EQ(dialog->GetPreviewPanel()->GetEntryCount(), 1u) << "the common item only";
+    EXPECT_EQ(dialog->GetPreviewPanel()->EntryOfMask(0x1), 0);
+    dialog->Choose(1);
+    EXPECT_EQ(dialog->GetPreviewPanel()->GetEntryCount(), 2u);
+    EXPECT_EQ(ui->World().Root()->FindDescendant(0x810)->GetState(), PreviewChoiceDialog::kChosenState);
+    const bool shown = dialog->IsVisibleOnScreen();
+    dialog->OnCloseRequest(0x999);
+    EXPECT_TRUE(dialog->IsVisible()) << "another element's close request";
+    dialog->OnCloseRequest(dialog->GetElementID());
+    EXPECT_EQ(dialog->IsVisible(), !shown);
+}
+
+TEST_F(PreviewChoice, aKeyedTextPanelKeepsAMissingChildAsANullEntryAndEmptiesTextsTheMapLacks)
+{
+    ElementDesc desc = Desc(0xA00, KeyedTextPanel::kClassId, 200, 100);
+    desc.AddChild(Desc(0x100001A3, 16));
+    desc.AddChild(Desc(0x100001AA, 16));
+    desc.AddChild(Desc(0x100001AB, 16));
+    auto* panel = Build<KeyedTextPanel>(desc, ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->GetText(0), nullptr);
+    EXPECT_EQ(panel->GetText(1), nullptr);
+    ASSERT_EQ(panel->GetTextsByKey().size(), 4u);
+    EXPECT_EQ(panel->GetTextsByKey().at(8), nullptr) << "a missing descendant keeps its key";
+    panel->SetFirstText(EntityText(u"first"));
+    EXPECT_EQ(Shown(panel->GetText(0)), u"first");
+    panel->FillKeyedTexts({{7, EntityText(u"seven")}, {4, EntityText(u"four")}});
+    EXPECT_EQ(Shown(panel->GetTextsByKey().at(7)), u"seven");
+    panel->FillKeyedTexts({{7, EntityText(u"again")}});
+    EXPECT_EQ(Shown(panel->GetTextsByKey().at(7)), u"again");
+    EXPECT_EQ(Shown(panel->GetTextsByKey().at(4)), u"") << "the map lacks key 4";
+}
+
+TEST_F(PreviewChoice, anOfferTextWithAValidIdLetsTheNoticePanelShowItsGatedChild)
+{
+    PreviewChoiceDialog* dialog = MakeDialog();
+    ASSERT_NE(dialog, nullptr);
+    NoticeGatedPanel* notice = dialog->GetNoticePanel();
+    ASSERT_NE(notice, nullptr);
+    UIElement* gated = ui->World().Root()->FindDescendant(NoticeGatedPanel::kGatedChild);
+    gated->SetVisible(false);
+    const StringInfo text = EntityText(u"offer");
+    dialog->OnOfferText(kInvalidEntityInstanceID, &text);
+    EXPECT_FALSE(notice->GetNoticeFlag());
+    notice->SetVisible(true);
+    EXPECT_FALSE(gated->IsVisible());
+    dialog->OnOfferText(0x0300000000000007ull, &text);
+    EXPECT_EQ(notice->GetInstanceId(), 0x0300000000000007ull);
+    notice->SetVisible(true);
+    EXPECT_TRUE(gated->IsVisible());
+}
+
+} // namespace preview_outfit_test
