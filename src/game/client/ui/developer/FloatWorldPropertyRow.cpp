@@ -14,7 +14,10 @@ int FloatWorldPropertyRow::HandleMessage(UIMessage& message)
 void FloatWorldPropertyRow::ApplyValueText(const RefWString& text)
 {
     PropertyValue value(GetWorldPropertyID());
-    if (worldpropvalue::ApplyText(value, text.CStr() != nullptr ? std::u16string_view(text.CStr()) : std::u16string_view())) Send(value);
+    if (worldpropvalue::ApplyText(value, text.CStr() != nullptr ? std::u16string_view(text.CStr()) : std::u16string_view()))
+        Send(value);
+    else
+        ReportRefusedAnswer(u"float");
 }
 
 RefWString FloatWorldPropertyRow::GetValueText() const

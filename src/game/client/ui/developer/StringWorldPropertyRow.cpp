@@ -14,7 +14,10 @@ int StringWorldPropertyRow::HandleMessage(UIMessage& message)
 void StringWorldPropertyRow::ApplyValueText(const RefWString& text)
 {
     PropertyValue value(GetWorldPropertyID());
-    if (worldpropvalue::ApplyText(value, text.CStr() != nullptr ? std::u16string_view(text.CStr()) : std::u16string_view())) Send(value);
+    if (worldpropvalue::ApplyText(value, text.CStr() != nullptr ? std::u16string_view(text.CStr()) : std::u16string_view()))
+        Send(value);
+    else
+        ReportRefusedAnswer(u"string");
 }
 
 RefWString StringWorldPropertyRow::GetValueText() const

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -173,4 +174,14 @@ void WorldPropertyRow::Send(const PropertyValue& value)
 {
     if (m_readOnly || m_property == 0) return;
     SendMsg_3000001E(GetDescriptor().did, value);
+}
+
+void WorldPropertyRow::ReportRefusedAnswer(const char16_t* typeWord) const
+{
+    RefString name;
+    MasterProperty::GetPropertyName(m_property, name);
+    const RefString type = RefString::FromWideAnsi(typeWord);
+    LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                     "WorldPropertyRow: the answer for %s is no %s value; nothing sent\n",
+                     name.CStr() != nullptr ? name.CStr() : "", type.CStr() != nullptr ? type.CStr() : "");
 }

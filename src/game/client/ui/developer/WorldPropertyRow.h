@@ -67,6 +67,8 @@ protected:
     void OpenPrompt(const char16_t* typeWord);
     // Hands the value to the server with the descriptor; never while read-only.
     void Send(const PropertyValue& value);
+    // Logs that a typed answer was no value of the type, so the developer learns why nothing changed.
+    void ReportRefusedAnswer(const char16_t* typeWord) const;
     // The click a typed row reacts to.
     static bool IsEditClick(const UIMessage& message);
 

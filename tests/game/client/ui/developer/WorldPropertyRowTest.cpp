@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../../eventmsg/EventMessageTestSupport.h"
 #include "../entity/EntityUITestWorld.h"
+#include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -26,6 +28,44 @@ using namespace entityuitest;
 constexpr PropertyID kWorldInt = 0x22A30101, kWorldFloat = 0x22A30102, kWorldBool = 0x22A30103, kWorldText = 0x22A30104;
 constexpr DID kIntDescriptor = 0x22A30001, kFloatDescriptor = 0x22A30002, kBoolDescriptor = 0x22A30003;
 constexpr DID kTextDescriptor = 0x22A30004, kLockedDescriptor = 0x22A30005, kSecondDescriptor = 0x22A30006;
+
+// The lines the default log channel writes while it lives.
+class LogLines {
+public:
+    LogLines()
+    {
+        m_created = LogSystem::Get() == nullptr;
+        if (m_created) LogSystem::CreateEmpty();
+        m_sink = new Sink(lines);
+        m_id = LogAddSink(kLogChannelDefault, m_sink);
+    }
+    ~LogLines()
+    {
+        LogRemoveSink(m_id);
+        m_sink->Release();
+        if (m_created) LogSystem::Destroy();
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    std::vector<std::string> lines;
+
+private:
+    class Sink final : public LogSink {
+    public:
+        explicit Sink(std::vector<std::string>& out) : m_out(out) {}
+        std::int32_t Write(std::int32_t, std::uint32_t, const char* text) override
+        {
+            m_out.push_back(text);
+            return 1;
+        }
+
+    private:
+        std::vector<std::string>& m_out;
+    };
+    Sink* m_sink;
+    std::int32_t m_id = 0;
+    bool m_created = false;
+};
 
 class WorldPropertyRows : public EntityUIWorld {
 protected:
@@ -243,11 +283,14 @@ TEST_F(WorldPropertyRows, theIntegerPromptSendsAWholeNumberAndNothingElse)
     EXPECT_EQ(0u, row->GetPendingRequest());
     ASSERT_EQ(1u, Sent());
     EXPECT_EQ(eventmsgtest::HexBytes("00  01 01 A3 22  10 00 00 00  01 00 A3 22"), LastBody());
+    LogLines log;
     for (const char16_t* typo : {u"abc", u"12abc", u"4294967296", u"   "}) {
         Click(row);
         Answer(typo);
         EXPECT_EQ(1u, Sent()) << "nothing is sent for a typo";
     }
+    ASSERT_EQ(4u, log.lines.size());
+    EXPECT_EQ("WorldPropertyRow: the answer for ViewRange is no integer value; nothing sent\n", log.lines[0]);
 }
 
 TEST_F(WorldPropertyRows, theFloatPromptRefusesLettersAndOutOfRangeNumbers)
