@@ -9,7 +9,6 @@
 #include "../../eventmsg/EventMessageTestSupport.h"
 #include "../entity/EntityUITestWorld.h"
 #include "core/log/LogSystem.h"
-#include "core/object/ServiceRegistry.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -94,17 +93,14 @@ protected:
         Descriptor(kTextDescriptor, kWorldText, u"Message", u"");
         Descriptor(kLockedDescriptor, kWorldInt, u"View range", u"", true);
         Descriptor(kSecondDescriptor, kWorldFloat, u"Fog again", u"");
-        ServiceRegistry::ResetForTesting();
         ASSERT_TRUE(RegisterClientWorldPropertySource());
-        source = GetWorldPropertySource();
         ASSERT_TRUE(service.CreateConnection());
     }
     void TearDown() override
     {
         ResetUIDialogs();
         ui.reset();
-        if (source != nullptr) source->Release();
-        ServiceRegistry::ResetForTesting();
+        ShutdownClientWorldPropertySource();
         EntityUIWorld::TearDown();
     }
     static void World(PropertyID id, PropertyType type, const char* name)
@@ -181,7 +177,6 @@ protected:
 
     eventmsgtest::SinkScope sink;
     ClientNetService service{false};
-    WorldPropertySource* source = nullptr;
 };
 
 TEST_F(WorldPropertyRows, aLoadedRowShowsItsNameValueCategoryAndTooltip)
