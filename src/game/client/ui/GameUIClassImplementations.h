@@ -169,6 +169,10 @@
 #include "game/client/ui/character/appearance/AppearanceTableOption.h"
 #include "game/client/ui/character/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/character/slots/EntitySlotElement.h"
+#include "game/client/ui/developer/BoolWorldPropertyRow.h"
+#include "game/client/ui/developer/FloatWorldPropertyRow.h"
+#include "game/client/ui/developer/IntWorldPropertyRow.h"
+#include "game/client/ui/developer/StringWorldPropertyRow.h"
 #include "game/client/ui/character/slots/SlotElementBase.h"
 #include "game/client/ui/character/FlagTogglePanel.h"
 #include "game/client/ui/character/LayoutItemList.h"
@@ -182,7 +186,7 @@
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/entity/watched/EntityStateElements.h"
 
-// Base of 0x10000194, 0x100001E0, 0x10000196, 0x10000195 and 0x100001B1; never registered on its own.
+// Base of 0x100001B1 until the enumerated row is built; never registered on its own.
 class GameUIBase_1000019E : public UIElement_Type14 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000019E;
