@@ -331,7 +331,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
     // With the mask the UI's classes register; a Control is an element of the element manager.
-    const auto uiState = log.find("Plug-in UI: a new state registers 10 Morvane.UI classes; a Control made there is a "
+    const auto uiState = log.find("Plug-in UI: a new state registers 18 Morvane.UI classes; a Control made there is a "
                                   "50x50 element of the element manager", mask);
     EXPECT_NE(uiState, std::string::npos) << log;
     // The in-game UI follows the character screen the character entered from: its selection page

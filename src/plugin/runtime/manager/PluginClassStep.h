@@ -14,6 +14,7 @@
 
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
+#include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
@@ -67,6 +68,9 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kControlList> : C
 template <> struct PluginConstructibleClass<plugin_class_keys::kGraphic> : GraphicClass {
     static constexpr bool kConstructible = true;
 };
+template <> struct PluginConstructibleClass<plugin_class_keys::kColor> : ColorClass {
+    static constexpr bool kConstructible = true;
+};
 
 template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)
 {
@@ -88,5 +92,8 @@ template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const L
     else
         registered = LuaClassRegistrar<Key>::Register(table, base);
     ns.Index(LuaValue(row.name)).SetRef(registered);
+    // The ready-made colours are Color objects themselves, so they can only be made once the
+    // class is registered.
+    if constexpr (Key == plugin_class_keys::kColor) AddNamedColors(state, registered);
     return !registered.IsEmpty();
 }
