@@ -300,7 +300,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 123 bound, 18 pending, 81 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 131 bound, 10 pending, 99 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -319,6 +319,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its control, an element of the client's element manager, wanted updates and wrote the line
     // after the tenth.
     EXPECT_NE(scriptLog.find(kTestPluginUpdatesLine), std::string::npos) << scriptLog;
+    // Its window was shown with the size it was given, and still is when the plug-ins close.
+    EXPECT_NE(scriptLog.find(kTestPluginWindowLine), std::string::npos) << scriptLog;
+    const auto windows = log.find("Plug-in windows: 1 shown");
+    EXPECT_NE(windows, std::string::npos) << log;
+    EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;
     // The server hears once that plug-ins are in use (message 341), and at the end the plug-in
     // is unloaded with its apartment.
     EXPECT_EQ(std::count(clientTypes341.begin(), clientTypes341.end(), 0x155u), 1) << log;

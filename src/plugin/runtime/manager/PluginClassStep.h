@@ -18,6 +18,7 @@
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
+#include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -66,6 +67,9 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kControlList> : C
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kGraphic> : GraphicClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kUIWindow> : WindowClass {
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kColor> : ColorClass {

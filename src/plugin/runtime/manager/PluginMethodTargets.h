@@ -16,6 +16,7 @@
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
+#include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
 class ScriptState;
