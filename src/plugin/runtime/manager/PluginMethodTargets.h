@@ -12,6 +12,7 @@
 #include "plugin/bindings/host/PluginData.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/runtime/LuaValue.h"
+#include "plugin/bindings/ui/DisplayFunctions.h"
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
