@@ -59,6 +59,9 @@ source, reviewed as data, and this program emits the code that registers them:
   pluginevents
               the plug-in API's event names: per event the name scripts see, the class that
               raises it, its trigger and the keys of its argument table, and the keys.
+  pluginenums the named numbers of the plug-in API's enumerations, in table order.
+  plugincolours
+              the plug-in API's ready-made colours: names and 8-bit channels, alpha first.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1875,13 +1878,79 @@ def generate_plugin_events(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}EventRows.h"), "".join(h))
 
 
+PLUGIN_ENUM_COLUMNS = ["enumeration", "member", "value"]
+
+
+def generate_plugin_enums(args):
+    """The named numbers of the plug-in API's enumerations: per row the enumeration (an ident of
+    the class table of kind enum), a member name and its value, in the order scripts' tables get
+    them. A member twice in one enumeration stops the build; two members may share a value."""
+    if not args.classes:
+        raise TableError("pluginenums needs --classes")
+    classes = {rec["ident"].strip(): rec for rec in read_plugin_classes(argparse.Namespace(table=args.classes, features=None))}
+    rows = read_table(args.table, PLUGIN_ENUM_COLUMNS)
+    seen = {}
+    for rec in rows:
+        where = f"{args.table}:{rec['_line']}"
+        enum = rec["enumeration"].strip()
+        if enum not in classes or classes[enum]["kind"] != "enum":
+            raise TableError(f"{where}: {enum} is no enumeration of the class table")
+        member = rec["member"].strip()
+        if not re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", member):
+            raise TableError(f"{where}: member '{member}' is not a name")
+        if (enum, member) in seen:
+            raise TableError(f"{where}: {enum}.{member} also on line {seen[(enum, member)]}")
+        seen[(enum, member)] = rec["_line"]
+        rec["_key"] = classes[enum]["_key"]
+        rec["_value"] = parse_int(args.table, rec, "value", 0, 0x7FFFFFFF)
+    prefix = args.prefix
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
+    h.append(f"struct {prefix}EnumRow {{\n    std::uint32_t classKey;\n    const char* member;\n    std::int32_t value;\n}};\n\n")
+    h.append(f"inline constexpr {prefix}EnumRow k{prefix}EnumRows[] = {{\n")
+    for rec in rows:
+        h.append(f"    {{0x{rec['_key']:08X}, {c_string(rec['member'].strip())}, {rec['_value']}}},\n")
+    h.append("};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}EnumRowCount = {len(rows)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}EnumRows.h"), "".join(h))
+
+
+PLUGIN_COLOUR_COLUMNS = ["name", "alpha", "red", "green", "blue"]
+
+
+def generate_plugin_colours(args):
+    """The ready-made colours of the plug-in API: per row a name and four 8-bit channels (alpha
+    first), in registration order. A channel c becomes c / 255 to the nearest 0.001, which the
+    client keeps as a 32-bit float."""
+    rows = read_table(args.table, PLUGIN_COLOUR_COLUMNS)
+    names = {}
+    for rec in rows:
+        where = f"{args.table}:{rec['_line']}"
+        name = rec["name"].strip()
+        if not re.fullmatch(r"[A-Z][A-Za-z]*", name):
+            raise TableError(f"{where}: name '{name}' is not a colour name")
+        if name in names:
+            raise TableError(f"{where}: {name} also on line {names[name]}")
+        names[name] = rec["_line"]
+        rec["_channels"] = [parse_int(args.table, rec, c, 0, 255) for c in PLUGIN_COLOUR_COLUMNS[1:]]
+    prefix = args.prefix
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
+    h.append(f"struct {prefix}ColourRow {{\n    const char* name;\n    float a, r, g, b;\n}};\n\n")
+    h.append(f"inline constexpr {prefix}ColourRow k{prefix}ColourRows[] = {{\n")
+    for rec in rows:
+        values = ", ".join(f"{round(c / 255, 3):.3f}f" for c in rec["_channels"])
+        h.append(f"    {{{c_string(rec['name'].strip())}, {values}}},\n")
+    h.append("};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}ColourRowCount = {len(rows)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ColourRows.h"), "".join(h))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
                                          "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
                                          "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses",
                                          "pluginclasses", "pluginfeatures", "pluginclassregistrations", "pluginmethods",
-                                         "pluginevents"])
+                                         "pluginevents", "pluginenums", "plugincolours"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -1938,6 +2007,10 @@ def main(argv):
             generate_plugin_methods(args)
         elif args.kind == "pluginevents":
             generate_plugin_events(args)
+        elif args.kind == "pluginenums":
+            generate_plugin_enums(args)
+        elif args.kind == "plugincolours":
+            generate_plugin_colours(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

@@ -15,6 +15,7 @@ inline constexpr char kTestPluginName[] = "Hello";
 inline constexpr char kTestPluginLine[] = "hello from Hello";
 inline constexpr char kTestPluginUpdatesLine[] = "10 updates";
 inline constexpr char kTestPluginPlayerLine[] = "the local player is Tester";
+inline constexpr char kTestPluginWindowLine[] = "window 200x100";
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -24,7 +25,8 @@ struct TestWorldPlugin {
     std::string package = "Tester.Hello.Main";
     // Lua lines run by the Load handler, after the greeting: the local player's name is written,
     // then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
-    // control holds it in its list).
+    // control holds it in its list); a window of 200 x 100 at (10, 10) is shown and its size read
+    // back (kTestPluginWindowLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -38,6 +40,13 @@ struct TestWorldPlugin {
         "control:SetWantsUpdates(true)",
         "HelloControls = Morvane.UI.Control()",
         "control:SetParent(HelloControls)",
+        "HelloWindow = Morvane.UI.Window()",
+        "HelloWindow:SetPosition(10, 10)",
+        "HelloWindow:SetSize(200, 100)",
+        "HelloWindow:SetBackColor(Morvane.UI.Color.CornflowerBlue)",
+        "HelloWindow:SetVisible(true)",
+        "local windowWidth, windowHeight = HelloWindow:GetSize()",
+        "Morvane.Shell.WriteLine('window ' .. windowWidth .. 'x' .. windowHeight)",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;

@@ -435,5 +435,66 @@ class PluginEventTables(GeneratorCase):
                 self.assertIn("e.tsv", err, what)
         self.assertEqual(1, self.events(classes=False)[0], "the class table is needed")
 
+
+ENUM_CLASSES = GOOD_PLUGIN_CLASSES + "0x14\tOrientation\tOrientation\tMorvane.UI\t8\t-\tenum\tbound\n"
+GOOD_PLUGIN_ENUMS = ("enumeration\tmember\tvalue\n"
+                     "Orientation\tHorizontal\t0\n"
+                     "Orientation\tVertical\t1\n"
+                     "Orientation\tAlsoVertical\t1\n")
+
+
+class PluginEnumAndColourTables(GeneratorCase):
+    def run_kind(self, kind, table, classes=True):
+        out = os.path.join(self.dir.name, "out")
+        argv = [kind, "--table", self.write("t.tsv", table), "--prefix", "Test", "--include-dir", "ids", "--out", out]
+        if classes:
+            argv += ["--classes", self.write("c.tsv", ENUM_CLASSES)]
+        return self.run_generator(argv)
+
+    def test_enumeration_rows_keep_their_order_and_class_keys(self):
+        self.assertEqual((0, ""), self.run_kind("pluginenums", GOOD_PLUGIN_ENUMS))
+        header = self.generated("TestEnumRows.h")
+        self.assertIn('{0x00000014, "Horizontal", 0},\n    {0x00000014, "Vertical", 1},\n    {0x00000014, "AlsoVertical", 1},',
+                      header)
+        self.assertIn("kTestEnumRowCount = 3;", header)
+
+    def test_malformed_enumeration_tables_are_refused(self):
+        rows = GOOD_PLUGIN_ENUMS.splitlines(keepends=True)
+        cases = {
+            "a member twice": rows[1] * 2,
+            "a class that is no enumeration": rows[1].replace("Orientation", "Control"),
+            "an unknown enumeration": rows[1].replace("Orientation", "Direction"),
+            "a value that is none": rows[1].replace("\t0", "\tzero"),
+            "a member that is no name": rows[1].replace("Horizontal", "Hori-zontal"),
+        }
+        for what, row in cases.items():
+            with self.subTest(what):
+                code, err = self.run_kind("pluginenums", "".join(rows[:1] + [row] + rows[2:]))
+                self.assertEqual(1, code, what)
+                self.assertIn("t.tsv", err, what)
+        self.assertEqual(1, self.run_kind("pluginenums", GOOD_PLUGIN_ENUMS, classes=False)[0])
+
+    def test_colour_channels_become_thousandths(self):
+        table = "name\talpha\tred\tgreen\tblue\nAliceBlue\t255\t240\t248\t255\nTransparent\t0\t255\t255\t255\n"
+        self.assertEqual((0, ""), self.run_kind("plugincolours", table, classes=False))
+        header = self.generated("TestColourRows.h")
+        self.assertIn('{"AliceBlue", 1.000f, 0.941f, 0.973f, 1.000f},', header)
+        self.assertIn('{"Transparent", 0.000f, 1.000f, 1.000f, 1.000f},', header)
+        self.assertIn("kTestColourRowCount = 2;", header)
+
+    def test_malformed_colour_tables_are_refused(self):
+        good = "name\talpha\tred\tgreen\tblue\nRed\t255\t255\t0\t0\n"
+        cases = {
+            "a name twice": good + "Red\t255\t255\t0\t0\n",
+            "a channel past 255": good.replace("\t255\t0\t0", "\t256\t0\t0"),
+            "a lower-case name": good.replace("Red", "red"),
+            "a channel missing": good.replace("\t0\t0\n", "\t0\n"),
+        }
+        for what, table in cases.items():
+            with self.subTest(what):
+                code, err = self.run_kind("plugincolours", table, classes=False)
+                self.assertEqual(1, code, what)
+                self.assertIn("t.tsv", err, what)
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

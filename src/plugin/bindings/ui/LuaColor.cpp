@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "plugin/bindings/glue/ConstructibleClass.h"
+#include "plugin/bindings/ui/PluginColourRows.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
@@ -88,4 +89,23 @@ LuaRef NewColorObject(ScriptState* state, const Color& value)
     if (object.IsEmpty() || object.IsNil()) return LuaRef();
     if (const LuaColor* color = GetNativeImplementation<ColorClass>(object)) color->SetFromColorValue(value);
     return object;
+}
+
+LuaRef NewNamedColor(ScriptState* state, float a, float r, float g, float b)
+{
+    if (state == nullptr) return LuaRef();
+    LuaRef object;
+    NewScriptObject<ColorClass>(object, state, LuaValueArray());
+    if (object.IsEmpty() || !object.IsTable()) return LuaRef();
+    if (const LuaColor* color = GetNativeImplementation<ColorClass>(object)) color->SetComponents(a, r, g, b);
+    return object;
+}
+
+void AddNamedColors(ScriptState* state, const LuaRef& classTable)
+{
+    if (state == nullptr || !classTable.IsTable()) return;
+    for (const PluginColourRow& row : kPluginColourRows) {
+        const LuaRef color = NewNamedColor(state, row.a, row.r, row.g, row.b);
+        if (!color.IsEmpty()) classTable.Index(LuaValue(row.name)).SetRef(color);
+    }
 }

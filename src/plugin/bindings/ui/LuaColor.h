@@ -40,3 +40,12 @@ struct ColorClass {
 // A new Color object of the state holding the value; the empty reference when the state has not
 // registered Color. Every call makes a new object.
 LuaRef NewColorObject(ScriptState* state, const Color& value);
+
+// A new Color object with the four components, alpha first; the empty reference when the state
+// has not registered Color.
+LuaRef NewNamedColor(ScriptState* state, float a, float r, float g, float b);
+
+// Fills the registered Color class table with the ready-made colours of colours.tsv, one shared
+// object per name and state: a script that changes a field of one changes it for every later
+// reader of that state, and nothing restores it.
+void AddNamedColors(ScriptState* state, const LuaRef& classTable);

@@ -11,6 +11,7 @@
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "plugin/bindings/glue/MemberCallThunk.h"
+#include "plugin/bindings/ui/PluginEnumRows.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -155,10 +156,13 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
     AddBoundMethods(row, table);
 }
 
-// The equipment slots "Undefined" 0 to "Bridle" 21; the names between the two ends come with
-// the equipment bindings.
+// The named numbers of enums.tsv for the enumeration, in table order; the equipment slots
+// "Undefined" 0 to "Bridle" 21, whose names between the two ends come with the equipment
+// bindings.
 void AddEnumerationValues(const PluginClassRow& row, const LuaRef& table)
 {
+    for (const PluginEnumRow& value : kPluginEnumRows)
+        if (value.classKey == row.key) table.Index(LuaValue(value.member)).SetInt(value.value);
     if (row.key != keys::kEquipmentEnum) return;
     table.Index(LuaValue("Undefined")).SetInt(0);
     table.Index(LuaValue("Head")).SetInt(1);

@@ -14,9 +14,11 @@
 
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
+#include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
+#include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -67,6 +69,12 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kControlList> : C
 template <> struct PluginConstructibleClass<plugin_class_keys::kGraphic> : GraphicClass {
     static constexpr bool kConstructible = true;
 };
+template <> struct PluginConstructibleClass<plugin_class_keys::kUIWindow> : WindowClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kColor> : ColorClass {
+    static constexpr bool kConstructible = true;
+};
 
 template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const LuaRef& ns, const PluginClassRow& row)
 {
@@ -88,5 +96,8 @@ template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const L
     else
         registered = LuaClassRegistrar<Key>::Register(table, base);
     ns.Index(LuaValue(row.name)).SetRef(registered);
+    // The ready-made colours are Color objects themselves, so they can only be made once the
+    // class is registered.
+    if constexpr (Key == plugin_class_keys::kColor) AddNamedColors(state, registered);
     return !registered.IsEmpty();
 }

@@ -6,6 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
+#include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/bindings/ui/PluginEventRows.h"
 #include "plugin/runtime/PluginClasses.h"
 #include "plugin/runtime/manager/ManagerPluginHost.h"
@@ -95,6 +96,8 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
 void PluginClientServices::PluginManagerTeardown()
 {
     if (PluginManager* manager = PluginManager::Get()) {
+        // What the plug-ins left on screen, before their states close with their windows.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in windows: %u shown\n", LuaWindow::CountShownWindows());
         const std::uint32_t closed = manager->GetLoader()->CloseAll();
         ShutdownPluginManager();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: %u states closed\n", closed);

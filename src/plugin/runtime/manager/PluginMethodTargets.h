@@ -14,11 +14,13 @@
 #include "plugin/bindings/host/PluginData.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/runtime/LuaValue.h"
+#include "plugin/bindings/ui/DisplayFunctions.h"
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/bindings/gameplay/GameplayMethodTargets.h"
+#include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/manager/QorinUI.h"
 
 class ScriptState;

@@ -1,7 +1,7 @@
 // The world of the control binding tests: the UI element core with its property table and a
 // live element manager, the program's plug-in manager (with a host that does nothing) under an
-// allow-all feature mask, one plug-in state with Morvane and Morvane.UI imported and a Color
-// class registered (its named colours are not this unit's), and a scripted input state.
+// allow-all feature mask, one plug-in state with Morvane and Morvane.UI imported (Color and its
+// ready-made colours with it), and a scripted input state.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,6 @@ protected:
         m_previousInput = SetControlInputState(&m_input);
         m_state = m_manager.CreatePluginState();
         EXPECT_EQ(Run("import 'Morvane' import 'Morvane.UI'"), "");
-        LuaRef ui = m_state->GetGlobals().Index(LuaValue("Morvane")).GetRef().Index(LuaValue("UI")).GetRef();
-        ui.Index(LuaValue("Color")).SetRef(RegisterConstructor<ColorClass>(m_state->NewTable(), LuaRef()));
     }
     ~ControlTestWorld() override
     {
@@ -102,6 +100,14 @@ protected:
         GetUIElementManager()->DispatchMessage(message);
     }
     void Collect() { lua_gc(m_state->GetLuaState(), LUA_GCCOLLECT, 0); }
+    // A fresh plug-in state in place of the first, with Morvane and Morvane.UI imported under the
+    // features allowed now.
+    void NewState()
+    {
+        if (m_state != nullptr) m_state->Release();
+        m_state = m_manager.CreatePluginState();
+        EXPECT_EQ(Run("import 'Morvane' import 'Morvane.UI'"), "");
+    }
 
     uitest::UIPropertyTable m_properties;
     uitest::UIWorld m_ui;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/bindings/ui/ControlTestWorld.h"
+#include "plugin/runtime/LuaTestHarness.h"
 
 using controltest::ControlTestWorld;
 

@@ -78,6 +78,17 @@ public:
     virtual UISurfaceObject* AsSurfaceObject() { return nullptr; }
     virtual UIViewportObject* AsViewportObject() { return nullptr; }
     virtual UIOutlineObject* AsOutlineObject() { return nullptr; }
+    // The three-axis rotation the object is drawn with (the renderer's convention); it starts
+    // at (0, 0, 0).
+    virtual void SetRotation(float x, float y, float z)
+    {
+        m_rotationX = x;
+        m_rotationY = y;
+        m_rotationZ = z;
+    }
+    float GetRotationX() const { return m_rotationX; }
+    float GetRotationY() const { return m_rotationY; }
+    float GetRotationZ() const { return m_rotationZ; }
 
     // Adds a rectangle so that the list stays a set of non-overlapping rectangles; one with a
     // negative extent is ignored.
@@ -104,6 +115,7 @@ protected:
 
 private:
     int m_references = 1;
+    float m_rotationX = 0.0f, m_rotationY = 0.0f, m_rotationZ = 0.0f;
     bool m_visible = true;
     std::uint8_t m_elementFlag = 0;
     std::uint32_t m_dockSide = kDockNone;

@@ -426,6 +426,7 @@ void UIElementManager::OnElementDestroyed(UIElement* element)
         if (set.empty()) m_registry.erase(it);
     }
     m_windowStack.erase(std::remove(m_windowStack.begin(), m_windowStack.end(), element), m_windowStack.end());
+    if (m_active == element) m_active = nullptr;
     m_surfaceList.erase(std::remove(m_surfaceList.begin(), m_surfaceList.end(), element), m_surfaceList.end());
     m_windowing->ForgetElement(*element);
     m_destroyLater.erase(element);
@@ -466,6 +467,20 @@ bool UIElementManager::DispatchMessage(UIMessage& message)
     }
     m_delivering = false;
     return result;
+}
+
+bool UIElementManager::ActivateElement(UIElement* element)
+{
+    if (element == nullptr || element == m_active || !element->IsVisibleOnScreen()) return false;
+    constexpr std::uint32_t kDeactivated = 47, kActivated = 61;
+    UIElement* previous = m_active;
+    m_active = element;
+    element->SetFlags1(UIElement::kF1ActivatedOnce, true);
+    if (previous != nullptr) SendMessageTo(previous, kDeactivated, 0, 0);
+    // A deactivation handler may have activated another element or destroyed this one.
+    if (m_active != element) return true;
+    SendMessageTo(element, kActivated, 0, 0);
+    return true;
 }
 
 bool UIElementManager::SendMessageTo(UIElement* element, std::uint32_t type, std::uintptr_t param1,

@@ -156,6 +156,11 @@ public:
 
     UIElement* GetRootElement() const { return m_root; }
     const std::vector<UIElement*>& GetWindowStack() const { return m_windowStack; }
+    // Makes a top-level element visible on screen the active one: the element active before is
+    // sent the deactivation message (47), then the new one the activation message (61). False,
+    // and nothing sent, for an element hidden or off screen or active already.
+    bool ActivateElement(UIElement* element);
+    UIElement* GetActiveElement() const { return m_active; }
     void SetSuspended(bool suspended) { m_suspended = suspended; }
     bool IsInitialized() const { return m_initialized; }
     std::uint32_t GetScreenWidth() const { return m_screenWidth; }
@@ -187,6 +192,7 @@ private:
     std::unique_ptr<ElementDesc> m_rootDesc;
     LayoutDesc* m_rootLayout = nullptr;
     std::vector<UIElement*> m_windowStack;
+    UIElement* m_active = nullptr;
     std::vector<UIElement*> m_surfaceList;
     bool m_surfaceListDirty = false;
 
