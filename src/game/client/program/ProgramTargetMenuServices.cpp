@@ -16,6 +16,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
 
@@ -169,16 +170,43 @@ void ProgramTargetMenuServices::ClearRows()
 void ProgramTargetMenuServices::AddRows(const std::vector<TargetActionRow>& rows)
 {
     if (m_list == nullptr) return;
+    const auto setType = [](UIElement* element, std::int32_t rowType) {
+        PropertyValue type(TargetActionEntry::kRowType);
+        type.SetEnum(static_cast<std::uint32_t>(rowType));
+        element->SetProperty(type);
+    };
+    // Rows of one sub-list come in one run; the sub-list and its header are made at its first row.
+    UIElement_ListBox* into = m_list;
+    std::uint32_t subList = 0, header = 0;
     for (const TargetActionRow& row : rows) {
+        if (row.subList != subList || row.subListHeader != header) {
+            subList = row.subList;
+            header = row.subListHeader;
+            into = m_list;
+            if (subList != 0) {
+                UIElement* made = CreateUIElementFromMappedLayout(nullptr, TargetActionMenu::kLayout, subList);
+                if (auto* list = dynamic_cast<UIElement_ListBox*>(made); list != nullptr) {
+                    if (UIElement* top = CreateUIElementFromMappedLayout(nullptr, TargetActionMenu::kLayout, header)) {
+                        setType(top, row.type);
+                        list->AppendItem(top);
+                    }
+                    m_list->AppendItem(list);
+                    into = list;
+                }
+            }
+        }
         UIElement* element = CreateUIElementFromMappedLayout(nullptr, TargetActionMenu::kLayout, row.element);
         if (element == nullptr) continue;
-        PropertyValue type(TargetActionEntry::kRowType);
-        type.SetEnum(static_cast<std::uint32_t>(row.type));
-        element->SetProperty(type);
+        setType(element, row.type);
         if (row.value.IsBound()) element->SetProperty(row.value);
-        if (auto* text = dynamic_cast<UIElement_Text*>(element); text != nullptr && row.hasText)
+        UIElement* shown = row.textElement != 0 ? element->FindDescendant(row.textElement) : element;
+        if (auto* text = dynamic_cast<UIElement_Text*>(shown); text != nullptr && row.hasText)
             text->SetTextContent(LiteralOf(row.text));
-        m_list->AppendItem(element);
+        if (row.countdown != 0 && row.countdownHidden) {
+            if (UIElement* countdown = element->FindDescendant(row.countdown)) countdown->SetVisible(false);
+        }
+        if (row.disabled) SetElementDisabled(element, true);
+        into->AppendItem(element);
     }
 }
 

@@ -186,6 +186,7 @@ TargetActionRow TargetActionEntry::CreateRow(TargetActionMenu& menu)
     const InstanceID target = menu.GetTarget();
     if (Services().IsLive(target)) {
         FillRow(target, row);
+        DecorateRow(row);
         SetRowText(target, row);
     }
     return row;
@@ -278,7 +279,10 @@ std::unique_ptr<TargetActionEntry> CreateTargetActionEntry(const PropertyValue& 
     case 32:
     case 33: entry = std::make_unique<PartnerEntry>(type); break;
     case 35: entry = std::make_unique<ThresholdEntry>(type); break;
-    default: entry = std::make_unique<TargetActionEntry>(type); break;
+    default:
+        entry = CreateTargetActionListEntry(type);
+        if (entry == nullptr) entry = std::make_unique<TargetActionEntry>(type);
+        break;
     }
     entry->Load(definition);
     return entry;

@@ -58,6 +58,10 @@ public:
 
 protected:
     virtual void LoadExtra(const PropertyValue&) {}
+    // The row's descendants and state after its content is filled.
+    virtual void DecorateRow(TargetActionRow&) {}
+    void SetRowElementId(std::uint32_t element) { m_rowElementId = element; }
+    const StringInfo& GetLabel() const { return m_label; }
     // The base test: presence, else a true flag, else never.
     bool BaseApplicable(InstanceID target);
     // Whether the flag property is set and true on the target (the presence property not asked).
@@ -78,3 +82,6 @@ private:
 
 // Null when the value is not a definition or has no type.
 std::unique_ptr<TargetActionEntry> CreateTargetActionEntry(const PropertyValue& definition);
+// The kinds that add one row per item of a list a script returns (types 1, 5, 7, 9, 22, 23, 24,
+// 29); null for any other type.
+std::unique_ptr<TargetActionEntry> CreateTargetActionListEntry(std::int32_t type);

@@ -84,6 +84,15 @@ void TargetActionMenu::AddRow(TargetActionRow row)
     ++m_rowCount;
 }
 
+void TargetActionMenu::AddSubList(std::uint32_t list, std::uint32_t header, std::vector<TargetActionRow> rows)
+{
+    for (TargetActionRow& row : rows) {
+        row.subList = list;
+        row.subListHeader = header;
+        AddRow(std::move(row));
+    }
+}
+
 void TargetActionMenu::Open(InstanceID target)
 {
     TargetMenuServices& s = GetTargetMenuServices();

@@ -60,6 +60,8 @@ public:
 
     // What entries use while adding rows.
     void AddRow(TargetActionRow row);
+    // A finished sub-list: its rows, each counted, added with the sub-list's header and list.
+    void AddSubList(std::uint32_t list, std::uint32_t header, std::vector<TargetActionRow> rows);
     InstanceID GetTarget() const { return m_target; }
     InstanceID GetPendingTarget() const { return m_pendingTarget; }
     PropertyCollection& GetArguments() { return m_arguments; }

@@ -12,7 +12,7 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class PropertyCollection;
-class StringInfo;
+#include "engine/shared/stringtable/StringInfo.h"
 class TargetActionMenu;
 
 // One row as the menu shows it: the entry type it runs, its text and the value the entry put on
@@ -23,6 +23,26 @@ struct TargetActionRow {
     std::u16string text;
     bool hasText = false;
     PropertyValue value;
+    // The header of the sub-list the row sits in (0: directly in the menu's group) and that
+    // sub-list's list element.
+    std::uint32_t subListHeader = 0, subList = 0;
+    // The descendant that shows the text (0: the row itself).
+    std::uint32_t textElement = 0;
+    // A countdown descendant: its end time, or hidden.
+    std::uint32_t countdown = 0;
+    float countdownEnd = 0.0f;
+    bool countdownHidden = false;
+    bool disabled = false;
+};
+
+// How the row-text order ranks an element: not a text-derived element, a text element (ordered
+// by its text), a text-derived element that is not a text.
+enum class TargetRowSortClass : std::uint8_t { Plain, Text, OtherTextDerived };
+
+// A record a list script returns: its id and name.
+struct TargetListRecord {
+    std::uint32_t id = 0;
+    StringInfo name;
 };
 
 // The target an interaction notice names: a kind and an InstanceID.
@@ -71,12 +91,42 @@ public:
     virtual void ScriptMessage(std::int32_t) {}
     // 0x011F001C: the target's description text, passed through the game's text rules.
     virtual bool ScriptDescription(const StringInfo&, std::u16string&) { return false; }
+    // List scripts (0x011C0001, 0x084E000A, 0x08CC0002, 0x011F0064, 0x011F0048): ids for the
+    // target; false when the script failed.
+    virtual bool ScriptIdList(std::uint32_t, InstanceID, std::vector<std::uint32_t>&) { return false; }
+    // 0x011F0019: the two id lists of the target's first pass.
+    virtual bool ScriptIdLists(InstanceID, std::vector<std::uint32_t>&, std::vector<std::uint32_t>&) { return false; }
+    // 0x018500D9: integers for the target.
+    virtual bool ScriptIntList(InstanceID, std::vector<std::int32_t>&) { return false; }
+    // 0x01070005, 0x0107001D: records for the target and the id returned with them.
+    virtual bool ScriptRecords(std::uint32_t, InstanceID, std::uint32_t&, std::vector<TargetListRecord>&) { return false; }
+    // Tests (0x084E000B on the target; 0x011F00DA, 0x09E80012 on an item id).
+    virtual bool ScriptTest(std::uint32_t, std::uint64_t) { return false; }
+    // Integers for an item id (0x011F0012, 0x011F0049, 0x011F00C0).
+    virtual std::int32_t ScriptItemInt(std::uint32_t, std::uint32_t) { return 0; }
+    // Texts for an item id (0x084E000C, 0x08CC0003); false when none.
+    virtual bool ScriptItemText(std::uint32_t, std::uint32_t, StringInfo&) { return false; }
+    // 0x08CC0006: the script key of an item; 0 when none.
+    virtual std::uint32_t ScriptItemScript(std::uint32_t) { return 0; }
+    // 0x011F00DC (player, item): the message that blocks using the item; false when none.
+    virtual bool ScriptBlockingMessage(InstanceID, std::uint32_t, std::int32_t&) { return false; }
+    // A StringInfo property of a database object.
+    virtual bool DatabaseText(std::uint32_t, PropertyID, StringInfo&) { return false; }
+    // The player's InstanceID carries the kind-2 flag 0.
+    virtual bool PlayerFlagged(InstanceID) { return false; }
+    // The display text of a value of enumeration 0x1000006C.
+    virtual bool EnumText(std::uint32_t, std::u16string&) { return false; }
+    // A string-table token rendered with one variable (name hash, text); no variable when the
+    // hash is 0.
+    virtual bool Format(std::uint32_t, std::uint32_t, std::uint32_t, const std::u16string&, std::u16string&) { return false; }
     // The target's script held under the key.
     virtual void RunEntityScript(InstanceID, std::uint32_t) {}
 
     // --- Game notices ---------------------------------------------------------------------------
     // 0x100003C5 (entity, interaction target): open the interaction with the entity.
     virtual void SendInteraction(InstanceID, const InteractionTarget&) {}
+    // 0x100004D4 (1, arguments): use the item on the entity.
+    virtual void SendUseItem(const PropertyCollection&) {}
     // The player's notices the menu hears (0x1000009B, 0x10000213) are subscribed now.
     virtual void SubscribePlayerNotices(TargetActionMenu&) {}
     virtual void UnsubscribePlayerNotices(TargetActionMenu&) {}
@@ -94,6 +144,10 @@ public:
     // The root's definition array (0x10003B75); false when absent.
     virtual bool Definitions(PropertyValue&) { return false; }
     virtual void ClearRows() {}
+    // The sub-list element of the menu's layout is a list (else nothing goes into it).
+    virtual bool IsListElement(std::uint32_t) { return HasMenu(); }
+    // How the row-text order ranks a row or header element.
+    virtual TargetRowSortClass SortClassOf(std::uint32_t) { return TargetRowSortClass::Text; }
     // The target's description, above the rows; not a row.
     virtual void AddDescription(const std::u16string&) {}
     // The rows of one opening, in order; an empty group is never handed over.

@@ -2,6 +2,7 @@
 // every script call, notice and element change the menu makes.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ inline constexpr InstanceID kPlayer = 0x5000000000000001ull, kTarget = 0x7000000
                             kOther = 0x7000000000000003ull;
 // Properties the tests put on entities.
 inline constexpr PropertyID kHas = 0x20000001, kFlag = 0x20000002, kText = 0x20000003, kScriptKey = 0x20000004,
-                            kRowValue = 0x20000005;
+                            kRowValue = 0x20000005, kItemValue = 0x20000007;
 
 class FakeMenuServices final : public TargetMenuServices {
 public:
@@ -35,6 +36,17 @@ public:
     bool shown = false;
     int updates = 0;
     std::vector<PropertyCollection> actions;
+    // List scripts by function id; item answers by (function, item).
+    std::map<std::uint32_t, std::vector<std::uint32_t>> idLists;
+    std::vector<std::uint32_t> firstX, firstY;
+    std::vector<std::int32_t> levels;
+    std::uint32_t recordListId = 0;
+    std::vector<TargetListRecord> records;
+    std::map<std::pair<std::uint32_t, std::uint64_t>, std::int32_t> itemInts;
+    std::map<std::uint32_t, std::uint32_t> dbTokens; // item -> token of its name
+    std::vector<std::uint32_t> notLists;
+    std::int32_t blockingMessage = 0;
+    std::vector<PropertyCollection> uses;
 
     InstanceID LocalPlayer() override { return player; }
     bool IsLive(InstanceID id) override { return entities.contains(id); }
@@ -89,6 +101,52 @@ public:
         if (!t.empty()) title = t;
     }
     void HideMenu() override { shown = false; }
+    bool ScriptIdList(std::uint32_t f, InstanceID, std::vector<std::uint32_t>& out) override
+    {
+        if (!idLists.contains(f)) return false;
+        out = idLists[f];
+        return true;
+    }
+    bool ScriptIdLists(InstanceID, std::vector<std::uint32_t>& x, std::vector<std::uint32_t>& y) override
+    {
+        x = firstX;
+        y = firstY;
+        return true;
+    }
+    bool ScriptIntList(InstanceID, std::vector<std::int32_t>& out) override
+    {
+        out = levels;
+        return true;
+    }
+    bool ScriptRecords(std::uint32_t, InstanceID, std::uint32_t& listId, std::vector<TargetListRecord>& out) override
+    {
+        listId = recordListId;
+        out = records;
+        return true;
+    }
+    bool ScriptTest(std::uint32_t f, std::uint64_t id) override { return itemInts[{f, id}] != 0; }
+    std::int32_t ScriptItemInt(std::uint32_t f, std::uint32_t id) override { return itemInts[{f, id}]; }
+    bool ScriptBlockingMessage(InstanceID, std::uint32_t, std::int32_t& message) override
+    {
+        message = blockingMessage;
+        return blockingMessage != 0;
+    }
+    bool DatabaseText(std::uint32_t item, PropertyID, StringInfo& out) override
+    {
+        if (!dbTokens.contains(item)) return false;
+        out = StringInfo(dbTokens[item]);
+        return true;
+    }
+    bool Format(std::uint32_t, std::uint32_t token, std::uint32_t, const std::u16string& value, std::u16string& out) override
+    {
+        out = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + token % 10)) + u"(" + value + u")";
+        return true;
+    }
+    void SendUseItem(const PropertyCollection& use) override { uses.push_back(use); }
+    bool IsListElement(std::uint32_t element) override
+    {
+        return std::find(notLists.begin(), notLists.end(), element) == notLists.end();
+    }
     bool TitleFor(const StringInfo& name, std::u16string& out) override { return Resolve(name, out); }
 
     std::size_t Count(const std::string& call) const
@@ -137,6 +195,13 @@ public:
             {kScriptKey, PropertyType::Enum},
             {kRowValue, PropertyType::Int},
             {0x20000006, PropertyType::Int},
+            {kItemValue, PropertyType::UInt32},
+            {0x10003B7D, PropertyType::Array},
+            {0x10003B7E, PropertyType::Enum},
+            {0x10000B37, PropertyType::Int},
+            {0x10005E35, PropertyType::UInt32},
+            {0x10005E36, PropertyType::InstanceID},
+            {0x10005E57, PropertyType::InstanceID},
         };
         for (const auto& e : entries) table->AddDefinition(proptest::MakeDefinition(e.id, e.type));
         SetTargetMenuServices(&fake);
