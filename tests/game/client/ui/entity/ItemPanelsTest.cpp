@@ -15,6 +15,7 @@
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
+#include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -266,6 +267,34 @@ TEST_F(DualSlotPanel, aToggleButtonOffItsScriptPathOpensOnlyAValidRecord)
     button->HandleMessage(action);
     EXPECT_EQ(recorder.calls, 1u);
     EXPECT_EQ(recorder.calledId, 0x09E8000Du);
+}
+
+TEST_F(DualSlotPanel, aRecordTextShowsTheScriptsNumberBlankForZeroAndHearsOnlyItsOwnRecord)
+{
+    DefineProperty(ScriptRecordText::kTextChild, PropertyType::Enum);
+    ElementDesc desc = Desc(0xE10, ScriptRecordText::kClassId, 60, 20);
+    DescEnum(desc, ScriptRecordText::kTextChild, 0xE11);
+    desc.AddChild(Desc(0xE11, 16, 60, 20));
+    auto* text = Build<ScriptRecordText>(desc, ui->World().Root());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetText(), nullptr);
+    ScriptCallRecorder recorder;
+    recorder.results = {InterpValue::MakeInt(-7)};
+    text->SetRecord(0x79000050);
+    EXPECT_EQ(recorder.calledId, 0x092E0007u);
+    EXPECT_EQ(Shown(text->GetText()), u"-7");
+    recorder.results = {InterpValue::MakeInt(0)};
+    text->OnRecordNotice(0x79000051);
+    EXPECT_EQ(recorder.calls, 1u) << "another record's notice is not this text's";
+    text->OnRecordNotice(0x79000050);
+    EXPECT_EQ(Shown(text->GetText()), u"") << "a count of 0 shows nothing, not \"0\"";
+    recorder.results = {InterpValue::MakeInt(3)};
+    text->OnSessionNotice();
+    EXPECT_EQ(Shown(text->GetText()), u"3");
+    text->SetRecord(InvalidDID);
+    text->OnSessionNotice();
+    EXPECT_EQ(recorder.calls, 3u) << "no record bound: the scripts are not asked";
+    EXPECT_EQ(Shown(text->GetText()), u"");
 }
 
 } // namespace item_panels_test
