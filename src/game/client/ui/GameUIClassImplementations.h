@@ -132,6 +132,7 @@
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
+#include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"

@@ -4,6 +4,7 @@
 
 #include "EntityUITestWorld.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -15,6 +16,7 @@
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
+#include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "support/script/ScriptStubProbe.h"
@@ -295,6 +297,44 @@ TEST_F(DualSlotPanel, aRecordTextShowsTheScriptsNumberBlankForZeroAndHearsOnlyIt
     text->OnSessionNotice();
     EXPECT_EQ(recorder.calls, 3u) << "no record bound: the scripts are not asked";
     EXPECT_EQ(Shown(text->GetText()), u"");
+}
+
+TEST_F(DualSlotPanel, aStateCountdownShowsItsParentOnlyInStatesFourAndFiveAndOtherStatesLeaveItRunning)
+{
+    DefineProperty(PlayerStateCountdown::kStateProperty, PropertyType::Enum);
+    DefineProperty(CountdownTextElement::kLength, PropertyType::Float);
+    ElementDesc desc = Desc(0xE20, 14, 80, 20);
+    desc.AddChild(Desc(0xE21, PlayerStateCountdown::kClassId, 80, 20));
+    UIElement* frame = ui->World().Build(desc, ui->World().Root());
+    ASSERT_NE(frame, nullptr);
+    auto* countdown = dynamic_cast<PlayerStateCountdown*>(frame->FindDescendant(0xE21));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(frame->IsVisible()) << "hidden once its children are built";
+    EXPECT_FLOAT_EQ(countdown->GetDurationA(), 10.0f) << "no lengths record: the defaults";
+    EXPECT_FLOAT_EQ(countdown->GetDurationB(), 600.0f);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_TRUE(EntityProperties::IsListening(player, countdown, PlayerStateCountdown::kStateProperty));
+    const auto setState = [&](std::uint32_t state) {
+        PropertyValue value(PlayerStateCountdown::kStateProperty);
+        value.SetEnum(state);
+        ASSERT_TRUE(EntityProperties::Set(player, value));
+    };
+    setState(5);
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_TRUE(countdown->IsRunning());
+    float length = 0.0f;
+    countdown->GetFloatProperty(CountdownTextElement::kLength, length);
+    EXPECT_FLOAT_EQ(length, 600.0f);
+    const double end = countdown->GetEndTime();
+    setState(3);
+    EXPECT_FALSE(frame->IsVisible());
+    EXPECT_TRUE(countdown->IsRunning()) << "another state leaves the countdown as it is";
+    EXPECT_DOUBLE_EQ(countdown->GetEndTime(), end);
+    EntityProperties::Remove(player, PlayerStateCountdown::kStateProperty);
+    EXPECT_TRUE(countdown->IsRunning()) << "the state going away stops nothing";
+    PlayerGoes(player);
+    EXPECT_FALSE(EntityProperties::IsListening(player, countdown, PlayerStateCountdown::kStateProperty));
+    entities->Destroy(player);
 }
 
 } // namespace item_panels_test
