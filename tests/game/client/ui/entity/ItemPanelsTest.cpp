@@ -17,6 +17,7 @@
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/panels/PlayerStateCountdown.h"
+#include "game/client/ui/items/panels/PlayerWatchPanel.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "support/script/ScriptStubProbe.h"
@@ -335,6 +336,17 @@ TEST_F(DualSlotPanel, aStateCountdownShowsItsParentOnlyInStatesFourAndFiveAndOth
     PlayerGoes(player);
     EXPECT_FALSE(EntityProperties::IsListening(player, countdown, PlayerStateCountdown::kStateProperty));
     entities->Destroy(player);
+}
+
+TEST_F(DualSlotPanel, aPlayerWatchPanelWatchesThePlayerFromLoginUntilItIsRemoved)
+{
+    auto* panel = Build<PlayerWatchPanel>(Desc(0xE30, PlayerWatchPanel::kClassId), ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetWatched(), kInvalidEntityInstanceID);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    EXPECT_EQ(panel->GetWatched(), kPlayerId);
+    PlayerLeaves(player);
+    EXPECT_EQ(panel->GetWatched(), kInvalidEntityInstanceID) << "the removed player is let go";
 }
 
 } // namespace item_panels_test
