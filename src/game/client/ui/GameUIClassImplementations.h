@@ -134,6 +134,7 @@
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/PlayerWatchPanel.h"
+#include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"

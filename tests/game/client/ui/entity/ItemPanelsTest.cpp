@@ -18,6 +18,7 @@
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/PlayerWatchPanel.h"
+#include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "support/script/ScriptStubProbe.h"
@@ -347,6 +348,61 @@ TEST_F(DualSlotPanel, aPlayerWatchPanelWatchesThePlayerFromLoginUntilItIsRemoved
     EXPECT_EQ(panel->GetWatched(), kPlayerId);
     PlayerLeaves(player);
     EXPECT_EQ(panel->GetWatched(), kInvalidEntityInstanceID) << "the removed player is let go";
+}
+
+class RecordCount : public EntityUIWorld {
+protected:
+    static constexpr PropertyID kRecordElement = 0x1000A6B1;
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(RecordCountText::kPlayerRecords, PropertyType::Array);
+        DefineProperty(kRecordElement, PropertyType::UInt32);
+        AddGeneralText(RecordCountText::kFoundToken, {u"known"}, {});
+        AddGeneralText(RecordCountText::kNoneToken, {u"none"}, {});
+    }
+    RecordCountText* Make()
+    {
+        ElementDesc desc = Desc(0xE40, RecordCountText::kClassId, 80, 20);
+        desc.AddChild(Desc(RecordCountText::kTextChild, 16, 80, 20));
+        return Build<RecordCountText>(desc, ui->World().Root());
+    }
+    static PropertyValue Records(std::initializer_list<std::uint32_t> dids)
+    {
+        PropertyValue list(RecordCountText::kPlayerRecords);
+        for (std::uint32_t did : dids) {
+            PropertyValue element(kRecordElement);
+            element.SetUInt(did);
+            list.Append(element);
+        }
+        return list;
+    }
+};
+
+TEST_F(RecordCount, aRecordInThePlayersListShowsFoundWhateverTheCountAndTheScriptsHearOfEachRecord)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    RecordCountText* text = Make();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetText(), nullptr);
+    ScriptCallRecorder recorder;
+    text->SetRecord(0x79000060);
+    EXPECT_EQ(recorder.calledId, 0x0786000Fu);
+    EXPECT_TRUE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords));
+    EXPECT_EQ(Shown(text->GetText()), u"none");
+    text->SetCount(4);
+    EXPECT_EQ(Shown(text->GetText()), u"4");
+    text->OnPropertyChanged(player, Records({}), Records({0x79000001, 0x79000060}));
+    EXPECT_TRUE(text->IsFound());
+    EXPECT_EQ(Shown(text->GetText()), u"known") << "found wins over a count";
+    text->OnPropertyChanged(player, Records({}), Records({0x79000001}));
+    EXPECT_FALSE(text->IsFound());
+    EXPECT_EQ(Shown(text->GetText()), u"4");
+    text->ClearRecord();
+    EXPECT_EQ(recorder.calledId, 0x07860010u) << "the record let go is told to the scripts";
+    EXPECT_EQ(recorder.calls, 2u);
+    EXPECT_FALSE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords));
+    EXPECT_EQ(Shown(text->GetText()), u"") << "no record: no text";
 }
 
 } // namespace item_panels_test
