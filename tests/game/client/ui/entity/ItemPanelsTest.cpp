@@ -4,6 +4,7 @@
 
 #include "EntityUITestWorld.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -15,6 +16,10 @@
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
+#include "game/client/ui/items/panels/PlayerStateCountdown.h"
+#include "game/client/ui/items/panels/PlayerWatchPanel.h"
+#include "game/client/ui/items/panels/RecordCountText.h"
+#include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -266,6 +271,138 @@ TEST_F(DualSlotPanel, aToggleButtonOffItsScriptPathOpensOnlyAValidRecord)
     button->HandleMessage(action);
     EXPECT_EQ(recorder.calls, 1u);
     EXPECT_EQ(recorder.calledId, 0x09E8000Du);
+}
+
+TEST_F(DualSlotPanel, aRecordTextShowsTheScriptsNumberBlankForZeroAndHearsOnlyItsOwnRecord)
+{
+    DefineProperty(ScriptRecordText::kTextChild, PropertyType::Enum);
+    ElementDesc desc = Desc(0xE10, ScriptRecordText::kClassId, 60, 20);
+    DescEnum(desc, ScriptRecordText::kTextChild, 0xE11);
+    desc.AddChild(Desc(0xE11, 16, 60, 20));
+    auto* text = Build<ScriptRecordText>(desc, ui->World().Root());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetText(), nullptr);
+    ScriptCallRecorder recorder;
+    recorder.results = {InterpValue::MakeInt(-7)};
+    text->SetRecord(0x79000050);
+    EXPECT_EQ(recorder.calledId, 0x092E0007u);
+    EXPECT_EQ(Shown(text->GetText()), u"-7");
+    recorder.results = {InterpValue::MakeInt(0)};
+    text->OnRecordNotice(0x79000051);
+    EXPECT_EQ(recorder.calls, 1u) << "another record's notice is not this text's";
+    text->OnRecordNotice(0x79000050);
+    EXPECT_EQ(Shown(text->GetText()), u"") << "a count of 0 shows nothing, not \"0\"";
+    recorder.results = {InterpValue::MakeInt(3)};
+    text->OnSessionNotice();
+    EXPECT_EQ(Shown(text->GetText()), u"3");
+    text->SetRecord(InvalidDID);
+    text->OnSessionNotice();
+    EXPECT_EQ(recorder.calls, 3u) << "no record bound: the scripts are not asked";
+    EXPECT_EQ(Shown(text->GetText()), u"");
+}
+
+TEST_F(DualSlotPanel, aStateCountdownShowsItsParentOnlyInStatesFourAndFiveAndOtherStatesLeaveItRunning)
+{
+    DefineProperty(PlayerStateCountdown::kStateProperty, PropertyType::Enum);
+    DefineProperty(CountdownTextElement::kLength, PropertyType::Float);
+    ElementDesc desc = Desc(0xE20, 14, 80, 20);
+    desc.AddChild(Desc(0xE21, PlayerStateCountdown::kClassId, 80, 20));
+    UIElement* frame = ui->World().Build(desc, ui->World().Root());
+    ASSERT_NE(frame, nullptr);
+    auto* countdown = dynamic_cast<PlayerStateCountdown*>(frame->FindDescendant(0xE21));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(frame->IsVisible()) << "hidden once its children are built";
+    EXPECT_FLOAT_EQ(countdown->GetDurationA(), 10.0f) << "no lengths record: the defaults";
+    EXPECT_FLOAT_EQ(countdown->GetDurationB(), 600.0f);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_TRUE(EntityProperties::IsListening(player, countdown, PlayerStateCountdown::kStateProperty));
+    const auto setState = [&](std::uint32_t state) {
+        PropertyValue value(PlayerStateCountdown::kStateProperty);
+        value.SetEnum(state);
+        ASSERT_TRUE(EntityProperties::Set(player, value));
+    };
+    setState(5);
+    EXPECT_TRUE(frame->IsVisible());
+    EXPECT_TRUE(countdown->IsRunning());
+    float length = 0.0f;
+    countdown->GetFloatProperty(CountdownTextElement::kLength, length);
+    EXPECT_FLOAT_EQ(length, 600.0f);
+    const double end = countdown->GetEndTime();
+    setState(3);
+    EXPECT_FALSE(frame->IsVisible());
+    EXPECT_TRUE(countdown->IsRunning()) << "another state leaves the countdown as it is";
+    EXPECT_DOUBLE_EQ(countdown->GetEndTime(), end);
+    EntityProperties::Remove(player, PlayerStateCountdown::kStateProperty);
+    EXPECT_TRUE(countdown->IsRunning()) << "the state going away stops nothing";
+    PlayerGoes(player);
+    EXPECT_FALSE(EntityProperties::IsListening(player, countdown, PlayerStateCountdown::kStateProperty));
+    entities->Destroy(player);
+}
+
+TEST_F(DualSlotPanel, aPlayerWatchPanelWatchesThePlayerFromLoginUntilItIsRemoved)
+{
+    auto* panel = Build<PlayerWatchPanel>(Desc(0xE30, PlayerWatchPanel::kClassId), ui->World().Root());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetWatched(), kInvalidEntityInstanceID);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    EXPECT_EQ(panel->GetWatched(), kPlayerId);
+    PlayerLeaves(player);
+    EXPECT_EQ(panel->GetWatched(), kInvalidEntityInstanceID) << "the removed player is let go";
+}
+
+class RecordCount : public EntityUIWorld {
+protected:
+    static constexpr PropertyID kRecordElement = 0x1000A6B1;
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(RecordCountText::kPlayerRecords, PropertyType::Array);
+        DefineProperty(kRecordElement, PropertyType::UInt32);
+        AddGeneralText(RecordCountText::kFoundToken, {u"known"}, {});
+        AddGeneralText(RecordCountText::kNoneToken, {u"none"}, {});
+    }
+    RecordCountText* Make()
+    {
+        ElementDesc desc = Desc(0xE40, RecordCountText::kClassId, 80, 20);
+        desc.AddChild(Desc(RecordCountText::kTextChild, 16, 80, 20));
+        return Build<RecordCountText>(desc, ui->World().Root());
+    }
+    static PropertyValue Records(std::initializer_list<std::uint32_t> dids)
+    {
+        PropertyValue list(RecordCountText::kPlayerRecords);
+        for (std::uint32_t did : dids) {
+            PropertyValue element(kRecordElement);
+            element.SetUInt(did);
+            list.Append(element);
+        }
+        return list;
+    }
+};
+
+TEST_F(RecordCount, aRecordInThePlayersListShowsFoundWhateverTheCountAndTheScriptsHearOfEachRecord)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    RecordCountText* text = Make();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetText(), nullptr);
+    ScriptCallRecorder recorder;
+    text->SetRecord(0x79000060);
+    EXPECT_EQ(recorder.calledId, 0x0786000Fu);
+    EXPECT_TRUE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords));
+    EXPECT_EQ(Shown(text->GetText()), u"none");
+    text->SetCount(4);
+    EXPECT_EQ(Shown(text->GetText()), u"4");
+    text->OnPropertyChanged(player, Records({}), Records({0x79000001, 0x79000060}));
+    EXPECT_TRUE(text->IsFound());
+    EXPECT_EQ(Shown(text->GetText()), u"known") << "found wins over a count";
+    text->OnPropertyChanged(player, Records({}), Records({0x79000001}));
+    EXPECT_FALSE(text->IsFound());
+    EXPECT_EQ(Shown(text->GetText()), u"4");
+    text->ClearRecord();
+    EXPECT_EQ(recorder.calledId, 0x07860010u) << "the record let go is told to the scripts";
+    EXPECT_EQ(recorder.calls, 2u);
+    EXPECT_FALSE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords));
+    EXPECT_EQ(Shown(text->GetText()), u"") << "no record: no text";
 }
 
 } // namespace item_panels_test

@@ -1,0 +1,89 @@
+#include "game/client/ui/items/panels/RecordCountText.h"
+
+#include "core/string/RefString.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+
+RecordCountText::~RecordCountText()
+{
+    if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
+}
+
+void RecordCountText::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    m_text = AsTextElement(FindDescendant(kTextChild));
+}
+
+void RecordCountText::SetRecord(DID record)
+{
+    if (m_record != InvalidDID) {
+        if (WorldEntity* player = GetEntityByInstanceID(m_player)) EntityProperties::RemoveAllListeners(player, this);
+        m_player = kInvalidEntityInstanceID;
+        InvokeScript_0786_0010(static_cast<std::int32_t>(m_record));
+    }
+    m_record = record;
+    m_found = false;
+    if (m_record != InvalidDID) {
+        if (WorldEntity* player = GetLocalPlayerEntity()) {
+            m_player = player->instanceID;
+            EntityProperties::AddListener(player, kPlayerRecords, this, true);
+        }
+        InvokeScript_0786_000F(static_cast<std::int32_t>(m_record));
+        StoreRecords(m_records);
+    }
+    RewriteText();
+}
+
+void RecordCountText::SetCount(std::uint32_t count)
+{
+    m_count = count;
+    RewriteText();
+}
+
+void RecordCountText::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kPlayerRecords) return;
+    StoreRecords(value);
+    RewriteText();
+}
+
+void RecordCountText::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue)
+{
+    OnPropertyAdded(owner, newValue);
+}
+
+void RecordCountText::StoreRecords(const PropertyValue& value)
+{
+    m_records = value;
+    m_found = false;
+    std::uint32_t size = 0;
+    if (m_record == InvalidDID || !value.GetArraySize(size)) return;
+    for (std::uint32_t i = 0; i < size && !m_found; ++i) {
+        PropertyValue element;
+        std::uint32_t did = InvalidDID;
+        m_found = value.GetArrayElement(i, element) && element.GetUInt(did) && did == m_record;
+    }
+}
+
+void RecordCountText::RewriteText()
+{
+    if (m_text == nullptr) return;
+    if (m_record == InvalidDID) {
+        m_text->ResetContent();
+        return;
+    }
+    if (!m_found && m_count != 0) {
+        // No table entry names the count's own text: the count shows as a bare number.
+        m_text->SetLiteralText(RefWString::FromFormat(u"%u", m_count));
+        return;
+    }
+    StringInfo text;
+    text.SetTokenAndTable(m_found ? kFoundToken : kNoneToken, kTable);
+    m_text->SetTextContent(text);
+}

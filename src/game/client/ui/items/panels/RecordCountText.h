@@ -1,0 +1,52 @@
+// RecordCountText (0x100000E1): a text about one watched record: whether the local player's record
+// list (0x100017E0) holds it, else how many of it there are, else that there are none. Watching a
+// record announces it to the game scripts (0x0786000F) and letting it go tells them so
+// (0x07860010). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
+
+class UIElement_Text;
+
+class RecordCountText : public UIElement_Type14, public PropertyObserver {
+public:
+    static constexpr std::uint32_t kClassId = 0x100000E1;
+    static constexpr UIElementID kTextChild = 0x10001130;
+    static constexpr PropertyID kPlayerRecords = 0x100017E0;
+    static constexpr std::uint32_t kTable = 0x10000065, kFoundToken = 0x97888B3, kNoneToken = 0x315CB93;
+
+    RecordCountText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+    ~RecordCountText() override;
+
+    void UpdateChildren() override;
+
+    void SetRecord(DID record);
+    // What other windows and its notice call: the record is let go and the text cleared.
+    void ClearRecord() { SetRecord(InvalidDID); }
+    void SetCount(std::uint32_t count);
+    void RewriteText();
+
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+    DID GetRecord() const { return m_record; }
+    bool IsFound() const { return m_found; }
+    UIElement_Text* GetText() const { return m_text; }
+
+private:
+    void StoreRecords(const PropertyValue& value);
+
+    UIElement_Text* m_text = nullptr;
+    DID m_record = InvalidDID;
+    PropertyValue m_records;
+    bool m_found = false;
+    std::uint32_t m_count = 0;
+    // By id, so a player that went is never touched.
+    InstanceID m_player = kInvalidEntityInstanceID;
+};
