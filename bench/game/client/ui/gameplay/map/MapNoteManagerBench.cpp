@@ -1,10 +1,12 @@
 // The map note store over 20,000 outdoor notes: a 3 by 3 block rectangle through the block index
 // beside a linear scan making the same tests, and building the store beside copying the rows.
+// Stacking 2,000 icons on 500 spots and choosing every spot's head by a filter.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
 
 namespace mapnotemanager_bench {
@@ -76,9 +78,25 @@ void BM_MapNotesCopyRows(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
     }
 }
+void BM_MapIconGroupsAddAndFilter(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<MapNoteIcon>> icons;
+    for (int i = 0; i < 2000; ++i) {
+        icons.push_back(std::make_shared<MapNoteIcon>());
+        icons.back()->flags = 0x17;
+    }
+    for (auto _ : state) {
+        MapNoteIconGroups groups;
+        for (std::uint32_t i = 0; i < icons.size(); ++i)
+            groups.AddIcon(nullptr, 1u << (i % 4), 0, i % 25, i / 25 % 20, icons[i]);
+        groups.SetTypeFilter(0x6, 0);
+        benchmark::DoNotOptimize(groups.GetGroupSize(0, 0));
+    }
+}
 BENCHMARK(BM_MapNotesOutdoorRectangle);
 BENCHMARK(BM_MapNotesLinearScan);
 BENCHMARK(BM_MapNotesBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapNotesCopyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapIconGroupsAddAndFilter);
 
 } // namespace mapnotemanager_bench
