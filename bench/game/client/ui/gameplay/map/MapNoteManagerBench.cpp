@@ -28,7 +28,7 @@ struct NoteBench {
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kMapNoteCategoriesProperty, PropertyType::Array));
         for (int i = 0; i < 20000; ++i) {
             CMapNoteRow row;
-            row.position.SetOutside(1, (i * 7) % 100, (i * 13) % 100, 0);
+            row.position.SetOutside(1, i % 100, i / 100 % 100, 0);
             rows.push_back(row);
         }
     }
