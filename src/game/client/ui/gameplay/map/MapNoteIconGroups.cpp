@@ -140,3 +140,39 @@ std::size_t MapNoteIconGroups::GetGroupSize(std::uint32_t x, std::uint32_t y) co
     const auto found = m_groups.find(SpotKey(x, y));
     return found != m_groups.end() ? found->second.size() : 0;
 }
+
+bool MapNoteIconGroups::EvaluateIconConditions(MapNoteIcon& icon, const MapNoteView& note,
+                                               const std::function<bool(const PropertyValue&)>& holds,
+                                               std::array<DataID, 4>& out, StringInfo& text)
+{
+    PropertyValue entries, list;
+    if (!note.properties.Get(kConditionalEntries, entries) || entries.GetType() != PropertyType::Struct ||
+        entries.GetSubCollection() == nullptr || !entries.GetSubCollection()->Get(kConditionList, list) ||
+        list.GetType() != PropertyType::Array)
+        return false;
+    std::uint32_t count = 0;
+    list.GetArraySize(count);
+    bool held = false;
+    for (std::uint32_t i = 0; i < count && !held; ++i) {
+        PropertyValue element;
+        if (!list.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
+        const PropertyCollection* members = element.GetSubCollection();
+        if (members == nullptr) continue;
+        for (PropertyID id : kConditionMembers) {
+            PropertyValue condition;
+            if (!members->Get(id, condition)) continue;
+            held = holds && holds(condition);
+            break;
+        }
+        if (!held) continue;
+        for (std::size_t k = 0; k < 4; ++k) {
+            PropertyValue value;
+            std::uint32_t did = 0;
+            if (members->Get(kEntryDataIDs[k], value) && value.GetType() == PropertyType::UInt32 && value.GetUInt(did))
+                out[k] = DataID(did);
+        }
+        members->GetStringInfo(kEntryText, text);
+    }
+    icon.SetFlag(MapNoteIcon::kCondition, held);
+    return held;
+}

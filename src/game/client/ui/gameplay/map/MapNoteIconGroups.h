@@ -4,7 +4,9 @@
 // never free icons or elements. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,9 @@ class MapNoteIconGroups {
 public:
     // The text element inside an icon and the property its text comes from.
     static constexpr std::uint32_t kTextElementId = 0x10000843, kTextProperty = 0x100010e7;
+    static constexpr PropertyID kConditionalEntries = 0x757, kConditionList = 0x10001843, kEntryText = 0x6C2;
+    static constexpr PropertyID kConditionMembers[3] = {0x1000168f, 0x10001691, 0x10001693};
+    static constexpr PropertyID kEntryDataIDs[4] = {0x56, 0x75f, 0x75e, 0x75d};
 
     void AddIcon(UIElement* element, std::uint32_t typeLow, std::uint32_t typeHigh, std::uint32_t x, std::uint32_t y,
                  std::shared_ptr<MapNoteIcon> icon);
@@ -40,6 +45,13 @@ public:
     void SetPriorityMask(std::uint64_t mask) { m_priorityMask = mask; }
     void BuildGroupTexts();
     void ClearGroups() { m_groups.clear(); }
+    // Walks the note's conditional entries (property 1879, member array 0x10001843) and stops at
+    // the first whose condition holds, copying its four DataIDs and its text; sets or clears the
+    // icon's condition bit. False, flags untouched, when the note has no such array. The
+    // condition is asked through `holds`, the panel's script call.
+    static bool EvaluateIconConditions(MapNoteIcon& icon, const MapNoteView& note,
+                                       const std::function<bool(const PropertyValue&)>& holds,
+                                       std::array<DataID, 4>& out, StringInfo& text);
     std::size_t GetGroupSize(std::uint32_t x, std::uint32_t y) const;
 
 private:

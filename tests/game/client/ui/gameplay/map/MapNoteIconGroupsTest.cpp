@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
 #include "support/gameui/GameUITestKit.h"
@@ -113,6 +114,58 @@ TEST_F(MapNoteIconGroupsTest, anIconAddedOnAHiddenHeadGoesInFrontUnshownAndRemov
     groups.ClearGroups();
     EXPECT_EQ(groups.GetGroupSize(3, 4), 0u);
     EXPECT_EQ(a.use_count(), 2); // the test's two references alone
+}
+
+// A note whose conditional entries name condition values 5, 6 and 7, each with its own DataIDs.
+TEST_F(MapNoteIconGroupsTest, conditionsStopAtTheFirstHoldingEntryAndDriveTheConditionBit)
+{
+    constexpr PropertyID kElement = 0x22B7F001;
+    const std::pair<PropertyID, PropertyType> defs[] = {{MapNoteIconGroups::kConditionalEntries, PropertyType::Struct},
+                                                        {MapNoteIconGroups::kConditionList, PropertyType::Array},
+                                                        {kElement, PropertyType::Struct},
+                                                        {0x1000168f, PropertyType::UInt32},
+                                                        {0x10001691, PropertyType::UInt32},
+                                                        {0x56, PropertyType::UInt32},
+                                                        {0x75d, PropertyType::UInt32}};
+    for (const auto& [id, type] : defs)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue list(MapNoteIconGroups::kConditionList);
+    list.MakePayloadUnique();
+    for (std::uint32_t value : {5u, 6u, 7u}) {
+        PropertyValue element(kElement);
+        element.MakePayloadUnique();
+        element.GetSubCollection()->SetUInt(value == 5 ? 0x1000168f : 0x10001691, value);
+        element.GetSubCollection()->SetUInt(0x56, 0x100 + value);
+        element.GetSubCollection()->SetUInt(0x75d, 0x200 + value);
+        list.Append(element);
+    }
+    PropertyValue entries(MapNoteIconGroups::kConditionalEntries);
+    entries.MakePayloadUnique();
+    entries.GetSubCollection()->Set(list);
+    MapNoteView note;
+    note.properties.Set(entries);
+
+    const auto icon = Icon(0x22B71401, true);
+    icon->flags = 0x07;
+    std::array<DataID, 4> out{};
+    StringInfo text;
+    const auto holdsFrom = [](std::uint32_t first) {
+        return [first](const PropertyValue& v) {
+            std::uint32_t value = 0;
+            return v.GetUInt(value) && value >= first;
+        };
+    };
+    EXPECT_TRUE(MapNoteIconGroups::EvaluateIconConditions(*icon, note, holdsFrom(6), out, text));
+    EXPECT_EQ(out[0].did, 0x106u); // 6 holds first; 7 would hold too
+    EXPECT_EQ(out[3].did, 0x206u);
+    EXPECT_FALSE(out[1].IsValid());
+    EXPECT_TRUE(icon->element->IsVisible());
+    EXPECT_FALSE(MapNoteIconGroups::EvaluateIconConditions(*icon, note, holdsFrom(9), out, text));
+    EXPECT_FALSE(icon->element->IsVisible());
+
+    icon->flags = 0x17;
+    EXPECT_FALSE(MapNoteIconGroups::EvaluateIconConditions(*icon, MapNoteView(), holdsFrom(0), out, text));
+    EXPECT_EQ(icon->flags, 0x17u); // no conditional entries: flags untouched
 }
 
 } // namespace mapnoteicongroups_test
