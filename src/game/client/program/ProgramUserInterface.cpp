@@ -62,6 +62,7 @@
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/program/ProgramMapNotes.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
@@ -999,6 +1000,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     InstallShortcutViewSlots();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "ShortcutView: quick-slot bars make their slots through the shortcut views\n");
+    // The map notes are indexed when the local player arrives and dropped with it.
+    m_mapNotes = std::make_unique<ProgramMapNotes>();
     m_flowServices = std::make_unique<ProgramGameUIServices>();
     // The shared game UI starts and stops with the flow, around the program's own services.
     m_gameUIServices = std::make_unique<GameUIServices>(*m_flowServices);
@@ -1107,6 +1110,7 @@ void ProgramUserInterface::Stop()
     m_characterEntry.reset();
     m_optionsWindow.reset();
     m_dialogs.reset();
+    m_mapNotes.reset();
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);
     m_linkPorts.reset();

@@ -27,6 +27,7 @@ class StartupCharacterEntry;
 class ProgramCreditsPorts;
 class ProgramExternalLinkPorts;
 class ProgramOptionsWindow;
+class ProgramMapNotes;
 
 class ProgramUserInterface {
 public:
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<UIProgramCursorHook> m_hook;
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
+    std::unique_ptr<ProgramMapNotes> m_mapNotes;
     std::unique_ptr<GameUIFlowStandIns> m_flowServices;
     std::unique_ptr<GameUIServices> m_gameUIServices;
     std::unique_ptr<UIScreenManager> m_screens;

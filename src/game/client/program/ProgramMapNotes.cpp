@@ -1,0 +1,76 @@
+#include "game/client/program/ProgramMapNotes.h"
+
+#include <vector>
+
+#include "core/log/LogSystem.h"
+#include "engine/client/mapnote/MapNote.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/state/EntityWatcher.h"
+#include "game/client/ui/gameplay/map/MapNoteManager.h"
+
+namespace programmapnotes {
+// Where the database keeps the note rows and the plain notes (DID map 15).
+constexpr std::uint32_t kNoteRowsKey = 0x1000001f, kPlainNotesKey = 0x1000000f, kNoteMap = 15;
+constexpr std::uint32_t kNoteRowsType = 68, kPlainNotesType = 45;
+
+template <class List, class Note> std::vector<Note> LoadNotes(std::uint32_t key, std::uint32_t type)
+{
+    std::vector<Note> notes;
+    DBObject* object = GetMappedDBObject(key, kNoteMap, type);
+    if (object == nullptr) return notes;
+    if (const List* list = dynamic_cast<const List*>(object)) notes = list->notes;
+    object->Release();
+    return notes;
+}
+
+// The scripts that decide conditions and watch lists are not reachable from the program yet:
+// conditional notes count as hidden and no note watches a player property.
+class ProgramMapNoteServices final : public MapNoteServices {
+public:
+    std::uint64_t GetLocalPlayer() override { return player != nullptr ? player->instanceID : 0; }
+    bool IsConditionMet(std::uint32_t) override { return false; }
+    std::vector<PropertyID> GetWatchedProperties(const CMapNoteRow&) override { return {}; }
+    void AttachToPlayer(std::uint64_t, const std::vector<PropertyID>&) override {}
+    void DetachFromPlayer(std::uint64_t) override {}
+    bool GetPlayerPosition(Position&) override { return false; }
+    DID GetPlayerMap() override { return InvalidDID; }
+
+    WorldEntity* player = nullptr;
+};
+} // namespace programmapnotes
+
+class ProgramMapNotes::Watcher final : public EntityWatcher {
+public:
+    Watcher() { BindWatcher(); }
+    ~Watcher() override { UnbindWatcher(); }
+    void OnEntityAttached(WorldEntity* entity) override
+    {
+        if (entity == nullptr) return;
+        m_services.player = entity;
+        if (m_manager == nullptr) {
+            m_manager = std::make_unique<MapNoteManager>(
+                m_services,
+                programmapnotes::LoadNotes<MapNoteRowList, CMapNoteRow>(programmapnotes::kNoteRowsKey,
+                                                                        programmapnotes::kNoteRowsType),
+                programmapnotes::LoadNotes<MapNoteList, MapNoteWithProperties>(programmapnotes::kPlainNotesKey,
+                                                                               programmapnotes::kPlainNotesType));
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MapNoteManager: %u notes indexed\n",
+                             static_cast<unsigned>(m_manager->GetNoteCount()));
+        }
+        m_manager->OnSessionAttach();
+    }
+    void OnEntityDetached(WorldEntity* entity) override
+    {
+        if (entity != m_services.player) return;
+        m_manager.reset();
+        m_services.player = nullptr;
+    }
+
+private:
+    programmapnotes::ProgramMapNoteServices m_services;
+    std::unique_ptr<MapNoteManager> m_manager;
+};
+
+ProgramMapNotes::ProgramMapNotes() : m_watcher(std::make_unique<Watcher>()) {}
+ProgramMapNotes::~ProgramMapNotes() = default;
