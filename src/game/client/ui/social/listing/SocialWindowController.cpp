@@ -1,5 +1,6 @@
 #include "game/client/ui/social/listing/SocialWindowController.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -10,6 +11,7 @@
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
 #include "game/client/ui/social/listing/WhoListPanel.h"
+#include "game/client/ui/social/lists/RosterPanel.h"
 
 namespace {
 
@@ -79,8 +81,11 @@ void GroupingPageController::UpdateGroupingTab()
 SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     m_window = QueryHost(kLayoutKey, kWindow);
-    // The list pages (player list, roster, name list, group arrangement) come with their owners;
-    // the grouping page is made here.
+    // The pages in tab order; the contact list, the name list and the group arrangement come
+    // with their owners.
+    auto roster = std::make_unique<RosterPanel>(this, m_window);
+    m_roster = roster.get();
+    m_pages.push_back(std::move(roster));
     auto grouping = std::make_unique<GroupingPageController>(this, m_window);
     m_grouping = grouping.get();
     m_pages.push_back(std::move(grouping));
@@ -99,15 +104,19 @@ SocialWindowController::~SocialWindowController()
 {
     DetachAll();
     m_grouping = nullptr;
+    m_roster = nullptr;
     m_pages.clear();
     if (m_window != nullptr) NotifyHost(m_window);
 }
 
 void SocialWindowController::SetState(bool shown)
 {
+    const bool wasShown = IsShown();
     UIMessageHandler::SetState(shown);
     if (m_window != nullptr) m_window->SetVisible(IsShown());
     if (!shown) HideContextMenu();
+    if (IsShown() && !wasShown && m_roster != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", m_roster->Describe().c_str());
 }
 
 int SocialWindowController::HandleMessage(UIMessage& message)
@@ -149,6 +158,7 @@ void SocialWindowController::RecvNotice_LoginFinished()
         m_sideButton->SetState(kDisabledLook);
     UpdateStatusLine();
     // The pages hear the session's start through the window (a window made after it still does).
+    if (m_roster != nullptr) m_roster->RecvNotice_LoginFinished();
     if (m_grouping != nullptr) m_grouping->RecvNotice_LoginFinished();
 }
 
