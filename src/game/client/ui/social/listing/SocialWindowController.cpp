@@ -1,6 +1,5 @@
 #include "game/client/ui/social/listing/SocialWindowController.h"
 
-#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -115,8 +114,7 @@ void SocialWindowController::SetState(bool shown)
     UIMessageHandler::SetState(shown);
     if (m_window != nullptr) m_window->SetVisible(IsShown());
     if (!shown) HideContextMenu();
-    if (IsShown() && !wasShown && m_roster != nullptr)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", m_roster->Describe().c_str());
+    if (IsShown() && !wasShown && m_roster != nullptr) m_roster->LogState();
 }
 
 int SocialWindowController::HandleMessage(UIMessage& message)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -89,19 +90,20 @@ void RosterPanel::RecvNotice_LoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
-    AttachTo(AsNoticeEntity(player));
-    // No organisation shows until the roster arrives.
-    if (!m_hasOrganisation) ShowNoOrganisation();
+    // The window may pass the session's start on more than once; the first time counts. No
+    // organisation shows until the roster arrives.
+    if (AttachTo(AsNoticeEntity(player)) && !m_hasOrganisation) ShowNoOrganisation();
 }
 
-void RosterPanel::AttachTo(Entity* source)
+bool RosterPanel::AttachTo(Entity* source)
 {
-    if (source == nullptr || source == m_source) return;
+    if (source == nullptr || source == m_source) return false;
     m_source = source;
     for (std::uint32_t id : {kId_10000064, kId_100001C5, kId_10000204, kId_10000035, kId_10000132, kId_100000D2,
                              kId_10000080, kId_10000007, kId_100000AD})
         ECM_Game49::SubscribeToSource(source, id, this);
     ScheduleRefresh();
+    return true;
 }
 
 void RosterPanel::RecvNotice_100000AD(Entity*, std::uint64_t member, std::int32_t offlineTime)
@@ -167,6 +169,7 @@ void RosterPanel::ShowNoOrganisation()
     m_secondMark = kInvalidEntityInstanceID;
     m_list.Clear();
     Redisplay();
+    LogState();
 }
 
 // --- Messages -------------------------------------------------------------------------------------
@@ -310,6 +313,11 @@ std::string RosterPanel::Describe() const
     std::snprintf(line, sizeof line, "Roster panel: %zu members, %s", m_list.MemberCount(),
                   m_hasOrganisation ? "organisation shown" : "empty state shown");
     return line;
+}
+
+void RosterPanel::LogState() const
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", Describe().c_str());
 }
 
 // --- The member-name services ---------------------------------------------------------------------

@@ -62,12 +62,14 @@ public:
     void RecvNotice_10000035(Entity*, std::uint64_t member) override { m_secondMark = member; }
     void RecvNotice_10000064(Entity*, NoticeObject* organisation) override;
 
-    // Subscribes the roster notices on the entity (the local player).
-    void AttachTo(Entity* source);
+    // Subscribes the roster notices on the entity (the local player); false when already done.
+    bool AttachTo(Entity* source);
     // Redoes every row's last-seen text as of `now` (seconds since 1970).
     void RefreshLastSeen(std::int64_t now);
     // One line for the log: the members held and whether the empty state shows.
     std::string Describe() const;
+    // Logs that line (when the empty state shows, and when the window opens on the tab).
+    void LogState() const;
 
     const RosterList& GetList() const { return m_list; }
     bool HasOrganisation() const { return m_hasOrganisation; }
