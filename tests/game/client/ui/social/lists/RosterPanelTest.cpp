@@ -51,7 +51,7 @@ private:
     gameuitest::GameUIElementWorld& m_elements;
 };
 
-SocialGroupMember Member(InstanceID id, const char16_t* name, std::int32_t offline)
+SocialGroupMember RosterEntryOf(InstanceID id, const char16_t* name, std::int32_t offline)
 {
     SocialGroupMember member;
     member.memberId = id;
@@ -61,7 +61,7 @@ SocialGroupMember Member(InstanceID id, const char16_t* name, std::int32_t offli
     return member;
 }
 
-std::u16string Shown(UIElement* element)
+std::u16string RosterShownText(UIElement* element)
 {
     auto* text = element != nullptr ? static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)) : nullptr;
     return text != nullptr ? std::u16string(text->GetText().GetView()) : u"<none>";
@@ -95,7 +95,7 @@ protected:
             const InstanceID id = kPlayerId + i;
             std::u16string name = u"M" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
                                   std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
-            organisation.AddMember(id, Member(id, i == 0 ? u"Tester" : name.c_str(), i % 2 == 0 ? 0 : 120));
+            organisation.AddMember(id, RosterEntryOf(id, i == 0 ? u"Tester" : name.c_str(), i % 2 == 0 ? 0 : 120));
         }
         ECM_Game49::SendNoticeToSource_10000064(AsNoticeEntity(player), &organisation);
     }
@@ -115,21 +115,21 @@ TEST_F(RosterTab, theNoOrganisationStateShowsFromThePlayersArrivalUntilARosterAn
     for (UIElementID id : RosterPanel::kOrganisationParts) EXPECT_FALSE(Part(panel, id)->IsVisible()) << std::hex << id;
     EXPECT_TRUE(IsElementDisabled(Part(panel, RosterPanel::kNextPage))) << "an empty list is one page";
     EXPECT_TRUE(IsElementDisabled(Part(panel, RosterPanel::kPreviousPage)));
-    EXPECT_EQ(Shown(Part(panel, RosterPanel::kPageLabel)), u"");
+    EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kPageLabel)), u"");
 
     Arrive(3, true);
     EXPECT_EQ(panel.Describe(), "Roster panel: 3 members, organisation shown");
     EXPECT_FALSE(Part(panel, RosterPanel::kNoOrganisationText)->IsVisible());
     for (UIElementID id : RosterPanel::kOrganisationParts) EXPECT_TRUE(Part(panel, id)->IsVisible()) << std::hex << id;
     for (UIElementID id : RosterPanel::kFlagClearParts) EXPECT_FALSE(Part(panel, id)->IsVisible()) << "the flag is set";
-    EXPECT_EQ(Shown(Part(panel, RosterPanel::kNameLabel)), u"Wardens");
-    EXPECT_EQ(Shown(Part(panel, RosterPanel::kMessageBox)), u"Meet at dusk");
+    EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kNameLabel)), u"Wardens");
+    EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kMessageBox)), u"Meet at dusk");
 
     ECM_Game49::SendNoticeToSource_100001C5(AsNoticeEntity(player));
     EXPECT_EQ(panel.Describe(), "Roster panel: 0 members, empty state shown");
     EXPECT_TRUE(Part(panel, RosterPanel::kNoOrganisationText)->IsVisible());
-    EXPECT_EQ(Shown(Part(panel, RosterPanel::kNameLabel)), u"");
-    EXPECT_EQ(Shown(Part(panel, RosterPanel::kMessageBox)), u"");
+    EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kNameLabel)), u"");
+    EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kMessageBox)), u"");
 }
 
 TEST_F(RosterTab, theMemberNoticesOnThePlayerKeepTheCopyAndThePagesCurrent)
@@ -140,7 +140,7 @@ TEST_F(RosterTab, theMemberNoticesOnThePlayerKeepTheCopyAndThePagesCurrent)
     EXPECT_EQ(panel.GetList().PageCount(), 2u);
     EXPECT_FALSE(IsElementDisabled(Part(panel, RosterPanel::kNextPage)));
     EXPECT_TRUE(IsElementDisabled(Part(panel, RosterPanel::kPreviousPage)));
-    EXPECT_NE(Shown(Part(panel, RosterPanel::kPageLabel)), u"") << "two pages show the page label";
+    EXPECT_NE(RosterShownText(Part(panel, RosterPanel::kPageLabel)), u"") << "two pages show the page label";
     Click(panel, RosterPanel::kNextPage);
     EXPECT_EQ(panel.GetList().PageIndex(), 1u);
     EXPECT_TRUE(IsElementDisabled(Part(panel, RosterPanel::kNextPage)));
@@ -149,9 +149,9 @@ TEST_F(RosterTab, theMemberNoticesOnThePlayerKeepTheCopyAndThePagesCurrent)
     ECM_Game49::SendNoticeToSource_10000080(source, kPlayerId + 10);
     EXPECT_EQ(panel.GetList().PageCount(), 1u);
     EXPECT_EQ(panel.GetList().PageIndex(), 0u) << "the removal on the last page falls back";
-    EXPECT_EQ(Shown(Part(panel, RosterPanel::kPageLabel)), u"");
+    EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kPageLabel)), u"");
 
-    SocialGroupMember ally = Member(kAlly, u"Ally", 0);
+    SocialGroupMember ally = RosterEntryOf(kAlly, u"Ally", 0);
     ally.words[2] = 40;
     ECM_Game49::SendNoticeToSource_100000D2(source, &ally);
     ASSERT_NE(panel.GetList().Find(kAlly), nullptr);
@@ -167,7 +167,7 @@ TEST_F(RosterTab, theMemberNoticesOnThePlayerKeepTheCopyAndThePagesCurrent)
     StringInfo message;
     message.SetLiteral(RefWString(u"New orders"), false);
     ECM_Game49::SendNoticeToSource_10000132(source, &message);
-    EXPECT_EQ(Shown(Part(panel, RosterPanel::kMessageBox)), u"New orders");
+    EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kMessageBox)), u"New orders");
 
     std::vector<std::u16string> names{u"Allie", u"Zed"};
     EnumerateRosterMemberNames(names);
