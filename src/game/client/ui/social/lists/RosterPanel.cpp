@@ -11,12 +11,18 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
 
 constexpr std::uint32_t kMsgButton = 53;
+constexpr std::uint32_t kNoSelectionToken = 0xCA236F2, kLeaveAsLeaderToken = 0x8C5B9E, kLeaveToken = 0x4408CC4;
+constexpr PropertyID kEditableA = 0x2F7, kEditableB = 0x697;
+constexpr StateID kEditableLook = 0x100000CF, kReadOnlyLook = 11;
 constexpr std::uint32_t kLevelToken = 0x88FD3CC, kPageToken = 0x16E1494, kPageIndexVariable = 0x8A76A74,
                         kPageCountVariable = 0x59485C;
 constexpr UIElementID kColumnHeaders[] = {roster_columns::kClass, roster_columns::kLevel, roster_columns::kRank,
@@ -178,7 +184,8 @@ int RosterPanel::HandleMessage(UIMessage& message)
 {
     if (message.type == kMsgButton) {
         const UIElementID target = message.targetId;
-        if (std::find(std::begin(kColumnHeaders), std::end(kColumnHeaders), target) != std::end(kColumnHeaders)) {
+        if (OnActionButton(target)) {
+        } else if (std::find(std::begin(kColumnHeaders), std::end(kColumnHeaders), target) != std::end(kColumnHeaders)) {
             m_list.ClickColumn(target);
             // The clicked header shows as the chosen one.
             for (UIElementID header : kColumnHeaders)
@@ -200,6 +207,61 @@ int RosterPanel::HandleMessage(UIMessage& message)
     return UIMessageHandler::HandleMessage(message);
 }
 
+InstanceID RosterPanel::GetSelectedMember() const
+{
+    for (const Row& row : m_rows)
+        if (IsElementSelected(row.element)) return row.member;
+    return kInvalidEntityInstanceID;
+}
+
+// The buttons that end in a script call with the selected member, or tell the player to pick
+// one first; the dialogs behind the other buttons are not made here yet.
+bool RosterPanel::OnActionButton(UIElementID button)
+{
+    bool (*call)(const WorldEntity*, std::uint64_t) = nullptr;
+    if (button == kPromoteButton) call = &InvokeEntityScript_016C_000B;
+    else if (button == kRaiseButton) call = &InvokeEntityScript_016C_0009;
+    else if (button == kLowerButton) call = &InvokeEntityScript_016C_000A;
+    if (call == nullptr && button != kSendMessageButton) return false;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return true;
+    if (button == kSendMessageButton) {
+        UIElement* box = Find(kMessageBox);
+        auto* text = box != nullptr ? static_cast<UIElement_Text*>(box->IsA(UIElement_Text::kClassNumber)) : nullptr;
+        if (text != nullptr) InvokeEntityScript_016C_0005(player, text->GetText());
+        return true;
+    }
+    const InstanceID member = GetSelectedMember();
+    if (member != kInvalidEntityInstanceID) call(player, member);
+    else InvokeEntityTextCallback(player, Token(kNoSelectionToken), 1);
+    return true;
+}
+
+// What the local player's own rank lets it do shows as the buttons it may press.
+void RosterPanel::ApplyPermissions()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    const SocialGroupMember* self = player != nullptr ? m_list.Find(player->instanceID) : nullptr;
+    if (self == nullptr) return;
+    const auto show = [this](UIElementID id, bool shown) { SetElementVisible(Find(id), shown); };
+    show(kRemoveSelfButton, self->HasPermissions(kMayPromote));
+    show(kPromoteButton, self->HasPermissions(kMayPromote));
+    const bool editable = self->HasPermissions(kMayEditMessage);
+    if (UIElement* box = Find(kMessageBox)) {
+        box->SetBoolProperty(kEditableA, editable);
+        box->SetBoolProperty(kEditableB, editable);
+        box->SetState(editable ? kEditableLook : kReadOnlyLook);
+    }
+    show(kSendMessageButton, editable);
+    show(kMessageEditParts, editable);
+    show(kInviteButton, self->HasPermissions(kMayInvite));
+    show(kRaiseButton, self->HasPermissions(kMayRaise));
+    show(kLowerButton, self->HasPermissions(kMayLower));
+    show(kDismissButton, self->HasPermissions(kMayDismiss));
+    SetElementText(Find(kLeaveButton), Token(self->HasPermissions(kMayLeaveAsLeader) ? kLeaveAsLeaderToken : kLeaveToken));
+    show(kSpecialButton, InvokeEntityScript_016C_015F(player));
+}
+
 void RosterPanel::ApplyFilter()
 {
     m_list.SetHideOffline(m_filterBox != nullptr && m_filterBox->GetState() == kFilterOn);
@@ -218,10 +280,7 @@ void RosterPanel::ReleaseRows()
 
 void RosterPanel::Redisplay()
 {
-    InstanceID selected = kInvalidEntityInstanceID;
-    if (m_listBox != nullptr)
-        for (const Row& row : m_rows)
-            if (IsElementSelected(row.element)) selected = row.member;
+    const InstanceID selected = GetSelectedMember();
     ReleaseRows();
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     if (m_listBox != nullptr) {
@@ -245,6 +304,7 @@ void RosterPanel::Redisplay()
         m_listBox->Layout();
     }
     UpdatePageControls();
+    ApplyPermissions();
 }
 
 void RosterPanel::FillRow(Row& row, const SocialGroupMember& member, std::int64_t now)

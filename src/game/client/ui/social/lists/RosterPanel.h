@@ -36,6 +36,14 @@ public:
     // Shown only while there is an organisation, and the two shown only when its flag is clear.
     static constexpr UIElementID kOrganisationParts[] = {0x10000A76, 0x10000A84, 0x10000A8A, 0x10000A97};
     static constexpr UIElementID kFlagClearParts[] = {0x10000A7E, 0x10000A81};
+    // The member action buttons and what the local player's rank permissions show.
+    static constexpr UIElementID kPromoteButton = 0x10000A7B, kRemoveSelfButton = 0x10000A7C,
+                                 kSendMessageButton = 0x10000A89, kInviteButton = 0x10000A99,
+                                 kDismissButton = 0x10000A9A, kRaiseButton = 0x10000A9B, kLowerButton = 0x10000A9C,
+                                 kLeaveButton = 0x10000A9D, kSpecialButton = 0x10001188, kNoteButton = 0x100011A0,
+                                 kMessageEditParts = 0x10000A85;
+    static constexpr std::uint32_t kMayEditMessage = 0x1, kMayRaise = 0x8, kMayLeaveAsLeader = 0x10,
+                                   kMayDismiss = 0x20, kMayInvite = 0x40, kMayLower = 0x100, kMayPromote = 0x800;
     static constexpr std::uint32_t kRowLayoutKey = 0x1000004B;
     static constexpr PropertyID kPageSizeProperty = 0x24E;
     static constexpr StateID kFilterOn = 7;
@@ -76,6 +84,8 @@ public:
     std::uint32_t GetColumnMode() const { return m_columnMode; }
     std::size_t GetRowCount() const { return m_rows.size(); }
     UIElement* GetHostElement() const { return m_host; }
+    // The member of the list box's selected row (invalid when none is selected).
+    InstanceID GetSelectedMember() const;
 
 private:
     struct Row {
@@ -90,6 +100,8 @@ private:
     void UpdatePageControls();
     void ShowMessage();
     void ApplyFilter();
+    void ApplyPermissions();
+    bool OnActionButton(UIElementID button);
     void ReleaseRows();
     static bool OnRefreshTimer(void*);
     void ScheduleRefresh();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -18,6 +20,11 @@
 namespace roster_panel_test {
 
 constexpr InstanceID kPlayerId = 0x0200000000000001ull, kAlly = 0x0200000000000002ull;
+
+constexpr UIElementID kActionButtons[] = {
+    RosterPanel::kPromoteButton, RosterPanel::kRemoveSelfButton, RosterPanel::kSendMessageButton,
+    RosterPanel::kInviteButton,  RosterPanel::kDismissButton,    RosterPanel::kRaiseButton,
+    RosterPanel::kLowerButton,   RosterPanel::kSpecialButton,    RosterPanel::kMessageEditParts};
 
 class RosterRoot final : public UIMainFramework {
 public:
@@ -38,7 +45,9 @@ public:
         m_elements.World().Build(filter, window);
         for (UIElementID part : P::kOrganisationParts) m_elements.Plain(part, 0, 0, 10, 10, window);
         for (UIElementID part : P::kFlagClearParts) m_elements.Plain(part, 0, 0, 10, 10, window);
-        for (UIElementID text : {P::kNameLabel, P::kMessageBox, P::kPageLabel}) m_elements.Text(text, u"", window);
+        for (UIElementID button : kActionButtons) m_elements.Plain(button, 0, 0, 10, 10, window);
+        for (UIElementID text : {P::kNameLabel, P::kMessageBox, P::kPageLabel, P::kLeaveButton})
+            m_elements.Text(text, u"", window);
         return window;
     }
     int DestroyElement(UIElement*& slot) override
@@ -85,7 +94,7 @@ protected:
         panel.HandleMessage(message);
     }
     // An organisation named "Wardens" with n members; the first is the local player.
-    void Arrive(std::size_t n, bool flag = false)
+    void Arrive(std::size_t n, bool flag = false, std::uint32_t permissions = 0)
     {
         SocialGroupRecord organisation;
         organisation.name.SetLiteral(RefWString(u"Wardens"), false);
@@ -95,7 +104,9 @@ protected:
             const InstanceID id = kPlayerId + i;
             std::u16string name = u"M" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
                                   std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
-            organisation.AddMember(id, RosterEntryOf(id, i == 0 ? u"Tester" : name.c_str(), i % 2 == 0 ? 0 : 120));
+            SocialGroupMember member = RosterEntryOf(id, i == 0 ? u"Tester" : name.c_str(), i % 2 == 0 ? 0 : 120);
+            if (i == 0) member.rank.permissions = permissions;
+            organisation.AddMember(id, member);
         }
         ECM_Game49::SendNoticeToSource_10000064(AsNoticeEntity(player), &organisation);
     }
@@ -229,6 +240,33 @@ TEST_F(RosterTab, theSocialWindowHoldsTheRosterBeforeTheGroupingPage)
     EXPECT_EQ(RosterPanel::Current(), social.GetRosterPage());
     social.RecvNotice_LoginFinished();
     EXPECT_EQ(social.GetRosterPage()->Describe(), "Roster panel: 0 members, empty state shown");
+}
+
+// Each permission bit of the player's own rank shows its buttons (a player without a script host
+// gets no special button).
+TEST_F(RosterTab, thePlayersOwnRankShowsTheButtonsItsPermissionsAllow)
+{
+    using P = RosterPanel;
+    struct Case {
+        std::uint32_t permissions;
+        std::vector<UIElementID> shown;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {P::kMayEditMessage, {P::kSendMessageButton, P::kMessageEditParts}},
+        {P::kMayPromote, {P::kPromoteButton, P::kRemoveSelfButton}},
+        {P::kMayInvite | P::kMayRaise, {P::kInviteButton, P::kRaiseButton}},
+        {P::kMayLower | P::kMayDismiss, {P::kLowerButton, P::kDismissButton}},
+    };
+    for (const Case& c : cases) {
+        RosterPanel panel(&root, root.Window(SocialWindowController::kWindow));
+        panel.RecvNotice_LoginFinished();
+        Arrive(2, false, c.permissions);
+        for (UIElementID button : kActionButtons) {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), button) != c.shown.end();
+            EXPECT_EQ(Part(panel, button)->IsVisible(), expected) << std::hex << c.permissions << " " << button;
+        }
+    }
 }
 
 } // namespace roster_panel_test
