@@ -108,7 +108,8 @@ bool RosterPanel::AttachTo(Entity* source)
     for (std::uint32_t id : {kId_10000064, kId_100001C5, kId_10000204, kId_10000035, kId_10000132, kId_100000D2,
                              kId_10000080, kId_10000007, kId_100000AD})
         ECM_Game49::SubscribeToSource(source, id, this);
-    ScheduleRefresh();
+    // The timer's callback takes no argument and refreshes the current panel.
+    if (g_current == this) ScheduleRefresh();
     return true;
 }
 
