@@ -623,6 +623,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Game tooltips: the game's tooltip manager"), std::string::npos) << log;
     // The support-ticket service starts with the client; the player's reports go through it.
     EXPECT_NE(log.find("Support tickets: service started"), std::string::npos) << log;
+    // The social window's roster tab hears the player's arrival: no organisation has come, so it
+    // shows its empty state.
+    EXPECT_NE(log.find("Roster panel: 0 members, empty state shown"), std::string::npos) << log;
     // At world entry the chat window manager restores the player's saved chat window, where the
     // player's options profile placed it, and makes the session's chat text formatter.
     EXPECT_NE(log.find("Chat windows: 1 restored, 1 placed as saved; chat text at name-filter level 1"),

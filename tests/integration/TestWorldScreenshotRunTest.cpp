@@ -788,6 +788,14 @@ TEST_F(TestWorldScreenshot, theSocialWindowKeyInTheWorldShouldOpenTheSocialWindo
                        "Panel manager: command 0x10000035 closes window 0x10000ABE", "social-window", "social window",
                        SocialWindowFrame::kWidth * SocialWindowFrame::kHeight, &SocialWindowFramePixels,
                        &SocialWindowTitlePixels});
+    // The window opened on its roster tab, in its empty state: once at the player's arrival and
+    // once more as the window opened.
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::string roster = "Roster panel: 0 members, empty state shown";
+    std::size_t seen = 0;
+    for (auto at = log.find(roster); at != std::string::npos; at = log.find(roster, at + 1))
+        ++seen;
+    EXPECT_EQ(seen, 2u) << log;
 }
 
 

@@ -10,6 +10,7 @@
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
 #include "game/client/ui/social/listing/WhoListPanel.h"
+#include "game/client/ui/social/lists/RosterPanel.h"
 
 namespace {
 
@@ -79,8 +80,11 @@ void GroupingPageController::UpdateGroupingTab()
 SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     m_window = QueryHost(kLayoutKey, kWindow);
-    // The list pages (player list, roster, name list, group arrangement) come with their owners;
-    // the grouping page is made here.
+    // The pages in tab order; the contact list, the name list and the group arrangement come
+    // with their owners.
+    auto roster = std::make_unique<RosterPanel>(this, m_window);
+    m_roster = roster.get();
+    m_pages.push_back(std::move(roster));
     auto grouping = std::make_unique<GroupingPageController>(this, m_window);
     m_grouping = grouping.get();
     m_pages.push_back(std::move(grouping));
@@ -99,15 +103,18 @@ SocialWindowController::~SocialWindowController()
 {
     DetachAll();
     m_grouping = nullptr;
+    m_roster = nullptr;
     m_pages.clear();
     if (m_window != nullptr) NotifyHost(m_window);
 }
 
 void SocialWindowController::SetState(bool shown)
 {
+    const bool wasShown = IsShown();
     UIMessageHandler::SetState(shown);
     if (m_window != nullptr) m_window->SetVisible(IsShown());
     if (!shown) HideContextMenu();
+    if (IsShown() && !wasShown && m_roster != nullptr) m_roster->LogState();
 }
 
 int SocialWindowController::HandleMessage(UIMessage& message)
@@ -149,6 +156,7 @@ void SocialWindowController::RecvNotice_LoginFinished()
         m_sideButton->SetState(kDisabledLook);
     UpdateStatusLine();
     // The pages hear the session's start through the window (a window made after it still does).
+    if (m_roster != nullptr) m_roster->RecvNotice_LoginFinished();
     if (m_grouping != nullptr) m_grouping->RecvNotice_LoginFinished();
 }
 

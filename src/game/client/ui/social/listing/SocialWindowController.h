@@ -3,8 +3,9 @@
 // the window under command 0x10000035 with five tab commands; the window opens on notice
 // 0x10000065 for 0x10000ABE (on the tab the notice names, when it names one), closes on its close
 // button and notice 0x1000004D, and dismisses any context menu when it closes or a page changes.
-// The list pages other than the grouping page have their own owners; until they land their slots
-// hold nothing. The pages hear the session's start through the window.
+// Its pages are the roster and the grouping page (the contact list, name list and group
+// arrangement have their own owners). The pages hear the session's start through the window;
+// opening the window logs the roster's state.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class FellowshipSearchPanel;
+class RosterPanel;
 class WhoListPanel;
 
 class GroupingPageController final : public UIMessageHandler, public ECM_Session, public ECM_Game06 {
@@ -60,6 +62,7 @@ public:
 
     UIElement* GetWindow() const { return m_window; }
     GroupingPageController* GetGroupingPage() const { return m_grouping; }
+    RosterPanel* GetRosterPage() const { return m_roster; }
     std::size_t GetPageCount() const { return m_pages.size(); }
 
 private:
@@ -68,4 +71,5 @@ private:
     UIElement* m_sideButton = nullptr;
     std::vector<std::unique_ptr<UIMessageHandler>> m_pages;
     GroupingPageController* m_grouping = nullptr;
+    RosterPanel* m_roster = nullptr;
 };
