@@ -318,6 +318,8 @@ void UISurfaceObject::SetFade(float level)
 
 void UISurfaceObject::SetRotation(float x, float y, float z)
 {
+    // The object's own record of the rotation answers GetRotation* for surfaces too.
+    UIRenderObject::SetRotation(x, y, z);
     if (std::fabs(x - m_rotation[0]) <= kEpsilon && std::fabs(y - m_rotation[1]) <= kEpsilon &&
         std::fabs(z - m_rotation[2]) <= kEpsilon)
         return;

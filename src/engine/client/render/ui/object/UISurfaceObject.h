@@ -105,7 +105,7 @@ public:
     void SetColor(float r, float g, float b) { m_colour[0] = r, m_colour[1] = g, m_colour[2] = b; }
     void SetAlpha(float a) { m_colour[3] = a; }
     float GetAlpha() const { return m_colour[3]; }
-    void SetRotation(float x, float y, float z);
+    void SetRotation(float x, float y, float z) override;
     void SetDepth(bool enabled, float z);
 
     // The material key of the current features.
