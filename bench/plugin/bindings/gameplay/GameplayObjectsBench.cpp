@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include "../../LuaChunkLoop.h"
 #include "tests/plugin/bindings/gameplay/GameplayTestWorld.h"
 
 namespace {
@@ -63,15 +64,7 @@ struct BenchWorld {
 
 void RunChunk(benchmark::State& bench, lua_State* L, const char* code)
 {
-    luaL_loadstring(L, code);
-    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : bench) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-        if (lua_pcall(L, 0, 1, 0) != 0) bench.SkipWithError(lua_tostring(L, -1));
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-    }
-    luaL_unref(L, LUA_REGISTRYINDEX, chunk);
+    RunLuaChunkLoop(bench, L, code);
     bench.SetItemsProcessed(bench.iterations() * 100000);
 }
 

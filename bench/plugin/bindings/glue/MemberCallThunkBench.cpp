@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include "../../LuaChunkLoop.h"
 #include "plugin/runtime/ScriptState.h"
 #include "tests/plugin/bindings/glue/ThingClass.h"
 
@@ -37,18 +38,7 @@ struct BenchState {
         luaL_dostring(L, "thing = nil T = nil collectgarbage()");
         state->Release();
     }
-    void Loop(benchmark::State& bench, const char* code)
-    {
-        luaL_loadstring(L, code);
-        const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-        for (auto _ : bench) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-            if (lua_pcall(L, 0, 1, 0) != 0) bench.SkipWithError(lua_tostring(L, -1));
-            benchmark::DoNotOptimize(lua_tonumber(L, -1));
-            lua_pop(L, 1);
-        }
-        luaL_unref(L, LUA_REGISTRYINDEX, chunk);
-    }
+    void Loop(benchmark::State& bench, const char* code) { RunLuaChunkLoop(bench, L, code); }
     ScriptEngine engine;
     ScriptState* state = nullptr;
     lua_State* L = nullptr;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include "../../LuaChunkLoop.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "plugin/bindings/ui/LuaControl.h"
@@ -61,16 +62,7 @@ struct ControlWorld {
         GetUIElementManager()->Shutdown();
         DestroyUIElementManager();
     }
-    void Loop(benchmark::State& bench, const char* code)
-    {
-        luaL_loadstring(L, code);
-        const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-        for (auto _ : bench) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-            if (lua_pcall(L, 0, 0, 0) != 0) bench.SkipWithError(lua_tostring(L, -1));
-        }
-        luaL_unref(L, LUA_REGISTRYINDEX, chunk);
-    }
+    void Loop(benchmark::State& bench, const char* code) { RunLuaChunkLoop(bench, L, code); }
     ScriptEngine engine;
     ScriptState* state = nullptr;
     lua_State* L = nullptr;

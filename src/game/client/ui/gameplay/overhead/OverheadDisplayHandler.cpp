@@ -662,6 +662,21 @@ void OverheadDisplayHandler::UpdateNameplates()
     if (HasTargetPlate()) UpdateNameplate(m_targetPlate, true);
 }
 
+// A label the size of its element, over the entity its anchor property names while that one is
+// live, else over its own entity; false when it is off screen.
+bool OverheadDisplayHandler::ProjectOverElement(OverheadLabel& label, const UIElement& element, float nearScale,
+                                                float farScale, OverheadProjection& at)
+{
+    InstanceID anchor = m_services.Instance(label.entity, kAnchorEntityProperty);
+    if (anchor == kInvalidEntityInstanceID || !m_services.IsLive(anchor)) anchor = label.entity;
+    OverheadLabelSize size;
+    size.width = static_cast<float>(element.GetWidth());
+    size.height = static_cast<float>(element.GetHeight());
+    size.nearScale = nearScale;
+    size.farScale = farScale;
+    return ProjectOverheadLabel(m_services.Scene(), label, anchor, label.anchorMode, true, size, m_settings, at);
+}
+
 void OverheadDisplayHandler::UpdateNameplate(NameplateLabel& label, bool isTargetPlate)
 {
     UIElement* element = label.element;
@@ -682,15 +697,9 @@ void OverheadDisplayHandler::UpdateNameplate(NameplateLabel& label, bool isTarge
         !ViewerFade::Instance().Get(scene, id, distanceFactor, alpha) || state == kHiddenStateBits ||
         state == kGoneStateBits)
         return hide();
-    InstanceID anchor = m_services.Instance(id, kAnchorEntityProperty);
-    if (anchor == kInvalidEntityInstanceID || !m_services.IsLive(anchor)) anchor = id;
-    OverheadLabelSize size;
-    size.width = static_cast<float>(element->GetWidth());
-    size.height = static_cast<float>(element->GetHeight());
-    size.nearScale = m_settings.nameplateScaleNear;
-    size.farScale = m_settings.nameplateScaleFar;
     OverheadProjection at;
-    if (!ProjectOverheadLabel(scene, label, anchor, label.anchorMode, true, size, m_settings, at)) return hide();
+    if (!ProjectOverElement(label, *element, m_settings.nameplateScaleNear, m_settings.nameplateScaleFar, at))
+        return hide();
     element->SetVisible(true);
     element->SetPosition(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
     element->SetDrawOrder(label.baseDrawOrder + static_cast<std::int32_t>(at.cameraDistance));
@@ -1032,15 +1041,8 @@ void OverheadDisplayHandler::DrawChatBubble(ChatBubbleLabel& label)
         element->SetVisible(false);
         return;
     }
-    InstanceID anchor = m_services.Instance(id, kAnchorEntityProperty);
-    if (anchor == kInvalidEntityInstanceID || !m_services.IsLive(anchor)) anchor = id;
-    OverheadLabelSize size;
-    size.width = static_cast<float>(element->GetWidth());
-    size.height = static_cast<float>(element->GetHeight());
-    size.nearScale = m_settings.textScaleNear;
-    size.farScale = m_settings.textScaleFar;
     OverheadProjection at;
-    if (!ProjectOverheadLabel(scene, label, anchor, label.anchorMode, true, size, m_settings, at)) {
+    if (!ProjectOverElement(label, *element, m_settings.textScaleNear, m_settings.textScaleFar, at)) {
         element->SetVisible(false);
         return;
     }

@@ -178,6 +178,8 @@ public:
 
 private:
     bool OutOfRange(InstanceID id);
+    bool ProjectOverElement(OverheadLabel& label, const UIElement& element, float nearScale, float farScale,
+                            OverheadProjection& at);
     // The gain of a watched or counted property of the player since its last value.
     void OnGainPropertyChanged(InstanceID id, PropertyID property);
     void ReadGainValues(InstanceID player);

@@ -90,6 +90,13 @@ protected:
     // A DataID tooltip on the host: the data id, tooltip flag off, data tooltip flag on.
     static void SetDataTooltip(UIElement* target, std::uint32_t dataId);
     static void SetTooltipText(UIElement* target, const StringInfo& text);
+    // The view's name as the host's tooltip.
+    void SetNameTooltip(UIElement* target)
+    {
+        StringInfo name;
+        GetName(name);
+        SetTooltipText(target, name);
+    }
     void SetContent(UIElement* content) { m_content = Keep(content); }
 
     Shortcut m_shortcut;

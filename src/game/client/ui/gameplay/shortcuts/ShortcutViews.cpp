@@ -55,9 +55,7 @@ void EmptyShortcutView::GetName(StringInfo& out)
 
 void EmptyShortcutView::ApplyTooltip(UIElement* target)
 {
-    StringInfo name;
-    GetName(name);
-    SetTooltipText(target, name);
+    SetNameTooltip(target);
 }
 
 // ---- Skill --------------------------------------------------------------------------------------
@@ -162,9 +160,7 @@ void TextShortcutView::GetName(StringInfo& out)
 
 void TextShortcutView::ApplyTooltip(UIElement* target)
 {
-    StringInfo name;
-    GetName(name);
-    SetTooltipText(target, name);
+    SetNameTooltip(target);
 }
 
 bool EmoteShortcutView::Build(UIElement* target)
