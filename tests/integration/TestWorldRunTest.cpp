@@ -388,7 +388,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 341 built, 131 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 347 built, 125 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -492,8 +492,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // finder, request status panel, sound log, character stat display and rank tree are the
     // game's own classes, and the frame rate text follows the frames while the panel is up.
     // The model preview under them, the record slot display right of the stat display and the
-    // appearance slider under it are three more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 25 registered game class elements: 25 built, "
+    // appearance slider under it are three more, and the places panel right of the scripted text.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 26 registered game class elements: 26 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -571,6 +571,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto detailsAt = log.find(details);
     ASSERT_NE(detailsAt, std::string::npos) << log;
     EXPECT_NE(log.find(" 0 entries", detailsAt), std::string::npos) << log.substr(detailsAt, 120);
+    // The places panel lists the data set's two named places, lower-cased and in order.
+    EXPECT_NE(log.find("PlacesPanel: 1 places panels on the first screen's panel, 2 places listed, the first \"camp\""),
+              std::string::npos)
+        << log;
     // The record log is built with its list and holds no rows: the data set has no record store.
     EXPECT_NE(log.find("RecordLogPanel: 1 record logs on the first screen's panel, 0 rows, 0 entries listed"),
               std::string::npos)

@@ -508,7 +508,11 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const int ranksLit =
         LitPixels(picture, RankTreePlace::kX, RankTreePlace::kY, RankTreePlace::kWidth, RankTreePlace::kHeight);
     EXPECT_GE(ranksLit, kFrameRatePixels) << "the rank tree's total does not show: " << ranksLit;
-    // Right of it, the panel's shortcut slot shows its action's green icon.
+    // Right of the scripted text, the places panel's list shows its first place's row ("camp").
+    const int placesLit = LitPixels(picture, PlacesPanelPlace::kX, PlacesPanelPlace::kY, PlacesPanelPlace::kWidth,
+                                    PlacesPanelPlace::kHeight);
+    EXPECT_GE(placesLit, kRecordDigitPixels) << "the places panel's first row does not show: " << placesLit;
+    // Right of the countdown, the panel's shortcut slot shows its action's green icon.
     int green = 0;
     for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)
         for (int x = ShortcutSlotPlace::kX; x < ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize && x < picture.width;

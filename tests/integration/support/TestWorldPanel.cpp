@@ -54,6 +54,11 @@ constexpr UIElementID kRecordViewElement = 0x10000106, kRecordItem = 0x10000107;
 constexpr UIElementID kRecordItemIcon = 0x10000117, kRecordItemNumber = 0x10000115;
 constexpr DID kRecordItemLayout = 0x22000004;
 constexpr DID kTargetMenuLayout = 0x22000050;
+// The places panel, its list and input, and the layout of its rows.
+constexpr UIElementID kPlacesPanelElement = 0x10000E50, kPlacesList = 0x10000036, kPlacesInput = 0x10000038;
+constexpr UIElementID kPlacesRow = 0x10000040;
+constexpr DID kPlacesRowLayout = 0x22000130;
+constexpr std::uint32_t kPlacesRowLayoutKey = 0x10000033;
 constexpr std::uint32_t kTargetMenuLayoutKey = 0x1000006E;
 constexpr DID kAlertTrayLayout = 0x22A70001;
 constexpr std::uint32_t kAlertTrayLayoutKey = 0x10000070;
@@ -384,6 +389,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     }
     scripted.properties.SetStringInfo(kLayoutText, scriptedText);
     element.AddChild(scripted);
+    ElementDesc places = Sized(kPlacesPanelElement, PlacesPanelPlace::kClass, PlacesPanelPlace::kWidth, PlacesPanelPlace::kHeight);
+    places.x = PlacesPanelPlace::kX - FrameRatePlace::kX;
+    places.y = PlacesPanelPlace::kY - FrameRatePlace::kY;
+    places.AddChild(Sized(kPlacesList, 7, PlacesPanelPlace::kWidth, PlacesPanelPlace::kHeight));
+    places.AddChild(OnePixel(kPlacesInput, 16));
+    element.AddChild(places);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
@@ -486,6 +497,19 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(menuFile.bytes.empty());
         layout.localFiles.push_back(std::move(menuFile));
     }
+    // The places panel's row: one text a place.
+    {
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(kPlacesRowLayout);
+        rows->AddElement(Sized(kPlacesRow, 16, 70, PlacesPanelPlace::kHeight));
+        datfiletest::BuildFile rowFile;
+        rowFile.id = kPlacesRowLayout;
+        rowFile.version = dataVersion;
+        rowFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(rowFile.bytes.empty());
+        layout.localFiles.push_back(std::move(rowFile));
+    }
     // The gameplay alert tray's layout: its panel and the list of alert buttons, empty.
     {
         auto* tray = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -518,7 +542,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
                                                             {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
                                                             {kTargetMenuLayoutKey, kTargetMenuLayout},
-                                                            {kAlertTrayLayoutKey, kAlertTrayLayout}});
+                                                            {kAlertTrayLayoutKey, kAlertTrayLayout},
+                                                            {kPlacesRowLayoutKey, kPlacesRowLayout}});
 }
 
 } // namespace testworld

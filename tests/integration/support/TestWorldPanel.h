@@ -3,7 +3,7 @@
 // carries a frame rate text, whose label shows the rate beside the interface panel's menu
 // button, a countdown text under it, a record view under that, the player's name under that, a
 // page selector, a shortcut bar, a shortcut slot, the name of the player's target, a character
-// stat display, an appearance slider, a record slot display and a rank tree.
+// stat display, an appearance slider, a record slot display, a rank tree and a places panel.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +91,12 @@ struct AppearanceOptionPlace {
 // The data set names no tree nodes, so it holds none.
 struct RankTreePlace {
     static constexpr int kX = 550, kY = 196, kWidth = 150, kHeight = 18;
+};
+// A places panel right of the scripted text: it lists the test world's named places ("camp",
+// "pond"), each a row of its row layout, in its list.
+struct PlacesPanelPlace {
+    static constexpr int kX = 550, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000046;
 };
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.

@@ -66,6 +66,7 @@
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
+#include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/panels/ProgressListPanel.h"
@@ -435,6 +436,20 @@ void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& 
     });
 }
 
+// The places panels, the places they list and the first of them.
+void CountPlacesPanels(UIElement& root, unsigned& panels, unsigned& listed, RefWString& first)
+{
+    ForEachElementOf<PlacesPanel>(root, [&](PlacesPanel& panel) {
+        ++panels;
+        UIElement_ListBox* list = panel.GetList();
+        if (list == nullptr) return;
+        listed += static_cast<unsigned>(list->GetItemCount());
+        if (first.CStr() == nullptr || first.CStr()[0] == 0)
+            if (UIElement* row = list->GetItemCount() > 0 ? list->GetItem(0) : nullptr)
+                if (auto* text = static_cast<UIElement_Text*>(row->IsA(UIElement_Text::kClassNumber))) first = text->GetText();
+    });
+}
+
 // The progress lists, the records they list and those whose incomplete indicator shows.
 void CountProgressLists(UIElement& root, unsigned& lists, unsigned& bound, unsigned& records, unsigned& incomplete)
 {
@@ -610,6 +625,14 @@ private:
                                  "ProgressListPanel: %u progress lists on the first screen's panel, %u with their list, "
                                  "%u records listed, %u showing the incomplete indicator\n",
                                  progressLists, boundLists, progressRecords, incomplete);
+            unsigned placesPanels = 0, places = 0;
+            RefWString firstPlace;
+            CountPlacesPanels(*element, placesPanels, places, firstPlace);
+            if (placesPanels != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "PlacesPanel: %u places panels on the first screen's panel, %u places listed, the "
+                                 "first \"%s\"\n",
+                                 placesPanels, places, RefString::FromWide(firstPlace, 0).CStr());
             unsigned bindingSlots = 0, withEntry = 0, boundSlots = 0;
             CountBindingSlots(*element, bindingSlots, withEntry, boundSlots);
             if (bindingSlots != 0)

@@ -126,6 +126,12 @@ DID KeyedDataIdListTable::Lookup(std::uint32_t key, std::uint32_t index) const
     return node->value[index];
 }
 
+const std::vector<DID>* KeyedDataIdListTable::Find(std::uint32_t key) const
+{
+    const auto* node = m_lists.FindNode(key);
+    return node != nullptr ? &node->value : nullptr;
+}
+
 bool KeyedSoundTable::Set(std::uint64_t key, DID sound)
 {
     return m_sounds.Set(key, sound);

@@ -27,6 +27,8 @@ public:
     bool Insert(std::uint32_t key, std::vector<DID> list);
     // The null data id when the key is missing or index is not below the list's count.
     DID Lookup(std::uint32_t key, std::uint32_t index) const;
+    // The whole list of the key; null when the key is missing.
+    const std::vector<DID>* Find(std::uint32_t key) const;
     std::uint32_t Count() const { return m_lists.Count(); }
     void Clear() { m_lists.Clear(); }
 

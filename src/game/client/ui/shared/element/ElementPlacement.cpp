@@ -204,6 +204,17 @@ void StretchRowsToListWidth(UIElement_Text* list)
         row->SetSize(SaturateToInt32(std::int64_t{width} - row->GetLayoutRect().left), row->GetHeight());
 }
 
+void FitListItemsToWidth(UIElement_ListBox* list)
+{
+    if (list == nullptr) return;
+    const std::int32_t width = list->GetWidth();
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+        UIElement* item = list->GetItem(i);
+        if (item != nullptr)
+            item->SetSize(SaturateToInt32(std::int64_t{width} - item->GetLayoutRect().left), item->GetHeight());
+    }
+}
+
 void SizeListToContent(UIElement_ListBox* list)
 {
     if (list == nullptr) return;

@@ -44,6 +44,8 @@ void AnchoredPopupPosition(const PopupAnchor& anchor, std::uint32_t corner, std:
 // Flips the corner at each screen edge it would cross, then clamps onto the screen.
 void PlacePopupAtAnchor(UIElement& popup, const PopupAnchor& anchor, std::uint32_t corner);
 void StretchRowsToListWidth(UIElement_Text* list);
+// Every item of the list takes the list's width less the item's own left margin.
+void FitListItemsToWidth(UIElement_ListBox* list);
 // The list takes the size of its laid-out items, then lays them out again at that size.
 void SizeListToContent(UIElement_ListBox* list);
 void RebaseHotSpot(UIElement* from, UIElement* to, HotSpot& hotSpot);
