@@ -16,6 +16,12 @@ inline constexpr char kTestPluginLine[] = "hello from Hello";
 inline constexpr char kTestPluginUpdatesLine[] = "10 updates";
 inline constexpr char kTestPluginPlayerLine[] = "the local player is Tester";
 inline constexpr char kTestPluginWindowLine[] = "window 200x100";
+// Where the plug-in's window stands: top right, clear of the first screen's panel and the chat
+// windows, over the sky. Its back colour is the ready-made CornflowerBlue (100, 149, 237).
+struct TestPluginWindowPlace {
+    static constexpr int kX = 800, kY = 16, kWidth = 200, kHeight = 100;
+    static constexpr int kRed = 100, kGreen = 149, kBlue = 237;
+};
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -25,8 +31,8 @@ struct TestWorldPlugin {
     std::string package = "Tester.Hello.Main";
     // Lua lines run by the Load handler, after the greeting: the local player's name is written,
     // then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
-    // control holds it in its list); a window of 200 x 100 at (10, 10) is shown and its size read
-    // back (kTestPluginWindowLine).
+    // control holds it in its list); a window of 200 x 100 (TestPluginWindowPlace) is shown and
+    // its size read back (kTestPluginWindowLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -41,8 +47,10 @@ struct TestWorldPlugin {
         "HelloControls = Morvane.UI.Control()",
         "control:SetParent(HelloControls)",
         "HelloWindow = Morvane.UI.Window()",
-        "HelloWindow:SetPosition(10, 10)",
-        "HelloWindow:SetSize(200, 100)",
+        "HelloWindow:SetPosition(" + std::to_string(TestPluginWindowPlace::kX) + ", " +
+            std::to_string(TestPluginWindowPlace::kY) + ")",
+        "HelloWindow:SetSize(" + std::to_string(TestPluginWindowPlace::kWidth) + ", " +
+            std::to_string(TestPluginWindowPlace::kHeight) + ")",
         "HelloWindow:SetBackColor(Morvane.UI.Color.CornflowerBlue)",
         "HelloWindow:SetVisible(true)",
         "local windowWidth, windowHeight = HelloWindow:GetSize()",
