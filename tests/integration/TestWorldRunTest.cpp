@@ -323,6 +323,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginUpdatesLine), std::string::npos) << scriptLog;
     // Its window was shown with the size it was given, and still is when the plug-ins close.
     EXPECT_NE(scriptLog.find(kTestPluginWindowLine), std::string::npos) << scriptLog;
+    // Its scroll bar clamped its value and was bound by a scrollable control.
+    EXPECT_NE(scriptLog.find(kTestPluginScrollBarLine), std::string::npos) << scriptLog;
     const auto windows = log.find("Plug-in windows: 1 shown");
     EXPECT_NE(windows, std::string::npos) << log;
     EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;

@@ -33,7 +33,8 @@ LuaObject* ScrollBarClass::CreateNativeObject(const LuaRef& object, const LuaVal
     return bar;
 }
 
-LuaScrollBar::LuaScrollBar(const LuaRef& scriptObject, const LuaValueArray& args) : LuaControl(scriptObject, args, false)
+LuaScrollBar::LuaScrollBar(const LuaRef& scriptObject, const LuaValueArray& args)
+    : LuaControl(scriptObject, args, false)
 {
 }
 
@@ -70,7 +71,8 @@ bool LuaScrollBar::RefusedWhileBound(const char* method) const
     if (!m_bound) return false;
     if (GetWeakSelf().HasEntry()) {
         if (ScriptState* state = GetScriptState())
-            state->RaiseErrorText(RefString::FromFormat("%s: Invalid operation while the scroll bar is bound.", method));
+            state->RaiseErrorText(
+                RefString::FromFormat("%s: Invalid operation while the scroll bar is bound.", method));
     }
     return true;
 }
@@ -174,7 +176,7 @@ void LuaScrollBar::UpdateThumbPosition()
 void LuaScrollBar::SetButton(Button which, const LuaRef& button)
 {
     if (!GetWeakSelf().HasEntry()) return;
-    LuaRef& field = which == Button::Decrement ? m_decrementButton
+    LuaRef& field = which == Button::Decrement   ? m_decrementButton
                     : which == Button::Increment ? m_incrementButton
                                                  : m_thumbButton;
     LuaControl* old = GetNativeImplementation<ControlClass>(field);

@@ -174,9 +174,8 @@ TEST_F(LuaScrollBarTest, aBoundScrollBarRefusesItsRangeMethodsUntilItIsLetGo)
     ASSERT_EQ(Run("list = Morvane.UI.ScrollableControl() list:SetVerticalScrollBar(sb)"), "");
     EXPECT_EQ(Eval("list:GetVerticalScrollBar() == sb"), "true");
     EXPECT_TRUE(Bar()->IsBound());
-    for (const char* method :
-         {"GetMinimum", "SetMinimum", "GetMaximum", "SetMaximum", "GetValue", "SetValue", "GetLargeChange",
-          "SetLargeChange", "SetSmallChange"}) {
+    for (const char* method : {"GetMinimum", "SetMinimum", "GetMaximum", "SetMaximum", "GetValue", "SetValue",
+                               "GetLargeChange", "SetLargeChange", "SetSmallChange"}) {
         const std::string error = Eval(std::string("select(2, pcall(sb.") + method + ", sb, 5))");
         EXPECT_NE(error.find(std::string(method) + ": Invalid operation while the scroll bar is bound."),
                   std::string::npos)
@@ -184,7 +183,8 @@ TEST_F(LuaScrollBarTest, aBoundScrollBarRefusesItsRangeMethodsUntilItIsLetGo)
     }
     EXPECT_EQ(Eval("sb:GetSmallChange() .. ' ' .. sb:GetOrientation()"), "1 0");
     // The scrollable element follows the bar by its id; the bar's messages are left to it.
-    const auto* list = GetNativeImplementation<ScrollableControlClass>(m_state->GetGlobals().Index(LuaValue("list")).GetRef());
+    const auto* list =
+        GetNativeImplementation<ScrollableControlClass>(m_state->GetGlobals().Index(LuaValue("list")).GetRef());
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetScrollableElement(), nullptr);
     EXPECT_EQ(EnumOf("list", LuaScrollableControl::kVerticalBarProperty), ElementOf("sb")->GetElementID());
@@ -215,12 +215,14 @@ TEST_F(LuaScrollBarTest, theThumbCarriesItsIdWhileItIsTheThumbAndIsAChildOfTheBa
     ASSERT_EQ(Run("thumb = Morvane.UI.Control() sb:SetThumbButton(thumb)"), "");
     const std::uint32_t own = ControlOf("thumb")->GetElementId();
     EXPECT_EQ(ElementOf("thumb")->GetElementID(), LuaScrollBar::kThumbId);
-    EXPECT_EQ(Eval("thumb:GetParent() == sb and sb:GetControls():Contains(thumb) and sb:GetThumbButton() == thumb"), "true");
+    EXPECT_EQ(Eval("thumb:GetParent() == sb and sb:GetControls():Contains(thumb) and sb:GetThumbButton() == thumb"),
+              "true");
     EXPECT_EQ(GetUIElementManager()->FindElementById(LuaScrollBar::kThumbId), ElementOf("thumb"));
     ASSERT_EQ(Run("sb:SetThumbButton(nil)"), "");
     EXPECT_EQ(ElementOf("thumb")->GetElementID(), own);
     EXPECT_EQ(GetUIElementManager()->FindElementById(own), ElementOf("thumb"));
-    EXPECT_EQ(Eval("thumb:GetParent() == nil and sb:GetControls():GetCount() == 0 and sb:GetThumbButton() == nil"), "true");
+    EXPECT_EQ(Eval("thumb:GetParent() == nil and sb:GetControls():GetCount() == 0 and sb:GetThumbButton() == nil"),
+              "true");
 }
 
 TEST_F(LuaScrollBarTest, theArrowButtonsNameTheirElementsAndAnythingElseNamesNone)
