@@ -300,7 +300,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 132 bound, 9 pending, 220 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 133 bound, 8 pending, 244 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -323,6 +323,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginUpdatesLine), std::string::npos) << scriptLog;
     // Its window was shown with the size it was given, and still is when the plug-ins close.
     EXPECT_NE(scriptLog.find(kTestPluginWindowLine), std::string::npos) << scriptLog;
+    // Its scroll bar clamped its value and was bound by a scrollable control.
+    EXPECT_NE(scriptLog.find(kTestPluginScrollBarLine), std::string::npos) << scriptLog;
     const auto windows = log.find("Plug-in windows: 1 shown");
     EXPECT_NE(windows, std::string::npos) << log;
     EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;
@@ -338,7 +340,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
     // With the mask the UI's classes register; a Control is an element of the element manager.
-    const auto uiState = log.find("Plug-in UI: a new state registers 19 Morvane.UI classes; a Control made there is a "
+    const auto uiState = log.find("Plug-in UI: a new state registers 20 Morvane.UI classes; a Control made there is a "
                                   "50x50 element of the element manager", mask);
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives

@@ -23,6 +23,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -904,4 +905,37 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesOfTheCreationScr
         << "a row shows past the races";
     EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
         << "the selection page's row still shows";
+}
+
+// The test plug-in's Load handler shows a Window with a ready-made back colour: the window is a
+// top-level element of the client's element manager and is drawn over the world, where the
+// region below it still shows the world.
+TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackColour)
+{
+    ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Plug-in Hello loaded (apartment Default)")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture shot = TakeShot("test-world-plugin-window.jpg", window);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    const std::string scriptLog = testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
+    EXPECT_NE(scriptLog.find(kTestPluginWindowLine), std::string::npos) << scriptLog;
+
+    using W = TestPluginWindowPlace;
+    ASSERT_GE(shot.width, W::kX + W::kWidth);
+    ASSERT_GE(shot.height, W::kY + 2 * W::kHeight);
+    const std::uint32_t colour = (std::uint32_t{W::kRed} << 16) | (std::uint32_t{W::kGreen} << 8) | W::kBlue;
+    const int area = W::kWidth * W::kHeight;
+    // A margin inside the rectangle keeps the picture's softened edges out of the count.
+    const int inner = PixelsNear(shot, W::kX + 4, W::kY + 4, W::kWidth - 8, W::kHeight - 8, colour);
+    EXPECT_GE(inner, (W::kWidth - 8) * (W::kHeight - 8) * 3 / 4) << "the plug-in's window does not show: " << inner;
+    const int below = PixelsNear(shot, W::kX, W::kY + W::kHeight + 8, W::kWidth, W::kHeight, colour);
+    EXPECT_LT(below, area / 10) << "the world below the window shows the window's colour";
 }

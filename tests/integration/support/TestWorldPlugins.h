@@ -16,6 +16,13 @@ inline constexpr char kTestPluginLine[] = "hello from Hello";
 inline constexpr char kTestPluginUpdatesLine[] = "10 updates";
 inline constexpr char kTestPluginPlayerLine[] = "the local player is Tester";
 inline constexpr char kTestPluginWindowLine[] = "window 200x100";
+inline constexpr char kTestPluginScrollBarLine[] = "scroll bar at 100 of 0 to 100, bound";
+// Where the plug-in's window stands: top right, clear of the first screen's panel and the chat
+// windows, over the sky. Its back colour is the ready-made CornflowerBlue (100, 149, 237).
+struct TestPluginWindowPlace {
+    static constexpr int kX = 800, kY = 16, kWidth = 200, kHeight = 100;
+    static constexpr int kRed = 100, kGreen = 149, kBlue = 237;
+};
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -25,8 +32,9 @@ struct TestWorldPlugin {
     std::string package = "Tester.Hello.Main";
     // Lua lines run by the Load handler, after the greeting: the local player's name is written,
     // then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
-    // control holds it in its list); a window of 200 x 100 at (10, 10) is shown and its size read
-    // back (kTestPluginWindowLine).
+    // control holds it in its list); a window of 200 x 100 (TestPluginWindowPlace) is shown and
+    // its size read back (kTestPluginWindowLine); a scroll bar keeps a value past its end at its
+    // maximum and refuses its range once a scrollable control binds it (kTestPluginScrollBarLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -41,12 +49,21 @@ struct TestWorldPlugin {
         "HelloControls = Morvane.UI.Control()",
         "control:SetParent(HelloControls)",
         "HelloWindow = Morvane.UI.Window()",
-        "HelloWindow:SetPosition(10, 10)",
-        "HelloWindow:SetSize(200, 100)",
+        "HelloWindow:SetPosition(" + std::to_string(TestPluginWindowPlace::kX) + ", " +
+            std::to_string(TestPluginWindowPlace::kY) + ")",
+        "HelloWindow:SetSize(" + std::to_string(TestPluginWindowPlace::kWidth) + ", " +
+            std::to_string(TestPluginWindowPlace::kHeight) + ")",
         "HelloWindow:SetBackColor(Morvane.UI.Color.CornflowerBlue)",
         "HelloWindow:SetVisible(true)",
         "local windowWidth, windowHeight = HelloWindow:GetSize()",
         "Morvane.Shell.WriteLine('window ' .. windowWidth .. 'x' .. windowHeight)",
+        "local bar = Morvane.UI.ScrollBar()",
+        "bar:SetValue(150)",
+        "local at, low, high = bar:GetValue(), bar:GetMinimum(), bar:GetMaximum()",
+        "HelloList = Morvane.UI.ScrollableControl()",
+        "HelloList:SetVerticalScrollBar(bar)",
+        "local bound = not pcall(bar.GetValue, bar)",
+        "Morvane.Shell.WriteLine('scroll bar at ' .. at .. ' of ' .. low .. ' to ' .. high .. (bound and ', bound' or ''))",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;

@@ -17,6 +17,7 @@
 #include "plugin/bindings/ui/ControlInput.h"
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControlList.h"
+#include "plugin/bindings/ui/LuaDragDropInfo.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
@@ -36,7 +37,7 @@ constexpr std::uint32_t kUpdateKind = 7, kKeyDownKind = 6, kKeyUpKind = 4;
 
 std::uint32_t g_nextElementId = LuaControl::kFirstElementId;
 ControlDropFilter g_dropFilter = &DefaultControlDropFilter;
-DragDropInfoHooks g_dragDropHooks;
+DragDropInfoHooks g_dragDropHooks{&MakeDragDropInfo, &FinishDragDrop};
 
 std::unordered_map<const UIElement*, LuaControl*>& ElementControlMap()
 {

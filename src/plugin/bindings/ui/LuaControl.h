@@ -201,9 +201,9 @@ using ControlDropFilter = bool (*)(const void* dragged, const UIElement& candida
 ControlDropFilter SetControlDropFilter(ControlDropFilter filter);
 bool DefaultControlDropFilter(const void* dragged, const UIElement& candidate);
 
-// The drag information a control hands its DragStart and DragDrop events. Without hooks (the
-// default, until the DragDropInfo class is installed) the events carry none and a drop's record
-// is left as it was.
+// The drag information a control hands its DragStart and DragDrop events: by default a
+// DragDropInfo (LuaDragDropInfo.h). Without hooks the events carry none and a drop's record is
+// left as it was.
 struct DragDropInfoHooks {
     // A new info object with a script object in the state, holding no reference for the
     // caller; null when none can be made.

@@ -18,6 +18,8 @@
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
+#include "plugin/bindings/ui/LuaScrollBar.h"
+#include "plugin/bindings/ui/LuaScrollableControl.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
@@ -73,6 +75,12 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kUIWindow> : Wind
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kColor> : ColorClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kUIScrollBar> : ScrollBarClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kScrollableControl> : ScrollableControlClass {
     static constexpr bool kConstructible = true;
 };
 

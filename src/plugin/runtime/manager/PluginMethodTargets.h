@@ -18,8 +18,11 @@
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
+#include "plugin/bindings/ui/LuaDragDropInfo.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/bindings/gameplay/GameplayMethodTargets.h"
+#include "plugin/bindings/ui/LuaScrollBar.h"
+#include "plugin/bindings/ui/LuaScrollableControl.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/manager/QorinUI.h"
 

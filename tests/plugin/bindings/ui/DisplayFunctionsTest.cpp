@@ -1,9 +1,13 @@
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "core/console/ConsoleEntry.h"
+#include "core/console/ValueNameLists.h"
+#include "engine/shared/interp/SharedOptionNames.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
 #include "plugin/bindings/ui/DisplayFunctions.h"
 
@@ -68,4 +72,50 @@ TEST_F(DisplayFunctionsTest, thePointerComesFromTheInputManagerAndIsZeroWithoutO
                   "assert(Morvane.UI.Display.GetMouseX() == 31 and Morvane.UI.Display.GetMouseY() == 17)\n"
                   "assert(getmetatable(Morvane.UI.Display) == nil and type(Morvane.UI.Display.IsA) == 'function')"),
               "");
+}
+
+// The two display settings' words, as the shell registers them: the tables Display reads its
+// screen modes from.
+TEST(DisplayOptionNames, theScreenModeAndScalingWordsConvertAsTheShellRegistersThem)
+{
+    std::uint32_t mode = 0, scaling = 0;
+    const std::span<const RefString> modes = DisplayModeNames();
+    const ValueNameList& scalings = DisplayScalingNames();
+    ASSERT_EQ(modes.size(), 3u);
+    ASSERT_EQ(scalings.Count(), 3u);
+    Console::RegisterVariable(&mode, "DisplayTest.ScreenMode", "Selects windowed vs fullscreen vs fullscreen-windowed mode.",
+                              nullptr, static_cast<std::uint32_t>(modes.size()), modes.data(), nullptr);
+    Console::RegisterVariable(&scaling, "DisplayTest.FixedOutputScaling",
+                              "How the display presents a low-resolution mode on a higher-resolution display.", nullptr,
+                              scalings.Count(), scalings.Names(), nullptr);
+    ConsoleEntry* modeEntry = nullptr;
+    ConsoleEntry* scalingEntry = nullptr;
+    ASSERT_TRUE(Console::FindVariable("DisplayTest.ScreenMode", modeEntry));
+    ASSERT_TRUE(Console::FindVariable("DisplayTest.FixedOutputScaling", scalingEntry));
+    ConsoleBoundVariable* modeVariable = modeEntry->AsBoundVariable();
+    ConsoleBoundVariable* scalingVariable = scalingEntry->AsBoundVariable();
+    ASSERT_NE(modeVariable, nullptr);
+    ASSERT_NE(scalingVariable, nullptr);
+    const struct {
+        const char* text;
+        std::uint32_t value;
+    } cases[] = {{"fullscreen", 1}, {"FULLSCREENWINDOWED", 2}, {"Windowed", 0}, {"2", 2},
+                 {"0x1", 1},        {"3", 0},                  {"-1", 0},      {"Stretched", 0}};
+    for (const auto& c : cases) {
+        mode = 7;
+        modeVariable->SetValueText(RefString(c.text));
+        EXPECT_EQ(mode, c.value) << c.text;
+    }
+    RefString text;
+    scaling = 1;
+    scalingVariable->GetValueText(text);
+    EXPECT_STREQ(text.CStr(), "Centered");
+    scaling = 7;
+    scalingVariable->GetValueText(text);
+    EXPECT_STREQ(text.CStr(), "7");
+    mode = 2;
+    modeVariable->GetValueText(text);
+    EXPECT_STREQ(text.CStr(), "FullScreenWindowed");
+    Console::UnregisterVariable("DisplayTest.ScreenMode");
+    Console::UnregisterVariable("DisplayTest.FixedOutputScaling");
 }

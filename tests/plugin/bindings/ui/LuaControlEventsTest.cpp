@@ -10,14 +10,15 @@ using controltest::ControlTestWorld;
 
 namespace controleventstest {
 
-// Every handler writes its event's argument table as sorted "key=value" pairs.
+// Every handler writes its event's argument table as sorted "key=value" pairs (a table value as
+// the word "table").
 constexpr const char* kRecorder =
     "seen = {}\n"
     "function record(name)\n"
     "  return function(sender, args)\n"
     "    assert(sender == c)\n"
     "    local keys = {} for k in pairs(args) do keys[#keys + 1] = k end table.sort(keys)\n"
-    "    local parts = {} for _, k in ipairs(keys) do parts[#parts + 1] = k .. '=' .. tostring(args[k]) end\n"
+    "    local parts = {} for _, k in ipairs(keys) do local v = args[k] parts[#parts + 1] = k .. '=' .. (type(v) == 'table' and 'table' or tostring(v)) end\n"
     "    seen[#seen + 1] = name .. '(' .. table.concat(parts, ',') .. ')'\n"
     "  end\n"
     "end\n"
@@ -57,8 +58,8 @@ const MessageCase kMessages[] = {
     {33, 0, "DragStart()"},
     {7, 1, "DragEnter()"},
     {7, 0, "DragLeave()"},
-    {15, 0, "DragDrop(X=0,Y=0)"},
-    {20, 0, "DragDrop(X=0,Y=0)"},
+    {15, 0, "DragDrop(DragDropInfo=table,X=0,Y=0)"},
+    {20, 0, "DragDrop(DragDropInfo=table,X=0,Y=0)"},
     {53, 0, ""},
 };
 

@@ -468,6 +468,14 @@ void UIElement::DestroyChildren()
 
 // ---------------------------------------------------------------- observers and requests
 
+void UIElement::SetElementID(UIElementID id)
+{
+    const UIElementID old = m_desc.elementId;
+    if (id == old) return;
+    m_desc.elementId = id;
+    if (UIElementManager* manager = GetUIElementManager()) manager->OnElementRenamed(this, old);
+}
+
 void UIElement::AddObserver(UIElementObserver* observer)
 {
     if (observer == nullptr) return;

@@ -372,6 +372,9 @@ public:
     const StateDesc* GetCurrentStateDesc() const { return m_stateDesc; }
     LayoutDesc* GetLayout() const { return m_layoutObject; }
     UIElementID GetElementID() const { return m_desc.elementId; }
+    // Gives the element another id (a part a parent finds by its role id, such as a scroll
+    // bar's thumb); the manager's registry follows.
+    void SetElementID(UIElementID id);
     UIStateActionRunner& GetActionRunner() { return m_runner; }
     std::uint32_t GetFlags1() const { return m_flags1; }
     std::uint32_t GetFlags2() const { return m_flags2; }

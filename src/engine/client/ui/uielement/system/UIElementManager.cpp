@@ -439,6 +439,18 @@ void UIElementManager::OnElementDestroyed(UIElement* element)
     m_surfaceListDirty = true;
 }
 
+void UIElementManager::OnElementRenamed(UIElement* element, UIElementID oldId)
+{
+    auto it = m_registry.find(oldId);
+    if (it == m_registry.end()) return;
+    auto& set = it->second;
+    const auto found = std::find(set.begin(), set.end(), element);
+    if (found == set.end()) return;
+    set.erase(found);
+    if (set.empty()) m_registry.erase(it);
+    m_registry[element->GetElementID()].push_back(element);
+}
+
 void UIElementManager::DestroyLater(UIElement* element)
 {
     if (element == nullptr || !m_destroyLater.insert(element).second) return;

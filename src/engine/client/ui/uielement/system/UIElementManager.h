@@ -87,6 +87,8 @@ public:
     UIElement* FindElementById(UIElementID id) const;
     bool IsElementRegistered(UIElementID id, const UIElement* element) const;
     void OnElementDestroyed(UIElement* element);
+    // The element now answers to another id: the registry finds it under that one.
+    void OnElementRenamed(UIElement* element, UIElementID oldId);
     void DestroyLater(UIElement* element);
     bool IsDestroyPending(const UIElement* element) const { return m_destroyLater.count(const_cast<UIElement*>(element)) != 0; }
     std::size_t GetRegisteredElementCount() const;
