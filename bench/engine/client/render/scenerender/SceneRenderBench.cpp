@@ -216,8 +216,9 @@ BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Unit(benchmark::kMicrosecond);
 
 // The floor of a frame past its device calls: the calls into the objects' kinds that a frame
 // makes for every object of a steady scene (its transform, its fade, its preparation in the
-// selection and in the filter, its lights, its draw), in plain loops over the same objects,
-// plus the replay above. What a frame costs beyond this is the renderer's own bookkeeping.
+// selection and in the filter, the routing's questions, its lights, its draw), in plain loops
+// over the same objects, plus the replay above. What a frame costs beyond this is the
+// renderer's own bookkeeping.
 void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
 {
     NullRenderEngine engine;
@@ -237,6 +238,14 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
             object->PrepareToDraw(true);
         for (SceneObject* object : objects)
             object->PrepareToDraw(false);
+        // The routing's questions: the owner flags, an entity's sort key, the render queries.
+        std::uint32_t answers = 0;
+        for (SceneObject* object : objects) {
+            answers += object->OwnerFlags(0xFFFFFFFFu);
+            if (object->kind == SceneObject::KindEntity) answers += object->GetDescriptionSortKey();
+            answers += object->RenderQueries(0xFFFFFFFFu);
+        }
+        benchmark::DoNotOptimize(answers);
         for (SceneObject* object : objects)
             object->GatherLights();
         // The draws through the objects, which make the frame's stencil calls themselves.
