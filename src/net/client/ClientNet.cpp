@@ -331,12 +331,15 @@ double ClientNet::GetNextTimerDelay() const
     return std::max(0.0, next - now);
 }
 
+int ClientNet::WaitTimeoutMs(double delaySeconds)
+{
+    const double ms = std::ceil(delaySeconds * 1000.0);
+    return ms < 1.0 ? 1 : ms > kMaxWaitMs ? static_cast<int>(kMaxWaitMs) : static_cast<int>(ms);
+}
+
 void ClientNet::WaitForWork()
 {
-    const double delay = GetNextTimerDelay();
-    const double ms = std::ceil(delay * 1000.0);
-    const int timeout = ms < 1.0 ? 1 : ms > kMaxWaitMs ? static_cast<int>(kMaxWaitMs) : static_cast<int>(ms);
-    platform::WaitForSocketOrWake(GetSocket(), &m_waker, timeout);
+    platform::WaitForSocketOrWake(GetSocket(), &m_waker, WaitTimeoutMs(GetNextTimerDelay()));
 }
 
 void ClientNet::HandleCommand(NetRecord& record)

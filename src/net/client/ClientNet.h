@@ -131,6 +131,8 @@ public:
     // Between iterations with nothing sent: waits for a datagram, a command or a stop, or
     // until the next timer (at least 1 ms, at most kMaxWaitMs). Network thread only.
     void WaitForWork();
+    // The longest WaitForWork waits, in milliseconds, for a next timer delaySeconds away.
+    static int WaitTimeoutMs(double delaySeconds);
     // Any thread: ends a WaitForWork at once.
     void WakeNetworkSide() { m_waker.Wake(); }
     // A command record from the main thread; a subclass may take kinds of its own first.

@@ -459,6 +459,40 @@ TEST_F(ClientLoopback, statisticsShouldArriveAsEvent0x1003EveryTwoSeconds)
     EXPECT_GT(recorder.statistics.back().f.sum, 0.0);
 }
 
+// The network thread between iterations waits until its next timer (WaitForWork): an idle
+// logged-on connection has timers seconds apart (acknowledgements, statistics), so over ten
+// seconds the thread wakes about a hundred times, for the wait's own 100 ms guard, and not
+// once a millisecond as a polling thread would.
+TEST_F(ClientLoopback, anIdleConnectionShouldWakeTheNetworkThreadOnlyForItsTimers)
+{
+    LogOn();
+    ClientNet& endpoint = *component.GetEndpoint();
+    int wakes = 0;
+    int shortWaits = 0;
+    for (double waited = 0.0; waited < 10.0; ++wakes) {
+        const int timeout = ClientNet::WaitTimeoutMs(endpoint.GetNextTimerDelay());
+        if (timeout < 10) ++shortWaits;
+        Step(timeout / 1000.0);
+        waited += timeout / 1000.0;
+        peer.ReceiveAll();
+        peer.SendAckZero();
+    }
+    EXPECT_LE(wakes, 140);
+    EXPECT_LE(shortWaits, 10) << "waits of under 10 ms only for timers falling due just after a wake";
+    EXPECT_EQ(Connection()->GetState(), NetConnection::kReliable);
+}
+
+TEST(ClientNetWait, theWaitShouldRunToTheNextTimerWithinOneMillisecondAndTheGuard)
+{
+    struct Case {
+        double delaySeconds;
+        int timeoutMs;
+    };
+    for (const Case& c : {Case{0.0, 1}, Case{0.0002, 1}, Case{0.0101, 11}, Case{0.05, 50}, Case{0.1, 100},
+                          Case{2.0, 100}})
+        EXPECT_EQ(ClientNet::WaitTimeoutMs(c.delaySeconds), c.timeoutMs) << c.delaySeconds;
+}
+
 TEST_F(ClientLoopback, disconnectAllShouldSendTheDisconnectHeaderAndRemoveTheConnection)
 {
     LogOn();

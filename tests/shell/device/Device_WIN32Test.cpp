@@ -363,7 +363,11 @@ TEST_F(FrameRateLimiter, withoutADisplayShouldCapAtTheInactiveRateWhileActive)
     m_windows.SetHasDisplay(false);
     ASSERT_TRUE(Device_WIN32::IsActive());
     Device_WIN32::LimitFrameRate();
+    s_sleeps = 0;
     EXPECT_NEAR(RunFrames(100) / 100.0, 1030.0 / 16.0, 0.05);
+    // One sleep a frame: an idle headless client wakes sixteen times a second, not in steps
+    // of a millisecond.
+    EXPECT_EQ(s_sleeps, 100);
 }
 
 } // namespace

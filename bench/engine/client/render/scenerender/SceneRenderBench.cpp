@@ -3,6 +3,7 @@
 //     replaying the device calls it made; "list_growths" counts render-list growths per
 //     frame once the scene is steady (expected 0); and against that replay plus std::sort
 //     of the keys of the objects the frame ordered;
+//     and against that replay plus the calls into the objects' kinds every frame makes;
 //   - gathering the visible objects into the render lists, and sorting them by kind and
 //     creation order, each against std::sort of the same keys;
 //   - rebuilding the scene's object lists against a plain walk over the same objects;
@@ -212,6 +213,49 @@ void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
     state.counters["keys"] = static_cast<double>(keys.size());
 }
 BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Unit(benchmark::kMicrosecond);
+
+// The floor of a frame past its device calls: the calls into the objects' kinds that a frame
+// makes for every object of a steady scene (its transform, its fade, its preparation in the
+// selection and in the filter, the routing's questions, its lights, its draw), in plain loops
+// over the same objects, plus the replay above. What a frame costs beyond this is the
+// renderer's own bookkeeping.
+void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
+{
+    NullRenderEngine engine;
+    BenchScene bench;
+    const FrameCalls counts = CountCallsOfAFrame(bench);
+    bench.scene->RefreshLists();
+    const std::vector<SceneObject*> objects(bench.scene->allObjects.begin(), bench.scene->allObjects.end());
+    SceneRenderDevice& plain = GetSceneRenderDevice();
+    const SceneLight light;
+    const Position origin;
+    for (auto _ : state) {
+        for (SceneObject* object : objects)
+            object->UpdateTransform(origin);
+        for (SceneObject* object : objects)
+            object->UpdateFade();
+        for (SceneObject* object : objects)
+            object->PrepareToDraw(true);
+        for (SceneObject* object : objects)
+            object->PrepareToDraw(false);
+        // The routing's questions: the owner flags, an entity's sort key, the render queries.
+        std::uint32_t answers = 0;
+        for (SceneObject* object : objects) {
+            answers += object->OwnerFlags(0xFFFFFFFFu);
+            if (object->kind == SceneObject::KindEntity) answers += object->GetDescriptionSortKey();
+            answers += object->RenderQueries(0xFFFFFFFFu);
+        }
+        benchmark::DoNotOptimize(answers);
+        for (SceneObject* object : objects)
+            object->GatherLights();
+        // The draws through the objects, which make the frame's stencil calls themselves.
+        for (long i = 0; i < counts.draws; ++i)
+            objects[static_cast<std::size_t>(i) % objects.size()]->Draw(0, 0);
+        ReplayCalls(FrameCalls{counts.resets, counts.adds, 0, counts.scissors}, plain, light);
+    }
+    state.counters["objects"] = static_cast<double>(objects.size());
+}
+BENCHMARK(BM_ReplayDeviceCallsAndTheKindsCalls)->Unit(benchmark::kMicrosecond);
 
 struct SortInput {
     SortInput()

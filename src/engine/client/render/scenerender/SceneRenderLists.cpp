@@ -368,8 +368,9 @@ RouteSlots CurrentRouteSlots()
     return {r.objects.data(), r.routes.data(), r.keys.Places()};
 }
 
-// Defined here, before the filter, so that the filter's walk has it inline.
-inline void RouteObject(const RouteSlots& slots, std::uint32_t place, SceneObject& object)
+// Defined here, before the filter, so that the filter's walk has it inline (forced: left to
+// itself the compiler kept it a call, whose register saves and restores were a tenth of it).
+[[gnu::always_inline]] inline void RouteObject(const RouteSlots& slots, std::uint32_t place, SceneObject& object)
 {
     VisibleRoutes& r = g_visibleRoutes;
     slots.objects[place] = &object;
