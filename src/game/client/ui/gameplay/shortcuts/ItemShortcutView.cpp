@@ -144,8 +144,12 @@ bool ItemShortcutView::Build(UIElement* target)
     DataID targetData;
     if (target != nullptr && target->GetDataIDProperty(kTargetDataId, targetData) && targetData.did != InvalidDID)
         slot->DropNewItemOverlay();
-    if ((!HasKind() && m_shortcut.id == kInvalidEntityInstanceID) || !GetShortcutViewServices().HasLocalPlayer())
+    if ((!HasKind() && m_shortcut.id == kInvalidEntityInstanceID) || !GetShortcutViewServices().HasLocalPlayer()) {
+        // Nothing of it shows: it goes rather than lingering without a parent.
+        delete slot;
+        m_slot = nullptr;
         return false;
+    }
     if (HasKind()) {
         slot->SetDataId(m_shortcut.dataId);
         slot->SetItemId(m_shortcut.id);

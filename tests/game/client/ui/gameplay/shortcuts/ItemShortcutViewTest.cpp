@@ -252,7 +252,10 @@ TEST_F(ItemShortcutViews, theKindFlagNoticeSetsOverlayCForItsKindOnly)
 TEST_F(ItemShortcutViews, buildFailsWithoutPlayerItemOrSlotLayout)
 {
     common.player = false;
-    EXPECT_FALSE(Made(ItemShortcut(kViewItem, kViewKind))->Build(host));
+    auto alone = Made(ItemShortcut(kViewItem, kViewKind));
+    EXPECT_FALSE(alone->Build(host));
+    EXPECT_EQ(alone->GetSlot(), nullptr);
+    EXPECT_EQ(host->GetChildCount(), 0u);
     common.player = true;
     EXPECT_FALSE(Made(ItemShortcut(kInvalidEntityInstanceID, 0))->Build(host));
     common.build = [this] { return ui.World().Build(uitest::MakeDesc(ItemShortcutView::kSlotId, 14, 0, 0, 8, 8)); };
