@@ -537,6 +537,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The map notes are indexed once the local player is in; the test world's data holds none.
     EXPECT_NE(log.find("MapNoteManager: 0 notes indexed"), std::string::npos) << log;
+    EXPECT_NE(log.find("MapNoteManager: 0 map icon sets read"), std::string::npos) << log;
+    // The item watcher hears the player's contents once the login has finished.
+    EXPECT_NE(log.find("InventoryItemWatcher: listening to the local player's contents"), std::string::npos) << log;
     // Its first entity property text follows the local player: at open the player is not in the
     // world and it shows nothing; once the player is in, it shows the player's name. The second
     // follows the player's target, which no key chose here.

@@ -5,6 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/mapnote/MapNote.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/state/EntityWatcher.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
@@ -13,6 +14,17 @@ namespace programmapnotes {
 // Where the database keeps the note rows and the plain notes (DID map 15).
 constexpr std::uint32_t kNoteRowsKey = 0x1000001f, kPlainNotesKey = 0x1000000f, kNoteMap = 15;
 constexpr std::uint32_t kNoteRowsType = 68, kPlainNotesType = 45;
+// The two icon-set tables (data type 50, property collections).
+constexpr std::uint32_t kMapSetsAKey = 0x1000001b, kMapSetsBKey = 0x10000013, kMapSetsType = 50;
+
+// The database object of the key as a property collection; null when absent. The caller releases it.
+DBObject* MapSetSource(std::uint32_t key, const PropertyCollection*& out)
+{
+    out = nullptr;
+    DBObject* object = GetMappedDBObject(key, kNoteMap, kMapSetsType);
+    if (object != nullptr) out = dynamic_cast<const DBProperties*>(object);
+    return object;
+}
 
 template <class List, class Note> std::vector<Note> LoadNotes(std::uint32_t key, std::uint32_t type)
 {
@@ -57,6 +69,15 @@ public:
                                                                                programmapnotes::kPlainNotesType));
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MapNoteManager: %u notes indexed\n",
                              static_cast<unsigned>(m_manager->GetNoteCount()));
+            const PropertyCollection* a = nullptr;
+            const PropertyCollection* b = nullptr;
+            DBObject* sourceA = programmapnotes::MapSetSource(programmapnotes::kMapSetsAKey, a);
+            DBObject* sourceB = programmapnotes::MapSetSource(programmapnotes::kMapSetsBKey, b);
+            m_manager->LoadMapSets(a, b);
+            if (sourceA != nullptr) sourceA->Release();
+            if (sourceB != nullptr) sourceB->Release();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MapNoteManager: %u map icon sets read\n",
+                             static_cast<unsigned>(m_manager->GetMapSetCount()));
         }
         m_manager->OnSessionAttach();
     }

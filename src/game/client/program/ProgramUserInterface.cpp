@@ -63,6 +63,7 @@
 #include "game/client/ui/elements/shortcuts/ShortcutBar.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/program/ProgramMapNotes.h"
+#include "game/client/ui/gameplay/items/InventoryItemWatcher.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
@@ -1025,6 +1026,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
                      "ShortcutView: quick-slot bars make their slots through the shortcut views\n");
     // The map notes are indexed when the local player arrives and dropped with it.
     m_mapNotes = std::make_unique<ProgramMapNotes>();
+    // The player's item changes become the item notices once the login finishes.
+    m_itemWatcher = std::make_unique<InventoryItemWatcher>();
     m_flowServices = std::make_unique<ProgramGameUIServices>();
     // The shared game UI starts and stops with the flow, around the program's own services.
     m_gameUIServices = std::make_unique<GameUIServices>(*m_flowServices);
@@ -1133,6 +1136,7 @@ void ProgramUserInterface::Stop()
     m_characterEntry.reset();
     m_optionsWindow.reset();
     m_dialogs.reset();
+    m_itemWatcher.reset();
     m_mapNotes.reset();
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);

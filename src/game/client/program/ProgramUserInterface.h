@@ -28,6 +28,7 @@ class ProgramCreditsPorts;
 class ProgramExternalLinkPorts;
 class ProgramOptionsWindow;
 class ProgramMapNotes;
+class InventoryItemWatcher;
 
 class ProgramUserInterface {
 public:
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
     std::unique_ptr<ProgramMapNotes> m_mapNotes;
+    std::unique_ptr<InventoryItemWatcher> m_itemWatcher;
     std::unique_ptr<GameUIFlowStandIns> m_flowServices;
     std::unique_ptr<GameUIServices> m_gameUIServices;
     std::unique_ptr<UIScreenManager> m_screens;

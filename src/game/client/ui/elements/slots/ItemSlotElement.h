@@ -113,6 +113,9 @@ public:
     void SetOverlayFlagA(bool on);
     void SetOverlayFlagB(bool on);
     void SetOverlayFlagC(bool on);
+    bool GetOverlayFlagA() const { return m_flagA != 0; }
+    bool GetOverlayFlagB() const { return m_flagB != 0; }
+    bool GetOverlayFlagC() const { return m_flagC != 0; }
     void SetOverlaySuppressFlag(bool on);
     void SetBackgroundFlag(bool on);
     void SetTargetWatch(bool ignoreTarget);

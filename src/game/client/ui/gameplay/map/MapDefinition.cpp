@@ -13,6 +13,12 @@ bool OutsideEpsilon(float value)
     return std::fabs(value) > MapDefinition::kEpsilon;
 }
 
+// An enumeration or a DataID value.
+bool EnumOrDataId(const PropertyCollection& properties, PropertyID id, std::uint32_t& out)
+{
+    return properties.GetEnum(id, out) || properties.GetUInt(id, out);
+}
+
 } // namespace
 
 MapDefinition::~MapDefinition() = default;
@@ -103,6 +109,49 @@ bool MapDefinition::InitAtPixel(std::int32_t atRegion, std::int32_t atX, std::in
     iconElementId = kPixelIconElement;
     TakeScale(readScale);
     PlaceReference();
+    valid = true;
+    return true;
+}
+
+bool MapDefinition::ReadGridProperties(const void* gridOwner, const PropertyCollection& properties)
+{
+    Reset();
+    owner = gridOwner;
+    if (!ReadProperties(properties)) return false;
+    PropertyValue value;
+    std::int64_t wide = 0;
+    if (properties.Get(kGridValue, value) && value.GetInt64(wide)) gridValue = wide;
+    std::uint32_t word = 0;
+    if (EnumOrDataId(properties, kGridIcon, word)) iconElementId = word;
+    if (!EnumOrDataId(properties, kGridKey, gridKey)) return false;
+    std::int32_t size = 0;
+    if (properties.GetInt(kGridWidth, size)) extraA = static_cast<std::uint32_t>(size);
+    if (properties.GetInt(kGridHeight, size)) extraB = static_cast<std::uint32_t>(size);
+    if (!properties.GetStringInfo(kGridTitle, title)) return false;
+    PropertyValue entries;
+    std::uint32_t count = 0;
+    if (properties.Get(kGridEntries, entries) && entries.GetType() == PropertyType::Array && entries.GetArraySize(count)) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue entry;
+            std::uint32_t did = 0;
+            if (entries.GetArrayElement(i, entry) && (entry.GetUInt(did) || entry.GetEnum(did)))
+                gridEntries.push_back(DataID{did});
+        }
+    }
+    PlaceReference();
+    // The grid spans its width and height unless the bounds are given.
+    minX = 0;
+    maxX = static_cast<std::int32_t>(extraA) - 1;
+    minY = 0;
+    maxY = static_cast<std::int32_t>(extraB) - 1;
+    properties.GetInt(kGridMinX, minX);
+    properties.GetInt(kGridMaxX, maxX);
+    properties.GetInt(kGridMinY, minY);
+    properties.GetInt(kGridMaxY, maxY);
+    bool on = false;
+    flagC = properties.GetBool(kGridFlagC, on) && on ? 1 : 0;
+    on = false;
+    flagD = properties.GetBool(kGridFlagD, on) && on ? 1 : 0;
     valid = true;
     return true;
 }

@@ -39,6 +39,14 @@ public:
     // blocks and scale read.
     bool InitAtPixel(std::int32_t region, std::int32_t originX, std::int32_t originY, std::uint32_t extraA,
                      std::uint32_t extraB, const PropertyCollection& properties);
+    // A map of a grid panel: the map's own properties, then the grid key (0x100013C3) and title
+    // (0x10000070), both required; the grid size, bounds, entries and flags when present.
+    static constexpr PropertyID kGridValue = 0x10000240, kGridIcon = 0x10001801, kGridKey = 0x100013C3,
+                                kGridWidth = 0x1000014C, kGridHeight = 0x100014B6, kGridTitle = 0x10000070,
+                                kGridEntries = 0x10000F1C, kGridMinX = 0x10002BD6, kGridMaxX = 0x10002BD4,
+                                kGridMinY = 0x10002BD7, kGridMaxY = 0x10002BD5, kGridFlagC = 0x10002BF2,
+                                kGridFlagD = 0x10003C67;
+    bool ReadGridProperties(const void* gridOwner, const PropertyCollection& properties);
 
     bool WorldToMap(const Position& position, const Vec3& offset, std::int32_t& x, std::int32_t& y) const;
     bool MapToWorld(std::int32_t x, std::int32_t y, Position& out) const;

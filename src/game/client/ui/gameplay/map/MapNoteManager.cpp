@@ -363,3 +363,9 @@ bool MapNoteManager::FindRouteToMap(const Position& origin, DID current, const P
     out.instance = origin.instance;
     return found;
 }
+
+void MapNoteManager::LoadMapSets(const PropertyCollection* a, const PropertyCollection* b)
+{
+    if (a != nullptr) m_mapSetsA.Load(*a);
+    if (b != nullptr) m_mapSetsB.Load(*b);
+}

@@ -15,6 +15,7 @@
 
 #include "engine/client/mapnote/MapNote.h"
 #include "engine/shared/position/Position.h"
+#include "game/client/ui/gameplay/map/MapSetTable.h"
 
 struct MapNoteHolder {
     CMapNoteRow note;
@@ -123,6 +124,25 @@ public:
     bool FindRouteFromPlayer(DID goal, Position& out) const;
     bool FindRouteToMap(const Position& origin, DID current, const Position& pos, DID goal, Position& out) const;
 
+    // The icon-set tables, from the database objects of keys 0x1000001B (A) and 0x10000013 (B); a
+    // null source leaves its table empty. Loaded once, before the notes are read.
+    void LoadMapSets(const PropertyCollection* a, const PropertyCollection* b);
+    DID GetMapSetDataIDA(std::uint64_t key) const { return m_mapSetsA.GetDataID(key); }
+    DID GetMapSetDataIDB(std::uint64_t key) const { return m_mapSetsB.GetDataID(key); }
+    const MapSetRecord& GetMapSetRecordB(std::uint64_t key) const { return m_mapSetsB.GetRecord(key); }
+    // The bases are the panels' own draw orders of the two icon elements.
+    void ApplyMapSetA(std::uint64_t key, UIElement* first, std::int32_t firstBase, UIElement* second,
+                      std::int32_t secondBase) const
+    {
+        m_mapSetsA.Apply(key, first, firstBase, second, secondBase);
+    }
+    void ApplyMapSetB(std::uint64_t key, UIElement* first, std::int32_t firstBase, UIElement* second,
+                      std::int32_t secondBase) const
+    {
+        m_mapSetsB.Apply(key, first, firstBase, second, secondBase);
+    }
+    std::size_t GetMapSetCount() const { return m_mapSetsA.Size() + m_mapSetsB.Size(); }
+
 private:
     using BlockTable = std::unordered_map<std::uint32_t, MapNoteRefs>;
 
@@ -140,6 +160,7 @@ private:
     std::unordered_map<DID, MapNoteMapEntry> m_mapEntries;
     std::unordered_map<PropertyID, MapNoteRefs> m_watchIndex;
     std::unordered_map<std::uint64_t, MapMarker> m_markers;
+    MapSetTable m_mapSetsA, m_mapSetsB;
     std::vector<MapNoteObserver*> m_observers[4];
     std::uint64_t m_attachedPlayer = 0;
     std::size_t m_noteCount = 0;

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/gameplay/shortcuts/ItemShortcutView.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutViews.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -153,7 +154,7 @@ std::unique_ptr<ShortcutView> CreateShortcutView(const Shortcut& shortcut, std::
     switch (shortcut.type) {
     case 0:
     case 1: view = new (std::nothrow) EmptyShortcutView(shortcut, serial, tag); break;
-    // Item shortcuts (type 2) get their view once the item view is built; until then none.
+    case 2: view = new (std::nothrow) ItemShortcutView(shortcut, serial, tag); break;
     case 3: view = new (std::nothrow) FriendShortcutView(shortcut, serial, tag); break;
     case 4: view = new (std::nothrow) AliasShortcutView(shortcut, serial, tag); break;
     case 5:

@@ -192,3 +192,49 @@ TEST_F(MapDefinitions, aNoteViewCopiesTheRowsFields)
     EXPECT_EQ(empty.noteValue, InvalidDID);
     EXPECT_EQ(empty.type, 0u);
 }
+
+TEST_F(MapDefinitions, aGridMapNeedsItsKeyAndTitleAndTakesItsBoundsFromItsSize)
+{
+    const std::pair<PropertyID, PropertyType> defs[] = {
+        {MapDefinition::kGridKey, PropertyType::UInt32},   {MapDefinition::kGridTitle, PropertyType::StringInfo},
+        {MapDefinition::kGridWidth, PropertyType::Int},    {MapDefinition::kGridHeight, PropertyType::Int},
+        {MapDefinition::kGridMinX, PropertyType::Int},     {MapDefinition::kGridMaxY, PropertyType::Int},
+        {MapDefinition::kGridFlagC, PropertyType::Bool},   {MapDefinition::kGridIcon, PropertyType::Enum}};
+    for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyCollection p = Map(2.0f);
+    StringInfo title;
+    title.SetLiteral(RefWString(u"Grid"), false);
+    const int owner = 0;
+    MapDefinition map;
+    // Without the key, and without the title, the map is not read.
+    p.SetStringInfo(MapDefinition::kGridTitle, title);
+    EXPECT_FALSE(map.ReadGridProperties(&owner, p));
+    EXPECT_FALSE(map.valid);
+    p.Remove(MapDefinition::kGridTitle);
+    p.SetUInt(MapDefinition::kGridKey, 0x0F000007);
+    EXPECT_FALSE(map.ReadGridProperties(&owner, p));
+    p.SetStringInfo(MapDefinition::kGridTitle, title);
+    p.SetInt(MapDefinition::kGridWidth, 4);
+    p.SetInt(MapDefinition::kGridHeight, 3);
+    ASSERT_TRUE(map.ReadGridProperties(&owner, p));
+    EXPECT_TRUE(map.valid);
+    EXPECT_EQ(map.owner, &owner);
+    EXPECT_EQ(map.gridKey, 0x0F000007u);
+    EXPECT_EQ(map.extraA, 4u);
+    EXPECT_EQ(map.extraB, 3u);
+    EXPECT_EQ(std::vector<std::int32_t>({map.minX, map.maxX, map.minY, map.maxY}),
+              std::vector<std::int32_t>({0, 3, 0, 2}));
+    EXPECT_EQ(map.reference.cell, 0u);
+    EXPECT_EQ(map.flagC, 0);
+    EXPECT_EQ(map.GetIconElementId(), MapDefinition::kDefaultIconElement);
+    // Given bounds, flags and icon replace the defaults.
+    p.SetInt(MapDefinition::kGridMinX, 1);
+    p.SetInt(MapDefinition::kGridMaxY, 9);
+    p.SetBool(MapDefinition::kGridFlagC, true);
+    p.SetEnum(MapDefinition::kGridIcon, 0x10000999);
+    ASSERT_TRUE(map.ReadGridProperties(&owner, p));
+    EXPECT_EQ(std::vector<std::int32_t>({map.minX, map.maxX, map.minY, map.maxY}),
+              std::vector<std::int32_t>({1, 3, 0, 9}));
+    EXPECT_EQ(map.flagC, 1);
+    EXPECT_EQ(map.GetIconElementId(), 0x10000999u);
+}

@@ -12,6 +12,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/gameplay/shortcuts/ItemShortcutView.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutViews.h"
 #include "support/gameui/GameUITestKit.h"
@@ -150,7 +151,7 @@ TEST_F(ShortcutViews, theFactoryPicksTheClassByTypeAndCountsEveryCall)
         const std::type_info* made; // null: no view
     };
     const Case cases[] = {{0, &typeid(EmptyShortcutView)},  {1, &typeid(EmptyShortcutView)},
-                          {2, nullptr},                     {3, &typeid(FriendShortcutView)},
+                          {2, &typeid(ItemShortcutView)},   {3, &typeid(FriendShortcutView)},
                           {4, &typeid(AliasShortcutView)},  {5, &typeid(EmoteShortcutView)},
                           {6, &typeid(SkillShortcutView)},  {7, &typeid(PetShortcutView)},
                           {8, nullptr},                     {9, &typeid(HobbyShortcutView)},
