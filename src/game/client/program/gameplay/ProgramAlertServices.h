@@ -21,6 +21,8 @@ public:
     void DestroyButtonElement(AlertButton& button) override;
     StringInfo AlertIdText(std::int32_t alertId) override;
     bool SetLabel(AlertButton& button, const StringInfo& text) override;
+    // The image goes to the icon element 0x10003604 (draw mode 4), when the button has one.
+    void AddIcon(AlertButton& button, std::uint32_t image) override;
     void InsertButton(AlertTray& tray, AlertButton& button, bool first) override;
     void RemoveButton(AlertTray& tray, AlertButton& button) override;
 };

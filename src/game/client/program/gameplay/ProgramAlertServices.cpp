@@ -1,4 +1,4 @@
-#include "game/client/program/ProgramAlertServices.h"
+#include "game/client/program/gameplay/ProgramAlertServices.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -17,7 +17,8 @@
 namespace {
 
 constexpr std::uint32_t kAlertIdNames = 0x10000077;
-constexpr UIElementID kLabel = 0x10003605;
+constexpr UIElementID kLabel = 0x10003605, kAlertIcon = 0x10003604;
+constexpr std::uint32_t kAlertIconDrawMode = 4;
 // The button element's own values the button and its bindings read.
 constexpr PropertyID kButtonProperties[] = {0x10005B00, 0x100055B6, 0x10005AFC, 0x10005AFE};
 
@@ -68,6 +69,13 @@ bool ProgramAlertServices::CreateButtonElement(std::uint32_t layout, std::uint32
                          "AlertTray: no button element 0x%08X in layout 0x%08X\n", element, layout);
         return false;
     }
+    if (made->IsA(kAlertButtonClass) == nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "AlertTray: element 0x%08X of layout 0x%08X is no alert button\n", element, layout);
+        made->DestroyLater();
+        made = nullptr;
+        return false;
+    }
     for (PropertyID id : kButtonProperties)
         if (const PropertyValue* value = made->FindPropertyValue(id)) properties.Set(id, *value);
     return true;
@@ -95,6 +103,12 @@ bool ProgramAlertServices::SetLabel(AlertButton& button, const StringInfo& text)
     if (label == nullptr || !text.Resolve(false, false)) return false;
     label->SetTextContent(text);
     return true;
+}
+
+void ProgramAlertServices::AddIcon(AlertButton& button, std::uint32_t image)
+{
+    UIElement* element = button.Element();
+    if (UIElement* icon = element != nullptr ? element->FindDescendant(kAlertIcon) : nullptr) icon->SetImageSource(image, kAlertIconDrawMode);
 }
 
 void ProgramAlertServices::InsertButton(AlertTray& tray, AlertButton& button, bool first)
