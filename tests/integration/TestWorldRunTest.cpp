@@ -364,6 +364,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(root, gameplay) << log;
     // The root made the gameplay alert tray from its panel table, on the data set's tray layout.
     EXPECT_LT(log.find("GameplayAlertTray: created; list found", selection), root) << log;
+    // The root's target interaction panels looked for their layouts, which the data set lacks, so
+    // both stay inert.
+    EXPECT_LT(log.find("TargetPanels: panel 0x10002379 of layout 0x100000CB not in the data", selection), root) << log;
+    EXPECT_LT(log.find("TargetPanels: panel 0x100018EB of layout 0x100000B0 not in the data", selection), root) << log;
     EXPECT_LT(log.find("gmGamePlayUI::EnterPortalSpace: scene: 0x6C000001", selection), root) << log;
     EXPECT_NE(log.find("portal space entered", root), std::string::npos) << log;
     // (The login may finish before the root is made, as the server answers the entry at once.)

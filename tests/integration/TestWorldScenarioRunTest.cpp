@@ -533,6 +533,12 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     // hears the player's requests.
     EXPECT_NE(Everything().find("TargetActionMenu: created with 0 entries"), std::string::npos) << "the root's menu";
     EXPECT_NE(Everything().find("TargetActionMenu: hears the player"), std::string::npos);
+    // The selection also asked for the walker's menu, which offers nothing: the game hears so once.
+    char noRows[96];
+    std::snprintf(noRows, sizeof noRows, "TargetActionMenu: no rows for 0x%016llX; script 0x01170001 called",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    EXPECT_TRUE(waitForCount(noRows, 1)) << Everything();
+    EXPECT_EQ(count(noRows), 1u);
     // The panel names the target: "Walker" shows where nothing was.
     std::this_thread::sleep_for(500ms);
     const Picture targeted = FullShot("target-walker");

@@ -43,6 +43,8 @@ constexpr std::uint32_t kListSegments = (188u << 16) | 3;
 // the player's target changed (to the player as its source).
 constexpr std::uint32_t kSetInstanceProperty = 0x00A90037;
 constexpr std::uint32_t kTargetChangedNotice = 0x01350007;
+// The player's request to open the target action menu for an object (to the player as source).
+constexpr std::uint32_t kTargetMenuRequest = 0x01520003;
 constexpr std::uint16_t kThreeArguments = 3 * 8;
 constexpr std::uint16_t kFourArguments = 4 * 8;
 // The StringInfo native that makes the text a literal (the text, then the StringInfo).
@@ -208,14 +210,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(19);
 
     // The targeting package's members get (self, ...). "select" (function 1, with the id as two
-    // slots under self) stores the id as the player's target and tells who listens to the
-    // player; "nearest" (function 3) answers the walking character, the world's only other
-    // character, as two slots.
+    // slots under self) stores the id as the player's target, tells who listens to the player
+    // and asks for the target action menu of it; "nearest" (function 3) answers the walking
+    // character, the world's only other character, as two slots; the tray's dismissal request
+    // (function 0x35) withdraws the alert.
     const std::uint32_t select = as.Here();
     as.Enter(0, 3);
     as.OpS(68, -3).PushInt(static_cast<std::int32_t>(kTargetProperty)).Op(69);
     as.CallNative(kSetInstanceProperty, kFourArguments);
     as.OpS(68, -3).Op(69).CallNative(kTargetChangedNotice, kThreeArguments).Op(10);
+    as.OpS(68, -3).Op(69).CallNative(kTargetMenuRequest, kThreeArguments).Op(10);
     as.Op(19);
     const std::uint32_t nearest = as.Here();
     as.Enter(0, 1).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);

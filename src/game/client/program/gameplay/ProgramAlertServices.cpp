@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -10,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
 #include "game/client/ui/gameplay/alerts/AlertTray.h"
@@ -58,6 +60,52 @@ bool ProgramAlertServices::ScriptCounted(std::int32_t alertId)
 bool ProgramAlertServices::ScriptMayShow(std::int32_t alertId, InstanceID player)
 {
     return InvokeScript_0BEA_0001(alertId, Live(player));
+}
+
+void ProgramAlertServices::FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words)
+{
+    std::uint64_t w[2] = {0, 0};
+    std::size_t n = 0;
+    for (std::uint64_t word : words)
+        if (n < 2) w[n++] = word;
+    const auto i0 = static_cast<std::int32_t>(w[0]);
+    const auto i1 = static_cast<std::int32_t>(w[1]);
+    const auto u0 = static_cast<std::uint32_t>(w[0]);
+    switch (notice) {
+    case 0x10000019: ECM_Game16::SendNotice_10000019(i0); break;
+    case 0x10000058: ECM_Game11::SendNotice_10000058(i0); break;
+    case 0x10000065: ECM_Game06::SendNotice_10000065(i0, i1); break;
+    case 0x10000077: ECM_Game20::SendNotice_10000077(i0); break;
+    case 0x100000BA: ECM_Game59::SendNotice_100000BA(w[0]); break;
+    case 0x10000283: ECM_Game95::SendNotice_10000283(u0); break;
+    case 0x100002DE: ECM_Game52::SendNotice_100002DE(w[0], i1); break;
+    case 0x100003B4: ECM_Game22::SendNotice_100003B4(); break;
+    case 0x10000411: ECM_Game08::SendNotice_10000411(u0); break;
+    case 0x1000049A: ECM_Game20::SendNotice_1000049A(i0); break;
+    case 0x1000049C: ECM_Game20::SendNotice_1000049C(i0); break;
+    case 0x100004A7: ECM_Game84::SendNotice_100004A7(); break;
+    case 0x100004D2: ECM_Game62::SendNotice_100004D2(i0); break;
+    default:
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "AlertTray: notice 0x%08X is not fired here\n", notice);
+        break;
+    }
+}
+
+void ProgramAlertServices::FireNoticeWithCollection(std::uint32_t notice, std::uint64_t word,
+                                                    const PropertyCollection& collection)
+{
+    PropertyCollection sent = collection;
+    const auto value = static_cast<std::int32_t>(word);
+    if (notice == 0x10000214)
+        ECM_Game20::SendNotice_10000214(value, &sent);
+    else if (notice == 0x100004D4)
+        ECM_Game62::SendNotice_100004D4(value, &sent);
+}
+
+double ProgramAlertServices::GameTime()
+{
+    const ClientPhysicsClock* clock = GetClientPhysicsClock();
+    return clock != nullptr ? clock->GetGameTime() : 0.0;
 }
 
 bool ProgramAlertServices::CreateButtonElement(std::uint32_t layout, std::uint32_t element,

@@ -16,6 +16,10 @@ public:
     void ScriptDismiss(InstanceID player, std::int32_t alertId) override;
     bool ScriptCounted(std::int32_t alertId) override;
     bool ScriptMayShow(std::int32_t alertId, InstanceID player) override;
+    // The notices the bindings and the trays fire, by id; an id not listed here fires nothing.
+    void FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words) override;
+    void FireNoticeWithCollection(std::uint32_t notice, std::uint64_t word, const PropertyCollection& collection) override;
+    double GameTime() override;
     bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& properties,
                              UIElement*& made) override;
     void DestroyButtonElement(AlertButton& button) override;
