@@ -7,6 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -34,6 +35,8 @@ WorldEntity* LiveTargetEntity(InstanceID id)
 constexpr std::uint32_t kMenuGameSettings = 0x100000CD, kMenuSettingsSelector = 10;
 // The argument the timed interaction's cool-down script is asked with.
 constexpr std::int32_t kMenuCoolDownKey = 216;
+// The enumeration whose display texts name the list rows' values.
+constexpr std::uint32_t kMenuEnumNames = 0x1000006C;
 
 template <class T> void CopyMenuIds(const Buffer<T>& from, std::vector<T>& to)
 {
@@ -250,6 +253,34 @@ bool ProgramTargetMenuServices::ScriptBlockingMessage(InstanceID player, std::ui
 {
     message = static_cast<std::int32_t>(InvokeEntityScript_011F_00DC(LiveTargetEntity(player), static_cast<std::int32_t>(item)));
     return message != 0;
+}
+
+bool ProgramTargetMenuServices::DatabaseText(std::uint32_t object, PropertyID property, StringInfo& out)
+{
+    DBObjectRef ref;
+    ref.Attach(GetDBObject(object, DBProperties::kDataType));
+    const auto* properties = dynamic_cast<const DBProperties*>(ref.Get());
+    return properties != nullptr && properties->GetStringInfo(property, out);
+}
+
+bool ProgramTargetMenuServices::PlayerFlagged(InstanceID player)
+{
+    return player != kInvalidEntityInstanceID && InstanceIDHasFlag0(player);
+}
+
+bool ProgramTargetMenuServices::EnumText(std::uint32_t value, std::u16string& out)
+{
+    StringInfo text;
+    return EnumMapper::LookupStringInfo(kMenuEnumNames, value, text) && Resolve(text, out);
+}
+
+bool ProgramTargetMenuServices::Format(std::uint32_t table, std::uint32_t token, std::uint32_t variable,
+                                       const std::u16string& text, std::u16string& out)
+{
+    StringInfo formatted;
+    formatted.SetTokenAndTable(token, table);
+    if (variable != 0) formatted.SetVariableStringInfo(variable, LiteralOf(text));
+    return Resolve(formatted, out);
 }
 
 void ProgramTargetMenuServices::SendInteraction(InstanceID target, const InteractionTarget& interaction)

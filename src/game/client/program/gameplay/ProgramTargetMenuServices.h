@@ -43,6 +43,11 @@ public:
     bool ScriptItemText(std::uint32_t function, std::uint32_t item, StringInfo& out) override;
     std::uint32_t ScriptItemScript(std::uint32_t item) override;
     bool ScriptBlockingMessage(InstanceID player, std::uint32_t item, std::int32_t& message) override;
+    bool DatabaseText(std::uint32_t object, PropertyID property, StringInfo& out) override;
+    bool PlayerFlagged(InstanceID player) override;
+    bool EnumText(std::uint32_t value, std::u16string& out) override;
+    bool Format(std::uint32_t table, std::uint32_t token, std::uint32_t variable, const std::u16string& text,
+                std::u16string& out) override;
     void SendInteraction(InstanceID target, const InteractionTarget& interaction) override;
     void SendUseItem(const PropertyCollection& arguments) override;
     void ScriptRunAction(InstanceID player, const PropertyCollection& arguments) override;
