@@ -8,11 +8,14 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
 #include "game/client/ui/gameplay/alerts/AlertTray.h"
 
@@ -106,6 +109,30 @@ double ProgramAlertServices::GameTime()
 {
     const ClientPhysicsClock* clock = GetClientPhysicsClock();
     return clock != nullptr ? clock->GetGameTime() : 0.0;
+}
+
+void ProgramAlertServices::FormatDuration(double seconds, StringInfo& out)
+{
+    FormatDurationTextA(static_cast<float>(seconds), false, true, true, out);
+}
+
+bool ProgramAlertServices::StoreAvailable()
+{
+    return ::StoreAvailable();
+}
+
+bool ProgramAlertServices::PlayerInt(PropertyID property, std::int32_t& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    return player != nullptr && EntityProperties::Inq(player, property, value) && value.GetInt(out);
+}
+
+bool ProgramAlertServices::PlayerEnum(PropertyID property, std::uint32_t& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    return player != nullptr && EntityProperties::Inq(player, property, value) && value.GetEnum(out);
 }
 
 bool ProgramAlertServices::CreateButtonElement(std::uint32_t layout, std::uint32_t element,

@@ -20,6 +20,10 @@ public:
     void FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words) override;
     void FireNoticeWithCollection(std::uint32_t notice, std::uint64_t word, const PropertyCollection& collection) override;
     double GameTime() override;
+    void FormatDuration(double seconds, StringInfo& out) override;
+    bool StoreAvailable() override;
+    bool PlayerInt(PropertyID property, std::int32_t& out) override;
+    bool PlayerEnum(PropertyID property, std::uint32_t& out) override;
     bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& properties,
                              UIElement*& made) override;
     void DestroyButtonElement(AlertButton& button) override;
