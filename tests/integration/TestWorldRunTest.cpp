@@ -366,6 +366,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(root, gameplay) << log;
     // The root made the gameplay alert tray from its panel table, on the data set's tray layout.
     EXPECT_LT(log.find("GameplayAlertTray: created; list found", selection), root) << log;
+    // The root's target interaction panels looked for their layouts, which the data set lacks, so
+    // both stay inert.
+    EXPECT_LT(log.find("TargetPanels: panel 0x10002379 of layout 0x100000CB not in the data", selection), root) << log;
+    EXPECT_LT(log.find("TargetPanels: panel 0x100018EB of layout 0x100000B0 not in the data", selection), root) << log;
     EXPECT_LT(log.find("gmGamePlayUI::EnterPortalSpace: scene: 0x6C000001", selection), root) << log;
     EXPECT_NE(log.find("portal space entered", root), std::string::npos) << log;
     // (The login may finish before the root is made, as the server answers the entry at once.)
@@ -390,7 +394,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 347 built, 125 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 348 built, 124 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),

@@ -533,6 +533,12 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     // hears the player's requests.
     EXPECT_NE(Everything().find("TargetActionMenu: created with 0 entries"), std::string::npos) << "the root's menu";
     EXPECT_NE(Everything().find("TargetActionMenu: hears the player"), std::string::npos);
+    // The selection also asked for the walker's menu, which offers nothing: the game hears so once.
+    char noRows[96];
+    std::snprintf(noRows, sizeof noRows, "TargetActionMenu: no rows for 0x%016llX; script 0x01170001 called",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    EXPECT_TRUE(waitForCount(noRows, 1)) << Everything();
+    EXPECT_EQ(count(noRows), 1u);
     // The panel names the target: "Walker" shows where nothing was.
     std::this_thread::sleep_for(500ms);
     const Picture targeted = FullShot("target-walker");
@@ -772,5 +778,56 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
         }
     std::printf("The chat pane in the picture: %d text pixels\n", paneText);
     EXPECT_GE(paneText, kTypedLinePixels) << "the chat pane shows no text";
+    EndCleanly();
+}
+
+namespace {
+
+// The pixels of the alert tray's place in the alert icon's colour.
+int AlertIconPixels(const Picture& shot)
+{
+    using A = testworld::AlertTrayPlace;
+    int lit = 0;
+    for (int y = A::kY; y < A::kY + A::kHeight && y < shot.height; ++y)
+        for (int x = A::kX; x < A::kX + A::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red > 150 && blue > 120 && green < 110) ++lit;
+        }
+    return lit;
+}
+
+} // namespace
+
+// The scripts' "alert" command raises the test world's alert: the gameplay tray shows its button
+// with its icon; a click on the button asks the scripts to dismiss it, they withdraw it and the
+// button goes.
+TEST_F(TestWorldScenario, anAlertTheScriptsRaiseShouldShowInTheTrayAndGoWhenClicked)
+{
+    using A = testworld::AlertTrayPlace;
+    testsupport::TestWorldServer chat;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: created; list found")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    const Picture before = FullShot("alert-none");
+    ASSERT_FALSE(before.bgr.empty());
+    const int none = AlertIconPixels(before);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/alert"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert 1 raised; 1 shown")) << Everything();
+    std::this_thread::sleep_for(300ms);
+    const Picture raised = FullShot("alert-raised");
+    const int shown = AlertIconPixels(raised);
+    std::printf("The alert tray's place: %d icon pixels before the alert, %d with it\n", none, shown);
+    EXPECT_GE(shown, none + A::kIconSize * A::kIconSize / 2) << "the alert's button does not show";
+    // A click on the button beside its icon.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + 1, A::kY + 1));
+    EXPECT_TRUE(WaitForLog("GameplayAlertTray: alert 1 withdrawn; 0 shown")) << Everything();
+    std::this_thread::sleep_for(300ms);
+    const int gone = AlertIconPixels(FullShot("alert-withdrawn"));
+    std::printf("The alert tray's place after the click: %d icon pixels\n", gone);
+    EXPECT_LT(gone, shown - A::kIconSize * A::kIconSize / 2) << "the withdrawn alert's button still shows";
     EndCleanly();
 }

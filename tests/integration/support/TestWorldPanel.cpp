@@ -62,6 +62,13 @@ constexpr std::uint32_t kPlacesRowLayoutKey = 0x10000033;
 constexpr std::uint32_t kTargetMenuLayoutKey = 0x1000006E;
 constexpr DID kAlertTrayLayout = 0x22A70001;
 constexpr std::uint32_t kAlertTrayLayoutKey = 0x10000070;
+// The alert buttons' layout: alert 1's button, dismissed after its click, with its icon picture.
+constexpr DID kAlertButtonLayout = 0x22000140;
+constexpr std::uint32_t kAlertButtonLayoutKey = 0x1000006F;
+constexpr std::uint32_t kAlertButtonClass = 0x100001FF;
+constexpr UIElementID kAlertButtonElement = 0x1000027D, kAlertButtonIcon = 0x10003604;
+constexpr PropertyID kAlertDismissAfterClick = 0x10005B00, kAlertIconImage = 0x100055B6, kAlertInteractive = 1143;
+constexpr DID kAlertPicture = 0x41000E60;
 constexpr PropertyID kRecordItemLayoutProperty = 0x10001B99, kRecordItemProperty = 0x10001B98;
 constexpr PropertyID kRecordShowZeros = 0x1000031C, kListRowFlow = 441;
 constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 0x5242A9;
@@ -514,8 +521,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     {
         auto* tray = static_cast<LayoutDesc*>(LayoutDesc::Create());
         tray->SetDID(kAlertTrayLayout);
-        ElementDesc panel = Sized(0x100003D4, 14, 120, 40);
-        panel.AddChild(Sized(0x1000026A, 7, 120, 40));
+        ElementDesc panel = Sized(0x100003D4, 14, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight);
+        panel.x = AlertTrayPlace::kX;
+        panel.y = AlertTrayPlace::kY;
+        panel.AddChild(Sized(0x1000026A, 7, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight));
         tray->AddElement(panel);
         datfiletest::BuildFile trayFile;
         trayFile.id = kAlertTrayLayout;
@@ -524,6 +533,38 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         tray->Release();
         EXPECT_FALSE(trayFile.bytes.empty());
         layout.localFiles.push_back(std::move(trayFile));
+    }
+    // The alert buttons' layout, the icon's picture and the parameters the scripts raise alert 1 with.
+    {
+        for (const auto& [id, type] : {std::pair{kAlertDismissAfterClick, PropertyType::Bool},
+                                       std::pair{kAlertIconImage, PropertyType::UInt32}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        auto* buttons = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        buttons->SetDID(kAlertButtonLayout);
+        ElementDesc button = Sized(kAlertButtonElement, kAlertButtonClass, AlertTrayPlace::kButtonSize,
+                                   AlertTrayPlace::kButtonSize);
+        // The button hears the pointer itself, so a click on it is the button's.
+        button.properties.SetBool(kAlertInteractive, true);
+        button.properties.SetBool(kAlertDismissAfterClick, true);
+        button.properties.SetUInt(kAlertIconImage, kAlertPicture);
+        ElementDesc icon = Sized(kAlertButtonIcon, 14, AlertTrayPlace::kIconSize, AlertTrayPlace::kIconSize);
+        icon.x = AlertTrayPlace::kIconInset;
+        icon.y = AlertTrayPlace::kIconInset;
+        button.AddChild(icon);
+        buttons->AddElement(button);
+        datfiletest::BuildFile buttonsFile;
+        buttonsFile.id = kAlertButtonLayout;
+        buttonsFile.version = dataVersion;
+        buttonsFile.bytes = dbtest::WriteObject(*buttons, dataVersion);
+        buttons->Release();
+        EXPECT_FALSE(buttonsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(buttonsFile));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAlertPicture, AlertTrayPlace::kColour, 16, dataVersion));
+        datfiletest::BuildFile parameters;
+        parameters.id = kAlertParameters;
+        parameters.version = dataVersion;
+        parameters.bytes = proptest::WriteDBProperties(kAlertParameters, PropertyCollection());
+        layout.gameLogicFiles.push_back(std::move(parameters));
     }
     for (datfiletest::BuildFile& map : layout.generalFiles)
         if (map.id == kPanelLayoutMap)
@@ -543,7 +584,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {RestoredChatWindowPlace::kLayoutKey, RestoredChatWindowPlace::kLayout},
                                                             {kTargetMenuLayoutKey, kTargetMenuLayout},
                                                             {kAlertTrayLayoutKey, kAlertTrayLayout},
-                                                            {kPlacesRowLayoutKey, kPlacesRowLayout}});
+                                                            {kPlacesRowLayoutKey, kPlacesRowLayout},
+                                                            {kAlertButtonLayoutKey, kAlertButtonLayout}});
 }
 
 } // namespace testworld

@@ -98,6 +98,17 @@ struct PlacesPanelPlace {
     static constexpr int kX = 550, kY = 142, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000046;
 };
+// The gameplay alert tray, above the record slot display: the scripts' "alert" command raises
+// alert 1 with the parameters of kAlertParameters, and its button shows there as a square of its
+// icon's colour. A click on the button (off its icon) asks the scripts to dismiss the alert, and
+// they withdraw it, so the square goes again.
+struct AlertTrayPlace {
+    static constexpr int kX = 550, kY = 160, kWidth = 60, kHeight = 18;
+    static constexpr int kButtonSize = 18, kIconInset = 4, kIconSize = 10;
+    static constexpr std::uint32_t kColour = 0xFFE040C0;
+    static constexpr std::uint32_t kAlert = 1;
+};
+inline constexpr std::uint32_t kAlertParameters = 0x79000E60;
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

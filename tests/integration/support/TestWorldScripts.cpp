@@ -43,6 +43,8 @@ constexpr std::uint32_t kListSegments = (188u << 16) | 3;
 // the player's target changed (to the player as its source).
 constexpr std::uint32_t kSetInstanceProperty = 0x00A90037;
 constexpr std::uint32_t kTargetChangedNotice = 0x01350007;
+// The player's request to open the target action menu for an object (to the player as source).
+constexpr std::uint32_t kTargetMenuRequest = 0x01520003;
 constexpr std::uint16_t kThreeArguments = 3 * 8;
 constexpr std::uint16_t kFourArguments = 4 * 8;
 // The StringInfo native that makes the text a literal (the text, then the StringInfo).
@@ -70,6 +72,15 @@ constexpr std::uint32_t kLayoutMemberName = 0x4C61796F;
 constexpr std::uint32_t kSetProfileLayout = 0x019F0012;
 constexpr std::uint16_t kLayoutValueType = 210;
 
+// The alerts: the notice natives that raise (alert id, parameters) and withdraw (alert id) one,
+// the property object's load by DID and the copy of its collection (a new collection value),
+// and the package of the tray's "may this alert show" (function 1).
+constexpr std::uint32_t kRaiseAlert = 0x01310001, kWithdrawAlert = 0x01310002;
+constexpr std::uint32_t kLoadPropertyObject = 0x00340004, kCopyObjectCollection = 0x0034000F;
+constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
+constexpr std::uint32_t kDismissAlertFunction = 0x35;
+constexpr std::uint16_t kOneArgument = 8;
+
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
 constexpr std::uint32_t kWordListAppend = 0x00190006;
@@ -80,6 +91,7 @@ enum : std::uint32_t {
     kChannelName,
     kPlacesNames,
     kSegmentsNames,
+    kAlertNames,
     kPlayerNameString,
     kWalkerNameString,
     kFirstRaceNameString
@@ -165,6 +177,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(u"");
     as.AddString(kPlacesCommand);
     as.AddString(kSegmentsCommand);
+    as.AddString(kAlertCommand);
     as.AddString(kPlayerName);
     as.AddString(kWalkerName);
     for (const CreationRace& race : kCreationRaces)
@@ -178,6 +191,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kSayNames, kSayFunction);
     RegisterCommand(as, kPlacesNames, kPlacesFunction);
     RegisterCommand(as, kSegmentsNames, kSegmentsFunction);
+    RegisterCommand(as, kAlertNames, kAlertFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -196,17 +210,34 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(19);
 
     // The targeting package's members get (self, ...). "select" (function 1, with the id as two
-    // slots under self) stores the id as the player's target and tells who listens to the
-    // player; "nearest" (function 3) answers the walking character, the world's only other
-    // character, as two slots.
+    // slots under self) stores the id as the player's target, tells who listens to the player
+    // and asks for the target action menu of it; "nearest" (function 3) answers the walking
+    // character, the world's only other character, as two slots; the tray's dismissal request
+    // (function 0x35) withdraws the alert.
     const std::uint32_t select = as.Here();
     as.Enter(0, 3);
     as.OpS(68, -3).PushInt(static_cast<std::int32_t>(kTargetProperty)).Op(69);
     as.CallNative(kSetInstanceProperty, kFourArguments);
     as.OpS(68, -3).Op(69).CallNative(kTargetChangedNotice, kThreeArguments).Op(10);
+    as.OpS(68, -3).Op(69).CallNative(kTargetMenuRequest, kThreeArguments).Op(10);
     as.Op(19);
     const std::uint32_t nearest = as.Here();
     as.Enter(0, 1).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
+
+    // "alert" raises the test world's alert with a copy of the parameters' property object.
+    const std::uint32_t alert = as.Here();
+    // (A native's first argument is the last one pushed.)
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kAlertParameters)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
+    as.Op(19);
+    // (alert id, self): every alert may show.
+    const std::uint32_t alertShows = as.Here();
+    as.Enter(0, 2).PushInt(1).Op(17);
+    // (self, alert id): the dismissal request withdraws the alert.
+    const std::uint32_t dismissAlert = as.Here();
+    as.Enter(0, 2).OpS(67, -2).CallNative(kWithdrawAlert, kOneArgument).Op(10);
+    as.Op(19);
 
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
@@ -235,7 +266,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName}, {-1, 1, 2, 3}});
+                 {playerInit, say, places, segments, playerName, alert}, {-1, 1, 2, 3, 5}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -251,13 +282,19 @@ std::vector<std::uint8_t> ProgramImage()
     package(kOverheadRangePackage, 1, ranges);
     package(kCycleCandidatePackage, 11, candidate);
     package(kProfilePackage, 1, savedLayout);
+    package(kAlertShowPackage, 1, alertShows);
     std::vector<std::int16_t> creationExports(15, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;
     creationExports[14] = 2;
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo}, creationExports});
-    as.SetClass(static_cast<std::uint32_t>(kTargetingPackage), {kTargetingPackage, {}, {}, {select, nearest}, {-1, 0, -1, 1}});
+    std::vector<std::int16_t> targetingExports(kDismissAlertFunction + 1, -1);
+    targetingExports[1] = 0;
+    targetingExports[3] = 1;
+    targetingExports[kDismissAlertFunction] = 2;
+    as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
+                {kTargetingPackage, {}, {}, {select, nearest, dismissAlert}, targetingExports});
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;

@@ -13,6 +13,7 @@
 //   and the overhead display's packages: every object with a script takes a plate (0x115),
 //   named by its own class's member 4 with no title (0x199: the player's name, "Walker"), and
 //   plates fade out kOverheadFadeDiameter away (0x1C4).
+//   the alert tray's: every alert may be shown (0x0BEA0001);
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look) and a race's name (function 14, into the caller's text).
@@ -45,6 +46,10 @@ inline constexpr std::uint32_t kPlacesFunction = (std::uint32_t{224} << 16) | 2;
 inline constexpr char16_t kPlacesCommand[] = u"places";
 inline constexpr std::uint32_t kSegmentsFunction = (std::uint32_t{224} << 16) | 3;
 inline constexpr char16_t kSegmentsCommand[] = u"segments";
+// "alert" raises the test world's alert (kAlertTrayPlace's) with the parameters of a property
+// object; the game's answer to the tray's dismissal request (0x01D60035) withdraws the alert.
+inline constexpr std::uint32_t kAlertFunction = (std::uint32_t{224} << 16) | 4;
+inline constexpr char16_t kAlertCommand[] = u"alert";
 // The world's named places (in the player's block, metres east and north) and its one segment,
 // the walking character's lane.
 struct NamedPlace {

@@ -12,7 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/gameplay/alerts/GameplayAlertTray.h"
+#include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/gmGamePlayUI.h"

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/client/program/ProgramAlertServices.h"
+#include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
-#include "game/client/program/ProgramTargetMenuServices.h"
+#include "game/client/program/gameplay/ProgramTargetMenuServices.h"
+#include "game/client/program/gameplay/ProgramTargetPanelServices.h"
 #include "game/client/program/ProgramWorldViewServices.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -48,5 +49,6 @@ private:
     ProgramWorldViewServices m_worldView;
     ProgramOverheadDisplayServices m_overhead;
     ProgramTargetMenuServices m_targetMenu;
+    ProgramTargetPanelServices m_targetPanels;
     ProgramAlertServices m_alerts;
 };

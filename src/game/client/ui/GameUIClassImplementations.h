@@ -23,6 +23,7 @@
 #include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
 #include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
 #include "game/client/ui/elements/icons/KeyedIconElement.h"
+#include "game/client/ui/gameplay/alerts/AlertButtonElement.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/elements/lists/AutoSizeListBox.h"
 #include "game/client/ui/elements/lists/ContainerSlotList.h"

@@ -1,6 +1,7 @@
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/gameplay/alerts/AlertButtonElement.h"
 #include "game/client/ui/gameplay/alerts/AlertButtonTable.h"
 #include "game/client/ui/gameplay/alerts/AlertServices.h"
 
@@ -17,7 +18,18 @@ AlertButton::AlertButton(std::int32_t alertId, std::unique_ptr<AlertBinding> bin
 {
 }
 
-AlertButton::~AlertButton() = default;
+AlertButton::~AlertButton()
+{
+    SetElement(nullptr);
+}
+
+void AlertButton::SetElement(UIElement* element)
+{
+    if (auto* shown = dynamic_cast<AlertButtonElement*>(m_element); shown != nullptr && shown->Attached() == this)
+        shown->Attach(nullptr);
+    m_element = element;
+    if (auto* shown = dynamic_cast<AlertButtonElement*>(m_element)) shown->Attach(this);
+}
 
 bool AlertButton::Bind(const PropertyCollection& parameters)
 {

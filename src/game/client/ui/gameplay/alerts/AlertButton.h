@@ -26,7 +26,10 @@ public:
     const PropertyCollection& Properties() const { return m_properties; }
     // The element the button shows in (null where the services make none).
     UIElement* Element() const { return m_element; }
-    void SetElement(UIElement* element) { m_element = element; }
+    // Also makes an alert button element hand its clicks to this button.
+    void SetElement(UIElement* element);
+    // The element went first (it is being destroyed).
+    void ElementGone() { m_element = nullptr; }
 
     bool Bind(const PropertyCollection& parameters);
     void Activate();

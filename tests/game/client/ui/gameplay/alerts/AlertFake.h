@@ -75,10 +75,13 @@ public:
         shownIn = nullptr;
         if (layout != 0x1000006F || !elements.contains(element))
             return false;
+        shownIn = elementToShow;
         out = elements[element];
         out.SetInt(kSerial, ++made);
         return true;
     }
+    // The element the next button is made in (null: none).
+    UIElement* elementToShow = nullptr;
     void DestroyButtonElement(AlertButton&) override { ++destroyed; }
     StringInfo AlertIdText(std::int32_t) override { return StringInfo(kEnumTextToken); }
     bool SetLabel(AlertButton& button, const StringInfo& text) override

@@ -1,23 +1,29 @@
-#include "game/client/program/ProgramAlertServices.h"
+#include "game/client/program/gameplay/ProgramAlertServices.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/gameplay/alerts/AlertButton.h"
 #include "game/client/ui/gameplay/alerts/AlertTray.h"
 
 namespace {
 
 constexpr std::uint32_t kAlertIdNames = 0x10000077;
-constexpr UIElementID kLabel = 0x10003605;
+constexpr UIElementID kLabel = 0x10003605, kAlertIcon = 0x10003604;
+constexpr std::uint32_t kAlertIconDrawMode = 4;
 // The button element's own values the button and its bindings read.
 constexpr PropertyID kButtonProperties[] = {0x10005B00, 0x100055B6, 0x10005AFC, 0x10005AFE};
 
@@ -59,6 +65,76 @@ bool ProgramAlertServices::ScriptMayShow(std::int32_t alertId, InstanceID player
     return InvokeScript_0BEA_0001(alertId, Live(player));
 }
 
+void ProgramAlertServices::FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words)
+{
+    std::uint64_t w[2] = {0, 0};
+    std::size_t n = 0;
+    for (std::uint64_t word : words)
+        if (n < 2) w[n++] = word;
+    const auto i0 = static_cast<std::int32_t>(w[0]);
+    const auto i1 = static_cast<std::int32_t>(w[1]);
+    const auto u0 = static_cast<std::uint32_t>(w[0]);
+    switch (notice) {
+    case 0x10000019: ECM_Game16::SendNotice_10000019(i0); break;
+    case 0x10000058: ECM_Game11::SendNotice_10000058(i0); break;
+    case 0x10000065: ECM_Game06::SendNotice_10000065(i0, i1); break;
+    case 0x10000077: ECM_Game20::SendNotice_10000077(i0); break;
+    case 0x100000BA: ECM_Game59::SendNotice_100000BA(w[0]); break;
+    case 0x10000283: ECM_Game95::SendNotice_10000283(u0); break;
+    case 0x100002DE: ECM_Game52::SendNotice_100002DE(w[0], i1); break;
+    case 0x100003B4: ECM_Game22::SendNotice_100003B4(); break;
+    case 0x10000411: ECM_Game08::SendNotice_10000411(u0); break;
+    case 0x1000049A: ECM_Game20::SendNotice_1000049A(i0); break;
+    case 0x1000049C: ECM_Game20::SendNotice_1000049C(i0); break;
+    case 0x100004A7: ECM_Game84::SendNotice_100004A7(); break;
+    case 0x100004D2: ECM_Game62::SendNotice_100004D2(i0); break;
+    default:
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "AlertTray: notice 0x%08X is not fired here\n", notice);
+        break;
+    }
+}
+
+void ProgramAlertServices::FireNoticeWithCollection(std::uint32_t notice, std::uint64_t word,
+                                                    const PropertyCollection& collection)
+{
+    PropertyCollection sent = collection;
+    const auto value = static_cast<std::int32_t>(word);
+    if (notice == 0x10000214)
+        ECM_Game20::SendNotice_10000214(value, &sent);
+    else if (notice == 0x100004D4)
+        ECM_Game62::SendNotice_100004D4(value, &sent);
+}
+
+double ProgramAlertServices::GameTime()
+{
+    const ClientPhysicsClock* clock = GetClientPhysicsClock();
+    return clock != nullptr ? clock->GetGameTime() : 0.0;
+}
+
+void ProgramAlertServices::FormatDuration(double seconds, StringInfo& out)
+{
+    FormatDurationTextA(static_cast<float>(seconds), false, true, true, out);
+}
+
+bool ProgramAlertServices::StoreAvailable()
+{
+    return ::StoreAvailable();
+}
+
+bool ProgramAlertServices::PlayerInt(PropertyID property, std::int32_t& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    return player != nullptr && EntityProperties::Inq(player, property, value) && value.GetInt(out);
+}
+
+bool ProgramAlertServices::PlayerEnum(PropertyID property, std::uint32_t& out)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    return player != nullptr && EntityProperties::Inq(player, property, value) && value.GetEnum(out);
+}
+
 bool ProgramAlertServices::CreateButtonElement(std::uint32_t layout, std::uint32_t element,
                                                PropertyCollection& properties, UIElement*& made)
 {
@@ -66,6 +142,13 @@ bool ProgramAlertServices::CreateButtonElement(std::uint32_t layout, std::uint32
     if (made == nullptr) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "AlertTray: no button element 0x%08X in layout 0x%08X\n", element, layout);
+        return false;
+    }
+    if (made->IsA(kAlertButtonClass) == nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "AlertTray: element 0x%08X of layout 0x%08X is no alert button\n", element, layout);
+        made->DestroyLater();
+        made = nullptr;
         return false;
     }
     for (PropertyID id : kButtonProperties)
@@ -95,6 +178,12 @@ bool ProgramAlertServices::SetLabel(AlertButton& button, const StringInfo& text)
     if (label == nullptr || !text.Resolve(false, false)) return false;
     label->SetTextContent(text);
     return true;
+}
+
+void ProgramAlertServices::AddIcon(AlertButton& button, std::uint32_t image)
+{
+    UIElement* element = button.Element();
+    if (UIElement* icon = element != nullptr ? element->FindDescendant(kAlertIcon) : nullptr) icon->SetImageSource(image, kAlertIconDrawMode);
 }
 
 void ProgramAlertServices::InsertButton(AlertTray& tray, AlertButton& button, bool first)

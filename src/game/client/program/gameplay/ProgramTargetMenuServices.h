@@ -23,7 +23,33 @@ public:
     bool Has(InstanceID id, PropertyID property) override;
     bool Inq(InstanceID id, PropertyID property, PropertyValue& out) override;
     bool Resolve(const StringInfo& text, std::u16string& out) override;
+    double GameTime() override;
+    bool GameSettingInt(PropertyID member, std::int32_t& out) override;
     void ScriptNoActions(InstanceID player, InstanceID target) override;
+    InteractionTarget ScriptInteractionTarget(std::int32_t slot) override;
+    bool ScriptAcceptsInteraction(const InteractionTarget& interaction, InstanceID target) override;
+    bool ScriptFlaggedActionAvailable() override;
+    bool ScriptHoldsInteraction() override;
+    double ScriptCoolDown() override;
+    bool ScriptDescription(const StringInfo& text, std::u16string& out) override;
+    // The list scripts by their invoke calls, each asked of the target.
+    bool ScriptIdList(std::uint32_t function, InstanceID target, std::vector<std::uint32_t>& out) override;
+    bool ScriptIdLists(InstanceID target, std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& second) override;
+    bool ScriptIntList(InstanceID target, std::vector<std::int32_t>& out) override;
+    bool ScriptRecords(std::uint32_t function, InstanceID target, std::uint32_t& listId,
+                       std::vector<TargetListRecord>& out) override;
+    bool ScriptTest(std::uint32_t function, std::uint64_t argument) override;
+    std::int32_t ScriptItemInt(std::uint32_t function, std::uint32_t item) override;
+    bool ScriptItemText(std::uint32_t function, std::uint32_t item, StringInfo& out) override;
+    std::uint32_t ScriptItemScript(std::uint32_t item) override;
+    bool ScriptBlockingMessage(InstanceID player, std::uint32_t item, std::int32_t& message) override;
+    bool DatabaseText(std::uint32_t object, PropertyID property, StringInfo& out) override;
+    bool PlayerFlagged(InstanceID player) override;
+    bool EnumText(std::uint32_t value, std::u16string& out) override;
+    bool Format(std::uint32_t table, std::uint32_t token, std::uint32_t variable, const std::u16string& text,
+                std::u16string& out) override;
+    void SendInteraction(InstanceID target, const InteractionTarget& interaction) override;
+    void SendUseItem(const PropertyCollection& arguments) override;
     void ScriptRunAction(InstanceID player, const PropertyCollection& arguments) override;
     void ScriptMenuClosed(InstanceID player) override;
     void ScriptInteractionStarted(InstanceID player) override;

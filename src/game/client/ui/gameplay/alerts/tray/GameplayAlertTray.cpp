@@ -1,4 +1,4 @@
-#include "game/client/ui/gameplay/alerts/GameplayAlertTray.h"
+#include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -51,8 +51,11 @@ void GameplayAlertTray::RecvNotice_10000214(std::int32_t alertId, NoticeObject* 
 
 void GameplayAlertTray::RecvNotice_10000077(std::int32_t alertId)
 {
-    if (m_tray.RemoveAlert(alertId))
-        RefreshListVisibility();
+    if (!m_tray.RemoveAlert(alertId))
+        return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameplayAlertTray: alert %d withdrawn; %u shown\n", alertId,
+                     static_cast<unsigned>(m_tray.Count()));
+    RefreshListVisibility();
 }
 
 void GameplayAlertTray::RefreshListVisibility()

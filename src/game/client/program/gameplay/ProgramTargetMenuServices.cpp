@@ -1,18 +1,24 @@
-#include "game/client/program/ProgramTargetMenuServices.h"
+#include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/targetmenu/TargetActionMenu.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
@@ -23,6 +29,32 @@ namespace {
 WorldEntity* LiveTargetEntity(InstanceID id)
 {
     return id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr;
+}
+
+// The game setting record the single-row thresholds read, and the data selector it is under.
+constexpr std::uint32_t kMenuGameSettings = 0x100000CD, kMenuSettingsSelector = 10;
+// The argument the timed interaction's cool-down script is asked with.
+constexpr std::int32_t kMenuCoolDownKey = 216;
+// The enumeration whose display texts name the list rows' values.
+constexpr std::uint32_t kMenuEnumNames = 0x1000006C;
+
+template <class T> void CopyMenuIds(const Buffer<T>& from, std::vector<T>& to)
+{
+    to.clear();
+    for (std::uint32_t i = 0; i < from.Count(); ++i) to.push_back(from[i]);
+}
+
+template <class Record>
+bool MenuRecordsOf(bool (*invoke)(std::uint64_t, std::int32_t&, Buffer<Record>&), InstanceID target,
+               std::uint32_t& listId, std::vector<TargetListRecord>& out)
+{
+    std::int32_t id = 0;
+    Buffer<Record> records;
+    const bool ran = invoke(target, id, records);
+    listId = static_cast<std::uint32_t>(id);
+    out.clear();
+    for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back({records[i].GetID(), records[i].text});
+    return ran;
 }
 
 StringInfo LiteralOf(const std::u16string& text)
@@ -81,6 +113,186 @@ void ProgramTargetMenuServices::ScriptNoActions(InstanceID player, InstanceID ta
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "TargetActionMenu: no rows for 0x%016llX; script 0x01170001 called\n",
                      static_cast<unsigned long long>(target));
+}
+
+double ProgramTargetMenuServices::GameTime()
+{
+    const ClientPhysicsClock* clock = GetClientPhysicsClock();
+    return clock != nullptr ? clock->GetGameTime() : 0.0;
+}
+
+bool ProgramTargetMenuServices::GameSettingInt(PropertyID member, std::int32_t& out)
+{
+    DBObjectRef object(kMenuGameSettings, kMenuSettingsSelector);
+    auto* properties = dynamic_cast<DBProperties*>(object.Get());
+    PropertyValue value;
+    return properties != nullptr && properties->Get(member, value) && value.GetType() == PropertyType::Int &&
+           value.GetInt(out);
+}
+
+InteractionTarget ProgramTargetMenuServices::ScriptInteractionTarget(std::int32_t slot)
+{
+    const EntityTarget given = InvokeScript_0A02_0023(slot);
+    return {given.GetKind(), given.GetId()};
+}
+
+bool ProgramTargetMenuServices::ScriptAcceptsInteraction(const InteractionTarget& interaction, InstanceID target)
+{
+    return InvokeScript_0A02_000B(EntityTarget(interaction.kind, interaction.id), target);
+}
+
+bool ProgramTargetMenuServices::ScriptFlaggedActionAvailable()
+{
+    return InvokeScript_0A43_0017();
+}
+
+bool ProgramTargetMenuServices::ScriptHoldsInteraction()
+{
+    return InvokeScript_07A6_00A2();
+}
+
+double ProgramTargetMenuServices::ScriptCoolDown()
+{
+    return static_cast<double>(InvokeScript_0BD6_0008(kMenuCoolDownKey));
+}
+
+bool ProgramTargetMenuServices::ScriptDescription(const StringInfo& text, std::u16string& out)
+{
+    StringInfo passed = text;
+    return InvokeScript_011F_001C(passed) == RunStatus::Finished && Resolve(passed, out);
+}
+
+bool ProgramTargetMenuServices::ScriptIdList(std::uint32_t function, InstanceID target, std::vector<std::uint32_t>& out)
+{
+    const WorldEntity* entity = LiveTargetEntity(target);
+    Buffer<std::uint32_t> ids;
+    bool ran = false;
+    switch (function) {
+    case 0x011C0001: ran = InvokeEntityScript_011C_0001(entity, ids); break;
+    case 0x084E000A: ran = InvokeEntityScript_084E_000A(entity, ids); break;
+    case 0x08CC0002: ran = InvokeEntityScript_08CC_0002(entity, ids); break;
+    case 0x011F0064: ran = InvokeEntityScript_011F_0064(entity, ids); break;
+    case 0x011F0048: ran = InvokeEntityScript_011F_0048(entity, ids); break;
+    default: break;
+    }
+    CopyMenuIds(ids, out);
+    return ran;
+}
+
+bool ProgramTargetMenuServices::ScriptIdLists(InstanceID target, std::vector<std::uint32_t>& first,
+                                              std::vector<std::uint32_t>& second)
+{
+    Buffer<std::uint32_t> a, b;
+    const bool ran = InvokeEntityScript_011F_0019(LiveTargetEntity(target), a, b);
+    CopyMenuIds(a, first);
+    CopyMenuIds(b, second);
+    return ran;
+}
+
+bool ProgramTargetMenuServices::ScriptIntList(InstanceID target, std::vector<std::int32_t>& out)
+{
+    List<std::uint32_t> values;
+    const bool ran = InvokeScript_0185_00D9(LiveTargetEntity(target), values);
+    out.clear();
+    for (std::uint32_t value : values) out.push_back(static_cast<std::int32_t>(value));
+    return ran;
+}
+
+bool ProgramTargetMenuServices::ScriptRecords(std::uint32_t function, InstanceID target, std::uint32_t& listId,
+                                              std::vector<TargetListRecord>& out)
+{
+    if (function == 0x01070005) return MenuRecordsOf(&InvokeScript_0107_0005, target, listId, out);
+    if (function == 0x0107001D) return MenuRecordsOf(&InvokeScript_0107_001D, target, listId, out);
+    out.clear();
+    return false;
+}
+
+bool ProgramTargetMenuServices::ScriptTest(std::uint32_t function, std::uint64_t argument)
+{
+    const auto item = static_cast<std::int32_t>(argument);
+    switch (function) {
+    case 0x084E000B: return InvokeEntityScript_084E_000B(LiveTargetEntity(argument));
+    case 0x011F00DA: return InvokeScript_011F_00DA(item);
+    case 0x09E80012: {
+        std::int32_t unused = 0;
+        return InvokeScript_09E8_0012(item, unused);
+    }
+    default: return false;
+    }
+}
+
+std::int32_t ProgramTargetMenuServices::ScriptItemInt(std::uint32_t function, std::uint32_t item)
+{
+    const auto id = static_cast<std::int32_t>(item);
+    switch (function) {
+    case 0x011F0012: return static_cast<std::int32_t>(InvokeScript_011F_0012(id));
+    case 0x011F0049: return static_cast<std::int32_t>(InvokeScript_011F_0049(id));
+    case 0x011F00C0: return static_cast<std::int32_t>(InvokeScript_011F_00C0(id));
+    default: return 0;
+    }
+}
+
+bool ProgramTargetMenuServices::ScriptItemText(std::uint32_t function, std::uint32_t item, StringInfo& out)
+{
+    const auto id = static_cast<std::int32_t>(item);
+    if (function == 0x084E000C)
+        out = InvokeScript_084E_000C(id);
+    else if (function == 0x08CC0003)
+        out = InvokeScript_08CC_0003(id);
+    else
+        return false;
+    return out.Resolve(false, false);
+}
+
+std::uint32_t ProgramTargetMenuServices::ScriptItemScript(std::uint32_t item)
+{
+    return InvokeScript_08CC_0006(static_cast<std::int32_t>(item));
+}
+
+bool ProgramTargetMenuServices::ScriptBlockingMessage(InstanceID player, std::uint32_t item, std::int32_t& message)
+{
+    message = static_cast<std::int32_t>(InvokeEntityScript_011F_00DC(LiveTargetEntity(player), static_cast<std::int32_t>(item)));
+    return message != 0;
+}
+
+bool ProgramTargetMenuServices::DatabaseText(std::uint32_t object, PropertyID property, StringInfo& out)
+{
+    DBObjectRef ref;
+    ref.Attach(GetDBObject(object, DBProperties::kDataType));
+    const auto* properties = dynamic_cast<const DBProperties*>(ref.Get());
+    return properties != nullptr && properties->GetStringInfo(property, out);
+}
+
+bool ProgramTargetMenuServices::PlayerFlagged(InstanceID player)
+{
+    return player != kInvalidEntityInstanceID && InstanceIDHasFlag0(player);
+}
+
+bool ProgramTargetMenuServices::EnumText(std::uint32_t value, std::u16string& out)
+{
+    StringInfo text;
+    return EnumMapper::LookupStringInfo(kMenuEnumNames, value, text) && Resolve(text, out);
+}
+
+bool ProgramTargetMenuServices::Format(std::uint32_t table, std::uint32_t token, std::uint32_t variable,
+                                       const std::u16string& text, std::u16string& out)
+{
+    StringInfo formatted;
+    formatted.SetTokenAndTable(token, table);
+    if (variable != 0) formatted.SetVariableStringInfo(variable, LiteralOf(text));
+    return Resolve(formatted, out);
+}
+
+void ProgramTargetMenuServices::SendInteraction(InstanceID target, const InteractionTarget& interaction)
+{
+    EntityTarget named(interaction.kind, interaction.id);
+    ECM_Game25::SendNotice_100003C5(target, &named);
+}
+
+void ProgramTargetMenuServices::SendUseItem(const PropertyCollection& arguments)
+{
+    PropertyCollection sent = arguments;
+    ECM_Game62::SendNotice_100004D4(1, &sent);
 }
 
 void ProgramTargetMenuServices::ScriptRunAction(InstanceID player, const PropertyCollection& arguments)

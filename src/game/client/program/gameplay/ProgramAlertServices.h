@@ -16,11 +16,21 @@ public:
     void ScriptDismiss(InstanceID player, std::int32_t alertId) override;
     bool ScriptCounted(std::int32_t alertId) override;
     bool ScriptMayShow(std::int32_t alertId, InstanceID player) override;
+    // The notices the bindings and the trays fire, by id; an id not listed here fires nothing.
+    void FireNotice(std::uint32_t notice, std::initializer_list<std::uint64_t> words) override;
+    void FireNoticeWithCollection(std::uint32_t notice, std::uint64_t word, const PropertyCollection& collection) override;
+    double GameTime() override;
+    void FormatDuration(double seconds, StringInfo& out) override;
+    bool StoreAvailable() override;
+    bool PlayerInt(PropertyID property, std::int32_t& out) override;
+    bool PlayerEnum(PropertyID property, std::uint32_t& out) override;
     bool CreateButtonElement(std::uint32_t layout, std::uint32_t element, PropertyCollection& properties,
                              UIElement*& made) override;
     void DestroyButtonElement(AlertButton& button) override;
     StringInfo AlertIdText(std::int32_t alertId) override;
     bool SetLabel(AlertButton& button, const StringInfo& text) override;
+    // The image goes to the icon element 0x10003604 (draw mode 4), when the button has one.
+    void AddIcon(AlertButton& button, std::uint32_t image) override;
     void InsertButton(AlertTray& tray, AlertButton& button, bool first) override;
     void RemoveButton(AlertTray& tray, AlertButton& button) override;
 };
