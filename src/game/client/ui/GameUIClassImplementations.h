@@ -130,6 +130,7 @@
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
+#include "game/client/ui/items/panels/EntityActionPanel.h"
 #include "game/client/ui/items/panels/LinkedEntityList.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"

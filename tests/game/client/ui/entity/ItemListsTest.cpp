@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
@@ -12,6 +13,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/ui/entity/frames/EntitySubViewBinding.h"
+#include "game/client/ui/items/panels/EntityActionPanel.h"
 #include "game/client/ui/items/panels/LinkedEntityList.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 #include "game/client/ui/items/panels/ScaledPanel.h"
@@ -314,6 +319,130 @@ TEST_F(SmallPanels, theGlobalEventWatchHearsEveryClientMessage)
     ECM_Text::SendNotice_00000005(4, 1, nullptr);
     EXPECT_EQ(watch->GetEventCount(), 2u);
     EXPECT_EQ(watch->GetLastKind(), 4u);
+}
+
+} // namespace item_lists_test
+
+namespace item_lists_test {
+
+constexpr InstanceID kTargetId = 0x03000000000000C2ull;
+
+struct PointRecorder {
+    static void Point(UIElement* view, const ScriptEntityPoint& point, std::uint32_t kind)
+    {
+        points.push_back({view->GetElementID(), kind, point.id});
+    }
+    struct Seen {
+        UIElementID view;
+        std::uint32_t kind;
+        InstanceID id;
+    };
+    static inline std::vector<Seen> points;
+};
+
+class EntityAction : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(EntityActionPanel::kShown, PropertyType::Bool);
+        for (PropertyID id : {EntityActionPanel::kNameChild, EntityActionPanel::kFirstView, EntityActionPanel::kSecondView,
+                              EntityActionPanel::kBlockedTextChild})
+            DefineProperty(id, PropertyType::Enum);
+        DefineProperty(0x100011C3, PropertyType::InstanceID);
+        PointRecorder::points.clear();
+        SetEntitySubViewPointer(&PointRecorder::Point);
+    }
+    void TearDown() override
+    {
+        SetEntitySubViewPointer(nullptr);
+        EntityUIWorld::TearDown();
+    }
+    EntityActionPanel* Make()
+    {
+        ElementDesc desc = Desc(0xE00, EntityActionPanel::kClassId, 200, 100);
+        DescEnum(desc, EntityActionPanel::kNameChild, 0xE01);
+        DescEnum(desc, EntityActionPanel::kFirstView, 0xE02);
+        DescEnum(desc, EntityActionPanel::kSecondView, 0xE03);
+        DescEnum(desc, EntityActionPanel::kBlockedTextChild, 0xE04);
+        desc.AddChild(Desc(0xE01, 16, 100, 10));
+        desc.AddChild(Desc(0xE02, 14, 50, 50));
+        desc.AddChild(Desc(0xE03, 14, 50, 50));
+        ElementDesc blocked = Desc(EntityActionPanel::kBlockedBox, 14, 100, 20);
+        blocked.AddChild(Desc(0xE04, 16, 100, 10));
+        desc.AddChild(blocked);
+        desc.AddChild(Desc(EntityActionPanel::kOkMarker, 14, 10, 10));
+        return Build<EntityActionPanel>(desc, ui->World().Root());
+    }
+    static InstanceID ViewEntity(UIElement* view)
+    {
+        std::uint64_t id = 0;
+        view->GetInstanceIDProperty(0x100011C3, id);
+        return id;
+    }
+};
+
+TEST_F(EntityAction, flagsWithoutTheLowFourBitsPutTheTextInTheBlockedBoxAndHideBothViews)
+{
+    EntityActionPanel* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetBlockedText(), nullptr);
+    struct Case {
+        std::uint32_t flags;
+        bool ok;
+        std::size_t points;
+    } cases[] = {{0x7, false, 0}, {0xF, true, 0}, {0x2004F, true, 2}, {0x2000F, true, 0}, {0x20047, false, 0}};
+    for (const Case& c : cases) {
+        PointRecorder::points.clear();
+        panel->Bind(kTargetId, EntityText(u"Walker"), c.flags);
+        EXPECT_EQ(panel->GetBoundId(), kTargetId);
+        EXPECT_EQ(panel->GetBlockedBox()->IsVisible(), !c.ok) << std::hex << c.flags;
+        EXPECT_EQ(Shown(panel->GetBlockedText()), c.ok ? u"" : u"Walker") << std::hex << c.flags;
+        EXPECT_EQ(Shown(panel->GetNameText()), c.ok ? u"Walker" : u"") << std::hex << c.flags;
+        for (UIElement* view : {panel->GetFirstView(), panel->GetSecondView()}) {
+            EXPECT_EQ(view->IsVisible(), c.ok) << std::hex << c.flags;
+            EXPECT_EQ(ViewEntity(view), c.ok ? kTargetId : kInvalidEntityInstanceID) << std::hex << c.flags;
+        }
+        ASSERT_EQ(PointRecorder::points.size(), c.points) << std::hex << c.flags;
+        if (c.points == 2) {
+            EXPECT_EQ(PointRecorder::points[0].kind, 1u);
+            EXPECT_EQ(PointRecorder::points[1].kind, 2u);
+            EXPECT_EQ(PointRecorder::points[1].id, kTargetId);
+        }
+    }
+    panel->Bind(kInvalidEntityInstanceID, StringInfo(), 0xF);
+    EXPECT_EQ(panel->GetBoundId(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(panel->IsVisible());
+}
+
+TEST_F(EntityAction, thePlayersSwitchShowsTheBoundPanelAndANewlyNamedTargetUnbindsIt)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    EntityActionPanel* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    panel->Bind(kTargetId, EntityText(u"Walker"), 0xF);
+    EXPECT_FALSE(panel->IsVisible()) << "the switch is off";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, EntityActionPanel::kShown, true));
+    EXPECT_TRUE(panel->IsShownFlagSet());
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_FALSE(panel->IsScriptRunning()) << "the bound entity is not in the world";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, EntityActionPanel::kShown, false));
+    EXPECT_FALSE(panel->IsVisible());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, EntityActionPanel::kShown, true));
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kTargetId + 5);
+    EXPECT_EQ(panel->GetBoundId(), kInvalidEntityInstanceID) << "another target was named";
+    EXPECT_FALSE(panel->IsVisible());
+    panel->Bind(kTargetId, EntityText(u"Walker"), 0xF);
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kTargetId + 5);
+    EXPECT_EQ(panel->GetBoundId(), kTargetId) << "the same target named again";
+
+    DefineProperty(294, PropertyType::Enum);
+    WorldEntity* target = entities->Make(kTargetId + 9);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(target, 294, 0xF));
+    panel->Bind(kTargetId + 9, EntityText(u"Walker"), 0xF);
+    EXPECT_TRUE(panel->IsScriptRunning()) << "a live entity with all four kind bits";
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, EntityActionPanel::kShown, false));
+    EXPECT_FALSE(panel->IsScriptRunning()) << "switching off stops the script it started";
 }
 
 } // namespace item_lists_test
