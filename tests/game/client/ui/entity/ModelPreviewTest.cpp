@@ -99,6 +99,36 @@ TEST_F(ModelPreview, withNothingPreviewedTheViewOperationsDoNothing)
     delete element;
 }
 
+namespace {
+
+std::vector<std::pair<InstanceID, InstanceID>> g_previewChecks;
+
+std::uint8_t RecordPreviewCheck(InstanceID previewed, InstanceID other)
+{
+    g_previewChecks.emplace_back(previewed, other);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(ModelPreview, theTestAgainstAnotherEntityAsksTheCheckOnlyWithBothEntities)
+{
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    g_previewChecks.clear();
+    SetPreviewEntityCheck(&RecordPreviewCheck);
+    WorldEntity& other = *entities->Make(0x0300000000000044ull);
+    EXPECT_FALSE(element->TestAgainst(&other)) << "nothing previewed";
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    EXPECT_FALSE(element->TestAgainst(nullptr));
+    EXPECT_TRUE(element->TestAgainst(&other)) << "true whatever the check answers";
+    ASSERT_EQ(g_previewChecks.size(), 1u);
+    EXPECT_EQ(g_previewChecks[0].first, element->GetPreviewedId());
+    EXPECT_EQ(g_previewChecks[0].second, other.instanceID);
+    SetPreviewEntityCheck(nullptr);
+    delete element;
+}
+
 TEST_F(ModelPreview, zoomingAllTheWayInLowersTheViewOnlyAndZoomingOutBacksOffByTheExtent)
 {
     ModelPreviewElement* element = MakeElement();

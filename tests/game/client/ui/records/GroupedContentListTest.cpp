@@ -6,6 +6,7 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -13,6 +14,7 @@
 #include "game/client/ui/records/lists/CategoryRecordList.h"
 #include "game/client/ui/records/lists/KeyedRecordList.h"
 #include "game/client/ui/records/lists/NoticeRecordListElement.h"
+#include "game/client/ui/records/lists/RecordListBox.h"
 #include "game/client/ui/records/panels/RecordPanelServices.h"
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
@@ -98,12 +100,18 @@ struct GroupedListFixture : ::testing::Test {
         entities.SetLocalPlayer(player);
     }
 
-    KeyedRecordList* BuildKeyed()
+    // Keys 1 to 8 have entry layouts; with buttons, the list sits in a parent with the buttons
+    // its properties name (a missing backward one where asked).
+    KeyedRecordList* BuildKeyed(bool buttons = false, bool backward = true)
     {
-        ElementDesc desc = uitest::MakeDesc(0x7C40, KeyedRecordList::kClassId, 0, 0, 100, 100);
+        ElementDesc desc = uitest::MakeDesc(0x7C40, KeyedRecordList::kClassId, 0, 0, 100, 20);
+        if (buttons) {
+            desc.properties.Set(EnumMember(KeyedRecordList::kForwardButton, 0x7C42));
+            desc.properties.Set(EnumMember(KeyedRecordList::kBackwardButton, 0x7C43));
+        }
         PropertyValue config(KeyedRecordList::kConfig);
         PropertyValue entries(KeyedRecordList::kEntries);
-        for (std::uint32_t key : {1u, 2u}) {
+        for (std::uint32_t key = 1; key <= 8; ++key) {
             PropertyValue entry(KeyedRecordList::kEntries + 0x100);
             entry.MakePayloadUnique()->SetMember(KeyedRecordList::kEntryKey, EnumMember(KeyedRecordList::kEntryKey, key));
             entry.MakePayloadUnique()->SetMember(KeyedRecordList::kEntryLayout, UIntMember(KeyedRecordList::kEntryLayout, kEntryLayout));
@@ -113,7 +121,16 @@ struct GroupedListFixture : ::testing::Test {
         config.MakePayloadUnique()->SetMember(KeyedRecordList::kEntries, entries);
         config.MakePayloadUnique()->SetMember(KeyedRecordList::kHeaderLayout, UIntMember(KeyedRecordList::kHeaderLayout, kHeaderLayout));
         config.MakePayloadUnique()->SetMember(KeyedRecordList::kHeaderElement, EnumMember(KeyedRecordList::kHeaderElement, kHeaderElement));
-        auto* list = dynamic_cast<KeyedRecordList*>(ui.World().Build(desc));
+        KeyedRecordList* list = nullptr;
+        if (buttons) {
+            ElementDesc parent = uitest::MakeDesc(0x7C41, 14, 0, 0, 200, 200);
+            parent.AddChild(desc);
+            parent.AddChild(uitest::MakeDesc(0x7C42, 14, 0, 150, 10, 10));
+            if (backward) parent.AddChild(uitest::MakeDesc(0x7C43, 14, 20, 150, 10, 10));
+            list = dynamic_cast<KeyedRecordList*>(ui.World().Build(parent)->FindDescendant(0x7C40));
+        } else {
+            list = dynamic_cast<KeyedRecordList*>(ui.World().Build(desc));
+        }
         if (list != nullptr) list->ApplyProperty(config);
         return list;
     }
@@ -149,12 +166,12 @@ TEST_F(GroupedListFixture, keyedRecordsGoUnderHeadersMadeOnDemandAndAnEmptiedGro
     KeyedRecordList* list = BuildKeyed();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->HasLayoutFor(1));
-    EXPECT_FALSE(list->HasLayoutFor(3));
+    EXPECT_FALSE(list->HasLayoutFor(9));
     StringInfo text;
     text.SetLiteral(RefWString(u"one"), false);
     ASSERT_TRUE(list->AddRecord(1, 7, GroupedEntryRecord(0x70000301), text));
     ASSERT_TRUE(list->AddRecord(2, 7, GroupedEntryRecord(0x70000302), text));
-    EXPECT_FALSE(list->AddRecord(3, 7, GroupedEntryRecord(0x70000303), text)) << "no layout for the key";
+    EXPECT_FALSE(list->AddRecord(9, 7, GroupedEntryRecord(0x70000303), text)) << "no layout for the key";
     EXPECT_FALSE(list->AddRecord(1, 8, GroupedEntryRecord(0x70000301), text)) << "listed already";
     EXPECT_EQ(list->GetHeaderCount(), 1u);
     EXPECT_EQ(list->GetEntryCount(), 2u);
@@ -173,6 +190,28 @@ TEST_F(GroupedListFixture, keyedRecordsGoUnderHeadersMadeOnDemandAndAnEmptiedGro
     EXPECT_EQ(list->GetHeaderCount(), 0u) << "the last entry of the group took its header";
     EXPECT_EQ(list->GetItemCount(), 0);
     list->RemoveRecord(9); // not held: only the clean-up
+}
+
+TEST_F(GroupedListFixture, aKeyedListPagesByThePressesOfItsTwoSiblingButtonsAndOnlyWithBoth)
+{
+    KeyedRecordList* lonely = BuildKeyed(true, false);
+    ASSERT_NE(lonely, nullptr);
+    EXPECT_FALSE(lonely->HasPaging()) << "the backward button is missing";
+    KeyedRecordList* list = BuildKeyed(true);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->HasPaging());
+    StringInfo text;
+    text.SetLiteral(RefWString(u"entry"), false);
+    for (std::uint32_t key = 1; key <= 8; ++key)
+        ASSERT_TRUE(list->AddRecord(key, 7, GroupedEntryRecord(0x70000400 + key), text));
+    UIElement* parent = list->GetParent();
+    list->HandleSubscribedMessage(0x7C42, parent->FindDescendant(0x7C42), GroupedContentList::kPressMessage, 0);
+    const std::int32_t forward = list->GetPageRow();
+    EXPECT_GT(forward, 0) << "the first button pages forward";
+    list->HandleSubscribedMessage(0x7C42, parent->FindDescendant(0x7C42), 4, 0);
+    EXPECT_EQ(list->GetPageRow(), forward) << "only presses page";
+    list->HandleSubscribedMessage(0x7C43, parent->FindDescendant(0x7C43), GroupedContentList::kPressMessage, 0);
+    EXPECT_EQ(list->GetPageRow(), 0) << "the second pages back";
 }
 
 TEST_F(GroupedListFixture, aNoticeListListsOnlyItsKindAndPagesOnlyWithBothButtons)
@@ -238,4 +277,42 @@ TEST_F(GroupedListFixture, aCategoryListBuildsAHeaderPerCategoryAndStopsAtAHeade
     elements.plainHeaders = true;
     list->Rebuild();
     EXPECT_EQ(list->GetHeaderCount(), 0u);
+}
+
+TEST_F(GroupedListFixture, aRecordListBoxListsItsModelsRecordsByGroupAndHandsAUsedEntryToTheScripts)
+{
+    DefineGroupedProperty(RecordListBox::kConfig, PropertyType::Struct);
+    DefineGroupedProperty(RecordListBox::kGroupOrder, PropertyType::Enum);
+    DefineGroupedProperty(RecordListBox::kEntryRecord, PropertyType::UInt32);
+    auto* list = dynamic_cast<RecordListBox*>(ui.World().Build(uitest::MakeDesc(0x7C70, RecordListBox::kClassId, 0, 0, 100, 100)));
+    ASSERT_NE(list, nullptr);
+    StringInfo text;
+    EXPECT_FALSE(list->OnRecordAdded(1, GroupedEntryRecord(0x70000501), text)) << "no entry layout yet";
+    PropertyValue config(RecordListBox::kConfig);
+    config.MakePayloadUnique()->SetMember(RecordListBox::kListKey, EnumMember(RecordListBox::kListKey, 9));
+    config.MakePayloadUnique()->SetMember(RecordListBox::kEntryLayout, UIntMember(RecordListBox::kEntryLayout, kEntryLayout));
+    config.MakePayloadUnique()->SetMember(RecordListBox::kEntryElement, EnumMember(RecordListBox::kEntryElement, kEntryElement));
+    list->ApplyProperty(config);
+    EXPECT_EQ(list->GetListKey(), 9u);
+    ASSERT_TRUE(list->OnRecordAdded(3, GroupedEntryRecord(0x70000501), text));
+    ASSERT_TRUE(list->OnRecordAdded(3, GroupedEntryRecord(0x70000502), text));
+    ASSERT_TRUE(list->OnRecordAdded(4, GroupedEntryRecord(0x70000503), text));
+    EXPECT_EQ(list->GetHeaderCount(), 2u);
+    std::uint32_t group = 0;
+    ASSERT_NE(list->FindHeader(3), nullptr);
+    EXPECT_TRUE(list->FindHeader(3)->GetEnumProperty(RecordListBox::kGroupOrder, group) && group == 3);
+
+    UIElement* entry = list->FindEntry(0x70000503);
+    ASSERT_NE(entry, nullptr);
+    UIMessage use{};
+    use.type = RecordListBox::kUseMessage;
+    use.target = entry;
+    PropertyValue record(RecordListBox::kEntryRecord);
+    record.SetUInt(0x70000503);
+    entry->SetProperty(record);
+    EXPECT_EQ(list->HandleMessage(use), static_cast<int>(RecordListBox::kHandled));
+
+    list->OnRecordRemoved(0x70000503);
+    EXPECT_EQ(list->GetEntryCount(), 2u);
+    EXPECT_EQ(list->GetHeaderCount(), 1u) << "the emptied group lost its header";
 }

@@ -17,6 +17,10 @@ void NoVitals(InstanceID, UIElement*) {}
 
 EntityVitalsRefresher g_vitals = &NoVitals;
 
+void NoPoint(UIElement*, const ScriptEntityPoint&, std::uint32_t) {}
+
+EntitySubViewPointer g_pointer = &NoPoint;
+
 } // namespace
 
 void SetEntitySubViewBinder(EntitySubViewBinder binder)
@@ -37,4 +41,14 @@ void SetEntityVitalsRefresher(EntityVitalsRefresher refresher)
 void RefreshEntityVitals(InstanceID id, UIElement* vitals)
 {
     if (vitals != nullptr) g_vitals(id, vitals);
+}
+
+void SetEntitySubViewPointer(EntitySubViewPointer pointer)
+{
+    g_pointer = pointer != nullptr ? pointer : &NoPoint;
+}
+
+void PointEntitySubView(UIElement* view, const ScriptEntityPoint& point, std::uint32_t kind)
+{
+    if (view != nullptr) g_pointer(view, point, kind);
 }

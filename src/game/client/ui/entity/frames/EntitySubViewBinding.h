@@ -5,9 +5,12 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/shared/entity/InstanceID.h"
 
 class UIElement;
+struct ScriptEntityPoint;
 
 // Binds the view to the entity, or unbinds it for the invalid id.
 using EntitySubViewBinder = void (*)(UIElement* view, InstanceID id);
@@ -18,3 +21,9 @@ void BindEntitySubView(UIElement* view, InstanceID id);
 using EntityVitalsRefresher = void (*)(InstanceID id, UIElement* vitals);
 void SetEntityVitalsRefresher(EntityVitalsRefresher refresher);
 void RefreshEntityVitals(InstanceID id, UIElement* vitals);
+
+// Hands a point record of the kind (1 or 2) to the view, whose own point operation takes it only
+// while the view is bound to the record's entity. Nothing until the sub-view class lands.
+using EntitySubViewPointer = void (*)(UIElement* view, const ScriptEntityPoint& point, std::uint32_t kind);
+void SetEntitySubViewPointer(EntitySubViewPointer pointer);
+void PointEntitySubView(UIElement* view, const ScriptEntityPoint& point, std::uint32_t kind);

@@ -22,7 +22,19 @@ std::uint32_t g_shown = 0;
 
 constexpr PropertyID kHidden = 103, kPreviewFlag = 1370, kNoCollide = 277;
 
+std::uint8_t NoPreviewCheck(InstanceID, InstanceID)
+{
+    return 0;
+}
+
+PreviewEntityCheck g_previewCheck = &NoPreviewCheck;
+
 } // namespace
+
+void SetPreviewEntityCheck(PreviewEntityCheck check)
+{
+    g_previewCheck = check != nullptr ? check : &NoPreviewCheck;
+}
 
 ModelPreviewElement::ModelPreviewElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Viewport(layout, desc)
 {
@@ -177,6 +189,13 @@ WorldEntity* ModelPreviewElement::GetPreviewedWorldEntity() const
 {
     auto* port = dynamic_cast<PreviewEntityPort*>(GetPreviewedEntity());
     return port != nullptr ? port->GetEntity() : nullptr;
+}
+
+bool ModelPreviewElement::TestAgainst(WorldEntity* other)
+{
+    if (other == nullptr || GetPreviewedEntity() == nullptr) return false;
+    g_previewCheck(m_previewedId, other->instanceID);
+    return true;
 }
 
 bool ModelPreviewElement::NotifyScriptA(WorldEntity* other)

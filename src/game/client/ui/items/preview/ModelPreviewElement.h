@@ -19,6 +19,12 @@ class PropertyCollection;
 class UIEntityPort;
 class WorldEntity;
 
+// The entity services' check of one entity against another (no owner yet): asked with the
+// previewed entity's id and the other's; the default answers nothing.
+using PreviewEntityCheck = std::uint8_t (*)(InstanceID previewed, InstanceID other);
+// Null restores the default.
+void SetPreviewEntityCheck(PreviewEntityCheck check);
+
 class ModelPreviewElement : public UIElement_Viewport {
 public:
     static constexpr std::uint32_t kClassId = 0x10000038;
@@ -62,6 +68,9 @@ public:
     // Hangs an item entity on the previewed entity (a held item), at the attachment kind the
     // item names (0x100027E7) or the scripts give for its record; false without either entity.
     bool AttachItem(WorldEntity* item, std::int32_t record);
+    // The previewed entity is checked against the other; true once asked (the check's own
+    // answer is not used), false for a null entity or without a previewed entity.
+    bool TestAgainst(WorldEntity* other);
     InstanceID GetPreviewedId() const { return m_previewedId; }
     InstanceID GetShownSource() const { return m_shownSource; }
 

@@ -78,6 +78,16 @@ void GroupedContentList::BindPageButtons(UIElementID forward, UIElementID backwa
     SubscribeToElement(this, m_backward, kPressMessage);
 }
 
+void GroupedContentList::BindSiblingPageButtons(PropertyID forwardProperty, PropertyID backwardProperty)
+{
+    UIElement* parent = GetParent();
+    std::uint32_t forward = 0, backward = 0;
+    if (parent == nullptr || !GetEnumProperty(forwardProperty, forward) || !GetEnumProperty(backwardProperty, backward))
+        return;
+    if (parent->FindDescendant(forward) != nullptr && parent->FindDescendant(backward) != nullptr)
+        BindPageButtons(forward, backward);
+}
+
 void GroupedContentList::UnbindPageButtons()
 {
     if (m_forward != 0) UnsubscribeFromElement(this, m_forward, kPressMessage);

@@ -33,6 +33,9 @@ public:
     void Page(bool forward);
     // Binds the two page buttons (by element id); a missing one leaves the list without paging.
     void BindPageButtons(UIElementID forward, UIElementID backward);
+    // The page buttons are the parent's children that the list's two enumerated properties name;
+    // both must exist.
+    void BindSiblingPageButtons(PropertyID forward, PropertyID backward);
     // The entry's info-block part shows the record and takes the text under the property.
     static InfoBlockSlotElement* GiveRecord(UIElement* entry, const InfoBlockRecord& record, PropertyID textProperty,
                                             const StringInfo& text);

@@ -40,6 +40,12 @@ void KeyedRecordList::ApplyProperty(const PropertyValue& value)
     if (const PropertyCollection* config = value.GetSubCollection()) ReadConfig(*config);
 }
 
+void KeyedRecordList::UpdateChildren()
+{
+    GroupedContentList::UpdateChildren();
+    BindSiblingPageButtons(kForwardButton, kBackwardButton);
+}
+
 void KeyedRecordList::ReadConfig(const PropertyCollection& config)
 {
     PropertyValue list;

@@ -1,6 +1,8 @@
 // KeyedRecordList (0x100000B4): a grouped list of records keyed by id. Its layout's collection
 // (0x10001569) names, per record key, the layout and element of the key's entry, and the header
-// layout and element; a record whose key has no entry layout is not listed. Main thread only.
+// layout and element; a record whose key has no entry layout is not listed. Two of its parent's
+// children, named by the list's properties as the notice record list's are, page it forward and
+// back. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@ public:
     static constexpr PropertyID kHeaderLayout = 0x1000156D, kHeaderElement = 0x1000156C;
     static constexpr PropertyID kDefaultLayout = 0x10001570, kDefaultElement = 0x1000156F;
     static constexpr PropertyID kEntryText = 0x10001572;
+    static constexpr PropertyID kForwardButton = 0x100005E3, kBackwardButton = 0x100005E2;
 
     KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
     ~KeyedRecordList() override;
@@ -26,6 +29,7 @@ public:
     UIElement* IsA(std::uint32_t id) override;
     std::uint32_t GetClassNumber() const override { return kClassId; }
     void ApplyProperty(const PropertyValue& value) override;
+    void UpdateChildren() override;
 
     // A record of a key in the layout map: listed under its group's header (a key listed
     // already keeps its entry).

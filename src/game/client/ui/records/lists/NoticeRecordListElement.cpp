@@ -33,11 +33,7 @@ int NoticeRecordListElement::HandleMessage(UIMessage& message)
 void NoticeRecordListElement::UpdateChildren()
 {
     GroupedContentList::UpdateChildren();
-    UIElement* parent = GetParent();
-    std::uint32_t forward = 0, backward = 0;
-    if (parent == nullptr || !GetEnumProperty(kForwardButton, forward) || !GetEnumProperty(kBackwardButton, backward)) return;
-    if (parent->FindDescendant(forward) != nullptr && parent->FindDescendant(backward) != nullptr)
-        BindPageButtons(forward, backward);
+    BindSiblingPageButtons(kForwardButton, kBackwardButton);
 }
 
 void NoticeRecordListElement::ApplyProperty(const PropertyValue& value)

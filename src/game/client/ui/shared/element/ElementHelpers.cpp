@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -342,6 +343,27 @@ bool GetElementScale(UIElement* element, float& out)
     }
     out = 1.0f;
     return false;
+}
+
+float ApplyElementScale(UIElement* element, float factor)
+{
+    if (element == nullptr || !(factor > 0.0f)) return 1.0f;
+    std::int32_t width = 0, height = 0;
+    if (!GetElementDesignSize(element, width, height)) {
+        width = element->GetWidth();
+        height = element->GetHeight();
+    }
+    float scale = factor;
+    if (const UIElementManager* manager = GetUIElementManager()) {
+        const auto screenWidth = static_cast<float>(manager->GetScreenWidth());
+        const auto screenHeight = static_cast<float>(manager->GetScreenHeight());
+        if (width > 0 && screenWidth > 0.0f) scale = std::min(scale, screenWidth / static_cast<float>(width));
+        if (height > 0 && screenHeight > 0.0f) scale = std::min(scale, screenHeight / static_cast<float>(height));
+    }
+    element->SetSize(static_cast<std::int32_t>(static_cast<float>(width) * scale),
+                     static_cast<std::int32_t>(static_cast<float>(height) * scale));
+    element->SetFloatProperty(gameuiprop::kScale, scale);
+    return scale;
 }
 
 void SetElementDesignSize(UIElement* element, std::int32_t width, std::int32_t height)

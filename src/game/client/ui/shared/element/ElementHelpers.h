@@ -84,6 +84,10 @@ std::int32_t GetLaidOutTextHeight(UIElement_Text& textElement);
 void FitTextHeightWithStyleList(UIElement_Text* textElement);
 // False (out = 1.0 for an existing element) when no scale is held.
 bool GetElementScale(UIElement* element, float& out);
+// Sizes the element to its design size (its size when it has none) times the factor, the factor
+// first lowered so that the result fits the screen; the scale used is kept as the element's
+// scale and answered (1.0 for a missing element or a factor that is not above 0).
+float ApplyElementScale(UIElement* element, float factor);
 void SetElementDesignSize(UIElement* element, std::int32_t width, std::int32_t height);
 bool GetElementDesignSize(UIElement* element, std::int32_t& width, std::int32_t& height);
 std::int32_t GetElementPaddingX(UIElement* element);
