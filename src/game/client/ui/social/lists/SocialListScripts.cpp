@@ -1,5 +1,6 @@
 #include "game/client/ui/social/lists/SocialListScripts.h"
 
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -148,4 +149,16 @@ std::uint32_t SocialListScripts::Number(std::uint32_t script)
 {
     if (script == social_scripts::kMaxNameLength) return InvokeScript_01BE_0006();
     return 0;
+}
+
+bool SocialListScripts::QueryList(std::uint32_t script, const WorldEntity* player, std::vector<PlayerPropertyRecord>& out)
+{
+    constexpr std::uint32_t kBuckets = 23;
+    HashTable<HashMapNode<std::uint64_t, PlayerPropertyRecord>> entries(kBuckets);
+    bool answered = false;
+    if (script == social_scripts::kNameList) answered = InvokeEntityScript_0102_001E(player, entries);
+    else if (script == social_scripts::kContactList) answered = InvokeEntityScript_0102_001A(player, entries);
+    if (!answered) return false;
+    for (auto it = entries.Begin(); it != entries.End(); ++it) out.push_back(it->value);
+    return true;
 }

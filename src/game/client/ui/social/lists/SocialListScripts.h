@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/string/RefWString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
+class PlayerPropertyRecord;
 class WorldEntity;
 
 namespace social_scripts {
@@ -28,7 +30,7 @@ inline constexpr std::uint32_t kGroupAssist = 0x01230001, kGroupUnassist = 0x012
                                kGroupLocked = 0x019D007B, kGroupSplit = 0x01230003, kSplitAssistant = 0x01230005,
                                kSplitLeader = 0x01230004, kGroupFull = 0x019D000C;
 // The contact and name lists.
-inline constexpr std::uint32_t kNameAdd = 0x0102001C, kNameRemove = 0x0102001D, kNameNote = 0x01020067,
+inline constexpr std::uint32_t kNameList = 0x0102001E, kContactList = 0x0102001A, kNameAdd = 0x0102001C, kNameRemove = 0x0102001D, kNameNote = 0x01020067,
                                kContactRemove = 0x01020018, kContactAdd = 0x01020017, kContactNote = 0x01020065,
                                kReport = 0x0179000B, kContactMute = 0x019D0080, kContactUnmute = 0x019D007F,
                                kContactMuted = 0x019D007E, kMaxNameLength = 0x01BE0006;
@@ -57,6 +59,9 @@ public:
     // The decline of the roster prompt carries a number.
     virtual bool CallWithNumber(std::uint32_t script, const WorldEntity* player, std::int32_t number);
     virtual std::uint32_t Number(std::uint32_t script);
+    // The whole list a query gives (the name list, the contacts): one record an entry; false
+    // when the query failed.
+    virtual bool QueryList(std::uint32_t script, const WorldEntity* player, std::vector<PlayerPropertyRecord>& out);
 
     static SocialListScripts& Get();
     // Null restores the stubs.
