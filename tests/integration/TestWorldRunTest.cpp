@@ -626,6 +626,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The social window's roster tab hears the player's arrival: no organisation has come, so it
     // shows its empty state.
     EXPECT_NE(log.find("Roster panel: 0 members, empty state shown"), std::string::npos) << log;
+    // Its name list tab and the gameplay root's roster question panel listen on the player too.
+    EXPECT_NE(log.find("Name list panel: 0 names, listening on the local player"), std::string::npos) << log;
+    EXPECT_NE(log.find("Roster prompt panel: listening on the local player"), std::string::npos) << log;
     // At world entry the chat window manager restores the player's saved chat window, where the
     // player's options profile placed it, and makes the session's chat text formatter.
     EXPECT_NE(log.find("Chat windows: 1 restored, 1 placed as saved; chat text at name-filter level 1"),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -105,6 +106,8 @@ void NameListPanel::RecvNotice_LoginFinished()
     m_source = source;
     for (std::uint32_t id : {kId_10000155, kId_10000015, kId_100000B7})
         ECM_Game46::SubscribeToSource(source, id, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Name list panel: %zu names, listening on the local player\n",
+                     m_rows.size());
 }
 
 void NameListPanel::ClearRows()

@@ -1,5 +1,6 @@
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -40,6 +41,7 @@ void RosterPromptPanel::OnEntityAttached(WorldEntity* player)
     m_source = AsNoticeEntity(player);
     ECM_Game49::SubscribeToSource(m_source, kId_10000163, this);
     ECM_Game49::SubscribeToSource(m_source, kId_10000006, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Roster prompt panel: listening on the local player\n");
 }
 
 void RosterPromptPanel::OnEntityDetached(WorldEntity*)
