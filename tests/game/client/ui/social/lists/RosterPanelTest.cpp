@@ -236,7 +236,8 @@ TEST_F(RosterTab, theSocialWindowHoldsTheRosterBeforeTheGroupingPage)
 {
     SocialWindowController social(&root);
     ASSERT_NE(social.GetRosterPage(), nullptr);
-    EXPECT_EQ(social.GetPageCount(), 3u);
+    EXPECT_EQ(social.GetPageCount(), 4u);
+    EXPECT_NE(social.GetContactListPage(), nullptr);
     EXPECT_NE(social.GetNameListPage(), nullptr);
     EXPECT_EQ(RosterPanel::Current(), social.GetRosterPage());
     social.RecvNotice_LoginFinished();
