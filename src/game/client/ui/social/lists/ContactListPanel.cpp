@@ -9,6 +9,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "core/util/DateTexts.h"
@@ -27,7 +28,7 @@ constexpr PropertyID kContactLevel = 0x10001011, kContactDate = 0x100000F0, kCon
 constexpr PropertyID kContactDialogKind = 0x517, kContactDialogPrompt = 0x3C7, kContactDialogLength = 0x1D,
                      kContactDialogFocus = 0x3C6, kContactDialogText = 0xBA, kContactRowName = 0x1000099E;
 constexpr std::uint32_t kContactTextKind = 4, kContactNameVariable = 0xA2D94C5;
-constexpr std::uint32_t kMsgContactButton = 53, kMsgContactRowClick = 50, kContactRowClickKind = 51,
+constexpr std::uint32_t kMsgContactRowMenu = 43, kMsgContactMenuCommand = 56, kMsgContactButton = 53, kMsgContactRowClick = 50, kContactRowClickKind = 51,
                         kMsgContactSelection = 60;
 
 // Shared by every contact list tab.
@@ -334,7 +335,13 @@ int ContactListPanel::HandleMessage(UIMessage& message)
 {
     const UIElementID target = message.targetId;
     WorldEntity* player = GetLocalPlayerEntity();
-    if (message.type == kMsgContactRowClick && message.param1 == kContactRowClickKind && target == kRow) {
+    if (message.type == kMsgContactRowMenu && target == kRow) {
+        SelectRow(message.target);
+        if (const ContactEntry* entry = Selected(); entry != nullptr && player != nullptr)
+            ShowContextMenu(BuildContactMenu(*entry));
+    } else if (message.type == kMsgContactMenuCommand && target == kTable) {
+        OnMenuCommand(static_cast<std::uint32_t>(message.param1));
+    } else if (message.type == kMsgContactRowClick && message.param1 == kContactRowClickKind && target == kRow) {
         SelectRow(message.target);
         if (const ContactEntry* entry = Selected()) MessageContact(*entry);
     } else if (message.type == kMsgContactSelection) {
@@ -360,6 +367,59 @@ int ContactListPanel::HandleMessage(UIMessage& message)
         }
     }
     return UIMessageHandler::HandleMessage(message);
+}
+
+ContextMenu ContactListPanel::BuildContactMenu(const ContactEntry& contact) const
+{
+    using namespace social_scripts;
+    ContextMenu menu;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return menu;
+    SocialListScripts& scripts = SocialListScripts::Get();
+    menu.title = ContactText(0x19353F5);
+    menu.title.SetVariableStringInfo(kContactNameVariable, ContactLiteral(contact.name));
+    const bool reachable = (contact.state & 3) != 0;
+    bool mayInvite = reachable;
+    if (scripts.Call(kInGroup, player))
+        mayInvite = scripts.CallWithMember(kLeadsGroup, player, player->instanceID) && !scripts.Call(kGroupFull, player) &&
+                    reachable;
+    const auto add = [&menu](std::uint32_t command, std::uint32_t token, bool enabled) {
+        ContextMenuItem item;
+        item.kind = ContextMenuItem::kAction;
+        item.commandId = command;
+        item.label = ContactText(token);
+        item.enabled = enabled ? 1 : 0;
+        menu.AddItem(item);
+    };
+    add(kMenuMessage, 0x743846D, reachable);
+    add(kMenuInvite, 0x4529325, mayInvite);
+    add(kMenuRemove, 0x33D8545, true);
+    add(kMenuAddName, 0x44B1505, true);
+    add(kMenuNote, 0x38601E5, true);
+    if (scripts.AskAbout(kContactMuted, contact.id)) add(kMenuMuted, 0xCB5BA7, true);
+    else if (contact.id != player->instanceID) add(kMenuUnmuted, 0x65BE227, true);
+    return menu;
+}
+
+void ContactListPanel::OnMenuCommand(std::uint32_t command)
+{
+    using namespace social_scripts;
+    WorldEntity* player = GetLocalPlayerEntity();
+    const ContactEntry* contact = Selected();
+    if (player == nullptr || contact == nullptr) return;
+    SocialListScripts& scripts = SocialListScripts::Get();
+    const RefWString name(contact->name.c_str());
+    switch (command) {
+    case kMenuMessage: MessageContact(*contact); break;
+    case kMenuInvite: scripts.CallWithMember(kGroupInvite, player, contact->id); break;
+    case kMenuRemove: scripts.CallWithMember(kContactRemove, player, contact->id); break;
+    case kMenuAddName: scripts.CallWithText(kNameAdd, player, name); break;
+    case kMenuReport: scripts.CallWithText(kReport, player, name); break;
+    case kMenuNote: OpenNoteDialog(); break;
+    case kMenuMuted: scripts.CallWithMember(kContactMute, player, contact->id); break;
+    case kMenuUnmuted: scripts.CallWithMember(kContactUnmute, player, contact->id); break;
+    default: break;
+    }
 }
 
 void ContactListPanel::OpenAddDialog()

@@ -17,6 +17,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
 
+class ContextMenu;
 class PlayerPropertyRecord;
 class UIElement_TreeView;
 
@@ -48,6 +49,10 @@ public:
     static constexpr UIElementID kNameHeader = 0x100009A2, kLevelHeader = 0x100009A3, kFlagHeader = 0x100009A5,
                                  kStateHeader = 0x100009A7;
     static constexpr std::uint32_t kRowLayoutKey = 0x10000077;
+    // The contact menu's commands.
+    static constexpr std::uint32_t kMenuMessage = 0x1000003D, kMenuInvite = 0x10000056, kMenuRemove = 0x10000064,
+                                   kMenuAddName = 0x10000024, kMenuReport = 0x10000065, kMenuNote = 0x1000008F,
+                                   kMenuMuted = 0x100000D4, kMenuUnmuted = 0x100000D5;
     static constexpr StateID kEnabledLook = 11, kDisabledLook = 18;
 
     ContactListPanel(UIMessageHandlerBase* host, UIElement* hostElement);
@@ -68,6 +73,11 @@ public:
     static void ResetSharedState();
     static UIElementID GetSortColumn();
     static bool IsSortAscending();
+
+    // The contact menu for the contact (empty without a local player).
+    ContextMenu BuildContactMenu(const ContactEntry& contact) const;
+    // A contact menu command for the selected contact.
+    void OnMenuCommand(std::uint32_t command);
 
     void OnDialogAnswer(std::uint32_t request, const StringInfo& typed);
     std::uint32_t GetAddDialog() const { return m_addDialog.GetRequest(); }

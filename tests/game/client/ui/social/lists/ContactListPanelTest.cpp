@@ -16,6 +16,7 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -83,6 +84,13 @@ struct ContactScripts final : SocialListScripts {
         calls.push_back({script, member});
         return true;
     }
+    bool CallWithText(std::uint32_t script, const WorldEntity*, const RefWString&) override
+    {
+        calls.push_back({script, 0});
+        return true;
+    }
+    bool AskAbout(std::uint32_t script, InstanceID) override { return script == social_scripts::kContactMuted && muted; }
+    bool muted = false;
     std::vector<PlayerPropertyRecord> list;
     std::vector<std::pair<std::uint32_t, InstanceID>> calls;
 };
@@ -221,6 +229,48 @@ TEST_F(ContactList, theButtonsCallTheirScriptsForTheSelectedContactOnly)
     EXPECT_NE(request, 0u);
     Click(ContactListPanel::kAddButton);
     EXPECT_EQ(panel->GetAddDialog(), request) << "one add dialog at a time";
+}
+
+TEST_F(ContactList, theContactMenuOffersItsItemsAndItsCommandsCallTheirScripts)
+{
+    const auto items = [](const ContextMenu& menu) {
+        std::vector<std::pair<std::uint32_t, bool>> out;
+        for (const ContextMenuItem& item : menu.items) out.push_back({item.commandId, item.enabled != 0});
+        return out;
+    };
+    using P = ContactListPanel;
+    const ContactEntry offline = Contact(0x11, u"Bram", 30, false);
+    EXPECT_EQ(items(panel->BuildContactMenu(offline)),
+              (std::vector<std::pair<std::uint32_t, bool>>{{P::kMenuMessage, false}, {P::kMenuInvite, false},
+                                                           {P::kMenuRemove, true},   {P::kMenuAddName, true},
+                                                           {P::kMenuNote, true},     {P::kMenuUnmuted, true}}));
+    scripts.muted = true;
+    EXPECT_EQ(items(panel->BuildContactMenu(Contact(0x11, u"Bram", 30, true))).back(),
+              (std::pair<std::uint32_t, bool>{P::kMenuMuted, true}));
+    EXPECT_EQ(items(panel->BuildContactMenu(Contact(0x11, u"Bram", 30, true))).front(),
+              (std::pair<std::uint32_t, bool>{P::kMenuMessage, true}));
+
+    panel->Update(offline);
+    panel->SelectRow(panel->GetRowOf(0x11));
+    struct Case {
+        std::uint32_t command, script;
+        InstanceID member;
+    };
+    for (const Case& c : {Case{P::kMenuInvite, social_scripts::kGroupInvite, 0x11},
+                          Case{P::kMenuRemove, social_scripts::kContactRemove, 0x11},
+                          Case{P::kMenuAddName, social_scripts::kNameAdd, 0},
+                          Case{P::kMenuReport, social_scripts::kReport, 0},
+                          Case{P::kMenuMuted, social_scripts::kContactMute, 0x11},
+                          Case{P::kMenuUnmuted, social_scripts::kContactUnmute, 0x11}}) {
+        scripts.calls.clear();
+        UIMessage message;
+        message.type = 56;
+        message.targetId = P::kTable;
+        message.param1 = c.command;
+        panel->HandleMessage(message);
+        const std::vector<std::pair<std::uint32_t, InstanceID>> expected{{c.script, c.member}};
+        EXPECT_EQ(scripts.calls, expected) << std::hex << c.command;
+    }
 }
 
 } // namespace contact_list_test
