@@ -19,6 +19,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -121,7 +122,26 @@ void RosterPanel::RecvNotice_LoginFinished()
         m_player = player;
         for (PropertyID id : kWatchedProperties) EntityProperties::AddListener(player, id, this, false);
     }
+    SetCaptions(player);
     if (!m_hasOrganisation) ShowNoOrganisation();
+}
+
+// The buttons', headers' and labels' texts and the two fixed texts, for a player whose alignment
+// is not code 1 (those keep the layout's own texts).
+void RosterPanel::SetCaptions(WorldEntity* player)
+{
+    if (player == nullptr || IsAlignmentCode1(player)) return;
+    struct Caption {
+        UIElementID element;
+        std::uint32_t token;
+    };
+    static constexpr Caption kCaptions[] = {
+        {0x10000A99, 0xBF5AF60}, {0x10000A9A, 0x8026700}, {0x10000A9C, 0x4E97110}, {0x10000A7C, 0x6F78AE0},
+        {0x10000A79, 0x44ADA0},  {0x10000A9B, 0x16FD440}, {0x10000A9D, 0xF0EA8D0}, {0x10001188, 0x5DA1770},
+        {0x10000A89, 0x8573C20}, {0x10000A7B, 0xCC5C580}, {0x10000A90, 0xF940040}, {0x10000A8C, 0x99C02D0},
+        {0x10000A92, 0x8D888E0}, {0x10000A8D, 0x3782820}, {0x10000A8F, 0x5D7450},  {0x10000A8E, 0xE9D0640},
+        {0x10000A93, 0x1C1AA90}, {0x10000F04, 0xED64F10}, {0x10000A78, 0xFAC44C0}, {0x10000A7D, 0xC3A2640}};
+    for (const Caption& caption : kCaptions) SetElementText(Find(caption.element), Token(caption.token));
 }
 
 void RosterPanel::OnPlayerProperty(void* owner, const PropertyValue& value)

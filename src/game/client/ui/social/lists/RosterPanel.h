@@ -154,6 +154,7 @@ private:
     void ApplyPermissions();
     bool OnActionButton(UIElementID button);
     void OnPlayerProperty(void* owner, const PropertyValue& value);
+    void SetCaptions(WorldEntity* player);
     void OpenDialog(Dialog dialog, InstanceID member);
     void CloseDialogs();
     void OpenMemberMenu(UIElement* row);

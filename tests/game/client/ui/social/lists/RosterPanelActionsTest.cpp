@@ -16,6 +16,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -366,6 +367,22 @@ TEST_F(RosterActions, theNoOrganisationStateByNoticeOrPropertyClosesTheOpenDialo
         EXPECT_FALSE(IsCurrentUIDialog(leave));
         EXPECT_EQ(panel->GetRowCount(), 0u);
     }
+}
+
+// The buttons and labels take their texts from the roster's string table, except for a player of
+// alignment code 1, whose layout keeps its own.
+TEST_F(RosterActions, theCaptionsAreSetForEveryPlayerButThoseOfAlignmentCodeOne)
+{
+    const auto leaveText = [](RosterPanel& roster) {
+        UIElement* button = roster.GetHostElement()->FindDescendant(RosterPanel::kLeaveButton);
+        auto* text = static_cast<UIElement_Text*>(button->IsA(UIElement_Text::kClassNumber));
+        return std::u16string(text->GetText().GetView());
+    };
+    EXPECT_NE(leaveText(*panel), u"");
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, 0x1000069B, 1));
+    RosterPanel plain(&root, root.Window());
+    plain.RecvNotice_LoginFinished();
+    EXPECT_EQ(leaveText(plain), u"");
 }
 
 } // namespace roster_actions_test
