@@ -394,7 +394,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 348 built, 124 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 355 built, 117 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -629,7 +629,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows and the external link window are built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 12 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 11 on stand-ins"), std::string::npos) << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
     // The panel manager's tooltip manager is the game's: the game elements' tooltips reach it.
@@ -639,6 +639,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The social window's roster tab hears the player's arrival: no organisation has come, so it
     // shows its empty state.
     EXPECT_NE(log.find("Roster panel: 0 members, empty state shown"), std::string::npos) << log;
+    // Its name list tab and the gameplay root's roster question panel listen on the player too.
+    EXPECT_NE(log.find("Name list panel: 0 names, listening on the local player"), std::string::npos) << log;
+    EXPECT_NE(log.find("Roster prompt panel: listening on the local player"), std::string::npos) << log;
     // At world entry the chat window manager restores the player's saved chat window, where the
     // player's options profile placed it, and makes the session's chat text formatter.
     EXPECT_NE(log.find("Chat windows: 1 restored, 1 placed as saved; chat text at name-filter level 1"),

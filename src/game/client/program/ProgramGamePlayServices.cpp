@@ -16,6 +16,7 @@
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/social/lists/RosterPromptPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 ProgramGamePlayServices::ProgramGamePlayServices()
@@ -87,5 +88,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     // rows of a plain world instance are taken.
     if (row.owner == GamePlayPanelOwner::SocialWindows && row.command == PanelManager::kRootCommand)
         return std::make_unique<PanelManager>(host, kInvalidEntityInstanceID);
+    // The other social-window row is the roster's question panel.
+    if (row.owner == GamePlayPanelOwner::SocialWindows) return std::make_unique<RosterPromptPanel>(host);
     return GamePlayUIServices::CreatePanel(row, host);
 }

@@ -10,6 +10,8 @@
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
 #include "game/client/ui/social/listing/WhoListPanel.h"
+#include "game/client/ui/social/lists/ContactListPanel.h"
+#include "game/client/ui/social/lists/NameListPanel.h"
 #include "game/client/ui/social/lists/RosterPanel.h"
 
 namespace {
@@ -80,11 +82,16 @@ void GroupingPageController::UpdateGroupingTab()
 SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     m_window = QueryHost(kLayoutKey, kWindow);
-    // The pages in tab order; the contact list, the name list and the group arrangement come
-    // with their owners.
+    // The pages in tab order; the group arrangement comes with its owner.
+    auto contacts = std::make_unique<ContactListPanel>(this, m_window);
+    m_contacts = contacts.get();
+    m_pages.push_back(std::move(contacts));
     auto roster = std::make_unique<RosterPanel>(this, m_window);
     m_roster = roster.get();
     m_pages.push_back(std::move(roster));
+    auto names = std::make_unique<NameListPanel>(this, m_window);
+    m_names = names.get();
+    m_pages.push_back(std::move(names));
     auto grouping = std::make_unique<GroupingPageController>(this, m_window);
     m_grouping = grouping.get();
     m_pages.push_back(std::move(grouping));
@@ -104,6 +111,8 @@ SocialWindowController::~SocialWindowController()
     DetachAll();
     m_grouping = nullptr;
     m_roster = nullptr;
+    m_names = nullptr;
+    m_contacts = nullptr;
     m_pages.clear();
     if (m_window != nullptr) NotifyHost(m_window);
 }
@@ -156,7 +165,9 @@ void SocialWindowController::RecvNotice_LoginFinished()
         m_sideButton->SetState(kDisabledLook);
     UpdateStatusLine();
     // The pages hear the session's start through the window (a window made after it still does).
+    if (m_contacts != nullptr) m_contacts->RecvNotice_LoginFinished();
     if (m_roster != nullptr) m_roster->RecvNotice_LoginFinished();
+    if (m_names != nullptr) m_names->RecvNotice_LoginFinished();
     if (m_grouping != nullptr) m_grouping->RecvNotice_LoginFinished();
 }
 

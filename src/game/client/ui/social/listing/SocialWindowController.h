@@ -3,8 +3,8 @@
 // the window under command 0x10000035 with five tab commands; the window opens on notice
 // 0x10000065 for 0x10000ABE (on the tab the notice names, when it names one), closes on its close
 // button and notice 0x1000004D, and dismisses any context menu when it closes or a page changes.
-// Its pages are the roster and the grouping page (the contact list, name list and group
-// arrangement have their own owners). The pages hear the session's start through the window;
+// Its pages are the contact list, the roster, the name list and the grouping page (the group
+// arrangement has its own owner). The pages hear the session's start through the window;
 // opening the window logs the roster's state.
 #pragma once
 
@@ -17,6 +17,8 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class FellowshipSearchPanel;
+class ContactListPanel;
+class NameListPanel;
 class RosterPanel;
 class WhoListPanel;
 
@@ -63,6 +65,8 @@ public:
     UIElement* GetWindow() const { return m_window; }
     GroupingPageController* GetGroupingPage() const { return m_grouping; }
     RosterPanel* GetRosterPage() const { return m_roster; }
+    NameListPanel* GetNameListPage() const { return m_names; }
+    ContactListPanel* GetContactListPage() const { return m_contacts; }
     std::size_t GetPageCount() const { return m_pages.size(); }
 
 private:
@@ -72,4 +76,6 @@ private:
     std::vector<std::unique_ptr<UIMessageHandler>> m_pages;
     GroupingPageController* m_grouping = nullptr;
     RosterPanel* m_roster = nullptr;
+    NameListPanel* m_names = nullptr;
+    ContactListPanel* m_contacts = nullptr;
 };

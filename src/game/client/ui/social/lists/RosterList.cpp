@@ -101,6 +101,13 @@ std::int32_t RosterLastSeenSeconds(std::int32_t s)
     return s / 86400 * 86400;
 }
 
+StringInfo RosterText(std::uint32_t token)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, kRosterTextTable);
+    return text;
+}
+
 void MakeRosterLastSeenText(std::int32_t seconds, bool away, StringInfoTarget& out)
 {
     if (seconds > 0) {

@@ -66,6 +66,8 @@ std::int32_t RosterLastSeenSeconds(std::int32_t seconds);
 // text when the member's away flag is set).
 inline constexpr std::uint32_t kRosterTextTable = 0x10000066, kRosterOnlineToken = 0x42A31FE,
                                kRosterAwayToken = 0xF7878BB;
+// A token of the roster's string table.
+StringInfo RosterText(std::uint32_t token);
 void MakeRosterLastSeenText(std::int32_t seconds, bool away, StringInfoTarget& out);
 // The seconds a row last refreshed at `now` shows when it went offline at `wentOffline` (0 for
 // an online member): 0 online, now - wentOffline when that is in the past, else 1.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/log/LogSystem.h"
+#include "core/util/DateTexts.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -15,12 +16,28 @@
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+#include "game/client/ui/social/lists/SocialListRows.h"
+#include "game/client/ui/social/lists/SocialListScripts.h"
 
 namespace {
 
-constexpr std::uint32_t kMsgButton = 53;
-constexpr std::uint32_t kNoSelectionToken = 0xCA236F2, kLeaveAsLeaderToken = 0x8C5B9E, kLeaveToken = 0x4408CC4;
+constexpr std::uint32_t kMsgButton = 53, kMsgRowMenu = 43, kMsgMenuCommand = 56, kMsgRowClick = 50, kRowClickKind = 51,
+                        kMsgTextCommand = 63, kEnterCommand = 162;
+constexpr PropertyID kWatchedProperties[] = {RosterPanel::kNoOrganisationProperty, RosterPanel::kRankTableProperty,
+                                             RosterPanel::kLocalRankProperty, RosterPanel::kTextLookProperty};
+// The images of the rank icon and the status icon (keys of map 15), drawn in mode 4.
+constexpr std::uint32_t kImageMap = 15, kImageDrawMode = 4, kFirstMarkImage = 0x1000000D, kSecondMarkImage = 0x10000019,
+                        kRankKind3Image = 0x10000024, kRankKind2Image = 0x10000025;
+constexpr std::uint32_t kStatusImages[] = {0x10000006, 0x10000015, 0x10000018, 0x1000000E};
+constexpr std::uint32_t kOfflineStatus = 4;
+constexpr StateID kDefaultClassIcon = 0x100000CD;
+constexpr std::uint32_t kNoteToken = 0x788A755, kTabooContext = 0x40;
+constexpr std::uint32_t kLeaveAsLeaderToken = 0x8C5B9E, kLeaveToken = 0x4408CC4;
 constexpr PropertyID kEditableA = 0x2F7, kEditableB = 0x697;
 constexpr StateID kEditableLook = 0x100000CF, kReadOnlyLook = 11;
 constexpr std::uint32_t kLevelToken = 0x88FD3CC, kPageToken = 0x16E1494, kPageIndexVariable = 0x8A76A74,
@@ -35,9 +52,7 @@ RosterPanel* g_current = nullptr;
 
 StringInfo Token(std::uint32_t token)
 {
-    StringInfo text;
-    text.SetTokenAndTable(token, kRosterTextTable);
-    return text;
+    return RosterText(token);
 }
 
 // Shows nothing (an unset text would show the string table's error).
@@ -61,6 +76,7 @@ RosterPanel::RosterPanel(UIMessageHandlerBase* host, UIElement* hostElement)
             m_list = RosterList(static_cast<std::uint32_t>(pageSize));
         m_filterBox = m_host->FindDescendant(kFilterBox);
         ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
+        ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     }
     if (g_current == nullptr) g_current = this;
 }
@@ -69,6 +85,9 @@ RosterPanel::~RosterPanel()
 {
     CancelTriggersFor(this);
     DetachAll();
+    if (m_player != nullptr && GetLocalPlayerEntity() == m_player)
+        for (PropertyID id : kWatchedProperties) EntityProperties::RemoveListener(m_player, id, this);
+    CloseDialogs();
     ReleaseRows();
     for (UIElement* row : m_spareRows) row->DestroyLater();
     m_spareRows.clear();
@@ -98,7 +117,51 @@ void RosterPanel::RecvNotice_LoginFinished()
     if (player == nullptr) return;
     // The window may pass the session's start on more than once; the first time counts. No
     // organisation shows until the roster arrives.
-    if (AttachTo(AsNoticeEntity(player)) && !m_hasOrganisation) ShowNoOrganisation();
+    if (!AttachTo(AsNoticeEntity(player))) return;
+    if (m_host != nullptr && m_player != player) {
+        m_player = player;
+        for (PropertyID id : kWatchedProperties) EntityProperties::AddListener(player, id, this, false);
+    }
+    SetCaptions(player);
+    if (!m_hasOrganisation) ShowNoOrganisation();
+}
+
+// The buttons', headers' and labels' texts and the two fixed texts, for a player whose alignment
+// is not code 1 (those keep the layout's own texts).
+void RosterPanel::SetCaptions(WorldEntity* player)
+{
+    if (player == nullptr || IsAlignmentCode1(player)) return;
+    struct Caption {
+        UIElementID element;
+        std::uint32_t token;
+    };
+    static constexpr Caption kCaptions[] = {
+        {0x10000A99, 0xBF5AF60}, {0x10000A9A, 0x8026700}, {0x10000A9C, 0x4E97110}, {0x10000A7C, 0x6F78AE0},
+        {0x10000A79, 0x44ADA0},  {0x10000A9B, 0x16FD440}, {0x10000A9D, 0xF0EA8D0}, {0x10001188, 0x5DA1770},
+        {0x10000A89, 0x8573C20}, {0x10000A7B, 0xCC5C580}, {0x10000A90, 0xF940040}, {0x10000A8C, 0x99C02D0},
+        {0x10000A92, 0x8D888E0}, {0x10000A8D, 0x3782820}, {0x10000A8F, 0x5D7450},  {0x10000A8E, 0xE9D0640},
+        {0x10000A93, 0x1C1AA90}, {0x10000F04, 0xED64F10}, {0x10000A78, 0xFAC44C0}, {0x10000A7D, 0xC3A2640}};
+    for (const Caption& caption : kCaptions) SetElementText(Find(caption.element), Token(caption.token));
+}
+
+void RosterPanel::OnPlayerProperty(void* owner, const PropertyValue& value)
+{
+    // Only the local player's own properties count.
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || owner != static_cast<void*>(player)) return;
+    const PropertyID id = value.GetPropertyID();
+    if (id == kNoOrganisationProperty) {
+        ShowNoOrganisation();
+    } else if (id == kTextLookProperty) {
+        ShowMessage();
+        RedoSwitchableColumns();
+    } else if (id == kLocalRankProperty) {
+        std::uint32_t rank = 0;
+        if (value.GetEnum(rank) || value.GetUInt(rank)) m_localRank = rank;
+    } else if (id == kRankTableProperty) {
+        std::uint32_t table = 0;
+        if (value.GetUInt(table) || value.GetEnum(table)) m_rankTable = table;
+    }
 }
 
 bool RosterPanel::AttachTo(Entity* source)
@@ -171,8 +234,12 @@ void RosterPanel::ShowNoOrganisation()
     for (UIElementID id : kOrganisationParts) SetElementVisible(Find(id), false);
     for (UIElementID id : kFlagClearParts) SetElementVisible(Find(id), false);
     SetElementText(Find(kNameLabel), NoText());
+    SetElementVisible(Find(kRemoveSelfButton), false);
+    SetElementVisible(Find(kPromoteButton), false);
     SetElementText(Find(kMessageBox), NoText());
     m_message = NoText();
+    CloseDialogs();
+    m_firstMark = kInvalidEntityInstanceID;
     m_secondMark = kInvalidEntityInstanceID;
     m_list.Clear();
     Redisplay();
@@ -183,8 +250,19 @@ void RosterPanel::ShowNoOrganisation()
 
 int RosterPanel::HandleMessage(UIMessage& message)
 {
-    if (message.type == kMsgButton) {
-        const UIElementID target = message.targetId;
+    const UIElementID target = message.targetId;
+    if (message.type == kMsgRowMenu && target == kRow) {
+        OpenMemberMenu(message.target);
+    } else if (message.type == kMsgMenuCommand && target == kListBox) {
+        OnMenuCommand(static_cast<std::uint32_t>(message.param1));
+    } else if (message.type == kMsgRowClick && message.param1 == kRowClickKind && target == kRow) {
+        SelectRow(message.target);
+        SendTell(message.target);
+    } else if (message.type == kMsgTextCommand && message.param1 == kEnterCommand && target == kMessageBox) {
+        // Enter in the message box sends the message and goes no further.
+        OnActionButton(kSendMessageButton);
+        return 1;
+    } else if (message.type == kMsgButton) {
         if (OnActionButton(target)) {
         } else if (std::find(std::begin(kColumnHeaders), std::end(kColumnHeaders), target) != std::end(kColumnHeaders)) {
             m_list.ClickColumn(target);
@@ -196,6 +274,7 @@ int RosterPanel::HandleMessage(UIMessage& message)
             m_columnMode = m_columnMode % 3 + 1;
             for (std::uint32_t mode = 1; mode <= 3; ++mode)
                 SetElementVisible(Find(kModeHeaders[mode - 1]), mode == m_columnMode);
+            RedoSwitchableColumns();
         } else if (target == kFilterBox) {
             ApplyFilter();
             Redisplay();
@@ -210,32 +289,30 @@ int RosterPanel::HandleMessage(UIMessage& message)
 
 InstanceID RosterPanel::GetSelectedMember() const
 {
-    for (const Row& row : m_rows)
-        if (IsElementSelected(row.element)) return row.member;
-    return kInvalidEntityInstanceID;
+    UIElement* current = m_listBox != nullptr ? m_listBox->GetCurrentItem() : nullptr;
+    return current != nullptr ? MemberOfRow(current) : kInvalidEntityInstanceID;
 }
 
-// The buttons that end in a script call with the selected member, or tell the player to pick
-// one first; the dialogs behind the other buttons are not made here yet.
-bool RosterPanel::OnActionButton(UIElementID button)
+void RosterPanel::SelectRow(UIElement* row)
 {
-    bool (*call)(const WorldEntity*, std::uint64_t) = nullptr;
-    if (button == kPromoteButton) call = &InvokeEntityScript_016C_000B;
-    else if (button == kRaiseButton) call = &InvokeEntityScript_016C_0009;
-    else if (button == kLowerButton) call = &InvokeEntityScript_016C_000A;
-    if (call == nullptr && button != kSendMessageButton) return false;
-    WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr) return true;
-    if (button == kSendMessageButton) {
-        UIElement* box = Find(kMessageBox);
-        auto* text = box != nullptr ? static_cast<UIElement_Text*>(box->IsA(UIElement_Text::kClassNumber)) : nullptr;
-        if (text != nullptr) InvokeEntityScript_016C_0005(player, text->GetText());
-        return true;
-    }
-    const InstanceID member = GetSelectedMember();
-    if (member != kInvalidEntityInstanceID) call(player, member);
-    else InvokeEntityTextCallback(player, Token(kNoSelectionToken), 1);
-    return true;
+    if (m_listBox != nullptr) m_listBox->SetCurrentItem(row, false);
+}
+
+// The row's member: the one the page put there, else the row's own member property.
+InstanceID RosterPanel::MemberOfRow(UIElement* element) const
+{
+    for (const Row& row : m_rows)
+        if (row.element == element) return row.member;
+    std::uint64_t member = kInvalidEntityInstanceID;
+    if (element != nullptr) element->GetInstanceIDProperty(kRowMember, member);
+    return member;
+}
+
+UIElement* RosterPanel::RowOf(InstanceID member) const
+{
+    for (const Row& row : m_rows)
+        if (row.member == member) return row.element;
+    return nullptr;
 }
 
 // What the local player's own rank lets it do shows as the buttons it may press.
@@ -260,7 +337,7 @@ void RosterPanel::ApplyPermissions()
     show(kLowerButton, self->HasPermissions(kMayLower));
     show(kDismissButton, self->HasPermissions(kMayDismiss));
     SetElementText(Find(kLeaveButton), Token(self->HasPermissions(kMayLeaveAsLeader) ? kLeaveAsLeaderToken : kLeaveToken));
-    show(kSpecialButton, InvokeEntityScript_016C_015F(player));
+    show(kSpecialButton, SocialListScripts::Get().Call(social_scripts::kSpecialAllowed, player));
 }
 
 void RosterPanel::ApplyFilter()
@@ -293,13 +370,13 @@ void RosterPanel::Redisplay()
                 element = m_spareRows.back();
                 m_spareRows.pop_back();
             } else {
-                element = CreateUIElementFromMappedLayout(nullptr, kRowLayoutKey, kRow);
+                element = MakeSocialListRow(kRowLayoutKey, kRow);
             }
             if (element == nullptr) break; // no row layout: the page stays empty
             m_listBox->AppendItem(element);
             Row row{element, id, 0};
             FillRow(row, *member, now);
-            if (id == selected) SetElementSelected(element);
+            if (id == selected) SelectRow(element);
             m_rows.push_back(row);
         }
         m_listBox->Layout();
@@ -310,16 +387,111 @@ void RosterPanel::Redisplay()
 
 void RosterPanel::FillRow(Row& row, const SocialGroupMember& member, std::int64_t now)
 {
-    SetChildText(row.element, kRowName, member.name);
-    StringInfo level = Token(kLevelToken);
-    level.SetIntVariable(NameHash("LEVEL"), static_cast<std::int32_t>(roster_fields::Level(member)));
-    SetChildText(row.element, kRowLevel, level);
+    UIElement* element = row.element;
+    element->SetInstanceIDProperty(kRowMember, member.memberId);
+    SetChildText(element, kRowName, member.name);
+    element->SetIntProperty(kRowRankOrder, static_cast<std::int32_t>(member.rank.word));
+    element->SetIntProperty(kRowRankKind, static_cast<std::int32_t>(member.rank.rankId));
+    ShowRankIcon(element, member);
+    const std::uint32_t status = RosterStatus(member);
+    if (UIElement* icon = element->FindDescendant(kRowStatusIcon)) {
+        DID image = InvalidDID;
+        if (status < kOfflineStatus && TryLookupMappedDID(kImageMap, kStatusImages[status], image))
+            icon->SetImageSource(image, kImageDrawMode);
+        icon->SetState(status);
+        SetElementVisible(icon, status != kOfflineStatus);
+    }
+    element->SetIntProperty(kRowStatus, static_cast<std::int32_t>(status));
     const std::int32_t offline = roster_fields::OfflineTime(member);
     row.wentOffline = offline > 0 ? now - offline : 0;
+    element->SetIntProperty(kRowWentOffline, static_cast<std::int32_t>(row.wentOffline));
+    element->SetBoolProperty(kRowAway, roster_fields::Away(member));
     StringInfo lastSeen;
     StringInfoTargetAdapter target(lastSeen);
     MakeRosterLastSeenText(offline, roster_fields::Away(member), target);
-    SetChildText(row.element, kRowLastSeen, lastSeen);
+    SetChildText(element, kRowLastSeen, lastSeen);
+    StringInfo level = Token(kLevelToken);
+    level.SetIntVariable(NameHash("LEVEL"), static_cast<std::int32_t>(roster_fields::Level(member)));
+    SetChildText(element, kRowLevel, level);
+    element->SetIntProperty(kRowLevelValue, static_cast<std::int32_t>(roster_fields::Level(member)));
+    if (UIElement* icon = element->FindDescendant(kRowClassIcon)) icon->SetState(kDefaultClassIcon);
+    element->SetIntProperty(kRowClass, static_cast<std::int32_t>(roster_fields::Class(member)));
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        SocialListScripts& scripts = SocialListScripts::Get();
+        if (member.memberId == scripts.NamedMember(social_scripts::kFirstMark, player)) MoveFirstMark(member.memberId);
+        if (member.memberId == scripts.NamedMember(social_scripts::kSecondMark, player)) MoveSecondMark(member.memberId);
+    }
+    FillSwitchableColumn(element, member);
+}
+
+// The rank icon shows the rank kind's image; a mark's image takes its place.
+void RosterPanel::ShowRankIcon(UIElement* row, const SocialGroupMember& member)
+{
+    UIElement* icon = row != nullptr ? row->FindDescendant(kRowRankIcon) : nullptr;
+    if (icon == nullptr) return;
+    std::uint32_t key = 0;
+    if (member.memberId == m_firstMark && m_firstMark != kInvalidEntityInstanceID) key = kFirstMarkImage;
+    else if (member.memberId == m_secondMark && m_secondMark != kInvalidEntityInstanceID) key = kSecondMarkImage;
+    else if (member.rank.rankId == 3) key = kRankKind3Image;
+    else if (member.rank.rankId == 2) key = kRankKind2Image;
+    DID image = InvalidDID;
+    if (key != 0 && TryLookupMappedDID(kImageMap, key, image)) icon->SetImageSource(image, kImageDrawMode);
+    else if (key == 0) icon->ClearImage();
+    SetElementVisible(icon, key != 0);
+}
+
+void RosterPanel::MoveFirstMark(InstanceID member)
+{
+    if (member == m_firstMark) return;
+    const InstanceID old = m_firstMark;
+    m_firstMark = member;
+    if (m_firstMark == m_secondMark) m_secondMark = kInvalidEntityInstanceID;
+    for (InstanceID id : {old, member})
+        if (const SocialGroupMember* found = m_list.Find(id)) ShowRankIcon(RowOf(id), *found);
+}
+
+void RosterPanel::MoveSecondMark(InstanceID member)
+{
+    if (member == m_secondMark) return;
+    const InstanceID old = m_secondMark;
+    m_secondMark = member;
+    for (InstanceID id : {old, member})
+        if (const SocialGroupMember* found = m_list.Find(id)) ShowRankIcon(RowOf(id), *found);
+}
+
+// One of the member's text, note and date shows, by the column mode.
+void RosterPanel::FillSwitchableColumn(UIElement* row, const SocialGroupMember& member)
+{
+    for (UIElementID child : {kRowText, kRowNote, kRowDate})
+        SetChildElementVisible(row, child, false);
+    if (m_columnMode == 1) {
+        StringInfo text;
+        text.SetLiteral(member.text2, false);
+        SetChildText(row, kRowText, text);
+        SetChildElementVisible(row, kRowText, true);
+    } else if (m_columnMode == 2) {
+        StringInfo note;
+        note.SetLiteral(member.text1, false);
+        ApplyTabooFilter(kTabooContext, &note);
+        StringInfo shown = Token(kNoteToken);
+        shown.SetVariableStringInfo(NameHash("VALUE"), note);
+        SetChildText(row, kRowNote, shown);
+        SetChildElementVisible(row, kRowNote, true);
+    } else {
+        const std::int32_t stamp = roster_fields::DateStamp(member);
+        StringInfo date = NoText();
+        StringInfoTargetAdapter target(date);
+        MakeDateText(stamp, target);
+        SetChildText(row, kRowDate, date);
+        row->SetIntProperty(kRowDateStamp, stamp);
+        SetChildElementVisible(row, kRowDate, true);
+    }
+}
+
+void RosterPanel::RedoSwitchableColumns()
+{
+    for (const Row& row : m_rows)
+        if (const SocialGroupMember* member = m_list.Find(row.member)) FillSwitchableColumn(row.element, *member);
 }
 
 void RosterPanel::UpdatePageControls()

@@ -17,15 +17,22 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/TriggerClient.h"
+#include "game/client/ui/shared/dialog/GameDialogSlot.h"
 #include "game/client/ui/social/lists/RosterList.h"
 
+class ContextMenu;
+class PropertyCollection;
 class UIElement_ListBox;
+class WorldEntity;
 
 class RosterPanel final : public UIMessageHandler,
                           public ECM_Game49,
                           public ECM_Game06,
                           public ECM_Session,
+                          public ECM_Client,
+                          public PropertyObserver,
                           private TriggerClient {
 public:
     static constexpr UIElementID kPageElement = 0x10000A75, kListBox = 0x10000A95, kFilterBox = 0x1000118A,
@@ -45,6 +52,23 @@ public:
     static constexpr std::uint32_t kMayEditMessage = 0x1, kMayRaise = 0x8, kMayLeaveAsLeader = 0x10,
                                    kMayDismiss = 0x20, kMayInvite = 0x40, kMayLower = 0x100, kMayPromote = 0x800;
     static constexpr std::uint32_t kRowLayoutKey = 0x1000004B;
+    // The member menu's commands.
+    static constexpr std::uint32_t kMenuPromote = 0x10000004, kMenuGroupAssist = 0x10000009,
+                                   kMenuGroupMakeLeader = 0x10000013, kMenuRemoveSelf = 0x1000001A,
+                                   kMenuLeave = 0x1000001D, kMenuDismiss = 0x1000001E, kMenuGroupLeave = 0x10000021,
+                                   kMenuGroupRemove = 0x10000029, kMenuGroupInvite = 0x10000038,
+                                   kMenuRaise = 0x1000003F, kMenuTell = 0x10000041, kMenuGroupUnassist = 0x10000048,
+                                   kMenuLower = 0x10000051;
+    // The local player's properties the tab follows: no organisation, the member texts' look,
+    // the local rank and the rank-name table.
+    static constexpr PropertyID kNoOrganisationProperty = 0x10000012, kTextLookProperty = 0x10000DDF,
+                                kLocalRankProperty = 0x10000F9D, kRankTableProperty = 0x1000144E;
+    // The row's children and properties the page fills.
+    static constexpr UIElementID kRowRankIcon = 0x10000A6D, kRowStatusIcon = 0x10000A70, kRowClassIcon = 0x10000A6A,
+                                 kRowText = 0x10000A71, kRowDate = 0x10000A72, kRowNote = 0x100011A2;
+    static constexpr PropertyID kRowMember = 0x100005E5, kRowRankOrder = 0x10000FEB, kRowRankKind = 0x10000F08,
+                                kRowStatus = 0x100010DC, kRowWentOffline = 0x1000089C, kRowAway = 0x100016F3,
+                                kRowLevelValue = 0x100010DB, kRowClass = 0x100013B3, kRowDateStamp = 0x10000C12;
     static constexpr PropertyID kPageSizeProperty = 0x24E;
     static constexpr StateID kFilterOn = 7;
     static constexpr double kRefreshSeconds = 60.0;
@@ -67,8 +91,31 @@ public:
     void RecvNotice_10000132(Entity*, NoticeObject* message) override;
     void RecvNotice_10000204(Entity*, NoticeObject* name) override;
     void RecvNotice_100001C5(Entity*) override { ShowNoOrganisation(); }
-    void RecvNotice_10000035(Entity*, std::uint64_t member) override { m_secondMark = member; }
+    void RecvNotice_10000035(Entity*, std::uint64_t member) override { MoveSecondMark(member); }
     void RecvNotice_10000064(Entity*, NoticeObject* organisation) override;
+    // The answer of one of the tab's dialogs.
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPlayerProperty(owner, value); }
+    void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override
+    {
+        OnPlayerProperty(owner, value);
+    }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+    // The member menu for a member and its row's name: the tell, the organisation and the group
+    // submenus the local player's rank and group allow (nothing without a local player).
+    ContextMenu BuildMemberMenu(InstanceID member, const StringInfo& name) const;
+    // A command of the member menu for its target; the target is gone afterwards.
+    void OnMenuCommand(std::uint32_t command);
+    // A dialog's answer with its properties (the notice's path, for tests the answer itself).
+    void OnDialogAnswer(std::uint32_t request, const PropertyCollection& answer);
+    InstanceID GetMenuTarget() const { return m_menuTarget; }
+    InstanceID GetFirstMark() const { return m_firstMark; }
+    InstanceID GetSecondMark() const { return m_secondMark; }
+    // The six dialog slots' open requests (0: none): text entry, remove-self, special, leave,
+    // dismissal and note entry.
+    enum class Dialog : std::uint8_t { TextEntry, RemoveSelf, Special, Leave, Dismiss, Note };
+    std::uint32_t GetDialogRequest(Dialog dialog) const { return m_dialogs[static_cast<int>(dialog)].GetRequest(); }
 
     // Subscribes the roster notices on the entity (the local player); false when already done.
     bool AttachTo(Entity* source);
@@ -86,6 +133,10 @@ public:
     UIElement* GetHostElement() const { return m_host; }
     // The member of the list box's selected row (invalid when none is selected).
     InstanceID GetSelectedMember() const;
+    // Selects the row in the list box (null: none).
+    void SelectRow(UIElement* row);
+    // The row shown for the member (null when it is not on the page).
+    UIElement* GetRowOf(InstanceID member) const { return RowOf(member); }
 
 private:
     struct Row {
@@ -102,6 +153,20 @@ private:
     void ApplyFilter();
     void ApplyPermissions();
     bool OnActionButton(UIElementID button);
+    void OnPlayerProperty(void* owner, const PropertyValue& value);
+    void SetCaptions(WorldEntity* player);
+    void OpenDialog(Dialog dialog, InstanceID member);
+    void CloseDialogs();
+    void OpenMemberMenu(UIElement* row);
+    void SendTell(UIElement* row) const;
+    UIElement* RowOf(InstanceID member) const;
+    InstanceID MemberOfRow(UIElement* row) const;
+    void MoveFirstMark(InstanceID member);
+    void MoveSecondMark(InstanceID member);
+    void ShowMarkOn(InstanceID member, bool first);
+    void ShowRankIcon(UIElement* row, const SocialGroupMember& member);
+    void FillSwitchableColumn(UIElement* row, const SocialGroupMember& member);
+    void RedoSwitchableColumns();
     void ReleaseRows();
     static bool OnRefreshTimer(void*);
     void ScheduleRefresh();
@@ -114,7 +179,13 @@ private:
     std::vector<Row> m_rows;
     std::vector<UIElement*> m_spareRows;
     StringInfo m_message;
+    WorldEntity* m_player = nullptr; // whose properties the tab listens to
+    InstanceID m_menuTarget = kInvalidEntityInstanceID;
+    InstanceID m_firstMark = kInvalidEntityInstanceID;
     InstanceID m_secondMark = kInvalidEntityInstanceID;
+    std::uint32_t m_localRank = 0;
+    std::uint32_t m_rankTable = 0;
+    GameDialogSlot m_dialogs[6];
     std::uint32_t m_columnMode = 1;
     bool m_hasOrganisation = false;
 };

@@ -15,6 +15,7 @@
 #include "game/client/ui/social/chat/GameChatWindowManager.h"
 #include "game/client/ui/social/listing/SocialWindowController.h"
 #include "game/client/ui/social/panels/CategoryTabsWindowController.h"
+#include "game/client/ui/social/panels/HostedPanelWindowController.h"
 #include "game/client/ui/social/tooltip/GameTooltips.h"
 #include "game/client/ui/social/panels/CommandMenuPanel.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
@@ -284,6 +285,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<SocialWindowController>(this);
         } else if (row.maker == PanelRowMaker::OnDemand) {
             entry.controller = std::make_unique<OnDemandWindowController>(this);
+        } else if (row.maker == PanelRowMaker::HostedPanel) {
+            entry.controller = std::make_unique<HostedPanelWindowController>(this);
         } else if (row.maker == PanelRowMaker::CategoryTabs) {
             entry.controller = std::make_unique<CategoryTabsWindowController>(this);
         } else if (row.maker == PanelRowMaker::CommandMenu) {

@@ -236,7 +236,9 @@ TEST_F(RosterTab, theSocialWindowHoldsTheRosterBeforeTheGroupingPage)
 {
     SocialWindowController social(&root);
     ASSERT_NE(social.GetRosterPage(), nullptr);
-    EXPECT_EQ(social.GetPageCount(), 2u);
+    EXPECT_EQ(social.GetPageCount(), 4u);
+    EXPECT_NE(social.GetContactListPage(), nullptr);
+    EXPECT_NE(social.GetNameListPage(), nullptr);
     EXPECT_EQ(RosterPanel::Current(), social.GetRosterPage());
     social.RecvNotice_LoginFinished();
     EXPECT_EQ(social.GetRosterPage()->Describe(), "Roster panel: 0 members, empty state shown");

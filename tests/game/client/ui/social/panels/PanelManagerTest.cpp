@@ -113,7 +113,7 @@ TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLande
     for (std::size_t i = 0; i < manager.GetPanelCount(); ++i)
         if (manager.GetPanel(i).standIn) standIns.push_back(manager.GetPanel(i).command);
     const std::vector<std::uint32_t> waiting{
-        0x1000004A, 0x1000012A, 0x1000001B,
+        0x1000012A, 0x1000001B,
         0x10000041, 0x10000040, 0x100000B5, 0x100001BC, 0x100001B1, 0x100001CD,
         0x100001D4, 0x10000230, 0x1000023F, 0x10000241};
     EXPECT_EQ(standIns, waiting);
@@ -146,13 +146,13 @@ TEST_F(PanelManagerRows, withTheProgramsLinkNeighboursTheExternalLinkRowGetsItsC
         EXPECT_FALSE(link->standIn);
         EXPECT_NE(dynamic_cast<ExternalLinkWindowController*>(link->controller.get()), nullptr);
         EXPECT_EQ(link->window, ExternalLinkWindowController::kWindow);
-        EXPECT_EQ(manager.GetStandInCount(), 12u);
+        EXPECT_EQ(manager.GetStandInCount(), 11u);
         ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(ExternalLinkWindowController::kWindow), 0);
         EXPECT_EQ(ports.calls, std::vector<bool>{false});
     }
     PanelManager::SetExternalLinkPorts(nullptr);
     PanelManager manager(&root, kPlainPlayer);
-    EXPECT_EQ(manager.GetStandInCount(), 13u);
+    EXPECT_EQ(manager.GetStandInCount(), 12u);
 }
 
 TEST_F(PanelManagerRows, aCommandTogglesItsWindowAfterClosingTheTwoListWindowsAndTheSecondPressCloses)

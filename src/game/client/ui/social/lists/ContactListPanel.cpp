@@ -1,0 +1,473 @@
+#include "game/client/ui/social/lists/ContactListPanel.h"
+
+#include <vector>
+
+#include "core/string/NameHash.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfoTargetAdapter.h"
+#include "core/util/DateTexts.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/ui/panels/ClosedDialogReply.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/social/lists/RosterList.h"
+#include "game/client/ui/social/lists/SocialListRows.h"
+#include "game/client/ui/social/lists/SocialListScripts.h"
+
+namespace {
+
+constexpr std::uint32_t kContactTable = 0x1000005E;
+constexpr PropertyID kContactLevel = 0x10001011, kContactDate = 0x100000F0, kContactState = 0x10000DF0,
+                     kContactFlag = 0x1000015B, kContactNoteId = 0x1000305D;
+constexpr PropertyID kContactDialogKind = 0x517, kContactDialogPrompt = 0x3C7, kContactDialogLength = 0x1D,
+                     kContactDialogFocus = 0x3C6, kContactDialogText = 0xBA, kContactRowName = 0x1000099E;
+constexpr std::uint32_t kContactTextKind = 4, kContactNameVariable = 0xA2D94C5;
+constexpr std::uint32_t kMsgContactRowMenu = 43, kMsgContactMenuCommand = 56, kMsgContactButton = 53, kMsgContactRowClick = 50, kContactRowClickKind = 51,
+                        kMsgContactSelection = 60;
+
+// Shared by every contact list tab.
+std::unordered_map<InstanceID, ContactEntry> g_contacts;
+UIElementID g_contactSortColumn = ContactListPanel::kNameHeader;
+bool g_contactSortAscending = true;
+
+StringInfo ContactText(std::uint32_t token)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, kContactTable);
+    return text;
+}
+
+StringInfo ContactLiteral(const std::u16string& text)
+{
+    StringInfo out;
+    out.SetLiteral(RefWString(text.c_str()), false);
+    return out;
+}
+
+std::u16string ContactRendered(const StringInfo& text)
+{
+    StringInfo copy = text;
+    if (!copy.Resolve(true, false)) return {};
+    return std::u16string(copy.GetText().GetView());
+}
+
+int ByName(const ContactEntry& a, const ContactEntry& b, bool ascending)
+{
+    const int order = a.folded < b.folded ? -1 : (b.folded < a.folded ? 1 : 0);
+    return ascending ? order : -order;
+}
+
+int ByNumber(std::int32_t a, std::int32_t b, bool ascending)
+{
+    if (a == b) return 0;
+    return ascending ? (b < a ? 1 : -1) : (b < a ? -1 : 1);
+}
+
+} // namespace
+
+ContactEntry ContactEntry::From(const PlayerPropertyRecord& record)
+{
+    ContactEntry entry;
+    record.GetId(entry.id);
+    entry.name = ContactRendered(record.GetName());
+    entry.folded = FoldRosterText(entry.name);
+    StringInfo note;
+    if (record.GetStringInfo(kContactNoteId, note)) entry.note = ContactRendered(note);
+    entry.hasLevel = record.GetInt(kContactLevel, entry.level);
+    entry.hasDate = record.GetInt(kContactDate, entry.date);
+    record.GetEnum(kContactState, entry.state);
+    record.GetBool(kContactFlag, entry.flag);
+    return entry;
+}
+
+int CompareContacts(const ContactEntry& a, const ContactEntry& b, std::uint32_t header, bool ascending)
+{
+    switch (header) {
+    case ContactListPanel::kLevelHeader:
+        if (a.level != b.level) return ByNumber(a.level, b.level, ascending);
+        return ByName(a, b, ascending);
+    case ContactListPanel::kFlagHeader:
+        if (a.flag != b.flag) return ascending ? int(a.flag) - int(b.flag) : int(b.flag) - int(a.flag);
+        return ByName(a, b, ascending);
+    case ContactListPanel::kStateHeader: {
+        const int bitA = a.Online() ? 1 : 0, bitB = b.Online() ? 1 : 0;
+        if (bitA != bitB) return ascending ? bitA - bitB : bitB - bitA;
+        if (bitA == 0 && a.date != b.date) return ByNumber(a.date, b.date, ascending);
+        return ByName(a, b, ascending);
+    }
+    default:
+        // The text columns; only the name and the note are kept, the others compare by name.
+        if (header == ContactListPanel::kHeaders[6]) {
+            const std::u16string na = FoldRosterText(a.note), nb = FoldRosterText(b.note);
+            if (na != nb) return ascending ? (na < nb ? -1 : 1) : (na < nb ? 1 : -1);
+            return 0;
+        }
+        return ByName(a, b, ascending);
+    }
+}
+
+ContactListPanel::ContactListPanel(UIMessageHandlerBase* host, UIElement* hostElement)
+    : UIMessageHandler(host), m_host(hostElement)
+{
+    if (m_host == nullptr) return;
+    m_buttons = m_host->FindDescendant(kButtonArea);
+    if (UIElement* table = m_host->FindDescendant(kTable))
+        m_table = static_cast<UIElement_TreeView*>(table->IsA(UIElement_TreeView::kClassNumber));
+    ApplySort();
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    UpdateButtons();
+}
+
+ContactListPanel::~ContactListPanel()
+{
+    DetachAll();
+    ClearRows();
+    g_contacts.clear();
+}
+
+void ContactListPanel::ResetSharedState()
+{
+    g_contacts.clear();
+    g_contactSortColumn = kNameHeader;
+    g_contactSortAscending = true;
+}
+
+UIElementID ContactListPanel::GetSortColumn()
+{
+    return g_contactSortColumn;
+}
+
+bool ContactListPanel::IsSortAscending()
+{
+    return g_contactSortAscending;
+}
+
+void ContactListPanel::SetState(bool shown)
+{
+    UIMessageHandler::SetState(shown);
+    if (!shown) HideContextMenu();
+}
+
+void ContactListPanel::RecvNotice_LoginFinished()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || m_host == nullptr) return;
+    Entity* source = AsNoticeEntity(player);
+    if (source == m_source) return;
+    m_source = source;
+    for (std::uint32_t id : {kId_10000059, kId_100000C4, kId_10000156})
+        ECM_Game46::SubscribeToSource(source, id, this);
+}
+
+void ContactListPanel::RecvNotice_10000059(Entity*, NoticeObject* entry)
+{
+    if (entry != nullptr) Update(ContactEntry::From(*static_cast<const PlayerPropertyRecord*>(entry)));
+}
+
+void ContactListPanel::ClearRows()
+{
+    if (m_table != nullptr) m_table->ClearItems();
+    for (auto& [id, row] : m_rows) row->DestroyLater();
+    m_rows.clear();
+}
+
+void ContactListPanel::Reload()
+{
+    ClearRows();
+    g_contacts.clear();
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::vector<PlayerPropertyRecord> entries;
+    if (player != nullptr && SocialListScripts::Get().QueryList(social_scripts::kContactList, player, entries))
+        for (const PlayerPropertyRecord& entry : entries) Update(ContactEntry::From(entry));
+    UpdateButtons();
+}
+
+void ContactListPanel::Remove(InstanceID contact)
+{
+    g_contacts.erase(contact);
+    const auto found = m_rows.find(contact);
+    if (found == m_rows.end()) return;
+    if (m_table != nullptr) m_table->RemoveItem(found->second);
+    found->second->DestroyLater();
+    m_rows.erase(found);
+    UpdateButtons();
+}
+
+void ContactListPanel::Update(const ContactEntry& entry)
+{
+    if (entry.id == kInvalidEntityInstanceID || m_table == nullptr) return;
+    const auto found = m_rows.find(entry.id);
+    if (found == m_rows.end()) {
+        UIElement* row = MakeSocialListRow(kRowLayoutKey, kRow);
+        if (row == nullptr) return;
+        row->SetInstanceIDProperty(0x10000C24, entry.id);
+        FillRow(row, entry, nullptr);
+        m_table->AppendItem(row);
+        m_rows.emplace(entry.id, row);
+        g_contacts[entry.id] = entry;
+    } else {
+        const auto stored = g_contacts.find(entry.id);
+        FillRow(found->second, entry, stored != g_contacts.end() ? &stored->second : nullptr);
+        g_contacts[entry.id] = entry;
+    }
+    ApplySort();
+    UpdateButtons();
+}
+
+// Redoes only the cells whose inputs changed since the stored copy (all for a new row).
+void ContactListPanel::FillRow(UIElement* row, const ContactEntry& entry, const ContactEntry* old)
+{
+    if (old == nullptr || old->name != entry.name) {
+        SetChildText(row, kNameCell, ContactLiteral(entry.name));
+        row->SetStringInfoProperty(kContactRowName, ContactLiteral(entry.name));
+    }
+    if (old == nullptr || old->hasLevel != entry.hasLevel || old->level != entry.level) {
+        StringInfo level = ContactText(entry.hasLevel ? 0x6CDDF0C : 0xA8290DF);
+        if (entry.hasLevel) level.SetIntVariable(NameHash("LEVEL"), entry.level);
+        SetChildText(row, kLevelCell, level);
+    }
+    if (old == nullptr || old->state != entry.state || old->date != entry.date || old->hasDate != entry.hasDate) {
+        StringInfo date = ContactText(0xA8290DF);
+        if (entry.Online() || entry.hasDate) {
+            StringInfo value;
+            if (entry.Online()) {
+                value = ContactText((entry.state & 2) != 0 ? 0x7EBED1B : 0xFF052F5);
+            } else {
+                StringInfoTargetAdapter target(value);
+                MakeDateText(entry.date, target);
+            }
+            date = ContactText(0xFE845CC);
+            date.SetVariableStringInfo(0x9480CA5, value);
+        }
+        SetChildText(row, kDateCell, date);
+    }
+    if (old == nullptr || old->note != entry.note) SetChildText(row, kNoteCell, ContactLiteral(entry.note));
+}
+
+void ContactListPanel::ApplySort()
+{
+    if (m_table == nullptr) return;
+    const UIElementID column = g_contactSortColumn;
+    const bool ascending = g_contactSortAscending;
+    m_table->SetSortFunction(
+        [this, column, ascending](const UIElement* a, const UIElement* b) {
+            const ContactEntry *ea = nullptr, *eb = nullptr;
+            for (const auto& [id, row] : m_rows) {
+                if (row == a) ea = &g_contacts[id];
+                if (row == b) eb = &g_contacts[id];
+            }
+            if (ea == nullptr || eb == nullptr) return ea != nullptr ? -1 : (eb != nullptr ? 1 : 0);
+            return CompareContacts(*ea, *eb, column, ascending);
+        },
+        0);
+}
+
+void ContactListPanel::ClickHeader(UIElementID header)
+{
+    if (header == g_contactSortColumn) g_contactSortAscending = !g_contactSortAscending;
+    else g_contactSortAscending = true;
+    g_contactSortColumn = header;
+    ApplySort();
+}
+
+std::u16string ContactListPanel::ShownNames() const
+{
+    std::u16string out;
+    if (m_table == nullptr) return out;
+    for (std::int32_t i = 0; UIElement* item = m_table->GetItem(i); ++i)
+        for (const auto& [id, row] : m_rows)
+            if (row == item) out += (out.empty() ? u"" : u",") + g_contacts[id].name;
+    return out;
+}
+
+UIElement* ContactListPanel::GetRowOf(InstanceID contact) const
+{
+    const auto found = m_rows.find(contact);
+    return found != m_rows.end() ? found->second : nullptr;
+}
+
+void ContactListPanel::SelectRow(UIElement* row)
+{
+    if (m_table != nullptr) m_table->SetCurrentItem(row, false);
+    UpdateButtons();
+}
+
+const ContactEntry* ContactListPanel::Selected() const
+{
+    UIElement* current = m_table != nullptr ? m_table->GetCurrentItem() : nullptr;
+    for (const auto& [id, row] : m_rows)
+        if (row == current && current != nullptr) {
+            const auto found = g_contacts.find(id);
+            return found != g_contacts.end() ? &found->second : nullptr;
+        }
+    return nullptr;
+}
+
+void ContactListPanel::UpdateButtons()
+{
+    const ContactEntry* selected = Selected();
+    const auto look = [this](UIElementID id, bool on) {
+        if (UIElement* button = m_buttons != nullptr ? m_buttons->FindDescendant(id) : nullptr)
+            button->SetState(on ? kEnabledLook : kDisabledLook);
+    };
+    look(kRemoveButton, selected != nullptr);
+    look(kNoteButton, selected != nullptr);
+    look(kInviteButton, selected != nullptr && selected->Online() && !selected->flag);
+    look(kMessageButton, selected != nullptr && selected->Online());
+}
+
+void ContactListPanel::MessageContact(const ContactEntry& entry) const
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || !entry.Online() || entry.name.empty()) return;
+    StringInfo name = ContactLiteral(entry.name);
+    ECM_Game32::SendNoticeToSource_100001AA(AsNoticeEntity(player), &name);
+}
+
+int ContactListPanel::HandleMessage(UIMessage& message)
+{
+    const UIElementID target = message.targetId;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (message.type == kMsgContactRowMenu && target == kRow) {
+        SelectRow(message.target);
+        if (const ContactEntry* entry = Selected(); entry != nullptr && player != nullptr)
+            ShowContextMenu(BuildContactMenu(*entry));
+    } else if (message.type == kMsgContactMenuCommand && target == kTable) {
+        OnMenuCommand(static_cast<std::uint32_t>(message.param1));
+    } else if (message.type == kMsgContactRowClick && message.param1 == kContactRowClickKind && target == kRow) {
+        SelectRow(message.target);
+        if (const ContactEntry* entry = Selected()) MessageContact(*entry);
+    } else if (message.type == kMsgContactSelection) {
+        UpdateButtons();
+    } else if (message.type == kMsgContactButton) {
+        const ContactEntry* selected = Selected();
+        SocialListScripts& scripts = SocialListScripts::Get();
+        if (target == kAddButton) {
+            OpenAddDialog();
+        } else if (target == kRemoveButton) {
+            if (selected != nullptr && player != nullptr)
+                scripts.CallWithMember(social_scripts::kContactRemove, player, selected->id);
+        } else if (target == kInviteButton) {
+            if (selected != nullptr && player != nullptr)
+                scripts.CallWithMember(social_scripts::kGroupInvite, player, selected->id);
+        } else if (target == kMessageButton) {
+            if (selected != nullptr) MessageContact(*selected);
+        } else if (target == kNoteButton) {
+            OpenNoteDialog();
+        } else {
+            for (UIElementID header : kHeaders)
+                if (header == target) ClickHeader(header);
+        }
+    }
+    return UIMessageHandler::HandleMessage(message);
+}
+
+ContextMenu ContactListPanel::BuildContactMenu(const ContactEntry& contact) const
+{
+    using namespace social_scripts;
+    ContextMenu menu;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return menu;
+    SocialListScripts& scripts = SocialListScripts::Get();
+    menu.title = ContactText(0x19353F5);
+    menu.title.SetVariableStringInfo(kContactNameVariable, ContactLiteral(contact.name));
+    const bool reachable = (contact.state & 3) != 0;
+    bool mayInvite = reachable;
+    if (scripts.Call(kInGroup, player))
+        mayInvite = scripts.CallWithMember(kLeadsGroup, player, player->instanceID) && !scripts.Call(kGroupFull, player) &&
+                    reachable;
+    const auto add = [&menu](std::uint32_t command, std::uint32_t token, bool enabled) {
+        ContextMenuItem item;
+        item.kind = ContextMenuItem::kAction;
+        item.commandId = command;
+        item.label = ContactText(token);
+        item.enabled = enabled ? 1 : 0;
+        menu.AddItem(item);
+    };
+    add(kMenuMessage, 0x743846D, reachable);
+    add(kMenuInvite, 0x4529325, mayInvite);
+    add(kMenuRemove, 0x33D8545, true);
+    add(kMenuAddName, 0x44B1505, true);
+    add(kMenuNote, 0x38601E5, true);
+    if (scripts.AskAbout(kContactMuted, contact.id)) add(kMenuMuted, 0xCB5BA7, true);
+    else if (contact.id != player->instanceID) add(kMenuUnmuted, 0x65BE227, true);
+    return menu;
+}
+
+void ContactListPanel::OnMenuCommand(std::uint32_t command)
+{
+    using namespace social_scripts;
+    WorldEntity* player = GetLocalPlayerEntity();
+    const ContactEntry* contact = Selected();
+    if (player == nullptr || contact == nullptr) return;
+    SocialListScripts& scripts = SocialListScripts::Get();
+    const RefWString name(contact->name.c_str());
+    switch (command) {
+    case kMenuMessage: MessageContact(*contact); break;
+    case kMenuInvite: scripts.CallWithMember(kGroupInvite, player, contact->id); break;
+    case kMenuRemove: scripts.CallWithMember(kContactRemove, player, contact->id); break;
+    case kMenuAddName: scripts.CallWithText(kNameAdd, player, name); break;
+    case kMenuReport: scripts.CallWithText(kReport, player, name); break;
+    case kMenuNote: OpenNoteDialog(); break;
+    case kMenuMuted: scripts.CallWithMember(kContactMute, player, contact->id); break;
+    case kMenuUnmuted: scripts.CallWithMember(kContactUnmute, player, contact->id); break;
+    default: break;
+    }
+}
+
+void ContactListPanel::OpenAddDialog()
+{
+    if (m_addDialog.GetRequest() != 0) return;
+    PropertyCollection request;
+    request.SetEnum(kContactDialogKind, kContactTextKind);
+    request.SetStringInfo(kContactDialogPrompt, ContactText(0xBC25DB4));
+    request.SetInt(kContactDialogLength,
+                   static_cast<std::int32_t>(SocialListScripts::Get().Number(social_scripts::kMaxNameLength)));
+    request.SetBool(kContactDialogFocus, true);
+    m_addDialog.Show(nullptr, request);
+}
+
+void ContactListPanel::OpenNoteDialog()
+{
+    const ContactEntry* selected = Selected();
+    if (selected == nullptr || m_noteDialog.GetRequest() != 0) return;
+    PropertyCollection request;
+    request.SetEnum(kContactDialogKind, kContactTextKind);
+    request.SetStringInfo(kContactRowName, ContactLiteral(selected->name));
+    StringInfo prompt = ContactText(0x803A974);
+    prompt.SetVariableStringInfo(kContactNameVariable, ContactLiteral(selected->name));
+    request.SetStringInfo(kContactDialogPrompt, prompt);
+    request.SetBool(kContactDialogFocus, true);
+    if (!selected->note.empty()) request.SetStringInfo(kContactDialogText, ContactLiteral(selected->note));
+    m_noteFor = selected->name;
+    m_noteDialog.Show(nullptr, request);
+}
+
+void ContactListPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+{
+    if (request == 0 || (request != m_addDialog.GetRequest() && request != m_noteDialog.GetRequest())) return;
+    StringInfo typed;
+    const PropertyCollection reply = TakeClosedDialogReply(request, answer);
+    if (!reply.GetStringInfo(kContactDialogText, typed)) typed = StringInfo();
+    OnDialogAnswer(request, typed);
+}
+
+void ContactListPanel::OnDialogAnswer(std::uint32_t request, const StringInfo& typed)
+{
+    const bool add = m_addDialog.TakeAnswer(request);
+    const bool note = !add && m_noteDialog.TakeAnswer(request);
+    if (!add && !note) return;
+    WorldEntity* player = GetLocalPlayerEntity();
+    StringInfo text = typed;
+    if (player == nullptr || !text.Resolve(true, false)) return;
+    if (add) SocialListScripts::Get().CallWithText(social_scripts::kContactAdd, player, text.GetText());
+    else
+        SocialListScripts::Get().CallWithNote(social_scripts::kContactNote, player, RefWString(m_noteFor.c_str()), text);
+}
