@@ -6,6 +6,7 @@
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyDump.h"
+#include "engine/shared/property/PropertyEnumText.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "support/PropertyTestWorld.h"
@@ -164,6 +165,19 @@ TEST_F(PropertyValueWrapperTest, lineAndDescriptionNameTheProperty)
     RefWString wide;
     ASSERT_TRUE(InlineValue(kMode, 1).ToWideLine(wide));
     EXPECT_EQ(std::u16string(wide.CStr()), u"Mode = Walk [0x00000001]");
+}
+
+TEST_F(PropertyValueWrapperTest, enumTextNamesEnumerationsAndIsWide)
+{
+    RefWString text(u"(unchanged)");
+    ASSERT_TRUE(GetEnumText(InlineValue(kMode, 2), text, false));
+    EXPECT_EQ(std::u16string(text.CStr()), u"Run [0x00000002]");
+    ASSERT_TRUE(GetEnumText(InlineValue(kMode, 2), text, true));
+    EXPECT_EQ(std::u16string(text.CStr()), u"Run");
+    ASSERT_TRUE(GetEnumText(IntValue(kCount, -4), text, true));
+    EXPECT_EQ(std::u16string(text.CStr()), u"-4");
+    EXPECT_FALSE(GetEnumText(PropertyValue(), text, true)) << "an unbound value has no text";
+    EXPECT_EQ(std::u16string(text.CStr()), u"-4");
 }
 
 struct PropertyValueParseCase {

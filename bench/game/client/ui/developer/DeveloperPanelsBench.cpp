@@ -1,7 +1,7 @@
 // The developer panels' hot paths, each beside its alternative in the same run: the world-
 // property editor's filter pass over 2,000 rows with a two-word filter against an empty one,
 // and the places panel's Tab completion over 10,000 rows against filtering them by the same
-// prefix.
+// prefix; the entity inspector's section build for 2,000 properties against 200.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/developer/DeveloperPanelServices.h"
+#include "game/client/ui/developer/EntityInspectorPanel.h"
 #include "game/client/ui/developer/IntWorldPropertyRow.h"
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/developer/WorldPropertyEditorPanel.h"
@@ -105,6 +106,12 @@ struct DeveloperWorld {
         desc.AddChild(uitest::MakeDesc(WorldPropertyEditorPanel::kSearchBox, 16, 0, 300, 400, 20));
         return dynamic_cast<WorldPropertyEditorPanel*>(ui.World().Build(desc));
     }
+    EntityInspectorPanel* Inspector()
+    {
+        ElementDesc desc = uitest::MakeDesc(0xC80, EntityInspectorPanel::kClassId, 0, 0, 400, 400);
+        desc.AddChild(uitest::MakeDesc(EntityInspectorPanel::kResultList, 10, 0, 0, 400, 300));
+        return dynamic_cast<EntityInspectorPanel*>(ui.World().Build(desc));
+    }
     PlacesPanel* Places()
     {
         ElementDesc desc = uitest::MakeDesc(0xC50, PlacesPanel::kClassId, 0, 0, 300, 300);
@@ -182,9 +189,45 @@ void PlacesFilterSamePrefix10000(benchmark::State& state)
     PlacesBench(state, false);
 }
 
+// One section of count Int properties, each its own id, named through the property names.
+void InspectorSection(benchmark::State& state, int count)
+{
+    DeveloperWorld world;
+    EntityInspectorPanel* inspector = world.Inspector();
+    if (inspector == nullptr || inspector->GetList() == nullptr) {
+        state.SkipWithError("the inspector was not built");
+        return;
+    }
+    PropertyCollection set;
+    for (int i = 0; i < count; ++i) {
+        const PropertyID id = 0x22A60001 + static_cast<PropertyID>(i);
+        Define(id, PropertyType::Int);
+        PropertyValue value(id);
+        value.SetInt(i);
+        set.Set(value);
+    }
+    for (auto _ : state) {
+        inspector->GetList()->ClearItems();
+        inspector->AddSection(u"Client Entity Instance (local)", &set);
+        benchmark::DoNotOptimize(inspector->GetList()->GetItemCount());
+    }
+}
+
+void InspectorSection2000(benchmark::State& state)
+{
+    InspectorSection(state, 2000);
+}
+
+void InspectorSection200(benchmark::State& state)
+{
+    InspectorSection(state, 200);
+}
+
 BENCHMARK(EditorFilterTwoWords2000);
 BENCHMARK(EditorFilterEmpty2000);
 BENCHMARK(PlacesTabCompletion10000);
 BENCHMARK(PlacesFilterSamePrefix10000);
+BENCHMARK(InspectorSection2000);
+BENCHMARK(InspectorSection200);
 
 } // namespace developer_panels_bench

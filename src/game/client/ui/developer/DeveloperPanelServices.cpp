@@ -5,10 +5,13 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/GameUIHooks.h"
 
 namespace {
 
@@ -18,6 +21,10 @@ DeveloperPanelServices* g_services = nullptr;
 // The editor's descriptor list in the keyed data-id lists, and its category enumeration.
 constexpr std::uint32_t kDescriptorListKey = 0x10000002;
 constexpr std::uint32_t kCategoryMapperKey = 0x100000C9;
+// The world property a world event descriptor names.
+constexpr PropertyID kWorldEventProperty = 0x10001655;
+// The web status enumeration.
+constexpr std::uint32_t kWebStatusMapperKey = 0x100000C7;
 
 std::int32_t Word(std::uint32_t id)
 {
@@ -154,4 +161,92 @@ void DeveloperPanelServices::GoToPlace(WorldEntity* player, const RefWString& na
 void DeveloperPanelServices::RunPlaceText(WorldEntity* player, const RefWString& text)
 {
     InvokeEntityScript_00FD_0002(player, text);
+}
+
+std::uint32_t DeveloperPanelServices::WorldEventProperty(std::uint32_t id)
+{
+    const DID descriptorId = MapToPropertyObjectDID(id);
+    if (descriptorId == InvalidDID) return 0;
+    DBPropertiesRef descriptor;
+    if (!descriptor.SetDataID(descriptorId)) return 0;
+    return descriptor.InqEnumOr(kWorldEventProperty, 0);
+}
+
+bool DeveloperPanelServices::WorldEventEditable(std::uint32_t id)
+{
+    return InvokeScript_071D_000A(Word(id));
+}
+
+bool DeveloperPanelServices::WorldEventIsToggle(std::uint32_t id)
+{
+    return InvokeScript_071D_0008(Word(id));
+}
+
+void DeveloperPanelServices::RefreshWorldEvents(bool optionOn)
+{
+    InvokeScript_071D_0006(optionOn);
+}
+
+void DeveloperPanelServices::RunChatCommand(const RefWString& line)
+{
+    ::RunChatCommand(line);
+}
+
+bool DeveloperPanelServices::WebRequestsAllowed()
+{
+    return InvokeScript_09E7_000C();
+}
+
+std::uint32_t DeveloperPanelServices::WebStatusValue()
+{
+    return InvokeScript_07B9_0015(RefWString());
+}
+
+bool DeveloperPanelServices::WebStatusText(RefWString& out)
+{
+    return InvokeScript_07B9_001A(RefWString()).GetText(out, false);
+}
+
+bool DeveloperPanelServices::WebStatusName(std::uint32_t value, RefWString& out)
+{
+    RefString name;
+    if (!EnumMapper::LookupName(kWebStatusMapperKey, value, name)) return false;
+    out = RefWString::FromFormat(u"%hs", name.CStr());
+    return true;
+}
+
+void DeveloperPanelServices::WebPurchase()
+{
+    InvokeScript_09E8_0007(Word(InvalidDID), RefWString(), false);
+}
+
+bool DeveloperPanelServices::WebText(std::uint32_t call, RefWString& out)
+{
+    switch (call) {
+    case 0x09E80039: out = InvokeScript_09E8_0039(); return true;
+    case 0x09E80051: out = InvokeScript_09E8_0051(); return true;
+    case 0x09E80006: out = InvokeScript_09E8_0006(Word(InvalidDID), RefWString()); return true;
+    default: return false;
+    }
+}
+
+bool DeveloperPanelServices::AccountValue(PropertyID id, PropertyValue& out)
+{
+    return AccountProperties::Inq(RefString(), id, out, 0);
+}
+
+bool DeveloperPanelServices::StoreAccountValue(const PropertyValue& value)
+{
+    return AccountProperties::Set(RefString(), value, 0);
+}
+
+void DeveloperPanelServices::InspectObject(WorldEntity* player, const RefWString& query)
+{
+    InvokeEntityScript_00F6_0001(player, query);
+}
+
+RefWString DeveloperPanelServices::InspectedName(std::uint64_t id)
+{
+    if (id == kInvalidEntityInstanceID || GetLiveEntityByInstanceID(id) == nullptr) return RefWString(u"<unknown>");
+    return RefWString();
 }

@@ -14,6 +14,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyType.h"
 
 class PropertyValue;
 class UIElement;
@@ -68,6 +69,39 @@ public:
     virtual bool Places(std::vector<DeveloperPlace>& out);
     virtual void GoToPlace(WorldEntity* player, const RefWString& name);
     virtual void RunPlaceText(WorldEntity* player, const RefWString& text);
+
+    // ---- World event panel ----
+    // The world property behind a world event id (the enumeration 0x10001655 of the event's
+    // descriptor); 0 for an id without one.
+    virtual std::uint32_t WorldEventProperty(std::uint32_t id);
+    // Whether the game drives the event (its buttons stay off).
+    virtual bool WorldEventEditable(std::uint32_t id);
+    // Whether the event is a switch ("Set True"/"Set False" rather than counting).
+    virtual bool WorldEventIsToggle(std::uint32_t id);
+    virtual void RefreshWorldEvents(bool optionOn);
+    // A chat command line, as typed.
+    virtual void RunChatCommand(const RefWString& line);
+
+    // ---- Web request panel ----
+    virtual bool WebRequestsAllowed();
+    virtual std::uint32_t WebStatusValue();
+    virtual bool WebStatusText(RefWString& out);
+    // The status value's name in the status enumeration; false when it has none.
+    virtual bool WebStatusName(std::uint32_t value, RefWString& out);
+    virtual void WebPurchase();
+    // The text one of the web scripts (0x09E80039, 0x09E80051, 0x09E80006) returns; false when
+    // it is not available.
+    virtual bool WebText(std::uint32_t call, RefWString& out);
+    // The account's value of the property (out untouched when the account has none).
+    virtual bool AccountValue(PropertyID id, PropertyValue& out);
+    virtual bool StoreAccountValue(const PropertyValue& value);
+
+    // ---- Entity inspector ----
+    // Asks the game about the object the query names; the answer comes as an inspection notice.
+    virtual void InspectObject(WorldEntity* player, const RefWString& query);
+    // The name text of an inspected object: "<unknown>" unless a live entity has it; the name
+    // entry itself gives the shared (empty) default text.
+    virtual RefWString InspectedName(std::uint64_t id);
 };
 
 // The services the developer panels use; null restores the default.

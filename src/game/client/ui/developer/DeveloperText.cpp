@@ -1,6 +1,9 @@
 #include "game/client/ui/developer/DeveloperText.h"
 
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "platform/crt/Utf16.h"
 
 namespace devtext {
@@ -35,6 +38,17 @@ std::u16string Trim(std::u16string_view text)
     if (first == std::u16string_view::npos) return std::u16string();
     const std::size_t last = text.find_last_not_of(blanks);
     return std::u16string(text.substr(first, last - first + 1));
+}
+
+bool HidesByItemLabel(const RefWString& filter, const UIElement* item)
+{
+    if (item == nullptr) return true;
+    if (Wide(filter).empty()) return false;
+    StringInfo label;
+    if (!item->GetStringInfoProperty(gameuiprop::kItemLabel, label)) return false;
+    RefWString text;
+    if (!label.GetText(text, false)) return false;
+    return !TextMatchesFilter(&filter, &text);
 }
 
 } // namespace devtext

@@ -118,13 +118,7 @@ void WorldPropertyEditorPanel::AddRow(DID descriptor)
 
 bool WorldPropertyEditorPanel::HidesItem(const UIElement* item)
 {
-    if (item == nullptr) return true;
-    if (devtext::Wide(FilterText()).empty()) return false;
-    StringInfo label;
-    if (!item->GetStringInfoProperty(gameuiprop::kItemLabel, label)) return false;
-    RefWString text;
-    if (!label.GetText(text, false)) return false;
-    return !TextMatchesFilter(&FilterText(), &text);
+    return devtext::HidesByItemLabel(FilterText(), item);
 }
 
 void WorldPropertyEditorPanel::ApplyFilter()

@@ -1,14 +1,19 @@
 // The developer panels over programmed script and data answers: the world-property editor's
 // headers, rows and filter; the enumerated row's value list; the places panel's list, filter and
-// Tab completion; the auto-complete box's suggestions; the three-level chooser's steps.
+// Tab completion; the auto-complete box's suggestions; the three-level chooser's steps; the world
+// event panel's rows and commands; the web request panel's requests; the entity inspector's sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "../../eventmsg/EventMessageTestSupport.h"
 #include "../entity/EntityUITestWorld.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "game/client/eventmsg/ClientNetService.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -17,13 +22,17 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/developer/AutoCompleteBox.h"
 #include "game/client/ui/developer/DeveloperPanelServices.h"
+#include "game/client/ui/developer/EntityInspectorPanel.h"
 #include "game/client/ui/developer/EnumWorldPropertyRow.h"
 #include "game/client/ui/developer/IntWorldPropertyRow.h"
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/developer/SuggestionMenu.h"
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
+#include "game/client/ui/developer/WebRequestPanel.h"
+#include "game/client/ui/developer/WorldEventPanel.h"
 #include "game/client/ui/developer/WorldPropertyEditorPanel.h"
 #include "game/client/ui/developer/WorldPropertyValueList.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
 
 namespace developer_panels_test {
@@ -115,6 +124,61 @@ public:
     }
     void GoToPlace(WorldEntity*, const RefWString& name) override { calls.push_back("go " + Narrow(name)); }
     void RunPlaceText(WorldEntity*, const RefWString& text) override { calls.push_back("run " + Narrow(text)); }
+    std::map<std::uint32_t, std::uint32_t> eventProperties;
+    std::vector<std::uint32_t> driven, toggles;
+    std::uint32_t WorldEventProperty(std::uint32_t id) override
+    {
+        const auto it = eventProperties.find(id);
+        return it != eventProperties.end() ? it->second : 0;
+    }
+    bool WorldEventEditable(std::uint32_t id) override
+    {
+        return std::find(driven.begin(), driven.end(), id) != driven.end();
+    }
+    bool WorldEventIsToggle(std::uint32_t id) override
+    {
+        return std::find(toggles.begin(), toggles.end(), id) != toggles.end();
+    }
+    void RefreshWorldEvents(bool on) override { calls.push_back(on ? "refresh on" : "refresh off"); }
+    void RunChatCommand(const RefWString& line) override { calls.push_back("chat " + Narrow(line)); }
+    bool webAllowed = true;
+    std::uint32_t webStatus = 0;
+    std::map<std::uint32_t, RefWString> webTexts;
+    std::map<PropertyID, RefWString> account;
+    bool WebRequestsAllowed() override { return webAllowed; }
+    std::uint32_t WebStatusValue() override { return webStatus; }
+    bool WebStatusText(RefWString& out) override
+    {
+        out = RefWString(u"Linked");
+        return true;
+    }
+    bool WebStatusName(std::uint32_t value, RefWString& out) override
+    {
+        out = RefWString::FromFormat(u"State%u", value);
+        return true;
+    }
+    void WebPurchase() override { calls.push_back("purchase"); }
+    bool WebText(std::uint32_t call, RefWString& out) override
+    {
+        const auto it = webTexts.find(call);
+        if (it == webTexts.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool AccountValue(PropertyID id, PropertyValue& out) override
+    {
+        const auto it = account.find(id);
+        return it != account.end() && out.SetText(it->second);
+    }
+    void InspectObject(WorldEntity*, const RefWString& query) override { calls.push_back("inspect " + Narrow(query)); }
+    RefWString InspectedName(std::uint64_t id) override { return RefWString(id == 0x50000001 ? u"" : u"<unknown>"); }
+    bool StoreAccountValue(const PropertyValue& value) override
+    {
+        RefWString text;
+        if (!value.GetText(text)) return false;
+        account[value.GetPropertyID()] = text;
+        return true;
+    }
 
     static std::string Narrow(const RefWString& text)
     {
@@ -611,6 +675,378 @@ TEST_F(Chooser, aLayoutWithoutTheFiveChildrenFillsNothing)
     ASSERT_NE(panel, nullptr);
     auto* menu = static_cast<UIElement_Menu*>(panel->FindChild(ThreeLevelChooserPanel::kMenu)->IsA(4));
     EXPECT_EQ(0, menu->GetItemCount());
+}
+
+} // namespace developer_panels_test
+
+// ---- World event panel ----
+
+namespace developer_panels_test {
+
+constexpr PropertyID kEventValue = 0x22A40201, kEventLocked = 0x22A40202;
+
+class WorldEvents : public DeveloperPanels {
+protected:
+    WorldEventPanel* MakePanel()
+    {
+        DefineProperty(WorldEventPanel::kRowEvent, PropertyType::UInt32);
+        DefineProperty(WorldEventPanel::kRowEventCopy, PropertyType::UInt32);
+        DefineProperty(kEventValue, PropertyType::Float);
+        DefineProperty(kEventLocked, PropertyType::Float);
+        DefineProperty(gameuiprop::kDisabled, PropertyType::Bool);
+        MasterProperty::Get()->FindDefinition(kEventLocked)->flags |= PropertyDefinition::kFlag2;
+        services.player = entities->Make(0x50000001);
+        services.mapped = [this](std::uint32_t key, UIElementID id) -> UIElement* {
+            return key == WorldEventPanel::kRowLayout ? TextItem(id) : nullptr;
+        };
+        ElementDesc desc = Desc(0xC60, WorldEventPanel::kClassId, 300, 300);
+        desc.AddChild(Desc(WorldEventPanel::kList, 7, 300, 200));
+        desc.AddChild(Desc(WorldEventPanel::kFilterInput, 16));
+        for (UIElementID id : {WorldEventPanel::kIncrement, WorldEventPanel::kDecrement, WorldEventPanel::kReset,
+                               WorldEventPanel::kForceActive, WorldEventPanel::kQuery}) {
+            ElementDesc button = Desc(id, 9);
+            for (StateID look : {WorldEventPanel::kButtonOff, WorldEventPanel::kButtonOn}) {
+                StateDesc state;
+                state.stateId = look;
+                button.AddState(state);
+            }
+            desc.AddChild(button);
+        }
+        return Build<WorldEventPanel>(desc);
+    }
+    static std::vector<std::u16string> Listed(WorldEventPanel* panel)
+    {
+        std::vector<std::u16string> out;
+        for (std::int32_t i = 0; i < panel->GetList()->GetItemCount(); ++i) out.push_back(Shown(panel->GetList()->GetItem(i)));
+        return out;
+    }
+    static void Select(WorldEventPanel* panel, std::int32_t index)
+    {
+        panel->GetList()->SetCurrentItem(panel->GetList()->GetItem(index), false);
+        Send(panel, WorldEventPanel::kSelectionChanged, WorldEventPanel::kList);
+    }
+};
+
+TEST_F(WorldEvents, rowsShowIdValueAndStatusSortedByText)
+{
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    services.eventProperties = {{0x45000003, kEventValue}, {0x45000002, kEventLocked}};
+    ASSERT_TRUE(SetFloat(services.player, kEventValue, 1.5f));
+    ASSERT_TRUE(SetFloat(services.player, kEventLocked, 2.0f));
+    services.driven = {0x45000002, 0x45000004};
+    panel->Rebuild({0x45000003, 0x45000001, 0x45000002, 0x45000004}, {0x45000001, 0x45000004}, {0x45000009});
+    EXPECT_EQ(Listed(panel), (std::vector<std::u16string>{u"0x45000001 (Inactive)", u"0x45000002 = 2.000000 (Read Only)",
+                                                          u"0x45000003 = 1.500000", u"0x45000004 (Driven)",
+                                                          u"0x45000009"}))
+        << "sorted by text; inactive only for an undriven listed id also in the second array";
+    UIElement* row = panel->GetList()->GetItem(0);
+    EXPECT_NE(0u, row->GetFlags1() & WorldEventPanel::kRowFlag);
+    EXPECT_NE(0u, row->GetFlags2() & UIElement::kF2MouseEnabled);
+    EXPECT_EQ(0u, panel->GetList()->GetFlags2() & UIElement::kF2MouseEnabled);
+}
+
+TEST_F(WorldEvents, theFilterIgnoresBlanksAndCaseAndKeepsTheSelection)
+{
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->Rebuild({0x45000001, 0x45000012, 0x45000002}, {}, {});
+    Select(panel, 1);
+    EXPECT_EQ(panel->GetRememberedSelection(), u"0x45000002");
+    Type(panel, WorldEventPanel::kFilterInput, u"  \t ");
+    EXPECT_EQ(3u, Listed(panel).size()) << "a filter of blanks matches every row";
+    Type(panel, WorldEventPanel::kFilterInput, u" 0X4500000 ");
+    EXPECT_EQ(Listed(panel), (std::vector<std::u16string>{u"0x45000001", u"0x45000002"}));
+    EXPECT_EQ(Shown(panel->GetList()->GetCurrentItem()), u"0x45000002") << "the remembered row is selected again";
+    panel->Rebuild({0x45000002}, {}, {});
+    EXPECT_EQ(Shown(panel->GetList()->GetCurrentItem()), u"0x45000002") << "and after a new list";
+}
+
+TEST_F(WorldEvents, buttonsSendTheCommandsForTheSelectedEvent)
+{
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    services.toggles = {0x45000001};
+    services.driven = {0x45000002};
+    panel->Rebuild({0x45000001, 0x45000002}, {}, {});
+    Send(panel, WorldEventPanel::kClick, WorldEventPanel::kIncrement);
+    EXPECT_TRUE(services.calls.empty()) << "nothing without a selection";
+    EXPECT_TRUE(IsElementDisabled(panel->FindChild(WorldEventPanel::kQuery)));
+    Select(panel, 0);
+    EXPECT_EQ(Shown(panel->FindChild(WorldEventPanel::kIncrement)), u"Set True");
+    EXPECT_FALSE(IsElementDisabled(panel->FindChild(WorldEventPanel::kIncrement)));
+    EXPECT_FALSE(IsElementDisabled(panel->FindChild(WorldEventPanel::kQuery)));
+    for (UIElementID id : {WorldEventPanel::kIncrement, WorldEventPanel::kDecrement, WorldEventPanel::kReset,
+                           WorldEventPanel::kQuery, WorldEventPanel::kForceActive, WorldEventPanel::kRefresh})
+        Send(panel, WorldEventPanel::kClick, id);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"chat /worldevent increment 0x45000001", "refresh off",
+                                                        "chat /worldevent decrement 0x45000001", "refresh off",
+                                                        "chat /worldevent reset 0x45000001", "refresh off",
+                                                        "chat /worldevent query 0x45000001",
+                                                        "chat /worldevent forceactive 0x45000001", "refresh off",
+                                                        "refresh off"}));
+    Select(panel, 1);
+    EXPECT_EQ(Shown(panel->FindChild(WorldEventPanel::kIncrement)), u"Increment");
+    EXPECT_TRUE(IsElementDisabled(panel->FindChild(WorldEventPanel::kIncrement))) << "a driven event's buttons are off";
+}
+
+} // namespace developer_panels_test
+
+// ---- Web request panel ----
+
+namespace developer_panels_test {
+
+class WebRequests : public DeveloperPanels {
+protected:
+    void SetUp() override
+    {
+        DeveloperPanels::SetUp();
+        ResetUIDialogs();
+        DefineProperty(gameuiprop::kDisabled, PropertyType::Bool);
+        DefineProperty(dialogprop::kKind, PropertyType::Enum);
+        DefineProperty(dialogprop::kPromptText7, PropertyType::StringInfo);
+        DefineProperty(dialogprop::kPromptAnswer, PropertyType::StringInfo);
+        DefineProperty(dialogprop::kPromptFocus, PropertyType::Bool);
+        DefineProperty(WebRequestPanel::kGetRequest, PropertyType::String);
+        DefineProperty(WebRequestPanel::kPostRequest, PropertyType::String);
+        DefineProperty(WebRequestPanel::kStatus, PropertyType::Int);
+        ASSERT_TRUE(service.CreateConnection());
+    }
+    void TearDown() override
+    {
+        ResetUIDialogs();
+        DeveloperPanels::TearDown();
+    }
+    WebRequestPanel* MakePanel()
+    {
+        ElementDesc desc = Desc(0xC70, WebRequestPanel::kClassId, 300, 300);
+        for (UIElementID id : {WebRequestPanel::kLinked, WebRequestPanel::kStatusText, WebRequestPanel::kStatusLine,
+                               WebRequestPanel::kGetText, WebRequestPanel::kPostText})
+            desc.AddChild(Desc(id, 16));
+        for (UIElementID id : {WebRequestPanel::kTokenButton, WebRequestPanel::kPurchaseButton, WebRequestPanel::kGrantButton,
+                               WebRequestPanel::kBalanceButton, WebRequestPanel::kInfoButton, WebRequestPanel::kLinkButton,
+                               WebRequestPanel::kSendGet, WebRequestPanel::kSendPost, WebRequestPanel::kAddGet,
+                               WebRequestPanel::kAddPost})
+            desc.AddChild(Desc(id, 9));
+        return Build<WebRequestPanel>(desc);
+    }
+    static void Answer(WebRequestPanel* panel, const char16_t* text)
+    {
+        PropertyCollection reply;
+        StringInfo answer;
+        answer.SetLiteral(RefWString(text), false);
+        reply.SetStringInfo(dialogprop::kPromptAnswer, answer);
+        panel->OnPromptClosed(panel->GetPendingRequest(), reply);
+    }
+    std::string Account(PropertyID id) { return FakeServices::Narrow(services.account[id]); }
+
+    eventmsgtest::SinkScope sink;
+    ClientNetService service{false};
+};
+
+TEST_F(WebRequests, enteredParametersAreEncodedAndJoinedOnce)
+{
+    struct Case {
+        const char16_t* current;
+        const char16_t* entered;
+        const char16_t* joined;
+    } cases[] = {
+        {u"", u"a=1&&b=x y", u"a=1&b=x%20y"},
+        {u"q=0", u"a=1", u"q=0&a=1"},
+        {u"", u"=v&k", u"%3dv&k"},
+        {u"q=0", u"&&", u"q=0&"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::u16string(WebRequestPanel::JoinParameters(RefWString(c.current), RefWString(c.entered)).CStr()),
+                  std::u16string(c.joined))
+            << FakeServices::Narrow(RefWString(c.entered));
+}
+
+TEST_F(WebRequests, thePromptAppendsStoresAndSendsTheRequestText)
+{
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    services.account[WebRequestPanel::kGetRequest] = RefWString(u"");
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kSendGet);
+    EXPECT_TRUE(sink.sink->sent.empty()) << "an empty request is not sent";
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kAddGet);
+    const std::uint32_t request = panel->GetPendingRequest();
+    ASSERT_NE(0u, request);
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kAddPost);
+    EXPECT_EQ(request, panel->GetPendingRequest()) << "a second prompt waits for the first";
+    EXPECT_EQ(WebRequestPanel::Kind::Get, panel->GetPendingKind());
+    Answer(panel, u"item=7&&name=a b");
+    EXPECT_EQ(0u, panel->GetPendingRequest());
+    EXPECT_EQ(Account(WebRequestPanel::kGetRequest), "item=7&name=a%20b");
+    ASSERT_EQ(1u, sink.sink->sent.size());
+    EXPECT_EQ(0x30000028u, sink.sink->sent[0].typeId);
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kSendGet);
+    ASSERT_EQ(2u, sink.sink->sent.size());
+    EXPECT_EQ(0x30000029u, sink.sink->sent[1].typeId);
+    EXPECT_EQ(sink.sink->sent[1].body, testsupport::HexBytes("00  8B 3E 00 10"));
+}
+
+TEST_F(WebRequests, buttonsFollowTheScriptsAndThePlayer)
+{
+    services.webAllowed = true;
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(IsElementDisabled(panel->FindChild(WebRequestPanel::kGrantButton))) << "no player yet";
+    EXPECT_FALSE(IsElementDisabled(panel->FindChild(WebRequestPanel::kTokenButton)));
+    EXPECT_EQ(Shown(panel->FindChild(WebRequestPanel::kStatusLine)), u"Unknown");
+    services.player = entities->Make(0x50000001);
+    panel->RecvNotice_LoginFinished();
+    EXPECT_FALSE(IsElementDisabled(panel->FindChild(WebRequestPanel::kGrantButton)));
+    services.webStatus = 3;
+    PropertyValue status(WebRequestPanel::kStatus);
+    panel->OnPropertyChanged(nullptr, status, status);
+    EXPECT_EQ(Shown(panel->FindChild(WebRequestPanel::kStatusLine)), u"Linked (State3)");
+
+    services.webTexts[0x09E80006] = RefWString(u"a=1&b=2");
+    services.webTexts[0x09E80039] = RefWString(u"1200 points");
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kLinkButton);
+    EXPECT_EQ(Shown(panel->FindChild(WebRequestPanel::kStatusText)), u"a=1\n\n&b=2");
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kBalanceButton);
+    EXPECT_EQ(Shown(panel->FindChild(WebRequestPanel::kStatusText)), u"1200 points");
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kInfoButton);
+    EXPECT_EQ(Shown(panel->FindChild(WebRequestPanel::kStatusText)), u"1200 points") << "an unavailable script changes nothing";
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kGrantButton);
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kPurchaseButton);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"chat /webstore grantpoints 10000", "purchase"}));
+    Send(panel, WebRequestPanel::kClick, WebRequestPanel::kTokenButton);
+    Send(panel, WebRequestPanel::kLinkedChoice, WebRequestPanel::kLinked, 0, panel->FindChild(WebRequestPanel::kLinked));
+    ASSERT_EQ(2u, sink.sink->sent.size());
+    EXPECT_EQ(0x3000001Cu, sink.sink->sent[0].typeId);
+    EXPECT_EQ(0x3000001Du, sink.sink->sent[1].typeId);
+
+    services.webAllowed = false;
+    panel->UpdateChildren();
+    EXPECT_TRUE(IsElementDisabled(panel->FindChild(WebRequestPanel::kTokenButton)));
+    EXPECT_TRUE(IsElementDisabled(panel->FindChild(WebRequestPanel::kGrantButton)));
+}
+
+} // namespace developer_panels_test
+
+// ---- Entity inspector ----
+
+namespace developer_panels_test {
+
+constexpr PropertyID kHealth = 0x22A40301, kTags = 0x22A40302, kNamed = 0x22A40303, kUnnamed = 0x22A40304;
+
+class Inspector : public DeveloperPanels {
+protected:
+    EntityInspectorPanel* MakePanel()
+    {
+        DefineProperty(kHealth, PropertyType::Int);
+        DefineProperty(kTags, PropertyType::Array);
+        DefineProperty(kNamed, PropertyType::Int);
+        DefineProperty(kUnnamed, PropertyType::Int);
+        DefineProperty(EntityInspectorPanel::kDescription, PropertyType::StringInfo);
+        DefineProperty(gameuiprop::kDisabled, PropertyType::Bool);
+        MasterProperty::Get()->Names().SetName(kHealth, RefString("Health"));
+        MasterProperty::Get()->Names().SetName(kTags, RefString("Tags"));
+        MasterProperty::Get()->Names().SetName(kNamed, RefString("Level"));
+        services.mapped = [this](std::uint32_t key, UIElementID id) -> UIElement* {
+            return key == EntityInspectorPanel::kRowLayout ? TextItem(id) : nullptr;
+        };
+        ElementDesc desc = Desc(0xC80, EntityInspectorPanel::kClassId, 400, 400);
+        for (UIElementID id : {EntityInspectorPanel::kIdText, EntityInspectorPanel::kDescriptionText,
+                               EntityInspectorPanel::kNameText, EntityInspectorPanel::kQueryInput,
+                               EntityInspectorPanel::kFilterInput})
+            desc.AddChild(Desc(id, 16));
+        desc.AddChild(Desc(EntityInspectorPanel::kQueryButton, 9));
+        desc.AddChild(Desc(EntityInspectorPanel::kResultList, 10, 400, 300));
+        return Build<EntityInspectorPanel>(desc);
+    }
+    // Every row's filter text (its path and own text), in list order.
+    static std::vector<std::string> Rows(EntityInspectorPanel* panel)
+    {
+        std::vector<std::string> out;
+        panel->GetList()->Layout();
+        for (std::int32_t i = 0; i < panel->GetList()->GetItemCount(); ++i) {
+            StringInfo label;
+            RefWString text;
+            if (panel->GetList()->GetItem(i)->GetStringInfoProperty(gameuiprop::kItemLabel, label)) label.GetText(text, false);
+            out.push_back(FakeServices::Narrow(text));
+        }
+        return out;
+    }
+    static PropertyValue Int(PropertyID id, std::int32_t value)
+    {
+        PropertyValue v(id);
+        v.SetInt(value);
+        return v;
+    }
+};
+
+// Without a group name table every property is listed under its id.
+TEST_F(Inspector, sectionsGroupPropertiesAndNumberListEntries)
+{
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    PropertyCollection set;
+    set.Set(Int(kHealth, 40));
+    set.Set(Int(kUnnamed, 1));
+    PropertyValue tags(kTags);
+    tags.Append(Int(kNamed, 3));
+    tags.Append(Int(kNamed, 4));
+    set.Set(tags);
+    panel->AddSection(u"Client Entity Instance (local)", &set);
+    const std::vector<std::string> rows = Rows(panel);
+    const std::vector<std::string> expected = {
+        "Client Entity Instance (local)",
+        "Client Entity Instance (local) Unknown Group [0x22A40301]",
+        "Client Entity Instance (local) Unknown Group [0x22A40301] Health 40",
+        "Client Entity Instance (local) Unknown Group [0x22A40302]",
+        "Client Entity Instance (local) Unknown Group [0x22A40302] Tags",
+        "Client Entity Instance (local) Unknown Group [0x22A40302] Tags Level [0] 3",
+        "Client Entity Instance (local) Unknown Group [0x22A40302] Tags Level [1] 4",
+        "Client Entity Instance (local) Unknown Group [0x22A40304]",
+        "Client Entity Instance (local) Unknown Group [0x22A40304] <unknown> 1",
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(Inspector, anEntityAnswerFillsTheTextsAndAccountSectionsOnlyForThePlayer)
+{
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    services.player = entities->Make(0x50000001);
+    PropertyCollection empty, described;
+    StringInfo description;
+    description.SetLiteral(RefWString(u"A sturdy crate"), false);
+    described.SetStringInfo(EntityInspectorPanel::kDescription, description);
+    panel->RecvNotice_100000C5(0x60000002, &empty, &empty, &described, &empty, &empty, &empty, &empty, &empty);
+    EXPECT_EQ(Shown(panel->FindChild(EntityInspectorPanel::kIdText)), u"0x0000000060000002");
+    EXPECT_EQ(Shown(panel->FindChild(EntityInspectorPanel::kNameText)), u"<unknown>");
+    EXPECT_EQ(Shown(panel->FindChild(EntityInspectorPanel::kDescriptionText)), u"A sturdy crate");
+    EXPECT_EQ(8u, Rows(panel).size()) << "six sections, no account sections for another entity, and the description "
+                                         "property with its value under the client class";
+    panel->RecvNotice_100000C5(services.player->instanceID, &empty, &empty, &empty, &empty, &empty, &empty, &empty, &empty);
+    EXPECT_EQ(8u, Rows(panel).size());
+    EXPECT_EQ(Shown(panel->FindChild(EntityInspectorPanel::kDescriptionText)), u"<unknown>");
+    panel->RecvNotice_10000141(&description, &empty, &empty);
+    EXPECT_EQ(Shown(panel->FindChild(EntityInspectorPanel::kIdText)), u"Unrecognized Singleton");
+    EXPECT_EQ(2u, Rows(panel).size());
+}
+
+TEST_F(Inspector, enterInTheQuerySendsItTrimmedAndClearsTheFilter)
+{
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    Type(panel, EntityInspectorPanel::kFilterInput, u"health");
+    EXPECT_EQ(std::u16string(EntityInspectorPanel::GetFilterText().CStr()), u"health");
+    Type(panel, EntityInspectorPanel::kQueryInput, u"  target \n", EntityInspectorPanel::kEnterKey);
+    EXPECT_TRUE(services.calls.empty()) << "no query without a player";
+    EXPECT_EQ(Shown(panel->FindChild(EntityInspectorPanel::kFilterInput)), u"");
+    EXPECT_EQ(Shown(panel->FindChild(EntityInspectorPanel::kQueryInput)), u"") << "the input empties in every case";
+    services.player = entities->Make(0x50000001);
+    Type(panel, EntityInspectorPanel::kQueryInput, u"  target \n", EntityInspectorPanel::kEnterKey);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"inspect target"}));
+    EXPECT_TRUE(IsElementDisabled(panel->FindChild(EntityInspectorPanel::kQueryButton)));
+    PropertyCollection empty;
+    panel->RecvNotice_10000141(nullptr, &empty, &empty);
+    EXPECT_FALSE(IsElementDisabled(panel->FindChild(EntityInspectorPanel::kQueryButton))) << "an answer enables it";
 }
 
 } // namespace developer_panels_test
