@@ -353,11 +353,11 @@ void LuaListBox::EnsureVisible(std::int32_t index)
 
 bool LuaListBox::Compare(const UIElement* a, const UIElement* b) const
 {
-    LuaControl* first = ItemOfElement(a);
-    if (first == nullptr) return false;
-    LuaControl* second = ItemOfElement(b);
-    if (second == nullptr) return true;
-    const LuaValueArray results = m_compare.Call(LuaValue(first->GetScriptObject()), LuaValue(second->GetScriptObject()), 1);
+    const auto first = m_sortObjects.find(a);
+    if (first == m_sortObjects.end()) return false;
+    const auto second = m_sortObjects.find(b);
+    if (second == m_sortObjects.end()) return true;
+    const LuaValueArray results = m_compare.Call(first->second, second->second, 1);
     if (results.GetCount() == 0) return false;
     switch (results[0].GetType()) {
     case LUA_TBOOLEAN: return results[0].ToBoolean();
@@ -373,9 +373,12 @@ void LuaListBox::Sort(LuaRef compare)
     UIElement_ListBox* list = GetListElement();
     if (list == nullptr || compare.IsEmpty() || !compare.IsFunction() || RefusedWhileSorting()) return;
     m_compare = compare;
+    // Each item's script object is taken once, not at every comparison.
+    for (const auto& [element, item] : m_elementMap) m_sortObjects.emplace(element, LuaValue(item->GetScriptObject()));
     m_sorting = true;
     list->SortItems([this](const UIElement* a, const UIElement* b) { return Compare(a, b); });
     m_sorting = false;
+    m_sortObjects.clear();
     m_compare.Release();
     std::vector<std::pair<const UIElement*, LuaControl*>> relinks;
     relinks.swap(m_relinks);

@@ -100,6 +100,8 @@ private:
     std::unordered_map<const UIElement*, LuaControl*> m_elementMap;
     // Items that replaced their element during a sort, with the element they had.
     std::vector<std::pair<const UIElement*, LuaControl*>> m_relinks;
+    // While a sort runs: the items' script objects by element, and the comparison.
+    std::unordered_map<const UIElement*, LuaValue> m_sortObjects;
     LuaRef m_compare;
     bool m_sorting = false;
 };
