@@ -8,13 +8,18 @@
 // thunks' argument adapters never crash, and every native they make is freed with its state.
 // The UI's controls are there as UI.Control, UI.ControlList, UI.Graphic and UI.Color, over a
 // live element manager: fuzzed parenting, list moves, events and setters never crash, never
-// make a parenting cycle, and leave no registration behind once the state is closed.
+// make a parenting cycle, and leave no registration behind once the state is closed. The text
+// controls and the list box are there too (UI.Label, UI.TextBox, UI.Button, UI.CheckBox,
+// UI.ListBox): fuzzed strings through the text and selection calls, and list calls with fuzzed
+// positions and comparisons that answer anything or change the list, never crash.
 #include <cstdint>
 
 #include <lua.hpp>
 
 #include "fuzz/support/FuzzTarget.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "fuzz/support/PluginFuzzState.h"
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
@@ -79,6 +84,8 @@ public:
         if (m_made) {
             CreateUIElementManager();
             GetUIElementManager()->Initialize();
+            RegisterTextElementClasses(*GetUIElementManager());
+            RegisterControlElementClasses(*GetUIElementManager());
         }
     }
     ~ControlManager()
@@ -101,6 +108,12 @@ void DefineControlClasses(ScriptState* state)
     RegisterControlListClass(state, ns);
     RegisterControlClass(state, ns);
     RegisterGraphicClass(state, ns);
+    RegisterScrollableControlClass(state, ns);
+    RegisterLabelClass(state, ns);
+    RegisterUITextBoxClass(state, ns);
+    RegisterUIButtonClass(state, ns);
+    RegisterUICheckBoxClass(state, ns);
+    RegisterListBoxClass(state, ns);
     ns.Index(LuaValue("Color")).SetRef(RegisterConstructor<ColorClass>(state->NewTable(), LuaRef()));
     state->GetGlobals().Index(LuaValue("UI")).SetRef(ns);
 }

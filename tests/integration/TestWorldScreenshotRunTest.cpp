@@ -11,6 +11,7 @@
 #include <iterator>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -933,9 +934,25 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     ASSERT_GE(shot.height, W::kY + 2 * W::kHeight);
     const std::uint32_t colour = (std::uint32_t{W::kRed} << 16) | (std::uint32_t{W::kGreen} << 8) | W::kBlue;
     const int area = W::kWidth * W::kHeight;
-    // A margin inside the rectangle keeps the picture's softened edges out of the count.
-    const int inner = PixelsNear(shot, W::kX + 4, W::kY + 4, W::kWidth - 8, W::kHeight - 8, colour);
-    EXPECT_GE(inner, (W::kWidth - 8) * (W::kHeight - 8) * 3 / 4) << "the plug-in's window does not show: " << inner;
+    // A margin inside the rectangle keeps the picture's softened edges out of the count; the
+    // window's colour is counted where nothing covers it: below the label, left of the list and
+    // above the button.
+    const int inner = PixelsNear(shot, W::kX + 4, W::kY + 36, 100, 16, colour);
+    EXPECT_GE(inner, 100 * 16 * 3 / 4) << "the plug-in's window does not show: " << inner;
     const int below = PixelsNear(shot, W::kX, W::kY + W::kHeight + 8, W::kWidth, W::kHeight, colour);
     EXPECT_LT(below, area / 10) << "the world below the window shows the window's colour";
+    // The label and the button stand inside the window in their own back colours, where the
+    // window's colour does not show; the label's text is drawn over its colour.
+    EXPECT_NE(scriptLog.find(kTestPluginLabelLine), std::string::npos) << scriptLog;
+    for (const auto& [x, y, width, height, part, name] :
+         {std::tuple{TestPluginLabelPlace::kX, TestPluginLabelPlace::kY, TestPluginLabelPlace::kWidth,
+                     TestPluginLabelPlace::kHeight, TestPluginLabelPlace::kColour, "label"},
+          std::tuple{TestPluginButtonPlace::kX, TestPluginButtonPlace::kY, TestPluginButtonPlace::kWidth,
+                     TestPluginButtonPlace::kHeight, TestPluginButtonPlace::kColour, "button"}}) {
+        const int innerArea = (width - 4) * (height - 4);
+        const int own = PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, part);
+        EXPECT_GE(own, innerArea / 2) << "the " << name << " does not show in its colour: " << own;
+        const int windowColour = PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, colour);
+        EXPECT_LT(windowColour, innerArea / 10) << "the window's colour shows through the " << name;
+    }
 }

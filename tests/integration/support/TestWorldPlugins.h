@@ -5,6 +5,7 @@
 // (mainLines) or as other files of the package folder (files).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,11 +18,23 @@ inline constexpr char kTestPluginUpdatesLine[] = "10 updates";
 inline constexpr char kTestPluginPlayerLine[] = "the local player is Tester";
 inline constexpr char kTestPluginWindowLine[] = "window 200x100";
 inline constexpr char kTestPluginScrollBarLine[] = "scroll bar at 100 of 0 to 100, bound";
+inline constexpr char kTestPluginListLine[] = "list sorted: apple, banana, cherry";
+inline constexpr char kTestPluginLabelLine[] = "label 'Hello, world' (12 units), button 'Press' centred";
 // Where the plug-in's window stands: top right, clear of the first screen's panel and the chat
 // windows, over the sky. Its back colour is the ready-made CornflowerBlue (100, 149, 237).
 struct TestPluginWindowPlace {
     static constexpr int kX = 800, kY = 16, kWidth = 200, kHeight = 100;
     static constexpr int kRed = 100, kGreen = 149, kBlue = 237;
+};
+// The label and the button inside the window (places relative to it): the label's back colour is
+// the ready-made Gold (255, 215, 0), the button's DarkRed (139, 0, 0).
+struct TestPluginLabelPlace {
+    static constexpr int kX = 8, kY = 8, kWidth = 184, kHeight = 24;
+    static constexpr std::uint32_t kColour = 0xFFD700;
+};
+struct TestPluginButtonPlace {
+    static constexpr int kX = 8, kY = 56, kWidth = 96, kHeight = 32;
+    static constexpr std::uint32_t kColour = 0x8B0000;
 };
 
 struct TestWorldPlugin {
@@ -34,7 +47,10 @@ struct TestWorldPlugin {
     // then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
     // control holds it in its list); a window of 200 x 100 (TestPluginWindowPlace) is shown and
     // its size read back (kTestPluginWindowLine); a scroll bar keeps a value past its end at its
-    // maximum and refuses its range once a scrollable control binds it (kTestPluginScrollBarLine).
+    // maximum and refuses its range once a scrollable control binds it (kTestPluginScrollBarLine);
+    // the window holds a label and a button (TestPluginLabelPlace, TestPluginButtonPlace), whose
+    // text and alignment are read back (kTestPluginLabelLine), and a list box of three labels that
+    // a Lua comparison sorts by their texts (kTestPluginListLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -64,6 +80,32 @@ struct TestWorldPlugin {
         "HelloList:SetVerticalScrollBar(bar)",
         "local bound = not pcall(bar.GetValue, bar)",
         "Morvane.Shell.WriteLine('scroll bar at ' .. at .. ' of ' .. low .. ' to ' .. high .. (bound and ', bound' or ''))",
+        "HelloLabel = Morvane.UI.Label()",
+        "HelloLabel:SetParent(HelloWindow)",
+        "HelloLabel:SetPosition(" + std::to_string(TestPluginLabelPlace::kX) + ", " + std::to_string(TestPluginLabelPlace::kY) + ")",
+        "HelloLabel:SetSize(" + std::to_string(TestPluginLabelPlace::kWidth) + ", " + std::to_string(TestPluginLabelPlace::kHeight) + ")",
+        "HelloLabel:SetBackColor(Morvane.UI.Color.Gold)",
+        "HelloLabel:SetText('Hello, world')",
+        "HelloButton = Morvane.UI.Button()",
+        "HelloButton:SetParent(HelloWindow)",
+        "HelloButton:SetPosition(" + std::to_string(TestPluginButtonPlace::kX) + ", " + std::to_string(TestPluginButtonPlace::kY) + ")",
+        "HelloButton:SetSize(" + std::to_string(TestPluginButtonPlace::kWidth) + ", " + std::to_string(TestPluginButtonPlace::kHeight) + ")",
+        "HelloButton:SetBackColor(Morvane.UI.Color.DarkRed)",
+        "HelloButton:SetText('Press')",
+        "HelloButton.Click = function() Morvane.Shell.WriteLine('button pressed') end",
+        "Morvane.Shell.WriteLine(\"label '\" .. HelloLabel:GetText() .. \"' (\" .. HelloLabel:GetTextLength() .. \" units), button '\" .. "
+        "HelloButton:GetText() .. \"'\" .. (HelloButton:GetTextAlignment() == 5 and ' centred' or ''))",
+        "HelloItems = Morvane.UI.ListBox()",
+        "HelloItems:SetParent(HelloWindow)",
+        "HelloItems:SetPosition(112, 40)",
+        "HelloItems:SetSize(80, 56)",
+        "for _, word in ipairs({'cherry', 'apple', 'banana'}) do",
+        "    local item = Morvane.UI.Label() item:SetSize(80, 16) item:SetText(word) HelloItems:AddItem(item)",
+        "end",
+        "HelloItems:Sort(function(a, b) return a:GetText() < b:GetText() end)",
+        "local words = {}",
+        "for i = 1, HelloItems:GetItemCount() do words[i] = HelloItems:GetItem(i):GetText() end",
+        "Morvane.Shell.WriteLine('list sorted: ' .. table.concat(words, ', '))",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;

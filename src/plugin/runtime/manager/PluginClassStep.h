@@ -14,12 +14,17 @@
 
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
+#include "plugin/bindings/ui/LuaButton.h"
+#include "plugin/bindings/ui/LuaCheckBox.h"
 #include "plugin/bindings/ui/LuaColor.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaControlList.h"
 #include "plugin/bindings/ui/LuaGraphic.h"
+#include "plugin/bindings/ui/LuaLabel.h"
+#include "plugin/bindings/ui/LuaListBox.h"
 #include "plugin/bindings/ui/LuaScrollBar.h"
 #include "plugin/bindings/ui/LuaScrollableControl.h"
+#include "plugin/bindings/ui/LuaTextBox.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
@@ -81,6 +86,23 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kUIScrollBar> : S
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kScrollableControl> : ScrollableControlClass {
+    static constexpr bool kConstructible = true;
+};
+
+// The text controls (labels, text boxes, buttons and check boxes) and the list box.
+template <> struct PluginConstructibleClass<plugin_class_keys::kLabel> : LabelClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kUITextBox> : TextBoxClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kUIButton> : ButtonClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kUICheckBox> : CheckBoxClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kListBox> : ListBoxClass {
     static constexpr bool kConstructible = true;
 };
 

@@ -456,10 +456,24 @@ bool UIElement_ListBox::ClearItems()
 void UIElement_ListBox::SortItems(const Comparator& comparator)
 {
     if (!comparator) return;
-    // Game code supplies the comparator; a stable sort stays within the array even when it is
-    // not a strict weak ordering.
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [&](const UIElement* a, const UIElement* b) { return comparator(a, b); });
+    // Game code and scripts supply the comparator, which may answer anything (always true, at
+    // random): the library's sorts walk past the array's ends on such answers, so a merge sort
+    // whose every step is bounded by indices does the work, stable for a proper ordering. It
+    // sorts a copy: a comparator that changes the items leaves them as it made them.
+    const std::vector<UIElement*> before = m_items;
+    std::vector<UIElement*> work = before, spare(before.size());
+    for (std::size_t width = 1; width < work.size(); width *= 2) {
+        for (std::size_t left = 0; left < work.size(); left += 2 * width) {
+            const std::size_t middle = std::min(left + width, work.size());
+            const std::size_t right = std::min(left + 2 * width, work.size());
+            std::size_t a = left, b = middle, out = left;
+            while (a < middle && b < right) spare[out++] = comparator(work[b], work[a]) ? work[b++] : work[a++];
+            while (a < middle) spare[out++] = work[a++];
+            while (b < right) spare[out++] = work[b++];
+        }
+        work.swap(spare);
+    }
+    if (m_items == before) m_items.swap(work);
     MarkLayoutNeeded();
 }
 

@@ -1,5 +1,10 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
@@ -223,6 +228,45 @@ TEST_F(ListBoxTest, anInconsistentComparatorSortsWithinTheItems)
     list->SortItems([](const UIElement* a, const UIElement* b) { return a->GetElementID() > b->GetElementID(); });
     EXPECT_EQ(list->GetItem(0), items.back());
     EXPECT_TRUE(list->IsLayoutNeeded());
+}
+
+// Whatever a comparator answers (always, never, at random), every item stays in the list once:
+// the sort reads and writes only inside the items.
+TEST_F(ListBoxTest, anyComparatorAnswersLeaveEveryItemInTheListOnce)
+{
+    std::mt19937 random(7);
+    const std::function<bool(const UIElement*, const UIElement*)> comparators[] = {
+        [](const UIElement*, const UIElement*) { return true; },
+        [](const UIElement*, const UIElement*) { return false; },
+        [&random](const UIElement*, const UIElement*) { return (random() & 1) != 0; },
+    };
+    for (int count : {0, 1, 2, 17, 64}) {
+        for (const auto& comparator : comparators) {
+            UIElement_ListBox* list = MakeList();
+            std::vector<UIElement*> items = Fill(*list, count);
+            list->SortItems(comparator);
+            ASSERT_EQ(list->GetItemCount(), count);
+            std::set<const UIElement*> seen;
+            for (int i = 0; i < count; ++i) seen.insert(list->GetItem(i));
+            EXPECT_EQ(seen, std::set<const UIElement*>(items.begin(), items.end())) << count;
+        }
+    }
+}
+
+// A comparator that takes an item out of the list while the sort runs: the sort reads only its own
+// copy, and the list keeps what the comparator left.
+TEST_F(ListBoxTest, aComparatorThatChangesTheItemsLeavesThemAsItMadeThem)
+{
+    UIElement_ListBox* list = MakeList();
+    std::vector<UIElement*> items = Fill(*list, 20);
+    bool removed = false;
+    list->SortItems([&](const UIElement*, const UIElement*) {
+        if (!removed) list->RemoveItemAt(0);
+        removed = true;
+        return true;
+    });
+    ASSERT_EQ(list->GetItemCount(), 19);
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(list->GetItem(i), items[static_cast<std::size_t>(i) + 1]);
 }
 
 TEST_F(ListBoxTest, theItemAtAPointIsTheFirstWhoseRectangleHoldsIt)

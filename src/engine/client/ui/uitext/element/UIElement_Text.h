@@ -238,6 +238,8 @@ public:
     bool GetSelection(std::uint32_t& start, std::uint32_t& end) const;
     void SelectAll();
     void ClearSelection();
+    // Switches the selection on where anchor and end stand (nothing while it is on already).
+    void EnterSelectionMode();
     void LeaveSelectionMode();
     bool DeleteSelection();
     bool DeleteRange(std::uint32_t from, std::uint32_t to, bool keepScroll);

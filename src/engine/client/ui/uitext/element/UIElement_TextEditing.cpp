@@ -55,6 +55,13 @@ void UIElement_Text::SetCaretAtPoint(std::int32_t x, std::int32_t y, std::uint32
     SetCaret(CharIndexAtPoint(x, y), mode);
 }
 
+void UIElement_Text::EnterSelectionMode()
+{
+    if ((m_state & kSelectionBit) != 0) return;
+    SetStateBit(kSelectionBit, true);
+    MarkLayoutPending();
+}
+
 void UIElement_Text::LeaveSelectionMode()
 {
     const bool had = (m_state & kSelectionBit) != 0;
