@@ -24,6 +24,8 @@
 #include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
 #include "game/client/ui/elements/icons/KeyedIconElement.h"
 #include "game/client/ui/gameplay/alerts/AlertButtonElement.h"
+#include "game/client/ui/gameplay/shortcuts/PropertyShortcutList.h"
+#include "game/client/ui/gameplay/shortcuts/RecordShortcutList.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/elements/lists/AutoSizeListBox.h"
 #include "game/client/ui/elements/lists/ContainerSlotList.h"
