@@ -300,7 +300,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 133 bound, 8 pending, 244 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 136 bound, 5 pending, 274 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -340,7 +340,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
     // With the mask the UI's classes register; a Control is an element of the element manager.
-    const auto uiState = log.find("Plug-in UI: a new state registers 20 Morvane.UI classes; a Control made there is a "
+    const auto uiState = log.find("Plug-in UI: a new state registers 23 Morvane.UI classes; a Control made there is a "
                                   "50x50 element of the element manager", mask);
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives
