@@ -17,6 +17,7 @@ inline constexpr char kTestPluginUpdatesLine[] = "10 updates";
 inline constexpr char kTestPluginPlayerLine[] = "the local player is Tester";
 inline constexpr char kTestPluginWindowLine[] = "window 200x100";
 inline constexpr char kTestPluginScrollBarLine[] = "scroll bar at 100 of 0 to 100, bound";
+inline constexpr char kTestPluginTreeMenuLine[] = "tree of 3 nodes, a under b; menu of 2 items shown";
 // Where the plug-in's window stands: top right, clear of the first screen's panel and the chat
 // windows, over the sky. Its back colour is the ready-made CornflowerBlue (100, 149, 237).
 struct TestPluginWindowPlace {
@@ -34,7 +35,9 @@ struct TestWorldPlugin {
     // then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
     // control holds it in its list); a window of 200 x 100 (TestPluginWindowPlace) is shown and
     // its size read back (kTestPluginWindowLine); a scroll bar keeps a value past its end at its
-    // maximum and refuses its range once a scrollable control binds it (kTestPluginScrollBarLine).
+    // maximum and refuses its range once a scrollable control binds it (kTestPluginScrollBarLine);
+    // a tree view gets three nodes, one moved under another, and a context menu is shown below
+    // the window and left open for the unload to close (kTestPluginTreeMenuLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -64,6 +67,16 @@ struct TestWorldPlugin {
         "HelloList:SetVerticalScrollBar(bar)",
         "local bound = not pcall(bar.GetValue, bar)",
         "Morvane.Shell.WriteLine('scroll bar at ' .. at .. ' of ' .. low .. ' to ' .. high .. (bound and ', bound' or ''))",
+        "HelloTree = Morvane.UI.TreeView()",
+        "local a, b, c = Morvane.UI.TreeNode(), Morvane.UI.TreeNode(), Morvane.UI.TreeNode()",
+        "HelloTree:GetNodes():Add(a) HelloTree:GetNodes():Add(b) HelloTree:GetNodes():Add(c)",
+        "b:GetChildNodes():Add(a) HelloTree:ExpandAll()",
+        "local menu = Morvane.UI.ContextMenu()",
+        "menu:GetItems():Add(Morvane.UI.MenuItem('Hello')) menu:GetItems():Add(Morvane.UI.MenuItem('Quiet', false))",
+        "menu:ShowMenuAt(" + std::to_string(TestPluginWindowPlace::kX) + ", " +
+            std::to_string(TestPluginWindowPlace::kY + TestPluginWindowPlace::kHeight + 8) + ")",
+        "Morvane.Shell.WriteLine('tree of ' .. (HelloTree:GetNodes():GetCount() + b:GetChildNodes():GetCount()) .. ' nodes, '"
+        " .. (a:GetParentNode() == b and 'a under b' or 'a lost') .. '; menu of ' .. menu:GetItems():GetCount() .. ' items shown')",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;

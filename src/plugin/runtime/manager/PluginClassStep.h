@@ -20,6 +20,9 @@
 #include "plugin/bindings/ui/LuaGraphic.h"
 #include "plugin/bindings/ui/LuaScrollBar.h"
 #include "plugin/bindings/ui/LuaScrollableControl.h"
+#include "plugin/bindings/ui/LuaContextMenu.h"
+#include "plugin/bindings/ui/LuaMenuItem.h"
+#include "plugin/bindings/ui/LuaMenuItemList.h"
 #include "plugin/bindings/ui/LuaTreeNode.h"
 #include "plugin/bindings/ui/LuaTreeNodeList.h"
 #include "plugin/bindings/ui/LuaTreeView.h"
@@ -93,6 +96,15 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kTreeNode> : Tree
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kTreeNodeList> : TreeNodeListClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kMenuItemList> : MenuItemListClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kMenuItem> : MenuItemClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kContextMenu> : ContextMenuClass {
     static constexpr bool kConstructible = true;
 };
 
