@@ -300,7 +300,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 134 bound, 7 pending, 309 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 360 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -329,6 +329,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginLabelLine), std::string::npos) << scriptLog;
     // Its list box sorted its three items with the plug-in's own comparison.
     EXPECT_NE(scriptLog.find(kTestPluginListLine), std::string::npos) << scriptLog;
+    // Its tree view held its nodes, and its context menu was still open when it was unloaded,
+    // which closed it.
+    EXPECT_NE(scriptLog.find(kTestPluginTreeMenuLine), std::string::npos) << scriptLog;
+    EXPECT_NE(log.find("Plug-in menus: 0 open at teardown"), std::string::npos) << log;
     const auto windows = log.find("Plug-in windows: 1 shown");
     EXPECT_NE(windows, std::string::npos) << log;
     EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;
@@ -344,7 +348,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
     // With the mask the UI's classes register; a Control is an element of the element manager.
-    const auto uiState = log.find("Plug-in UI: a new state registers 21 Morvane.UI classes; a Control made there is a "
+    const auto uiState = log.find("Plug-in UI: a new state registers 27 Morvane.UI classes; a Control made there is a "
                                   "50x50 element of the element manager", mask);
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives

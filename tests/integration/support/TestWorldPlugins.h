@@ -20,6 +20,7 @@ inline constexpr char kTestPluginWindowLine[] = "window 200x100";
 inline constexpr char kTestPluginScrollBarLine[] = "scroll bar at 100 of 0 to 100, bound";
 inline constexpr char kTestPluginListLine[] = "list sorted: apple, banana, cherry";
 inline constexpr char kTestPluginLabelLine[] = "label 'Hello, world' (12 units), button 'Press' centred";
+inline constexpr char kTestPluginTreeMenuLine[] = "tree of 3 nodes, a under b; menu of 2 items shown";
 // Where the plug-in's window stands: top right, clear of the first screen's panel and the chat
 // windows, over the sky. Its back colour is the ready-made CornflowerBlue (100, 149, 237).
 struct TestPluginWindowPlace {
@@ -51,6 +52,8 @@ struct TestWorldPlugin {
     // the window holds a label and a button (TestPluginLabelPlace, TestPluginButtonPlace), whose
     // text and alignment are read back (kTestPluginLabelLine), and a list box of three labels that
     // a Lua comparison sorts by their texts (kTestPluginListLine).
+    // a tree view gets three nodes, one moved under another, and a context menu is shown below
+    // the window and left open for the unload to close (kTestPluginTreeMenuLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -106,6 +109,16 @@ struct TestWorldPlugin {
         "local words = {}",
         "for i = 1, HelloItems:GetItemCount() do words[i] = HelloItems:GetItem(i):GetText() end",
         "Morvane.Shell.WriteLine('list sorted: ' .. table.concat(words, ', '))",
+        "HelloTree = Morvane.UI.TreeView()",
+        "local a, b, c = Morvane.UI.TreeNode(), Morvane.UI.TreeNode(), Morvane.UI.TreeNode()",
+        "HelloTree:GetNodes():Add(a) HelloTree:GetNodes():Add(b) HelloTree:GetNodes():Add(c)",
+        "b:GetChildNodes():Add(a) HelloTree:ExpandAll()",
+        "local menu = Morvane.UI.ContextMenu()",
+        "menu:GetItems():Add(Morvane.UI.MenuItem('Hello')) menu:GetItems():Add(Morvane.UI.MenuItem('Quiet', false))",
+        "menu:ShowMenuAt(" + std::to_string(TestPluginWindowPlace::kX) + ", " +
+            std::to_string(TestPluginWindowPlace::kY + TestPluginWindowPlace::kHeight + 8) + ")",
+        "Morvane.Shell.WriteLine('tree of ' .. (HelloTree:GetNodes():GetCount() + b:GetChildNodes():GetCount()) .. ' nodes, '"
+        " .. (a:GetParentNode() == b and 'a under b' or 'a lost') .. '; menu of ' .. menu:GetItems():GetCount() .. ' items shown')",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;

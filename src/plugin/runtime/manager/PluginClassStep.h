@@ -25,6 +25,12 @@
 #include "plugin/bindings/ui/LuaScrollBar.h"
 #include "plugin/bindings/ui/LuaScrollableControl.h"
 #include "plugin/bindings/ui/LuaTextBox.h"
+#include "plugin/bindings/ui/LuaContextMenu.h"
+#include "plugin/bindings/ui/LuaMenuItem.h"
+#include "plugin/bindings/ui/LuaMenuItemList.h"
+#include "plugin/bindings/ui/LuaTreeNode.h"
+#include "plugin/bindings/ui/LuaTreeNodeList.h"
+#include "plugin/bindings/ui/LuaTreeView.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/LuaValue.h"
@@ -86,6 +92,24 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kUIScrollBar> : S
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kScrollableControl> : ScrollableControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kTreeView> : TreeViewClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kTreeNode> : TreeNodeClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kTreeNodeList> : TreeNodeListClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kMenuItemList> : MenuItemListClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kMenuItem> : MenuItemClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kContextMenu> : ContextMenuClass {
     static constexpr bool kConstructible = true;
 };
 

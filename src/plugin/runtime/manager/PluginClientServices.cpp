@@ -6,6 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
+#include "plugin/bindings/ui/LuaContextMenu.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/bindings/ui/PluginEventRows.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -101,6 +102,8 @@ void PluginClientServices::PluginManagerTeardown()
         const std::uint32_t closed = manager->GetLoader()->CloseAll();
         ShutdownPluginManager();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: %u states closed\n", closed);
+        // A plug-in unloaded with its context menu open took the menu with it.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in menus: %u open at teardown\n", GetOpenContextMenuCount());
     }
     if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
     if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);

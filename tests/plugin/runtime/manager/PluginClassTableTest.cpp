@@ -185,7 +185,7 @@ TEST_F(PluginClassTableTest, aRowsRegistrationWithoutItsBaseRegistersNothing)
     const PluginClassRow& object = *FindPluginClassRow(plugin_class_keys::kObject);
     EXPECT_TRUE(RegisterObjectClass(m_state, ns));
     EXPECT_TRUE(ns.Index(LuaValue("Object")).GetRef().Equals(FindClassTable(m_state, object.key)));
-    EXPECT_FALSE(RegisterPluginClassRow(m_state, ns, *FindPluginClassRow(plugin_class_keys::kTreeNodeList)))
+    EXPECT_FALSE(RegisterPluginClassRow(m_state, ns, *FindPluginClassRow(plugin_class_keys::kPluginDataScheduler)))
         << "a pending row has no registration";
 }
 
