@@ -13,6 +13,8 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/UISounds.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
@@ -143,6 +145,15 @@ void RecordListWindowController::RecvNotice_LoginFinished()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, this);
+    // Characters of other alignments read the window's other title and text and lack the second page.
+    if (UIElement* window = GetElement(); window != nullptr && GetEntityAlignmentCode(player) != 1) {
+        StringInfo title, text;
+        title.SetTokenAndTable(kAlignmentTitleToken, kAlignmentTextTable);
+        text.SetTokenAndTable(kAlignmentTextToken, kAlignmentTextTable);
+        SetChildText(window, kAlignmentTitle, title);
+        SetChildText(window, kAlignmentText, text);
+        if (UIElement* second = window->FindDescendant(kSecondPage)) second->SetVisible(false);
+    }
     ECM_Game47::Subscribe(ECM_Game47::kId_100002B6, this);
     UpdateScriptButton();
 }

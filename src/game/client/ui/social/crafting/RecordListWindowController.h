@@ -45,6 +45,8 @@ public:
                                 kHeaderElement = 0x100013B7, kHeaderLayoutId = 0x10000062, kRowRecord = 0x10000319,
                                 kRowName = 0x10003DD9, kSortText = 0x10003B32;
     static constexpr std::uint32_t kGroupEnumeration = 0x1000004E, kNewRecordSound = 17;
+    static constexpr std::uint32_t kAlignmentTextTable = 0x10000065, kAlignmentTitleToken = 0xCDAAEE4,
+                                   kAlignmentTextToken = 0x197E690;
     static constexpr std::uint32_t kTextChanged = 40, kTextEntered = 63, kRowUsed = 50, kSelected = 55, kShown = 59;
     static constexpr std::uint32_t kUseCodeA = 0x33, kUseCodeB = 0x4C;
 

@@ -69,6 +69,8 @@ public:
             list->SetProperty(excluded);
         }
         m_world.Build(MakeDesc(RLW::kSearchField, UIElement_Text::kClassNumber, 0, 0, 100, 12), page);
+        m_world.Build(MakeDesc(RLW::kSecondPage, 14, 0, 20, 300, 180), window);
+        m_world.Build(MakeDesc(RLW::kScriptButton, 14, 0, 0, 10, 10), window);
         return window;
     }
     int DestroyElement(UIElement*& slot) override
@@ -294,6 +296,22 @@ TEST_F(RecordListWindow, opensOnItsNoticeAndClosesByNoticeAndButtonAlsoWithoutAL
     EXPECT_EQ(listless.GetList(), nullptr);
     listless.ApplyEntries({Entry(1, u"Alpha", kGroupA)});
     EXPECT_EQ(listless.GetRowCount(), 0u);
+}
+
+TEST_F(RecordListWindow, theSessionStartHidesTheSecondPageForOtherAlignmentsAndAsksForTheScriptButton)
+{
+    entities.SetLocalPlayer(entities.Make(0x0200000000000001ull));
+    RLW window(&root);
+    UIElement* second = window.GetElement()->FindDescendant(RLW::kSecondPage);
+    UIElement* button = window.GetElement()->FindDescendant(RLW::kScriptButton);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(second->IsVisible());
+    ASSERT_TRUE(button->IsVisible());
+    // A player without an alignment is not of alignment 1.
+    window.RecvNotice_LoginFinished();
+    EXPECT_FALSE(second->IsVisible());
+    EXPECT_FALSE(button->IsVisible());
 }
 
 TEST_F(RecordListWindow, thePanelManagerMakesTheWindowOnceRegistered)
