@@ -784,6 +784,30 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
                        &GameWindowTitlePixels});
 }
 
+int RecordListFramePixels(const Picture& picture)
+{
+    using R = RecordListFrame;
+    // The page and its empty list draw nothing of their own: the frame shows through them.
+    return PixelsNear(picture, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+}
+
+int RecordListTitlePixels(const Picture& picture)
+{
+    using R = RecordListFrame;
+    return LitPixels(picture, R::kX + R::kTitleX, R::kY + R::kTitleY, R::kTitleWidth, R::kTitleHeight);
+}
+
+// L opens the record list window the panel manager keeps under its command, with the caption its
+// controller wrote into the title, and the second press closes it; the client quits cleanly.
+TEST_F(TestWorldScreenshot, theRecordListKeyInTheWorldShouldOpenTheRecordListWindowAndCloseItOnTheSecondPress)
+{
+    // X's key symbol of the letter L (XK_l), bound to the record list's command.
+    OpenAndCloseByKey({0x006C, "Panel manager: command 0x1000001B opens window 0x10000954",
+                       "Panel manager: command 0x1000001B closes window 0x10000954", "record-list", "record list window",
+                       RecordListFrame::kWidth * RecordListFrame::kHeight, &RecordListFramePixels,
+                       &RecordListTitlePixels});
+}
+
 // K opens the social window the panel manager keeps under its command: the window the social
 // window's controller made from the data's layout shows over the world with its title, and the
 // second press closes it.

@@ -15,6 +15,8 @@ namespace {
 
 constexpr DID kGameWindowPicture = 0x41000028;
 constexpr DID kSocialWindowPicture = 0x41A31001;
+constexpr DID kRecordListPicture = 0x41A31881;
+constexpr std::uint32_t kWindowListType = 10;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9;
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
@@ -69,6 +71,33 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(socialFile.bytes.empty());
     layout.localFiles.push_back(std::move(socialFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSocialWindowPicture, S::kColour, 32, dataVersion));
+
+    using R = RecordListFrame;
+    auto* records = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    records->SetDID(kRecordListLayout);
+    ElementDesc recordWindow = Element(R::kWindow, kWindowPanelType, R::kX, R::kY, R::kWidth, R::kHeight);
+    auto* recordPicture = new SetImageAction();
+    recordPicture->image = kRecordListPicture;
+    recordWindow.actions.push_back(recordPicture);
+    StringInfo recordCaption;
+    recordCaption.SetLiteral(RefWString(u"Record list"), false);
+    recordWindow.properties.SetStringInfo(kWindowCaption, recordCaption);
+    recordWindow.AddChild(Element(kWindowTitle, kWindowTextType, R::kTitleX, R::kTitleY, R::kTitleWidth, R::kTitleHeight));
+    ElementDesc recordClose = Element(kWindowClose, kWindowButtonType, R::kWidth - 28, 8, 20, 20);
+    SetText(recordClose, u"X");
+    recordWindow.AddChild(recordClose);
+    ElementDesc page = Element(R::kPage, kWindowPanelType, 0, 32, R::kWidth, R::kHeight - 32);
+    page.AddChild(Element(R::kList, kWindowListType, 8, 0, R::kWidth - 16, R::kHeight - 40));
+    recordWindow.AddChild(page);
+    records->AddElement(recordWindow);
+    datfiletest::BuildFile recordFile;
+    recordFile.id = kRecordListLayout;
+    recordFile.version = dataVersion;
+    recordFile.bytes = dbtest::WriteObject(*records, dataVersion);
+    records->Release();
+    EXPECT_FALSE(recordFile.bytes.empty());
+    layout.localFiles.push_back(std::move(recordFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListPicture, R::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

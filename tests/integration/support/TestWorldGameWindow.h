@@ -38,6 +38,20 @@ struct SocialWindowFrame {
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
 };
 
+// The record list window (the panel manager's window of command 0x1000001B, made from layout key
+// 0x10000069): a frame with its caption, close button, main page and an empty record list, bound
+// to L.
+inline constexpr std::uint32_t kRecordListLayoutKey = 0x10000069;
+inline constexpr std::uint32_t kRecordListLayout = 0x22A31881;
+inline constexpr std::uint32_t kRecordListAction = 0x1000001B;
+inline constexpr std::uint32_t kRecordListKeyCode = 0x26;
+struct RecordListFrame {
+    static constexpr std::uint32_t kWindow = 0x10000954, kPage = 0x1000095B, kList = 0x10000969;
+    static constexpr int kX = 760, kY = 620, kWidth = 300, kHeight = 160;
+    static constexpr std::uint32_t kColour = 0xF0603818; // a dark brown, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+};
+
 // Adds the layouts and their pictures; call while the layout's master property table is installed.
 // The layout map (written by the game panel) names the layout under the window's key.
 void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -40,6 +40,7 @@
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
@@ -1052,6 +1053,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     // The game windows' external link window gets its controller over the program's neighbours.
     m_linkPorts = std::make_unique<ProgramExternalLinkPorts>();
     PanelManager::SetExternalLinkPorts(m_linkPorts.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting and record windows: %u classes registered\n",
+                     RegisterCraftingAndRecordWindows());
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1140,6 +1143,7 @@ void ProgramUserInterface::Stop()
     m_mapNotes.reset();
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);
+    UnregisterCraftingAndRecordWindows();
     m_linkPorts.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();

@@ -44,6 +44,7 @@ constexpr PropertyID kExperienceTrigger = 0x10000D33;
 constexpr std::uint32_t kUnlimitedModes = 2;
 constexpr std::int32_t kModeLimitQuery = 2;
 ExternalLinkPorts* g_linkPorts = nullptr;
+std::unordered_map<PanelRowMaker, PanelManager::ControllerMaker> g_controllerMakers;
 
 } // namespace
 
@@ -260,6 +261,12 @@ void PanelManager::SetExternalLinkPorts(ExternalLinkPorts* ports)
     g_linkPorts = ports;
 }
 
+void PanelManager::SetControllerMaker(PanelRowMaker maker, ControllerMaker make)
+{
+    if (make != nullptr) g_controllerMakers[maker] = make;
+    else g_controllerMakers.erase(maker);
+}
+
 bool PanelManager::IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance)
 {
     switch (row.condition) {
@@ -303,6 +310,8 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
             entry.controller = std::make_unique<TabbedWindowControllerB>(this);
         } else if (row.maker == PanelRowMaker::ExternalLink && g_linkPorts != nullptr) {
             entry.controller = std::make_unique<ExternalLinkWindowController>(this, *g_linkPorts);
+        } else if (const auto made = g_controllerMakers.find(row.maker); made != g_controllerMakers.end()) {
+            entry.controller = made->second(this);
         } else {
             // Hidden and without elements until the row's owner lands.
             entry.controller = std::make_unique<UIMessageHandler>(this);

@@ -91,6 +91,11 @@ public:
     // The neighbours the external link window's controller asks; without them (null) its row
     // keeps a stand-in. Managers made afterwards take them.
     static void SetExternalLinkPorts(ExternalLinkPorts* ports);
+    // The maker of a row's controller whose class lives with a family above this library (the
+    // crafting and record windows); a row without one keeps a stand-in. Managers made
+    // afterwards take it; null forgets it.
+    using ControllerMaker = std::unique_ptr<UIMessageHandler> (*)(UIMessageHandlerBase* host);
+    static void SetControllerMaker(PanelRowMaker maker, ControllerMaker make);
     // Whether a registration row is taken for the pending world instance.
     static bool IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance);
 
