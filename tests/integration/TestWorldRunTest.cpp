@@ -651,6 +651,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its name list tab and the gameplay root's roster question panel listen on the player too.
     EXPECT_NE(log.find("Name list panel: 0 names, listening on the local player"), std::string::npos) << log;
     EXPECT_NE(log.find("Roster prompt panel: listening on the local player"), std::string::npos) << log;
+    EXPECT_NE(log.find("Group arrangement panel: 0 lists, 0 rows, listening on the local player"), std::string::npos)
+        << log;
     // At world entry the chat window manager restores the player's saved chat window, where the
     // player's options profile placed it, and makes the session's chat text formatter.
     EXPECT_NE(log.find("Chat windows: 1 restored, 1 placed as saved; chat text at name-filter level 1"),

@@ -11,6 +11,7 @@
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
 #include "game/client/ui/social/listing/WhoListPanel.h"
 #include "game/client/ui/social/lists/ContactListPanel.h"
+#include "game/client/ui/social/lists/GroupArrangementPanel.h"
 #include "game/client/ui/social/lists/NameListPanel.h"
 #include "game/client/ui/social/lists/RosterPanel.h"
 
@@ -82,7 +83,7 @@ void GroupingPageController::UpdateGroupingTab()
 SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     m_window = QueryHost(kLayoutKey, kWindow);
-    // The pages in tab order; the group arrangement comes with its owner.
+    // The pages in tab order.
     auto contacts = std::make_unique<ContactListPanel>(this, m_window);
     m_contacts = contacts.get();
     m_pages.push_back(std::move(contacts));
@@ -92,6 +93,9 @@ SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIM
     auto names = std::make_unique<NameListPanel>(this, m_window);
     m_names = names.get();
     m_pages.push_back(std::move(names));
+    auto arrangement = std::make_unique<GroupArrangementPanel>(this, m_window);
+    m_arrangement = arrangement.get();
+    m_pages.push_back(std::move(arrangement));
     auto grouping = std::make_unique<GroupingPageController>(this, m_window);
     m_grouping = grouping.get();
     m_pages.push_back(std::move(grouping));
@@ -112,6 +116,7 @@ SocialWindowController::~SocialWindowController()
     m_grouping = nullptr;
     m_roster = nullptr;
     m_names = nullptr;
+    m_arrangement = nullptr;
     m_contacts = nullptr;
     m_pages.clear();
     if (m_window != nullptr) NotifyHost(m_window);
@@ -168,6 +173,7 @@ void SocialWindowController::RecvNotice_LoginFinished()
     if (m_contacts != nullptr) m_contacts->RecvNotice_LoginFinished();
     if (m_roster != nullptr) m_roster->RecvNotice_LoginFinished();
     if (m_names != nullptr) m_names->RecvNotice_LoginFinished();
+    if (m_arrangement != nullptr) m_arrangement->RecvNotice_LoginFinished();
     if (m_grouping != nullptr) m_grouping->RecvNotice_LoginFinished();
 }
 

@@ -3,8 +3,8 @@
 // the window under command 0x10000035 with five tab commands; the window opens on notice
 // 0x10000065 for 0x10000ABE (on the tab the notice names, when it names one), closes on its close
 // button and notice 0x1000004D, and dismisses any context menu when it closes or a page changes.
-// Its pages are the contact list, the roster, the name list and the grouping page (the group
-// arrangement has its own owner). The pages hear the session's start through the window;
+// Its pages are the contact list, the roster, the name list, the group arrangement and the
+// grouping page. The pages hear the session's start through the window;
 // opening the window logs the roster's state.
 #pragma once
 
@@ -18,6 +18,7 @@
 
 class FellowshipSearchPanel;
 class ContactListPanel;
+class GroupArrangementPanel;
 class NameListPanel;
 class RosterPanel;
 class WhoListPanel;
@@ -66,6 +67,7 @@ public:
     GroupingPageController* GetGroupingPage() const { return m_grouping; }
     RosterPanel* GetRosterPage() const { return m_roster; }
     NameListPanel* GetNameListPage() const { return m_names; }
+    GroupArrangementPanel* GetArrangementPage() const { return m_arrangement; }
     ContactListPanel* GetContactListPage() const { return m_contacts; }
     std::size_t GetPageCount() const { return m_pages.size(); }
 
@@ -77,5 +79,6 @@ private:
     GroupingPageController* m_grouping = nullptr;
     RosterPanel* m_roster = nullptr;
     NameListPanel* m_names = nullptr;
+    GroupArrangementPanel* m_arrangement = nullptr;
     ContactListPanel* m_contacts = nullptr;
 };

@@ -10,12 +10,16 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "core/util/DateTexts.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/lists/RosterList.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -24,7 +28,10 @@ namespace {
 
 constexpr std::uint32_t kContactTable = 0x1000005E;
 constexpr PropertyID kContactLevel = 0x10001011, kContactDate = 0x100000F0, kContactState = 0x10000DF0,
-                     kContactFlag = 0x1000015B, kContactNoteId = 0x1000305D;
+                     kContactFlag = 0x1000015B, kContactNoteId = 0x1000305D, kContactClass = 0x10001089,
+                     kContactPlace = 0x10001481, kContactPlaceHidden = 0x1000092A, kContactMarked = 0x1000092B,
+                     kContactSide = 0x1000069B, kPlaceName = 408;
+constexpr StateID kContactAway = 0x100000B1, kContactMarkedLook = 0x100000B2, kContactFlaggedLook = 0x100000B3;
 constexpr PropertyID kContactDialogKind = 0x517, kContactDialogPrompt = 0x3C7, kContactDialogLength = 0x1D,
                      kContactDialogFocus = 0x3C6, kContactDialogText = 0xBA, kContactRowName = 0x1000099E;
 constexpr std::uint32_t kContactTextKind = 4, kContactNameVariable = 0xA2D94C5;
@@ -83,6 +90,11 @@ ContactEntry ContactEntry::From(const PlayerPropertyRecord& record)
     entry.hasDate = record.GetInt(kContactDate, entry.date);
     record.GetEnum(kContactState, entry.state);
     record.GetBool(kContactFlag, entry.flag);
+    entry.hasClass = record.GetEnum(kContactClass, entry.classId) || record.GetUInt(kContactClass, entry.classId);
+    entry.hasPlace = record.GetUInt(kContactPlace, entry.place) && entry.place != 0;
+    record.GetBool(kContactPlaceHidden, entry.placeHidden);
+    record.GetBool(kContactMarked, entry.marked);
+    entry.hasSide = record.GetEnum(kContactSide, entry.side) || record.GetUInt(kContactSide, entry.side);
     return entry;
 }
 
@@ -162,8 +174,16 @@ void ContactListPanel::RecvNotice_LoginFinished()
     Entity* source = AsNoticeEntity(player);
     if (source == m_source) return;
     m_source = source;
+    m_side = GetEntityAlignmentCode(player);
     for (std::uint32_t id : {kId_10000059, kId_100000C4, kId_10000156})
         ECM_Game46::SubscribeToSource(source, id, this);
+}
+
+// A contact of another side shows neither what it is nor where; one without a side, or before
+// the local player's is known, shows everything.
+bool ContactListPanel::PassesSideTest(const ContactEntry& entry) const
+{
+    return GetLocalPlayerEntity() == nullptr || m_side == 0 || !entry.hasSide || entry.side == 0 || entry.side == m_side;
 }
 
 void ContactListPanel::RecvNotice_10000059(Entity*, NoticeObject* entry)
@@ -249,6 +269,33 @@ void ContactListPanel::FillRow(UIElement* row, const ContactEntry& entry, const 
         SetChildText(row, kDateCell, date);
     }
     if (old == nullptr || old->note != entry.note) SetChildText(row, kNoteCell, ContactLiteral(entry.note));
+    const bool sideShown = PassesSideTest(entry);
+    if (old == nullptr || old->hasClass != entry.hasClass || old->classId != entry.classId || old->side != entry.side) {
+        const bool known = entry.hasClass && sideShown;
+        StringInfo shown = ContactText(0x4DC514C);
+        shown.SetVariableStringInfo(0x6886E15, known ? InvokeScript_0185_0004(static_cast<std::int32_t>(entry.classId))
+                                                     : ContactText(0xA8290DF));
+        SetChildText(row, kClassCell, shown);
+        if (UIElement* icon = row->FindDescendant(kClassIcon))
+            if (known) HandleNestedPropertyListQuery(*icon, entry.classId);
+    }
+    if (old == nullptr || old->hasPlace != entry.hasPlace || old->place != entry.place ||
+        old->placeHidden != entry.placeHidden || old->side != entry.side) {
+        StringInfo place = ContactText(0xA8290DF);
+        if (entry.hasPlace && sideShown && !entry.placeHidden) {
+            const DBPropertiesRef object(entry.place);
+            StringInfo name;
+            if (object && object.Get()->GetStringInfo(kPlaceName, name)) place = name;
+        }
+        StringInfo shown = ContactText(0xFDC19AC);
+        shown.SetVariableStringInfo(0x376892E, place);
+        SetChildText(row, kPlaceCell, shown);
+    }
+    if (UIElement* icon = row->FindDescendant(kStateIcon)) {
+        StateID look = kContactAway;
+        if (entry.Online() && sideShown) look = entry.flag ? kContactFlaggedLook : entry.marked ? kContactMarkedLook : kContactAway;
+        icon->SetState(look);
+    }
 }
 
 void ContactListPanel::ApplySort()

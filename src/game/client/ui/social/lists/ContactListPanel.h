@@ -31,6 +31,9 @@ struct ContactEntry {
     std::int32_t level = 0, date = 0;
     std::uint32_t state = 0;
     bool flag = false; // property 0x1000015B
+    bool hasClass = false, hasPlace = false, hasSide = false;
+    std::uint32_t classId = 0, place = 0, side = 0;
+    bool placeHidden = false, marked = false; // properties 0x1000092A and 0x1000092B
     bool Online() const { return (state & 1) != 0; }
     static ContactEntry From(const PlayerPropertyRecord& record);
 };
@@ -42,7 +45,8 @@ class ContactListPanel final : public UIMessageHandler, public ECM_Session, publ
 public:
     static constexpr UIElementID kButtonArea = 0x1000099B, kTable = 0x100009A8, kRow = 0x100009AA,
                                  kNameCell = 0x100009AD, kLevelCell = 0x100009AF, kDateCell = 0x100009B2,
-                                 kNoteCell = 0x100022FA, kAddButton = 0x1000099F, kRemoveButton = 0x100009A0,
+                                 kNoteCell = 0x100022FA, kClassCell = 0x100009AE, kClassIcon = 0x100009AC,
+                                 kPlaceCell = 0x100009B1, kStateIcon = 0x100009B0, kAddButton = 0x1000099F, kRemoveButton = 0x100009A0,
                                  kInviteButton = 0x10001012, kMessageButton = 0x10001011, kNoteButton = 0x10002316;
     static constexpr UIElementID kHeaders[] = {0x100009A2, 0x100009A3, 0x100009A4, 0x100009A5,
                                                0x100009A6, 0x100009A7, 0x100022FB};
@@ -99,8 +103,12 @@ private:
     void OpenNoteDialog();
     void ClearRows();
 
+    // Whether the contact's cells show what it is (its side against the local player's).
+    bool PassesSideTest(const ContactEntry& entry) const;
+
     UIElement* m_host = nullptr;
     UIElement* m_buttons = nullptr;
+    std::uint32_t m_side = 0; // the local player's alignment code, 0 before one is known
     UIElement_TreeView* m_table = nullptr;
     Entity* m_source = nullptr;
     std::unordered_map<InstanceID, UIElement*> m_rows;

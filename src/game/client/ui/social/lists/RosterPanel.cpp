@@ -18,6 +18,9 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/MarkupTabooFilter.h"
@@ -48,7 +51,38 @@ constexpr UIElementID kColumnHeaders[] = {roster_columns::kClass, roster_columns
 // The header each column mode shows; the other two stay hidden.
 constexpr UIElementID kModeHeaders[] = {roster_columns::kText, 0x1000119F, roster_columns::kDate};
 
+// The local rank's text table and the two labels' settings objects and kinds.
+constexpr std::uint32_t kRankEnumeration = 0x1000003F, kSettingsKey = 0x10000040, kSettingsSelector = 10,
+                        kStyleKey = 0x10000063, kStyleSelector = 4, kLocalLabelKind = 0x10000F2B,
+                        kNextLabelKind = 0x10000F2C, kLabelTooltipFlag = 0x2000000;
+
 RosterPanel* g_current = nullptr;
+
+std::unordered_map<std::uint32_t, StateID>& ClassIcons()
+{
+    static std::unordered_map<std::uint32_t, StateID> icons;
+    return icons;
+}
+
+// Every bag of the host's list adds its class and icon state; the first entry that is no bag
+// ends the list.
+void FillClassIcons(const UIElement& host)
+{
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (!host.GetProperty(RosterPanel::kClassIconList, list) || list.GetType() != PropertyType::Array ||
+        !list.GetArraySize(count))
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        if (!list.GetArrayElement(i, entry) || entry.GetType() != PropertyType::Struct) return;
+        const PropertyCollection* bag = entry.GetSubCollection();
+        if (bag == nullptr) return;
+        std::uint32_t key = 0, state = 0;
+        if (bag->GetEnum(RosterPanel::kClassIconKey, key) && bag->GetEnum(RosterPanel::kClassIconState, state))
+            ClassIcons()[key] = state;
+    }
+}
 
 StringInfo Token(std::uint32_t token)
 {
@@ -75,6 +109,7 @@ RosterPanel::RosterPanel(UIMessageHandlerBase* host, UIElement* hostElement)
         if (m_listBox != nullptr && m_listBox->GetIntProperty(kPageSizeProperty, pageSize) && pageSize > 0)
             m_list = RosterList(static_cast<std::uint32_t>(pageSize));
         m_filterBox = m_host->FindDescendant(kFilterBox);
+        FillClassIcons(*m_host);
         ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
         ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     }
@@ -97,6 +132,12 @@ RosterPanel::~RosterPanel()
 RosterPanel* RosterPanel::Current()
 {
     return g_current;
+}
+
+StateID RosterPanel::ClassIconState(std::uint32_t classId)
+{
+    const auto found = ClassIcons().find(classId);
+    return found != ClassIcons().end() ? found->second : kDefaultClassIcon;
 }
 
 UIElement* RosterPanel::Find(UIElementID id) const
@@ -122,6 +163,7 @@ void RosterPanel::RecvNotice_LoginFinished()
         m_player = player;
         for (PropertyID id : kWatchedProperties) EntityProperties::AddListener(player, id, this, false);
     }
+    SetRankLabelData();
     SetCaptions(player);
     if (!m_hasOrganisation) ShowNoOrganisation();
 }
@@ -158,9 +200,11 @@ void RosterPanel::OnPlayerProperty(void* owner, const PropertyValue& value)
     } else if (id == kLocalRankProperty) {
         std::uint32_t rank = 0;
         if (value.GetEnum(rank) || value.GetUInt(rank)) m_localRank = rank;
+        RedoRankLabels();
     } else if (id == kRankTableProperty) {
         std::uint32_t table = 0;
         if (value.GetUInt(table) || value.GetEnum(table)) m_rankTable = table;
+        if (m_rankTable != 0) RedoRankTableIcon();
     }
 }
 
@@ -221,7 +265,10 @@ void RosterPanel::RecvNotice_10000064(Entity*, NoticeObject* object)
     for (UIElementID id : kFlagClearParts) SetElementVisible(Find(id), !organisation.flags[0]);
     SetElementText(Find(kNameLabel), organisation.name);
     m_message = organisation.text2;
+    m_numbers[0] = static_cast<std::int32_t>(organisation.words2[0]);
+    m_numbers[1] = static_cast<std::int32_t>(organisation.words2[1]);
     ShowMessage();
+    RedoRankLabels();
     ApplyFilter();
     m_list.Arrive(organisation);
     Redisplay();
@@ -414,7 +461,7 @@ void RosterPanel::FillRow(Row& row, const SocialGroupMember& member, std::int64_
     level.SetIntVariable(NameHash("LEVEL"), static_cast<std::int32_t>(roster_fields::Level(member)));
     SetChildText(element, kRowLevel, level);
     element->SetIntProperty(kRowLevelValue, static_cast<std::int32_t>(roster_fields::Level(member)));
-    if (UIElement* icon = element->FindDescendant(kRowClassIcon)) icon->SetState(kDefaultClassIcon);
+    if (UIElement* icon = element->FindDescendant(kRowClassIcon)) icon->SetState(ClassIconState(roster_fields::Class(member)));
     element->SetIntProperty(kRowClass, static_cast<std::int32_t>(roster_fields::Class(member)));
     if (WorldEntity* player = GetLocalPlayerEntity()) {
         SocialListScripts& scripts = SocialListScripts::Get();
@@ -422,6 +469,72 @@ void RosterPanel::FillRow(Row& row, const SocialGroupMember& member, std::int64_
         if (member.memberId == scripts.NamedMember(social_scripts::kSecondMark, player)) MoveSecondMark(member.memberId);
     }
     FillSwitchableColumn(element, member);
+    SetRankTitle(element, member);
+}
+
+// The row carries its rank title, with the member's name for the title's "NAME": the member's
+// own title until a rank-name table is known, then the table's title for the rank kind.
+void RosterPanel::SetRankTitle(UIElement* row, const SocialGroupMember& member)
+{
+    StringInfo title = m_rankTable != 0
+                           ? SocialListScripts::Get().RankText(social_scripts::kRankTitle, m_rankTable, member.rank.rankId)
+                           : member.rank.name;
+    title.SetVariableStringInfo(NameHash("NAME"), member.name);
+    PropertyCollection values;
+    values.SetStringInfo(kRowRankTitle, title);
+    SetElementPropertyCollection(row, values);
+}
+
+// The local rank's and the next rank's texts, each label carrying its rank (the next one also
+// the organisation's two numbers).
+void RosterPanel::RedoRankLabels()
+{
+    for (UIElementID id : {kLocalRankLabel, kNextRankLabel}) {
+        UIElement* label = Find(id);
+        if (label == nullptr) continue;
+        const std::uint32_t rank = id == kLocalRankLabel ? m_localRank : m_localRank + 1;
+        StringInfo text;
+        if (EnumMapper::LookupStringInfo(kRankEnumeration, rank, text)) SetElementText(label, text);
+        PropertyCollection values;
+        values.SetEnum(kRankValue, rank);
+        if (id == kNextRankLabel) {
+            values.SetInt(kFirstNumber, m_numbers[0]);
+            values.SetInt(kSecondNumber, m_numbers[1]);
+        }
+        SetElementPropertyCollection(label, values);
+    }
+}
+
+// What the two labels' tooltips read: the organisation settings and style objects (only when
+// both exist) and each label's kind.
+void RosterPanel::SetRankLabelData()
+{
+    DID settings = InvalidDID, style = InvalidDID;
+    LookupMappedDID(settings, kSettingsKey, kSettingsSelector);
+    LookupMappedDID(style, kStyleKey, kStyleSelector);
+    for (UIElementID id : {kLocalRankLabel, kNextRankLabel}) {
+        UIElement* label = Find(id);
+        if (label == nullptr) continue;
+        if (settings != InvalidDID && style != InvalidDID) {
+            label->SetDataIDProperty(kLabelSettings, DataID(settings));
+            label->SetDataIDProperty(kLabelStyle, DataID(style));
+        }
+        label->SetEnumProperty(kLabelKind, id == kLocalRankLabel ? kLocalLabelKind : kNextLabelKind);
+        label->SetFlags2(kLabelTooltipFlag, true);
+    }
+}
+
+// The rank-name table's image and, when it has one that shows, its text.
+void RosterPanel::RedoRankTableIcon()
+{
+    UIElement* icon = Find(kRankTableIcon);
+    if (icon == nullptr) return;
+    SocialListScripts& scripts = SocialListScripts::Get();
+    const DID image = scripts.RankImage(m_rankTable);
+    if (image != InvalidDID) icon->SetImageSource(image, kImageDrawMode);
+    else icon->ClearImage();
+    const StringInfo text = scripts.RankText(social_scripts::kRankTableText, m_rankTable, 0);
+    if (text.Resolve(true, false)) SetElementText(icon, text);
 }
 
 // The rank icon shows the rank kind's image; a mark's image takes its place.

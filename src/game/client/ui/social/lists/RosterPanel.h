@@ -70,6 +70,13 @@ public:
                                 kRowStatus = 0x100010DC, kRowWentOffline = 0x1000089C, kRowAway = 0x100016F3,
                                 kRowLevelValue = 0x100010DB, kRowClass = 0x100013B3, kRowDateStamp = 0x10000C12;
     static constexpr PropertyID kPageSizeProperty = 0x24E;
+    // The local rank's and the next rank's labels, the rank-table icon and what they carry.
+    static constexpr UIElementID kLocalRankLabel = 0x10000A80, kNextRankLabel = 0x10000A83, kRankTableIcon = 0x10000F04;
+    static constexpr PropertyID kRankValue = 0x10000F9B, kFirstNumber = 0x100018E4, kSecondNumber = 0x10006205,
+                                kLabelSettings = 0x10000421, kLabelStyle = 0x10000512, kLabelKind = 0x1000032F,
+                                kRowRankTitle = 0x1000134A;
+    // The class icon map comes from the host's layout: a list of bags of class and icon state.
+    static constexpr PropertyID kClassIconList = 0x1000278A, kClassIconKey = 0x1000278C, kClassIconState = 0x1000278B;
     static constexpr StateID kFilterOn = 7;
     static constexpr double kRefreshSeconds = 60.0;
 
@@ -131,6 +138,9 @@ public:
     std::uint32_t GetColumnMode() const { return m_columnMode; }
     std::size_t GetRowCount() const { return m_rows.size(); }
     UIElement* GetHostElement() const { return m_host; }
+    std::uint32_t GetLocalRank() const { return m_localRank; }
+    // The class column's icon state for a class (the process-wide map; 0x100000CD by default).
+    static StateID ClassIconState(std::uint32_t classId);
     // The member of the list box's selected row (invalid when none is selected).
     InstanceID GetSelectedMember() const;
     // Selects the row in the list box (null: none).
@@ -165,6 +175,10 @@ private:
     void MoveSecondMark(InstanceID member);
     void ShowMarkOn(InstanceID member, bool first);
     void ShowRankIcon(UIElement* row, const SocialGroupMember& member);
+    void RedoRankLabels();
+    void SetRankLabelData();
+    void RedoRankTableIcon();
+    void SetRankTitle(UIElement* row, const SocialGroupMember& member);
     void FillSwitchableColumn(UIElement* row, const SocialGroupMember& member);
     void RedoSwitchableColumns();
     void ReleaseRows();
@@ -185,6 +199,7 @@ private:
     InstanceID m_secondMark = kInvalidEntityInstanceID;
     std::uint32_t m_localRank = 0;
     std::uint32_t m_rankTable = 0;
+    std::int32_t m_numbers[2] = {0, 0}; // the organisation's two numbers
     GameDialogSlot m_dialogs[6];
     std::uint32_t m_columnMode = 1;
     bool m_hasOrganisation = false;

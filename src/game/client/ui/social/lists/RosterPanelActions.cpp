@@ -11,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -26,6 +27,9 @@ constexpr std::uint32_t kActConfirmKind = 2, kActTextKind = 4;
 constexpr PropertyID kActDialogKind = 0x517, kActDialogModal = 0x11C, kActQuestionText = 0x472, kActPromptText = 0x3C7,
                      kActPromptOkLabel = 0xBB, kActPromptCancelVisible = 0x6DE, kActPromptFocus = 0x3C6, kActAnswerText = 0xBA,
                      kActMaxLength = 0x1D, kActAnswerYes = 0x5A5;
+// The note's length limit is the organisation settings object's; 48 when it says nothing.
+constexpr std::uint32_t kActSettingsKey = 0x10000040, kActSettingsSelector = 10;
+constexpr PropertyID kActNoteLimit = 0x10001919;
 constexpr std::int32_t kActNoteLength = 48;
 
 StringInfo ActionText(std::uint32_t token, std::uint32_t table = kRosterTextTable)
@@ -175,7 +179,8 @@ void RosterPanel::OpenDialog(Dialog dialog, InstanceID member)
         StringInfo note;
         note.SetLiteral(self != nullptr ? self->text1 : RefWString(u""), false);
         request.SetStringInfo(kActAnswerText, note);
-        request.SetInt(kActMaxLength, kActNoteLength);
+        const DBPropertiesRef settings(kActSettingsKey, kActSettingsSelector);
+        request.SetInt(kActMaxLength, settings.InqIntOr(kActNoteLimit, kActNoteLength));
         request.SetBool(kActPromptCancelVisible, true);
         break;
     }

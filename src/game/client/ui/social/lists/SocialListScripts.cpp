@@ -1,6 +1,7 @@
 #include "game/client/ui/social/lists/SocialListScripts.h"
 
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -149,6 +150,33 @@ std::uint32_t SocialListScripts::Number(std::uint32_t script)
 {
     if (script == social_scripts::kMaxNameLength) return InvokeScript_01BE_0006();
     return 0;
+}
+
+bool SocialListScripts::AskWithName(std::uint32_t script, InstanceID member, const StringInfo& name)
+{
+    if (script == social_scripts::kMemberName) return Done(InvokeScript_0004_0001(member, name));
+    return false;
+}
+
+bool SocialListScripts::SubGroups(std::vector<InstanceID>& out)
+{
+    Buffer<std::uint64_t> ids;
+    if (!Done(InvokeScript_0123_000A(ids))) return false;
+    for (std::uint64_t id : ids) out.push_back(id);
+    return true;
+}
+
+StringInfo SocialListScripts::RankText(std::uint32_t script, std::uint32_t table, std::uint32_t kind)
+{
+    if (script == social_scripts::kRankTitle)
+        return InvokeScript_0172_0002(static_cast<std::int32_t>(table), static_cast<std::int32_t>(kind));
+    if (script == social_scripts::kRankTableText) return InvokeScript_0172_0012(static_cast<std::int32_t>(table));
+    return StringInfo();
+}
+
+std::uint32_t SocialListScripts::RankImage(std::uint32_t table)
+{
+    return InvokeScript_0172_0010(static_cast<std::int32_t>(table));
 }
 
 bool SocialListScripts::QueryList(std::uint32_t script, const WorldEntity* player, std::vector<PlayerPropertyRecord>& out)

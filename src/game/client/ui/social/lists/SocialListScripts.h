@@ -36,7 +36,10 @@ inline constexpr std::uint32_t kNameList = 0x0102001E, kContactList = 0x0102001A
                                kContactMuted = 0x019D007E, kMaxNameLength = 0x01BE0006;
 // The group arrangement.
 inline constexpr std::uint32_t kArrangeReady = 0x01230007, kArrangeMove = 0x01230008, kArrangeSwap = 0x01230009,
-                               kArrangeToggle = 0x01230021, kArrangeFlag = 0x01230025, kArrangeNotify = 0x01230023;
+                               kArrangeToggle = 0x01230021, kArrangeFlag = 0x01230025, kArrangeNotify = 0x01230023,
+                               kArrangeSubGroups = 0x0123000A, kMemberName = 0x00040001;
+// The rank-name table: a rank kind's title, the table's image and its text.
+inline constexpr std::uint32_t kRankTitle = 0x01720002, kRankTableImage = 0x01720010, kRankTableText = 0x01720012;
 } // namespace social_scripts
 
 class SocialListScripts {
@@ -59,6 +62,15 @@ public:
     // The decline of the roster prompt carries a number.
     virtual bool CallWithNumber(std::uint32_t script, const WorldEntity* player, std::int32_t number);
     virtual std::uint32_t Number(std::uint32_t script);
+    // The rank-name table's calls: a text (the title of a rank kind, or the table's own text; the
+    // kind is ignored by the one-argument call) and the image the table names (InvalidDID when
+    // it names none). An unknown script gives an unset text, or InvalidDID.
+    // (member, name) calls.
+    virtual bool AskWithName(std::uint32_t script, InstanceID member, const StringInfo& name);
+    // The group's sub-groups, in list order; false when the script failed.
+    virtual bool SubGroups(std::vector<InstanceID>& out);
+    virtual StringInfo RankText(std::uint32_t script, std::uint32_t table, std::uint32_t kind);
+    virtual std::uint32_t RankImage(std::uint32_t table);
     // The whole list a query gives (the name list, the contacts): one record an entry; false
     // when the query failed.
     virtual bool QueryList(std::uint32_t script, const WorldEntity* player, std::vector<PlayerPropertyRecord>& out);

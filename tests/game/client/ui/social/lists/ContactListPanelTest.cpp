@@ -102,8 +102,11 @@ UIElement* MakeContactRow(std::uint32_t layoutKey, UIElementID id)
     if (layoutKey != ContactListPanel::kRowLayoutKey || g_contactElements == nullptr) return nullptr;
     UIElement* row = g_contactElements->Plain(id, 0, 0, 200, 10);
     for (UIElementID cell : {ContactListPanel::kNameCell, ContactListPanel::kLevelCell, ContactListPanel::kDateCell,
-                             ContactListPanel::kNoteCell})
+                             ContactListPanel::kNoteCell, ContactListPanel::kClassCell, ContactListPanel::kPlaceCell})
         g_contactElements->Text(cell, u"", row);
+    ElementDesc state = uitest::MakeDesc(ContactListPanel::kStateIcon, 14, 0, 0, 8, 8);
+    uitest::AddStates(state, {0x100000B1, 0x100000B2, 0x100000B3});
+    g_contactElements->World().Build(state, row);
     return row;
 }
 
@@ -195,6 +198,40 @@ TEST_F(ContactList, aNewHeaderSortsAscendingAndTheSameHeaderAgainDescending)
     Click(ContactListPanel::kLevelHeader);
     EXPECT_FALSE(ContactListPanel::IsSortAscending());
     EXPECT_EQ(Shown(), u"Bram,Ada");
+}
+
+// The state icon shows the flag, then the mark, of an online contact of the player's side (or of
+// no side); an offline contact or one of another side shows the plain look.
+TEST_F(ContactList, theStateIconAndTheClassAndPlaceCellsFollowTheContactAndItsSide)
+{
+    gameuitest::GameUIEntityWorld::SetEnum(player, 0x1000069B, 2);
+    UIElement* window = elements.Plain(0x7C01, 0, 0, 300, 200);
+    elements.World().Build(uitest::MakeDesc(ContactListPanel::kTable, UIElement_TreeView::kClassNumber, 0, 0, 300, 200),
+                           window);
+    panel = std::make_unique<ContactListPanel>(&root, window);
+    panel->RecvNotice_LoginFinished();
+    struct Case {
+        bool online, flag, marked;
+        std::uint32_t side;
+        StateID look;
+    };
+    const Case cases[] = {{true, true, true, 2, 0x100000B3},  {true, false, true, 2, 0x100000B2},
+                          {true, false, false, 0, 0x100000B1}, {false, true, true, 2, 0x100000B1},
+                          {true, true, false, 1, 0x100000B1},  {true, true, false, 0, 0x100000B3}};
+    InstanceID id = 0x40;
+    for (const Case& c : cases) {
+        ContactEntry entry = Contact(++id, u"Cara", 30, c.online);
+        entry.flag = c.flag;
+        entry.marked = c.marked;
+        entry.hasSide = true;
+        entry.side = c.side;
+        entry.hasClass = true;
+        entry.classId = 4;
+        panel->Update(entry);
+        UIElement* row = panel->GetRowOf(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->FindDescendant(ContactListPanel::kStateIcon)->GetState(), c.look) << id;
+    }
 }
 
 TEST_F(ContactList, anUpdateThatChangesOnlyTheNoteRedoesOnlyTheNoteCell)

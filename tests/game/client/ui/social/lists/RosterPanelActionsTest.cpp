@@ -1,7 +1,8 @@
 // The roster tab's member actions: the buttons and the member menu's commands end in their
 // scripts with the selected member, each dialog slot holds one dialog (a second request closes
 // the first, whose late answer counts for nothing), the answers go out once, and the
-// no-organisation state closes what is open.
+// no-organisation state closes what is open. Also what the rows and labels carry of ranks and
+// classes, and the note entry's length limit.
 #include "game/client/ui/social/lists/RosterPanel.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../../../engine/shared/database/support/DatabaseWriters.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -18,8 +20,10 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValueNested.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -28,6 +32,8 @@ namespace roster_actions_test {
 
 constexpr InstanceID kPlayerId = 0x0200000000000001ull, kOther = 0x0200000000000002ull;
 constexpr UIElementID kWindowId = 0x7A00;
+constexpr PropertyID kClassIconBag = 0x0E0000B1;
+const DID kSettingsObject = DataTypeRegistry::GetBaseDID(50) + 0x51;
 
 // What the tab asked the scripts, one line a call; the group questions answer from `answers`.
 struct RecordingSocialScripts final : SocialListScripts {
@@ -48,6 +54,16 @@ struct RecordingSocialScripts final : SocialListScripts {
     {
         return script == social_scripts::kFirstMark ? firstMark : kInvalidEntityInstanceID;
     }
+    StringInfo RankText(std::uint32_t script, std::uint32_t table, std::uint32_t kind) override
+    {
+        StringInfo text;
+        const std::u16string shown = (script == social_scripts::kRankTitle ? u"title " : u"table ") +
+                                     std::u16string(1, static_cast<char16_t>(u'0' + table % 10)) +
+                                     std::u16string(1, static_cast<char16_t>(u'0' + kind % 10));
+        text.SetLiteral(RefWString(shown.c_str()), false);
+        return text;
+    }
+    std::uint32_t RankImage(std::uint32_t) override { return rankImage; }
     bool Note(std::uint32_t script, InstanceID member, std::u16string text)
     {
         calls.push_back({script, member, std::move(text)});
@@ -72,6 +88,7 @@ struct RecordingSocialScripts final : SocialListScripts {
     std::vector<Line> calls;
     std::map<std::uint32_t, bool> answers;
     InstanceID firstMark = kInvalidEntityInstanceID;
+    std::uint32_t rankImage = InvalidDID;
 };
 
 class ActionsRoot final : public UIMainFramework {
@@ -100,14 +117,34 @@ public:
             m_elements.Text(child, u"", row);
         for (UIElementID child : {RosterPanel::kRowRankIcon, RosterPanel::kRowStatusIcon})
             m_elements.Plain(child, 0, 0, 8, 8, row);
+        ElementDesc classIcon = uitest::MakeDesc(RosterPanel::kRowClassIcon, 14, 0, 0, 8, 8);
+        uitest::AddStates(classIcon, {0x7005, 0x7006, 0x100000CD});
+        m_elements.World().Build(classIcon, row);
         return row;
     }
     UIElement* Window()
     {
         UIElement* window = m_elements.Plain(kWindowId, 0, 0, 400, 300);
         m_elements.World().Build(uitest::MakeDesc(RosterPanel::kListBox, 7, 0, 0, 300, 200), window);
-        for (UIElementID text : {RosterPanel::kMessageBox, RosterPanel::kNameLabel, RosterPanel::kLeaveButton})
+        for (UIElementID text : {RosterPanel::kMessageBox, RosterPanel::kNameLabel, RosterPanel::kLeaveButton,
+                                 RosterPanel::kLocalRankLabel, RosterPanel::kNextRankLabel, RosterPanel::kRankTableIcon})
             m_elements.Text(text, u"", window);
+        // The class icon list: class 5 and class 6 have icons; the entry that is no bag ends
+        // the list, so class 7 after it keeps the default.
+        PropertyValue icons(RosterPanel::kClassIconList);
+        for (std::uint32_t klass : {5u, 6u, 0u, 7u}) {
+            if (klass == 0) {
+                PropertyValue plain(RosterPanel::kClassIconKey);
+                plain.SetEnum(9);
+                icons.Append(plain);
+                continue;
+            }
+            PropertyValue bag(kClassIconBag);
+            PropertyValueNested::SetObjectEnum(bag, RosterPanel::kClassIconKey, klass);
+            PropertyValueNested::SetObjectEnum(bag, RosterPanel::kClassIconState, 0x7000 + klass);
+            icons.Append(bag);
+        }
+        window->SetProperty(icons);
         return window;
     }
     int DestroyElement(UIElement*& slot) override
@@ -130,10 +167,22 @@ protected:
             {0x517, PropertyType::Enum}, {0x3C7, PropertyType::StringInfo}, {0x3C6, PropertyType::Bool},
             {0x1D, PropertyType::Int},   {0xBA, PropertyType::StringInfo},  {0x472, PropertyType::StringInfo},
             {0x11C, PropertyType::Bool}, {0x5A5, PropertyType::Bool},       {0xBB, PropertyType::StringInfo},
-            {0x6DE, PropertyType::Bool}, {RosterPanel::kNoOrganisationProperty, PropertyType::Bool}};
+            {0x6DE, PropertyType::Bool}, {RosterPanel::kNoOrganisationProperty, PropertyType::Bool},
+            {RosterPanel::kClassIconList, PropertyType::Array}, {kClassIconBag, PropertyType::Struct},
+            {RosterPanel::kClassIconKey, PropertyType::Enum}, {RosterPanel::kClassIconState, PropertyType::Enum},
+            {RosterPanel::kRankValue, PropertyType::Enum}, {RosterPanel::kFirstNumber, PropertyType::Int},
+            {RosterPanel::kSecondNumber, PropertyType::Int}, {RosterPanel::kRowRankTitle, PropertyType::StringInfo},
+            {RosterPanel::kLabelKind, PropertyType::Enum}, {RosterPanel::kLocalRankProperty, PropertyType::Enum},
+            {RosterPanel::kRankTableProperty, PropertyType::UInt32}, {0x100012C5, PropertyType::Array},
+            {0x10000330, PropertyType::Bool}};
         for (const auto& [id, type] : defs)
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        // The organisation settings object is named in map 10 (the object itself is put by the
+        // test that wants one).
+        dbtest::DIDMapContent map10;
+        map10.dids1 = {{0x10000040, kSettingsObject}};
+        entities.PutStored(proptest::kMap10, dbtest::WriteDIDMap(proptest::kMap10, map10));
         ResetUIDialogs();
         root.SetState(true);
         player = entities.Make(kPlayerId);
@@ -161,6 +210,26 @@ protected:
         ECM_Game49::SendNoticeToSource_10000064(AsNoticeEntity(player), &organisation);
     }
     UIElement* RowOf(InstanceID member) { return panel->GetRowOf(member); }
+    UIElement* Part(UIElementID id) { return panel->GetHostElement()->FindDescendant(id); }
+    // The value an element's property list (0x100012C5) holds under the id.
+    static PropertyValue Listed(UIElement* element, PropertyID id)
+    {
+        PropertyValue list;
+        std::uint32_t count = 0;
+        if (element != nullptr && element->GetProperty(0x100012C5, list) && list.GetArraySize(count))
+            for (std::uint32_t i = 0; i < count; ++i) {
+                PropertyValue value;
+                if (list.GetArrayElement(i, value) && value.GetPropertyID() == id) return value;
+            }
+        return PropertyValue();
+    }
+    void SetPlayerProperty(PropertyID id, std::uint32_t value)
+    {
+        PropertyValue changed(id);
+        if (id == RosterPanel::kLocalRankProperty) changed.SetEnum(value);
+        else changed.SetUInt(value);
+        panel->OnPropertyChanged(player, changed, changed);
+    }
     void Send(std::uint32_t type, UIElementID target, UIElement* element = nullptr, std::uintptr_t param = 0)
     {
         UIMessage message;
@@ -189,6 +258,99 @@ protected:
     RecordingSocialScripts scripts;
     std::unique_ptr<RosterPanel> panel;
 };
+
+// The note entry's length limit comes from the organisation settings object (key 0x10000040 of
+// map 10); without that object the entry takes 48 characters.
+// The class column's icon follows the host's class icon list up to its first entry that is no bag.
+TEST_F(RosterActions, theClassIconFollowsTheHostsClassIconListUpToItsFirstNonBag)
+{
+    struct Case {
+        std::uint32_t klass;
+        StateID state;
+    };
+    const Case cases[] = {{5, 0x7005}, {6, 0x7006}, {7, 0x100000CD}, {9, 0x100000CD}, {0, 0x100000CD}};
+    for (const Case& c : cases) EXPECT_EQ(RosterPanel::ClassIconState(c.klass), c.state) << c.klass;
+    SocialGroupRecord organisation;
+    SocialGroupMember member;
+    member.memberId = kOther;
+    member.name.SetLiteral(RefWString(u"Cara"), false);
+    member.words[1] = 6;
+    organisation.AddMember(kOther, member);
+    ECM_Game49::SendNoticeToSource_10000064(AsNoticeEntity(player), &organisation);
+    ASSERT_NE(RowOf(kOther), nullptr);
+    EXPECT_EQ(RowOf(kOther)->FindDescendant(RosterPanel::kRowClassIcon)->GetState(), 0x7006u);
+}
+
+// Rows carry their rank title (the member's own until a rank-name table is known, then the
+// table's), the labels their ranks and the organisation's numbers, and the rank-table icon the
+// table's image and text.
+TEST_F(RosterActions, rankTitlesLabelsAndTheRankTableIconFollowThePlayersRankAndTable)
+{
+    SocialGroupRecord organisation;
+    organisation.words2[0] = 12;
+    organisation.words2[1] = 34;
+    SocialGroupMember member;
+    member.memberId = kOther;
+    member.name.SetLiteral(RefWString(u"Cara"), false);
+    member.rank.rankId = 4;
+    member.rank.name.SetLiteral(RefWString(u"Scout"), false);
+    organisation.AddMember(kOther, member);
+    ECM_Game49::SendNoticeToSource_10000064(AsNoticeEntity(player), &organisation);
+    StringInfo title;
+    ASSERT_TRUE(Listed(RowOf(kOther), RosterPanel::kRowRankTitle).GetStringInfo(title));
+    EXPECT_EQ(std::u16string(title.GetText(false).GetView()), u"Scout");
+
+    SetPlayerProperty(RosterPanel::kLocalRankProperty, 2);
+    EXPECT_EQ(panel->GetLocalRank(), 2u);
+    std::uint32_t rank = 0;
+    std::int32_t number = 0;
+    EXPECT_TRUE(Listed(Part(RosterPanel::kLocalRankLabel), RosterPanel::kRankValue).GetEnum(rank));
+    EXPECT_EQ(rank, 2u);
+    EXPECT_TRUE(Listed(Part(RosterPanel::kNextRankLabel), RosterPanel::kRankValue).GetEnum(rank));
+    EXPECT_EQ(rank, 3u);
+    EXPECT_TRUE(Listed(Part(RosterPanel::kNextRankLabel), RosterPanel::kSecondNumber).GetInt(number));
+    EXPECT_EQ(number, 34);
+    EXPECT_FALSE(Listed(Part(RosterPanel::kLocalRankLabel), RosterPanel::kFirstNumber).IsBound())
+        << "only the next rank carries the numbers";
+    std::uint32_t kind = 0;
+    EXPECT_TRUE(Part(RosterPanel::kNextRankLabel)->GetEnumProperty(RosterPanel::kLabelKind, kind));
+    EXPECT_EQ(kind, 0x10000F2Cu);
+
+    SetPlayerProperty(RosterPanel::kRankTableProperty, 7);
+    UIElement* icon = Part(RosterPanel::kRankTableIcon);
+    auto* text = static_cast<UIElement_Text*>(icon->IsA(UIElement_Text::kClassNumber));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text->GetText().GetView()), u"table 70");
+    ECM_Game49::SendNoticeToSource_10000064(AsNoticeEntity(player), &organisation);
+    ASSERT_TRUE(Listed(RowOf(kOther), RosterPanel::kRowRankTitle).GetStringInfo(title));
+    EXPECT_EQ(std::u16string(title.GetText(false).GetView()), u"title 74") << "the table's title for kind 4";
+}
+
+TEST_F(RosterActions, theNoteEntryTakesFortyEightCharactersWhenTheSettingsObjectIsMissing)
+{
+    Arrive(0xFFFFFFFF);
+    Send(53, RosterPanel::kNoteButton);
+    ASSERT_NE(GetOpenUIDialog(), nullptr);
+    std::int32_t limit = -1;
+    EXPECT_TRUE(GetOpenUIDialog()->Properties().GetInt(0x1D, limit));
+    EXPECT_EQ(limit, 48);
+}
+
+TEST_F(RosterActions, theNoteEntryReadsTheSettingsObjectsLimitWhenPresent)
+{
+    constexpr PropertyID kLimit = 0x10001919;
+    if (MasterProperty::Get()->FindDefinition(kLimit) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kLimit, PropertyType::Int));
+    PropertyCollection values;
+    values.SetInt(kLimit, 120);
+    entities.PutDataObject(kSettingsObject, values);
+    Arrive(0xFFFFFFFF);
+    Send(53, RosterPanel::kNoteButton);
+    ASSERT_NE(GetOpenUIDialog(), nullptr);
+    std::int32_t limit = -1;
+    EXPECT_TRUE(GetOpenUIDialog()->Properties().GetInt(0x1D, limit));
+    EXPECT_EQ(limit, 120);
+}
 
 TEST_F(RosterActions, theMemberButtonsCallTheirScriptsWithTheSelectedMemberAndNothingWithoutOne)
 {

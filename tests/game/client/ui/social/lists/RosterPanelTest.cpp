@@ -16,6 +16,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/social/listing/SocialWindowController.h"
+#include "game/client/ui/social/lists/GroupArrangementPanel.h"
 
 namespace roster_panel_test {
 
@@ -236,9 +237,10 @@ TEST_F(RosterTab, theSocialWindowHoldsTheRosterBeforeTheGroupingPage)
 {
     SocialWindowController social(&root);
     ASSERT_NE(social.GetRosterPage(), nullptr);
-    EXPECT_EQ(social.GetPageCount(), 4u);
+    EXPECT_EQ(social.GetPageCount(), 5u);
     EXPECT_NE(social.GetContactListPage(), nullptr);
     EXPECT_NE(social.GetNameListPage(), nullptr);
+    EXPECT_NE(social.GetArrangementPage(), nullptr);
     EXPECT_EQ(RosterPanel::Current(), social.GetRosterPage());
     social.RecvNotice_LoginFinished();
     EXPECT_EQ(social.GetRosterPage()->Describe(), "Roster panel: 0 members, empty state shown");
