@@ -5,6 +5,7 @@
 #include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -114,6 +115,11 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     UIEntityPort* entity = world.CreateEntity(description, shown, world.NewLocalInstanceID());
     if (entity == nullptr) return false;
     m_entity = entity;
+    // A preview is drawn at its plain size unless the layout keeps the description's own; the
+    // scale is only written when it is off (1, 1, 1), so its listeners hear nothing otherwise.
+    bool keepScale = false;
+    if (!GetBoolProperty(kKeepScale, keepScale) || !keepScale)
+        if (auto* port = dynamic_cast<PreviewEntityPort*>(entity)) entityops::SetEntityScale(port->GetEntity(), Vec3{1.0f, 1.0f, 1.0f});
     m_viewPlacement.halfLife = kTransition;
     m_viewPlacement.Set(Position(), world.Now());
     PropertyValue hidden(kHidden), flag(kPreviewFlag), noCollide(kNoCollide);
