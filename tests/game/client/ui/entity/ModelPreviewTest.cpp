@@ -4,10 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
@@ -61,6 +64,35 @@ protected:
     }
     RecordingSceneWorld scenes;
 };
+
+TEST_F(ModelPreview, thePreviewTakesTheSourcesWornAndLookPropertiesThenEveryExtraOne)
+{
+    constexpr PropertyID kWorn = 0x10009310, kLook = 0x10009311, kOther = 0x10009312, kExtra = 0x10009313;
+    MasterProperty* table = MasterProperty::Get();
+    const std::pair<PropertyID, std::uint32_t> groups[] = {
+        {kWorn, ModelPreviewElement::kWornGroup}, {kLook, ModelPreviewElement::kLookGroup}, {kOther, 0}, {kExtra, 0}};
+    for (const auto& [id, group] : groups) {
+        table->RemoveDefinition(id);
+        table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int, InvalidDID, group));
+    }
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    PropertyCollection source, extra;
+    source.SetInt(kWorn, 1);
+    source.SetInt(kLook, 2);
+    source.SetInt(kOther, 3);
+    extra.SetInt(kExtra, 4);
+    extra.SetInt(kWorn, 5);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, source, &extra));
+    std::int32_t value = 0;
+    EXPECT_TRUE(scenes.lastProperties.GetInt(kWorn, value));
+    EXPECT_EQ(value, 5) << "an extra property comes last and wins";
+    EXPECT_TRUE(scenes.lastProperties.GetInt(kLook, value));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(scenes.lastProperties.GetInt(kExtra, value));
+    EXPECT_FALSE(scenes.lastProperties.Contains(kOther)) << "a property of neither group stays the source's";
+    for (const auto& [id, group] : groups) table->RemoveDefinition(id);
+}
 
 TEST_F(ModelPreview, showingAModelMakesOnePreviewEntityMarkedForThePreviewAndPlacedAtTheIdentity)
 {
@@ -188,6 +220,43 @@ TEST_F(ModelPreview, theElementPreviewsTheEntityThePlayerNamesAndFollowsItsChang
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, ModelPreviewElement::kWatchedPlayerProperty, 0x0200000000000FFFull));
     element->Refresh();
     EXPECT_EQ(element->GetPreviewedEntity(), nullptr) << "an entity that does not exist hides the preview";
+    delete element;
+    PlayerLeaves(player);
+}
+
+TEST_F(ModelPreview, anEntityWithAStillImageShowsItInTheFallbackAndAChangedImageShowsAgain)
+{
+    DefineProperty(ModelPreviewElement::kStillImage, PropertyType::UInt32);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_NE(player, nullptr);
+    WorldEntity* pictured = entities->Make(0x0300000000000077ull);
+    PropertyValue image(ModelPreviewElement::kStillImage);
+    image.SetUInt(0x06001234);
+    ASSERT_TRUE(EntityProperties::Set(pictured, image));
+    ElementDesc desc = Desc(0x500, ModelPreviewElement::kClassId, 120, 160);
+    desc.AddChild(Desc(ModelPreviewElement::kFallbackImage, 14, 40, 40));
+    auto* element = Build<ModelPreviewElement>(desc, ui->World().Root());
+    ASSERT_NE(element, nullptr);
+    UIElement* fallback = element->FindDescendant(ModelPreviewElement::kFallbackImage);
+    ASSERT_NE(fallback, nullptr);
+
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, ModelPreviewElement::kWatchedPlayerProperty,
+                                                           pictured->instanceID));
+    element->Refresh();
+    EXPECT_TRUE(fallback->IsVisible()) << "the still image shows";
+    EXPECT_EQ(element->GetStillImageSource(), pictured->instanceID);
+    fallback->SetVisible(false);
+    image.SetUInt(0x06001235);
+    ASSERT_TRUE(EntityProperties::Set(pictured, image));
+    EXPECT_TRUE(fallback->IsVisible()) << "a changed image is set and shown again";
+
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, ModelPreviewElement::kWatchedPlayerProperty, kPlayerId));
+    element->Refresh();
+    EXPECT_EQ(element->GetStillImageSource(), kInvalidEntityInstanceID) << "the player has no still image";
+    fallback->SetVisible(false);
+    image.SetUInt(0x06001236);
+    ASSERT_TRUE(EntityProperties::Set(pictured, image));
+    EXPECT_FALSE(fallback->IsVisible()) << "the entity previewed before is no longer heard";
     delete element;
     PlayerLeaves(player);
 }

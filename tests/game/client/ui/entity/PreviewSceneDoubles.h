@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 
 namespace previewtest {
@@ -35,9 +36,10 @@ class RecordingSceneWorld final : public UISceneWorld {
 public:
     RecordingSceneWorld() { SetUISceneWorld(this); }
     ~RecordingSceneWorld() override { SetUISceneWorld(nullptr); }
-    UIEntityPort* CreateEntity(DID description, const PropertyCollection&, InstanceID id) override
+    UIEntityPort* CreateEntity(DID description, const PropertyCollection& properties, InstanceID id) override
     {
         descriptions.push_back(description);
+        lastProperties = properties;
         if (refuse) return nullptr;
         last = new RecordedPreviewEntity(id);
         return last;
@@ -48,6 +50,7 @@ public:
         delete entity;
     }
     double Now() override { return now; }
+    PropertyCollection lastProperties;
     std::vector<DID> descriptions;
     RecordedPreviewEntity* last = nullptr;
     int destroyed = 0;

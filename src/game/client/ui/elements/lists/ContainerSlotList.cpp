@@ -5,6 +5,24 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 
+namespace {
+
+std::int32_t NoLastSlot(WorldEntity*)
+{
+    return 0;
+}
+
+ContainerLastSlotSource g_lastSlotSource = &NoLastSlot;
+
+} // namespace
+
+ContainerLastSlotSource SetContainerLastSlotSource(ContainerLastSlotSource source)
+{
+    ContainerLastSlotSource previous = g_lastSlotSource;
+    g_lastSlotSource = source != nullptr ? source : &NoLastSlot;
+    return previous;
+}
+
 ContainerSlotList::ContainerSlotList(LayoutDesc* layout, const ElementDesc& desc) : ItemContainerList(layout, desc) {}
 
 ContainerSlotList::~ContainerSlotList() = default;
@@ -14,7 +32,12 @@ void ContainerSlotList::UpdateRange(InstanceID container, std::uint32_t kind, bo
     std::int32_t first = 0;
     m_first = GetIntProperty(kFirstSlot, first) ? first : 0;
     std::int32_t last = 0;
-    m_last = GetIntProperty(kLastSlot, last) ? last : 0;
+    if (GetIntProperty(kLastSlot, last)) {
+        m_last = last;
+    } else {
+        WorldEntity* holder = GetEntityByInstanceID(container);
+        m_last = holder != nullptr ? g_lastSlotSource(holder) : 0;
+    }
     Bind(container, kind, extraNotice, mode);
 }
 

@@ -8,6 +8,13 @@
 
 #include "game/client/ui/elements/lists/ItemContainerList.h"
 
+class WorldEntity;
+
+// The last slot number the game scripts give for a container entity, when the layout names none.
+// The scripts' call for it has no binding yet; until it is wired the answer is 0.
+using ContainerLastSlotSource = std::int32_t (*)(WorldEntity* container);
+ContainerLastSlotSource SetContainerLastSlotSource(ContainerLastSlotSource source);
+
 class ContainerSlotList : public ItemContainerList {
 public:
     static constexpr std::uint32_t kClassId = 0x10000089;

@@ -45,6 +45,7 @@ void ItemContainerList::Bind(InstanceID container, std::uint32_t kind, bool extr
     m_mode = mode;
     std::uint32_t target = 0;
     m_filterTarget = GetEnumProperty(kFilterTarget, target) && target != 0 ? FindDescendant(target) : nullptr;
+    SetDropPredicate(&ItemContainerList::AcceptsDropOn);
     RefreshContents();
     WorldEntity* holder = GetEntityByInstanceID(container);
     if (holder == nullptr) return;
@@ -319,6 +320,24 @@ bool ItemContainerList::AcceptsDrop(UIElement* dragged) const
     if (type == 8 || type == 10) return true;
     std::uint64_t item = kInvalidEntityInstanceID;
     return dragged->GetInstanceIDProperty(kDraggedItem, item) && item != kInvalidEntityInstanceID;
+}
+
+bool ItemContainerList::AcceptsDropOn(const void* dragged, const UIElement& list)
+{
+    const auto* self = dynamic_cast<const ItemContainerList*>(&list);
+    return self != nullptr && self->AcceptsDrop(static_cast<UIElement*>(const_cast<void*>(dragged)));
+}
+
+int ItemContainerList::HandleMessage(UIMessage& message)
+{
+    if (message.type == uimsg::kDrop && message.param1 != 0 && m_container != kInvalidEntityInstanceID &&
+        (message.target == this || (message.target != nullptr && message.target->GetParent() == this))) {
+        UIElement* under = ItemAtPointer();
+        if (under == nullptr && message.target != this) under = message.target;
+        HandleDrop(under, reinterpret_cast<UIElement*>(message.param1), message.param2 != 0);
+        return kUIHandled;
+    }
+    return UIElement_ListBox::HandleMessage(message);
 }
 
 void ItemContainerList::HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList)

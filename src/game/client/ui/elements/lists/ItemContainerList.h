@@ -58,6 +58,8 @@ public:
     void OnItemLost(UIElement* item) override { ForgetSlot(item); }
     void MoveItem(InstanceID item, std::uint32_t targetSlot, std::uint32_t extra);
     bool AcceptsDrop(UIElement* dragged) const;
+    // The list's drop test while bound (installed by Bind): AcceptsDrop of the dragged element.
+    static bool AcceptsDropOn(const void* dragged, const UIElement& list);
     void OnDropCompleted(InstanceID item, std::uint32_t extra, std::uint32_t dropId);
 
     // The item enters or leaves the container: its properties are heard, or no longer.
@@ -94,6 +96,9 @@ public:
     // A dragged element let go over one of the slots: in view mode 5 a kind-8 shortcut on a slot of
     // the second kind goes to the scripts, a placed object (kind 10) or an item moves there.
     void HandleDrop(UIElement* target, UIElement* dragged, bool fromThisList);
+    // A drop message on the list or one of its slots (the dragged element, the from-this-list
+    // flag) goes to HandleDrop with the slot under the pointer.
+    int HandleMessage(UIMessage& message) override;
     // The slot id of a list item; the subclass's numbering.
     virtual std::uint32_t SlotIdOfElement(UIElement* item) const = 0;
 

@@ -5,6 +5,7 @@
 #include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -19,6 +20,15 @@
 namespace {
 
 std::uint32_t g_shown = 0;
+
+// The entity's still image; invalid when it has none.
+DID StillImageOf(WorldEntity* entity, PropertyID id)
+{
+    PropertyValue value(id);
+    std::uint32_t did = InvalidDID;
+    if (entity == nullptr || !EntityProperties::Inq(entity, id, value) || !value.GetUInt(did)) return InvalidDID;
+    return did;
+}
 
 constexpr PropertyID kHidden = 103, kPreviewFlag = 1370, kNoCollide = 277;
 
@@ -44,6 +54,7 @@ ModelPreviewElement::ModelPreviewElement(LayoutDesc* layout, const ElementDesc& 
 ModelPreviewElement::~ModelPreviewElement()
 {
     RemoveUpdateRequest(kServiceKind);
+    StopHearingStillImage();
     DropPreview();
 }
 
@@ -83,16 +94,32 @@ void ModelPreviewElement::ShowFallback(bool shown)
     if (UIElement* image = FindDescendant(kFallbackImage)) image->SetVisible(shown);
 }
 
-bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const PropertyCollection& properties)
+bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const PropertyCollection& properties,
+                                    const PropertyCollection* extra)
 {
     if (!PreviewsAllowed()) return false;
     ShowFallback(false);
     if (description == InvalidDID) return false;
     DropPreview();
+    // The preview wears what the source wears and looks as it looks; its other properties
+    // (place, target, movement) stay the source's own.
+    PropertyCollection shown;
+    for (std::uint32_t group : {kWornGroup, kLookGroup}) {
+        Buffer<PropertyValue> values;
+        properties.FindAll(group, values, false);
+        for (const PropertyValue& value : values) shown.Set(value);
+    }
+    if (extra != nullptr)
+        for (auto it = extra->GetMap().Begin(); it != extra->GetMap().End(); ++it) shown.Set(it->key, it->value);
     UISceneWorld& world = GetUISceneWorld();
-    UIEntityPort* entity = world.CreateEntity(description, properties, world.NewLocalInstanceID());
+    UIEntityPort* entity = world.CreateEntity(description, shown, world.NewLocalInstanceID());
     if (entity == nullptr) return false;
     m_entity = entity;
+    // A preview is drawn at its plain size unless the layout keeps the description's own; the
+    // scale is only written when it is off (1, 1, 1), so its listeners hear nothing otherwise.
+    bool keepScale = false;
+    if (!GetBoolProperty(kKeepScale, keepScale) || !keepScale)
+        if (auto* port = dynamic_cast<PreviewEntityPort*>(entity)) entityops::SetEntityScale(port->GetEntity(), Vec3{1.0f, 1.0f, 1.0f});
     m_viewPlacement.halfLife = kTransition;
     m_viewPlacement.Set(Position(), world.Now());
     PropertyValue hidden(kHidden), flag(kPreviewFlag), noCollide(kNoCollide);
@@ -156,13 +183,50 @@ void ModelPreviewElement::Refresh()
     m_requestedId = WatchedEntityId();
     if (m_requestedId != m_lastAppliedId || rebuild) {
         DropPreview();
+        StopHearingStillImage();
         ShowFallback(true);
         m_lastAppliedId = m_requestedId;
         if (m_requestedId == kInvalidEntityInstanceID) return;
         WorldEntity* entity = GetEntityByInstanceID(m_requestedId);
         if (entity == nullptr) return;
         ShowEntity(entity);
+        const DID still = StillImageOf(entity, kStillImage);
+        if (still != InvalidDID) {
+            SetStillImage(still);
+            EntityProperties::AddListener(entity, kStillImage, this, false);
+            m_stillSource = entity->instanceID;
+        }
     }
+}
+
+void ModelPreviewElement::SetStillImage(DID image)
+{
+    if (UIElement* fallback = FindDescendant(kFallbackImage)) {
+        fallback->SetImage(image);
+        fallback->SetVisible(true);
+    }
+}
+
+void ModelPreviewElement::StopHearingStillImage()
+{
+    if (m_stillSource == kInvalidEntityInstanceID) return;
+    if (WorldEntity* entity = GetEntityByInstanceID(m_stillSource)) EntityProperties::RemoveAllListeners(entity, this);
+    m_stillSource = kInvalidEntityInstanceID;
+}
+
+void ModelPreviewElement::OnPropertyAdded(void* owner, const PropertyValue& value)
+{
+    OnPropertyChanged(owner, value, value);
+}
+
+void ModelPreviewElement::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue)
+{
+    if (newValue.GetPropertyID() != kStillImage) return;
+    // The entity's own image first; the changed value when the entity holds none.
+    DID image = StillImageOf(static_cast<WorldEntity*>(owner), kStillImage);
+    std::uint32_t given = InvalidDID;
+    if (image == InvalidDID && newValue.GetUInt(given)) image = given;
+    if (image != InvalidDID) SetStillImage(image);
 }
 
 UIEntityPort* ModelPreviewElement::FindPreviewedEntity(InstanceID id) const

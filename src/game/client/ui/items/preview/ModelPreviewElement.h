@@ -14,6 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/gametime/DampedValues.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class PropertyCollection;
 class UIEntityPort;
@@ -25,7 +26,7 @@ using PreviewEntityCheck = std::uint8_t (*)(InstanceID previewed, InstanceID oth
 // Null restores the default.
 void SetPreviewEntityCheck(PreviewEntityCheck check);
 
-class ModelPreviewElement : public UIElement_Viewport {
+class ModelPreviewElement : public UIElement_Viewport, public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000038;
     static constexpr PropertyID kWatchedPlayerProperty = 0x10005F25, kNamedPlayerProperty = 0x10000D15;
@@ -34,6 +35,7 @@ public:
                                 kModelScale = 827;
     static constexpr std::uint32_t kWornGroup = 0x10000092, kLookGroup = 0x45;
     static constexpr UIElementID kFallbackImage = 0x10000B5D;
+    static constexpr PropertyID kStillImage = 0x672;
     static constexpr std::uint32_t kServiceKind = 7;
     static constexpr float kTransition = 0.15f;
 
@@ -43,15 +45,23 @@ public:
     void ApplyProperty(const PropertyValue& value) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
 
-    // Builds the preview entity of a description with the source's properties; false when the
-    // option keeps previews off, the description is invalid or no entity results.
-    bool ShowModel(InstanceID source, DID description, const PropertyCollection& properties);
+    // Builds the preview entity of a description with the source's worn and look properties
+    // (groups 0x10000092 and 0x45) and then every extra property; false when the option keeps
+    // previews off, the description is invalid or no entity results.
+    bool ShowModel(InstanceID source, DID description, const PropertyCollection& properties,
+                   const PropertyCollection* extra = nullptr);
     // The same from a world entity's own description and properties; nothing for null.
     bool ShowEntity(WorldEntity* entity);
     // Drops the preview entity (the view shows nothing).
     void DropPreview();
-    // Follows the watched player property: rebuilds the preview when the entity changed.
+    // Follows the watched player property: rebuilds the preview when the entity changed. An
+    // entity with a still image (0x672) shows it in the fallback image and is heard for it.
     void Refresh();
+    // The watched entity's still image changed.
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    InstanceID GetStillImageSource() const { return m_stillSource; }
 
     // The preview entity of an InstanceID; null for the invalid one or any other.
     UIEntityPort* FindPreviewedEntity(InstanceID id) const;
@@ -96,6 +106,8 @@ public:
 
 private:
     bool PreviewsAllowed() const;
+    void SetStillImage(DID image);
+    void StopHearingStillImage();
     void ShowFallback(bool shown);
     InstanceID WatchedEntityId() const;
 
@@ -103,6 +115,7 @@ private:
     InstanceID m_lastAppliedId = kInvalidEntityInstanceID;
     InstanceID m_previewedId = kInvalidEntityInstanceID;
     InstanceID m_shownSource = kInvalidEntityInstanceID;
+    InstanceID m_stillSource = kInvalidEntityInstanceID;
     UIEntityPort* m_entity = nullptr;
     TimedPosition m_viewPlacement;
     Position m_basePlacement;

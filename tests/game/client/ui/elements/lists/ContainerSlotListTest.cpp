@@ -235,6 +235,55 @@ TEST_F(ContainerSlots, aBoundListFollowsItsContainersItemsAsTheyComeMoveAndGo)
     EXPECT_TRUE(Slot(1)->IsEmpty()) << "after the reset the list hears nothing";
 }
 
+TEST_F(ContainerSlots, aBoundListTakesOnlyAcceptedDropsAndADropOnASlotMovesTheItemThere)
+{
+    ASSERT_NE(list, nullptr);
+    Fill(0, 3, 0);
+    ScriptCallRecorder recorder;
+    auto* host = new FakeScriptHost;
+    host->runtime = recorder.Runtime();
+    player->DetachComponent(kGameComponentType);
+    ASSERT_TRUE(player->AttachComponent(host));
+    host->Release();
+    WorldEntity* bag = entities.Make(0x0300000000000200ull);
+    WorldEntity* item = Item(0x0300000000000201ull, kKind | 1);
+    ASSERT_TRUE(AttachChild(bag, item, 1, nullptr));
+    UIElement* dragged = Dragged(2, item->instanceID);
+    list->GetItem(2)->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(dragged), 0);
+    EXPECT_EQ(recorder.calls, 0u) << "an unbound list takes no drop";
+    list->Bind(bag->instanceID, kKind, false, 0);
+    EXPECT_TRUE(ItemContainerList::AcceptsDropOn(dragged, *list)) << "the bound list's drop test";
+    EXPECT_FALSE(ItemContainerList::AcceptsDropOn(Dragged(3, item->instanceID), *list)) << "another type";
+    EXPECT_FALSE(ItemContainerList::AcceptsDropOn(dragged, *Slot(1))) << "not a container list";
+
+    // Showing the item asks the slot's own scripts; count the drops' calls only.
+    const std::uint32_t before = recorder.calls;
+    list->GetItem(2)->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(dragged), 0);
+    ASSERT_EQ(recorder.calls, before + 1) << "the drop on slot 3 asks the move script";
+    EXPECT_EQ(recorder.calledId, game_script_calls::kInvokeEntityScript_092E_000F);
+    list->GetItem(0)->SendMessage(uimsg::kDrop, reinterpret_cast<std::uintptr_t>(dragged), 0);
+    EXPECT_EQ(recorder.calls, before + 1) << "the item already lies in slot 1";
+}
+
+TEST_F(ContainerSlots, withoutALayoutLastSlotTheContainersOwnCountClosesTheRange)
+{
+    ASSERT_NE(list, nullptr);
+    WorldEntity* bag = entities.Make(0x0300000000000300ull);
+    const ContainerLastSlotSource previous =
+        SetContainerLastSlotSource([](WorldEntity* container) { return container != nullptr ? 5 : -1; });
+    list->SetIntProperty(ContainerSlotList::kFirstSlot, 1);
+    list->UpdateRange(bag->instanceID, kKind, false, 0);
+    EXPECT_EQ(list->GetLastSlot(), 5) << "the container's count";
+    list->Reset();
+    list->UpdateRange(0x0300000000000399ull, kKind, false, 0);
+    EXPECT_EQ(list->GetLastSlot(), 0) << "no container entity";
+    list->Reset();
+    list->SetIntProperty(ContainerSlotList::kLastSlot, 3);
+    list->UpdateRange(bag->instanceID, kKind, false, 0);
+    EXPECT_EQ(list->GetLastSlot(), 3) << "the layout's last slot wins";
+    SetContainerLastSlotSource(previous);
+}
+
 TEST_F(ContainerSlots, aPlacedObjectDroppedOnASlotMovesOnlyWithItsKindAndOwner)
 {
     ASSERT_NE(list, nullptr);
