@@ -1,0 +1,51 @@
+#include "game/client/ui/elements31/EntityWindowScripts.h"
+
+#include "game/client/scriptglue/ContainerMarshalling.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/dialog/GameDialogs.h"
+
+namespace {
+
+EntityWindowScripts g_defaultScripts;
+EntityWindowScripts* g_scripts = nullptr;
+
+} // namespace
+
+std::uint32_t EntityWindowScripts::EntryKindRank(std::int32_t kind)
+{
+    return InvokeScript_084A_00A5(kind);
+}
+
+void EntityWindowScripts::ReportReason(std::int32_t reason)
+{
+    InvokeScript_010C_0001(reason);
+}
+
+std::uint32_t EntityWindowScripts::ShowConfirmDialog(const StringInfo& text)
+{
+    return ShowMessageDialog(text);
+}
+
+bool EntityWindowScripts::PlayerRecordCounts(const WorldEntity* player, RecordCounts& out)
+{
+    WordMap counts;
+    if (InvokeEntityScript_084A_001E(player, counts) != RunStatus::Finished) return false;
+    for (auto it = counts.Begin(); it != counts.End(); ++it)
+        out.emplace_back(it->key, it->value);
+    return true;
+}
+
+InstanceID EntityWindowScripts::EntityOfKind(const WorldEntity* player, std::int32_t kind)
+{
+    return InvokeEntityScript_084A_0024(player, kind);
+}
+
+void SetEntityWindowScripts(EntityWindowScripts* scripts)
+{
+    g_scripts = scripts;
+}
+
+EntityWindowScripts& GetEntityWindowScripts()
+{
+    return g_scripts != nullptr ? *g_scripts : g_defaultScripts;
+}

@@ -1,0 +1,33 @@
+// What the record, entity and task windows ask of the game scripts, in one narrow seam: the
+// defaults call the generated script stubs; tests install doubles. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/shared/entity/InstanceID.h"
+
+class StringInfo;
+class WorldEntity;
+
+// A record-count map in the script's order.
+using RecordCounts = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+class EntityWindowScripts {
+public:
+    virtual ~EntityWindowScripts() = default;
+    // The sort rank of an entry kind (0x084A00A5).
+    virtual std::uint32_t EntryKindRank(std::int32_t kind);
+    // Reports a refusal reason to the player (0x010C0001).
+    virtual void ReportReason(std::int32_t reason);
+    // A modal confirmation dialog with the text; its request id.
+    virtual std::uint32_t ShowConfirmDialog(const StringInfo& text);
+    // The records the player holds with their counts (0x084A001E); false when the call fails.
+    virtual bool PlayerRecordCounts(const WorldEntity* player, RecordCounts& out);
+    // The player's current entity of a kind (0x084A0024); invalid when none.
+    virtual InstanceID EntityOfKind(const WorldEntity* player, std::int32_t kind);
+};
+
+void SetEntityWindowScripts(EntityWindowScripts* scripts);
+EntityWindowScripts& GetEntityWindowScripts();
