@@ -35,6 +35,16 @@ bool EntityWindowScripts::PlayerRecordCounts(const WorldEntity* player, RecordCo
     return true;
 }
 
+std::uint32_t EntityWindowScripts::CheckRecordAction(std::uint32_t context, std::uint32_t record, std::int32_t number)
+{
+    return InvokeScript_084A_009A(static_cast<std::int32_t>(context), static_cast<std::int32_t>(record), number);
+}
+
+bool EntityWindowScripts::ApplyRecordAction(std::uint32_t context, std::uint32_t record, std::int32_t number)
+{
+    return InvokeScript_084A_002B(static_cast<std::int32_t>(context), static_cast<std::int32_t>(record), number);
+}
+
 InstanceID EntityWindowScripts::EntityOfKind(const WorldEntity* player, std::int32_t kind)
 {
     return InvokeEntityScript_084A_0024(player, kind);

@@ -25,6 +25,10 @@ public:
     virtual std::uint32_t ShowConfirmDialog(const StringInfo& text);
     // The records the player holds with their counts (0x084A001E); false when the call fails.
     virtual bool PlayerRecordCounts(const WorldEntity* player, RecordCounts& out);
+    // Whether a record action may run (0x084A009A): 0, or a reason to report.
+    virtual std::uint32_t CheckRecordAction(std::uint32_t context, std::uint32_t record, std::int32_t number);
+    // Runs the record action (0x084A002B).
+    virtual bool ApplyRecordAction(std::uint32_t context, std::uint32_t record, std::int32_t number);
     // The player's current entity of a kind (0x084A0024); invalid when none.
     virtual InstanceID EntityOfKind(const WorldEntity* player, std::int32_t kind);
 };

@@ -41,6 +41,12 @@ PlayerRecordList::PlayerRecordList(LayoutDesc* layout, const ElementDesc& desc) 
     m_ready = GetLocalPlayerEntity() != nullptr;
 }
 
+UIElement_ListBox* PlayerRecordList::GetListBox() const
+{
+    // Looked up each time: the layout may replace or destroy the child while the list lives.
+    return AsListBox(FindDescendant(kListId));
+}
+
 PlayerRecordList::~PlayerRecordList()
 {
     DetachAll();
@@ -55,8 +61,7 @@ void PlayerRecordList::RecvNotice_LoginFinished()
 void PlayerRecordList::UpdateChildren()
 {
     UIElement_Type14::UpdateChildren();
-    m_list = AsListBox(FindDescendant(kListId));
-    if (m_list != nullptr) m_list->SetBoolProperty(kListFlag, true);
+    if (UIElement_ListBox* list = GetListBox()) list->SetBoolProperty(kListFlag, true);
 }
 
 void PlayerRecordList::ApplyProperty(const PropertyValue& value)
@@ -68,9 +73,10 @@ void PlayerRecordList::ApplyProperty(const PropertyValue& value)
 
 int PlayerRecordList::HandleMessage(UIMessage& message)
 {
-    if (message.type == kCurrentChanged && m_list != nullptr && message.target == m_list) {
+    UIElement_ListBox* list = GetListBox();
+    if (message.type == kCurrentChanged && list != nullptr && message.target == list) {
         m_selected = InvalidDID;
-        if (UIElement* current = m_list->GetCurrentItem()) m_selected = RecordOf(current);
+        if (UIElement* current = list->GetCurrentItem()) m_selected = RecordOf(current);
     }
     return UIElement_Type14::HandleMessage(message);
 }
@@ -97,18 +103,20 @@ void PlayerRecordList::Activate()
 void PlayerRecordList::Deactivate()
 {
     if (!m_active) return;
+    UIElement_ListBox* list = GetListBox();
     for (const std::uint32_t id : {kId_100002F0, kId_100002F1, kId_100002A7, kId_100002C7})
         ECM_Game52::Unsubscribe(id, this);
-    if (m_list != nullptr) m_list->ClearItems();
+    if (list != nullptr) list->ClearItems();
     m_populated = false;
     m_active = false;
 }
 
 void PlayerRecordList::Populate()
 {
+    UIElement_ListBox* list = GetListBox();
     WorldEntity* player = GetLocalPlayerEntity();
-    if (m_populated || player == nullptr || m_list == nullptr) return;
-    m_list->ClearItems();
+    if (m_populated || player == nullptr || list == nullptr) return;
+    list->ClearItems();
     RecordCounts counts;
     GetEntityWindowScripts().PlayerRecordCounts(player, counts);
     const std::uint32_t mask = GetPlayerMask();
@@ -116,16 +124,16 @@ void PlayerRecordList::Populate()
         if (!PassesFilter(record, mask)) continue;
         UIElement* row = CreateRow(record, static_cast<std::int32_t>(count));
         if (row == nullptr) continue;
-        if (!m_list->AppendItem(row)) {
+        if (!list->AppendItem(row)) {
             row->DestroyLater();
             continue;
         }
-        if (record == m_selected) m_list->SetCurrentItem(row, false);
+        if (record == m_selected) list->SetCurrentItem(row, false);
     }
-    m_list->SortItems(&ComparePlayerRecordRows);
-    m_list->MarkLayoutNeeded();
-    m_list->Invalidate();
-    if (m_list->GetCurrentItem() == nullptr && m_list->GetItemCount() > 0) m_list->SelectIndex(0, false);
+    list->SortItems(&ComparePlayerRecordRows);
+    list->MarkLayoutNeeded();
+    list->Invalidate();
+    if (list->GetCurrentItem() == nullptr && list->GetItemCount() > 0) list->SelectIndex(0, false);
     m_populated = true;
 }
 
@@ -168,9 +176,10 @@ UIElement* PlayerRecordList::CreateRow(DID record, std::int32_t count)
 
 PlayerRecordRow* PlayerRecordList::FindRow(DID record) const
 {
-    if (m_list == nullptr) return nullptr;
-    for (std::int32_t i = 0; i < m_list->GetItemCount(); ++i)
-        if (auto* row = AsClass<PlayerRecordRow>(m_list->GetItem(i), PlayerRecordRow::kClassId);
+    UIElement_ListBox* list = GetListBox();
+    if (list == nullptr) return nullptr;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i)
+        if (auto* row = AsClass<PlayerRecordRow>(list->GetItem(i), PlayerRecordRow::kClassId);
             row != nullptr && row->GetRecordId() == record)
             return row;
     return nullptr;
@@ -178,7 +187,8 @@ PlayerRecordRow* PlayerRecordList::FindRow(DID record) const
 
 void PlayerRecordList::AddOrUpdate(DID record, std::int32_t count, bool additive)
 {
-    if (!m_active || m_list == nullptr || !PassesFilter(record, GetPlayerMask())) return;
+    UIElement_ListBox* list = GetListBox();
+    if (!m_active || list == nullptr || !PassesFilter(record, GetPlayerMask())) return;
     if (PlayerRecordRow* row = FindRow(record)) {
         row->SetRecord(record, additive ? row->GetCount() + count : count, true);
         return;
@@ -186,38 +196,40 @@ void PlayerRecordList::AddOrUpdate(DID record, std::int32_t count, bool additive
     UIElement* row = CreateRow(record, count);
     if (row == nullptr) return;
     // The lower bound: the first item the new row does not sort after.
-    std::int32_t low = 0, high = m_list->GetItemCount();
+    std::int32_t low = 0, high = list->GetItemCount();
     while (low < high) {
         const std::int32_t middle = low + (high - low) / 2;
-        if (ComparePlayerRecordRows(m_list->GetItem(middle), row))
+        if (ComparePlayerRecordRows(list->GetItem(middle), row))
             low = middle + 1;
         else
             high = middle;
     }
-    if (!m_list->InsertItemAt(row, low)) {
+    if (!list->InsertItemAt(row, low)) {
         row->DestroyLater();
         return;
     }
-    if (m_list->GetCurrentItem() == nullptr) m_list->SelectIndex(0, false);
+    if (list->GetCurrentItem() == nullptr) list->SelectIndex(0, false);
 }
 
 void PlayerRecordList::RemoveRecord(DID record)
 {
-    if (!m_active || m_list == nullptr || !PassesFilter(record, GetPlayerMask())) return;
+    UIElement_ListBox* list = GetListBox();
+    if (!m_active || list == nullptr || !PassesFilter(record, GetPlayerMask())) return;
     PlayerRecordRow* row = FindRow(record);
     if (row == nullptr) return;
     std::int32_t index = -1;
-    if (m_list->GetCurrentItem() == row) index = std::max(m_list->GetCurrentIndex() - 1, 0);
-    m_list->RemoveAndDestroyItem(row);
-    if (m_list->GetItemCount() > 0 && index >= 0) {
-        m_list->SelectIndex(std::min(index, m_list->GetItemCount() - 1), false);
+    if (list->GetCurrentItem() == row) index = std::max(list->GetCurrentIndex() - 1, 0);
+    list->RemoveAndDestroyItem(row);
+    if (list->GetItemCount() > 0 && index >= 0) {
+        list->SelectIndex(std::min(index, list->GetItemCount() - 1), false);
         RememberSelection();
     }
 }
 
 void PlayerRecordList::RememberSelection()
 {
-    m_selected = m_list != nullptr ? RecordOf(m_list->GetCurrentItem()) : InvalidDID;
+    UIElement_ListBox* list = GetListBox();
+    m_selected = list != nullptr ? RecordOf(list->GetCurrentItem()) : InvalidDID;
 }
 
 void PlayerRecordList::RecvNotice_100002F0(NoticeRecord* counts, std::uint32_t)
@@ -241,7 +253,8 @@ void PlayerRecordList::RecvNotice_100002A7(std::int32_t record)
 
 void PlayerRecordList::RecvNotice_100002C7(std::int32_t, std::uint64_t)
 {
-    if (m_list != nullptr) m_list->ClearItems();
+    UIElement_ListBox* list = GetListBox();
+    if (list != nullptr) list->ClearItems();
     m_populated = false;
     Populate();
 }

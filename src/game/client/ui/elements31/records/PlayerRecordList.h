@@ -59,14 +59,13 @@ public:
     PlayerRecordRow* FindRow(DID record) const;
     void RememberSelection();
 
-    UIElement_ListBox* GetListBox() const { return m_list; }
+    UIElement_ListBox* GetListBox() const;
     bool IsActive() const { return m_active; }
     bool IsReady() const { return m_ready; }
     DID GetSelectedRecord() const { return m_selected; }
     std::int32_t GetContextNumber() const { return m_context; }
 
 private:
-    UIElement_ListBox* m_list = nullptr;
     std::uint32_t m_filter = 0;
     std::int32_t m_context = 0;
     bool m_active = false;
