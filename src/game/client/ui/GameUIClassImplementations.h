@@ -52,6 +52,7 @@
 #include "game/client/ui/elements31/records/PlayerRecordList.h"
 #include "game/client/ui/elements31/records/PlayerRecordPanel.h"
 #include "game/client/ui/elements31/records/PlayerRecordRow.h"
+#include "game/client/ui/elements31/tasks/TaskRow.h"
 #include "game/client/ui/elements31/tasks/TaskSummaryElement.h"
 #include "game/client/ui/records/panels/DragSourcePanel.h"
 #include "game/client/ui/records/panels/ElementGroupA.h"
