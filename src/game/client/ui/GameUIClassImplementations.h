@@ -48,6 +48,7 @@
 #include "game/client/ui/elements/text/ContentToggleText.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements31/entity/EntityEntryRow.h"
+#include "game/client/ui/elements31/entity/EntityPanel.h"
 #include "game/client/ui/elements31/lists/StateStrip.h"
 #include "game/client/ui/elements31/records/PlayerRecordList.h"
 #include "game/client/ui/elements31/records/PlayerRecordPanel.h"

@@ -50,6 +50,21 @@ InstanceID EntityWindowScripts::EntityOfKind(const WorldEntity* player, std::int
     return InvokeEntityScript_084A_0024(player, kind);
 }
 
+void EntityWindowScripts::ActOnEntitySpecial(InstanceID entity)
+{
+    InvokeScript_084A_0093(static_cast<std::int64_t>(entity));
+}
+
+void EntityWindowScripts::ActOnEntityEntry(InstanceID entity, std::uint32_t entry)
+{
+    InvokeScript_084A_0039(static_cast<std::int64_t>(entity), static_cast<std::int32_t>(entry));
+}
+
+void EntityWindowScripts::ActOnEntityOther(InstanceID entity)
+{
+    InvokeScript_084A_0015(static_cast<std::int64_t>(entity));
+}
+
 void SetEntityWindowScripts(EntityWindowScripts* scripts)
 {
     g_scripts = scripts;

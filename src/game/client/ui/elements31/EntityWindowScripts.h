@@ -31,6 +31,11 @@ public:
     virtual bool ApplyRecordAction(std::uint32_t context, std::uint32_t record, std::int32_t number);
     // The player's current entity of a kind (0x084A0024); invalid when none.
     virtual InstanceID EntityOfKind(const WorldEntity* player, std::int32_t kind);
+    // The entity panel's confirmed actions: a special entry (0x084A0093), an entry by id
+    // (0x084A0039), the other entry (0x084A0015).
+    virtual void ActOnEntitySpecial(InstanceID entity);
+    virtual void ActOnEntityEntry(InstanceID entity, std::uint32_t entry);
+    virtual void ActOnEntityOther(InstanceID entity);
 };
 
 void SetEntityWindowScripts(EntityWindowScripts* scripts);
