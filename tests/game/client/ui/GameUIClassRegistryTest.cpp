@@ -102,7 +102,7 @@ TEST(GameUIClassTable, countsOfFamiliesMadeHereAndAlsoAnswersMatchTheRegistry)
     EXPECT_EQ(families[(std::vector<std::uint32_t>{11})], 1);
     EXPECT_EQ(here, 357);
     EXPECT_EQ(listeners, 358);
-    EXPECT_EQ(also, 23);
+    EXPECT_EQ(also, 24);
     EXPECT_EQ(ids.count(0x10000022u), 0u);
     EXPECT_EQ(ids.count(0x1000019Du), 0u);
     EXPECT_EQ(kGameUIFactoryCount, 472u);

@@ -1,5 +1,5 @@
 // Every display of the query family, entered at start-up, and the query classes whose display
-// waits for the classes it fills (composite list rows, panels and the data-id row), which until
+// waits for what it builds on (the meter that watches its entity, the data-id row), which until
 // then show nothing.
 #pragma once
 

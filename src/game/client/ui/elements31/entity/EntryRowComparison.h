@@ -1,0 +1,14 @@
+// The order of entity entry rows by the rank the game scripts give their kind (enumeration
+// property 0x10003D48); a row without a kind, or a null row, never sorts first. Used to sort
+// entry lists whatever order the answer gave them in.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/property/PropertyValue.h"
+
+class UIElement;
+
+inline constexpr PropertyID kEntryKindProperty = 0x10003D48;
+
+bool CompareEntryRowsByKind(const UIElement* a, const UIElement* b);
