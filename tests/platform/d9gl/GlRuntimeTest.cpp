@@ -701,12 +701,22 @@ TEST_F(GlImageTest, vertexAttributesShouldBeSpecifiedOnlyWhenTheirInputsChange)
              m_device->SetStreamSource(0, replacement, 0, sizeof(ColourVertex));
          },
          true, 8, kBlue},
+        {"device reset, same setup again",
+         [&] {
+             D3DPRESENT_PARAMETERS params = TestParams();
+             ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+             Lighting(false);
+             m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             m_device->SetFVF(kColourFvf);
+             m_device->SetStreamSource(0, replacement, 0, sizeof(ColourVertex));
+         },
+         false, 8, kBlue},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
         if (HasFatalFailure()) return;
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
         const std::uint64_t calls = stats->attributeCalls, binds = stats->bufferBinds;
         ASSERT_EQ(draw(), D3D_OK);
         EXPECT_EQ(stats->attributeCalls != calls, step.respecified);
