@@ -1680,8 +1680,8 @@ void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXE
     for (std::uint32_t stream = 0; stream < 16; ++stream) {
         if (!(key.streams & (1u << stream))) continue;
         const NullDevice::StreamBinding& binding = device.Stream(stream);
-        // A stream only elements the draw does not read name may have no buffer (the range
-        // check passed it over): nothing is read from it.
+        // A stream whose elements the draw does not read may have no buffer (the range check
+        // passed it over): nothing is read from it.
         auto* buffer = dynamic_cast<NullVertexBuffer*>(binding.buffer.get());
         if (!buffer) continue;
         EnsureBuffer(*buffer, GL_ARRAY_BUFFER);
