@@ -982,6 +982,8 @@ private:
         if (depth) depth->gpuNewer = false; // depth never reads back: nothing on the CPU side to refresh
     }
 
+    // The buffer's OpenGL copy, made or refreshed when its CPU copy changed; it is bound to
+    // `target` only to upload.
     template <typename Buffer> GLuint EnsureBuffer(Buffer& buffer, GLenum target)
     {
         auto* data = static_cast<GlBufferData*>(buffer.gpu.get());
@@ -993,8 +995,8 @@ private:
             gl.GenBuffers(1, &data->name);
             buffer.gpu = std::move(created);
         }
-        gl.BindBuffer(target, data->name);
         if (buffer.Dirty() || fresh) {
+            BindBuffer(target, buffer.Serial(), data->name);
             const std::size_t size = buffer.Size();
             const std::size_t begin = fresh ? 0 : std::min(buffer.dirtyBegin, size);
             const std::size_t end = fresh ? size : std::min(buffer.dirtyEnd, size);
@@ -1014,8 +1016,21 @@ private:
         return data->name;
     }
 
+    // The array and element bindings are remembered by buffer serial, not OpenGL name: a
+    // released buffer's name is handed out again to the next one, and OpenGL has dropped the
+    // binding of the deleted buffer, so only the serial tells the two apart.
+    void BindBuffer(GLenum target, std::uint32_t serial, GLuint name)
+    {
+        std::uint32_t& bound = target == GL_ARRAY_BUFFER ? m_boundArrayBuffer : m_boundElementBuffer;
+        if (bound == serial) return;
+        gl.BindBuffer(target, name);
+        bound = serial;
+        ++stats.bufferBinds;
+    }
+
     // ---- draw pieces (GlDraw below) ----
     bool Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements);
+    const VertexInputs& LayoutInputs(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements);
     HRESULT CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
                         std::uint64_t vertexCount, const ShaderInputs* inputs);
     void ApplyRenderStates(const NullDeviceState& s);
@@ -1054,15 +1069,39 @@ private:
     // Shadow of what was last sent to OpenGL.
     bool m_renderStatesValid = false;
     std::array<DWORD, kRenderStateCount> m_appliedStates{};
+    std::uint64_t m_appliedEnvironment = 0;
     bool m_viewportValid = false;
     D3DVIEWPORT9 m_appliedViewport;
     RECT m_appliedScissor{};
-    // Vertex setup last specified.
-    std::vector<std::uint32_t> m_attributeSignature, m_signature;
+    // Vertex setup last specified: the layout (declaration serial or FVF), the shader inputs
+    // that placed its elements, and per stream the buffer's serial, offset and stride. Serials
+    // are never reused, so a re-created buffer or declaration never matches a stale entry.
+    struct AttributeStream {
+        std::uint32_t buffer = 0, offset = 0, stride = 0;
+        bool operator==(const AttributeStream&) const = default;
+    };
+    struct AttributeKey {
+        std::uint32_t declaration = 0;
+        DWORD fvf = 0;
+        const ShaderInputs* inputs = nullptr;
+        std::uint32_t streams = 0; // the streams the layout names
+        std::array<AttributeStream, 16> stream{};
+        bool operator==(const AttributeKey&) const = default;
+    };
+    AttributeKey m_attributeKey;
+    bool m_attributesValid = false;
     std::uint32_t m_enabledAttributes = 0;
+    std::uint32_t m_boundArrayBuffer = 0, m_boundElementBuffer = 0;
     // Fixed-function programs.
     FixedFunctionCache m_cache;
     std::vector<GlProgram> m_programs;
+    // The serial of the declaration the current draw reads (0: its FVF), set by Layout.
+    std::uint32_t m_drawDeclaration = 0;
+    // What the last layout (declaration serial, or FVF) offers the fixed-function stages.
+    std::uint32_t m_inputsDeclaration = 0;
+    DWORD m_inputsFvf = 0;
+    bool m_inputsValid = false;
+    VertexInputs m_layoutInputs;
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
@@ -1079,8 +1118,10 @@ bool GlBackend::Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*
 {
     if (auto* declaration = dynamic_cast<NullDeclaration*>(device.Declaration())) {
         elements = &declaration->Elements();
+        m_drawDeclaration = declaration->Serial();
         return true;
     }
+    m_drawDeclaration = 0;
     const DWORD fvf = device.State().fvf;
     auto found = m_fvfLayouts.find(fvf);
     if (found == m_fvfLayouts.end()) {
@@ -1092,6 +1133,19 @@ bool GlBackend::Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*
     }
     elements = &found->second;
     return true;
+}
+
+const VertexInputs& GlBackend::LayoutInputs(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements)
+{
+    const std::uint32_t declaration = m_drawDeclaration;
+    const DWORD fvf = declaration ? 0 : device.State().fvf;
+    if (!m_inputsValid || declaration != m_inputsDeclaration || fvf != m_inputsFvf) {
+        m_layoutInputs = InputsOf(elements);
+        m_inputsDeclaration = declaration;
+        m_inputsFvf = fvf;
+        m_inputsValid = true;
+    }
+    return m_layoutInputs;
 }
 
 HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
@@ -1143,6 +1197,10 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
 void GlBackend::ApplyRenderStates(const NullDeviceState& s)
 {
     const auto& rs = s.renderStates;
+    // Render states change only with a new environment stamp: an unchanged stamp skips the
+    // comparison of the whole table.
+    if (m_renderStatesValid && s.environmentSerial == m_appliedEnvironment) return;
+    m_appliedEnvironment = s.environmentSerial;
     if (m_renderStatesValid && rs == m_appliedStates) return;
     const bool depth = m_boundTargets[1] != 0;
     if (rs[D3DRS_ZENABLE] && depth)
@@ -1608,47 +1666,57 @@ void GlBackend::UploadViewport(GlProgram& p, const NullDeviceState& s)
 void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
                                 const ShaderInputs* inputs)
 {
-    std::vector<std::uint32_t>& signature = m_signature;
-    signature.clear();
-    signature.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&elements)));
-    signature.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&elements) >> 32));
-    const UINT fvfStride = device.Declaration() ? 0 : m_fvfStrides[device.State().fvf];
-    std::uint32_t usedStreams = 0;
+    AttributeKey key;
+    const bool declaration = m_drawDeclaration != 0;
+    if (declaration)
+        key.declaration = m_drawDeclaration;
+    else
+        key.fvf = device.State().fvf;
+    key.inputs = inputs;
     for (const D3DVERTEXELEMENT9& e : elements)
-        usedStreams |= 1u << e.Stream;
-    std::array<GLuint, 16> names{};
+        if (e.Stream < 16) key.streams |= 1u << e.Stream;
+    std::array<NullVertexBuffer*, 16> buffers{};
+    const UINT* fvfStride = nullptr;
     for (std::uint32_t stream = 0; stream < 16; ++stream) {
-        if (!(usedStreams & (1u << stream))) continue;
+        if (!(key.streams & (1u << stream))) continue;
         const NullDevice::StreamBinding& binding = device.Stream(stream);
+        // A stream whose elements the draw does not read may have no buffer (the range check
+        // passed it over): nothing is read from it.
         auto* buffer = dynamic_cast<NullVertexBuffer*>(binding.buffer.get());
-        names[stream] = EnsureBuffer(*buffer, GL_ARRAY_BUFFER);
-        signature.push_back(names[stream]);
-        signature.push_back(binding.offset);
-        signature.push_back(binding.stride ? binding.stride : fvfStride);
+        if (!buffer) continue;
+        EnsureBuffer(*buffer, GL_ARRAY_BUFFER);
+        buffers[stream] = buffer;
+        UINT stride = binding.stride;
+        if (!stride && !declaration) {
+            if (!fvfStride) fvfStride = &m_fvfStrides[key.fvf];
+            stride = *fvfStride;
+        }
+        key.stream[stream] = {buffer->Serial(), binding.offset, stride};
     }
-    for (const D3DVERTEXELEMENT9& e : elements)
-        signature.push_back(static_cast<std::uint32_t>(LocationOf(e, inputs) + 1));
-    if (signature == m_attributeSignature) return;
+    if (m_attributesValid && key == m_attributeKey) return;
     std::uint32_t enabled = 0;
     for (const D3DVERTEXELEMENT9& e : elements) {
         const int location = LocationOf(e, inputs);
         AttributeFormat format;
-        if (location < 0 || !AttributeFormatOf(e.Type, format)) continue;
-        const NullDevice::StreamBinding& binding = device.Stream(e.Stream);
-        gl.BindBuffer(GL_ARRAY_BUFFER, names[e.Stream]);
-        const UINT stride = binding.stride ? binding.stride : fvfStride;
+        if (location < 0 || e.Stream >= 16 || !buffers[e.Stream] || !AttributeFormatOf(e.Type, format)) continue;
+        const AttributeStream& stream = key.stream[e.Stream];
+        NullVertexBuffer& buffer = *buffers[e.Stream];
+        BindBuffer(GL_ARRAY_BUFFER, stream.buffer, static_cast<GlBufferData*>(buffer.gpu.get())->name);
         gl.VertexAttribPointer(static_cast<GLuint>(location), format.size, format.type, format.normalized,
-                               static_cast<GLsizei>(stride),
-                               reinterpret_cast<const void*>(static_cast<std::uintptr_t>(binding.offset + e.Offset)));
+                               static_cast<GLsizei>(stream.stride),
+                               reinterpret_cast<const void*>(static_cast<std::uintptr_t>(stream.offset + e.Offset)));
+        ++stats.attributeCalls;
         enabled |= 1u << location;
     }
     for (GLuint i = 0; i < kAttrCount; ++i) {
         const bool want = (enabled >> i) & 1, have = (m_enabledAttributes >> i) & 1;
         if (want && !have) gl.EnableVertexAttribArray(i);
         if (!want && have) gl.DisableVertexAttribArray(i);
+        if (want != have) ++stats.attributeCalls;
     }
     m_enabledAttributes = enabled;
-    m_attributeSignature = signature;
+    m_attributeKey = key;
+    m_attributesValid = true;
 }
 
 HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
@@ -1665,7 +1733,8 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     FixedFunctionKey fixedKey{};
     const bool fixedHalf = !device.VertexShader() || !device.PixelShader();
     if (fixedHalf)
-        fixedKey = MakeFixedFunctionKey(state, InputsOf(*elements), kinds, call.type, device.PixelShader() != nullptr);
+        fixedKey = MakeFixedFunctionKey(state, LayoutInputs(device, *elements), kinds, call.type,
+                                        device.PixelShader() != nullptr);
     ShaderProgram* shaderProgram = nullptr;
     if (shaders) {
         shaderProgram = ShaderProgramFor(device, &fixedKey);
@@ -1674,8 +1743,9 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     const ShaderInputs* inputs = shaderProgram && shaderProgram->vertex ? &shaderProgram->vertex->inputs : nullptr;
     const HRESULT hr = CheckRanges(device, *elements, call, vertexCount, inputs);
     if (FAILED(hr)) return hr;
+    // BindTargets binds the draw framebuffer whenever its attachments change; every other
+    // binding of it (present, blits) clears the record of the attachments or puts it back.
     BindTargets(device);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
     ApplyRenderStates(state);
     ApplyViewport(state);
     BindTextures(device, kinds, device.PixelShader() ? kSamplerCount : 8);
@@ -1711,7 +1781,7 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     const GLenum mode = PrimitiveMode(call.type);
     if (call.indexed) {
         auto* indices = dynamic_cast<NullIndexBuffer*>(device.Indices());
-        EnsureBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER);
+        BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Serial(), EnsureBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER));
         const bool wide = indices->Description().Format == D3DFMT_INDEX32;
         gl.DrawElementsBaseVertex(
             mode, static_cast<GLsizei>(vertexCount), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,

@@ -61,6 +61,8 @@ struct GlDeviceStats {
     std::uint64_t bufferUploads = 0;    // buffer upload calls
     std::uint64_t bufferBytesUploaded = 0;
     std::uint64_t textureUploads = 0; // texture levels uploaded
+    std::uint64_t attributeCalls = 0; // vertex attribute pointers specified, arrays enabled or disabled
+    std::uint64_t bufferBinds = 0;    // vertex and index buffer bindings
 };
 // Null for a device of another runtime.
 const GlDeviceStats* GetGlDeviceStats(platform::d9::IDirect3DDevice9* device);

@@ -1,5 +1,7 @@
 // Image tests of the OpenGL back end: a few probe pixels with a tolerance of a few levels.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "GlTestDevice.h"
 #include "platform/d9x/Dxt.h"
@@ -623,6 +625,108 @@ TEST_F(GlImageTest, lockedBackBufferPixelsShouldReachTheNextDraw)
     ASSERT_EQ(TexturedScreen(), D3D_OK);
     const auto pixels = ReadBack();
     EXPECT_TRUE(Near(At(pixels, 5, 5), kGreen));
+}
+
+// The vertex attributes are specified again only when the layout, a stream's buffer, offset or
+// stride changed since the last draw; whatever changed, the draw reads the right vertices.
+TEST_F(GlImageTest, vertexAttributesShouldBeSpecifiedOnlyWhenTheirInputsChange)
+{
+    const auto quad = [](float x0, float x1, D3DCOLOR colour) {
+        return std::vector<ColourVertex>{
+            {x0, 0, 0.5f, 1, colour}, {x1, 0, 0.5f, 1, colour}, {x0, 64, 0.5f, 1, colour}, {x1, 64, 0.5f, 1, colour}};
+    };
+    std::vector<ColourVertex> both = quad(0, 32, kRed);
+    const std::vector<ColourVertex> right = quad(32, 64, kGreen);
+    both.insert(both.end(), right.begin(), right.end());
+    IDirect3DVertexBuffer9* buffer = Buffer(both);
+    const auto* stats = platform::d9gl::GetGlDeviceStats(m_device);
+    ASSERT_NE(stats, nullptr);
+    const auto draw = [&] { return m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2); };
+    // Each step: what changes before the draw, whether attribute calls follow, the pixel that shows it.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool respecified;
+        UINT x;
+        D3DCOLOR colour;
+    };
+    IDirect3DVertexBuffer9* replacement = nullptr;
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    D3DMATRIX moved = IdentityMatrix();
+    moved.m[3][0] = 0.25f;
+    const std::vector<Step> steps = {
+        {"first draw", [&] { m_device->SetFVF(kColourFvf), m_device->SetStreamSource(0, buffer, 0, sizeof(ColourVertex)); },
+         true, 8, kRed},
+        {"same draw again", [] {}, false, 8, kRed},
+        {"world matrix changed", [&] { m_device->SetTransform(D3DTS_WORLD, &moved); }, false, 8, kRed},
+        {"stream offset", [&] { m_device->SetStreamSource(0, buffer, 4 * sizeof(ColourVertex), sizeof(ColourVertex)); },
+         true, 40, kGreen},
+        {"same offset again", [&] { m_device->SetStreamSource(0, buffer, 4 * sizeof(ColourVertex), sizeof(ColourVertex)); },
+         false, 40, kGreen},
+        {"equal declaration for the FVF",
+         [&] {
+             const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                                   {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                                   D3DDECL_END()};
+             ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+             m_device->SetVertexDeclaration(declaration);
+             m_device->SetStreamSource(0, buffer, 0, sizeof(ColourVertex));
+         },
+         true, 8, kRed},
+        {"declaration with an unread element in an unbound stream",
+         [&] {
+             // Nothing reads stream 1, so it needs no buffer (this once dereferenced a null buffer).
+             const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                                   {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                                   {1, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0},
+                                                   D3DDECL_END()};
+             IDirect3DVertexDeclaration9* unread = nullptr;
+             ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &unread), D3D_OK);
+             m_device->SetVertexDeclaration(unread);
+             unread->Release(); // the device keeps it
+             declaration->Release();
+         },
+         true, 8, kRed},
+        {"buffer released and another made in its place",
+         [&] {
+             // The new buffer gets the released one's OpenGL name back: only its identity
+             // tells the cache that the bound attributes point at a deleted buffer.
+             m_device->SetFVF(kColourFvf);
+             m_device->SetStreamSource(0, nullptr, 0, 0);
+             buffer->Release();
+             m_buffers.erase(std::find(m_buffers.begin(), m_buffers.end(), buffer));
+             std::vector<ColourVertex> blue = quad(0, 32, kBlue);
+             blue.insert(blue.end(), right.begin(), right.end());
+             replacement = Buffer(blue);
+             m_device->SetStreamSource(0, replacement, 0, sizeof(ColourVertex));
+         },
+         true, 8, kBlue},
+        {"device reset, same setup again",
+         [&] {
+             D3DPRESENT_PARAMETERS params = TestParams();
+             ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+             Lighting(false);
+             m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             m_device->SetFVF(kColourFvf);
+             m_device->SetStreamSource(0, replacement, 0, sizeof(ColourVertex));
+         },
+         false, 8, kBlue},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (HasFatalFailure()) return;
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        const std::uint64_t calls = stats->attributeCalls, binds = stats->bufferBinds;
+        ASSERT_EQ(draw(), D3D_OK);
+        EXPECT_EQ(stats->attributeCalls != calls, step.respecified);
+        if (!step.respecified) {
+            EXPECT_EQ(stats->bufferBinds, binds);
+        }
+        const auto pixels = ReadBack();
+        EXPECT_TRUE(Near(At(pixels, step.x, 8), step.colour));
+        EXPECT_TRUE(Near(At(pixels, step.x < 32 ? 40 : 8, 8), kBlack));
+    }
 }
 
 } // namespace
