@@ -8,12 +8,10 @@
 #include <lua.hpp>
 
 #include "../../LuaChunkLoop.h"
+#include "UIScriptWorld.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
-#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/runtime/ScriptEvents.h"
-#include "plugin/runtime/ScriptState.h"
-#include "plugin/runtime/manager/PluginClassRegistrations.h"
 
 namespace {
 
@@ -38,34 +36,19 @@ int BareSetLeft(lua_State* L)
 struct ControlWorld {
     ControlWorld()
     {
-        CreateUIElementManager();
-        GetUIElementManager()->Initialize();
-        state = engine.CreateState();
-        L = state->GetLuaState();
-        const LuaRef ns = state->NewTable();
-        RegisterObjectClass(state, ns);
-        RegisterControlListClass(state, ns);
-        RegisterControlClass(state, ns);
-        state->GetGlobals().Index(LuaValue("UI")).SetRef(ns);
+        ui.Publish();
         luaL_dostring(L, "c = UI.Control() moves = 0 c.MouseMove = function(sender, args) moves = moves + args.X end");
-        control = GetNativeImplementation<ControlClass>(state->GetGlobals().Index(LuaValue("c")).GetRef());
+        control = GetNativeImplementation<ControlClass>(ui.Global("c"));
         for (const auto& [name, function] : {std::pair{"bareGetLeft", &BareGetLeft}, std::pair{"bareSetLeft", &BareSetLeft}}) {
             lua_pushlightuserdata(L, control->GetElement());
             lua_pushcclosure(L, function, 1);
             lua_setglobal(L, name);
         }
     }
-    ~ControlWorld()
-    {
-        luaL_dostring(L, "c = nil collectgarbage()");
-        state->Release();
-        GetUIElementManager()->Shutdown();
-        DestroyUIElementManager();
-    }
+    ~ControlWorld() { luaL_dostring(L, "c = nil collectgarbage()"); }
     void Loop(benchmark::State& bench, const char* code) { RunLuaChunkLoop(bench, L, code); }
-    ScriptEngine engine;
-    ScriptState* state = nullptr;
-    lua_State* L = nullptr;
+    UIScriptWorld ui{false};
+    lua_State* L = ui.L;
     LuaControl* control = nullptr;
 };
 
@@ -99,7 +82,7 @@ void BM_BareFireScriptEventOfTheHandler(benchmark::State& bench)
 {
     ControlWorld w;
     const RefString name("MouseMove");
-    const LuaRef args = w.state->NewTable();
+    const LuaRef args = w.ui.state->NewTable();
     args.Index(LuaValue("X")).SetNumber(1);
     for (auto _ : bench) benchmark::DoNotOptimize(FireScriptEvent(name, w.control->GetWeakSelf(), args));
 }

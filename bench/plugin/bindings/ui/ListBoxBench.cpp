@@ -5,42 +5,23 @@
 #include <lua.hpp>
 
 #include "../../LuaChunkLoop.h"
-#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
-#include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "plugin/runtime/ScriptState.h"
-#include "plugin/runtime/manager/PluginClassRegistrations.h"
+#include "UIScriptWorld.h"
 
 namespace {
 
 struct ListWorld {
     ListWorld()
     {
-        CreateUIElementManager();
-        GetUIElementManager()->Initialize();
-        RegisterControlElementClasses(*GetUIElementManager());
-        state = engine.CreateState();
-        L = state->GetLuaState();
-        const LuaRef ns = state->NewTable();
-        RegisterObjectClass(state, ns);
-        RegisterControlListClass(state, ns);
-        RegisterControlClass(state, ns);
-        RegisterScrollableControlClass(state, ns);
-        RegisterListBoxClass(state, ns);
-        state->GetGlobals().Index(LuaValue("UI")).SetRef(ns);
+        RegisterScrollableControlClass(ui.state, ui.ns);
+        RegisterListBoxClass(ui.state, ui.ns);
+        ui.Publish();
         luaL_dostring(L, "math.randomseed(11) values, numbers = {}, {} list = UI.ListBox()\n"
                          "for i = 1, 10000 do values[i] = math.random(1000000) local c = UI.Control() c.n = 0 "
                          "list:AddItem(c) end");
     }
-    ~ListWorld()
-    {
-        luaL_dostring(L, "list:ClearItems() list = nil collectgarbage()");
-        state->Release();
-        GetUIElementManager()->Shutdown();
-        DestroyUIElementManager();
-    }
-    ScriptEngine engine;
-    ScriptState* state = nullptr;
-    lua_State* L = nullptr;
+    ~ListWorld() { luaL_dostring(L, "list:ClearItems() list = nil collectgarbage()"); }
+    UIScriptWorld ui{true};
+    lua_State* L = ui.L;
 };
 
 void BM_ListBoxSortOf10000ItemsWithALuaComparison(benchmark::State& bench)

@@ -4,53 +4,34 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "UIScriptWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
-#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "plugin/bindings/ui/LuaTreeView.h"
-#include "plugin/runtime/ScriptState.h"
-#include "plugin/runtime/manager/PluginClassRegistrations.h"
 
 namespace {
 
 struct TreeWorld {
     TreeWorld()
     {
-        CreateUIElementManager();
-        GetUIElementManager()->Initialize();
-        RegisterControlElementClasses(*GetUIElementManager());
-        state = engine.CreateState();
-        L = state->GetLuaState();
-        const LuaRef ns = state->NewTable();
-        RegisterObjectClass(state, ns);
-        RegisterControlListClass(state, ns);
-        RegisterControlClass(state, ns);
-        RegisterScrollableControlClass(state, ns);
-        RegisterTreeNodeListClass(state, ns);
-        RegisterTreeNodeClass(state, ns);
-        RegisterTreeViewClass(state, ns);
-        state->GetGlobals().Index(LuaValue("UI")).SetRef(ns);
+        RegisterScrollableControlClass(ui.state, ui.ns);
+        RegisterTreeNodeListClass(ui.state, ui.ns);
+        RegisterTreeNodeClass(ui.state, ui.ns);
+        RegisterTreeViewClass(ui.state, ui.ns);
+        ui.Publish();
         // 50 top-level nodes of 99 children each: 5,000 nodes.
         luaL_dostring(L, "tv = UI.TreeView() for i = 1, 50 do local n = UI.TreeNode() n.key = i\n"
                          "  tv:GetNodes():Add(n) for j = 1, 99 do local c = UI.TreeNode() c.key = j n:GetChildNodes():Add(c) end end\n"
                          "tv:ExpandAll() filter = function(n) return false end");
-        view = GetNativeImplementation<TreeViewClass>(state->GetGlobals().Index(LuaValue("tv")).GetRef());
+        view = GetNativeImplementation<TreeViewClass>(ui.Global("tv"));
     }
-    ~TreeWorld()
-    {
-        luaL_dostring(L, "tv = nil collectgarbage() collectgarbage()");
-        state->Release();
-        GetUIElementManager()->Shutdown();
-        DestroyUIElementManager();
-    }
+    ~TreeWorld() { luaL_dostring(L, "tv = nil collectgarbage() collectgarbage()"); }
     void Pass(UIElement_TreeView* tree) const
     {
         tree->MarkLayoutNeeded();
         tree->Layout();
     }
-    ScriptEngine engine;
-    ScriptState* state = nullptr;
-    lua_State* L = nullptr;
+    UIScriptWorld ui{true};
+    lua_State* L = ui.L;
     LuaTreeView* view = nullptr;
 };
 
@@ -58,7 +39,7 @@ void BM_FilterPassLuaFilter5000Nodes(benchmark::State& bench)
 {
     TreeWorld w;
     UIElement_TreeView* tree = w.view->GetTreeElement();
-    w.view->SetFilter(w.state->GetGlobals().Index(LuaValue("filter")).GetRef());
+    w.view->SetFilter(w.ui.state->GetGlobals().Index(LuaValue("filter")).GetRef());
     for (auto _ : bench) {
         // The bridge the tree view installs for its script filter.
         tree->SetFilter([](const UIElement* element) { return !LuaTreeView::FilterCallback(element); });
