@@ -31,6 +31,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     void UpdateChildren() override;
 
+    // The entry's text; the element's own text setters stay reachable beside it.
+    using UIElement_Type14::SetText;
     void SetText(const RefWString& text);
     RefWString GetText() const;
     void AddSuggestion(const RefWString& text);
