@@ -171,6 +171,8 @@ TEST_F(LuaContextMenuTest, aMenuThatContainsItselfIsShownFinitely)
     EXPECT_EQ(Labels(*m_windowing.open), "Loop[Loop Leaf] Loop[Loop Leaf]");
     ChooseEntry(m_windowing.open->items[1].GetSubMenu()->items[0]);
     EXPECT_EQ(Clicks(), "Loop ");
+    // An item in its own list holds itself: only the script can break that hold.
+    EXPECT_EQ(Run("loop:GetItems():Remove(loop)"), "");
 }
 
 TEST_F(LuaContextMenuTest, aStateClosedWithItsMenuOpenClosesTheMenu)
