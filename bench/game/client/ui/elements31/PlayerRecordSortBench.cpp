@@ -105,15 +105,22 @@ void SortByPrecomputedKey(benchmark::State& state)
 BENCHMARK(SortByPrecomputedKey)->Unit(benchmark::kMillisecond);
 
 // The list starts with 2,000 sorted rows; 500 more arrive.
+struct Arrivals {
+    Arrivals() : base(world.Pointers(0, 2000)), arriving(world.Pointers(2000, 2500))
+    {
+        std::sort(base.begin(), base.end(), &ComparePlayerRecordRows);
+    }
+    Rows world{2500};
+    std::vector<UIElement*> base;
+    const std::vector<UIElement*> arriving;
+};
+
 void InsertAtLowerBound(benchmark::State& state)
 {
-    Rows world(2500);
-    std::vector<UIElement*> base = world.Pointers(0, 2000);
-    std::sort(base.begin(), base.end(), &ComparePlayerRecordRows);
-    const std::vector<UIElement*> arriving = world.Pointers(2000, 2500);
+    const Arrivals list;
     for (auto _ : state) {
-        std::vector<UIElement*> items = base;
-        for (UIElement* row : arriving)
+        std::vector<UIElement*> items = list.base;
+        for (UIElement* row : list.arriving)
             items.insert(std::lower_bound(items.begin(), items.end(), row, &ComparePlayerRecordRows), row);
         benchmark::DoNotOptimize(items.data());
     }
@@ -122,13 +129,10 @@ BENCHMARK(InsertAtLowerBound)->Unit(benchmark::kMillisecond);
 
 void AppendThenSortOnce(benchmark::State& state)
 {
-    Rows world(2500);
-    std::vector<UIElement*> base = world.Pointers(0, 2000);
-    std::sort(base.begin(), base.end(), &ComparePlayerRecordRows);
-    const std::vector<UIElement*> arriving = world.Pointers(2000, 2500);
+    const Arrivals list;
     for (auto _ : state) {
-        std::vector<UIElement*> items = base;
-        items.insert(items.end(), arriving.begin(), arriving.end());
+        std::vector<UIElement*> items = list.base;
+        items.insert(items.end(), list.arriving.begin(), list.arriving.end());
         std::sort(items.begin(), items.end(), &ComparePlayerRecordRows);
         benchmark::DoNotOptimize(items.data());
     }
