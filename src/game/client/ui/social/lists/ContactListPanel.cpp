@@ -7,6 +7,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/values/ContextMenu.h"
@@ -19,6 +20,7 @@
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/PlayerDataLists.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/lists/RosterList.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
@@ -33,7 +35,9 @@ constexpr PropertyID kContactLevel = 0x10001011, kContactDate = 0x100000F0, kCon
                      kContactSide = 0x1000069B, kPlaceName = 408;
 constexpr StateID kContactAway = 0x100000B1, kContactMarkedLook = 0x100000B2, kContactFlaggedLook = 0x100000B3;
 constexpr PropertyID kContactDialogKind = 0x517, kContactDialogPrompt = 0x3C7, kContactDialogLength = 0x1D,
-                     kContactDialogFocus = 0x3C6, kContactDialogText = 0xBA, kContactRowName = 0x1000099E;
+                     kContactDialogFocus = 0x3C6, kContactDialogText = 0xBA, kContactRowName = 0x1000099E,
+                     kContactRowNote = 0x100037E1, kContactRowKind = 0x10000320;
+constexpr std::uint32_t kContactRowKindValue = 3;
 constexpr std::uint32_t kContactTextKind = 4, kContactNameVariable = 0xA2D94C5;
 constexpr std::uint32_t kMsgContactRowMenu = 43, kMsgContactMenuCommand = 56, kMsgContactButton = 53, kMsgContactRowClick = 50, kContactRowClickKind = 51,
                         kMsgContactSelection = 60;
@@ -64,10 +68,24 @@ std::u16string ContactRendered(const StringInfo& text)
     return std::u16string(copy.GetText().GetView());
 }
 
+// Two cells' texts, already without case.
+int ByText(const std::u16string& a, const std::u16string& b, bool ascending)
+{
+    const int order = a < b ? -1 : (b < a ? 1 : 0);
+    return ascending ? order : -order;
+}
+
 int ByName(const ContactEntry& a, const ContactEntry& b, bool ascending)
 {
-    const int order = a.folded < b.folded ? -1 : (b.folded < a.folded ? 1 : 0);
-    return ascending ? order : -order;
+    return ByText(a.folded, b.folded, ascending);
+}
+
+// A cell's text as shown, without case.
+std::u16string ShownCellText(UIElement* row, UIElementID cell)
+{
+    UIElement* element = row->FindDescendant(cell);
+    auto* text = element != nullptr ? static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)) : nullptr;
+    return text != nullptr ? FoldRosterText(text->GetText().GetView()) : std::u16string();
 }
 
 int ByNumber(std::int32_t a, std::int32_t b, bool ascending)
@@ -95,6 +113,7 @@ ContactEntry ContactEntry::From(const PlayerPropertyRecord& record)
     record.GetBool(kContactPlaceHidden, entry.placeHidden);
     record.GetBool(kContactMarked, entry.marked);
     entry.hasSide = record.GetEnum(kContactSide, entry.side) || record.GetUInt(kContactSide, entry.side);
+    entry.properties = record;
     return entry;
 }
 
@@ -113,14 +132,10 @@ int CompareContacts(const ContactEntry& a, const ContactEntry& b, std::uint32_t 
         if (bitA == 0 && a.date != b.date) return ByNumber(a.date, b.date, ascending);
         return ByName(a, b, ascending);
     }
-    default:
-        // The text columns; only the name and the note are kept, the others compare by name.
-        if (header == ContactListPanel::kHeaders[6]) {
-            const std::u16string na = FoldRosterText(a.note), nb = FoldRosterText(b.note);
-            if (na != nb) return ascending ? (na < nb ? -1 : 1) : (na < nb ? 1 : -1);
-            return 0;
-        }
-        return ByName(a, b, ascending);
+    case ContactListPanel::kClassHeader: return ByText(a.classShown, b.classShown, ascending);
+    case ContactListPanel::kPlaceHeader: return ByText(a.placeShown, b.placeShown, ascending);
+    case ContactListPanel::kNoteHeader: return ByText(FoldRosterText(a.note), FoldRosterText(b.note), ascending);
+    default: return ByName(a, b, ascending);
     }
 }
 
@@ -224,19 +239,28 @@ void ContactListPanel::Update(const ContactEntry& entry)
 {
     if (entry.id == kInvalidEntityInstanceID || m_table == nullptr) return;
     const auto found = m_rows.find(entry.id);
+    UIElement* row = nullptr;
     if (found == m_rows.end()) {
-        UIElement* row = MakeSocialListRow(kRowLayoutKey, kRow);
+        row = MakeSocialListRow(kRowLayoutKey, kRow);
         if (row == nullptr) return;
         row->SetInstanceIDProperty(0x10000C24, entry.id);
+        row->SetEnumProperty(kContactRowKind, kContactRowKindValue);
         FillRow(row, entry, nullptr);
         m_table->AppendItem(row);
         m_rows.emplace(entry.id, row);
-        g_contacts[entry.id] = entry;
     } else {
+        row = found->second;
         const auto stored = g_contacts.find(entry.id);
-        FillRow(found->second, entry, stored != g_contacts.end() ? &stored->second : nullptr);
-        g_contacts[entry.id] = entry;
+        FillRow(row, entry, stored != g_contacts.end() ? &stored->second : nullptr);
     }
+    ContactEntry& kept = g_contacts[entry.id] = entry;
+    kept.classShown = ShownCellText(row, kClassCell);
+    kept.placeShown = ShownCellText(row, kPlaceCell);
+    row->SetStringInfoProperty(kContactRowNote, ContactLiteral(entry.note));
+    // The row carries the entry's properties but its id: the row names its contact itself.
+    PropertyCollection carried = entry.properties;
+    carried.Remove(PlayerPropertyRecord::kId);
+    SetElementPropertyCollection(row, carried);
     ApplySort();
     UpdateButtons();
 }

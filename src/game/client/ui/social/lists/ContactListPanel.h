@@ -15,10 +15,10 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
 
 class ContextMenu;
-class PlayerPropertyRecord;
 class UIElement_TreeView;
 
 // What the tab uses of one contact entry.
@@ -34,6 +34,10 @@ struct ContactEntry {
     bool hasClass = false, hasPlace = false, hasSide = false;
     std::uint32_t classId = 0, place = 0, side = 0;
     bool placeHidden = false, marked = false; // properties 0x1000092A and 0x1000092B
+    // The class and place cells' texts as shown, without case (the text columns sort by them).
+    std::u16string classShown, placeShown;
+    // The entry's own properties, which the row carries for the elements inside it.
+    PlayerPropertyRecord properties;
     bool Online() const { return (state & 1) != 0; }
     static ContactEntry From(const PlayerPropertyRecord& record);
 };
@@ -51,7 +55,8 @@ public:
     static constexpr UIElementID kHeaders[] = {0x100009A2, 0x100009A3, 0x100009A4, 0x100009A5,
                                                0x100009A6, 0x100009A7, 0x100022FB};
     static constexpr UIElementID kNameHeader = 0x100009A2, kLevelHeader = 0x100009A3, kFlagHeader = 0x100009A5,
-                                 kStateHeader = 0x100009A7;
+                                 kStateHeader = 0x100009A7, kClassHeader = 0x100009A4, kPlaceHeader = 0x100009A6,
+                                 kNoteHeader = 0x100022FB;
     static constexpr std::uint32_t kRowLayoutKey = 0x10000077;
     // The contact menu's commands.
     static constexpr std::uint32_t kMenuMessage = 0x1000003D, kMenuInvite = 0x10000056, kMenuRemove = 0x10000064,

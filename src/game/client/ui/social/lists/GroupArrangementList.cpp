@@ -43,7 +43,14 @@ bool IsArrangedBoxTicked(const UIElement* element)
     return checked;
 }
 
+GroupArrangementList::NoticeObjectNames g_noticeObjectNames = nullptr;
+
 } // namespace
+
+void GroupArrangementList::SetNoticeObjectNames(NoticeObjectNames names)
+{
+    g_noticeObjectNames = names;
+}
 
 GroupArrangementList::GroupArrangementList(GroupArrangementPanel& owner, UIElement* area) : m_owner(owner), m_area(area)
 {
@@ -52,6 +59,8 @@ GroupArrangementList::GroupArrangementList(GroupArrangementPanel& owner, UIEleme
         m_listBox = static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber));
     if (m_listBox == nullptr) return; // a list without its list box hears nothing
     m_area->AddObserver(this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000023, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000013, this);
 }
 
 GroupArrangementList::~GroupArrangementList()
@@ -75,6 +84,31 @@ void GroupArrangementList::RecvNotice_1000023C(Entity*, std::uint64_t member, bo
 {
     if (UIElement* row = RowOf(member))
         if (UIElement* icon = row->FindDescendant(kRowStateIcon)) icon->SetState(flag ? kStateOn : kStateOff);
+}
+
+InstanceID GroupArrangementList::NoticeMember(std::uint32_t object) const
+{
+    RefWString name;
+    if (g_noticeObjectNames == nullptr || !g_noticeObjectNames(object, name)) return kInvalidEntityInstanceID;
+    return SocialListScripts::Get().MemberNamed(social_scripts::kMemberByName, name);
+}
+
+void GroupArrangementList::RecvNotice_00000013(std::uint32_t object, std::uint32_t flag)
+{
+    const InstanceID member = NoticeMember(object);
+    if (member != kInvalidEntityInstanceID) UpdateStateIcon(member, flag != 0);
+}
+
+void GroupArrangementList::RecvNotice_00000023(std::uint32_t object, std::uint32_t, std::uint32_t flag)
+{
+    SocialListScripts& scripts = SocialListScripts::Get();
+    if (GetLocalPlayerEntity() == nullptr || !scripts.Ask(social_scripts::kGroupSplit)) return;
+    // Every list hears the notice; the one that shows the member answers it.
+    UIElement* row = RowOf(NoticeMember(object));
+    if (row == nullptr) return;
+    UIElement* icon = row->FindDescendant(kRowStateIcon);
+    if (icon != nullptr && icon->GetState() != kStateOn) icon->SetState(flag != 0 ? kStateTold : kStateOff);
+    scripts.Ask(social_scripts::kArrangeNotify);
 }
 
 void GroupArrangementList::OnPlayerProperty(void* owner, const PropertyValue& value)

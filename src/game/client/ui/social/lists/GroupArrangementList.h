@@ -9,13 +9,20 @@
 // name, word1 its class, flag1 whether its state icon shows; the result's owner is the member the
 // group marks.
 //
+// The chat client tells of a member's state by client notices 0x13 (object, flag) and 0x23
+// (object, other, flag), naming the member by an object of its own; what that object's name is
+// only the chat client knows, so it installs the reader (SetNoticeObjectNames). Without one the
+// notices change nothing.
+//
 // Every element is optional. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/string/RefWString.h"
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/QueryRecords.h"
@@ -32,8 +39,16 @@ inline std::uint32_t Class(const NamedLocation& e) { return e.word1; }
 inline bool StateShown(const NamedLocation& e) { return e.flag1; }
 } // namespace group_fields
 
-class GroupArrangementList final : public UIElementObserver, public ECM_Session, public ECM_Game12, public PropertyObserver {
+class GroupArrangementList final : public UIElementObserver,
+                                   public ECM_Session,
+                                   public ECM_Client,
+                                   public ECM_Game12,
+                                   public PropertyObserver {
 public:
+    // The name of a notice's object; false when it names none.
+    using NoticeObjectNames = bool (*)(std::uint32_t object, RefWString& name);
+    static void SetNoticeObjectNames(NoticeObjectNames names);
+
     static constexpr UIElementID kListBox = 0x10000AB6, kAllCheckBox = 0x10000AB5, kCheckBoxHeader = 0x10000AB3,
                                  kRowFrame = 0x10000AB7, kRowHandle = 0x10000AB8, kRowBack = 0x10000AB9,
                                  kRowName = 0x10000ABA, kRowClassIcon = 0x10000ABB, kRowMarkIcon = 0x10000ABC,
@@ -42,7 +57,7 @@ public:
                                 kSubGroupProperty = 0x10000150, kMarkedIsPlayer = 0x647, kChecked = 0x42A,
                                 kPlayerStateProperty = 0x54A;
     static constexpr StateID kMarkedState = 0x100000D0, kAssistantState = 0x100000D1, kPlainState = 11,
-                             kStateOn = 0x10000145, kStateOff = 0x10000144;
+                             kStateOn = 0x10000145, kStateOff = 0x10000144, kStateTold = 0x1000014E;
 
     GroupArrangementList(GroupArrangementPanel& owner, UIElement* area);
     ~GroupArrangementList() override;
@@ -50,6 +65,8 @@ public:
     // The local player is available: its state notices and property.
     void RecvNotice_LoginFinished() override;
     void RecvNotice_1000023C(Entity*, std::uint64_t member, bool flag) override;
+    void RecvNotice_00000013(std::uint32_t object, std::uint32_t flag) override;
+    void RecvNotice_00000023(std::uint32_t object, std::uint32_t other, std::uint32_t flag) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPlayerProperty(owner, value); }
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override
     {
@@ -87,6 +104,8 @@ private:
     void UpdateStateIcon(InstanceID member, bool shown);
     void OnPlayerProperty(void* owner, const PropertyValue& value);
     void OnDrop(const UIElement* dragged, UIElementID target, UIElement* targetElement);
+    // The member a notice's object names; invalid without a name reader or a name.
+    InstanceID NoticeMember(std::uint32_t object) const;
 
     GroupArrangementPanel& m_owner;
     UIElement* m_area = nullptr;

@@ -158,6 +158,14 @@ bool SocialListScripts::AskWithName(std::uint32_t script, InstanceID member, con
     return false;
 }
 
+InstanceID SocialListScripts::MemberNamed(std::uint32_t script, const RefWString& name)
+{
+    std::uint64_t member = kInvalidEntityInstanceID;
+    if (script != social_scripts::kMemberByName || !Done(InvokeScript_019D_0035(name, member)))
+        return kInvalidEntityInstanceID;
+    return member;
+}
+
 bool SocialListScripts::SubGroups(std::vector<InstanceID>& out)
 {
     Buffer<std::uint64_t> ids;

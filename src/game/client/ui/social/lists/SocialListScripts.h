@@ -37,7 +37,7 @@ inline constexpr std::uint32_t kNameList = 0x0102001E, kContactList = 0x0102001A
 // The group arrangement.
 inline constexpr std::uint32_t kArrangeReady = 0x01230007, kArrangeMove = 0x01230008, kArrangeSwap = 0x01230009,
                                kArrangeToggle = 0x01230021, kArrangeFlag = 0x01230025, kArrangeNotify = 0x01230023,
-                               kArrangeSubGroups = 0x0123000A, kMemberName = 0x00040001;
+                               kArrangeSubGroups = 0x0123000A, kMemberName = 0x00040001, kMemberByName = 0x019D0035;
 // The rank-name table: a rank kind's title, the table's image and its text.
 inline constexpr std::uint32_t kRankTitle = 0x01720002, kRankTableImage = 0x01720010, kRankTableText = 0x01720012;
 } // namespace social_scripts
@@ -67,6 +67,8 @@ public:
     // it names none). An unknown script gives an unset text, or InvalidDID.
     // (member, name) calls.
     virtual bool AskWithName(std::uint32_t script, InstanceID member, const StringInfo& name);
+    // The group member a script names by its name; invalid when it names none.
+    virtual InstanceID MemberNamed(std::uint32_t script, const RefWString& name);
     // The group's sub-groups, in list order; false when the script failed.
     virtual bool SubGroups(std::vector<InstanceID>& out);
     virtual StringInfo RankText(std::uint32_t script, std::uint32_t table, std::uint32_t kind);

@@ -46,8 +46,13 @@ ContactEntry Contact(InstanceID id, const char16_t* name, std::int32_t level, bo
 TEST(ContactOrders, eachColumnOrdersBothWaysWithNameAsTheTieBreak)
 {
     using P = ContactListPanel;
-    const ContactEntry ada = Contact(1, u"Ada", 20, true), bram = Contact(2, u"bram", 20, false, 500),
-                       cyr = Contact(3, u"Cyr", 30, false, 900);
+    ContactEntry ada = Contact(1, u"Ada", 20, true), bram = Contact(2, u"bram", 20, false, 500),
+                 cyr = Contact(3, u"Cyr", 30, false, 900);
+    // The class and place columns order by their cells' texts, not by the names.
+    ada.classShown = u"warden";
+    bram.classShown = u"archer";
+    ada.placeShown = u"cove";
+    bram.placeShown = u"delta";
     struct Case {
         UIElementID header;
         bool ascending;
@@ -62,6 +67,8 @@ TEST(ContactOrders, eachColumnOrdersBothWaysWithNameAsTheTieBreak)
         {P::kStateHeader, false, &ada, &cyr, true},    // online first when descending
         {P::kStateHeader, true, &ada, &cyr, false},    // and last when ascending
         {P::kStateHeader, true, &bram, &cyr, true},    // both offline: by date
+        {P::kClassHeader, true, &ada, &bram, false},   {P::kClassHeader, false, &ada, &bram, true},
+        {P::kPlaceHeader, true, &ada, &bram, true},    {P::kPlaceHeader, false, &ada, &bram, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareContacts(*c.a, *c.b, c.header, c.ascending) < 0, c.aFirst)
@@ -123,7 +130,10 @@ protected:
     {
         gameuitest::AddGameUIProperties();
         for (auto [id, type] : {std::pair{PlayerPropertyRecord::kId, PropertyType::InstanceID},
-                                std::pair{PlayerPropertyRecord::kName, PropertyType::StringInfo}})
+                                std::pair{PlayerPropertyRecord::kName, PropertyType::StringInfo},
+                                std::pair{PropertyID{0x100012C5}, PropertyType::Array},
+                                std::pair{PropertyID{0x10000330}, PropertyType::Bool},
+                                std::pair{PropertyID{0x10000C24}, PropertyType::InstanceID}})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         ResetUIDialogs();
@@ -182,6 +192,22 @@ TEST_F(ContactList, theAnnouncedListArrivesWholeAndTheNoticesAddAndRemoveContact
     scripts.list = {first, second};
     ECM_Game46::SendNoticeToSource_10000156(AsNoticeEntity(player));
     EXPECT_EQ(Shown(), u"Ada,Bram");
+    // Each row carries its entry's properties but the entry's id, and its contact as its own.
+    UIElement* row = panel->GetRowOf(0x12);
+    ASSERT_NE(row, nullptr);
+    PropertyValue carried;
+    ASSERT_TRUE(row->GetProperty(0x100012C5, carried));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(carried.GetArraySize(count));
+    std::vector<PropertyID> ids;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (carried.GetArrayElement(i, element)) ids.push_back(element.GetPropertyID());
+    }
+    EXPECT_EQ(ids, std::vector<PropertyID>{PlayerPropertyRecord::kName});
+    std::uint64_t contact = 0;
+    EXPECT_TRUE(row->GetInstanceIDProperty(0x10000C24, contact));
+    EXPECT_EQ(contact, 0x12u);
     ECM_Game46::SendNoticeToSource_100000C4(AsNoticeEntity(player), 0x11);
     EXPECT_EQ(Shown(), u"Ada");
     EXPECT_EQ(panel->GetRowCount(), 1u);

@@ -43,9 +43,15 @@ struct ArrangementScripts final : SocialListScripts {
     {
         return script == social_scripts::kLeadsGroup && leads;
     }
+    InstanceID MemberNamed(std::uint32_t script, const RefWString& name) override
+    {
+        if (script != social_scripts::kMemberByName) return kInvalidEntityInstanceID;
+        return name == RefWString(u"Bram") ? kBram : kInvalidEntityInstanceID;
+    }
     bool Ask(std::uint32_t script) override
     {
         if (script == social_scripts::kArrangeReady) ++readyAsked;
+        if (script == social_scripts::kArrangeNotify) ++notified;
         if (script == social_scripts::kGroupSplit) return split;
         return script == social_scripts::kGroupLocked && locked;
     }
@@ -62,8 +68,17 @@ struct ArrangementScripts final : SocialListScripts {
     std::vector<InstanceID> subGroups{kFirst, kSecond};
     std::vector<Pair> pairs;
     bool inGroup = true, leads = true, split = false, locked = false;
-    int readyAsked = 0;
+    int readyAsked = 0, notified = 0;
 };
+
+// The chat client's objects: 7 names Bram, 8 names someone outside the group.
+bool NoticeObjectName(std::uint32_t object, RefWString& name)
+{
+    if (object == 7) name = RefWString(u"Bram");
+    else if (object == 8) name = RefWString(u"Stranger");
+    else return false;
+    return true;
+}
 
 NamedLocation Entry(InstanceID member, InstanceID subGroup, const char16_t* name)
 {
@@ -98,7 +113,7 @@ protected:
         uitest::AddStates(mark, {L::kPlainState, L::kMarkedState, L::kAssistantState});
         row.AddChild(mark);
         ElementDesc state = uitest::MakeDesc(L::kRowStateIcon, 14, 0, 0, 8, 8);
-        uitest::AddStates(state, {L::kStateOn, L::kStateOff});
+        uitest::AddStates(state, {L::kStateOn, L::kStateOff, L::kStateTold});
         row.AddChild(state);
         layouts.Add(kRowLayout)->AddElement(row);
         root.SetState(true);
@@ -292,6 +307,41 @@ TEST_F(GroupArrangement, dropsMoveAMemberToAnotherSubGroupOrSwapTwoAndNothingEls
     EXPECT_EQ(scripts.pairs[0].other, kFirst);
     EXPECT_EQ(scripts.pairs[1].script, social_scripts::kArrangeSwap);
     EXPECT_EQ(scripts.pairs[1].other, kAnna);
+}
+
+// The chat client's state notices name the member by an object whose name the chat client reads;
+// without its reader they change nothing.
+TEST_F(GroupArrangement, theChatClientsStateNoticesReachTheNamedMembersStateIcon)
+{
+    auto panel = MakePanel(2);
+    const ScriptQueryResult group = Group();
+    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), const_cast<ScriptQueryResult*>(&group));
+    UIElement* icon = Child(panel->List(1).RowOf(kBram), L::kRowStateIcon);
+    ASSERT_NE(icon, nullptr);
+    icon->SetState(L::kStateOff);
+    ECM_Client::SendNotice_00000013(7, 1);
+    EXPECT_FALSE(icon->IsVisible()) << "no name reader: the entry's own flag stands";
+
+    GroupArrangementList::SetNoticeObjectNames(&NoticeObjectName);
+    ECM_Client::SendNotice_00000013(7, 1);
+    EXPECT_TRUE(icon->IsVisible());
+    ECM_Client::SendNotice_00000013(8, 0);
+    EXPECT_TRUE(icon->IsVisible()) << "a name outside the group changes no row";
+
+    // 0x23 counts only in a split group; a lit icon keeps its state.
+    ECM_Client::SendNotice_00000023(7, 0, 1);
+    EXPECT_EQ(icon->GetState(), L::kStateOff);
+    EXPECT_EQ(scripts.notified, 0);
+    scripts.split = true;
+    ECM_Client::SendNotice_00000023(7, 0, 1);
+    EXPECT_EQ(icon->GetState(), L::kStateTold);
+    ECM_Client::SendNotice_00000023(7, 0, 0);
+    EXPECT_EQ(icon->GetState(), L::kStateOff);
+    icon->SetState(L::kStateOn);
+    ECM_Client::SendNotice_00000023(7, 0, 1);
+    EXPECT_EQ(icon->GetState(), L::kStateOn);
+    EXPECT_EQ(scripts.notified, 3) << "the scripts hear each one of the split group";
+    GroupArrangementList::SetNoticeObjectNames(nullptr);
 }
 
 TEST_F(GroupArrangement, theReadyButtonIsForTheLeaderOfAnUnsplitUnlockedGroup)
