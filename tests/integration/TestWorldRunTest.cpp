@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
@@ -982,6 +984,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("ChatWindow: primary window built, 2 tabs restored")) << Everything();
     EXPECT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements, 2 shown, 192 wide")) << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + kChatLine)) << Everything();
+    // The chat package of the scripts answers the line with the player's organisation: the
+    // social window's roster tab takes its members.
+    EXPECT_TRUE(WaitForLog("Roster panel: " + std::to_string(std::size(scripts::kOrganisationMembers)) +
+                           " members, organisation shown"))
+        << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

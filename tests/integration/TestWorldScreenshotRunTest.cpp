@@ -234,12 +234,24 @@ protected:
         int framePixels;
         int (*frame)(const Picture&);
         int (*title)(const Picture&);
+        // With the chat server beside the world's, and a log line awaited before the key; what
+        // the open window shows besides its frame and title.
+        bool withChat = false;
+        const char* ready = nullptr;
+        void (*inspect)(const Picture&) = nullptr;
     };
     void OpenAndCloseByKey(const KeyedWindow& keyed)
     {
         ASSERT_TRUE(m_server.IsOpen());
         QueueTestWorldSession(m_server);
         m_server.Start();
+        testsupport::TestWorldServer chat;
+        if (keyed.withChat) {
+            ASSERT_TRUE(chat.IsOpen());
+            ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+            QueueTestWorldChat(chat);
+            chat.Start();
+        }
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
@@ -248,6 +260,9 @@ protected:
             Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
+        if (keyed.ready != nullptr) {
+            ASSERT_TRUE(WaitForLog(keyed.ready)) << Everything();
+        }
         testsupport::XWindowInfo window;
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
         std::this_thread::sleep_for(1s);
@@ -261,6 +276,7 @@ protected:
         EXPECT_LT(keyed.frame(before), keyed.framePixels / 10) << "the region showed the frame before the key";
         EXPECT_GE(keyed.title(open), kOptionsTitlePixels) << "the " << keyed.what << "'s title does not show";
         EXPECT_LT(keyed.title(before), kOptionsTitlePixels / 4);
+        if (keyed.inspect != nullptr) keyed.inspect(open);
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, keyed.keySym));
         ASSERT_TRUE(WaitForLog(keyed.closes)) << Everything();
         std::this_thread::sleep_for(500ms);
@@ -808,24 +824,51 @@ TEST_F(TestWorldScreenshot, theRecordListKeyInTheWorldShouldOpenTheRecordListWin
                        &RecordListTitlePixels});
 }
 
+// The roster's rows in the open social window: one amber bar a member of the organisation, one
+// under the other, each with its name lit at its left, and no bar below the last.
+void InspectRosterRows(const Picture& picture)
+{
+    using S = SocialWindowFrame;
+    const int left = S::kX + S::kListX, top = S::kY + S::kListY;
+    // The bar's right part, clear of the name.
+    const int barX = left + S::kNameX + S::kNameWidth + 8, barWidth = S::kListWidth - S::kNameX - S::kNameWidth - 16;
+    const int barArea = barWidth * (S::kRowHeight - 6);
+    const int members = static_cast<int>(std::size(scripts::kOrganisationMembers));
+    for (int row = 0; row <= members; ++row) {
+        const int y = top + row * S::kRowHeight;
+        const int bar = PixelsNear(picture, barX, y + 3, barWidth, S::kRowHeight - 6, S::kRowColour);
+        const int name = LitPixels(picture, left + S::kNameX, y, S::kNameWidth, S::kRowHeight);
+        std::printf("Roster row %d: %d of %d bar pixels, %d lit name pixels\n", row, bar, barArea, name);
+        if (row < members) {
+            EXPECT_GE(bar, barArea * 3 / 4) << "roster row " << row << " does not show";
+            EXPECT_GE(name, kOptionsTitlePixels) << "roster row " << row << " shows no name";
+        } else {
+            EXPECT_LT(bar, barArea / 10) << "a row shows below the last member";
+        }
+    }
+}
+
 // K opens the social window the panel manager keeps under its command: the window the social
 // window's controller made from the data's layout shows over the world with its title, and the
-// second press closes it.
+// second press closes it. The chat server's line has brought the player's organisation by then,
+// so the window opens on its roster tab with a row for each member.
 TEST_F(TestWorldScreenshot, theSocialWindowKeyInTheWorldShouldOpenTheSocialWindowAndCloseItOnTheSecondPress)
 {
+    const std::string arrived = "Roster panel: " + std::to_string(std::size(scripts::kOrganisationMembers)) +
+                                " members, organisation shown";
     // X's key symbol of the letter K (XK_k), bound to the social window's command.
     OpenAndCloseByKey({0x006B, "Panel manager: command 0x10000035 opens window 0x10000ABE",
                        "Panel manager: command 0x10000035 closes window 0x10000ABE", "social-window", "social window",
                        SocialWindowFrame::kWidth * SocialWindowFrame::kHeight, &SocialWindowFramePixels,
-                       &SocialWindowTitlePixels});
-    // The window opened on its roster tab, in its empty state: once at the player's arrival and
-    // once more as the window opened.
+                       &SocialWindowTitlePixels, true, arrived.c_str(), &InspectRosterRows});
+    // Before the organisation came the tab showed its empty state, once, at the player's arrival.
     const std::string log = testsupport::ReadWholeFile(LogPath());
-    const std::string roster = "Roster panel: 0 members, empty state shown";
+    const std::string empty = "Roster panel: 0 members, empty state shown";
     std::size_t seen = 0;
-    for (auto at = log.find(roster); at != std::string::npos; at = log.find(roster, at + 1))
+    for (auto at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1))
         ++seen;
-    EXPECT_EQ(seen, 2u) << log;
+    EXPECT_EQ(seen, 1u) << log;
+    EXPECT_NE(log.find(arrived), std::string::npos) << log;
 }
 
 

@@ -16,7 +16,8 @@ namespace {
 constexpr DID kGameWindowPicture = 0x41000028;
 constexpr DID kSocialWindowPicture = 0x41A31001;
 constexpr DID kRecordListPicture = 0x41A31881;
-constexpr std::uint32_t kWindowListType = 10;
+constexpr DID kRosterRowPicture = 0x41A31002;
+constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9;
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
@@ -62,6 +63,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc title = Element(S::kTitle, kWindowTextType, S::kTitleX, S::kTitleY, S::kTitleWidth, S::kTitleHeight);
     SetText(title, u"Social window");
     frame.AddChild(title);
+    frame.AddChild(Element(S::kRosterList, kWindowListBoxType, S::kListX, S::kListY, S::kListWidth, S::kListHeight));
     social->AddElement(frame);
     datfiletest::BuildFile socialFile;
     socialFile.id = kSocialWindowLayout;
@@ -71,6 +73,23 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(socialFile.bytes.empty());
     layout.localFiles.push_back(std::move(socialFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kSocialWindowPicture, S::kColour, 32, dataVersion));
+    // The roster's row: a bar with the member's name.
+    auto* rosterRows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    rosterRows->SetDID(kRosterRowLayout);
+    ElementDesc row = Element(S::kRosterRow, kWindowPanelType, 0, 0, S::kListWidth, S::kRowHeight);
+    auto* rowPicture = new SetImageAction();
+    rowPicture->image = kRosterRowPicture;
+    row.actions.push_back(rowPicture);
+    row.AddChild(Element(S::kRosterRowName, kWindowTextType, S::kNameX, 0, S::kNameWidth, S::kRowHeight));
+    rosterRows->AddElement(row);
+    datfiletest::BuildFile rowFile;
+    rowFile.id = kRosterRowLayout;
+    rowFile.version = dataVersion;
+    rowFile.bytes = dbtest::WriteObject(*rosterRows, dataVersion);
+    rosterRows->Release();
+    EXPECT_FALSE(rowFile.bytes.empty());
+    layout.localFiles.push_back(std::move(rowFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRosterRowPicture, S::kRowColour, 32, dataVersion));
 
     using R = RecordListFrame;
     auto* records = static_cast<LayoutDesc*>(LayoutDesc::Create());

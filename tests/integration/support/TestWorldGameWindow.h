@@ -25,8 +25,10 @@ struct GameWindowFrame {
 };
 
 // The social window (the panel manager's window of command 0x10000035, made from layout key
-// 0x10000073): a frame with its title line, bound to K. Its pages have no elements in the test
-// world's layout.
+// 0x10000073): a frame with its title line, bound to K. Of its pages only the roster's member
+// list is in the test world's layout: a list box below the title, whose rows (layout key
+// 0x1000004B) are bars of their own colour, one under the other, with the member's name on the
+// left.
 inline constexpr std::uint32_t kSocialWindowLayoutKey = 0x10000073;
 inline constexpr std::uint32_t kSocialWindowLayout = 0x22A31001;
 inline constexpr std::uint32_t kSocialWindowAction = 0x10000035;
@@ -36,7 +38,14 @@ struct SocialWindowFrame {
     static constexpr int kX = 420, kY = 620, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0206060; // a dark teal, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+    // The roster's list box and its rows (within the frame).
+    static constexpr std::uint32_t kRosterList = 0x10000A95, kRosterRow = 0x10000A68, kRosterRowName = 0x10000A6F;
+    static constexpr int kListX = 10, kListY = 34, kListWidth = 280, kListHeight = 118;
+    static constexpr int kRowHeight = 18, kNameX = 6, kNameWidth = 120;
+    static constexpr std::uint32_t kRowColour = 0xFFC07830; // an opaque amber
 };
+inline constexpr std::uint32_t kRosterRowLayoutKey = 0x1000004B;
+inline constexpr std::uint32_t kRosterRowLayout = 0x220001A0;
 
 // The record list window (the panel manager's window of command 0x1000001B, made from layout key
 // 0x10000069): a frame with its caption, close button, main page and an empty record list, bound

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -81,6 +82,15 @@ constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
 constexpr std::uint32_t kDismissAlertFunction = 0x35;
 constexpr std::uint16_t kOneArgument = 8;
 
+// The organisation: the record and member value types (a new default object each), the
+// StringInfo type, their field setters, the member's addition and the roster's arrival notice
+// (the source, then the organisation).
+constexpr std::uint32_t kOrganisationType = 361, kMemberType = 362, kStringInfoType = 199;
+constexpr std::uint32_t kSetOrganisationName = 0x01690002, kAddOrganisationMember = 0x0169000A;
+constexpr std::uint32_t kSetMemberId = 0x016A0001, kSetMemberName = 0x016A0002, kSetMemberClass = 0x016A0005,
+                        kSetMemberLevel = 0x016A0006, kSetMemberOnline = 0x016A0008;
+constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
+
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
 constexpr std::uint32_t kWordListAppend = 0x00190006;
@@ -96,6 +106,42 @@ enum : std::uint32_t {
     kWalkerNameString,
     kFirstRaceNameString
 };
+// The organisation's strings follow the races' names: its name, then its members'.
+constexpr std::uint32_t kOrganisationNameString =
+    kFirstRaceNameString + static_cast<std::uint32_t>(std::size(kCreationRaces));
+constexpr std::uint32_t kFirstMemberNameString = kOrganisationNameString + 1;
+
+// Makes a StringInfo holding the string as its literal and leaves it in the local slot.
+void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
+{
+    as.Op(14).Word(kStringInfoType).OpS(72, slot);
+    as.Op(15).Word(string).OpS(67, slot).CallNative(kSetLiteralText, kTwoArguments);
+}
+
+// (self, channel, speaker, speaker's word, text): whatever was said, the player's organisation
+// arrives. Locals: 0 the organisation, 1 the member being made, 2 a text.
+std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
+{
+    const std::uint32_t at = as.Here();
+    as.Enter(3, 6);
+    as.Op(14).Word(kOrganisationType).OpS(72, 0);
+    LiteralTextInto(as, kOrganisationNameString, 2);
+    as.OpS(67, 2).OpS(67, 0).CallNative(kSetOrganisationName, kTwoArguments);
+    std::uint32_t name = kFirstMemberNameString;
+    for (const OrganisationMember& member : kOrganisationMembers) {
+        as.Op(14).Word(kMemberType).OpS(72, 1);
+        as.PushInt64(static_cast<std::int64_t>(member.id)).OpS(67, 1).CallNative(kSetMemberId, kThreeArguments);
+        LiteralTextInto(as, name++, 2);
+        as.OpS(67, 2).OpS(67, 1).CallNative(kSetMemberName, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(member.classId)).OpS(67, 1).CallNative(kSetMemberClass, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(member.level)).OpS(67, 1).CallNative(kSetMemberLevel, kTwoArguments);
+        as.PushInt(1).OpS(67, 1).CallNative(kSetMemberOnline, kTwoArguments);
+        as.OpS(67, 1).OpS(67, 0).CallNative(kAddOrganisationMember, kTwoArguments).Op(10);
+    }
+    as.OpS(67, 0).OpS(67, -1).CallNative(kRosterArrivedNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    return at;
+}
 
 // A member (self, the name's reference, the title's reference) that makes the name the string
 // and the title empty.
@@ -182,6 +228,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kWalkerName);
     for (const CreationRace& race : kCreationRaces)
         as.AddString(race.name);
+    as.AddString(kOrganisationName);
+    for (const OrganisationMember& member : kOrganisationMembers)
+        as.AddString(member.name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -262,6 +311,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(1).Op(17);
 
     const CreationFunctions creation = CreationPackage(as);
+    const std::uint32_t organisation = OrganisationArrival(as);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
@@ -283,6 +333,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kCycleCandidatePackage, 11, candidate);
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kChatPackage, kChannelLineFunction, organisation);
     std::vector<std::int16_t> creationExports(15, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;

@@ -17,6 +17,10 @@
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look) and a race's name (function 14, into the caller's text).
+//   and the chat package's (0x0102): the chat client hands every line heard on a channel to
+//   its function 0x13 on the player, which answers with the organisation the player belongs to
+//   (kOrganisationName, the members of kOrganisationMembers, all online), raised on the player
+//   as the roster's arrival (0x10000064).
 // The chat strings of table key 2 give the command prefix "/" and render a line typed on the
 // chat window's default channel as "say <text>", so a line typed into the chat input reaches
 // the chat server through the scripts; "/say <text>" does the same.
@@ -77,6 +81,17 @@ struct CreationRace {
     const char16_t* name;
 };
 inline constexpr CreationRace kCreationRaces[] = {{1, u"STONEKIN"}, {2, u"RIVERFOLK"}};
+// The player's organisation and its members.
+inline constexpr char16_t kOrganisationName[] = u"Wayfarers";
+struct OrganisationMember {
+    std::uint64_t id;
+    const char16_t* name;
+    std::uint32_t classId, level;
+};
+inline constexpr OrganisationMember kOrganisationMembers[] = {{0x5000000000000001ull, u"Tester", 3, 7},
+                                                              {0x5000000000000101ull, u"Brindle", 5, 12},
+                                                              {0x5000000000000102ull, u"Corran", 2, 9}};
+inline constexpr std::uint32_t kChatPackage = 0x0102, kChannelLineFunction = 0x13;
 // The chat strings of table key 2: the default channel's name and the line template.
 inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;

@@ -272,6 +272,7 @@ void RosterPanel::RecvNotice_10000064(Entity*, NoticeObject* object)
     ApplyFilter();
     m_list.Arrive(organisation);
     Redisplay();
+    LogState();
 }
 
 void RosterPanel::ShowNoOrganisation()
