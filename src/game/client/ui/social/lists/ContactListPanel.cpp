@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/math/Color.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -36,7 +37,8 @@ constexpr PropertyID kContactLevel = 0x10001011, kContactDate = 0x100000F0, kCon
 constexpr StateID kContactAway = 0x100000B1, kContactMarkedLook = 0x100000B2, kContactFlaggedLook = 0x100000B3;
 constexpr PropertyID kContactDialogKind = 0x517, kContactDialogPrompt = 0x3C7, kContactDialogLength = 0x1D,
                      kContactDialogFocus = 0x3C6, kContactDialogText = 0xBA, kContactRowName = 0x1000099E,
-                     kContactRowNote = 0x100037E1, kContactRowKind = 0x10000320;
+                     kContactRowNote = 0x100037E1, kContactRowKind = 0x10000320,
+                     kContactOnlineColour = 0x100009A2, kContactOfflineColour = 0x10000A7A;
 constexpr std::uint32_t kContactRowKindValue = 3;
 constexpr std::uint32_t kContactTextKind = 4, kContactNameVariable = 0xA2D94C5;
 constexpr std::uint32_t kMsgContactRowMenu = 43, kMsgContactMenuCommand = 56, kMsgContactButton = 53, kMsgContactRowClick = 50, kContactRowClickKind = 51,
@@ -272,14 +274,29 @@ void ContactListPanel::FillRow(UIElement* row, const ContactEntry& entry, const 
         SetChildText(row, kNameCell, ContactLiteral(entry.name));
         row->SetStringInfoProperty(kContactRowName, ContactLiteral(entry.name));
     }
-    if (old == nullptr || old->hasLevel != entry.hasLevel || old->level != entry.level) {
-        StringInfo level = ContactText(entry.hasLevel ? 0x6CDDF0C : 0xA8290DF);
-        if (entry.hasLevel) level.SetIntVariable(NameHash("LEVEL"), entry.level);
+    // Of a contact of another side only the name, the state and the note show.
+    const bool sideShown = PassesSideTest(entry);
+    const bool sideChanged = old != nullptr && (old->hasSide != entry.hasSide || old->side != entry.side);
+    if (old == nullptr || old->name != entry.name || old->Online() != entry.Online()) {
+        // The name's colour is the row's own: one for an online contact, one for the others.
+        PropertyValue held;
+        Color colour;
+        UIElement* cell = row->FindDescendant(kNameCell);
+        auto* text = cell != nullptr ? static_cast<UIElement_Text*>(cell->IsA(UIElement_Text::kClassNumber)) : nullptr;
+        if (text != nullptr && row->GetProperty(entry.Online() ? kContactOnlineColour : kContactOfflineColour, held) &&
+            held.GetType() == PropertyType::Color && held.GetVector4(colour))
+            text->SetColour(FloatColour{colour.r, colour.g, colour.b, colour.a}, true);
+    }
+    if (old == nullptr || sideChanged || old->hasLevel != entry.hasLevel || old->level != entry.level) {
+        const bool known = entry.hasLevel && sideShown;
+        StringInfo level = ContactText(known ? 0x6CDDF0C : 0xA8290DF);
+        if (known) level.SetIntVariable(NameHash("LEVEL"), entry.level);
         SetChildText(row, kLevelCell, level);
     }
-    if (old == nullptr || old->state != entry.state || old->date != entry.date || old->hasDate != entry.hasDate) {
+    if (old == nullptr || sideChanged || old->state != entry.state || old->date != entry.date ||
+        old->hasDate != entry.hasDate) {
         StringInfo date = ContactText(0xA8290DF);
-        if (entry.Online() || entry.hasDate) {
+        if ((entry.Online() || entry.hasDate) && sideShown) {
             StringInfo value;
             if (entry.Online()) {
                 value = ContactText((entry.state & 2) != 0 ? 0x7EBED1B : 0xFF052F5);
@@ -293,8 +310,7 @@ void ContactListPanel::FillRow(UIElement* row, const ContactEntry& entry, const 
         SetChildText(row, kDateCell, date);
     }
     if (old == nullptr || old->note != entry.note) SetChildText(row, kNoteCell, ContactLiteral(entry.note));
-    const bool sideShown = PassesSideTest(entry);
-    if (old == nullptr || old->hasClass != entry.hasClass || old->classId != entry.classId || old->side != entry.side) {
+    if (old == nullptr || sideChanged || old->hasClass != entry.hasClass || old->classId != entry.classId) {
         const bool known = entry.hasClass && sideShown;
         StringInfo shown = ContactText(0x4DC514C);
         shown.SetVariableStringInfo(0x6886E15, known ? InvokeScript_0185_0004(static_cast<std::int32_t>(entry.classId))
@@ -304,7 +320,7 @@ void ContactListPanel::FillRow(UIElement* row, const ContactEntry& entry, const 
             if (known) HandleNestedPropertyListQuery(*icon, entry.classId);
     }
     if (old == nullptr || old->hasPlace != entry.hasPlace || old->place != entry.place ||
-        old->placeHidden != entry.placeHidden || old->side != entry.side) {
+        old->placeHidden != entry.placeHidden || sideChanged) {
         StringInfo place = ContactText(0xA8290DF);
         if (entry.hasPlace && sideShown && !entry.placeHidden) {
             const DBPropertiesRef object(entry.place);

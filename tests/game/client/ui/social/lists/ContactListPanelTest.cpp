@@ -108,6 +108,8 @@ UIElement* MakeContactRow(std::uint32_t layoutKey, UIElementID id)
 {
     if (layoutKey != ContactListPanel::kRowLayoutKey || g_contactElements == nullptr) return nullptr;
     UIElement* row = g_contactElements->Plain(id, 0, 0, 200, 10);
+    row->SetVector4Property(0x100009A2, Color{0.0f, 0.75f, 0.0f, 1.0f}); // the online name's colour
+    row->SetVector4Property(0x10000A7A, Color{0.5f, 0.5f, 0.5f, 1.0f});
     for (UIElementID cell : {ContactListPanel::kNameCell, ContactListPanel::kLevelCell, ContactListPanel::kDateCell,
                              ContactListPanel::kNoteCell, ContactListPanel::kClassCell, ContactListPanel::kPlaceCell})
         g_contactElements->Text(cell, u"", row);
@@ -133,7 +135,11 @@ protected:
                                 std::pair{PlayerPropertyRecord::kName, PropertyType::StringInfo},
                                 std::pair{PropertyID{0x100012C5}, PropertyType::Array},
                                 std::pair{PropertyID{0x10000330}, PropertyType::Bool},
-                                std::pair{PropertyID{0x10000C24}, PropertyType::InstanceID}})
+                                std::pair{PropertyID{0x10000C24}, PropertyType::InstanceID},
+                                std::pair{PropertyID{0x100009A2}, PropertyType::Color},
+                                std::pair{PropertyID{0x10000A7A}, PropertyType::Color},
+                                std::pair{PropertyID{textprop::kColour0}, PropertyType::Color},
+                                std::pair{PropertyID{textprop::kColour1}, PropertyType::Color}})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         ResetUIDialogs();
@@ -258,6 +264,21 @@ TEST_F(ContactList, theStateIconAndTheClassAndPlaceCellsFollowTheContactAndItsSi
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->FindDescendant(ContactListPanel::kStateIcon)->GetState(), c.look) << id;
     }
+}
+
+// The name takes the row's colour for an online contact, and its other colour once it goes.
+TEST_F(ContactList, theNameCellTakesTheRowsColourOfTheContactsOnlineState)
+{
+    const auto green = [this] {
+        auto* text = static_cast<UIElement_Text*>(
+            panel->GetRowOf(0x11)->FindDescendant(ContactListPanel::kNameCell)->IsA(UIElement_Text::kClassNumber));
+        return text->GetFormat(0).colour.g;
+    };
+    panel->Update(Contact(0x11, u"Bram", 30, true));
+    ASSERT_NE(panel->GetRowOf(0x11), nullptr);
+    EXPECT_FLOAT_EQ(green(), 0.75f);
+    panel->Update(Contact(0x11, u"Bram", 30, false));
+    EXPECT_FLOAT_EQ(green(), 0.5f);
 }
 
 TEST_F(ContactList, anUpdateThatChangesOnlyTheNoteRedoesOnlyTheNoteCell)
