@@ -334,8 +334,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its tree view held its nodes, and its context menu was still open when it was unloaded,
     // which closed it.
     EXPECT_NE(scriptLog.find(kTestPluginTreeMenuLine), std::string::npos) << scriptLog;
+    EXPECT_NE(log.find("Plug-in menus: 1 open as the states close"), std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in menus: 0 open at teardown"), std::string::npos) << log;
-    const auto windows = log.find("Plug-in windows: 1 shown");
+    // The plug-in's window and the window of its tree view.
+    const auto windows = log.find("Plug-in windows: 2 shown");
     EXPECT_NE(windows, std::string::npos) << log;
     EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;
     // The server hears once that plug-ins are in use (message 341), and at the end the plug-in

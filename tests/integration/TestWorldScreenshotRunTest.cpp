@@ -977,7 +977,8 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesOfTheCreationScr
 
 // The test plug-in's Load handler shows a Window with a ready-made back colour: the window is a
 // top-level element of the client's element manager and is drawn over the world, where the
-// region below it still shows the world.
+// region below it still shows the world. A second window shows its tree view's rows; a click on
+// its button shows its context menu, which the window then shows where the world was.
 TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackColour)
 {
     ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
@@ -991,9 +992,25 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(1s);
     const Picture shot = TakeShot("test-world-plugin-window.jpg", window);
+    // The button shows the plug-in's context menu below the window: what the window shows then.
+    using B = TestPluginButtonPlace;
+    const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, TestPluginWindowPlace::kX + B::kX + B::kWidth / 2,
+                                           TestPluginWindowPlace::kY + B::kY + B::kHeight / 2));
+    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+    while (testsupport::ReadWholeFile(scriptLogPath).find(kTestPluginMenuShownLine) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(500ms);
+    Picture withMenu;
+    withMenu.width = window.width;
+    withMenu.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, withMenu.bgr));
+    WritePpm("test-world-plugin-menu.ppm", withMenu);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
-    const std::string scriptLog = testsupport::ReadWholeFile(m_home.DataHome() + "/Qorin/Script.log");
+    const std::string scriptLog = testsupport::ReadWholeFile(scriptLogPath);
+    EXPECT_NE(scriptLog.find(kTestPluginMenuShownLine), std::string::npos) << scriptLog;
     EXPECT_NE(scriptLog.find(kTestPluginWindowLine), std::string::npos) << scriptLog;
 
     using W = TestPluginWindowPlace;
@@ -1022,4 +1039,47 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
         const int windowColour = PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, colour);
         EXPECT_LT(windowColour, innerArea / 10) << "the window's colour shows through the " << name;
     }
+    // The tree view's nodes are rows in their own colours, in tree order: the node moved under
+    // another is indented, and the window's colour shows in the gap (within a node's row, the
+    // part its colour leaves is the indent for the moved node and the part past the width for
+    // the others).
+    using T = TestPluginTreePlace;
+    const int rowArea = (T::kNodeWidth - 4) * (T::kNodeHeight - 4);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const int left = T::kWindowX + T::kX, top = T::kWindowY + T::kY + row * T::kNodeHeight;
+        const int indent = T::kRowIndents[row];
+        const int own = PixelsNear(shot, left + indent + 2, top + 2, T::kNodeWidth - 4, T::kNodeHeight - 4, T::kRowColours[row]);
+        EXPECT_GE(own, rowArea * 3 / 4) << "the tree's row does not show its node: " << own;
+        const int gapLeft = indent > 0 ? left + 2 : left + T::kNodeWidth + 2;
+        const int gapArea = (T::kIndent - 4) * (T::kNodeHeight - 4);
+        EXPECT_LT(PixelsNear(shot, gapLeft, top + 2, T::kIndent - 4, T::kNodeHeight - 4, T::kRowColours[row]), gapArea / 10)
+            << "the row's node stands at the wrong indentation";
+        EXPECT_GE(PixelsNear(shot, gapLeft, top + 2, T::kIndent - 4, T::kNodeHeight - 4, T::kWindowColour), gapArea * 3 / 4)
+            << "the tree's window does not show beside the row";
+    }
+    // The menu the button showed: where the world showed before, its two rows ("Hello" and the
+    // disabled "Quiet", shown all the same) are lit with their texts.
+    using M = TestPluginMenuPlace;
+    constexpr int kMenuRowHeight = 24, kMenuTextWidth = 72;
+    ASSERT_EQ(withMenu.width, shot.width);
+    ASSERT_EQ(withMenu.height, shot.height);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const int top = M::kY + 4 + row * kMenuRowHeight;
+        EXPECT_LT(LitPixels(shot, M::kX + 4, top, kMenuTextWidth, kMenuRowHeight), kTitlePixels / 10)
+            << "something lit stood there before the menu";
+        EXPECT_GE(LitPixels(withMenu, M::kX + 4, top, kMenuTextWidth, kMenuRowHeight), kTitlePixels / 4)
+            << "the menu's row does not show its text";
+    }
+    int changed = 0;
+    const int menuWidth = 80, menuHeight = 2 * kMenuRowHeight;
+    for (int y = M::kY; y < M::kY + menuHeight; ++y)
+        for (int x = M::kX; x < M::kX + menuWidth; ++x) {
+            const std::uint8_t* before = shot.At(x, y);
+            const std::uint8_t* after = withMenu.At(x, y);
+            if (std::abs(before[0] - after[0]) + std::abs(before[1] - after[1]) + std::abs(before[2] - after[2]) > 48)
+                ++changed;
+        }
+    EXPECT_GE(changed, menuWidth * menuHeight / 2) << "the menu's region did not change: " << changed;
 }

@@ -37,6 +37,24 @@ struct TestPluginButtonPlace {
     static constexpr int kX = 8, kY = 56, kWidth = 96, kHeight = 32;
     static constexpr std::uint32_t kColour = 0x8B0000;
 };
+// The tree view in a second window right of the first (places within it): its three nodes are
+// rows of kNodeWidth x kNodeHeight in their own back colours, node b, then node a (moved under
+// b, so indented by kIndent), then node c. The window shows Silver (192, 192, 192) around them.
+struct TestPluginTreePlace {
+    static constexpr int kWindowX = 1016, kWindowY = 16, kWindowWidth = 120, kWindowHeight = 72;
+    static constexpr std::uint32_t kWindowColour = 0xC0C0C0;
+    static constexpr int kX = 4, kY = 4, kWidth = 112, kHeight = 64;
+    static constexpr int kNodeWidth = 88, kNodeHeight = 16, kIndent = 20;
+    // Rows in order: b (Orange), a (Fuchsia), c (Aqua).
+    static constexpr std::uint32_t kRowColours[3] = {0xFFA500, 0xFF00FF, 0x00FFFF};
+    static constexpr int kRowIndents[3] = {0, kIndent, 0};
+};
+// The button's "Click" shows the context menu again at kX, kY (below the first window) and
+// writes kTestPluginMenuShownLine; its two entries are "Hello" and "Quiet" (disabled).
+inline constexpr char kTestPluginMenuShownLine[] = "button pressed, menu shown";
+struct TestPluginMenuPlace {
+    static constexpr int kX = 800, kY = 124;
+};
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -52,8 +70,9 @@ struct TestWorldPlugin {
     // the window holds a label and a button (TestPluginLabelPlace, TestPluginButtonPlace), whose
     // text and alignment are read back (kTestPluginLabelLine), and a list box of three labels that
     // a Lua comparison sorts by their texts (kTestPluginListLine).
-    // a tree view gets three nodes, one moved under another, and a context menu is shown below
-    // the window and left open for the unload to close (kTestPluginTreeMenuLine).
+    // a tree view (TestPluginTreePlace) gets three nodes, one moved under another, and a context
+    // menu is shown below the window and left open for the unload to close
+    // (kTestPluginTreeMenuLine); the button shows it again (kTestPluginMenuShownLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -95,7 +114,10 @@ struct TestWorldPlugin {
         "HelloButton:SetSize(" + std::to_string(TestPluginButtonPlace::kWidth) + ", " + std::to_string(TestPluginButtonPlace::kHeight) + ")",
         "HelloButton:SetBackColor(Morvane.UI.Color.DarkRed)",
         "HelloButton:SetText('Press')",
-        "HelloButton.Click = function() Morvane.Shell.WriteLine('button pressed') end",
+        "HelloButton.Click = function()",
+        "    HelloMenu:ShowMenuAt(" + std::to_string(TestPluginMenuPlace::kX) + ", " + std::to_string(TestPluginMenuPlace::kY) + ")",
+        "    Morvane.Shell.WriteLine('" + std::string(kTestPluginMenuShownLine) + "')",
+        "end",
         "Morvane.Shell.WriteLine(\"label '\" .. HelloLabel:GetText() .. \"' (\" .. HelloLabel:GetTextLength() .. \" units), button '\" .. "
         "HelloButton:GetText() .. \"'\" .. (HelloButton:GetTextAlignment() == 5 and ' centred' or ''))",
         "HelloItems = Morvane.UI.ListBox()",
@@ -109,16 +131,30 @@ struct TestWorldPlugin {
         "local words = {}",
         "for i = 1, HelloItems:GetItemCount() do words[i] = HelloItems:GetItem(i):GetText() end",
         "Morvane.Shell.WriteLine('list sorted: ' .. table.concat(words, ', '))",
+        "HelloTreeWindow = Morvane.UI.Window()",
+        "HelloTreeWindow:SetPosition(" + std::to_string(TestPluginTreePlace::kWindowX) + ", " +
+            std::to_string(TestPluginTreePlace::kWindowY) + ")",
+        "HelloTreeWindow:SetSize(" + std::to_string(TestPluginTreePlace::kWindowWidth) + ", " +
+            std::to_string(TestPluginTreePlace::kWindowHeight) + ")",
+        "HelloTreeWindow:SetBackColor(Morvane.UI.Color.Silver)",
+        "HelloTreeWindow:SetVisible(true)",
         "HelloTree = Morvane.UI.TreeView()",
+        "HelloTree:SetParent(HelloTreeWindow)",
+        "HelloTree:SetPosition(" + std::to_string(TestPluginTreePlace::kX) + ", " + std::to_string(TestPluginTreePlace::kY) + ")",
+        "HelloTree:SetSize(" + std::to_string(TestPluginTreePlace::kWidth) + ", " + std::to_string(TestPluginTreePlace::kHeight) + ")",
+        "HelloTree:SetIndentationWidth(" + std::to_string(TestPluginTreePlace::kIndent) + ")",
         "local a, b, c = Morvane.UI.TreeNode(), Morvane.UI.TreeNode(), Morvane.UI.TreeNode()",
+        "for node, colour in pairs({[a] = 'Fuchsia', [b] = 'Orange', [c] = 'Aqua'}) do",
+        "    node:SetSize(" + std::to_string(TestPluginTreePlace::kNodeWidth) + ", " +
+            std::to_string(TestPluginTreePlace::kNodeHeight) + ") node:SetBackColor(Morvane.UI.Color[colour])",
+        "end",
         "HelloTree:GetNodes():Add(a) HelloTree:GetNodes():Add(b) HelloTree:GetNodes():Add(c)",
         "b:GetChildNodes():Add(a) HelloTree:ExpandAll()",
-        "local menu = Morvane.UI.ContextMenu()",
-        "menu:GetItems():Add(Morvane.UI.MenuItem('Hello')) menu:GetItems():Add(Morvane.UI.MenuItem('Quiet', false))",
-        "menu:ShowMenuAt(" + std::to_string(TestPluginWindowPlace::kX) + ", " +
-            std::to_string(TestPluginWindowPlace::kY + TestPluginWindowPlace::kHeight + 8) + ")",
+        "HelloMenu = Morvane.UI.ContextMenu()",
+        "HelloMenu:GetItems():Add(Morvane.UI.MenuItem('Hello')) HelloMenu:GetItems():Add(Morvane.UI.MenuItem('Quiet', false))",
+        "HelloMenu:ShowMenuAt(" + std::to_string(TestPluginMenuPlace::kX) + ", " + std::to_string(TestPluginMenuPlace::kY) + ")",
         "Morvane.Shell.WriteLine('tree of ' .. (HelloTree:GetNodes():GetCount() + b:GetChildNodes():GetCount()) .. ' nodes, '"
-        " .. (a:GetParentNode() == b and 'a under b' or 'a lost') .. '; menu of ' .. menu:GetItems():GetCount() .. ' items shown')",
+        " .. (a:GetParentNode() == b and 'a under b' or 'a lost') .. '; menu of ' .. HelloMenu:GetItems():GetCount() .. ' items shown')",
     };
     // Lua lines after the handler, at the package's top level.
     std::vector<std::string> mainLines;

@@ -22,6 +22,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/reziruza/camera/DBCameraState.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DBTypeCache.h"
@@ -150,6 +151,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // What hides an object's nameplate (the UI's model previews set it).
     table->AddDefinition(proptest::MakeDefinition(kHidesNameplateProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
+    // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
+    table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},

@@ -16,6 +16,10 @@ constexpr const char* kListenerKey = "__contextMenuEventListener";
 constexpr const char* kActiveKey = "__activeContextMenu";
 
 std::uint32_t g_openMenus = 0;
+// The shown script menu, of whichever state: the UI opened its description last. There is at
+// most one, since each Show releases the one before; null once it was chosen from, closed or
+// released.
+LuaContextMenu* g_menuOnScreen = nullptr;
 
 void HoldObject(LuaObject* object, std::vector<LuaObject*>& held)
 {
@@ -88,6 +92,7 @@ void LuaContextMenu::ReleaseHeldObjects()
 {
     if (m_shownMenu) --g_openMenus;
     m_shownMenu = false;
+    if (g_menuOnScreen == this) g_menuOnScreen = nullptr;
     m_entries.clear();
     std::vector<LuaObject*> held;
     held.swap(m_held);
@@ -113,14 +118,10 @@ void LuaContextMenu::Show(bool atPosition, std::int32_t x, std::int32_t y)
         return;
     }
     AddRef();
-    // The UI shows one menu: the one shown before in this state can no longer be chosen from.
+    // The UI shows one menu: the one shown before, in this state or another, can no longer be
+    // chosen from.
+    if (g_menuOnScreen != nullptr) g_menuOnScreen->LeaveScreen();
     const LuaRef registry = state->GetRegistry();
-    if (LuaContextMenu* previous = GetNativeImplementation<ContextMenuClass>(registry.Index(LuaValue(kActiveKey)).GetRef())) {
-        if (previous->m_shownMenu) {
-            previous->StopObserving();
-            previous->ReleaseHeldObjects();
-        }
-    }
     ContextMenu description;
     std::vector<const LuaMenuItem*> path;
     m_entries.clear();
@@ -137,6 +138,7 @@ void LuaContextMenu::Show(bool atPosition, std::int32_t x, std::int32_t y)
     UIElement* element = listener->GetElement();
     description.owner = element;
     registry.Index(LuaValue(kActiveKey)).SetRef(GetScriptObject());
+    g_menuOnScreen = this;
     if (element != nullptr && element != m_listenerElement) {
         StopObserving();
         element->AddObserver(this);
@@ -166,6 +168,21 @@ int LuaContextMenu::HandleMessage(UIMessage& message)
     return kUIHandledStop;
 }
 
+void LuaContextMenu::LeaveScreen()
+{
+    AddRef();
+    // Its state is left without an active menu (a Show of the same state names its own next), so
+    // that a Close there cannot take down the menu another state put on screen.
+    if (ScriptState* state = GetScriptState()) {
+        const LuaRef registry = state->GetRegistry();
+        if (registry.Index(LuaValue(kActiveKey)).GetRef().Equals(GetScriptObject()))
+            registry.Index(LuaValue(kActiveKey)).SetValue(LuaValue());
+    }
+    StopObserving();
+    ReleaseHeldObjects();
+    Release();
+}
+
 void LuaContextMenu::Close()
 {
     if (!GetWeakSelf().HasEntry()) return;
@@ -185,7 +202,9 @@ void LuaContextMenu::OnScriptObjectReleased()
 {
     // The state is closing (a shown menu's object is pinned until then): the menu on screen goes.
     if (!m_shownMenu) return;
+    // A shown menu is the one on screen: a later Show of any state would have released it.
     if (UIElementManager* manager = GetUIElementManager()) manager->GetWindowing().HideContextMenu();
+    g_menuOnScreen = nullptr;
     StopObserving();
     if (m_shownMenu) --g_openMenus;
     m_shownMenu = false;

@@ -6,9 +6,11 @@
 //
 // While shown, the menu holds (counts and pins) itself and every item of its tree, so a script
 // that drops them still gets its "Click". The hold ends with the choice, with Close while the
-// menu is the state's active one, when another menu of the state is shown (the UI shows one
-// menu at a time, so the earlier one can no longer be chosen from), and when the script state
-// closes (a plug-in unloaded with its menu open closes the menu). Main thread only.
+// menu is the state's active one, when another menu is shown, of the same state or another (the
+// UI shows one menu at a time, so the earlier one can no longer be chosen from; a state whose
+// menu was replaced so is left without an active menu, and its Close leaves the other state's
+// menu on screen), and when the script state closes (a plug-in unloaded with its menu open
+// closes the menu, unless another state's menu has replaced it). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,9 @@ private:
     void HoldShownObjects();
     // Ends the hold (the menu may be destroyed by it: nothing may touch it afterwards).
     void ReleaseHeldObjects();
+    // Another Show replaced the UI's menu: the hold ends, and this state's slot is cleared when
+    // it names this menu.
+    void LeaveScreen();
     void StopObserving();
 
     LuaMenuItemList* m_items = nullptr;

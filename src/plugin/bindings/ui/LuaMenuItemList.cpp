@@ -28,6 +28,14 @@ LuaMenuItemList::~LuaMenuItemList()
     Clear();
 }
 
+void LuaMenuItemList::OnScriptObjectReleased()
+{
+    // Only when the state closes: a list whose script object the collector took outside that
+    // keeps its entries for whoever still holds the list, and its destructor lets them go.
+    ScriptState* state = GetScriptState();
+    if (state != nullptr && state->IsClosing()) Clear();
+}
+
 bool LuaMenuItemList::CheckIndex(std::int32_t index) const
 {
     const std::int64_t position = std::int64_t{index} - 1;

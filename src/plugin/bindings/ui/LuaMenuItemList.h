@@ -3,7 +3,12 @@
 // (a value of another class is stored as nil). Every item entry holds one reference and one pin
 // of the item's script object. Script indices start at 1; Insert clamps its position.
 // "Index out of range." is raised for Get, Set and RemoveAt outside 1 to count and for removing
-// an entry the list does not hold, only while the list's script object exists. Main thread only.
+// an entry the list does not hold, only while the list's script object exists.
+//
+// An item may sit among its own sub-items (directly or further down): its list then holds it and
+// it holds its list, each counted and pinned, so neither the collector nor the counts can end the
+// ring. When the state closes every list lets its entries go, which ends every such ring with the
+// state. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +28,8 @@ public:
     explicit LuaMenuItemList(const LuaRef& scriptObject = LuaRef()) : LuaObject(scriptObject) {}
     ~LuaMenuItemList() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+    // A closing state lets its items go here (see the file comment).
+    void OnScriptObjectReleased() override;
 
     void Clear();
     void Add(LuaMenuItem* item);

@@ -99,6 +99,8 @@ void PluginClientServices::PluginManagerTeardown()
     if (PluginManager* manager = PluginManager::Get()) {
         // What the plug-ins left on screen, before their states close with their windows.
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in windows: %u shown\n", LuaWindow::CountShownWindows());
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in menus: %u open as the states close\n",
+                         GetOpenContextMenuCount());
         const std::uint32_t closed = manager->GetLoader()->CloseAll();
         ShutdownPluginManager();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: %u states closed\n", closed);

@@ -8,6 +8,7 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "plugin/bindings/ui/ControlTestWorld.h"
 #include "plugin/bindings/ui/LuaContextMenu.h"
+#include "plugin/bindings/ui/LuaMenuItem.h"
 
 using controltest::ControlTestWorld;
 
@@ -37,11 +38,22 @@ protected:
     LuaContextMenuTest()
     {
         GetUIElementManager()->SetWindowing(&m_windowing);
-        EXPECT_EQ(Run("UI = Morvane.UI clicks = ''\n"
-                      "function Item(text, ...) local m = UI.MenuItem(text, ...)\n"
-                      "  m.Click = function(s, args) clicks = clicks .. s:GetText() .. ((type(args) == 'table' and next(args) == nil) and '' or '?') .. ' ' end\n"
-                      "  return m end"),
-                  "");
+        EXPECT_EQ(Run(kItemMaker), "");
+    }
+    // Item(text, ...): a MenuItem whose "Click" appends its text to clicks ('?' after it when the
+    // arguments are not an empty table).
+    static constexpr const char* kItemMaker =
+        "UI = Morvane.UI clicks = ''\n"
+        "function Item(text, ...) local m = UI.MenuItem(text, ...)\n"
+        "  m.Click = function(s, args) clicks = clicks .. s:GetText() .. ((type(args) == 'table' and next(args) == nil) and '' or '?') .. ' ' end\n"
+        "  return m end";
+    // Runs body with state as the one Run, Eval and Clicks use.
+    template <class Body> void InState(ScriptState* state, Body body)
+    {
+        ScriptState* own = m_state;
+        m_state = state;
+        body();
+        m_state = own;
     }
     ~LuaContextMenuTest() override { GetUIElementManager()->SetWindowing(nullptr); }
     // The labels of the open menu's entries, a sub-menu in brackets.
@@ -171,8 +183,44 @@ TEST_F(LuaContextMenuTest, aMenuThatContainsItselfIsShownFinitely)
     EXPECT_EQ(Labels(*m_windowing.open), "Loop[Loop Leaf] Loop[Loop Leaf]");
     ChooseEntry(m_windowing.open->items[1].GetSubMenu()->items[0]);
     EXPECT_EQ(Clicks(), "Loop ");
-    // An item in its own list holds itself: only the script can break that hold.
-    EXPECT_EQ(Run("loop:GetItems():Remove(loop)"), "");
+    // The item holds its list and the list holds the item; the state's end lets both go.
+    LuaMenuItem* loop = GetNativeImplementation<MenuItemClass>(m_state->GetGlobals().Index(LuaValue("loop")).GetRef());
+    ASSERT_NE(loop, nullptr);
+    loop->AddRef();
+    m_state->Release();
+    m_state = nullptr;
+    EXPECT_EQ(loop->GetRefCount(), 1) << "only the test still holds the item";
+    loop->Release();
+}
+
+TEST_F(LuaContextMenuTest, aMenuShownByAnotherStateReleasesTheOneOnScreenWhoseCloseThenLeavesItOpen)
+{
+    EXPECT_EQ(Run("a = UI.ContextMenu() a:GetItems():Add(Item('A')) a:ShowMenu()"), "");
+    ScriptState* other = m_manager.CreatePluginState();
+    InState(other, [&] {
+        EXPECT_EQ(Run(std::string("import 'Morvane' import 'Morvane.UI' ") + kItemMaker), "");
+        EXPECT_EQ(Run("b = UI.ContextMenu() b:GetItems():Add(Item('B')) b:ShowMenu()"), "");
+    });
+    ASSERT_NE(m_windowing.open, nullptr);
+    EXPECT_EQ(Labels(*m_windowing.open), "B");
+    EXPECT_EQ(GetOpenContextMenuCount(), 1u) << "the first state's menu was released";
+    EXPECT_EQ(Run("a:Close()"), "");
+    ASSERT_NE(m_windowing.open, nullptr) << "the first state has no active menu left to close";
+    ChooseEntry(m_windowing.open->items[0]);
+    EXPECT_EQ(Clicks(), "");
+    InState(other, [&] {
+        EXPECT_EQ(Clicks(), "B ");
+        EXPECT_EQ(Run("b:ShowMenu()"), "");
+    });
+    // The first state's menu replaces the other's; the other state's end leaves it on screen.
+    EXPECT_EQ(Run("a:ShowMenu()"), "");
+    other->Release();
+    ASSERT_NE(m_windowing.open, nullptr);
+    EXPECT_EQ(Labels(*m_windowing.open), "A");
+    EXPECT_EQ(GetOpenContextMenuCount(), 1u);
+    ChooseEntry(m_windowing.open->items[0]);
+    EXPECT_EQ(Clicks(), "A ");
+    EXPECT_EQ(GetOpenContextMenuCount(), 0u);
 }
 
 TEST_F(LuaContextMenuTest, aStateClosedWithItsMenuOpenClosesTheMenu)
