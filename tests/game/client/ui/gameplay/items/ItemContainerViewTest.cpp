@@ -23,8 +23,8 @@
 namespace itemcontainerview_test {
 
 using View = ItemContainerView;
-constexpr std::uint32_t kBagKind = 0x10000000u;
-constexpr InstanceID kBag = 0x0300000000000100ull;
+constexpr std::uint32_t kViewBagKind = 0x10000000u;
+constexpr InstanceID kViewBag = 0x0300000000000100ull;
 constexpr UIElementID kHostId = 0x6A00, kListId = 0x6A01, kTabsId = 0x6A02, kButtonA = 0x6A10, kButtonB = 0x6A11,
                       kPageA = 0x6A20, kPageB = 0x6A21, kSlotHostId = 0x6A30;
 constexpr PropertyID kTabEntry = 0x6A0001;
@@ -125,7 +125,7 @@ protected:
         previous = SetItemContainerServices(&services);
         previousDialogs = SetQuantityDialogs(&dialogs);
         host = ui.Plain(kHostId, 0, 0, 400, 200);
-        bag = entities.Make(kBag);
+        bag = entities.Make(kViewBag);
     }
     ~ItemContainerViews() override
     {
@@ -198,12 +198,12 @@ using namespace itemcontainerview_test;
 TEST_F(ItemContainerViews, aListGetsOneSlotPerContainerSlotOfItsStyleAndShowsWhatTheBagHolds)
 {
     UIElement_ListBox* list = AddList(2);
-    Item(1, kBagKind | 3);
+    Item(1, kViewBagKind | 3);
     Item(2, 3);                        // no kind: never placed
     Item(3, 0x20000000u | 1);          // another kind
-    Item(4, kBagKind | 9);             // beyond the slots
+    Item(4, kViewBagKind | 9);             // beyond the slots
     View view;
-    ASSERT_TRUE(view.Bind(kBag, kBagKind, host, kListId, 0, 0));
+    ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, kListId, 0, 0));
     ASSERT_EQ(list->GetItemCount(), 4);
     EXPECT_EQ(services.created.front(), std::make_pair(View::kSlotLayout, View::kStyle2Slot));
     EXPECT_EQ(view.GetWatchedCount(), 4u) << "every game object of the bag is watched";
@@ -224,13 +224,13 @@ TEST_F(ItemContainerViews, stylesOutsideOneToThreeMakeNoSlotsAndAMissingContaine
     for (std::uint32_t style : {0u, 4u}) {
         UIElement_ListBox* list = AddList(style, ++id);
         View view;
-        EXPECT_TRUE(view.Bind(kBag, kBagKind, host, id, 0, 0));
+        EXPECT_TRUE(view.Bind(kViewBag, kViewBagKind, host, id, 0, 0));
         EXPECT_EQ(list->GetItemCount(), 0) << "style " << style;
     }
     AddList(1, ++id);
     View view;
-    EXPECT_FALSE(view.Bind(0x0300000000000999ull, kBagKind, host, id, 0, 0));
-    EXPECT_FALSE(view.Bind(kBag, kBagKind, nullptr, id, 0, 0));
+    EXPECT_FALSE(view.Bind(0x0300000000000999ull, kViewBagKind, host, id, 0, 0));
+    EXPECT_FALSE(view.Bind(kViewBag, kViewBagKind, nullptr, id, 0, 0));
 }
 
 TEST_F(ItemContainerViews, hidingViewKindsShowOnlyPlacedSlotsTheContainerLetsShow)
@@ -239,13 +239,13 @@ TEST_F(ItemContainerViews, hidingViewKindsShowOnlyPlacedSlotsTheContainerLetsSho
     InstanceID low = 0x10;
     for (std::uint32_t kind : {0u, 1u, 2u, 5u, 6u}) {
         UIElement_ListBox* list = AddList(1, ++listId);
-        WorldEntity* shown = Item(++low, kBagKind | 1);
-        WorldEntity* refused = Item(++low, kBagKind | 2);
-        WorldEntity* refusedB = Item(++low, kBagKind | 3);
+        WorldEntity* shown = Item(++low, kViewBagKind | 1);
+        WorldEntity* refused = Item(++low, kViewBagKind | 2);
+        WorldEntity* refusedB = Item(++low, kViewBagKind | 3);
         services.answers[refused->instanceID] = View::kNotShownA;
         services.answers[refusedB->instanceID] = View::kNotShownB;
         View view;
-        ASSERT_TRUE(view.Bind(kBag, kBagKind, host, listId, 0, kind));
+        ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, listId, 0, kind));
         const bool hides = kind == 1 || kind == 2 || kind == 6;
         EXPECT_TRUE(ListSlot(list, 0)->IsVisible()) << kind;
         EXPECT_EQ(ListSlot(list, 1)->GetItemId(), refused->instanceID) << "placed even when not shown";
@@ -267,17 +267,17 @@ TEST_F(ItemContainerViews, itemListenersHearItemsComeMoveAwayAndGo)
     UIElement_ListBox* list = AddList(1);
     View view;
     ItemListenerLog log;
-    ASSERT_TRUE(view.Bind(kBag, kBagKind, host, kListId, 0, 0));
+    ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, kListId, 0, 0));
     view.AddItemListener(&log);
     view.AddItemListener(&log);
-    WorldEntity* item = Item(7, kBagKind | 1);
+    WorldEntity* item = Item(7, kViewBagKind | 1);
     EXPECT_EQ(ListSlot(list, 0)->GetItemId(), item->instanceID);
-    gameuitest::GameUIEntityWorld::SetBits(item, View::kSlotPlace, kBagKind | 2);
+    gameuitest::GameUIEntityWorld::SetBits(item, View::kSlotPlace, kViewBagKind | 2);
     EXPECT_TRUE(ListSlot(list, 0)->IsEmpty());
     EXPECT_EQ(ListSlot(list, 1)->GetItemId(), item->instanceID);
     gameuitest::GameUIEntityWorld::SetBits(item, View::kSlotPlace, 0x40000000u | 2);
     EXPECT_TRUE(ListSlot(list, 1)->IsEmpty());
-    gameuitest::GameUIEntityWorld::SetBits(item, View::kSlotPlace, kBagKind | 4);
+    gameuitest::GameUIEntityWorld::SetBits(item, View::kSlotPlace, kViewBagKind | 4);
     ASSERT_TRUE(DetachFromParent(item));
     EXPECT_TRUE(ListSlot(list, 3)->IsEmpty());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"added 7", "removed 7", "added 7", "removed 7"}))
@@ -309,11 +309,11 @@ TEST_F(ItemContainerViews, dropsOnSlotsOfAHostListMoveToTheSlotTheTargetNames)
     slotHost->SetProperty(ids);
     for (std::uint32_t n : {1u, 2u}) {
         UIElement* slot = ui.World().Build(uitest::MakeDesc(0x6A30 + n, ItemSlotElement::kClassId, 0, 0, 32, 32), slotHost);
-        slot->SetBitfieldProperty(View::kSlotPlace, kBagKind | n);
+        slot->SetBitfieldProperty(View::kSlotPlace, kViewBagKind | n);
     }
-    WorldEntity* item = Item(5, kBagKind | 2);
+    WorldEntity* item = Item(5, kViewBagKind | 2);
     View view;
-    ASSERT_TRUE(view.Bind(kBag, kBagKind, host, kSlotHostId, 0, 0));
+    ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, kSlotHostId, 0, 0));
     EXPECT_EQ(view.GetSlotList(), nullptr);
     ASSERT_EQ(view.GetSlotCount(), 2u) << "only the ids naming item slots";
     auto* second = static_cast<ItemSlotElement*>(slotHost->FindDescendant(0x6A32));
@@ -325,7 +325,7 @@ TEST_F(ItemContainerViews, dropsOnSlotsOfAHostListMoveToTheSlotTheTargetNames)
     view.HandleDrop(0x6A31, first, nullptr);
     view.HandleDrop(0x6BFF, first, Dragged(2, item->instanceID));
     ASSERT_EQ(services.moves.size(), 1u) << "an invalid item, no payload or a stranger receiver move nothing";
-    EXPECT_EQ(services.moves[0], (FakeContainerServices::Move{kBag, kBagKind, item->instanceID, 1, 0}));
+    EXPECT_EQ(services.moves[0], (FakeContainerServices::Move{kViewBag, kViewBagKind, item->instanceID, 1, 0}));
     EXPECT_EQ(view.GetPendingSlot(), 0u);
 }
 
@@ -333,12 +333,12 @@ TEST_F(ItemContainerViews, aShiftDropWaitsForItsQuantityUnlessNoPromptOpensAndUn
 {
     UIElement_ListBox* list = AddList(1);
     AddTabs();
-    WorldEntity* stack = Item(1, kBagKind | 1);
-    WorldEntity* single = Item(2, kBagKind | 2, false);
+    WorldEntity* stack = Item(1, kViewBagKind | 1);
+    WorldEntity* single = Item(2, kViewBagKind | 2, false);
     dialogs.single = single->instanceID;
     HeardWithdrawals withdrawals;
     View view;
-    ASSERT_TRUE(view.Bind(kBag, kBagKind, host, kListId, kTabsId, 0));
+    ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, kListId, kTabsId, 0));
     ASSERT_EQ(list->GetItemCount(), 4);
     services.shift = true;
 
@@ -356,7 +356,7 @@ TEST_F(ItemContainerViews, aShiftDropWaitsForItsQuantityUnlessNoPromptOpensAndUn
     EXPECT_EQ(services.moves.size(), 1u) << "another request's answer";
     ECM_Game15::SendNotice_100001F2(41, stack->instanceID, 5);
     ASSERT_EQ(services.moves.size(), 2u);
-    EXPECT_EQ(services.moves[1], (FakeContainerServices::Move{kBag, kBagKind, stack->instanceID, 3, 5}));
+    EXPECT_EQ(services.moves[1], (FakeContainerServices::Move{kViewBag, kViewBagKind, stack->instanceID, 3, 5}));
 
     view.HandleDrop(0, host->FindDescendant(kButtonA), Dragged(2, stack->instanceID));
     EXPECT_EQ(view.GetRequestId(), 42u);
@@ -371,13 +371,13 @@ TEST_F(ItemContainerViews, aDropOnAFullTabMovesNothingAndTheTabShowsItsPageInste
 {
     UIElement_ListBox* list = AddList(1);
     AddTabs();
-    Item(1, kBagKind | 1);
+    Item(1, kViewBagKind | 1);
     View view;
-    ASSERT_TRUE(view.Bind(kBag, kBagKind, host, kListId, kTabsId, 0));
+    ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, kListId, kTabsId, 0));
     EXPECT_EQ(view.GetTabCount(), 2u);
     EXPECT_EQ(view.GetSlotsPerTab(), 2u);
     EXPECT_TRUE(host->FindDescendant(kButtonA)->IsVisible());
-    WorldEntity* second = Item(2, kBagKind | 2);
+    WorldEntity* second = Item(2, kViewBagKind | 2);
     EXPECT_FALSE(host->FindDescendant(kButtonA)->IsVisible()) << "tab 1 is full";
     EXPECT_TRUE(host->FindDescendant(kPageA)->IsVisible());
     EXPECT_EQ(view.FirstEmptySlotOfTab(0), 0u);
@@ -393,7 +393,7 @@ TEST_F(ItemContainerViews, selectingTabsMovesTheSelectionAndTheCurrentTabDoesNot
     AddList(1);
     AddTabs();
     View view;
-    ASSERT_TRUE(view.Bind(kBag, kBagKind, host, kListId, kTabsId, 0));
+    ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, kListId, kTabsId, 0));
     UIElement* a = host->FindDescendant(kButtonA);
     UIElement* b = host->FindDescendant(kButtonB);
     EXPECT_TRUE(a->IsPropertyTrue(View::kSelected));
@@ -417,9 +417,9 @@ TEST_F(ItemContainerViews, tabsWithoutButtonsCountZeroAndNeitherDivideNorIndexPa
 {
     UIElement_ListBox* list = AddList(1);
     AddTabs(false);
-    Item(1, kBagKind | 1);
+    Item(1, kViewBagKind | 1);
     View view;
-    ASSERT_TRUE(view.Bind(kBag, kBagKind, host, kListId, kTabsId, 0));
+    ASSERT_TRUE(view.Bind(kViewBag, kViewBagKind, host, kListId, kTabsId, 0));
     EXPECT_EQ(view.GetTabCount(), 0u);
     EXPECT_EQ(view.GetSlotsPerTab(), 0u);
     EXPECT_EQ(view.FirstEmptySlotOfTab(0), 2u) << "no tab range: the whole list";
@@ -439,14 +439,14 @@ TEST_F(ItemContainerViews, aHostDestroyedFirstLeavesTheViewHarmless)
 {
     UIElement_ListBox* list = AddList(1);
     AddTabs();
-    WorldEntity* item = Item(1, kBagKind | 1);
+    WorldEntity* item = Item(1, kViewBagKind | 1);
     auto view = std::make_unique<View>();
-    ASSERT_TRUE(view->Bind(kBag, kBagKind, host, kListId, kTabsId, 0));
+    ASSERT_TRUE(view->Bind(kViewBag, kViewBagKind, host, kListId, kTabsId, 0));
     EXPECT_NE(list, nullptr);
     delete host;
     host = nullptr;
     EXPECT_EQ(view->GetSlotList(), nullptr);
-    gameuitest::GameUIEntityWorld::SetBits(item, View::kSlotPlace, kBagKind | 2);
+    gameuitest::GameUIEntityWorld::SetBits(item, View::kSlotPlace, kViewBagKind | 2);
     ASSERT_TRUE(DetachFromParent(item));
     view->HandleDrop(kListId, nullptr, Dragged(2, item->instanceID));
     EXPECT_TRUE(services.moves.empty());
