@@ -15,14 +15,14 @@
 
 namespace fellowship_test {
 
-using Entry = FellowshipMemberEntry;
-constexpr InstanceID kSelf = 0x50000001, kAlly = 0x50000002, kThird = 0x50000003, kFoeA = 0x60000001,
-                     kFoeB = 0x60000002, kOurs = 0x70000001, kTheirs = 0x70000002;
+using MemberEntry = FellowshipMemberEntry;
+constexpr InstanceID kFellowSelf = 0x50000001, kFellowAlly = 0x50000002, kFellowThird = 0x50000003, kFellowFoeA = 0x60000001,
+                     kFellowFoeB = 0x60000002, kFellowOurs = 0x70000001, kFellowTheirs = 0x70000002;
 
 // The player, its target, the clock, the item layout and the scripts' calls.
 class FakeFellowship final : public FellowshipServices {
 public:
-    InstanceID LocalPlayer() override { return kSelf; }
+    InstanceID LocalPlayer() override { return kFellowSelf; }
     InstanceID PlayerTarget() override { return target; }
     std::uint32_t PlayerAlignmentCode() override { return 0; }
     double Now() override { return now; }
@@ -51,18 +51,18 @@ class FellowshipList : public ::testing::Test {
 protected:
     FellowshipList()
     {
-        const std::pair<PropertyID, PropertyType> defs[] = {{Entry::kMemberId, PropertyType::InstanceID},
-                                                            {Entry::kValueProperty, PropertyType::Enum},
-                                                            {Entry::kTargetProperty, PropertyType::InstanceID}};
+        const std::pair<PropertyID, PropertyType> defs[] = {{MemberEntry::kMemberId, PropertyType::InstanceID},
+                                                            {MemberEntry::kValueProperty, PropertyType::Enum},
+                                                            {MemberEntry::kTargetProperty, PropertyType::InstanceID}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&ui.World().Manager());
         services.build = [this] {
             UIElement* item = ui.World().Manager().InstantiateElement(
                 nullptr, nullptr, uitest::MakeDesc(0x6D00 + ++made, 14, 0, 0, 100, 20));
-            ui.Text(Entry::kNameText, u"", item);
-            ui.Text(Entry::kLevelText, u"", item);
-            for (UIElementID id : {Entry::kLeaderMark, Entry::kFellowMark, Entry::kTimedIcon, Entry::kClassIcon,
-                                   Entry::kStateIcon1, Entry::kTargetShown})
+            ui.Text(MemberEntry::kNameText, u"", item);
+            ui.Text(MemberEntry::kLevelText, u"", item);
+            for (UIElementID id : {MemberEntry::kLeaderMark, MemberEntry::kFellowMark, MemberEntry::kTimedIcon, MemberEntry::kClassIcon,
+                                   MemberEntry::kStateIcon1, MemberEntry::kTargetShown})
                 ui.Plain(id, 0, 0, 4, 4, item);
             return item;
         };
@@ -70,14 +70,14 @@ protected:
         host = ui.Plain(0x6C00, 0, 0, 200, 200);
         list = static_cast<UIElement_ListBox*>(ui.World().Build(uitest::MakeDesc(0x6C01, 7, 0, 0, 200, 200), host));
         fellowship = std::make_unique<FellowshipMemberList>(this, host, list, true);
-        fellowship->SetFellowshipId(kOurs);
+        fellowship->SetFellowshipId(kFellowOurs);
     }
     ~FellowshipList() override
     {
         fellowship.reset();
         SetFellowshipServices(previous);
     }
-    static FellowshipMemberRecord Record(InstanceID member, InstanceID group = kOurs)
+    static FellowshipMemberRecord Record(InstanceID member, InstanceID group = kFellowOurs)
     {
         FellowshipMemberRecord r;
         r.member = member;
@@ -106,14 +106,14 @@ using namespace fellowship_test;
 
 TEST_F(FellowshipList, theLocalPlayerIsKeptWithoutAnEntrySoNoticesAboutItChangeNothing)
 {
-    ASSERT_TRUE(fellowship->AddMember(kSelf, Record(kSelf)));
-    EXPECT_TRUE(fellowship->HoldsMember(kSelf));
-    EXPECT_EQ(fellowship->GetEntry(kSelf), nullptr);
+    ASSERT_TRUE(fellowship->AddMember(kFellowSelf, Record(kFellowSelf)));
+    EXPECT_TRUE(fellowship->HoldsMember(kFellowSelf));
+    EXPECT_EQ(fellowship->GetEntry(kFellowSelf), nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
-    FellowshipMemberRecord self = Record(kSelf);
-    fellowship->RecvNotice_10000212(nullptr, kSelf, &self);
-    fellowship->RecvNotice_100000CC(nullptr, &self, kFoeA, 1);
-    fellowship->RecvNotice_100001D7(nullptr, kSelf, false);
+    FellowshipMemberRecord self = Record(kFellowSelf);
+    fellowship->RecvNotice_10000212(nullptr, kFellowSelf, &self);
+    fellowship->RecvNotice_100000CC(nullptr, &self, kFellowFoeA, 1);
+    fellowship->RecvNotice_100001D7(nullptr, kFellowSelf, false);
     fellowship->RecvNotice_1000023A(nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(fellowship->GetEntryCount(), 1u);
@@ -121,54 +121,54 @@ TEST_F(FellowshipList, theLocalPlayerIsKeptWithoutAnEntrySoNoticesAboutItChangeN
 
 TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
 {
-    ASSERT_TRUE(fellowship->AddMember(kAlly, Record(kAlly)));
-    FellowshipMemberRecord theirs = Record(kAlly, kTheirs), stranger = Record(kThird, kTheirs);
-    fellowship->RecvNotice_100000CC(nullptr, &theirs, kFoeA, 1);
-    fellowship->RecvNotice_10000212(nullptr, kThird, &stranger);
-    fellowship->RecvNotice_10000147(nullptr, kThird, &stranger);
-    EXPECT_EQ(fellowship->GetEntry(kAlly)->GetTargetA(), kInvalidEntityInstanceID);
-    EXPECT_FALSE(fellowship->HoldsMember(kThird));
+    ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
+    FellowshipMemberRecord theirs = Record(kFellowAlly, kFellowTheirs), stranger = Record(kFellowThird, kFellowTheirs);
+    fellowship->RecvNotice_100000CC(nullptr, &theirs, kFellowFoeA, 1);
+    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &stranger);
+    fellowship->RecvNotice_10000147(nullptr, kFellowThird, &stranger);
+    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(fellowship->HoldsMember(kFellowThird));
     // The same notices for this fellowship take effect.
-    FellowshipMemberRecord ours = Record(kAlly), third = Record(kThird);
-    fellowship->RecvNotice_100000CC(nullptr, &ours, kFoeA, 1);
-    fellowship->RecvNotice_100000CC(nullptr, &ours, kFoeB, 0x100);
-    EXPECT_EQ(fellowship->GetEntry(kAlly)->GetTargetA(), kFoeA);
-    EXPECT_EQ(fellowship->GetEntry(kAlly)->GetTargetB(), kFoeB);
-    EXPECT_TRUE(Shown(kAlly, Entry::kTargetShown));
-    fellowship->RecvNotice_10000212(nullptr, kThird, &third);
-    EXPECT_TRUE(fellowship->HoldsMember(kThird));
+    FellowshipMemberRecord ours = Record(kFellowAlly), third = Record(kFellowThird);
+    fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeA, 1);
+    fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeB, 0x100);
+    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetA(), kFellowFoeA);
+    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetB(), kFellowFoeB);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kTargetShown));
+    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &third);
+    EXPECT_TRUE(fellowship->HoldsMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 2);
-    fellowship->RecvNotice_100000FE(nullptr, &ours, kFoeA);
-    EXPECT_EQ(fellowship->GetEntry(kAlly)->GetTargetA(), kInvalidEntityInstanceID);
-    EXPECT_FALSE(Shown(kAlly, Entry::kTargetShown));
-    fellowship->RecvNotice_1000005A(nullptr, kThird);
-    EXPECT_FALSE(fellowship->HoldsMember(kThird));
+    fellowship->RecvNotice_100000FE(nullptr, &ours, kFellowFoeA);
+    EXPECT_EQ(fellowship->GetEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kTargetShown));
+    fellowship->RecvNotice_1000005A(nullptr, kFellowThird);
+    EXPECT_FALSE(fellowship->HoldsMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 1);
 }
 
 TEST_F(FellowshipList, cyclingRunsThroughTheMemberAndItsTargetsAndBackToTheMember)
 {
-    ASSERT_TRUE(fellowship->AddMember(kAlly, Record(kAlly)));
+    ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
     // No targets: the member itself every time.
     fellowship->OnUpdateRequest(6, FellowshipMemberList::kCycleActions[0]);
     fellowship->OnUpdateRequest(6, FellowshipMemberList::kCycleActions[0]);
-    EXPECT_EQ(services.cycled, (std::vector<InstanceID>{kAlly, kAlly}));
-    FellowshipMemberRecord ours = Record(kAlly);
-    fellowship->RecvNotice_100000CC(nullptr, &ours, kFoeA, 1);
-    fellowship->RecvNotice_100000CC(nullptr, &ours, kFoeB, 0x100);
+    EXPECT_EQ(services.cycled, (std::vector<InstanceID>{kFellowAlly, kFellowAlly}));
+    FellowshipMemberRecord ours = Record(kFellowAlly);
+    fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeA, 1);
+    fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeB, 0x100);
     services.cycled.clear();
     for (int i = 0; i < 4; ++i) fellowship->OnUpdateRequest(6, FellowshipMemberList::kCycleActions[0]);
-    EXPECT_EQ(services.cycled, (std::vector<InstanceID>{kFoeA, kFoeB, kAlly, kFoeA}));
-    services.target = kThird;
+    EXPECT_EQ(services.cycled, (std::vector<InstanceID>{kFellowFoeA, kFellowFoeB, kFellowAlly, kFellowFoeA}));
+    services.target = kFellowThird;
     fellowship->CycleTarget(0);
-    EXPECT_EQ(services.cycled.back(), kAlly) << "a target outside the list starts again";
+    EXPECT_EQ(services.cycled.back(), kFellowAlly) << "a target outside the list starts again";
     const std::size_t before = services.cycled.size();
     fellowship->OnUpdateRequest(6, FellowshipMemberList::kCycleActions[3]);
     fellowship->SelectMember(4);
     EXPECT_EQ(services.cycled.size(), before) << "a member index beyond the list does nothing";
     EXPECT_TRUE(services.selected.empty());
     fellowship->OnUpdateRequest(6, FellowshipMemberList::kSelectActions[0]);
-    EXPECT_EQ(services.selected, std::vector<InstanceID>{kAlly});
+    EXPECT_EQ(services.selected, std::vector<InstanceID>{kFellowAlly});
     EXPECT_EQ(fellowship->MemberIdAt(-1), kInvalidEntityInstanceID);
     EXPECT_EQ(fellowship->MemberIdAt(1), kInvalidEntityInstanceID);
 }
@@ -184,51 +184,51 @@ TEST_F(FellowshipList, theKeyFlagFollowsPressAndRelease)
 
 TEST_F(FellowshipList, aTimedStateStaysFiftyNineSecondsAndClearsAtSixty)
 {
-    ASSERT_TRUE(fellowship->AddMember(kAlly, Record(kAlly)));
-    Entry* entry = fellowship->GetEntry(kAlly);
-    fellowship->RecvNotice_1000023B(nullptr, kAlly, true);
-    UIElement* icon = entry->Child(Entry::kTimedIcon);
+    ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
+    MemberEntry* entry = fellowship->GetEntry(kFellowAlly);
+    fellowship->RecvNotice_1000023B(nullptr, kFellowAlly, true);
+    UIElement* icon = entry->Child(MemberEntry::kTimedIcon);
     std::uint32_t value = 0;
-    ASSERT_TRUE(icon->GetEnumProperty(Entry::kValueProperty, value));
+    ASSERT_TRUE(icon->GetEnumProperty(MemberEntry::kValueProperty, value));
     EXPECT_EQ(value, FellowshipMemberList::kTimedOn);
     services.now += 59.0;
     entry->OnUpdateRequest(7, 0);
-    ASSERT_TRUE(icon->GetEnumProperty(Entry::kValueProperty, value));
+    ASSERT_TRUE(icon->GetEnumProperty(MemberEntry::kValueProperty, value));
     EXPECT_EQ(value, FellowshipMemberList::kTimedOn);
     services.now += 1.0;
     entry->OnUpdateRequest(7, 0);
-    ASSERT_TRUE(icon->GetEnumProperty(Entry::kValueProperty, value));
+    ASSERT_TRUE(icon->GetEnumProperty(MemberEntry::kValueProperty, value));
     EXPECT_EQ(value, 0u);
 }
 
 TEST_F(FellowshipList, theLeaderGoesFirstAndALeaderWithoutEntryOnlyClearsTheOldMark)
 {
     FellowshipRecord group;
-    for (InstanceID id : {kSelf, kAlly, kThird}) group.members.emplace_back(id, Record(id));
-    group.leader = kThird;
+    for (InstanceID id : {kFellowSelf, kFellowAlly, kFellowThird}) group.members.emplace_back(id, Record(id));
+    group.leader = kFellowThird;
     ASSERT_TRUE(fellowship->Rebuild(group));
     ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(fellowship->MemberIdAt(0), kThird);
-    EXPECT_TRUE(Shown(kThird, Entry::kLeaderMark));
-    EXPECT_FALSE(Shown(kAlly, Entry::kLeaderMark));
-    fellowship->RecvNotice_10000202(nullptr, kAlly);
-    EXPECT_TRUE(Shown(kAlly, Entry::kFellowMark));
-    fellowship->RecvNotice_100001F9(nullptr, kAlly);
-    EXPECT_EQ(fellowship->MemberIdAt(0), kAlly);
-    EXPECT_FALSE(Shown(kAlly, Entry::kFellowMark)) << "the new leader's fellow mark goes";
-    EXPECT_FALSE(Shown(kThird, Entry::kLeaderMark));
-    fellowship->SetLeader(kSelf);
-    EXPECT_FALSE(Shown(kAlly, Entry::kLeaderMark));
-    EXPECT_EQ(fellowship->MemberIdAt(0), kAlly) << "nothing moves";
-    EXPECT_EQ(fellowship->GetLeader(), kSelf);
+    EXPECT_EQ(fellowship->MemberIdAt(0), kFellowThird);
+    EXPECT_TRUE(Shown(kFellowThird, MemberEntry::kLeaderMark));
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kLeaderMark));
+    fellowship->RecvNotice_10000202(nullptr, kFellowAlly);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kFellowMark));
+    fellowship->RecvNotice_100001F9(nullptr, kFellowAlly);
+    EXPECT_EQ(fellowship->MemberIdAt(0), kFellowAlly);
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kFellowMark)) << "the new leader's fellow mark goes";
+    EXPECT_FALSE(Shown(kFellowThird, MemberEntry::kLeaderMark));
+    fellowship->SetLeader(kFellowSelf);
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kLeaderMark));
+    EXPECT_EQ(fellowship->MemberIdAt(0), kFellowAlly) << "nothing moves";
+    EXPECT_EQ(fellowship->GetLeader(), kFellowSelf);
 }
 
 TEST_F(FellowshipList, withoutAnItemOrAnOwnerNothingIsAdded)
 {
     services.build = nullptr;
-    EXPECT_FALSE(fellowship->AddMember(kAlly, Record(kAlly)));
-    EXPECT_FALSE(fellowship->HoldsMember(kAlly));
+    EXPECT_FALSE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
+    EXPECT_FALSE(fellowship->HoldsMember(kFellowAlly));
     FellowshipMemberList ownerless(nullptr, host, list, true);
-    EXPECT_FALSE(ownerless.AddMember(kAlly, Record(kAlly)));
+    EXPECT_FALSE(ownerless.AddMember(kFellowAlly, Record(kFellowAlly)));
     EXPECT_EQ(list->GetItemCount(), 0);
 }
