@@ -249,9 +249,11 @@ void ItemContainerView::BuildTabs(UIElement* description)
 void ItemContainerView::Unbind()
 {
     m_itemListeners.clear();
-    // The prompt's owner withdraws the request it knows by the id (0: none is open).
-    std::uint32_t request = m_requestId;
-    ECM_Game15::SendNotice_100000B3(&request);
+    // Only an open prompt is withdrawn: request 0 names none.
+    if (m_requestId != 0) {
+        std::uint32_t request = m_requestId;
+        ECM_Game15::SendNotice_100000B3(&request);
+    }
     m_requestId = 0;
     m_pendingSlot = 0;
     if (m_quantityListened) ECM_Game15::Unsubscribe(ECM_Game15::kId_100001F2, this);
