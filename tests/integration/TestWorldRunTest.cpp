@@ -534,20 +534,21 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // Its shortcut slot binds its children from its record at once and waits for the player with
-    // its action; once the player is in, it shows the test world's action.
+    // its action; once the player is in, it shows the test world's action. The bar takes its page
+    // from the scripts' shortcut set once the player is in: twelve entries, each through the view of
+    // its shortcut's type, and the first (a skill shortcut of the test world's action) builds its
+    // own action slot, which shows the action too.
     EXPECT_NE(log.find("Shortcuts at open: 1 shortcut bars on the first screen's panel with 0 entries, 1 shortcut "
                        "slots (1 ready, 0 showing an action, the first 0x00000000)"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 0 "
-                       "entries, 1 shortcut slots (1 ready, 1 showing an action, the first 0x79000F82)"),
+    EXPECT_NE(log.find("Shortcuts while the panel was up: 1 shortcut bars on the first screen's panel with 12 "
+                       "entries, 2 shortcut slots (2 ready, 2 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
-    // The bars make their slots through the shortcut views; the test world's scripts keep no
-    // shortcut set, so its bar holds no entries and no view is made for one.
     EXPECT_NE(log.find("ShortcutView: quick-slot bars make their slots through the shortcut views"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("ShortcutView while the panel was up: 0 views made for the shortcut bars' entries, 0 of them "
+    EXPECT_NE(log.find("ShortcutView while the panel was up: 12 views made for the shortcut bars' entries, 1 of them "
                        "built"),
               std::string::npos)
         << log;

@@ -72,6 +72,19 @@ int LitPixels(const Picture& picture, int left, int top, int width, int height)
     return count;
 }
 
+// Pixels of a rectangle in the bright green of the test world's action icon.
+int ActionGreenPixels(const Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (green > 150 && green > red + 60 && green > blue + 40) ++count;
+        }
+    return count;
+}
+
 // The interface's panel: most of its pixels are dark and blue-ish, and its title's line holds
 // at least this many near-white pixels of text.
 constexpr int kDarkPanel = 140;
@@ -531,16 +544,18 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
                                     PlacesPanelPlace::kHeight);
     EXPECT_GE(placesLit, kRecordDigitPixels) << "the places panel's first row does not show: " << placesLit;
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
-    int green = 0;
-    for (int y = ShortcutSlotPlace::kY; y < ShortcutSlotPlace::kY + ShortcutSlotPlace::kSize && y < picture.height; ++y)
-        for (int x = ShortcutSlotPlace::kX; x < ShortcutSlotPlace::kX + ShortcutSlotPlace::kSize && x < picture.width;
-             ++x) {
-            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
-            if (greenValue > 150 && greenValue > red + 60 && greenValue > blue + 40) ++green;
-        }
+    const int green = ActionGreenPixels(picture, ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize,
+                                        ShortcutSlotPlace::kSize);
     EXPECT_GE(green, ShortcutSlotPlace::kSize * ShortcutSlotPlace::kSize / 2)
         << "the shortcut slot's icon does not show: " << green << " pixels";
+    // Right of the query text, the shortcut bar's first entry shows the same icon through the skill
+    // shortcut's view; its empty entries stay hidden, so the rest of the bar shows none of it.
+    const int entry = ShortcutBarPlace::kHeight;
+    const int barGreen = ActionGreenPixels(picture, ShortcutBarPlace::kX, ShortcutBarPlace::kY, entry, entry);
+    EXPECT_GE(barGreen, entry * entry / 2) << "the shortcut bar's first view does not show: " << barGreen << " pixels";
+    const int restGreen = ActionGreenPixels(picture, ShortcutBarPlace::kX + entry, ShortcutBarPlace::kY,
+                                            ShortcutBarPlace::kWidth - entry, ShortcutBarPlace::kHeight);
+    EXPECT_LT(restGreen, entry) << "the bar's empty entries show: " << restGreen << " pixels";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

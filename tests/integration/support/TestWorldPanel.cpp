@@ -144,6 +144,12 @@ constexpr PropertyID kSlotFollowsBlocking = 0x100016B5, kSlotRecord = 0x10000D0C
                      kSlotOverlayKey = 0x100012AF, kSlotAction = 0x10000319, kActionUsableKind = 0x10000546,
                      kActionIcon = 0x10000813;
 constexpr DID kShortcutPicture = 0x41000030;
+// The shortcut views' content layout (key 0x10000059): a skill view's content, its action slot
+// with the slot's icon and overlay, an entry's size each.
+constexpr DID kShortcutContentLayout = 0x22000180;
+constexpr std::uint32_t kShortcutContentLayoutKey = 0x10000059;
+constexpr UIElementID kSkillContent = 0x1000079F, kSkillIcon = 0x100007A0, kSkillIconPicture = 0x10000E70,
+                      kSkillIconOverlay = 0x10000E71;
 
 ElementDesc Sized(UIElementID id, std::uint32_t type, std::int32_t width, std::int32_t height)
 {
@@ -424,11 +430,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     pages.AddChild(OnePixel(kPageLabel, 16));
     element.AddChild(pages);
     // A shortcut bar of the player's first page and a shortcut slot naming the test world's action.
-    ElementDesc bar = OnePixel(kShortcutBarElement, kShortcutBarClass);
+    ElementDesc bar = Sized(kShortcutBarElement, kShortcutBarClass, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight);
+    bar.x = ShortcutBarPlace::kX - FrameRatePlace::kX;
+    bar.y = ShortcutBarPlace::kY - FrameRatePlace::kY;
     bar.properties.SetEnum(kBarListProperty, kShortcutBarList);
     bar.properties.SetInt(kBarPageOffset, 0);
     bar.properties.SetInt(kBarSetId, 0);
-    bar.AddChild(OnePixel(kShortcutBarList, 7));
+    bar.AddChild(Sized(kShortcutBarList, 7, ShortcutBarPlace::kWidth, ShortcutBarPlace::kHeight));
     element.AddChild(bar);
     ElementDesc slot = Sized(kShortcutSlotElement, kShortcutSlotClass, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize);
     slot.x = ShortcutSlotPlace::kX - FrameRatePlace::kX;
@@ -457,6 +465,30 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     recordSlot.AddChild(Sized(kRecordSlotName, 16, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight));
     element.AddChild(recordSlot);
     panel->AddElement(element);
+    {
+        // The content a skill shortcut's view puts into a bar entry: an action slot naming its icon
+        // and overlay by its record, as the panel's own slot does.
+        auto* content = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        content->SetDID(kShortcutContentLayout);
+        ElementDesc skill = Sized(kSkillContent, 14, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight);
+        ElementDesc icon = Sized(kSkillIcon, kShortcutSlotClass, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight);
+        PropertyValue record(kSlotRecord);
+        record.MakePayloadUnique();
+        record.GetSubCollection()->SetEnum(kSlotIconKey, kSkillIconPicture);
+        record.GetSubCollection()->SetEnum(kSlotOverlayKey, kSkillIconOverlay);
+        icon.properties.Set(kSlotRecord, record);
+        icon.AddChild(Sized(kSkillIconPicture, 14, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight));
+        icon.AddChild(OnePixel(kSkillIconOverlay, 14));
+        skill.AddChild(icon);
+        content->AddElement(skill);
+        datfiletest::BuildFile contentFile;
+        contentFile.id = kShortcutContentLayout;
+        contentFile.version = dataVersion;
+        contentFile.bytes = dbtest::WriteObject(*content, dataVersion);
+        content->Release();
+        EXPECT_FALSE(contentFile.bytes.empty());
+        layout.localFiles.push_back(std::move(contentFile));
+    }
     auto* item = static_cast<LayoutDesc*>(LayoutDesc::Create());
     item->SetDID(kRecordItemLayout);
     ElementDesc itemElement = Sized(kRecordItem, 14, RecordViewPlace::kItemWidth, RecordViewPlace::kHeight);
@@ -587,7 +619,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kTargetMenuLayoutKey, kTargetMenuLayout},
                                                             {kAlertTrayLayoutKey, kAlertTrayLayout},
                                                             {kPlacesRowLayoutKey, kPlacesRowLayout},
-                                                            {kAlertButtonLayoutKey, kAlertButtonLayout}});
+                                                            {kAlertButtonLayoutKey, kAlertButtonLayout},
+                                                            {kShortcutContentLayoutKey, kShortcutContentLayout}});
 }
 
 } // namespace testworld

@@ -36,6 +36,12 @@ struct ShortcutSlotPlace {
     static constexpr int kX = 332, kY = 72, kSize = 28;
     static constexpr std::uint32_t kColour = 0xFF30C050;
 };
+// The panel's shortcut bar, right of the query text: the scripts' shortcut set holds the test
+// world's action as a skill shortcut first, so once the player is in, the bar's first entry shows
+// the action's green picture through the skill shortcut's view.
+struct ShortcutBarPlace {
+    static constexpr int kX = 384, kY = 124, kWidth = 150, kHeight = 18;
+};
 // The panel's record view, under the countdown: three items side by side, each a number in the
 // record number text of the same string table.
 struct RecordViewPlace {

@@ -91,6 +91,14 @@ constexpr std::uint32_t kSetMemberId = 0x016A0001, kSetMemberName = 0x016A0002, 
                         kSetMemberLevel = 0x016A0006, kSetMemberOnline = 0x016A0008;
 constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
 
+// The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
+// set's Shortcut records (value type 454), through the record's type and DataID setters and the
+// array's append.
+constexpr std::uint32_t kShortcutSetPackage = 0x0179, kShortcutSetFunction = 3;
+constexpr std::uint32_t kShortcutValueType = 454;
+constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
+constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
+
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
 constexpr std::uint32_t kWordListAppend = 0x00190006;
@@ -313,6 +321,22 @@ std::vector<std::uint8_t> ProgramImage()
     const CreationFunctions creation = CreationPackage(as);
     const std::uint32_t organisation = OrganisationArrival(as);
 
+    // (set id, the array's reference): every set is the bar page's twelve records, the first the
+    // test world's action as a skill shortcut, the others empty.
+    const std::uint32_t shortcutSet = as.Here();
+    as.Enter(1, 3);
+    for (std::int32_t i = 0; i < kShortcutSetSize; ++i) {
+        as.Op(14).Word(kShortcutValueType).OpS(72, 0);
+        if (i == 0) {
+            as.PushInt(static_cast<std::int32_t>(kShortcutSetFirstType)).OpS(67, 0);
+            as.CallNative(kSetShortcutType, kTwoArguments);
+            as.PushInt(static_cast<std::int32_t>(kShortcutAction)).OpS(67, 0);
+            as.CallNative(kSetShortcutDataId, kTwoArguments);
+        }
+        as.OpS(67, 0).LoadReference(-3).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
@@ -334,6 +358,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
     package(kChatPackage, kChannelLineFunction, organisation);
+    package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     std::vector<std::int16_t> creationExports(15, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;

@@ -14,6 +14,8 @@
 //   named by its own class's member 4 with no title (0x199: the player's name, "Walker"), and
 //   plates fade out kOverheadFadeDiameter away (0x1C4).
 //   the alert tray's: every alert may be shown (0x0BEA0001);
+//   the shortcut set's (0x01790003): every set holds kShortcutSetSize records, the first a skill
+//        shortcut (type kShortcutSetFirstType) of the test world's action, the others empty;
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look) and a race's name (function 14, into the caller's text).
@@ -40,6 +42,9 @@ inline constexpr std::uint32_t kProgramKey = 2;
 inline constexpr std::int16_t kRuntimeBaseClass = 223;
 inline constexpr std::int16_t kPlayerClass = 224;
 inline constexpr std::int16_t kTargetingPackage = 0x01D6;
+// The shortcut sets: one bar page each.
+inline constexpr std::int32_t kShortcutSetSize = 12;
+inline constexpr std::uint32_t kShortcutSetFirstType = 6;
 // The player's target, an instance id property.
 inline constexpr std::uint32_t kTargetProperty = 847;
 // The execute member of "say": function 1 of the player's class.

@@ -282,25 +282,32 @@ bool ItemContainerList::RemoveItem(WorldEntity* item)
     return true;
 }
 
-void ItemContainerList::MoveItem(InstanceID itemId, std::uint32_t targetSlot, std::uint32_t extra)
+void RequestContainerItemMove(InstanceID container, std::uint32_t kind, InstanceID itemId, std::uint32_t slot,
+                              std::uint32_t extra)
 {
     WorldEntity* player = GetLocalPlayerEntity();
     WorldEntity* item = GetLiveEntityByInstanceID(itemId);
     if (player == nullptr || item == nullptr) return;
-    const std::uint32_t target = m_kind | targetSlot;
-    const std::uint32_t place = ItemBits(item, kItemPlace);
+    const std::uint32_t target = kind | slot;
+    const std::uint32_t place = ItemBits(item, ItemContainerList::kItemPlace);
     const InstanceID parent = GetParentEntityID(item);
-    m_pendingSlot = 0;
-    if (parent == m_container && place == target) return;
-    if ((m_kind & kPlayerSlotKindBit) != 0) {
+    if (parent == container && place == target) return;
+    if ((kind & ItemContainerList::kPlayerSlotKindBit) != 0) {
         // Slots of the player's own kind: only its own items, and only into a place they allow.
-        if (parent == player->instanceID && (ItemBits(item, kAllowedPlaces) & target) == target)
+        if (parent == player->instanceID && (ItemBits(item, ItemContainerList::kAllowedPlaces) & target) == target)
             InvokeEntityScript_092E_0005(player, itemId, static_cast<std::int32_t>(target),
                                          static_cast<std::int32_t>(extra));
         return;
     }
-    InvokeEntityScript_092E_000F(player, itemId, m_container, static_cast<std::int32_t>(target),
+    InvokeEntityScript_092E_000F(player, itemId, container, static_cast<std::int32_t>(target),
                                  static_cast<std::int32_t>(extra));
+}
+
+void ItemContainerList::MoveItem(InstanceID itemId, std::uint32_t targetSlot, std::uint32_t extra)
+{
+    if (GetLocalPlayerEntity() == nullptr || GetLiveEntityByInstanceID(itemId) == nullptr) return;
+    m_pendingSlot = 0;
+    RequestContainerItemMove(m_container, m_kind, itemId, targetSlot, extra);
 }
 
 void ItemContainerList::OnDropCompleted(InstanceID item, std::uint32_t extra, std::uint32_t dropId)

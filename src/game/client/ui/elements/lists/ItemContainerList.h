@@ -27,6 +27,13 @@
 class ItemSlotElement;
 class WorldEntity;
 
+// Asks the local player's move scripts to put the item into the slot of the container's kind (kind
+// | slot) with the extra value. Nothing without a player or a live item, or when the item lies
+// there already. A kind of the player's own slots moves only the player's own items, and only into
+// a place the item's 0x10000F82 allows; any other kind asks the container move.
+void RequestContainerItemMove(InstanceID container, std::uint32_t kind, InstanceID item, std::uint32_t slot,
+                              std::uint32_t extra);
+
 class ItemContainerList : public UIElement_ListBox,
                           public HierarchyListener,
                           public PropertyObserver,
