@@ -525,6 +525,18 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(green, ShortcutSlotPlace::kSize * ShortcutSlotPlace::kSize / 2)
         << "the shortcut slot's icon does not show: " << green << " pixels";
+    // Right of the scripted text, the model preview of the player shows the player's orange still
+    // image in its fallback image over its view.
+    int still = 0;
+    for (int y = ModelPreviewPlace::kY; y < ModelPreviewPlace::kY + ModelPreviewPlace::kHeight && y < picture.height; ++y)
+        for (int x = ModelPreviewPlace::kX; x < ModelPreviewPlace::kX + ModelPreviewPlace::kWidth && x < picture.width;
+             ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (red > 170 && red > greenValue + 50 && greenValue > blue + 50) ++still;
+        }
+    EXPECT_GE(still, ModelPreviewPlace::kWidth * ModelPreviewPlace::kHeight / 2)
+        << "the model preview's still image does not show: " << still << " pixels";
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/string/NameHash.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
+#include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -134,6 +136,9 @@ constexpr UIElementID kNextPage = 0x100022EC, kPreviousPage = 0x100022ED, kPageL
 // The panel's model preview: it shows the model of the entity the player names, the player.
 constexpr std::uint32_t kModelPreviewClass = 0x10000038;
 constexpr UIElementID kModelPreviewElement = 0x10000140;
+// Its scene property and its fallback image child.
+constexpr PropertyID kPreviewSceneProperty = 977;
+constexpr UIElementID kModelPreviewFallback = 0x10000B5D;
 constexpr UIElementID kRecordSlotElement = 0x10000194, kRecordSlotName = 0x10002DEB;
 constexpr std::uint32_t kNoRecordToken = 0x9E5F6AC;
 constexpr std::uint32_t kShortcutBarClass = 0x10000039, kShortcutSlotClass = 0x1000002D;
@@ -450,7 +455,15 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     for (auto [id, type] : {std::pair{0x10000190u, 0x10000065u}, std::pair{0x10000191u, 0x100001C8u},
                             std::pair{0x10000192u, 0x100001AFu}, std::pair{0x10000193u, 0x1000023Fu}})
         element.AddChild(OnePixel(id, type));
-    element.AddChild(OnePixel(kModelPreviewElement, kModelPreviewClass));
+    if (MasterProperty::Get()->FindDefinition(kPreviewSceneProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kPreviewSceneProperty, PropertyType::UInt32}});
+    ElementDesc preview =
+        Sized(kModelPreviewElement, kModelPreviewClass, ModelPreviewPlace::kWidth, ModelPreviewPlace::kHeight);
+    preview.x = ModelPreviewPlace::kX - FrameRatePlace::kX;
+    preview.y = ModelPreviewPlace::kY - FrameRatePlace::kY;
+    preview.properties.SetUInt(kPreviewSceneProperty, kPreviewScene);
+    preview.AddChild(Sized(kModelPreviewFallback, 14, ModelPreviewPlace::kWidth, ModelPreviewPlace::kHeight));
+    element.AddChild(preview);
     ElementDesc recordSlot = Sized(kRecordSlotElement, RecordSlotPlace::kClass, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight);
     recordSlot.x = RecordSlotPlace::kX - FrameRatePlace::kX;
     recordSlot.y = RecordSlotPlace::kY - FrameRatePlace::kY;
@@ -560,11 +573,26 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(buttonsFile.bytes.empty());
         layout.localFiles.push_back(std::move(buttonsFile));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAlertPicture, AlertTrayPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kPlayerStillImage, ModelPreviewPlace::kColour, 16, dataVersion));
         datfiletest::BuildFile parameters;
         parameters.id = kAlertParameters;
         parameters.version = dataVersion;
         parameters.bytes = proptest::WriteDBProperties(kAlertParameters, PropertyCollection());
         layout.gameLogicFiles.push_back(std::move(parameters));
+    }
+    // The model preview's scene: a camera, which frames what the preview shows.
+    {
+        auto* scene = new UISceneDesc();
+        scene->SetDID(kPreviewScene);
+        scene->entries = {EntityDesc(UISceneObject::kKindCamera, InvalidDID)};
+        datfiletest::BuildFile sceneFile;
+        sceneFile.id = kPreviewScene;
+        sceneFile.version = dataVersion;
+        sceneFile.bytes = dbtest::WriteObject(*scene, dataVersion);
+        scene->Release();
+        EXPECT_FALSE(sceneFile.bytes.empty());
+        layout.localFiles.push_back(std::move(sceneFile));
     }
     for (datfiletest::BuildFile& map : layout.generalFiles)
         if (map.id == kPanelLayoutMap)
