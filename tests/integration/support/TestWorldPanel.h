@@ -110,14 +110,12 @@ struct AlertTrayPlace {
 };
 inline constexpr std::uint32_t kAlertParameters = 0x79000E60;
 // The panel's model preview, right of the scripted text: it previews the entity the player names
-// (the player) in its scene, a camera only, and shows the player's still image (0x672, a solid
-// picture of its own) in its fallback image over the view.
+// (the player) in its scene, whose camera stands behind and above the place the preview entity
+// stands at; the player's figure shows small in the middle of the view.
 struct ModelPreviewPlace {
     static constexpr int kX = 384, kY = 142, kWidth = 150, kHeight = 18;
-    static constexpr std::uint32_t kColour = 0xFFE08020;
+    static constexpr float kCameraDistance = 2.4f, kCameraHeight = 1.0f;
 };
-inline constexpr PropertyID kStillImageProperty = 0x672;
-inline constexpr DID kPlayerStillImage = 0x41000E61;
 inline constexpr DID kPreviewScene = 0x21000E60;
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.

@@ -138,8 +138,6 @@ MasterProperty* BuildTestWorldMasterTable()
     // The player's switch that its plug-ins may load now.
     table->AddDefinition(proptest::MakeDefinition(kPropertyPluginsReady, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPropertyPreviewedEntity, PropertyType::InstanceID));
-    // The player's still image, which the interface's model preview shows.
-    table->AddDefinition(proptest::MakeDefinition(kStillImageProperty, PropertyType::UInt32));
     PropertyDefinition* restriction = proptest::MakeDefinition(kPropertyPluginRestrictionMask, PropertyType::BitSet);
     restriction->sourceKind = 3;
     table->AddDefinition(restriction);
@@ -1010,11 +1008,6 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         PropertyValue ready(kPropertyPluginsReady);
         ready.SetBool(true);
         server.SendOnEntry(new EntityPropertySetMessage(ready), player, true);
-        // The player's still image comes before the player names itself for the preview, which
-        // reads the image when it builds.
-        PropertyValue still(kStillImageProperty);
-        still.SetUInt(kPlayerStillImage);
-        server.SendOnEntry(new EntityPropertySetMessage(still), player, true);
         PropertyValue previewed(kPropertyPreviewedEntity);
         previewed.SetInstanceID(player);
         server.SendOnEntry(new EntityPropertySetMessage(previewed), player, true);

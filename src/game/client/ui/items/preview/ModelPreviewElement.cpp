@@ -100,6 +100,9 @@ void ModelPreviewElement::ApplyProperty(const PropertyValue& value)
 void ModelPreviewElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind == kServiceKind) {
+        // The view draws straight onto the screen, so its render object follows the element's
+        // place there even when an ancestor moved without its surfaces hearing of it.
+        if (GetUISurface() != nullptr) SyncSurfacePosition();
         Refresh();
         if (UIEntityPort* entity = GetPreviewedEntity(); entity != nullptr && IsVisibleOnScreen())
             entity->PlaceAt(m_viewPlacement.ValueAt(GetUISceneWorld().Now()).frame);
@@ -340,16 +343,16 @@ void ModelPreviewElement::Refresh()
             m_stillSource = entity->instanceID;
         }
     }
-    // The element's look follows the entity's value of the named property, when it holds one.
+    // The scene's camera: the default role, or the entity's value of the named property.
     WorldEntity* shown = m_requestedId != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_requestedId) : nullptr;
-    std::uint32_t look = kDefaultLook, named = 0;
+    std::uint32_t role = kDefaultCameraRole, named = 0;
     if (shown != nullptr && GetEnumProperty(kNamedPlayerProperty, named) && named != 0) {
         PropertyValue value(named);
         std::uint32_t word = 0;
         if (EntityProperties::Inq(shown, named, value) && value.GetType() == PropertyType::Enum && value.GetEnum(word))
-            look = word;
+            role = word;
     }
-    if (shown != nullptr) SetEnumProperty(kLook, look);
+    if (shown != nullptr) SetEnumProperty(kCameraRole, role);
 }
 
 void ModelPreviewElement::SetStillImage(DID image)

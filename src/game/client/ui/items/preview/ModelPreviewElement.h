@@ -73,8 +73,11 @@ public:
                                 kModelScale = 827;
     static constexpr std::uint32_t kWornGroup = 0x10000092, kLookGroup = 0x45;
     static constexpr UIElementID kFallbackImage = 0x10000B5D;
-    static constexpr PropertyID kStillImage = 0x672, kLook = 0x2FA;
-    static constexpr std::uint32_t kDefaultLook = 0x1000001E;
+    static constexpr PropertyID kStillImage = 0x672;
+    // The view's camera role (the viewport's 762): the default one, or the value the entity
+    // holds in the property the layout names.
+    static constexpr PropertyID kCameraRole = 0x2FA;
+    static constexpr std::uint32_t kDefaultCameraRole = 0x1000001E;
     static constexpr std::uint32_t kServiceKind = 7;
     // The record's model (a scene description), the appearance record's entries, its table of
     // entries (a property collection object), its value, and an entry's node name, elements

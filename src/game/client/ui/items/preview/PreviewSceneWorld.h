@@ -1,11 +1,11 @@
 // PreviewSceneWorld: the world the UI scenes draw their preview entities from. Each preview
 // entity is built by the client's entity factory from its description and properties, as a
 // local entity of its own InstanceID, and handed back to the factory when the scene drops it.
-// A scene's render scene keeps its members (entities and lights) for the scene renderer, and
-// its cameras keep the frame and settings they are given. Drawing the members' models from a
-// scene camera into the element's rectangle is the scene renderer's: until it offers a scene
-// of its own for a UI view, a frame of a preview scene draws nothing and is counted.
-// Main thread only.
+// A scene's render scene is a scene of the scene renderer of its own: a preview entity's model
+// leaves the world's scene for it, stands where the preview places it, and is drawn from the UI
+// scene's camera into the element's rectangle (depth cleared there first) after the world.
+// Cameras keep the frame and settings they are given; roles are the names of the scene role
+// enumeration (120). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,17 +27,27 @@ public:
     UILightPort* CreateLight() override;
     void RenderScene(UIRenderScenePort& renderScene, UICameraPort& camera, const UISceneRenderParams& params,
                      UIScene& scene) override;
+    std::int32_t RoleOfName(const RefString& name) override;
+    static constexpr std::uint32_t kRoleEnumeration = 120;
 
     // Preview entities made since the program started, and those alive now.
     static std::uint32_t GetMadeCount();
     static std::uint32_t GetLiveCount();
-    // Frames of preview scenes asked for since the program started.
+    // Frames of preview scenes asked for, and those drawn through the scene renderer, since the
+    // program started.
     static std::uint32_t GetFrameCount();
+    static std::uint32_t GetDrawnFrameCount();
 };
 
 // The members of one preview scene, as the scene renderer will take them.
+class Scene;
+
 class PreviewRenderScene final : public UIRenderScenePort {
 public:
+    PreviewRenderScene();
+    ~PreviewRenderScene() override;
+    PreviewRenderScene(const PreviewRenderScene&) = delete;
+    PreviewRenderScene& operator=(const PreviewRenderScene&) = delete;
     void AddObject(void* object, std::uint32_t kind, std::uint32_t flags) override;
     void RemoveObject(void* object) override;
     // The entity members.
@@ -48,9 +58,12 @@ public:
         std::uint32_t kind, flags;
     };
     const std::vector<Member>& GetMembers() const { return m_members; }
+    // The scene renderer's scene the members' models stand in; null when none could be made.
+    Scene* GetScene() const { return m_scene; }
 
 private:
     std::vector<Member> m_members;
+    Scene* m_scene = nullptr;
 };
 
 // A preview scene's camera or light: the settings and placement it was given.
@@ -84,7 +97,8 @@ class PreviewEntityPort : public UIEntityPort {
 public:
     PreviewEntityPort(WorldEntity* entity, InstanceID id) : m_entity(entity), m_id(id) {}
     InstanceID GetInstanceID() const override { return m_id; }
-    void PlaceAt(const Frame& frame) override { m_frame = frame; }
+    // The entity stands there in its preview scene.
+    void PlaceAt(const Frame& frame) override;
     void SetFlag(std::uint32_t flag) override { m_flags |= flag; }
     bool SetProperty(const PropertyValue& value) override;
     // The entity itself stands for its model in a preview scene.
