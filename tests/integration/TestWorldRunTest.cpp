@@ -934,8 +934,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(models, 0u) << log.substr(modelsAt, 100);
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
     // The sky's moon makes its object twice: as a placed entity, then again as a sky object. The
-    // pond's water surface has one of its own, and so does the player's model preview.
-    const std::string render = "Entity render: 14 render components, 15 scene objects, ";
+    // pond's water surface has one of its own, and the player's model preview makes its object
+    // twice too: in the world, then again in its preview scene.
+    const std::string render = "Entity render: 14 render components, 16 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

@@ -92,6 +92,13 @@ struct TunicFigure {
     int Size() const { return std::max(Height(), Width()); }
     double CentreX() const { return (left + right) / 2.0; }
 };
+// Whether a pixel lies in the interface's model preview, which shows a small copy of the figure
+// of its own: the world's figure is looked for outside it.
+bool InModelPreview(int x, int y)
+{
+    using P = testworld::ModelPreviewPlace;
+    return x >= P::kX && x < P::kX + P::kWidth && y >= P::kY && y < P::kY + P::kHeight;
+}
 TunicFigure FindTunic(const testsupport::Picture& picture)
 {
     TunicFigure figure;
@@ -99,7 +106,7 @@ TunicFigure FindTunic(const testsupport::Picture& picture)
     figure.top = picture.height;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
-            if (IsTunicMagenta(picture.At(x, y))) {
+            if (!InModelPreview(x, y) && IsTunicMagenta(picture.At(x, y))) {
                 ++figure.pixels;
                 figure.left = std::min(figure.left, x);
                 figure.right = std::max(figure.right, x);
@@ -515,7 +522,13 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     // The player's nameplate stands over the player's head, in the column of its tunic; no
     // marker shows without a target.
     const auto plateOverPlayer = [](const Picture& picture, const char* label) {
-        const PixelSpread tunic = FindPixels(picture, IsTunic);
+        // The world's player, not the model preview's copy of it.
+        Picture world = picture;
+        using P = testworld::ModelPreviewPlace;
+        for (int y = P::kY; y < P::kY + P::kHeight && y < world.height; ++y)
+            for (int x = P::kX; x < P::kX + P::kWidth && x < world.width; ++x)
+                std::fill_n(&world.bgr[(static_cast<std::size_t>(y) * world.width + x) * 3], 3, std::uint8_t{0});
+        const PixelSpread tunic = FindPixels(world, IsTunic);
         EXPECT_GE(tunic.count, kTunicPixels) << label << ": the player does not show";
         const PixelSpread plate =
             FindPixels(picture, [](const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > kNearWhiteText; },

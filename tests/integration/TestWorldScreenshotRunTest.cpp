@@ -88,6 +88,8 @@ int ActionGreenPixels(const Picture& picture, int left, int top, int width, int 
 // The interface's panel: most of its pixels are dark and blue-ish, and its title's line holds
 // at least this many near-white pixels of text.
 constexpr int kDarkPanel = 140;
+// The pixels of the figure's tunic the model preview's small view shows at the least.
+constexpr int kPreviewTunicPixels = 8;
 constexpr double kPanelShare = 0.8;
 // The lit pixels of one digit of the font (5×7 at twice its size: a "3" lights 60 of them) and
 // the blue above which a pixel over the amber icon is taken as the glyph's.
@@ -556,6 +558,26 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const int restGreen = ActionGreenPixels(picture, ShortcutBarPlace::kX + entry, ShortcutBarPlace::kY,
                                             ShortcutBarPlace::kWidth - entry, ShortcutBarPlace::kHeight);
     EXPECT_LT(restGreen, entry) << "the bar's empty entries show: " << restGreen << " pixels";
+    // Right of the scripted text, the model preview draws the player's figure from its scene's
+    // camera: the purple of its tunic shows there, in a few pixels of the small view.
+    int tunic = 0;
+    for (int y = ModelPreviewPlace::kY; y < ModelPreviewPlace::kY + ModelPreviewPlace::kHeight && y < picture.height; ++y)
+        for (int x = ModelPreviewPlace::kX; x < ModelPreviewPlace::kX + ModelPreviewPlace::kWidth && x < picture.width;
+             ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (red > 110 && blue > 110 && greenValue + 60 < red && greenValue + 60 < blue) ++tunic;
+        }
+    EXPECT_GE(tunic, kPreviewTunicPixels) << "the model preview does not show the player's figure: " << tunic
+                                          << " pixels";
+    const std::string previews = "UISceneWorld: 1 preview entities made, ";
+    const auto previewsAt = ended.find(previews);
+    ASSERT_NE(previewsAt, std::string::npos) << ended;
+    const std::string drawn = " scene frames asked, ";
+    const auto drawnAt = ended.find(drawn, previewsAt);
+    ASSERT_NE(drawnAt, std::string::npos) << ended.substr(previewsAt, 120);
+    EXPECT_GT(std::strtoul(ended.c_str() + drawnAt + drawn.size(), nullptr, 10), 0u)
+        << "no preview frame went through the scene renderer: " << ended.substr(previewsAt, 120);
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/string/NameHash.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
+#include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -134,6 +136,17 @@ constexpr UIElementID kNextPage = 0x100022EC, kPreviousPage = 0x100022ED, kPageL
 // The panel's model preview: it shows the model of the entity the player names, the player.
 constexpr std::uint32_t kModelPreviewClass = 0x10000038;
 constexpr UIElementID kModelPreviewElement = 0x10000140;
+// Its scene property and the camera role it sets for its view.
+constexpr PropertyID kPreviewSceneProperty = 977, kPreviewCameraProperty = 762;
+// The scene's ambient light: full, so the figure shows in its own colours.
+constexpr PropertyID kPreviewAmbientProperty = 116;
+// It draws through a render object of its own (object mode 3).
+constexpr PropertyID kObjectModeProperty = 515;
+constexpr std::uint32_t kObjectModeCanvas = 3;
+// The scenes' role enumeration (key 120 of the enumeration map) and the camera's role in it, the
+// one a preview looks through by default.
+constexpr std::uint32_t kSceneRolesKey = 120, kPreviewCameraRole = 0x1000001E;
+constexpr DID kSceneRoles = 0x23000E60;
 constexpr UIElementID kRecordSlotElement = 0x10000194, kRecordSlotName = 0x10002DEB;
 constexpr std::uint32_t kNoRecordToken = 0x9E5F6AC;
 constexpr std::uint32_t kShortcutBarClass = 0x10000039, kShortcutSlotClass = 0x1000002D;
@@ -458,7 +471,27 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     for (auto [id, type] : {std::pair{0x10000190u, 0x10000065u}, std::pair{0x10000191u, 0x100001C8u},
                             std::pair{0x10000192u, 0x100001AFu}, std::pair{0x10000193u, 0x1000023Fu}})
         element.AddChild(OnePixel(id, type));
-    element.AddChild(OnePixel(kModelPreviewElement, kModelPreviewClass));
+    if (MasterProperty::Get()->FindDefinition(kPreviewSceneProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kPreviewSceneProperty, PropertyType::UInt32}});
+    // The camera role the preview sets for its view.
+    if (MasterProperty::Get()->FindDefinition(kPreviewCameraProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kPreviewCameraProperty, PropertyType::Enum}});
+    if (MasterProperty::Get()->FindDefinition(kPreviewAmbientProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kPreviewAmbientProperty, PropertyType::Color}});
+    if (MasterProperty::Get()->FindDefinition(kObjectModeProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kObjectModeProperty, PropertyType::Enum}});
+    ElementDesc preview =
+        Sized(kModelPreviewElement, kModelPreviewClass, ModelPreviewPlace::kWidth, ModelPreviewPlace::kHeight);
+    preview.x = ModelPreviewPlace::kX - FrameRatePlace::kX;
+    preview.y = ModelPreviewPlace::kY - FrameRatePlace::kY;
+    preview.properties.SetUInt(kPreviewSceneProperty, kPreviewScene);
+    preview.properties.SetEnum(kObjectModeProperty, kObjectModeCanvas);
+    {
+        PropertyValue ambient(kPreviewAmbientProperty);
+        ambient.SetVector4(Color(1.0f, 1.0f, 1.0f, 1.0f));
+        preview.properties.Set(ambient);
+    }
+    element.AddChild(preview);
     ElementDesc recordSlot = Sized(kRecordSlotElement, RecordSlotPlace::kClass, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight);
     recordSlot.x = RecordSlotPlace::kX - FrameRatePlace::kX;
     recordSlot.y = RecordSlotPlace::kY - FrameRatePlace::kY;
@@ -597,6 +630,32 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         parameters.version = dataVersion;
         parameters.bytes = proptest::WriteDBProperties(kAlertParameters, PropertyCollection());
         layout.gameLogicFiles.push_back(std::move(parameters));
+    }
+    // The model preview's scene: a camera in its role, a little behind and above the place the
+    // previewed entity stands at, looking at it. The roles of the scene objects are the names of
+    // the scenes' role enumeration.
+    {
+        dbtest::EnumMapperContent roles;
+        roles.names = {{kPreviewCameraRole, "Camera"}};
+        datfiletest::BuildFile rolesFile;
+        rolesFile.id = kSceneRoles;
+        rolesFile.version = dataVersion;
+        rolesFile.bytes = dbtest::WriteEnumMapper(kSceneRoles, roles);
+        layout.generalFiles.push_back(std::move(rolesFile));
+        layout.enumEntries.push_back({kSceneRolesKey, kSceneRoles});
+        auto* scene = new UISceneDesc();
+        scene->SetDID(kPreviewScene);
+        EntityDesc camera(UISceneObject::kKindCamera, InvalidDID);
+        camera.label = RefString("Camera");
+        camera.frame.origin = Vec3(0.0f, -ModelPreviewPlace::kCameraDistance, ModelPreviewPlace::kCameraHeight);
+        scene->entries = {camera};
+        datfiletest::BuildFile sceneFile;
+        sceneFile.id = kPreviewScene;
+        sceneFile.version = dataVersion;
+        sceneFile.bytes = dbtest::WriteObject(*scene, dataVersion);
+        scene->Release();
+        EXPECT_FALSE(sceneFile.bytes.empty());
+        layout.localFiles.push_back(std::move(sceneFile));
     }
     for (datfiletest::BuildFile& map : layout.generalFiles)
         if (map.id == kPanelLayoutMap)

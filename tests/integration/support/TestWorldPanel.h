@@ -115,6 +115,14 @@ struct AlertTrayPlace {
     static constexpr std::uint32_t kAlert = 1;
 };
 inline constexpr std::uint32_t kAlertParameters = 0x79000E60;
+// The panel's model preview, right of the scripted text: it previews the entity the player names
+// (the player) in its scene, whose camera stands behind and above the place the preview entity
+// stands at; the player's figure shows small in the middle of the view.
+struct ModelPreviewPlace {
+    static constexpr int kX = 384, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr float kCameraDistance = 2.4f, kCameraHeight = 1.0f;
+};
+inline constexpr DID kPreviewScene = 0x21000E60;
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

@@ -1149,9 +1149,11 @@ void ProgramUserInterface::Stop()
     m_creditsPorts.reset();
     m_notices.reset();
     if (m_previewScenes != nullptr) {
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UISceneWorld: %u preview entities made, %u still shown\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UISceneWorld: %u preview entities made, %u still shown, %u scene frames asked, %u drawn\n",
                          static_cast<unsigned>(PreviewSceneWorld::GetMadeCount()),
-                         static_cast<unsigned>(PreviewSceneWorld::GetLiveCount()));
+                         static_cast<unsigned>(PreviewSceneWorld::GetLiveCount()),
+                         static_cast<unsigned>(PreviewSceneWorld::GetFrameCount()),
+                         static_cast<unsigned>(PreviewSceneWorld::GetDrawnFrameCount()));
         SetUISceneWorld(nullptr);
         m_previewScenes.reset();
     }

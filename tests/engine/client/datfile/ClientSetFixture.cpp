@@ -110,7 +110,10 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set)
             general.push_back(DIDMapFile(kObjectMap, set.objectMapEntries));
         }
         general.push_back(DIDMapFile(kMasterMap, master));
-        general.push_back(DIDMapFile(kEnumSelectorMap, {{74, kLanguageEnum}, {140, kResourceSetEnum}, {76, kRegionMap}}));
+        std::vector<std::pair<std::uint32_t, DID>> enumerations = {
+            {74, kLanguageEnum}, {140, kResourceSetEnum}, {76, kRegionMap}};
+        enumerations.insert(enumerations.end(), set.enumEntries.begin(), set.enumEntries.end());
+        general.push_back(DIDMapFile(kEnumSelectorMap, enumerations));
         std::vector<std::pair<std::uint32_t, DID>> regionEntries;
         for (std::uint32_t region : set.regions) regionEntries.push_back({region, 0x28100000u + region});
         general.push_back(DIDMapFile(kRegionMap, regionEntries));

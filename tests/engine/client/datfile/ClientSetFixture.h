@@ -54,6 +54,8 @@ struct ClientSetLayout {
         {kEnglish, "English"}, {kFrench, "French"}, {3, "Bad/Name"}, {kGerman, "German"}};
     // Extra entries of the master DID map (map selector -> DID of its map).
     std::vector<std::pair<std::uint32_t, DID>> masterEntries;
+    // Extra entries of the enumeration map (selector 7): an enumeration's key and its object.
+    std::vector<std::pair<std::uint32_t, DID>> enumEntries;
     // Entries of the mapped-object map (master selector 15), which several users share: written
     // once, so no user's entries hide another's.
     std::vector<std::pair<std::uint32_t, DID>> objectMapEntries;

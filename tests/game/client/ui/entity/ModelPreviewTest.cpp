@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
+#include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -28,6 +32,8 @@ using previewtest::RecordingSceneWorld;
 constexpr InstanceID kPlayerId = 0x02000000000000A1ull;
 constexpr DID kDescription = 0x47000123;
 constexpr PropertyID kPresetRecord = 0x10009301;
+// The elements' preview scene (a camera only) and a second one a record names.
+constexpr DID kScene = previewtest::kPreviewScene, kRecordScene = 0x21000E61;
 
 class ModelPreview : public EntityUIWorld {
 protected:
@@ -46,10 +52,23 @@ protected:
         DefineProperty(ModelPreviewPanel::kPresetList, PropertyType::Array);
         DefineProperty(ModelPreviewPanel::kPresetValue, PropertyType::Vector3);
         DefineProperty(kPresetRecord, PropertyType::Struct);
+        DefineProperty(UIElement_Viewport::kScene, PropertyType::UInt32);
+        for (DID scene : {kScene, kRecordScene}) previewtest::PutPreviewScene(*entities, scene);
     }
-    ModelPreviewElement* MakeElement()
+    void TearDown() override
     {
-        return Build<ModelPreviewElement>(Desc(0x500, ModelPreviewElement::kClassId, 120, 160), ui->World().Root());
+        ReleaseAllUIScenes();
+        EntityUIWorld::TearDown();
+    }
+    static ElementDesc PreviewDesc(UIElementID id, DID scene = kScene)
+    {
+        ElementDesc desc = Desc(id, ModelPreviewElement::kClassId, 120, 160);
+        if (scene != InvalidDID) desc.properties.SetUInt(UIElement_Viewport::kScene, scene);
+        return desc;
+    }
+    ModelPreviewElement* MakeElement(DID scene = kScene)
+    {
+        return Build<ModelPreviewElement>(PreviewDesc(0x500, scene), ui->World().Root());
     }
     static PropertyValue Preset(std::uint32_t kind, Vec3 value)
     {
@@ -115,6 +134,181 @@ TEST_F(ModelPreview, showingAModelMakesOnePreviewEntityMarkedForThePreviewAndPla
     scenes.refuse = true;
     EXPECT_FALSE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
     EXPECT_EQ(element->GetPreviewedEntity(), nullptr);
+    delete element;
+}
+
+// The model comes from the element's scene unless the record names one, which becomes the
+// element's scene; without any the preview makes nothing.
+TEST_F(ModelPreview, aRecordsModelBecomesTheElementsSceneAndHoldsThePreviewEntity)
+{
+    constexpr PropertyID kRecord = 0x10009302;
+    DefineProperty(kRecord, PropertyType::Struct);
+    DefineProperty(ModelPreviewElement::kRecordModel, PropertyType::UInt32);
+    ModelPreviewElement* bare = MakeElement(InvalidDID);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    EXPECT_TRUE(scenes.descriptions.empty()) << "no model, no entity";
+    delete bare;
+
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    ASSERT_NE(element->GetScene(), nullptr);
+    EXPECT_EQ(element->GetScene()->GetDescriptionId(), kScene);
+    EXPECT_NE(element->GetScene()->FindObjectByInstanceID(element->GetPreviewedId()), nullptr);
+    PropertyValue record(kRecord), model(ModelPreviewElement::kRecordModel);
+    model.SetUInt(kRecordScene);
+    record.MakePayloadUnique()->SetMember(ModelPreviewElement::kRecordModel, model);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, nullptr, PropertyCollection(), nullptr, &record, false));
+    EXPECT_EQ(element->GetSceneId(), kRecordScene);
+    EXPECT_EQ(scenes.destroyed, 1) << "the first scene handed its entity back";
+    ASSERT_NE(element->GetScene(), nullptr);
+    EXPECT_EQ(element->GetPreviewedEntity(), scenes.last);
+    delete element;
+    EXPECT_EQ(scenes.destroyed, 2);
+}
+
+// What the appearance record asks of the previewed model's nodes.
+class RecordingModelServices final : public PreviewModelServices {
+public:
+    RecordingModelServices() { SetPreviewModelServices(this); }
+    ~RecordingModelServices() override { SetPreviewModelServices(nullptr); }
+    void* FindNode(InstanceID, const RefWString& name) override
+    {
+        return name == RefWString(u"Head") ? &head : name == RefWString(u"Hand") ? &hand : nullptr;
+    }
+    void ApplyToNode(void* node, const PropertyValue& element) override
+    {
+        std::int32_t value = 0;
+        element.GetInt(value);
+        applied.emplace_back(node == &head ? "Head" : "Hand", value);
+    }
+    void PlaceNode(void* node, const Frame& frame) override { placed.emplace_back(node == &head ? "Head" : "Hand", frame); }
+    void ApplyAppearanceValue(InstanceID previewed, InstanceID, std::uint32_t v) override
+    {
+        values.emplace_back(previewed, v);
+    }
+    void Watch(ModelPreviewElement&, InstanceID entity) override { watched.push_back(entity); }
+    void Unwatch(ModelPreviewElement&) override { ++unwatched; }
+    int head = 0, hand = 0;
+    std::vector<std::pair<std::string, std::int32_t>> applied;
+    std::vector<std::pair<std::string, Frame>> placed;
+    std::vector<std::pair<InstanceID, std::uint32_t>> values;
+    std::vector<InstanceID> watched;
+    int unwatched = 0;
+};
+
+TEST_F(ModelPreview, anAppearanceRecordDressesTheNamedNodesInOrderSkipsUnknownOnesAndReadsItsTable)
+{
+    constexpr PropertyID kRecord = 0x10009303, kEntry = 0x10009304, kElement = 0x10009305;
+    constexpr DID kTable = 0x79000E60;
+    DefineProperty(kRecord, PropertyType::Struct);
+    DefineProperty(kEntry, PropertyType::Struct);
+    DefineProperty(kElement, PropertyType::Int);
+    DefineProperty(ModelPreviewElement::kAppearanceEntries, PropertyType::Array);
+    DefineProperty(ModelPreviewElement::kAppearanceTable, PropertyType::UInt32);
+    DefineProperty(ModelPreviewElement::kAppearanceValue, PropertyType::Enum);
+    DefineProperty(ModelPreviewElement::kEntryNode, PropertyType::StringInfo);
+    DefineProperty(ModelPreviewElement::kEntryElements, PropertyType::Array);
+    DefineProperty(ModelPreviewElement::kEntryPlace, PropertyType::Position);
+    auto entry = [&](const char16_t* node, std::vector<std::int32_t> elements, const Position* place) {
+        PropertyValue value(kEntry), name(ModelPreviewElement::kEntryNode), list(ModelPreviewElement::kEntryElements);
+        name.SetStringInfo(EntityText(node));
+        for (std::int32_t e : elements) {
+            PropertyValue element(kElement);
+            element.SetInt(e);
+            list.Append(element);
+        }
+        PropertyPayload* fields = value.MakePayloadUnique();
+        fields->SetMember(ModelPreviewElement::kEntryNode, name);
+        fields->SetMember(ModelPreviewElement::kEntryElements, list);
+        if (place != nullptr) {
+            PropertyValue at(ModelPreviewElement::kEntryPlace);
+            at.SetPosition(*place);
+            fields->SetMember(ModelPreviewElement::kEntryPlace, at);
+        }
+        return value;
+    };
+    Position raised;
+    raised.frame.origin = Vec3(0.0f, 0.0f, 1.5f);
+    PropertyValue entries(ModelPreviewElement::kAppearanceEntries);
+    entries.Append(entry(u"Head", {3, 1}, &raised));
+    entries.Append(entry(u"Tail", {9}, &raised));
+    entries.Append(entry(u"Hand", {2}, nullptr));
+    PropertyValue more(ModelPreviewElement::kAppearanceEntries);
+    more.Append(entry(u"Hand", {7}, nullptr));
+    PropertyCollection table;
+    table.Set(more);
+    entities->PutDataObject(kTable, table);
+    PropertyValue record(kRecord), tableId(ModelPreviewElement::kAppearanceTable),
+        look(ModelPreviewElement::kAppearanceValue);
+    tableId.SetUInt(kTable);
+    look.SetEnum(0x1000002A);
+    PropertyPayload* fields = record.MakePayloadUnique();
+    fields->SetMember(ModelPreviewElement::kAppearanceEntries, entries);
+    fields->SetMember(ModelPreviewElement::kAppearanceTable, tableId);
+    fields->SetMember(ModelPreviewElement::kAppearanceValue, look);
+
+    RecordingModelServices services;
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, &record, PropertyCollection(), nullptr, nullptr, false));
+    const std::vector<std::pair<std::string, std::int32_t>> applied = {{"Head", 3}, {"Head", 1}, {"Hand", 2}, {"Hand", 7}};
+    EXPECT_EQ(services.applied, applied) << "the unknown node is skipped, the table's entries follow";
+    ASSERT_EQ(services.placed.size(), 1u);
+    EXPECT_EQ(services.placed[0].first, "Head");
+    EXPECT_FLOAT_EQ(services.placed[0].second.origin.z, 1.5f);
+    ASSERT_EQ(services.values.size(), 1u);
+    EXPECT_EQ(services.values[0], std::make_pair(element->GetPreviewedId(), 0x1000002Au));
+    // An empty appearance asks nothing.
+    services.applied.clear();
+    PropertyValue empty(kRecord);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, &empty, PropertyCollection(), nullptr, nullptr, false));
+    EXPECT_TRUE(services.applied.empty());
+    delete element;
+}
+
+TEST_F(ModelPreview, theBindFlagFollowsALiveSourceUntilItLeaves)
+{
+    RecordingModelServices services;
+    WorldEntity* source = entities->Make(0x0300000000000051ull);
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(element->ShowModel(0x0300000000000099ull, kDescription, nullptr, PropertyCollection(), nullptr, nullptr,
+                                   true));
+    EXPECT_TRUE(services.watched.empty()) << "no such entity to follow";
+    EXPECT_EQ(element->GetBoundSource(), kInvalidEntityInstanceID);
+    ASSERT_TRUE(element->ShowModel(source->instanceID, kDescription, nullptr, PropertyCollection(), nullptr, nullptr,
+                                   true));
+    ASSERT_EQ(services.watched.size(), 1u);
+    EXPECT_EQ(services.watched[0], source->instanceID);
+    EXPECT_EQ(element->GetBoundSource(), source->instanceID);
+    element->RecvNotice_0000001F(AsNoticeEntity(source), 0);
+    EXPECT_EQ(element->GetBoundSource(), kInvalidEntityInstanceID);
+    EXPECT_EQ(services.unwatched, 1);
+    delete element;
+}
+
+TEST_F(ModelPreview, showingAtASceneSlotMovesThePreviewToThatObjectAndLooksThere)
+{
+    ModelPreviewElement* element = MakeElement();
+    ASSERT_NE(element, nullptr);
+    element->ShowAtSceneSlot(0);
+    ASSERT_TRUE(element->ShowModel(kPlayerId, kDescription, PropertyCollection()));
+    UIScene* scene = element->GetScene();
+    ASSERT_NE(scene, nullptr);
+    Frame stand;
+    stand.origin = Vec3(2.0f, 3.0f, 0.0f);
+    ASSERT_TRUE(scene->CreateEntityObject(new previewtest::RecordedPreviewEntity(0x0100000000000E60ull), stand));
+    const std::size_t placedBefore = scenes.last->placed.size();
+    element->ShowAtSceneSlot(0);
+    EXPECT_EQ(scenes.last->placed.size(), placedBefore) << "slot 0 is the camera, no entity";
+    element->ShowAtSceneSlot(7);
+    EXPECT_EQ(scenes.last->placed.size(), placedBefore) << "no such slot";
+    element->ShowAtSceneSlot(static_cast<std::uint32_t>(scene->GetObjects().size() - 1));
+    ASSERT_EQ(scenes.last->placed.size(), placedBefore + 1);
+    EXPECT_FLOAT_EQ(scenes.last->placed.back().origin.x, 2.0f);
+    EXPECT_FLOAT_EQ(element->GetViewPlacement().target.frame.origin.y, 3.0f);
     delete element;
 }
 
@@ -271,7 +465,7 @@ protected:
         DescEnum(desc, ModelPreviewPanel::kRotateRightId, 0x603);
         DescEnum(desc, ModelPreviewPanel::kPresetIds[0], 0x604);
         DescEnum(desc, ModelPreviewPanel::kPresetIds[1], 0x605);
-        desc.AddChild(Desc(0x601, ModelPreviewElement::kClassId, 120, 160));
+        desc.AddChild(PreviewDesc(0x601));
         desc.AddChild(Desc(0x602, 14, 20, 20));
         desc.AddChild(Desc(0x603, 14, 20, 20));
         ElementDesc first = Desc(0x604, 9, 20, 20), second = Desc(0x605, 9, 20, 20);

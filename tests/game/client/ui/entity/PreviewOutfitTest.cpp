@@ -38,6 +38,8 @@ protected:
         DefineProperty(ModelPreviewPanel::kPrimaryMask, PropertyType::Enum);
         DefineProperty(ModelPreviewPanel::kSecondaryMask, PropertyType::Enum);
         DefineProperty(PreviewChoiceDialog::kChoiceKey, PropertyType::Enum);
+        DefineProperty(UIElement_Viewport::kScene, PropertyType::UInt32);
+        previewtest::PutPreviewScene(*entities);
         DefineProperty(PreviewChoiceDialog::kChoiceItems, PropertyType::Array);
         DefineProperty(PreviewChoiceDialog::kButtonList, PropertyType::Array);
         DefineProperty(PreviewChoiceDialog::kPreviewPanelId, PropertyType::Enum);
@@ -87,6 +89,11 @@ protected:
         item.GetSubCollection()->Get(ModelPreviewPanel::kItemData, did);
         did.GetUInt(value);
         return value;
+    }
+    void TearDown() override
+    {
+        ReleaseAllUIScenes();
+        EntityUIWorld::TearDown();
     }
     ModelPreviewPanel* MakePanel()
     {
@@ -171,7 +178,9 @@ protected:
         DescEnum(desc, PreviewChoiceDialog::kPreviewPanelId, 0x801);
         ElementDesc panel = Desc(0x801, ModelPreviewPanel::kClassId, 200, 200);
         DescEnum(panel, ModelPreviewPanel::kPreviewId, 0x802);
-        panel.AddChild(Desc(0x802, ModelPreviewElement::kClassId, 100, 100));
+        ElementDesc preview = Desc(0x802, ModelPreviewElement::kClassId, 100, 100);
+        preview.properties.SetUInt(UIElement_Viewport::kScene, previewtest::kPreviewScene);
+        panel.AddChild(preview);
         desc.AddChild(panel);
         ElementDesc buttons = Desc(PreviewChoiceDialog::kButtonContainer, 14, 300, 20);
         PropertyValue ids(PreviewChoiceDialog::kButtonList);

@@ -126,6 +126,7 @@ bool UISceneEntity::AttachEntity(UIEntityPort* entity, const Frame& frame)
     m_entity = entity;
     SetKind(kKindEntity);
     SetInstanceID(entity->GetInstanceID());
+    SetFrame(frame);
     entity->PlaceAt(frame);
     entity->SetFlag(64);
     return true;

@@ -3,6 +3,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 
 namespace {
@@ -54,6 +55,9 @@ void ContainerSlotList::BuildSlots()
     }
     UIElementManager* manager = GetUIElementManager();
     if (manager == nullptr) return;
+    // The list's own text names the container on each of its slots.
+    StringInfo text;
+    GetStringInfoProperty(kContainerText, text);
     for (std::int32_t slotNumber = m_first; slotNumber <= m_last; ++slotNumber) {
         UIElement* created = manager->CreateElementFromMappedLayout(nullptr, kSlotLayoutKey, element);
         auto* slot = created != nullptr ? dynamic_cast<ItemSlotElement*>(created) : nullptr;
@@ -61,7 +65,7 @@ void ContainerSlotList::BuildSlots()
             delete created;
             continue;
         }
-        slot->SetBoundToId(GetContainer());
+        slot->SetContainerSlot(text, GetContainer(), this);
         if (ShowsOnlyOccupied()) slot->SetVisible(false);
         AppendItem(slot);
     }

@@ -19,12 +19,16 @@ class ContainerSlotList : public ItemContainerList {
 public:
     static constexpr std::uint32_t kClassId = 0x10000089;
     static constexpr PropertyID kFirstSlot = 0x100011B5, kLastSlot = 0x10000E0B, kSlotStyle = 0x10000A6D;
+    // The list's layout text, handed to each slot as its container's text.
+    static constexpr PropertyID kContainerText = 112;
     static constexpr std::uint32_t kSlotLayoutKey = 0x1000004A;
     static constexpr UIElementID kSlotStyle1 = 0x100000F4, kSlotStyle2 = 0x100000F6, kSlotStyle3 = 0x100000EF;
 
     ContainerSlotList(LayoutDesc* layout, const ElementDesc& desc);
     ~ContainerSlotList() override;
 
+    // The range from the layout (or the scripts' last slot for the container), then Bind. The
+    // container view panel that shows one container through this list calls it.
     void UpdateRange(InstanceID container, std::uint32_t kind, bool extraNotice, std::uint32_t mode);
     void BuildSlots();
     void RefreshContents() override { BuildSlots(); }

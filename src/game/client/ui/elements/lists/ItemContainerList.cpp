@@ -28,7 +28,21 @@ std::uint32_t ItemBits(WorldEntity* item, PropertyID id)
     return value.GetBitfield64(bits64) ? static_cast<std::uint32_t>(bits64) : 0;
 }
 
+std::uint32_t PlacesEveryItem(InstanceID, WorldEntity*)
+{
+    return 0;
+}
+
+ContainerItemShownCheck g_shownCheck = &PlacesEveryItem;
+
 } // namespace
+
+ContainerItemShownCheck SetContainerItemShownCheck(ContainerItemShownCheck check)
+{
+    ContainerItemShownCheck previous = g_shownCheck;
+    g_shownCheck = check != nullptr ? check : &PlacesEveryItem;
+    return previous;
+}
 
 ItemContainerList::ItemContainerList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc) {}
 
@@ -239,8 +253,10 @@ bool ItemContainerList::AddItem(WorldEntity* item)
     if (item == nullptr) return false;
     const std::uint32_t place = ItemBits(item, kItemPlace);
     if ((place & kKindMask) == 0 || (place & kKindMask) != (m_kind & kKindMask)) return false;
-    // The game script's say on which items these modes show waits for the call with the
-    // container, the item and its answer word; until then every item of the kind is shown.
+    if (ShowsOnlyOccupied()) {
+        const std::uint32_t answer = g_shownCheck(m_container, item);
+        if (answer == kNotPlacedA || answer == kNotPlacedB) return false;
+    }
     const std::uint32_t slotNumber = place & kSlotMask;
     if (!HasSlot(slotNumber)) return false;
     UIElement* element = GetSlotElement(slotNumber);

@@ -34,6 +34,14 @@ class WorldEntity;
 void RequestContainerItemMove(InstanceID container, std::uint32_t kind, InstanceID item, std::uint32_t slot,
                               std::uint32_t extra);
 
+// The game scripts' say on whether a view that shows only occupied slots (modes 1, 2 and 6) places
+// an item: their answer word for the container and the item. The request scripts' call under the
+// same id takes one entity and declines that entity's request, so it is not asked from here; until
+// the two-entity call is bound the default answers 0 (placed).
+using ContainerItemShownCheck = std::uint32_t (*)(InstanceID container, WorldEntity* item);
+// Null restores the default; answers the previous check.
+ContainerItemShownCheck SetContainerItemShownCheck(ContainerItemShownCheck check);
+
 class ItemContainerList : public UIElement_ListBox,
                           public HierarchyListener,
                           public PropertyObserver,
@@ -52,6 +60,8 @@ public:
     static constexpr UIElementID kKeySlotElement = 0x10003AB8;
     static constexpr std::uint32_t kKindMask = 0xF0000000u, kSlotMask = 0x0FFFFFFFu;
     static constexpr std::uint32_t kPlayerSlotKindBit = 0x20000000u;
+    // The scripts' answers that keep an item out of a view of modes 1, 2 and 6.
+    static constexpr std::uint32_t kNotPlacedA = 0x1000009Au, kNotPlacedB = 0x100002E9u;
 
     ItemContainerList(LayoutDesc* layout, const ElementDesc& desc);
     ~ItemContainerList() override;

@@ -215,6 +215,14 @@ void ItemSlotElement::UpdateChildren()
 
 // ---- Binding ----------------------------------------------------------------------------------
 
+void ItemSlotElement::SetContainerSlot(const StringInfo& text, InstanceID container, UIElement* owner)
+{
+    m_containerText = text;
+    m_containerSlot = true;
+    m_boundToId = container;
+    m_containerOwner = owner;
+}
+
 void ItemSlotElement::SetItemId(InstanceID id)
 {
     if (m_itemId != kInvalidEntityInstanceID && m_itemId != id) {

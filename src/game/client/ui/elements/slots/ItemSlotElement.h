@@ -128,6 +128,13 @@ public:
     void SetIconStateValue(std::uint32_t value) { m_iconStateValue = value; }
     void SetOwnerCallback(ItemSlotOwnerCallback* callback) { m_ownerCallback = callback; }
     void SetBoundToId(InstanceID id) { m_boundToId = id; }
+    // A slot of a container view: the view's text, the container-slot mark, the container (the id
+    // the slot is bound to) and the view that owns it.
+    void SetContainerSlot(const StringInfo& text, InstanceID container, UIElement* owner);
+    bool IsContainerSlot() const { return m_containerSlot; }
+    const StringInfo& GetContainerText() const { return m_containerText; }
+    UIElement* GetContainerOwner() const { return m_containerOwner; }
+    InstanceID GetBoundToId() const { return m_boundToId; }
     void SetUserValue(std::uint32_t value) { m_userValue = value; }
     std::uint32_t GetUserValue() const { return m_userValue; }
     bool IsUnusable() const { return m_unusable != 0; }
@@ -294,6 +301,9 @@ private:
 
     bool m_playerSubscribed = false;
     bool m_layoutValueTaken = false;
+    bool m_containerSlot = false;
+    StringInfo m_containerText;
+    UIElement* m_containerOwner = nullptr;
 };
 
 // A passive slot of the item, watching its cooldown, made from the slot layout and appended to

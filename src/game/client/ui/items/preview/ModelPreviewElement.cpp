@@ -4,9 +4,14 @@
 
 #include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
+#include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -39,7 +44,26 @@ std::uint8_t NoPreviewCheck(InstanceID, InstanceID)
 
 PreviewEntityCheck g_previewCheck = &NoPreviewCheck;
 
+PreviewModelServices g_defaultModelServices;
+PreviewModelServices* g_modelServices = nullptr;
+
+// A record's members when it is a nested collection; null otherwise.
+const PropertyCollection* MembersOf(const PropertyValue* record)
+{
+    return record != nullptr ? record->GetSubCollection() : nullptr;
+}
+
 } // namespace
+
+PreviewModelServices& GetPreviewModelServices()
+{
+    return g_modelServices != nullptr ? *g_modelServices : g_defaultModelServices;
+}
+
+void SetPreviewModelServices(PreviewModelServices* services)
+{
+    g_modelServices = services;
+}
 
 void SetPreviewEntityCheck(PreviewEntityCheck check)
 {
@@ -55,6 +79,7 @@ ModelPreviewElement::~ModelPreviewElement()
 {
     RemoveUpdateRequest(kServiceKind);
     StopHearingStillImage();
+    StopFollowingSource();
     DropPreview();
 }
 
@@ -75,6 +100,9 @@ void ModelPreviewElement::ApplyProperty(const PropertyValue& value)
 void ModelPreviewElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
 {
     if (kind == kServiceKind) {
+        // The view draws straight onto the screen, so its render object follows the element's
+        // place there even when an ancestor moved without its surfaces hearing of it.
+        if (GetUISurface() != nullptr) SyncSurfacePosition();
         Refresh();
         if (UIEntityPort* entity = GetPreviewedEntity(); entity != nullptr && IsVisibleOnScreen())
             entity->PlaceAt(m_viewPlacement.ValueAt(GetUISceneWorld().Now()).frame);
@@ -94,13 +122,29 @@ void ModelPreviewElement::ShowFallback(bool shown)
     if (UIElement* image = FindDescendant(kFallbackImage)) image->SetVisible(shown);
 }
 
-bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const PropertyCollection& properties,
-                                    const PropertyCollection* extra)
+bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const PropertyValue* appearance,
+                                    const PropertyCollection& properties, const PropertyCollection* extra,
+                                    const PropertyValue* record, bool bind)
 {
     if (!PreviewsAllowed()) return false;
     ShowFallback(false);
-    if (description == InvalidDID) return false;
+    // The element's own scene unless the record names a model of its own.
+    DID model = GetSceneId();
+    if (const PropertyCollection* members = MembersOf(record)) {
+        PropertyValue named(kRecordModel);
+        std::uint32_t did = InvalidDID;
+        if (members->Get(kRecordModel, named) && named.GetType() == PropertyType::UInt32 && named.GetUInt(did) &&
+            did != InvalidDID)
+            model = did;
+    }
+    if (model == InvalidDID) return false;
     DropPreview();
+    SetDataIDProperty(kScene, DataID(model));
+    // A scene that could not load when the element named it (no scene world yet) is loaded
+    // now; the element's hold on its scene id stands for the registry's reference.
+    UIScene* scene = GetScene();
+    if (scene == nullptr && GetSceneId() == model) scene = GetOrCreateUIScene(model);
+    if (scene == nullptr || description == InvalidDID) return false;
     // The preview wears what the source wears and looks as it looks; its other properties
     // (place, target, movement) stay the source's own.
     PropertyCollection shown;
@@ -114,7 +158,6 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     UISceneWorld& world = GetUISceneWorld();
     UIEntityPort* entity = world.CreateEntity(description, shown, world.NewLocalInstanceID());
     if (entity == nullptr) return false;
-    m_entity = entity;
     // A preview is drawn at its plain size unless the layout keeps the description's own; the
     // scale is only written when it is off (1, 1, 1), so its listeners hear nothing otherwise.
     bool keepScale = false;
@@ -129,9 +172,25 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     entity->SetProperty(hidden);
     entity->SetProperty(flag);
     entity->SetProperty(noCollide);
-    m_previewedId = entity->GetInstanceID();
+    const InstanceID id = entity->GetInstanceID();
+    // The scene holds the entity from here on and hands it back when it drops it.
+    if (!scene->CreateEntityObject(entity, Frame())) {
+        world.DestroyEntity(entity);
+        return false;
+    }
+    m_previewedId = id;
     m_shownSource = source;
-    entity->PlaceAt(Frame());
+    if (const PropertyCollection* members = MembersOf(appearance); members != nullptr && !members->IsEmpty())
+        ApplyAppearance(*appearance);
+    if (bind) {
+        StopFollowingSource();
+        WorldEntity* followed = GetLiveEntityByInstanceID(source);
+        if (followed != nullptr) {
+            ECM_Physics::SubscribeToSource(AsNoticeEntity(followed), ECM_Physics::kId_0000001F, this);
+            GetPreviewModelServices().Watch(*this, source);
+            m_boundSource = source;
+        }
+    }
     ++g_shown;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "ModelPreviewElement: element 0x%08X shows the model of entity 0x%016llX (description 0x%08X)\n",
@@ -139,18 +198,105 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     return true;
 }
 
-bool ModelPreviewElement::ShowEntity(WorldEntity* entity)
+bool ModelPreviewElement::ShowEntity(WorldEntity* entity, const PropertyValue* record, bool bind)
 {
     if (entity == nullptr || !PreviewsAllowed() || entity->GetDataID() == InvalidDID) return false;
     PropertyCollection properties;
     EntityProperties::CollectFirstSource(entity, properties);
-    return ShowModel(entity->instanceID, entity->GetDataID(), properties);
+    PropertyValue appearance;
+    const bool hasAppearance = GetPreviewModelServices().ReadAppearanceRecord(entity, appearance);
+    return ShowModel(entity->instanceID, entity->GetDataID(), hasAppearance ? &appearance : nullptr, properties,
+                     nullptr, record, bind);
+}
+
+UIScene* ModelPreviewElement::GetScene() const
+{
+    return GetSceneId() != InvalidDID ? FindUIScene(GetSceneId()) : nullptr;
+}
+
+void ModelPreviewElement::ApplyAppearance(const PropertyValue& record)
+{
+    const PropertyCollection* members = record.GetSubCollection();
+    if (members == nullptr) return;
+    PropertyValue entries;
+    if (members->Get(kAppearanceEntries, entries)) ApplyAppearanceEntries(entries);
+    PropertyValue table;
+    std::uint32_t tableId = InvalidDID;
+    if (members->Get(kAppearanceTable, table) && table.GetUInt(tableId) && tableId != InvalidDID)
+        if (DBProperties* object = GetDBObjectAs<DBProperties>(tableId)) {
+            PropertyValue more;
+            if (object->Get(kAppearanceEntries, more)) ApplyAppearanceEntries(more);
+            object->Release();
+        }
+    PropertyValue value;
+    std::uint32_t word = 0;
+    if (members->Get(kAppearanceValue, value) && ReadEnumeratedWord(value, word) && word != 0)
+        GetPreviewModelServices().ApplyAppearanceValue(m_previewedId, m_requestedId, word);
+}
+
+void ModelPreviewElement::ApplyAppearanceEntries(const PropertyValue& entries)
+{
+    PreviewModelServices& services = GetPreviewModelServices();
+    std::uint32_t count = 0;
+    if (!entries.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry, nameValue;
+        StringInfo name;
+        if (!entries.GetArrayElement(i, entry)) continue;
+        const PropertyCollection* fields = entry.GetSubCollection();
+        if (fields == nullptr || !fields->Get(kEntryNode, nameValue) || !nameValue.GetStringInfo(name)) continue;
+        void* node = services.FindNode(m_previewedId, name.GetText(false));
+        if (node == nullptr) continue;
+        PropertyValue elements;
+        std::uint32_t elementCount = 0;
+        if (fields->Get(kEntryElements, elements) && elements.GetArraySize(elementCount))
+            for (std::uint32_t e = 0; e < elementCount; ++e) {
+                PropertyValue element;
+                if (elements.GetArrayElement(e, element)) services.ApplyToNode(node, element);
+            }
+        PropertyValue placeValue;
+        Position place;
+        // A position that cannot be read leaves the node where it is.
+        if (fields->Get(kEntryPlace, placeValue) && placeValue.GetType() == PropertyType::Position &&
+            placeValue.GetPosition(place))
+            services.PlaceNode(node, place.frame);
+    }
+}
+
+void ModelPreviewElement::ShowAtSceneSlot(std::uint32_t index)
+{
+    UIScene* scene = GetScene();
+    UIEntityPort* previewed = GetPreviewedEntity();
+    if (scene == nullptr || previewed == nullptr || index >= scene->GetObjects().size()) return;
+    UISceneObject* slot = scene->GetObjects()[index];
+    UISceneEntity* standing = slot != nullptr ? slot->AsEntity() : nullptr;
+    if (standing == nullptr || standing->GetEntity() == nullptr) return;
+    Position place;
+    place.frame = slot->GetFrame();
+    previewed->PlaceAt(place.frame);
+    if (UISceneObject* own = scene->FindObjectByInstanceID(m_previewedId)) own->SetFrame(place.frame);
+    FocusOn(&place);
+}
+
+void ModelPreviewElement::StopFollowingSource()
+{
+    if (m_boundSource == kInvalidEntityInstanceID) return;
+    if (WorldEntity* followed = GetEntityByInstanceID(m_boundSource))
+        ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(followed), ECM_Physics::kId_0000001F, this);
+    GetPreviewModelServices().Unwatch(*this);
+    m_boundSource = kInvalidEntityInstanceID;
+}
+
+void ModelPreviewElement::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* entity = FromNoticeEntity(source);
+    if (entity != nullptr && entity->instanceID == m_boundSource) StopFollowingSource();
 }
 
 void ModelPreviewElement::DropPreview()
 {
-    if (m_entity != nullptr) GetUISceneWorld().DestroyEntity(m_entity);
-    m_entity = nullptr;
+    if (UIScene* scene = GetScene(); scene != nullptr && m_previewedId != kInvalidEntityInstanceID)
+        if (UISceneObject* object = scene->FindObjectByInstanceID(m_previewedId)) delete scene->RemoveObject(object);
     m_previewedId = kInvalidEntityInstanceID;
     m_shownSource = kInvalidEntityInstanceID;
 }
@@ -197,6 +343,16 @@ void ModelPreviewElement::Refresh()
             m_stillSource = entity->instanceID;
         }
     }
+    // The scene's camera: the default role, or the entity's value of the named property.
+    WorldEntity* shown = m_requestedId != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_requestedId) : nullptr;
+    std::uint32_t role = kDefaultCameraRole, named = 0;
+    if (shown != nullptr && GetEnumProperty(kNamedPlayerProperty, named) && named != 0) {
+        PropertyValue value(named);
+        std::uint32_t word = 0;
+        if (EntityProperties::Inq(shown, named, value) && value.GetType() == PropertyType::Enum && value.GetEnum(word))
+            role = word;
+    }
+    if (shown != nullptr) SetEnumProperty(kCameraRole, role);
 }
 
 void ModelPreviewElement::SetStillImage(DID image)
@@ -231,8 +387,11 @@ void ModelPreviewElement::OnPropertyChanged(void* owner, const PropertyValue&, c
 
 UIEntityPort* ModelPreviewElement::FindPreviewedEntity(InstanceID id) const
 {
-    if (id == kInvalidEntityInstanceID || m_entity == nullptr || m_entity->GetInstanceID() != id) return nullptr;
-    return m_entity;
+    if (id == kInvalidEntityInstanceID) return nullptr;
+    UIScene* scene = GetScene();
+    UISceneObject* object = scene != nullptr ? scene->FindObjectByInstanceID(id) : nullptr;
+    UISceneEntity* entity = object != nullptr ? object->AsEntity() : nullptr;
+    return entity != nullptr ? entity->GetEntity() : nullptr;
 }
 
 void ModelPreviewElement::CopyPlayerProperties()

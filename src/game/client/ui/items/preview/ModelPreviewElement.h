@@ -11,6 +11,7 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/ui/uicontrol/UIElement_Viewport.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/gametime/DampedValues.h"
 #include "engine/shared/position/Position.h"
@@ -18,7 +19,44 @@
 
 class PropertyCollection;
 class UIEntityPort;
+class UIScene;
 class WorldEntity;
+
+class ModelPreviewElement;
+class RefWString;
+
+// What a preview uses of the render side's model of its entity and of the entity service's
+// change watch (no owners yet): the appearance record an entity carries, the named nodes of the
+// previewed model and what an appearance entry does to them, and the watch that tells an
+// element that an entity it follows changed (the element refreshes). The default reads no
+// records, finds no nodes and watches nothing.
+class PreviewModelServices {
+public:
+    virtual ~PreviewModelServices() = default;
+    virtual bool ReadAppearanceRecord(WorldEntity* entity, PropertyValue& out)
+    {
+        (void)entity, (void)out;
+        return false;
+    }
+    // The node of the previewed model a name stands for; null when it has none.
+    virtual void* FindNode(InstanceID previewed, const RefWString& name)
+    {
+        (void)previewed, (void)name;
+        return nullptr;
+    }
+    virtual void ApplyToNode(void* node, const PropertyValue& element) { (void)node, (void)element; }
+    virtual void PlaceNode(void* node, const Frame& frame) { (void)node, (void)frame; }
+    // An appearance value for the entity the element asked for, on the previewed model.
+    virtual void ApplyAppearanceValue(InstanceID previewed, InstanceID requested, std::uint32_t value)
+    {
+        (void)previewed, (void)requested, (void)value;
+    }
+    virtual void Watch(ModelPreviewElement& element, InstanceID entity) { (void)element, (void)entity; }
+    virtual void Unwatch(ModelPreviewElement& element) { (void)element; }
+};
+PreviewModelServices& GetPreviewModelServices();
+// Null restores the default.
+void SetPreviewModelServices(PreviewModelServices* services);
 
 // The entity services' check of one entity against another (no owner yet): asked with the
 // previewed entity's id and the other's; the default answers nothing.
@@ -26,7 +64,7 @@ using PreviewEntityCheck = std::uint8_t (*)(InstanceID previewed, InstanceID oth
 // Null restores the default.
 void SetPreviewEntityCheck(PreviewEntityCheck check);
 
-class ModelPreviewElement : public UIElement_Viewport, public PropertyObserver {
+class ModelPreviewElement : public UIElement_Viewport, public PropertyObserver, public ECM_Physics {
 public:
     static constexpr std::uint32_t kClassId = 0x10000038;
     static constexpr PropertyID kWatchedPlayerProperty = 0x10005F25, kNamedPlayerProperty = 0x10000D15;
@@ -36,7 +74,17 @@ public:
     static constexpr std::uint32_t kWornGroup = 0x10000092, kLookGroup = 0x45;
     static constexpr UIElementID kFallbackImage = 0x10000B5D;
     static constexpr PropertyID kStillImage = 0x672;
+    // The view's camera role (the viewport's 762): the default one, or the value the entity
+    // holds in the property the layout names.
+    static constexpr PropertyID kCameraRole = 0x2FA;
+    static constexpr std::uint32_t kDefaultCameraRole = 0x1000001E;
     static constexpr std::uint32_t kServiceKind = 7;
+    // The record's model (a scene description), the appearance record's entries, its table of
+    // entries (a property collection object), its value, and an entry's node name, elements
+    // and node position.
+    static constexpr PropertyID kRecordModel = 0x365, kAppearanceEntries = 0x49E, kAppearanceTable = 0x589,
+                                kAppearanceValue = 0x194, kEntryNode = 0x354, kEntryElements = 0x4B,
+                                kEntryPlace = 0x627;
     static constexpr float kTransition = 0.15f;
 
     ModelPreviewElement(LayoutDesc* layout, const ElementDesc& desc);
@@ -46,12 +94,30 @@ public:
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
 
     // Builds the preview entity of a description with the source's worn and look properties
-    // (groups 0x10000092 and 0x45) and then every extra property; false when the option keeps
-    // previews off, the description is invalid or no entity results.
+    // (groups 0x10000092 and 0x45) and then every extra property, in the scene of the model
+    // (the element's scene, or the record's model 0x365, which becomes the element's scene);
+    // applies the appearance record when it has members; with `bind` follows the source entity.
+    // False when the option keeps previews off, there is no model, scene or description, or no
+    // entity results.
+    bool ShowModel(InstanceID source, DID description, const PropertyValue* appearance,
+                   const PropertyCollection& properties, const PropertyCollection* extra, const PropertyValue* record,
+                   bool bind);
     bool ShowModel(InstanceID source, DID description, const PropertyCollection& properties,
-                   const PropertyCollection* extra = nullptr);
-    // The same from a world entity's own description and properties; nothing for null.
-    bool ShowEntity(WorldEntity* entity);
+                   const PropertyCollection* extra = nullptr)
+    {
+        return ShowModel(source, description, nullptr, properties, extra, nullptr, false);
+    }
+    // The same from a world entity's own description, properties and appearance; nothing for null.
+    bool ShowEntity(WorldEntity* entity, const PropertyValue* record = nullptr, bool bind = false);
+    // An appearance record (entries naming model nodes, a table of more, a value) on the previewed
+    // model; entries whose node the model lacks are skipped.
+    void ApplyAppearance(const PropertyValue& record);
+    // Moves the previewed entity to where the scene's object of that index stands and looks there.
+    void ShowAtSceneSlot(std::uint32_t index);
+    // The scene the element shows (its scene property); null when none is loaded.
+    UIScene* GetScene() const;
+    // The source entity left the world: it is followed no longer.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // Drops the preview entity (the view shows nothing).
     void DropPreview();
     // Follows the watched player property: rebuilds the preview when the entity changed. An
@@ -83,6 +149,8 @@ public:
     bool TestAgainst(WorldEntity* other);
     InstanceID GetPreviewedId() const { return m_previewedId; }
     InstanceID GetShownSource() const { return m_shownSource; }
+    // The source the element follows for changes (the bind flag); invalid when none.
+    InstanceID GetBoundSource() const { return m_boundSource; }
 
     // The view moves towards the previewed entity's frame (a null entity does nothing).
     void FocusOn(const Position* position);
@@ -110,13 +178,15 @@ private:
     void StopHearingStillImage();
     void ShowFallback(bool shown);
     InstanceID WatchedEntityId() const;
+    void ApplyAppearanceEntries(const PropertyValue& entries);
+    void StopFollowingSource();
 
     InstanceID m_requestedId = kInvalidEntityInstanceID;
     InstanceID m_lastAppliedId = kInvalidEntityInstanceID;
     InstanceID m_previewedId = kInvalidEntityInstanceID;
     InstanceID m_shownSource = kInvalidEntityInstanceID;
     InstanceID m_stillSource = kInvalidEntityInstanceID;
-    UIEntityPort* m_entity = nullptr;
+    InstanceID m_boundSource = kInvalidEntityInstanceID;
     TimedPosition m_viewPlacement;
     Position m_basePlacement;
     Vec3 m_extent{0.0f, 0.0f, 0.0f};

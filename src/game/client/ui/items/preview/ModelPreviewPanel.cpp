@@ -56,7 +56,7 @@ WorldEntity* EntityOf(UIEntityPort* port)
 }
 
 // The model part an entity hangs on: its own 0x100027E7, else the scripts' part for the mask.
-std::uint32_t ModelPart(WorldEntity* entity, std::uint32_t mask)
+std::uint32_t EntityModelPart(WorldEntity* entity, std::uint32_t mask)
 {
     PropertyValue part;
     std::uint32_t value = 0;
@@ -302,7 +302,7 @@ void ModelPreviewPanel::ShowSlotValue(std::uint32_t mask, const PropertyValue& v
 void ModelPreviewPanel::Wear(std::uint32_t key, std::uint32_t mask, UIEntityPort* entity, bool dress)
 {
     WorldEntity* world = EntityOf(entity);
-    if (const std::uint32_t part = ModelPart(world, mask); part != 0 && entity != nullptr) m_maskByPart[part] = mask;
+    if (const std::uint32_t part = EntityModelPart(world, mask); part != 0 && entity != nullptr) m_maskByPart[part] = mask;
     if (m_preview != nullptr && world != nullptr) {
         if (HeldMask(mask))
             m_preview->AttachItem(world, static_cast<std::int32_t>(mask));
@@ -405,7 +405,7 @@ bool ModelPreviewPanel::RemoveEntry(std::uint32_t key)
     }
     if (WorldEntity* world = EntityOf(entity); world != nullptr && m_preview != nullptr) {
         if (!HeldMask(mask) && !MatchesKindMask(mask)) m_preview->NotifyScriptB(world);
-        m_maskByPart.erase(ModelPart(world, mask));
+        m_maskByPart.erase(EntityModelPart(world, mask));
     }
     ReleaseEntity(entity);
     return true;

@@ -1,13 +1,19 @@
 // PreviewSceneWorld: the world the UI scenes draw their preview entities from. Each preview
 // entity is built by the client's entity factory from its description and properties, as a
 // local entity of its own InstanceID, and handed back to the factory when the scene drops it.
-// Everything else (lights, cameras, the render scene) keeps the scene layer's defaults until
-// the render side offers them. Main thread only.
+// A scene's render scene is a scene of the scene renderer of its own: a preview entity's model
+// leaves the world's scene for it, stands where the preview places it, and is drawn from the UI
+// scene's camera into the element's rectangle (depth cleared there first) after the world.
+// Cameras keep the frame and settings they are given; roles are the names of the scene role
+// enumeration (120). Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/shared/property/PropertyCollection.h"
 
 class WorldEntity;
 
@@ -16,10 +22,74 @@ public:
     UIEntityPort* CreateEntity(DID description, const PropertyCollection& properties, InstanceID id) override;
     void DestroyEntity(UIEntityPort* entity) override;
     double Now() override;
+    UIRenderScenePort* CreateRenderScene() override;
+    UICameraPort* CreateCamera() override;
+    UILightPort* CreateLight() override;
+    void RenderScene(UIRenderScenePort& renderScene, UICameraPort& camera, const UISceneRenderParams& params,
+                     UIScene& scene) override;
+    std::int32_t RoleOfName(const RefString& name) override;
+    static constexpr std::uint32_t kRoleEnumeration = 120;
 
     // Preview entities made since the program started, and those alive now.
     static std::uint32_t GetMadeCount();
     static std::uint32_t GetLiveCount();
+    // Frames of preview scenes asked for, and those drawn through the scene renderer, since the
+    // program started.
+    static std::uint32_t GetFrameCount();
+    static std::uint32_t GetDrawnFrameCount();
+};
+
+// The members of one preview scene, as the scene renderer will take them.
+class Scene;
+
+class PreviewRenderScene final : public UIRenderScenePort {
+public:
+    PreviewRenderScene();
+    ~PreviewRenderScene() override;
+    PreviewRenderScene(const PreviewRenderScene&) = delete;
+    PreviewRenderScene& operator=(const PreviewRenderScene&) = delete;
+    void AddObject(void* object, std::uint32_t kind, std::uint32_t flags) override;
+    void RemoveObject(void* object) override;
+    // The entity members.
+    void Gather(const std::array<std::uint32_t, 4>& query, std::uint8_t mode,
+                std::vector<std::pair<std::uint32_t, InstanceID>>& out) override;
+    struct Member {
+        void* object;
+        std::uint32_t kind, flags;
+    };
+    const std::vector<Member>& GetMembers() const { return m_members; }
+    // The scene renderer's scene the members' models stand in; null when none could be made.
+    Scene* GetScene() const { return m_scene; }
+
+private:
+    std::vector<Member> m_members;
+    Scene* m_scene = nullptr;
+};
+
+// A preview scene's camera or light: the settings and placement it was given.
+class PreviewCamera final : public UICameraPort {
+public:
+    void ApplyProperties(const PropertyCollection& properties) override;
+    void SetTransform(const Frame& frame) override { m_frame = frame; }
+    bool SetProperty(const PropertyValue& value) override;
+    const Frame& GetFrame() const { return m_frame; }
+    const PropertyCollection& GetSettings() const { return *m_settings; }
+
+private:
+    Frame m_frame;
+    std::unique_ptr<PropertyCollection> m_settings = std::make_unique<PropertyCollection>();
+};
+
+class PreviewLight final : public UILightPort {
+public:
+    void ApplyProperties(const PropertyCollection& properties) override;
+    void SetPosition(const Vec3& origin) override { m_origin = origin; }
+    bool SetProperty(const PropertyValue& value) override;
+    const Vec3& GetPosition() const { return m_origin; }
+
+private:
+    Vec3 m_origin;
+    std::unique_ptr<PropertyCollection> m_settings = std::make_unique<PropertyCollection>();
 };
 
 // The entity a preview shows, over the entity the factory built.
@@ -27,10 +97,12 @@ class PreviewEntityPort : public UIEntityPort {
 public:
     PreviewEntityPort(WorldEntity* entity, InstanceID id) : m_entity(entity), m_id(id) {}
     InstanceID GetInstanceID() const override { return m_id; }
-    void PlaceAt(const Frame& frame) override { m_frame = frame; }
+    // The entity stands there in its preview scene.
+    void PlaceAt(const Frame& frame) override;
     void SetFlag(std::uint32_t flag) override { m_flags |= flag; }
     bool SetProperty(const PropertyValue& value) override;
-    void* GetRenderObject() override { return nullptr; }
+    // The entity itself stands for its model in a preview scene.
+    void* GetRenderObject() override { return this; }
 
     WorldEntity* GetEntity() const { return m_entity; }
     const Frame& GetFrame() const { return m_frame; }

@@ -137,6 +137,47 @@ TEST_F(ContainerSlots, inModeTwoASlotShowsOnlyWhileItHoldsAnItem)
     EXPECT_FALSE(Slot(1)->IsVisible());
 }
 
+// The scripts' answer keeps an item out only in the views of occupied slots, and only with the
+// two answers that mean so; the check hears the view's container and the item.
+TEST_F(ContainerSlots, theScriptsAnswerKeepsAnItemOutOfTheOccupiedSlotViewsOnly)
+{
+    static std::uint32_t answer = 0;
+    static InstanceID askedItem = kInvalidEntityInstanceID;
+    static int asked = 0;
+    struct Restore {
+        ContainerItemShownCheck previous;
+        ~Restore() { SetContainerItemShownCheck(previous); }
+    } restore{SetContainerItemShownCheck([](InstanceID, WorldEntity* item) {
+        ++asked;
+        askedItem = item->instanceID;
+        return answer;
+    })};
+    struct Case {
+        std::uint32_t mode, answer;
+        bool placed;
+        int asks;
+    };
+    const Case cases[] = {{2, ItemContainerList::kNotPlacedA, false, 1}, {6, ItemContainerList::kNotPlacedB, false, 1},
+                          {1, 0x1000009Bu, true, 1},                     {1, 0, true, 1},
+                          {0, ItemContainerList::kNotPlacedA, true, 0},  {5, ItemContainerList::kNotPlacedB, true, 0}};
+    InstanceID id = 0x0300000000000070ull;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", answer 0x" << std::hex << c.answer);
+        list->Reset();
+        list->ClearItems();
+        Fill(0, 1, c.mode);
+        answer = c.answer;
+        asked = 0;
+        WorldEntity* item = Item(++id, kKind | 1);
+        EXPECT_EQ(list->AddItem(item), c.placed);
+        EXPECT_EQ(asked, c.asks);
+        if (c.asks != 0) {
+            EXPECT_EQ(askedItem, id);
+        }
+        EXPECT_EQ(!Slot(1)->IsEmpty(), c.placed);
+    }
+}
+
 TEST_F(ContainerSlots, dropsAskThePlayersMoveScriptUnlessTheItemAlreadyLiesThere)
 {
     ASSERT_NE(list, nullptr);
