@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/client/ui/social/crafting/CraftingWindowController.h"
 #include "game/client/ui/social/crafting/RecordListWindowController.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
@@ -12,15 +13,23 @@ std::unique_ptr<UIMessageHandler> MakeRecordListWindow(UIMessageHandlerBase* hos
     return std::make_unique<RecordListWindowController>(host);
 }
 
+std::unique_ptr<UIMessageHandler> MakeCraftingWindow(UIMessageHandlerBase* host)
+{
+    return std::make_unique<CraftingWindowController>(host);
+}
+
 } // namespace
 
 std::uint32_t RegisterCraftingAndRecordWindows()
 {
     PanelManager::SetControllerMaker(PanelRowMaker::RecordList, MakeRecordListWindow);
-    return 1;
+    PanelManager::SetControllerMaker(PanelRowMaker::Crafting, MakeCraftingWindow);
+    // The window's controller, its recipe panel and its recipe pages, and the record list window.
+    return 4;
 }
 
 void UnregisterCraftingAndRecordWindows()
 {
     PanelManager::SetControllerMaker(PanelRowMaker::RecordList, nullptr);
+    PanelManager::SetControllerMaker(PanelRowMaker::Crafting, nullptr);
 }
