@@ -808,6 +808,28 @@ TEST_F(TestWorldScreenshot, theRecordListKeyInTheWorldShouldOpenTheRecordListWin
                        &RecordListTitlePixels});
 }
 
+int CraftingFramePixels(const Picture& picture)
+{
+    using C = CraftingFrame;
+    return PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
+}
+
+int CraftingHintPixels(const Picture& picture)
+{
+    using C = CraftingFrame;
+    return LitPixels(picture, C::kX + C::kHintX, C::kY + C::kHintY, C::kHintWidth, C::kHintHeight);
+}
+
+// N opens the crafting window the panel manager keeps under its command: its frame and the hint
+// the window shows while the player has no crafting professions; the second press closes it.
+TEST_F(TestWorldScreenshot, theCraftingKeyInTheWorldShouldOpenTheCraftingWindowWithItsHintAndCloseItOnTheSecondPress)
+{
+    // X's key symbol of the letter N (XK_n), bound to the crafting window's command.
+    OpenAndCloseByKey({0x006E, "Panel manager: command 0x10000040 opens window 0x10000674",
+                       "Panel manager: command 0x10000040 closes window 0x10000674", "crafting", "crafting window",
+                       CraftingFrame::kWidth * CraftingFrame::kHeight, &CraftingFramePixels, &CraftingHintPixels});
+}
+
 // K opens the social window the panel manager keeps under its command: the window the social
 // window's controller made from the data's layout shows over the world with its title, and the
 // second press closes it.
