@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "game/client/ui/social/crafting/CraftingWindowController.h"
+#include "game/client/ui/social/crafting/RecordCollectionPanel.h"
 #include "game/client/ui/social/crafting/RecordListWindowController.h"
+#include "game/client/ui/social/panels/HostedPanelWindowController.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
 namespace {
@@ -18,18 +20,26 @@ std::unique_ptr<UIMessageHandler> MakeCraftingWindow(UIMessageHandlerBase* host)
     return std::make_unique<CraftingWindowController>(host);
 }
 
+std::unique_ptr<UIMessageHandler> MakeRecordCollectionPanel(UIMessageHandlerBase* owner, UIElement* window)
+{
+    return std::make_unique<RecordCollectionPanel>(owner, window);
+}
+
 } // namespace
 
 std::uint32_t RegisterCraftingAndRecordWindows()
 {
     PanelManager::SetControllerMaker(PanelRowMaker::RecordList, MakeRecordListWindow);
     PanelManager::SetControllerMaker(PanelRowMaker::Crafting, MakeCraftingWindow);
-    // The window's controller, its recipe panel and its recipe pages, and the record list window.
-    return 4;
+    HostedPanelWindowController::SetPanelMaker(MakeRecordCollectionPanel);
+    // The window's controller, its recipe panel and its recipe pages, the record list window
+    // and the record collection panel.
+    return 5;
 }
 
 void UnregisterCraftingAndRecordWindows()
 {
     PanelManager::SetControllerMaker(PanelRowMaker::RecordList, nullptr);
     PanelManager::SetControllerMaker(PanelRowMaker::Crafting, nullptr);
+    HostedPanelWindowController::SetPanelMaker(nullptr);
 }
