@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/client/ui/social/crafting/CraftingWindowController.h"
+#include "game/client/ui/social/crafting/DocumentWindowSet.h"
 #include "game/client/ui/social/crafting/RecordCollectionPanel.h"
 #include "game/client/ui/social/crafting/RecordListWindowController.h"
 #include "game/client/ui/social/panels/HostedPanelWindowController.h"
@@ -25,6 +26,11 @@ std::unique_ptr<UIMessageHandler> MakeRecordCollectionPanel(UIMessageHandlerBase
     return std::make_unique<RecordCollectionPanel>(owner, window);
 }
 
+std::unique_ptr<PanelManager::Companion> MakeDocumentWindows(UIMessageHandlerBase* host)
+{
+    return std::make_unique<DocumentWindowSet>(host);
+}
+
 } // namespace
 
 std::uint32_t RegisterCraftingAndRecordWindows()
@@ -32,9 +38,10 @@ std::uint32_t RegisterCraftingAndRecordWindows()
     PanelManager::SetControllerMaker(PanelRowMaker::RecordList, MakeRecordListWindow);
     PanelManager::SetControllerMaker(PanelRowMaker::Crafting, MakeCraftingWindow);
     HostedPanelWindowController::SetPanelMaker(MakeRecordCollectionPanel);
-    // The window's controller, its recipe panel and its recipe pages, the record list window
-    // and the record collection panel.
-    return 5;
+    PanelManager::SetCompanionMaker(MakeDocumentWindows);
+    // The crafting window's controller, recipe panel and recipe pages; the record list window
+    // and the record collection panel; the document window set and its three windows.
+    return 9;
 }
 
 void UnregisterCraftingAndRecordWindows()
@@ -42,4 +49,5 @@ void UnregisterCraftingAndRecordWindows()
     PanelManager::SetControllerMaker(PanelRowMaker::RecordList, nullptr);
     PanelManager::SetControllerMaker(PanelRowMaker::Crafting, nullptr);
     HostedPanelWindowController::SetPanelMaker(nullptr);
+    PanelManager::SetCompanionMaker(nullptr);
 }

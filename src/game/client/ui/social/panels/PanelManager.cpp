@@ -45,6 +45,7 @@ constexpr std::uint32_t kUnlimitedModes = 2;
 constexpr std::int32_t kModeLimitQuery = 2;
 ExternalLinkPorts* g_linkPorts = nullptr;
 std::unordered_map<PanelRowMaker, PanelManager::ControllerMaker> g_controllerMakers;
+PanelManager::CompanionMaker g_companionMaker = nullptr;
 
 } // namespace
 
@@ -83,6 +84,7 @@ PanelManager::PanelManager(UIMessageHandlerBase* host, InstanceID pendingWorldIn
     m_tooltips = std::make_unique<GameTooltips>();
     GameTooltips::SetSuppressionQuery([] { return g_instance == nullptr || !g_instance->IsShown(); });
     RegisterPanels(pendingWorldInstance);
+    if (g_companionMaker != nullptr) m_companion = g_companionMaker(GetHost() != nullptr ? GetHost() : this);
     m_secondBar = QueryHost(kBarLayout, kSecondBarElement);
     if (m_secondBar != nullptr) {
         m_secondBar->SetFlags2(UIElement::kF2Tooltip, false);
@@ -106,6 +108,7 @@ PanelManager::PanelManager(UIMessageHandlerBase* host, InstanceID pendingWorldIn
 
 PanelManager::~PanelManager()
 {
+    m_companion.reset();
     // The controllers go first: each hands its window back through this manager to the root.
     for (PanelEntry& entry : m_panels)
         entry.controller.reset();
@@ -265,6 +268,11 @@ void PanelManager::SetControllerMaker(PanelRowMaker maker, ControllerMaker make)
 {
     if (make != nullptr) g_controllerMakers[maker] = make;
     else g_controllerMakers.erase(maker);
+}
+
+void PanelManager::SetCompanionMaker(CompanionMaker make)
+{
+    g_companionMaker = make;
 }
 
 bool PanelManager::IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance)

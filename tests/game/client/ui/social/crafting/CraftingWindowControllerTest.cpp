@@ -109,7 +109,7 @@ TEST_F(CraftingWindow, aDataNoticeWhileClosedOnlyMarksTheRefreshWhichTheNextOpen
 
 TEST_F(CraftingWindow, thePanelManagerMakesTheWindowForItsCraftingRowOnceRegistered)
 {
-    EXPECT_EQ(RegisterCraftingAndRecordWindows(), 5u);
+    EXPECT_EQ(RegisterCraftingAndRecordWindows(), 9u);
     {
         PanelManager manager(&world.root, 0);
         bool found = false;
