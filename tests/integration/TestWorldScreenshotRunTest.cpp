@@ -830,6 +830,29 @@ TEST_F(TestWorldScreenshot, theCraftingKeyInTheWorldShouldOpenTheCraftingWindowW
                        CraftingFrame::kWidth * CraftingFrame::kHeight, &CraftingFramePixels, &CraftingHintPixels});
 }
 
+int RecordCollectionFramePixels(const Picture& picture)
+{
+    using RC = RecordCollectionFrame;
+    return PixelsNear(picture, RC::kX, RC::kY, RC::kWidth, RC::kHeight, RC::kColour);
+}
+
+int RecordCollectionTitlePixels(const Picture& picture)
+{
+    using RC = RecordCollectionFrame;
+    return LitPixels(picture, RC::kX + RC::kTitleX, RC::kY + RC::kTitleY, RC::kTitleWidth, RC::kTitleHeight);
+}
+
+// U switches the hosted panel window that holds the record collection panel: its frame and
+// caption show over the world, and the second press hides it.
+TEST_F(TestWorldScreenshot, theRecordCollectionKeyInTheWorldShouldShowTheHostedRecordCollectionWindowAndHideItOnTheSecondPress)
+{
+    // X's key symbol of the letter U (XK_u), bound to the hosted panel window's command.
+    OpenAndCloseByKey({0x0075, "Panel manager: command 0x1000004A shows its panel",
+                       "Panel manager: command 0x1000004A hides its panel", "record-collection",
+                       "record collection window", RecordCollectionFrame::kWidth * RecordCollectionFrame::kHeight,
+                       &RecordCollectionFramePixels, &RecordCollectionTitlePixels});
+}
+
 // K opens the social window the panel manager keeps under its command: the window the social
 // window's controller made from the data's layout shows over the world with its title, and the
 // second press closes it.

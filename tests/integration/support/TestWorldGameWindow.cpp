@@ -17,6 +17,9 @@ constexpr DID kGameWindowPicture = 0x41000028;
 constexpr DID kSocialWindowPicture = 0x41A31001;
 constexpr DID kRecordListPicture = 0x41A31881;
 constexpr DID kCraftingPicture = 0x410001B0;
+constexpr DID kRecordCollectionPicture = 0x410001B1;
+// The caption line of the record collection window, a plain text of the test world's layout.
+constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
 constexpr std::uint32_t kWindowListType = 10;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9, kWindowTabsType = 8;
 // The window's title and close button, and the property its title is read from.
@@ -131,6 +134,31 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(craftingFile.bytes.empty());
     layout.localFiles.push_back(std::move(craftingFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCraftingPicture, C::kColour, 32, dataVersion));
+
+    using RC = RecordCollectionFrame;
+    auto* collection = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    collection->SetDID(kRecordCollectionLayout);
+    ElementDesc collectionWindow = Element(RC::kWindow, kWindowPanelType, RC::kX, RC::kY, RC::kWidth, RC::kHeight);
+    auto* collectionPicture = new SetImageAction();
+    collectionPicture->image = kRecordCollectionPicture;
+    collectionWindow.actions.push_back(collectionPicture);
+    ElementDesc collectionTitle = Element(kRecordCollectionCaption, kWindowTextType, RC::kTitleX, RC::kTitleY, RC::kTitleWidth, RC::kTitleHeight);
+    SetText(collectionTitle, u"Record collection");
+    collectionWindow.AddChild(collectionTitle);
+    ElementDesc collectionClose = Element(RC::kClose, kWindowButtonType, RC::kWidth - 28, 8, 20, 20);
+    SetText(collectionClose, u"X");
+    collectionWindow.AddChild(collectionClose);
+    collectionWindow.AddChild(Element(RC::kList, kWindowListType, 8, 36, RC::kWidth - 16, RC::kHeight - 64));
+    collectionWindow.AddChild(Element(RC::kCounter, kWindowTextType, 12, RC::kHeight - 24, 120, 16));
+    collection->AddElement(collectionWindow);
+    datfiletest::BuildFile collectionFile;
+    collectionFile.id = kRecordCollectionLayout;
+    collectionFile.version = dataVersion;
+    collectionFile.bytes = dbtest::WriteObject(*collection, dataVersion);
+    collection->Release();
+    EXPECT_FALSE(collectionFile.bytes.empty());
+    layout.localFiles.push_back(std::move(collectionFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordCollectionPicture, RC::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

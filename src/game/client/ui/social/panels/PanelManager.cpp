@@ -412,7 +412,7 @@ void PanelManager::ToggleByCommand(std::uint32_t command)
     HideContextMenu();
     std::uint32_t window = 0, tab = 0;
     bool shown = false;
-    FindPanelForCommand(command, window, tab, shown);
+    const bool found = FindPanelForCommand(command, window, tab, shown);
     if (shown && window != 0) {
         ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X closes window 0x%08X\n",
@@ -423,6 +423,10 @@ void PanelManager::ToggleByCommand(std::uint32_t command)
     if (window != 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X opens window 0x%08X\n",
                          command, window);
+    else if (found)
+        // A row without a window id had its controller switched directly.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X %s its panel\n", command,
+                         shown ? "hides" : "shows");
 }
 
 bool PanelManager::IsAnyPanelOpen() const
