@@ -4,7 +4,15 @@
 #include <cmath>
 
 #include "core/string/NameHash.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/DBProperties.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/records/GameNoneIds.h"
@@ -109,6 +117,32 @@ CraftingRecipePanel::CraftingRecipePanel(UIMessageHandlerBase* host, UIElement* 
 CraftingRecipePanel::~CraftingRecipePanel()
 {
     if (m_dialog != 0) CloseUIDialog(m_dialog);
+    WatchPlayer(false);
+}
+
+void CraftingRecipePanel::WatchPlayer(bool watch)
+{
+    if (m_watchedPlayer != 0)
+        if (WorldEntity* previous = GetEntityByInstanceID(m_watchedPlayer)) EntityProperties::RemoveAllListeners(previous, this);
+    m_watchedPlayer = 0;
+    if (!watch) return;
+    WorldEntity* player = GetCraftingServices().localPlayer();
+    if (player == nullptr) return;
+    for (PropertyID id : {kRecipeDataProperty, kCraftingState, kExperienceRate})
+        EntityProperties::AddListener(player, id, this, false);
+    m_watchedPlayer = player->instanceID;
+}
+
+void CraftingRecipePanel::OnPlayerProperty(const PropertyValue& value)
+{
+    switch (value.GetPropertyID()) {
+    case kRecipeDataProperty: ReloadRecipe(); break;
+    case kCraftingState: UpdateMakeButtons(); break;
+    case kExperienceRate:
+        if (m_haveRecord) UpdateExperienceLine();
+        break;
+    default: break;
+    }
 }
 
 UIElement* CraftingRecipePanel::Find(UIElementID id) const
@@ -154,6 +188,7 @@ void CraftingRecipePanel::SelectTierNumber(std::uint32_t tierNumber)
 
 void CraftingRecipePanel::Activate()
 {
+    WatchPlayer(true);
     ReloadRecipe();
 }
 
@@ -161,6 +196,7 @@ void CraftingRecipePanel::Stop()
 {
     if (m_dialog != 0) CloseUIDialog(m_dialog);
     m_dialog = 0;
+    WatchPlayer(false);
 }
 
 bool CraftingRecipePanel::AlternativeChecked() const
@@ -261,13 +297,7 @@ void CraftingRecipePanel::Refresh()
     ShowPanelElement(Find(kText), recipefields::ShowsText(r));
     ShowPanelElement(Find(kTierArea), recipefields::HasTiers(r));
     // 2. Experience.
-    if (UIElement_Text* experience = PanelText(Find(kExperience))) {
-        StringInfo text = CraftingText(kExperienceToken);
-        text.SetUIntVariable(0x04967744, recipefields::BaseExperience(r));
-        StringInfo tierText;
-        if (services.enumText(0x10000042, m_tier, tierText)) text.SetVariableStringInfo(NameHash("TIER"), tierText);
-        experience->SetTextContent(text);
-    }
+    UpdateExperienceLine();
     // 4. Crafting time.
     if (m_timeLine != nullptr) {
         const std::uint32_t seconds = recipefields::CraftingSeconds(r);
@@ -364,6 +394,26 @@ void CraftingRecipePanel::Refresh()
     UpdateMakeButtons();
 }
 
+void CraftingRecipePanel::UpdateExperienceLine()
+{
+    UIElement_Text* experience = PanelText(Find(kExperience));
+    if (experience == nullptr) return;
+    const std::uint32_t base = recipefields::BaseExperience(m_record);
+    float rate = 0.0f;
+    StringInfo text;
+    std::uint32_t value = base;
+    if (InvokeScript_0107_0034(static_cast<std::int32_t>(recipefields::ResultItem(m_record)), rate)) {
+        text.SetTokenAndTable(kRatedExperienceToken, kTable);
+        value = static_cast<std::uint32_t>(std::max(0.0f, rate * static_cast<float>(base)));
+    } else {
+        text.SetTokenAndTable(kExperienceToken, kTable);
+    }
+    StringInfo tierText;
+    if (GetCraftingServices().enumText(0x10000042, m_tier, tierText)) text.SetVariableStringInfo(NameHash("TIER"), tierText);
+    text.SetUIntVariable(0x04967744, value);
+    experience->SetTextContent(text);
+}
+
 void CraftingRecipePanel::UpdateCooldown()
 {
     if (m_cooldown == nullptr) return;
@@ -393,7 +443,18 @@ bool CraftingRecipePanel::CanCraft() const
     }
     if (r.entries2.Count() > 0 && IsChecked(m_optional.check) && !recipefields::IsAvailable(r.entries2[0]))
         return false;
-    return GetCraftingServices().localPlayer() != nullptr;
+    WorldEntity* player = GetCraftingServices().localPlayer();
+    if (player == nullptr) return false;
+    // A crafting state whose object carries the blocking bit stops crafting.
+    if (const std::uint32_t state = ReadEntityDataId(player, kCraftingState); state != 0) {
+        DBObjectRef holder;
+        holder.Attach(GetDBObject(state, 50));
+        std::uint32_t flags = 0;
+        if (const auto* properties = dynamic_cast<DBProperties*>(holder.Get());
+            properties != nullptr && properties->GetBitfield32(kStateFlags, flags) && (flags & kBlockingStateBit) != 0)
+            return false;
+    }
+    return true;
 }
 
 void CraftingRecipePanel::SetMakeButtonsState(std::uint32_t state)

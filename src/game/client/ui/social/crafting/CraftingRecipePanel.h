@@ -10,13 +10,14 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/ProfessionInfo.h"
 
 class CountdownTextElement;
 class ItemSlotElement;
 class UIElement_Text;
 
-class CraftingRecipePanel final : public UIMessageHandler, public ECM_Client {
+class CraftingRecipePanel final : public UIMessageHandler, public ECM_Client, public PropertyObserver {
 public:
     static constexpr UIElementID kPanel = 0x1000067D, kName = 0x100006A4, kExperience = 0x100006A5,
                                  kText = 0x10000F35, kTierArea = 0x100027A4, kTierSelector = 0x100027A6,
@@ -36,11 +37,17 @@ public:
     static constexpr PropertyID kChecked = 0x42A;
     static constexpr std::uint32_t kTable = 0x10000044, kIngredientToken = 0x0E86F6CF, kTimeToken = 0x0896F69E,
                                    kBonusToken = 0x03E3EE73, kChanceToken = 0x0E36DFA5,
-                                   kExperienceToken = 0x068E3B74, kFirstRequirementToken = 0x07272CFC,
+                                   kExperienceToken = 0x068E3B74,
+                                   kRatedExperienceToken = 0x00B9A23C, kFirstRequirementToken = 0x07272CFC,
                                    kSecondRequirementToken = 0x093916C9;
     static constexpr std::uint32_t kReadyState = 11, kBlockedState = 18, kUnmetState = 0x100000E1;
     static constexpr std::uint32_t kTextChanged = 40, kClick = 53, kDeferredRefresh = 7;
     static constexpr std::uint32_t kMakeAllLimit = 999;
+    // The local player's properties the panel follows: the recipe data, the crafting state
+    // and the experience rate.
+    static constexpr PropertyID kRecipeDataProperty = 0x10000666, kCraftingState = 0x10000BC3,
+                                kExperienceRate = 0x10003B23, kStateFlags = 0x10000A20;
+    static constexpr std::uint32_t kBlockingStateBit = 0x8;
 
     CraftingRecipePanel(UIMessageHandlerBase* host, UIElement* window);
     ~CraftingRecipePanel() override;
@@ -57,6 +64,12 @@ public:
     void Activate();
     // Closes the naming dialog and forgets the recipe.
     void Stop();
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerProperty(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+    {
+        OnPlayerProperty(value);
+    }
+    void OnPropertyRemoved(void*, const PropertyValue& value) override { OnPlayerProperty(value); }
     // The optional and alternative check boxes cleared (a new selection).
     void ClearOptionToggles();
 
@@ -104,6 +117,9 @@ private:
     };
 
     void Refresh();
+    void OnPlayerProperty(const PropertyValue& value);
+    void UpdateExperienceLine();
+    void WatchPlayer(bool watch);
     void FillRow(Row& row, const RecipeIngredient& ingredient);
     void UpdateCooldown();
     void UpdateMakeButtons();
@@ -132,4 +148,6 @@ private:
     std::uint32_t m_busy = 0;
     std::uint64_t m_pendingItem = 0;
     std::uint32_t m_dialog = 0;
+    // By id: the player may leave the world before the panel.
+    std::uint64_t m_watchedPlayer = 0;
 };

@@ -6,6 +6,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -106,6 +108,8 @@ RecordCollectionPanel::RecordCollectionPanel(UIMessageHandlerBase* host, UIEleme
 
 RecordCollectionPanel::~RecordCollectionPanel()
 {
+    if (m_watchedPlayer != 0)
+        if (WorldEntity* player = GetEntityByInstanceID(m_watchedPlayer)) EntityProperties::RemoveAllListeners(player, this);
     if (m_sideWindow != nullptr) NotifyHost(m_sideWindow);
 }
 
@@ -131,11 +135,27 @@ void RecordCollectionPanel::OnSessionStart()
     ECM_Game11::Subscribe(ECM_Game11::kId_100002E8, this);
     ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_100000E0, this);
     ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_10000072, this);
+    for (PropertyID id : {kWornRecord, kRecordStateA, kRecordStateB, kCurrentRecord})
+        EntityProperties::AddListener(player, id, this, true);
+    m_watchedPlayer = player->instanceID;
     m_alignment = GetEntityAlignmentCode(player);
     UpdateOptionTexts();
     UpdateCurrentButton();
     UpdateFilterVisibility();
     UpdateScriptButton();
+}
+
+void RecordCollectionPanel::OnPlayerProperty(const PropertyValue& value, bool changedOrRemoved)
+{
+    const PropertyID id = value.GetPropertyID();
+    if (id == kRecordStateA || id == kRecordStateB || id == kWornRecord) {
+        UpdateButton33();
+        return;
+    }
+    UpdateButton32();
+    if (changedOrRemoved) UpdateButton34();
+    UpdateButton35();
+    UpdateCurrentButton();
 }
 
 void RecordCollectionPanel::RecvNotice_100001B5()

@@ -12,6 +12,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/social/crafting/RecordCollectionList.h"
 
@@ -22,7 +23,8 @@ class RecordCollectionPanel final : public UIMessageHandler,
                                     public ECM_Game11,
                                     public ECM_Game02,
                                     public ECM_Game03,
-                                    public ECM_Game15 {
+                                    public ECM_Game15,
+                                    public PropertyObserver {
 public:
     static constexpr UIElementID kRecordList = 0x10000930, kPreview = 0x10000936, kSideWindow = 0x10000953,
                                  kShowAll = 0x10000940, kOptionToggle = 0x1000093C, kOptionOff = 0x1000163D,
@@ -35,7 +37,8 @@ public:
                                 kChecked = 0x42A, kDisabled = 0x51F, kToggleOption = 0x10001396,
                                 kPairOption = 0x10001DE1, kCurrentRecord = 0x10001E4B, kPreviewRecord = 0x10000D18,
                                 kShowsTooltip = 837, kMayUse = 0x1000113C, kLocked = 0x10000820,
-                                kTradable = 0x10001BF0, kWornRecord = 0x10000B92, kScriptText = 0x10005E4C;
+                                kTradable = 0x10001BF0, kWornRecord = 0x10000B92, kScriptText = 0x10005E4C,
+                                kRecordStateA = 0x10000E6B, kRecordStateB = 0x10000291;
     static constexpr std::uint32_t kSideLayoutKey = 0x10000047, kTable = 0x1000003C, kCounterToken = 0xE18AE34;
     static constexpr std::uint32_t kSelected = 60, kClick = 53, kLabelClick = 30;
     static constexpr std::uint32_t kOnState = 7, kOffState = 11, kBlockedState = 18, kUncheckedState = 3;
@@ -61,6 +64,14 @@ public:
     void RecvNotice_100000E0(Entity*) override { OnPlayerStateChanged(); }
     void RecvNotice_10000072(Entity*, NoticeObject*) override { OnPlayerStateChanged(); }
 
+    // The local player's worn, current and record properties.
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerProperty(value, false); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+    {
+        OnPlayerProperty(value, true);
+    }
+    void OnPropertyRemoved(void*, const PropertyValue& value) override { OnPlayerProperty(value, true); }
+
     RecordCollectionList* GetList() const { return m_list.get(); }
     UIElement* GetSideWindow() const { return m_sideWindow; }
     bool IsReady() const { return m_ready; }
@@ -69,6 +80,7 @@ public:
 
 private:
     void OnSessionStart();
+    void OnPlayerProperty(const PropertyValue& value, bool changedOrRemoved);
     void OnSelectionChanged();
     void OnPlayerStateChanged();
     void UpdateButton32();
@@ -99,4 +111,6 @@ private:
     bool m_ready = false;
     std::uint32_t m_maxCount = 0;
     std::uint32_t m_alignment = 0;
+    // By id: the player may leave the world before the panel.
+    std::uint64_t m_watchedPlayer = 0;
 };

@@ -184,6 +184,25 @@ TEST_F(RecipePanel, aRunningCooldownBlocksMakingUntilTheFrameClockPassesItsEnd)
     EXPECT_FALSE(countdown->IsVisible());
 }
 
+TEST_F(RecipePanel, thePlayersRecipeDataReloadsTheRecordAndItsCraftingStateTheButtons)
+{
+    g_fakes.recipes[1].number8 = 12;
+    PropertyValue data(Panel::kRecipeDataProperty);
+    panel->OnPropertyChanged(g_fakes.player, data, data);
+    EXPECT_EQ(panel->GetRecord().number8, 12u);
+    // The buttons follow the crafting state: busy, they look blocked until the batch ends.
+    world.Click(*panel, window->FindDescendant(Panel::kMake));
+    window->FindDescendant(Panel::kMake)->SetState(Panel::kReadyState);
+    PropertyValue state(Panel::kCraftingState);
+    panel->OnPropertyChanged(g_fakes.player, state, state);
+    EXPECT_EQ(MakeState(), Panel::kBlockedState);
+    // Other properties change nothing.
+    g_fakes.recipes[1].number8 = 13;
+    PropertyValue other(0x10001234);
+    panel->OnPropertyChanged(g_fakes.player, other, other);
+    EXPECT_EQ(panel->GetRecord().number8, 12u);
+}
+
 TEST_F(RecipePanel, withoutARecipeThePanelHidesAndARecordThatCannotLoadKeepsTheDisplay)
 {
     panel->Select(42, 1);

@@ -146,7 +146,10 @@ void DefineCraftingProperties()
                             std::pair{CRP::kFirstSortColumn, PropertyType::Enum},
                             std::pair{CRP::kSecondSortColumn, PropertyType::Enum},
                             std::pair{CRP::kShowsTooltip, PropertyType::Bool}, std::pair{Panel::kChecked, PropertyType::Bool},
-                            std::pair{CountdownTextElement::kLength, PropertyType::Float}})
+                            std::pair{CountdownTextElement::kLength, PropertyType::Float},
+                            std::pair{Panel::kRecipeDataProperty, PropertyType::UInt32},
+                            std::pair{Panel::kCraftingState, PropertyType::UInt32},
+                            std::pair{Panel::kExperienceRate, PropertyType::Float}, std::pair{0x10001234u, PropertyType::Int}})
         if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
 }
 
