@@ -87,6 +87,8 @@ CraftingRecipePanel::CraftingRecipePanel(UIMessageHandlerBase* host, UIElement* 
     m_quantityBox = PanelText(Find(kQuantity));
     m_timeLine = PanelText(Find(kTimeLine));
     m_chanceText = PanelText(Find(kCriticalChance));
+    m_tierSelector = dynamic_cast<PageSelector*>(Find(kTierSelector));
+    if (m_tierSelector != nullptr) m_tierSelector->SetListener(this);
     if (UIElement* cooldown = Find(kCooldown))
         m_cooldown = static_cast<CountdownTextElement*>(cooldown->IsA(CountdownTextElement::kClassId));
     for (std::uint32_t i = 0; i < kIngredientRows; ++i) {
@@ -116,6 +118,7 @@ CraftingRecipePanel::CraftingRecipePanel(UIMessageHandlerBase* host, UIElement* 
 
 CraftingRecipePanel::~CraftingRecipePanel()
 {
+    if (m_tierSelector != nullptr) m_tierSelector->SetListener(nullptr);
     if (m_dialog != 0) CloseUIDialog(m_dialog);
     WatchPlayer(false);
 }
@@ -298,6 +301,11 @@ void CraftingRecipePanel::Refresh()
     ShowPanelElement(Find(kTierArea), recipefields::HasTiers(r));
     // 2. Experience.
     UpdateExperienceLine();
+    // 3. Tier selector.
+    if (m_tierSelector != nullptr && recipefields::HasTiers(r)) {
+        m_tierSelector->SetLastPage(static_cast<std::int32_t>(recipefields::TierCount(r) + 1));
+        m_tierSelector->SetCurrentPage(static_cast<std::int32_t>(m_tierIndex + 1));
+    }
     // 4. Crafting time.
     if (m_timeLine != nullptr) {
         const std::uint32_t seconds = recipefields::CraftingSeconds(r);

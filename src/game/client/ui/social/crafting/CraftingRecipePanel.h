@@ -12,12 +12,16 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/ProfessionInfo.h"
+#include "game/client/ui/elements/lists/PageSelector.h"
 
 class CountdownTextElement;
 class ItemSlotElement;
 class UIElement_Text;
 
-class CraftingRecipePanel final : public UIMessageHandler, public ECM_Client, public PropertyObserver {
+class CraftingRecipePanel final : public UIMessageHandler,
+                                  public ECM_Client,
+                                  public PropertyObserver,
+                                  public PageSelectorListener {
 public:
     static constexpr UIElementID kPanel = 0x1000067D, kName = 0x100006A4, kExperience = 0x100006A5,
                                  kText = 0x10000F35, kTierArea = 0x100027A4, kTierSelector = 0x100027A6,
@@ -61,6 +65,7 @@ public:
     void ReloadRecipe();
     // The tier selector's 1-based tier.
     void SelectTierNumber(std::uint32_t tierNumber);
+    void OnPageChanged(std::int32_t page) override { SelectTierNumber(page > 0 ? static_cast<std::uint32_t>(page) : 0); }
     void Activate();
     // Closes the naming dialog and forgets the recipe.
     void Stop();
@@ -137,6 +142,7 @@ private:
     UIElement_Text* m_timeLine = nullptr;
     UIElement_Text* m_chanceText = nullptr;
     CountdownTextElement* m_cooldown = nullptr;
+    PageSelector* m_tierSelector = nullptr;
     Row m_rows[kIngredientRows];
     OptionalRow m_optional;
     Row m_alternative;

@@ -8,6 +8,7 @@
 
 #include "CraftingTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/elements/lists/PageSelector.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 
 namespace crafting_recipe_panel_test {
@@ -201,6 +202,24 @@ TEST_F(RecipePanel, thePlayersRecipeDataReloadsTheRecordAndItsCraftingStateTheBu
     PropertyValue other(0x10001234);
     panel->OnPropertyChanged(g_fakes.player, other, other);
     EXPECT_EQ(panel->GetRecord().number8, 12u);
+}
+
+TEST_F(RecipePanel, theTierSelectorShowsTheRecordsTiersAndAStepReloadsTheRecordForTheNewTier)
+{
+    g_fakes.recipes[1].ids1.Add(2);
+    panel->ReloadRecipe();
+    auto* selector = dynamic_cast<PageSelector*>(window->FindDescendant(Panel::kTierSelector));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_TRUE(window->FindDescendant(Panel::kTierArea)->IsVisible());
+    EXPECT_EQ(selector->GetLastPage(), 3);
+    EXPECT_EQ(selector->GetCurrentPage(), 1);
+    selector->NextPage();
+    EXPECT_EQ(panel->GetTierIndex(), 1u);
+    EXPECT_EQ(selector->GetCurrentPage(), 2);
+    // A single tier hides the area.
+    g_fakes.recipes[1].ids1.Resize(1);
+    panel->ReloadRecipe();
+    EXPECT_FALSE(window->FindDescendant(Panel::kTierArea)->IsVisible());
 }
 
 TEST_F(RecipePanel, withoutARecipeThePanelHidesAndARecordThatCannotLoadKeepsTheDisplay)

@@ -9,6 +9,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/lists/PageSelector.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/social/crafting/CraftingRecipePage.h"
@@ -240,6 +241,8 @@ UIElement* CraftingRoot::CreateElementFromMappedLayout(std::uint32_t layoutKey, 
                               Panel::kAlternativeCheck})
         Build(plain, kPlainClass, panel, 10, 10);
     Build(Panel::kCooldown, CountdownTextElement::kClassId, panel, 40);
+    UIElement* tierArea = Build(Panel::kTierArea, kPlainClass, panel);
+    Build(Panel::kTierSelector, PageSelector::kClassId, tierArea, 60);
     Build(Panel::kResultSlot, ItemSlotElement::kClassId, panel, 20, 20);
     for (std::uint32_t i = 0; i < Panel::kIngredientRows; ++i) {
         UIElement* row = Build(Panel::kFirstIngredientRow + i, kPlainClass, panel);

@@ -107,6 +107,42 @@ TEST_F(CraftingWindow, aDataNoticeWhileClosedOnlyMarksTheRefreshWhichTheNextOpen
     EXPECT_EQ(window.GetPage(1)->GetProfession(), 0u);
 }
 
+TEST_F(CraftingWindow, aMissingTabLabelLeavesItsPageWithoutANameButFilled)
+{
+    UIElement* label = Label(1);
+    label->SetParent(nullptr);
+    label->DestroyLater();
+    ASSERT_EQ(Label(1), nullptr);
+    CWC window(&world.root);
+    ECM_Game06::SendNotice_10000065(CWC::kWindow, 0);
+    EXPECT_EQ(window.GetPage(1)->GetProfession(), kCooking);
+    EXPECT_NE(window.GetPage(1)->FindRecipeRow(2, 1), nullptr);
+    EXPECT_EQ(CraftedElementText(Label(0)), RefWString(u"Smithing"));
+}
+
+// Records the tab paths the window asks to select.
+class RecordingPanelServices final : public GameUIPanelServices {
+public:
+    void SelectElementPath(UIElementID id) override { selected.push_back(id); }
+    std::vector<UIElementID> selected;
+};
+
+TEST_F(CraftingWindow, openingWithATabElementSelectsThatTabEvenWhenTheWindowIsAlreadyOpen)
+{
+    RecordingPanelServices services;
+    GameUIPanelServices::Set(&services);
+    {
+        CWC window(&world.root);
+        ECM_Game06::SendNotice_10000065(CWC::kWindow, 0);
+        EXPECT_TRUE(services.selected.empty());
+        ECM_Game06::SendNotice_10000065(CWC::kWindow, CWC::kFirstPage + 2);
+        EXPECT_TRUE(window.IsActive());
+        EXPECT_EQ(services.selected, std::vector<UIElementID>{CWC::kFirstPage + 2});
+        EXPECT_TRUE(world.Window()->FindDescendant(CWC::kFirstPage + 2)->IsVisible());
+    }
+    GameUIPanelServices::Set(nullptr);
+}
+
 TEST_F(CraftingWindow, thePanelManagerMakesTheWindowForItsCraftingRowOnceRegistered)
 {
     EXPECT_EQ(RegisterCraftingAndRecordWindows(), 9u);
