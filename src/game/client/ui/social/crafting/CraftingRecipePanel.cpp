@@ -220,7 +220,7 @@ std::uint32_t CraftingRecipePanel::MakeableCount() const
         return GetCraftingServices().cooldown(recipe, start, duration);
     });
     // A recipe whose ingredients set no limit is made at most as often as make-all allows.
-    return std::min(count, kMakeAllLimit * 10);
+    return count == 0xFFFFFFFFu ? kMakeAllLimit : count;
 }
 
 std::uint32_t CraftingRecipePanel::ClampQuantity(std::int64_t value, std::uint32_t makeable)
