@@ -949,7 +949,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(started, std::string::npos) << log;
     ASSERT_NE(created, std::string::npos) << log;
     // The panel manager takes the makers of the crafting and record windows with the game UI.
-    EXPECT_NE(log.find("Crafting and record windows: 1 classes registered"), std::string::npos) << log;
+    EXPECT_NE(log.find("Crafting and record windows: 9 classes registered"), std::string::npos) << log;
     ASSERT_NE(shown, std::string::npos) << log;
     ASSERT_NE(torn, std::string::npos) << log;
     ASSERT_NE(released, std::string::npos) << log;

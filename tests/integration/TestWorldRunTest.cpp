@@ -643,7 +643,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window and the record list window are
     // built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 10 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 9 on stand-ins"), std::string::npos) << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
     // The panel manager's tooltip manager is the game's: the game elements' tooltips reach it.

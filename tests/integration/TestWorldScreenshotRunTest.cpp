@@ -885,6 +885,51 @@ void InspectRosterRows(const Picture& picture)
     }
 }
 
+int CraftingFramePixels(const Picture& picture)
+{
+    using C = CraftingFrame;
+    return PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
+}
+
+int CraftingHintPixels(const Picture& picture)
+{
+    using C = CraftingFrame;
+    return LitPixels(picture, C::kX + C::kHintX, C::kY + C::kHintY, C::kHintWidth, C::kHintHeight);
+}
+
+// N opens the crafting window the panel manager keeps under its command: its frame and the hint
+// the window shows while the player has no crafting professions; the second press closes it.
+TEST_F(TestWorldScreenshot, theCraftingKeyInTheWorldShouldOpenTheCraftingWindowWithItsHintAndCloseItOnTheSecondPress)
+{
+    // X's key symbol of the letter N (XK_n), bound to the crafting window's command.
+    OpenAndCloseByKey({0x006E, "Panel manager: command 0x10000040 opens window 0x10000674",
+                       "Panel manager: command 0x10000040 closes window 0x10000674", "crafting", "crafting window",
+                       CraftingFrame::kWidth * CraftingFrame::kHeight, &CraftingFramePixels, &CraftingHintPixels});
+}
+
+int RecordCollectionFramePixels(const Picture& picture)
+{
+    using RC = RecordCollectionFrame;
+    return PixelsNear(picture, RC::kX, RC::kY, RC::kWidth, RC::kHeight, RC::kColour);
+}
+
+int RecordCollectionTitlePixels(const Picture& picture)
+{
+    using RC = RecordCollectionFrame;
+    return LitPixels(picture, RC::kX + RC::kTitleX, RC::kY + RC::kTitleY, RC::kTitleWidth, RC::kTitleHeight);
+}
+
+// U switches the hosted panel window that holds the record collection panel: its frame and
+// caption show over the world, and the second press hides it.
+TEST_F(TestWorldScreenshot, theRecordCollectionKeyInTheWorldShouldShowTheHostedRecordCollectionWindowAndHideItOnTheSecondPress)
+{
+    // X's key symbol of the letter U (XK_u), bound to the hosted panel window's command.
+    OpenAndCloseByKey({0x0075, "Panel manager: command 0x1000004A shows its panel",
+                       "Panel manager: command 0x1000004A hides its panel", "record-collection",
+                       "record collection window", RecordCollectionFrame::kWidth * RecordCollectionFrame::kHeight,
+                       &RecordCollectionFramePixels, &RecordCollectionTitlePixels});
+}
+
 // K opens the social window the panel manager keeps under its command: the window the social
 // window's controller made from the data's layout shows over the world with its title, and the
 // second press closes it. The chat server's line has brought the player's organisation by then,

@@ -17,8 +17,12 @@ constexpr DID kGameWindowPicture = 0x41000028;
 constexpr DID kSocialWindowPicture = 0x41A31001;
 constexpr DID kRecordListPicture = 0x41A31881;
 constexpr DID kRosterRowPicture = 0x41A31002;
+constexpr DID kCraftingPicture = 0x410001B0;
+constexpr DID kRecordCollectionPicture = 0x410001B1;
+// The caption line of the record collection window, a plain text of the test world's layout.
+constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
 constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
-constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9;
+constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9, kWindowTabsType = 8;
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
 constexpr PropertyID kWindowCaption = 0x10003B56;
@@ -117,6 +121,63 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(recordFile.bytes.empty());
     layout.localFiles.push_back(std::move(recordFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListPicture, R::kColour, 32, dataVersion));
+
+    using C = CraftingFrame;
+    auto* crafting = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    crafting->SetDID(kCraftingLayout);
+    ElementDesc craftingWindow = Element(C::kWindow, kWindowPanelType, C::kX, C::kY, C::kWidth, C::kHeight);
+    auto* craftingPicture = new SetImageAction();
+    craftingPicture->image = kCraftingPicture;
+    craftingWindow.actions.push_back(craftingPicture);
+    // The controller writes the title and shows the hint while the player has no professions.
+    craftingWindow.AddChild(Element(C::kTitle, kWindowTextType, 12, 8, 240, 20));
+    ElementDesc craftingClose = Element(C::kClose, kWindowButtonType, C::kWidth - 28, 8, 20, 20);
+    SetText(craftingClose, u"X");
+    craftingWindow.AddChild(craftingClose);
+    craftingWindow.AddChild(Element(C::kTabStrip, kWindowTabsType, 12, 32, C::kWidth - 24, 20));
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        ElementDesc page = Element(C::kFirstPage + i, kWindowPanelType, 0, 56, C::kWidth / 2, C::kHeight - 56);
+        page.AddChild(Element(0x1000068F, kWindowListType, 8, 24, C::kWidth / 2 - 16, C::kHeight - 88));
+        craftingWindow.AddChild(page);
+    }
+    craftingWindow.AddChild(Element(C::kPanel, kWindowPanelType, C::kWidth / 2, 56, C::kWidth / 2, C::kHeight - 56));
+    ElementDesc hint = Element(C::kHint, kWindowTextType, C::kHintX, C::kHintY, C::kHintWidth, C::kHintHeight);
+    SetText(hint, u"No crafting professions yet");
+    craftingWindow.AddChild(hint);
+    crafting->AddElement(craftingWindow);
+    datfiletest::BuildFile craftingFile;
+    craftingFile.id = kCraftingLayout;
+    craftingFile.version = dataVersion;
+    craftingFile.bytes = dbtest::WriteObject(*crafting, dataVersion);
+    crafting->Release();
+    EXPECT_FALSE(craftingFile.bytes.empty());
+    layout.localFiles.push_back(std::move(craftingFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCraftingPicture, C::kColour, 32, dataVersion));
+
+    using RC = RecordCollectionFrame;
+    auto* collection = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    collection->SetDID(kRecordCollectionLayout);
+    ElementDesc collectionWindow = Element(RC::kWindow, kWindowPanelType, RC::kX, RC::kY, RC::kWidth, RC::kHeight);
+    auto* collectionPicture = new SetImageAction();
+    collectionPicture->image = kRecordCollectionPicture;
+    collectionWindow.actions.push_back(collectionPicture);
+    ElementDesc collectionTitle = Element(kRecordCollectionCaption, kWindowTextType, RC::kTitleX, RC::kTitleY, RC::kTitleWidth, RC::kTitleHeight);
+    SetText(collectionTitle, u"Record collection");
+    collectionWindow.AddChild(collectionTitle);
+    ElementDesc collectionClose = Element(RC::kClose, kWindowButtonType, RC::kWidth - 28, 8, 20, 20);
+    SetText(collectionClose, u"X");
+    collectionWindow.AddChild(collectionClose);
+    collectionWindow.AddChild(Element(RC::kList, kWindowListType, 8, 36, RC::kWidth - 16, RC::kHeight - 64));
+    collectionWindow.AddChild(Element(RC::kCounter, kWindowTextType, 12, RC::kHeight - 24, 120, 16));
+    collection->AddElement(collectionWindow);
+    datfiletest::BuildFile collectionFile;
+    collectionFile.id = kRecordCollectionLayout;
+    collectionFile.version = dataVersion;
+    collectionFile.bytes = dbtest::WriteObject(*collection, dataVersion);
+    collection->Release();
+    EXPECT_FALSE(collectionFile.bytes.empty());
+    layout.localFiles.push_back(std::move(collectionFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordCollectionPicture, RC::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

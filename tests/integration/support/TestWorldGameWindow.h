@@ -61,6 +61,37 @@ struct RecordListFrame {
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
 };
 
+// The crafting window (the panel manager's window of command 0x10000040, made from layout key
+// 0x10000024): a frame with its tab strip, title, three empty pages, the recipe panel and the hint
+// the window shows while the player has no crafting professions, bound to N.
+inline constexpr std::uint32_t kCraftingLayoutKey = 0x10000024;
+inline constexpr std::uint32_t kCraftingLayout = 0x220001B0;
+inline constexpr std::uint32_t kCraftingAction = 0x10000040;
+inline constexpr std::uint32_t kCraftingKeyCode = 0x31;
+struct CraftingFrame {
+    static constexpr std::uint32_t kWindow = 0x10000674, kTabStrip = 0x10000676, kTitle = 0x10000681,
+                                   kHint = 0x1000067E, kClose = 0x10000682, kFirstPage = 0x1000067A,
+                                   kPanel = 0x1000067D;
+    static constexpr int kX = 60, kY = 400, kWidth = 300, kHeight = 160;
+    static constexpr std::uint32_t kColour = 0xF0182868; // a dark blue, mostly opaque
+    static constexpr int kHintX = 12, kHintY = 60, kHintWidth = 260, kHintHeight = 20;
+};
+
+// The record collection window (the hosted panel window the panel manager's command 0x1000004A
+// switches, made from layout key 0x10000047): a frame with its caption, the record list, the
+// counter and the close button, bound to U.
+inline constexpr std::uint32_t kRecordCollectionLayoutKey = 0x10000047;
+inline constexpr std::uint32_t kRecordCollectionLayout = 0x220001B1;
+inline constexpr std::uint32_t kRecordCollectionAction = 0x1000004A;
+inline constexpr std::uint32_t kRecordCollectionKeyCode = 0x16;
+struct RecordCollectionFrame {
+    static constexpr std::uint32_t kWindow = 0x1000092C, kList = 0x10000930, kCounter = 0x1000093D,
+                                   kClose = 0x10000943;
+    static constexpr int kX = 420, kY = 400, kWidth = 300, kHeight = 160;
+    static constexpr std::uint32_t kColour = 0xF0A01010; // a dark red, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+};
+
 // Adds the layouts and their pictures; call while the layout's master property table is installed.
 // The layout map (written by the game panel) names the layout under the window's key.
 void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

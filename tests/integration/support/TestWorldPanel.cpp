@@ -671,6 +671,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kRosterRowLayoutKey, kRosterRowLayout},
+                                                            {kCraftingLayoutKey, kCraftingLayout},
+                                                            {kRecordCollectionLayoutKey, kRecordCollectionLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},

@@ -506,6 +506,8 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kGameWindowAction, kGameWindowKeyCode}, // J: a game window of the panel manager
     {kSocialWindowAction, kSocialWindowKeyCode}, // K: the social window
     {kRecordListAction, kRecordListKeyCode},     // L: the record list window
+    {kCraftingAction, kCraftingKeyCode},         // N: the crafting window
+    {kRecordCollectionAction, kRecordCollectionKeyCode}, // U: the record collection window
     {kTargetNearestAction, kTargetNearestKeyCode}, // Tab: the nearest object becomes the target
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
@@ -534,7 +536,7 @@ constexpr TextBinding kTextBindings[] = {
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed (the editing actions reach the focused text element so).
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
-                                               kGameWindowAction, kSocialWindowAction, kRecordListAction, kTargetNearestAction, kTargetSelfAction,
+                                               kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction, kRecordCollectionAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard

@@ -45,6 +45,7 @@ constexpr std::uint32_t kUnlimitedModes = 2;
 constexpr std::int32_t kModeLimitQuery = 2;
 ExternalLinkPorts* g_linkPorts = nullptr;
 std::unordered_map<PanelRowMaker, PanelManager::ControllerMaker> g_controllerMakers;
+PanelManager::CompanionMaker g_companionMaker = nullptr;
 
 } // namespace
 
@@ -83,6 +84,7 @@ PanelManager::PanelManager(UIMessageHandlerBase* host, InstanceID pendingWorldIn
     m_tooltips = std::make_unique<GameTooltips>();
     GameTooltips::SetSuppressionQuery([] { return g_instance == nullptr || !g_instance->IsShown(); });
     RegisterPanels(pendingWorldInstance);
+    if (g_companionMaker != nullptr) m_companion = g_companionMaker(GetHost() != nullptr ? GetHost() : this);
     m_secondBar = QueryHost(kBarLayout, kSecondBarElement);
     if (m_secondBar != nullptr) {
         m_secondBar->SetFlags2(UIElement::kF2Tooltip, false);
@@ -106,6 +108,7 @@ PanelManager::PanelManager(UIMessageHandlerBase* host, InstanceID pendingWorldIn
 
 PanelManager::~PanelManager()
 {
+    m_companion.reset();
     // The controllers go first: each hands its window back through this manager to the root.
     for (PanelEntry& entry : m_panels)
         entry.controller.reset();
@@ -267,6 +270,11 @@ void PanelManager::SetControllerMaker(PanelRowMaker maker, ControllerMaker make)
     else g_controllerMakers.erase(maker);
 }
 
+void PanelManager::SetCompanionMaker(CompanionMaker make)
+{
+    g_companionMaker = make;
+}
+
 bool PanelManager::IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance)
 {
     switch (row.condition) {
@@ -404,7 +412,7 @@ void PanelManager::ToggleByCommand(std::uint32_t command)
     HideContextMenu();
     std::uint32_t window = 0, tab = 0;
     bool shown = false;
-    FindPanelForCommand(command, window, tab, shown);
+    const bool found = FindPanelForCommand(command, window, tab, shown);
     if (shown && window != 0) {
         ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(window), static_cast<std::int32_t>(tab));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X closes window 0x%08X\n",
@@ -415,6 +423,10 @@ void PanelManager::ToggleByCommand(std::uint32_t command)
     if (window != 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X opens window 0x%08X\n",
                          command, window);
+    else if (found)
+        // A row without a window id had its controller switched directly.
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Panel manager: command 0x%08X %s its panel\n", command,
+                         shown ? "hides" : "shows");
 }
 
 bool PanelManager::IsAnyPanelOpen() const

@@ -96,6 +96,15 @@ public:
     // afterwards take it; null forgets it.
     using ControllerMaker = std::unique_ptr<UIMessageHandler> (*)(UIMessageHandlerBase* host);
     static void SetControllerMaker(PanelRowMaker maker, ControllerMaker make);
+    // An object the manager keeps beside its rows for its whole life (the document window set,
+    // whose class lives above this library), made with the manager's host; null: none.
+    class Companion {
+    public:
+        virtual ~Companion() = default;
+    };
+    using CompanionMaker = std::unique_ptr<Companion> (*)(UIMessageHandlerBase* host);
+    static void SetCompanionMaker(CompanionMaker make);
+    Companion* GetCompanion() const { return m_companion.get(); }
     // Whether a registration row is taken for the pending world instance.
     static bool IsRowRegistered(const PanelManagerRow& row, InstanceID pendingWorldInstance);
 
@@ -147,6 +156,7 @@ private:
 
     std::vector<PanelEntry> m_panels;
     std::unique_ptr<GameTooltips> m_tooltips;
+    std::unique_ptr<Companion> m_companion;
     PanelManagerBar m_bar;
     UIElement* m_barElement = nullptr;
     UIElement* m_secondBar = nullptr;

@@ -316,7 +316,7 @@ TEST_F(RecordListWindow, theSessionStartHidesTheSecondPageForOtherAlignmentsAndA
 
 TEST_F(RecordListWindow, thePanelManagerMakesTheWindowOnceRegistered)
 {
-    EXPECT_EQ(RegisterCraftingAndRecordWindows(), 1u);
+    EXPECT_EQ(RegisterCraftingAndRecordWindows(), 9u);
     {
         PanelManager manager(&root, 0);
         bool found = false;

@@ -1,0 +1,205 @@
+// The record collection panel: its elements and filter toggles from the hosted window, the
+// selection driving the preview and the buttons, the show-all switch over the filter toggles,
+// readiness and the counter, an announced record selected, and the hosted window making it.
+#include "game/client/ui/social/crafting/RecordCollectionPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "CraftingTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
+#include "game/client/ui/social/panels/HostedPanelWindowController.h"
+
+namespace record_collection_panel_test {
+
+using RCP = RecordCollectionPanel;
+constexpr UIElementID kToggleA = 0x10600010, kToggleB = 0x10600011, kToggleNoBit = 0x10600012;
+// The enumerated type of the list's entries.
+constexpr PropertyID kToggleIdEntry = 0x10601DCA;
+
+class CollectionRoot : public UIMainFramework {
+public:
+    explicit CollectionRoot(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey != RCP::kSideLayoutKey) return nullptr;
+        if (id == RCP::kSideWindow) return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 100, 100));
+        return BuildWindow(id);
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+    UIElement* BuildWindow(UIElementID id)
+    {
+        UIElement* window = m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 300, 200));
+        m_world.Build(uitest::MakeDesc(RCP::kRecordList, UIElement_TreeView::kClassNumber, 0, 0, 200, 150), window);
+        m_world.Build(uitest::MakeDesc(RCP::kPreview, 14, 0, 0, 40, 40), window);
+        for (UIElementID button : {RCP::kButton32, RCP::kButton33, RCP::kButton34, RCP::kButton35, RCP::kCurrentButton,
+                                   RCP::kOptionToggle, RCP::kOptionOff, RCP::kOptionOn, RCP::kScriptButton})
+            m_world.Build(uitest::MakeDesc(button, 14, 0, 0, 10, 10), window);
+        m_world.Build(uitest::MakeDesc(RCP::kCounter, 16, 0, 0, 60, 12), window);
+        ElementDesc showAll = uitest::MakeDesc(RCP::kShowAll, 14, 0, 0, 10, 10);
+        uitest::AddStates(showAll, {RCP::kOffState});
+        m_world.Build(showAll, window);
+        UIElement* filters = m_world.Build(uitest::MakeDesc(RCP::kFilterHost, 14, 0, 0, 100, 20), window);
+        PropertyValue ids(RCP::kFilterIds);
+        for (UIElementID toggle : {kToggleA, kToggleB, kToggleNoBit}) {
+            PropertyValue entry(kToggleIdEntry);
+            entry.SetInlineWord(toggle);
+            ids.Append(entry);
+        }
+        filters->SetProperty(ids);
+        for (auto [toggle, bit] : {std::pair{kToggleA, 1}, std::pair{kToggleB, 4}, std::pair{kToggleNoBit, 0}}) {
+            ElementDesc desc = uitest::MakeDesc(toggle, 14, 0, 0, 10, 10);
+            uitest::AddStates(desc, {RCP::kOnState, RCP::kBlockedState, RCP::kUncheckedState});
+            UIElement* element = m_world.Build(desc, filters);
+            element->SetIntProperty(RCP::kFilterBit, bit);
+        }
+        return window;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+class RecordCollection : public ::testing::Test {
+protected:
+    RecordCollection()
+    {
+        if (MasterProperty* table = MasterProperty::Get())
+            for (auto [id, type] : {std::pair{RCP::kFilterIds, PropertyType::Array}, std::pair{RCP::kFilterBit, PropertyType::Int},
+                                    std::pair{RCP::kFilterAlignment, PropertyType::Int},
+                                    std::pair{RecordCollectionList::kRowRecord, PropertyType::UInt32},
+                                    std::pair{RCP::kPreviewRecord, PropertyType::UInt32}, std::pair{RCP::kDisabled, PropertyType::Bool},
+                                    std::pair{kToggleIdEntry, PropertyType::Enum}, std::pair{RCP::kChecked, PropertyType::Bool}})
+                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        entities.SetLocalPlayer(entities.Make(0x50000002));
+        root.SetState(true);
+        window = root.BuildWindow(0x1000092C);
+        list = static_cast<UIElement_TreeView*>(window->FindDescendant(RCP::kRecordList));
+        for (DID record : {0x69000001u, 0x69000002u}) {
+            UIElement* row = elements.Plain(record & 0xFFFF, 0, 0, 100, 12, list);
+            row->SetDataIDProperty(RecordCollectionList::kRowRecord, DataID(record, 0));
+            list->AppendItem(row);
+        }
+    }
+    UIElement* Find(UIElementID id) { return window->FindDescendant(id); }
+    void Select(RCP& panel, std::int32_t index)
+    {
+        list->SetCurrentItem(list->GetItem(index), false);
+        world.Message(panel, RCP::kSelected, list);
+    }
+
+    craftingtest::CraftingWorld world;
+    gameuitest::GameUIElementWorld& elements = world.elements;
+    gameuitest::ScriptAnswersById scripts;
+    gameuitest::GameUIEntityWorld entities;
+    CollectionRoot root{elements.World()};
+    UIElement* window = nullptr;
+    UIElement_TreeView* list = nullptr;
+};
+
+TEST_F(RecordCollection, theSelectionShowsInThePreviewAndTheButtonsWaitForReadiness)
+{
+    RCP panel(&root, window);
+    ASSERT_NE(panel.GetList(), nullptr);
+    ASSERT_NE(panel.GetSideWindow(), nullptr);
+    EXPECT_FALSE(panel.GetSideWindow()->IsVisible());
+    // Toggles without a bit are not filter toggles.
+    EXPECT_EQ(panel.GetFilterToggles().size(), 2u);
+
+    Select(panel, 1);
+    DataID shown;
+    ASSERT_TRUE(Find(RCP::kPreview)->GetDataIDProperty(RCP::kPreviewRecord, shown));
+    EXPECT_EQ(shown.did, 0x69000002u);
+    // Not ready yet: the first two buttons keep the layout's state.
+    EXPECT_FALSE(IsElementDisabled(Find(RCP::kButton32)));
+    EXPECT_FALSE(IsElementDisabled(Find(RCP::kButton33)));
+
+    scripts.Answer(0x011F0015, 40);
+    ECM_Game11::SendNotice_100001B5();
+    EXPECT_TRUE(panel.IsReady());
+    EXPECT_EQ(panel.GetMaxCount(), 40u);
+    ECM_Game11::SendNotice_100002E8(55);
+    EXPECT_EQ(panel.GetMaxCount(), 55u);
+    // Ready and without a selection, the first button is disabled; a record whose data does not
+    // load leaves it as it was.
+    list->SetCurrentItem(nullptr, false);
+    world.Message(panel, RCP::kSelected, list);
+    EXPECT_TRUE(IsElementDisabled(Find(RCP::kButton32)));
+    Select(panel, 0);
+    EXPECT_TRUE(IsElementDisabled(Find(RCP::kButton32)));
+    // The side window's button shows it; the panel hidden with its host, the side window goes.
+    world.Click(panel, Find(RCP::kButton34));
+    EXPECT_TRUE(panel.GetSideWindow()->IsVisible());
+    root.SetState(false);
+    panel.SetState(false);
+    EXPECT_FALSE(panel.GetSideWindow()->IsVisible());
+}
+
+TEST_F(RecordCollection, showAllBlocksEveryFilterToggleAndTogglesSetTheListsFilterBits)
+{
+    RCP panel(&root, window);
+    auto* tree = dynamic_cast<TreeRecordCollectionList*>(panel.GetList());
+    ASSERT_NE(tree, nullptr);
+    UIElement* a = Find(kToggleA);
+    UIElement* b = Find(kToggleB);
+    a->SetBoolProperty(RCP::kChecked, true);
+    world.Click(panel, a);
+    EXPECT_EQ(tree->GetFilterBits(), 1u);
+    world.Click(panel, b);
+    EXPECT_EQ(tree->GetFilterBits(), 1u);
+
+    Find(RCP::kShowAll)->SetBoolProperty(RCP::kChecked, true);
+    world.Click(panel, Find(RCP::kShowAll));
+    EXPECT_TRUE(tree->IsShowingAll());
+    EXPECT_EQ(a->GetState(), RCP::kBlockedState);
+    EXPECT_EQ(b->GetState(), RCP::kBlockedState);
+    Find(RCP::kShowAll)->SetBoolProperty(RCP::kChecked, false);
+    world.Click(panel, Find(RCP::kShowAll));
+    EXPECT_EQ(a->GetState(), RCP::kOnState);
+    EXPECT_EQ(b->GetState(), RCP::kUncheckedState);
+
+    // An announced record is selected, and show-all is switched off for it.
+    Find(RCP::kShowAll)->SetBoolProperty(RCP::kChecked, true);
+    world.Click(panel, Find(RCP::kShowAll));
+    ECM_Game11::SendNotice_10000058(0x69000002);
+    EXPECT_EQ(panel.GetList()->GetSelected(), 0x69000002u);
+    EXPECT_FALSE(Find(RCP::kShowAll)->IsPropertyTrue(RCP::kChecked));
+    EXPECT_FALSE(tree->IsShowingAll());
+    EXPECT_EQ(a->GetState(), RCP::kOnState);
+}
+
+TEST_F(RecordCollection, withoutARootThePanelHasNothingAndHandlesEverything)
+{
+    entities.SetLocalPlayer(nullptr);
+    RCP panel(&root, nullptr);
+    EXPECT_EQ(panel.GetList(), nullptr);
+    ECM_Game11::SendNotice_100001B5();
+    ECM_Game11::SendNotice_10000058(0x69000001);
+    world.Click(panel, Find(RCP::kShowAll));
+    world.Message(panel, RCP::kSelected, list);
+    EXPECT_TRUE(panel.IsReady());
+}
+
+TEST_F(RecordCollection, theHostedWindowMakesThePanelOnceRegistered)
+{
+    RegisterCraftingAndRecordWindows();
+    {
+        HostedPanelWindowController hosted(&root);
+        EXPECT_NE(dynamic_cast<RCP*>(hosted.GetPanel()), nullptr);
+    }
+    UnregisterCraftingAndRecordWindows();
+    HostedPanelWindowController bare(&root);
+    EXPECT_EQ(bare.GetPanel(), nullptr);
+}
+
+} // namespace record_collection_panel_test
