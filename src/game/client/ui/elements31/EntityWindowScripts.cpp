@@ -1,5 +1,8 @@
 #include "game/client/ui/elements31/EntityWindowScripts.h"
 
+#include "core/container/Buffer.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
@@ -63,6 +66,117 @@ void EntityWindowScripts::ActOnEntityEntry(InstanceID entity, std::uint32_t entr
 void EntityWindowScripts::ActOnEntityOther(InstanceID entity)
 {
     InvokeScript_084A_0015(static_cast<std::int64_t>(entity));
+}
+
+bool EntityWindowScripts::EntityEntries(InstanceID entity, std::vector<IdWordsRecord>& out)
+{
+    Buffer<IdWordsRecord> entries;
+    if (InvokeScript_084A_000B(entity, entries) != RunStatus::Finished) return false;
+    for (std::uint32_t i = 0; i < entries.Count(); ++i)
+        out.push_back(entries[i]);
+    return true;
+}
+
+bool EntityWindowScripts::SpecialEntry(InstanceID entity, IdWordsRecord& out)
+{
+    return InvokeScript_084A_0092(entity, out);
+}
+
+bool EntityWindowScripts::EntityTasks(InstanceID entity, PropertyValue& out)
+{
+    return InvokeScript_084A_00B6(entity, out);
+}
+
+bool EntityWindowScripts::PlayerItems(std::vector<InstanceID>& out)
+{
+    Buffer<std::uint64_t> items;
+    if (!InvokeScript_084A_0025(items)) return false;
+    for (std::uint32_t i = 0; i < items.Count(); ++i)
+        out.push_back(items[i]);
+    return true;
+}
+
+bool EntityWindowScripts::AcceptsItem(InstanceID item)
+{
+    return InvokeScript_084A_0026(item);
+}
+
+void EntityWindowScripts::ChooseItem(InstanceID item, std::int32_t kind)
+{
+    InvokeScript_084A_0027(item, kind);
+}
+
+void EntityWindowScripts::OfferOtherItem(InstanceID item, std::int32_t kind)
+{
+    InvokeScript_084A_0071(item, kind);
+}
+
+std::uint32_t EntityWindowScripts::RenameLimit()
+{
+    return InvokeScript_084A_0046();
+}
+
+bool EntityWindowScripts::RenameEntity(InstanceID entity, const RefWString& name)
+{
+    return InvokeScript_084A_00C7(entity, name);
+}
+
+std::uint64_t EntityWindowScripts::TimerBase(InstanceID entity, std::int32_t usage)
+{
+    return InvokeScript_084A_002C(entity, usage);
+}
+
+bool EntityWindowScripts::PlayerUsage(const WorldEntity* player, InstanceID entity, std::int32_t& out)
+{
+    return InvokeEntityScript_084A_003D(player, entity, out);
+}
+
+bool EntityWindowScripts::OwnerName(const WorldEntity* player, InstanceID entity, StringInfo& out)
+{
+    return InvokeEntityScript_084A_003E(player, entity, out);
+}
+
+bool EntityWindowScripts::EntityReady(const WorldEntity* entity)
+{
+    return InvokeEntityScript_0170_0074(entity);
+}
+
+bool EntityWindowScripts::ActionsAllowed(const WorldEntity* player)
+{
+    return InvokeEntityScript_084A_0047(player);
+}
+
+void EntityWindowScripts::RunEntityAction(InstanceID entity)
+{
+    InvokeScript_084A_0045(entity);
+}
+
+bool EntityWindowScripts::SlotRecord(InstanceID entity, std::int32_t slot, std::uint32_t& out)
+{
+    std::int32_t record = 0;
+    if (!InvokeScript_084A_0021(entity, slot, record)) return false;
+    out = static_cast<std::uint32_t>(record);
+    return true;
+}
+
+std::uint32_t EntityWindowScripts::CheckSlotRecord(InstanceID entity, std::uint32_t record, std::int32_t slot)
+{
+    return InvokeScript_084A_0098(entity, static_cast<std::int32_t>(record), slot);
+}
+
+void EntityWindowScripts::PutSlotRecord(InstanceID entity, std::uint32_t record, std::int32_t slot)
+{
+    InvokeScript_084A_002A(entity, static_cast<std::int32_t>(record), slot);
+}
+
+std::uint32_t EntityWindowScripts::EntityNameState(WorldEntity*)
+{
+    return 0;
+}
+
+bool EntityWindowScripts::HasMainMenuPanel()
+{
+    return false;
 }
 
 void SetEntityWindowScripts(EntityWindowScripts* scripts)

@@ -8,6 +8,9 @@
 
 #include "engine/shared/entity/InstanceID.h"
 
+class IdWordsRecord;
+class PropertyValue;
+class RefWString;
 class StringInfo;
 class WorldEntity;
 
@@ -36,6 +39,41 @@ public:
     virtual void ActOnEntitySpecial(InstanceID entity);
     virtual void ActOnEntityEntry(InstanceID entity, std::uint32_t entry);
     virtual void ActOnEntityOther(InstanceID entity);
+
+    // The entity panel's lists: the entity's entries (0x084A000B) and its special entry
+    // (0x084A0092), its task array (0x084A00B6), the player's items that can become the entity
+    // (0x084A0025) and whether a new item can (0x084A0026); false when the call fails.
+    virtual bool EntityEntries(InstanceID entity, std::vector<IdWordsRecord>& out);
+    virtual bool SpecialEntry(InstanceID entity, IdWordsRecord& out);
+    virtual bool EntityTasks(InstanceID entity, PropertyValue& out);
+    virtual bool PlayerItems(std::vector<InstanceID>& out);
+    virtual bool AcceptsItem(InstanceID item);
+    // Makes an item the entity of a kind (0x084A0027), or hands over another sort of item
+    // (0x084A0071).
+    virtual void ChooseItem(InstanceID item, std::int32_t kind);
+    virtual void OfferOtherItem(InstanceID item, std::int32_t kind);
+    // Renaming: the entry's length limit (0x084A0046) and the rename itself (0x084A00C7).
+    virtual std::uint32_t RenameLimit();
+    virtual bool RenameEntity(InstanceID entity, const RefWString& name);
+    // The displays: the timer's base time for a usage count (0x084A002C), the player's usage of
+    // the entity (0x084A003D), its owner's name (0x084A003E), whether the entity's script is
+    // ready (0x01700074), whether the player may act (0x084A0047), the entity's action
+    // (0x084A0045).
+    virtual std::uint64_t TimerBase(InstanceID entity, std::int32_t usage);
+    virtual bool PlayerUsage(const WorldEntity* player, InstanceID entity, std::int32_t& out);
+    virtual bool OwnerName(const WorldEntity* player, InstanceID entity, StringInfo& out);
+    virtual bool EntityReady(const WorldEntity* entity);
+    virtual bool ActionsAllowed(const WorldEntity* player);
+    virtual void RunEntityAction(InstanceID entity);
+    // A record slot of an entity: the record it holds (0x084A0021; false when none), the check
+    // of a record for it (0x084A0098: 0 or a reason) and putting the record in (0x084A002A).
+    virtual bool SlotRecord(InstanceID entity, std::int32_t slot, std::uint32_t& out);
+    virtual std::uint32_t CheckSlotRecord(InstanceID entity, std::uint32_t record, std::int32_t slot);
+    virtual void PutSlotRecord(InstanceID entity, std::uint32_t record, std::int32_t slot);
+    // Not scripts, but services this family waits for: the visual state of an entity's name
+    // (0 until the name-state rules land) and whether the main menu panel exists (none yet).
+    virtual std::uint32_t EntityNameState(WorldEntity* entity);
+    virtual bool HasMainMenuPanel();
 };
 
 void SetEntityWindowScripts(EntityWindowScripts* scripts);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/notice/support/NoticeTestSources.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
@@ -53,6 +54,8 @@ protected:
         return member;
     }
 
+    // The global notice source first, so it outlives every listener of the test.
+    NoticeTestSources notices;
     UIWorld world;
 };
 

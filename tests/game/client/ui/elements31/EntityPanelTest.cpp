@@ -3,8 +3,11 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/elements31/EntityWindowScripts.h"
 #include "game/client/ui/elements31/entity/EntityPanel.h"
 #include "game/client/ui/elements31/records/PlayerRecordList.h"
@@ -20,8 +23,29 @@ public:
     void ActOnEntityEntry(InstanceID entity, std::uint32_t entry) override { acted.push_back({entity, entry}); }
     void ActOnEntitySpecial(InstanceID) override { ++special; }
     void ActOnEntityOther(InstanceID) override {}
-    int asked = 0, special = 0;
+    InstanceID EntityOfKind(const WorldEntity*, std::int32_t kind) override { return kind == 1 ? ofKind : 0; }
+    bool PlayerItems(std::vector<InstanceID>&) override { return ++itemFills, true; }
+    void ChooseItem(InstanceID item, std::int32_t kind) override { chosen.push_back({item, kind}); }
+    void OfferOtherItem(InstanceID item, std::int32_t kind) override { offered.push_back({item, kind}); }
+    bool RenameEntity(InstanceID, const RefWString& name) override
+    {
+        renamed = std::u16string(name.CStr(), name.Length());
+        return acceptName;
+    }
+    std::uint64_t TimerBase(InstanceID, std::int32_t) override { return base; }
+    bool EntityTasks(InstanceID, PropertyValue& out) override
+    {
+        out = tasks;
+        return true;
+    }
+    int asked = 0, special = 0, itemFills = 0;
+    InstanceID ofKind = 0;
+    std::uint64_t base = 0;
+    bool acceptName = true;
+    std::u16string renamed;
+    PropertyValue tasks;
     std::vector<std::pair<InstanceID, std::uint32_t>> acted;
+    std::vector<std::pair<InstanceID, std::int32_t>> chosen, offered;
 };
 
 class EntityPanelTest : public Elements31 {
@@ -43,7 +67,21 @@ protected:
                 {EntityPanel::kRowCost, PropertyType::Int},
                 {EntityPanel::kRowEntry, PropertyType::UInt32},
                 {EntityPanel::kRowSpecial, PropertyType::Bool},
-                {EntityPanel::kRowOther, PropertyType::Bool}});
+                {EntityPanel::kRowOther, PropertyType::Bool},
+                {EntityPanel::kUsage, PropertyType::Int},
+                {EntityPanel::kTimeNow, PropertyType::Int64},
+                {EntityPanel::kTimeEnd, PropertyType::Int64},
+                {EntityPanel::kTimePaused, PropertyType::Int64},
+                {EntityPanel::kPaused, PropertyType::Bool},
+                {EntityPanel::kRunning, PropertyType::Bool},
+                {EntityPanel::kTaskMode, PropertyType::Bool},
+                {0x10000320, PropertyType::Enum},
+                {0x100013BF, PropertyType::InstanceID},
+                {0x10000A01, PropertyType::Enum},
+                {0x10001D4B, PropertyType::Int},
+                {0x1000272C, PropertyType::Int},
+                {0x7A81, PropertyType::Array},
+                {755, PropertyType::Float}});
         SetEntityWindowScripts(&scripts);
         entities.SetLocalPlayer(entities.Make(0x5001));
         gameuitest::GameUIEntityWorld::SetInt(entities.Make(kEntityId), EntityPanel::kAvailablePoints, 5);
@@ -70,11 +108,24 @@ protected:
         ElementDesc records = MakeDesc(EntityPanel::kRecordPanelId, PlayerRecordPanel::kClassId, 0, 150, 100, 100);
         records.AddChild(MakeDesc(PlayerRecordPanel::kPageSetId, UIElement_TabControl::kClassNumber, 0, 0, 100, 100));
         desc.AddChild(records);
+        ElementDesc bar = MakeDesc(EntityPanel::kTimerBarId, 17, 0, 260, 100, 10);
+        AddStates(bar, {EntityPanel::kTimerPaused, EntityPanel::kTimerStopped});
+        desc.AddChild(bar);
+        for (const UIElementID text : {EntityPanel::kTimerTextId, EntityPanel::kUsageTextId, EntityPanel::kNameTextId,
+                                       EntityPanel::kRenameEntryId})
+            desc.AddChild(MakeDesc(text, UIElement_Text::kClassNumber, 0, 270, 100, 10));
+        desc.AddChild(MakeDesc(EntityPanel::kRenameButtonId, 9, 100, 270, 20, 10));
+        desc.AddChild(MakeDesc(EntityPanel::kRenameGroupId, 14, 120, 270, 20, 10));
         desc.AddChild(MakeDesc(kPageA, 14, 200, 0, 20, 20));
         desc.AddChild(MakeDesc(kPageB, 14, 220, 0, 20, 20));
         auto* panel = dynamic_cast<EntityPanel*>(world.Build(desc));
         if (panel == nullptr) return nullptr;
         entries = panel->GetEntriesList();
+        return panel;
+    }
+    // Two entry rows (costs 3 and 9), the first current: the rows a fill would make.
+    void FillRows()
+    {
         for (std::uint32_t entry : {0x41u, 0x42u}) {
             UIElement* row = world.Build(MakeDesc(0x1000, 14, 0, 0, 80, 20));
             DataID id;
@@ -84,7 +135,6 @@ protected:
             entries->AppendItem(row);
         }
         entries->SetCurrentItem(entries->GetItem(0), false);
-        return panel;
     }
     bool Shown(EntityPanel* panel, UIElementID id) { return panel->FindDescendant(id)->IsVisible(); }
 
@@ -148,6 +198,7 @@ TEST_F(EntityPanelTest, aConfirmedAnswerActsOnTheEntryAsked)
     EntityPanel* panel = Build(1);
     ASSERT_NE(panel, nullptr);
     panel->SetEntity(kEntityId);
+    FillRows();
     entries->SetCurrentItem(entries->GetItem(0), false);
     panel->AskActOnEntry();
     EXPECT_EQ(panel->GetPendingDialog(), 9u);
@@ -164,6 +215,7 @@ TEST_F(EntityPanelTest, anAnswerAfterTheEntryChangedIsDropped)
     EntityPanel* panel = Build(1);
     ASSERT_NE(panel, nullptr);
     panel->SetEntity(kEntityId);
+    FillRows();
     gameuitest::GameUIEntityWorld::SetInt(GetLiveEntityByInstanceID(kEntityId), EntityPanel::kAvailablePoints, 20);
     panel->AskActOnEntry();
     entries->RemoveAndDestroyItem(entries->GetItem(0)); // a refill replaced the rows
@@ -178,6 +230,7 @@ TEST_F(EntityPanelTest, anEntryBeyondThePointsOrALockedPlayerAsksNothing)
     EntityPanel* panel = Build(1);
     ASSERT_NE(panel, nullptr);
     panel->SetEntity(kEntityId);
+    FillRows();
     EXPECT_TRUE(panel->CanAct(entries->GetItem(0)));
     EXPECT_FALSE(panel->CanAct(entries->GetItem(1))) << "costs 9 of 5 points";
     EXPECT_FALSE(panel->CanAct(nullptr));
@@ -196,6 +249,137 @@ TEST_F(EntityPanelTest, theEntriesListsSelectionChangeIsConsumed)
     message.type = 60;
     message.target = entries;
     EXPECT_EQ(panel->HandleMessage(message), 2);
+}
+
+TEST_F(EntityPanelTest, theKindsNoticeBindsTheScriptsEntityAndWithoutOneListsThePlayersItems)
+{
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    scripts.ofKind = kEntityId;
+    ECM_Game52::SendNotice_10000286();
+    EXPECT_EQ(panel->GetEntity(), kEntityId);
+    EXPECT_TRUE(Shown(panel, EntityPanel::kEntityFrameId));
+    const int fills = scripts.itemFills;
+    scripts.ofKind = 0;
+    ECM_Game52::SendNotice_10000286();
+    EXPECT_EQ(panel->GetEntity(), kInvalidEntityInstanceID);
+    EXPECT_TRUE(Shown(panel, EntityPanel::kNoEntityFrameId));
+    EXPECT_GT(scripts.itemFills, fills) << "the items list is filled again from the scripts";
+}
+
+TEST_F(EntityPanelTest, aWatchedPropertyRefreshesItsDisplayAndAnotherEntitysDoesNot)
+{
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    panel->SetEntity(kEntityId);
+    UIElement* usage = panel->FindDescendant(EntityPanel::kUsageTextId);
+    EXPECT_FALSE(usage->IsVisible()) << "no usage yet";
+    gameuitest::GameUIEntityWorld::SetInt(GetLiveEntityByInstanceID(kEntityId), EntityPanel::kUsage, 3);
+    EXPECT_TRUE(usage->IsVisible());
+    gameuitest::GameUIEntityWorld::SetInt(GetLiveEntityByInstanceID(kEntityId), EntityPanel::kUsage, 0);
+    EXPECT_FALSE(usage->IsVisible());
+    panel->SetEntity(kInvalidEntityInstanceID);
+    gameuitest::GameUIEntityWorld::SetInt(GetLiveEntityByInstanceID(kEntityId), EntityPanel::kUsage, 4);
+    EXPECT_FALSE(usage->IsVisible()) << "the old entity is no longer watched";
+}
+
+TEST_F(EntityPanelTest, theTimerShowsItsBranchAndAnEndNotAfterTheBaseKeepsThePreviousDisplay)
+{
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    WorldEntity* entity = GetLiveEntityByInstanceID(kEntityId);
+    const auto setTime = [entity](PropertyID id, std::int64_t time) {
+        PropertyValue value(id);
+        value.SetInt64(time);
+        EntityProperties::Set(entity, value);
+    };
+    panel->SetEntity(kEntityId);
+    UIElement* bar = panel->FindDescendant(EntityPanel::kTimerBarId);
+    const auto fraction = [bar] {
+        float f = -1.0f;
+        bar->GetFloatProperty(755, f);
+        return f;
+    };
+    // Running: base 100, now 150, end 200.
+    scripts.base = 100;
+    setTime(EntityPanel::kTimeEnd, 200);
+    setTime(EntityPanel::kTimeNow, 150);
+    EXPECT_EQ(bar->GetState(), 0u);
+    EXPECT_FLOAT_EQ(fraction(), 0.5f);
+    // An end not after the base: the display stays.
+    scripts.base = 300;
+    setTime(EntityPanel::kTimeNow, 160);
+    EXPECT_FLOAT_EQ(fraction(), 0.5f);
+    // Finished (now not below end, compared unsigned).
+    setTime(EntityPanel::kTimeNow, 200);
+    EXPECT_EQ(bar->GetState(), EntityPanel::kTimerStopped);
+    EXPECT_FLOAT_EQ(fraction(), 1.0f);
+    // Paused wins over the rest.
+    gameuitest::GameUIEntityWorld::SetBool(entity, EntityPanel::kPaused, true);
+    EXPECT_EQ(bar->GetState(), EntityPanel::kTimerPaused);
+}
+
+TEST_F(EntityPanelTest, aRenameIsTrimmedAndShownOnlyWhenTheScriptsAcceptIt)
+{
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    panel->SetEntity(kEntityId);
+    auto* entry = dynamic_cast<UIElement_Text*>(panel->FindDescendant(EntityPanel::kRenameEntryId));
+    auto* name = dynamic_cast<UIElement_Text*>(panel->FindDescendant(EntityPanel::kNameTextId));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(name, nullptr);
+    panel->BeginRename(true);
+    EXPECT_FALSE(name->IsVisible());
+    EXPECT_TRUE(panel->FindDescendant(EntityPanel::kRenameGroupId)->IsVisible());
+    entry->SetLiteralText(RefWString(u" \t New Camp\f\n"));
+    panel->CommitRename();
+    EXPECT_EQ(scripts.renamed, u"New Camp");
+    const RefWString shown = name->GetText();
+    EXPECT_EQ(std::u16string(shown.CStr(), shown.Length()), u"New Camp");
+    scripts.acceptName = false;
+    entry->SetLiteralText(RefWString(u"Refused"));
+    panel->CommitRename();
+    const RefWString kept = name->GetText();
+    EXPECT_EQ(std::u16string(kept.CStr(), kept.Length()), u"New Camp");
+    panel->BeginRename(false);
+    EXPECT_TRUE(name->IsVisible());
+}
+
+TEST_F(EntityPanelTest, aDroppedItemGoesToTheScriptByItsKindAndAStrangersItemIsRefused)
+{
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    WorldEntity* choosable = entities.Make(0x6101);
+    WorldEntity* other = entities.Make(0x6102);
+    for (WorldEntity* item : {choosable, other})
+        gameuitest::GameUIEntityWorld::SetEnum(item, 0x10000A01, 5);
+    gameuitest::GameUIEntityWorld::SetInt(choosable, 0x10001D4B, 1);
+    gameuitest::GameUIEntityWorld::SetInt(other, 0x1000272C, 1);
+    UIElement* dragged = world.Build(MakeDesc(0x7E50, 14, 0, 0, 10, 10));
+    dragged->SetEnumProperty(0x10000320, 2);
+    for (const InstanceID item : {InstanceID{0x6101}, InstanceID{0x6102}, InstanceID{0x6199}}) {
+        dragged->SetInstanceIDProperty(0x100013BF, item);
+        EXPECT_FALSE(EntityPanel::AcceptsItemDrop(dragged, *panel)) << "not the player's item";
+        UIMessage drop;
+        drop.type = 15;
+        drop.target = panel;
+        drop.param1 = reinterpret_cast<std::uintptr_t>(dragged);
+        drop.param2 = 1;
+        panel->HandleMessage(drop);
+    }
+    EXPECT_EQ(scripts.chosen, (std::vector<std::pair<InstanceID, std::int32_t>>{{0x6101, 1}}));
+    EXPECT_EQ(scripts.offered, (std::vector<std::pair<InstanceID, std::int32_t>>{{0x6102, 1}}));
+}
+
+TEST_F(EntityPanelTest, inTaskModeAnEmptyTaskArrayLeavesTheEntriesEmpty)
+{
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    gameuitest::GameUIEntityWorld::SetBool(GetLiveEntityByInstanceID(kEntityId), EntityPanel::kTaskMode, true);
+    scripts.tasks = PropertyValue(0x7A81);
+    panel->SetEntity(kEntityId);
+    EXPECT_TRUE(panel->IsTaskMode());
+    EXPECT_EQ(entries->GetItemCount(), 0) << "no placeholders without tasks";
 }
 
 } // namespace elements31_test

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/QueryRecords.h"
