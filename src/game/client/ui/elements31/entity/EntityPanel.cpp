@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -156,9 +157,12 @@ void EntityPanel::UpdateChildren()
 void EntityPanel::BindChildren()
 {
     // Without all four the panel never enters a mode on its own.
+    const bool wasBound = m_bound;
     m_bound = GetEntriesList() != nullptr && GetItemsList() != nullptr && FindDescendant(kEntityFrameId) != nullptr &&
               FindDescendant(kNoEntityFrameId) != nullptr;
     if (!m_bound) return;
+    if (!wasBound)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityPanel: kind %d bound, waiting for its entity\n", m_kind);
     if (PlayerRecordPanel* records = GetRecordPanel()) {
         records->SetContextValue(static_cast<std::uint32_t>(m_kind));
         ShowKindPages();
@@ -263,6 +267,10 @@ void EntityPanel::SetEntity(InstanceID id)
         ShowCounts();
         RefreshActions();
         RefreshEntries();
+        const UIElement_ListBox* entries = GetEntriesList();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityPanel: kind %d shows entity 0x%016llX, %d %s\n", m_kind,
+                         static_cast<unsigned long long>(m_entity), entries != nullptr ? entries->GetItemCount() : 0,
+                         m_taskMode ? "task rows" : "entries");
     }
 }
 
@@ -296,6 +304,9 @@ void EntityPanel::ShowNoEntity()
     if (UIElement* frame = FindDescendant(kNoEntityFrameId)) frame->SetVisible(true);
     if (UIElement* frame = FindDescendant(kEntityFrameId)) frame->SetVisible(false);
     m_selectedEntry = KeyOf(GetCurrentEntry()).entry;
+    const UIElement_ListBox* items = GetItemsList();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityPanel: kind %d shows no entity, %d items\n", m_kind,
+                     items != nullptr ? items->GetItemCount() : 0);
 }
 
 void EntityPanel::EnterEntityMode()
