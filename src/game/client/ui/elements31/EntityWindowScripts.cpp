@@ -1,6 +1,7 @@
 #include "game/client/ui/elements31/EntityWindowScripts.h"
 
 #include "core/container/Buffer.h"
+#include "engine/shared/database/DataID.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -167,6 +168,46 @@ std::uint32_t EntityWindowScripts::CheckSlotRecord(InstanceID entity, std::uint3
 void EntityWindowScripts::PutSlotRecord(InstanceID entity, std::uint32_t record, std::int32_t slot)
 {
     InvokeScript_084A_002A(entity, static_cast<std::int32_t>(record), slot);
+}
+
+std::uint32_t EntityWindowScripts::CounterCount()
+{
+    InvokeScript_08E0_0001();
+    return 0;
+}
+
+bool EntityWindowScripts::CounterShown()
+{
+    InvokeScript_08E0_0008();
+    return false;
+}
+
+std::uint32_t EntityWindowScripts::CounterStates()
+{
+    InvokeScript_08E0_0007();
+    return 0;
+}
+
+std::uint32_t EntityWindowScripts::CounterRecord()
+{
+    InvokeScript_08E0_000A();
+    return InvalidDID;
+}
+
+std::uint32_t EntityWindowScripts::CounterTextRecord()
+{
+    InvokeScript_08E0_000D();
+    return InvalidDID;
+}
+
+void EntityWindowScripts::CounterClicked()
+{
+    InvokeScript_08E0_000B();
+}
+
+bool EntityWindowScripts::RecordText(std::uint32_t value, StringInfo& out)
+{
+    return InvokeScript_017A_0006(static_cast<std::int32_t>(value), out) == RunStatus::Finished;
 }
 
 std::uint32_t EntityWindowScripts::EntityNameState(WorldEntity*)

@@ -70,6 +70,18 @@ public:
     virtual bool SlotRecord(InstanceID entity, std::int32_t slot, std::uint32_t& out);
     virtual std::uint32_t CheckSlotRecord(InstanceID entity, std::uint32_t record, std::int32_t slot);
     virtual void PutSlotRecord(InstanceID entity, std::uint32_t record, std::int32_t slot);
+    // The counter panel's script package 0x08E0: the count (0x08E00001), whether the panel shows
+    // (0x08E00008), the packed states (0x08E00007), the record shown (0x08E0000A), the record of
+    // the description (0x08E0000D), a click on the record (0x08E0000B); and the description text
+    // of a record value (0x017A0006; false when there is none to show). The generated stubs of
+    // 0x08E0 give only the call's run status, so the defaults answer 0, false and the invalid id.
+    virtual std::uint32_t CounterCount();
+    virtual bool CounterShown();
+    virtual std::uint32_t CounterStates();
+    virtual std::uint32_t CounterRecord();
+    virtual std::uint32_t CounterTextRecord();
+    virtual void CounterClicked();
+    virtual bool RecordText(std::uint32_t value, StringInfo& out);
     // Not scripts, but services this family waits for: the visual state of an entity's name
     // (0 until the name-state rules land) and whether the main menu panel exists (none yet).
     virtual std::uint32_t EntityNameState(WorldEntity* entity);
