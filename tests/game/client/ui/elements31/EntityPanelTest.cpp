@@ -1,5 +1,7 @@
 #include "Elements31Fixture.h"
 
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
+
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -7,7 +9,15 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/elements31/entity/EntityEntryRow.h"
+#include "game/client/ui/elements31/tasks/TaskRow.h"
+#include "game/client/ui/elements31/tasks/TaskSummaryElement.h"
 #include "game/client/ui/elements31/EntityWindowScripts.h"
 #include "game/client/ui/elements31/entity/EntityPanel.h"
 #include "game/client/ui/elements31/records/PlayerRecordList.h"
@@ -24,7 +34,21 @@ public:
     void ActOnEntitySpecial(InstanceID) override { ++special; }
     void ActOnEntityOther(InstanceID) override {}
     InstanceID EntityOfKind(const WorldEntity*, std::int32_t kind) override { return kind == 1 ? ofKind : 0; }
-    bool PlayerItems(std::vector<InstanceID>&) override { return ++itemFills, true; }
+    bool PlayerItems(std::vector<InstanceID>& out) override
+    {
+        out = items;
+        return ++itemFills, true;
+    }
+    bool EntityEntries(InstanceID, std::vector<IdWordsRecord>& out) override
+    {
+        out = entryRecords;
+        return true;
+    }
+    bool SpecialEntry(InstanceID, IdWordsRecord& out) override
+    {
+        out = specialEntry;
+        return hasSpecial;
+    }
     void ChooseItem(InstanceID item, std::int32_t kind) override { chosen.push_back({item, kind}); }
     void OfferOtherItem(InstanceID item, std::int32_t kind) override { offered.push_back({item, kind}); }
     bool RenameEntity(InstanceID, const RefWString& name) override
@@ -39,6 +63,10 @@ public:
         return true;
     }
     int asked = 0, special = 0, itemFills = 0;
+    std::vector<InstanceID> items;
+    std::vector<IdWordsRecord> entryRecords;
+    IdWordsRecord specialEntry;
+    bool hasSpecial = false;
     InstanceID ofKind = 0;
     std::uint64_t base = 0;
     bool acceptName = true;
@@ -137,9 +165,53 @@ protected:
         entries->SetCurrentItem(entries->GetItem(0), false);
     }
     bool Shown(EntityPanel* panel, UIElementID id) { return panel->FindDescendant(id)->IsVisible(); }
+    // The rows' layouts under their mapped keys (selector 4): entry and task rows, the special
+    // entry row and the item row with its item slot.
+    void MapRowLayouts()
+    {
+        constexpr DID kLayoutMap = 0x28000044, kRows = 0x21000600, kSpecialRows = 0x21000601, kItemRows = 0x21000602;
+        dbtest::DIDMapContent master;
+        master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {10, proptest::kMap10}, {4, kLayoutMap}};
+        entities.PutStored(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
+        dbtest::DIDMapContent map;
+        map.dids1 = {{EntityPanel::kRowLayoutKey, kRows},
+                     {EntityPanel::kSpecialRowLayoutKey, kSpecialRows},
+                     {EntityPanel::kItemRowLayoutKey, kItemRows}};
+        entities.PutStored(kLayoutMap, dbtest::WriteDIDMap(kLayoutMap, map));
+        FlushIdleObjects(DIDMap::kDataType); // the master map loaded at start-up goes
+        LayoutDesc* rows = layouts.Add(kRows);
+        rows->AddElement(MakeDesc(EntityPanel::kEntryRowId, EntityEntryRow::kClassId, 0, 0, 80, 20));
+        for (const UIElementID id :
+             {EntityPanel::kTaskRowId, EntityPanel::kSpecialTaskRowId, EntityPanel::kPlaceholderRowId})
+            rows->AddElement(MakeDesc(id, TaskRow::kClassId, 0, 0, 80, 20));
+        layouts.Add(kSpecialRows)->AddElement(MakeDesc(EntityPanel::kSpecialRowId, 14, 0, 0, 80, 20));
+        ElementDesc item = MakeDesc(EntityPanel::kItemRowId, 14, 0, 0, 80, 20);
+        item.AddChild(MakeDesc(EntityPanel::kItemSlotId, ItemSlotElement::kClassId, 0, 0, 20, 20));
+        layouts.Add(kItemRows)->AddElement(item);
+        DID mapped = InvalidDID;
+        LookupMappedDID(mapped, EntityPanel::kRowLayoutKey, 4);
+        EXPECT_EQ(mapped, kRows) << "the rows' layout is not mapped";
+    }
+    static IdWordsRecord Entry(std::uint32_t id, std::uint32_t cost)
+    {
+        IdWordsRecord record;
+        record.id1 = id;
+        record.word2 = cost;
+        return record;
+    }
+    std::vector<DID> EntryIds() const
+    {
+        std::vector<DID> ids;
+        for (std::int32_t i = 0; i < entries->GetItemCount(); ++i) {
+            DataID id;
+            ids.push_back(entries->GetItem(i)->GetDataIDProperty(EntityPanel::kRowEntry, id) ? id.did : 0);
+        }
+        return ids;
+    }
 
     EntryScripts scripts;
     gameuitest::GameUIEntityWorld entities;
+    LayoutTable layouts;
     UIElement_ListBox* entries = nullptr;
 };
 
@@ -380,6 +452,76 @@ TEST_F(EntityPanelTest, inTaskModeAnEmptyTaskArrayLeavesTheEntriesEmpty)
     panel->SetEntity(kEntityId);
     EXPECT_TRUE(panel->IsTaskMode());
     EXPECT_EQ(entries->GetItemCount(), 0) << "no placeholders without tasks";
+}
+
+TEST_F(EntityPanelTest, theEntriesFollowTheScriptsWithTheSpecialEntryFirstAndKeepTheSelectedEntry)
+{
+    MapRowLayouts();
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    scripts.entryRecords = {Entry(0x41, 3), Entry(0x42, 4), Entry(0x43, 5)};
+    scripts.specialEntry = Entry(0, 2);
+    scripts.hasSpecial = true;
+    panel->SetEntity(kEntityId);
+    ASSERT_EQ(entries->GetItemCount(), 4);
+    EXPECT_EQ(EntryIds(), (std::vector<DID>{0, 0x41, 0x42, 0x43}));
+    EXPECT_TRUE(entries->GetItem(0)->IsPropertyTrue(EntityPanel::kRowOther)) << "the special entry's row";
+    EXPECT_EQ(entries->GetCurrentItem(), entries->GetItem(0)) << "nothing selected yet: the first row";
+    entries->SetCurrentItem(entries->GetItem(2), false);
+    UIMessage changed;
+    changed.type = 60;
+    changed.target = entries;
+    panel->HandleMessage(changed);
+    EXPECT_EQ(panel->GetSelectedEntry(), 0x42u);
+    scripts.entryRecords = {Entry(0x43, 5), Entry(0x42, 4)};
+    ECM_Game52::SendNotice_1000028C(kEntityId);
+    ASSERT_NE(entries->GetCurrentItem(), nullptr);
+    EXPECT_EQ(entries->GetCurrentItem(), entries->GetItem(2)) << "the refill keeps the entry selected";
+    scripts.entryRecords = {Entry(0x43, 5)};
+    ECM_Game52::SendNotice_1000028C(kEntityId);
+    EXPECT_EQ(entries->GetCurrentItem(), nullptr) << "a selected entry that went leaves no current row";
+}
+
+TEST_F(EntityPanelTest, threeTasksAddFivePlaceholdersAndTheirRowsAreKeptByTaskId)
+{
+    MapRowLayouts();
+    Define({{0x7A82, PropertyType::Struct}, {kTaskId, PropertyType::UInt32}});
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    gameuitest::GameUIEntityWorld::SetBool(GetLiveEntityByInstanceID(kEntityId), EntityPanel::kTaskMode, true);
+    scripts.tasks = PropertyValue(0x7A81);
+    for (std::uint32_t id : {0x51u, 0x52u, 0x53u})
+        scripts.tasks.Append(Bag(0x7A82, {Value(kTaskId, &PropertyValue::SetUInt, id)}));
+    panel->SetEntity(kEntityId);
+    ASSERT_EQ(entries->GetItemCount(), EntityPanel::kTaskRowsShown);
+    int placeholders = 0;
+    for (std::int32_t i = 0; i < entries->GetItemCount(); ++i)
+        if (auto* row = dynamic_cast<TaskRow*>(entries->GetItem(i)); row != nullptr && row->IsPlaceholder())
+            ++placeholders;
+    EXPECT_EQ(placeholders, 5);
+    EXPECT_NE(panel->GetTaskRow(0x52), nullptr);
+    EXPECT_EQ(panel->GetTaskRow(0x99), nullptr);
+}
+
+TEST_F(EntityPanelTest, withoutAnEntityThePlayersItemsAreListedOnceAndARemovedCurrentOneSelectsTheOneBefore)
+{
+    MapRowLayouts();
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    scripts.items = {0x6101, 0x6102, 0x6103};
+    ECM_Game52::SendNotice_10000286(); // no entity of kind 1
+    UIElement_ListBox* items = panel->GetItemsList();
+    ASSERT_EQ(items->GetItemCount(), 3);
+    EXPECT_EQ(panel->GetItemRowCount(), 3u);
+    EXPECT_EQ(items->GetCurrentIndex(), 0);
+    panel->AddItem(0x6102);
+    EXPECT_EQ(items->GetItemCount(), 3) << "an item already listed";
+    items->SelectIndex(2, false);
+    panel->RemoveItem(0x6103);
+    EXPECT_EQ(items->GetItemCount(), 2);
+    EXPECT_EQ(items->GetCurrentIndex(), 1);
+    panel->RemoveItem(0x6199); // not listed
+    EXPECT_EQ(items->GetItemCount(), 2);
 }
 
 } // namespace elements31_test
