@@ -56,6 +56,7 @@
 #include "game/client/ui/elements31/entity/EntityRecordSlot.h"
 #include "game/client/ui/elements31/entity/EntityTimerElement.h"
 #include "game/client/ui/elements31/lists/CounterPanel.h"
+#include "game/client/ui/elements31/lists/EntryListBox.h"
 #include "game/client/ui/elements31/lists/StateStrip.h"
 #include "game/client/ui/elements31/records/PlayerRecordList.h"
 #include "game/client/ui/elements31/records/PlayerRecordPanel.h"

@@ -4,8 +4,11 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/dialog/GameDialogs.h"
 
 namespace {
@@ -208,6 +211,23 @@ void EntityWindowScripts::CounterClicked()
 bool EntityWindowScripts::RecordText(std::uint32_t value, StringInfo& out)
 {
     return InvokeScript_017A_0006(static_cast<std::int32_t>(value), out) == RunStatus::Finished;
+}
+
+bool EntityWindowScripts::ReadListEntries(NoticeObjectList*, std::vector<NoticeListEntry>&)
+{
+    return false;
+}
+
+bool EntityWindowScripts::GroupName(std::uint32_t group, StringInfo& out)
+{
+    PropertyValue value(0x1000004E);
+    value.SetInlineWord(group);
+    return value.GetEnumStringInfo(out) && !out.IsEmpty();
+}
+
+void EntityWindowScripts::PlayNewEntrySound()
+{
+    if (const DID sound = LookupKeyedDataId(17, 0); sound != InvalidDID) PlayUISound(sound);
 }
 
 std::uint32_t EntityWindowScripts::EntityNameState(WorldEntity*)

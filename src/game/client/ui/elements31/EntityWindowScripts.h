@@ -7,12 +7,21 @@
 #include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/NoticeArguments.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 class IdWordsRecord;
 class PropertyValue;
 class RefWString;
 class StringInfo;
 class WorldEntity;
+
+// One entry of the entry list's notice: its id, name, second text and group key.
+struct NoticeListEntry {
+    std::uint32_t id = 0;
+    StringInfo name, second;
+    std::uint32_t group = 0;
+};
 
 // A record-count map in the script's order.
 using RecordCounts = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
@@ -82,6 +91,12 @@ public:
     virtual std::uint32_t CounterTextRecord();
     virtual void CounterClicked();
     virtual bool RecordText(std::uint32_t value, StringInfo& out);
+    // The entry list's notice (0x10000172) carries its entries as an object list with no
+    // readable form in the tree yet: the default reads none. The group's name comes from
+    // enumeration 0x1000004E; a new entry plays the UI sound of key 17.
+    virtual bool ReadListEntries(NoticeObjectList* list, std::vector<NoticeListEntry>& out);
+    virtual bool GroupName(std::uint32_t group, StringInfo& out);
+    virtual void PlayNewEntrySound();
     // Not scripts, but services this family waits for: the visual state of an entity's name
     // (0 until the name-state rules land) and whether the main menu panel exists (none yet).
     virtual std::uint32_t EntityNameState(WorldEntity* entity);

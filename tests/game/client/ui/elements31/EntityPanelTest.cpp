@@ -1,6 +1,5 @@
 #include "Elements31Fixture.h"
 
-#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
@@ -9,9 +8,6 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
-#include "engine/shared/database/DBAccess.h"
-#include "engine/shared/database/DIDMap.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
@@ -169,16 +165,10 @@ protected:
     // entry row and the item row with its item slot.
     void MapRowLayouts()
     {
-        constexpr DID kLayoutMap = 0x28000044, kRows = 0x21000600, kSpecialRows = 0x21000601, kItemRows = 0x21000602;
-        dbtest::DIDMapContent master;
-        master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {10, proptest::kMap10}, {4, kLayoutMap}};
-        entities.PutStored(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
-        dbtest::DIDMapContent map;
-        map.dids1 = {{EntityPanel::kRowLayoutKey, kRows},
-                     {EntityPanel::kSpecialRowLayoutKey, kSpecialRows},
-                     {EntityPanel::kItemRowLayoutKey, kItemRows}};
-        entities.PutStored(kLayoutMap, dbtest::WriteDIDMap(kLayoutMap, map));
-        FlushIdleObjects(DIDMap::kDataType); // the master map loaded at start-up goes
+        constexpr DID kRows = 0x21000600, kSpecialRows = 0x21000601, kItemRows = 0x21000602;
+        MapLayoutKeys(entities, {{EntityPanel::kRowLayoutKey, kRows},
+                                 {EntityPanel::kSpecialRowLayoutKey, kSpecialRows},
+                                 {EntityPanel::kItemRowLayoutKey, kItemRows}});
         LayoutDesc* rows = layouts.Add(kRows);
         rows->AddElement(MakeDesc(EntityPanel::kEntryRowId, EntityEntryRow::kClassId, 0, 0, 80, 20));
         for (const UIElementID id :
