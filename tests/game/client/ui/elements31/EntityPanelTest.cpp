@@ -75,7 +75,8 @@ public:
 class EntityPanelTest : public Elements31 {
 protected:
     static constexpr InstanceID kEntityId = 0x6001;
-    static constexpr UIElementID kPageA = 0x7E01, kPageB = 0x7E02;
+    static constexpr UIElementID kPageA = 0x7E01, kPageB = 0x7E02, kSlotItem = 0x7E03;
+    static constexpr DID kSlotItemLayout = 0x21000620;
 
     void SetUp() override
     {
@@ -105,6 +106,12 @@ protected:
                 {0x10001D4B, PropertyType::Int},
                 {0x1000272C, PropertyType::Int},
                 {0x7A81, PropertyType::Array},
+                {0x7A91, PropertyType::Struct},
+                {listprop::kTemplates, PropertyType::Array},
+                {listprop::kTemplateLayout, PropertyType::UInt32},
+                {listprop::kTemplateId, PropertyType::Enum},
+                {EntityPanel::kSlotTotal, PropertyType::Int},
+                {EntityPanel::kSlotFilled, PropertyType::Int},
                 {755, PropertyType::Float}});
         SetEntityWindowScripts(&scripts);
         entities.SetLocalPlayer(entities.Make(0x5001));
@@ -140,6 +147,16 @@ protected:
             desc.AddChild(MakeDesc(text, UIElement_Text::kClassNumber, 0, 270, 100, 10));
         desc.AddChild(MakeDesc(EntityPanel::kRenameButtonId, 9, 100, 270, 20, 10));
         desc.AddChild(MakeDesc(EntityPanel::kRenameGroupId, 14, 120, 270, 20, 10));
+        // The slot bar: a game list whose items come from its first template, 10 wide, in one row.
+        ElementDesc slotBar = MakeDesc(EntityPanel::kSlotBarId, 0x1000008A, 0, 290, 200, 10);
+        PropertyValue templates(listprop::kTemplates);
+        templates.Append(Bag(0x7A91, {Value(listprop::kTemplateLayout, &PropertyValue::SetUInt, kSlotItemLayout),
+                                      Value(listprop::kTemplateId, &PropertyValue::SetEnum, kSlotItem)}));
+        slotBar.properties.Insert(listprop::kTemplates, templates);
+        desc.AddChild(slotBar);
+        ElementDesc slotItem = MakeDesc(kSlotItem, 14, 0, 0, 10, 10);
+        AddStates(slotItem, {EntityPanel::kSlotFull, EntityPanel::kSlotEmpty});
+        if (layouts.Find(kSlotItemLayout) == nullptr) layouts.Add(kSlotItemLayout)->AddElement(slotItem);
         desc.AddChild(MakeDesc(kPageA, 14, 200, 0, 20, 20));
         desc.AddChild(MakeDesc(kPageB, 14, 220, 0, 20, 20));
         auto* panel = dynamic_cast<EntityPanel*>(world.Build(desc));
@@ -512,6 +529,34 @@ TEST_F(EntityPanelTest, withoutAnEntityThePlayersItemsAreListedOnceAndARemovedCu
     EXPECT_EQ(items->GetCurrentIndex(), 1);
     panel->RemoveItem(0x6199); // not listed
     EXPECT_EQ(items->GetItemCount(), 2);
+}
+
+TEST_F(EntityPanelTest, theSlotBarShowsTheEntitysSlotsFilledUpToItsCount)
+{
+    EntityPanel* panel = Build(1);
+    ASSERT_NE(panel, nullptr);
+    WorldEntity* entity = GetLiveEntityByInstanceID(kEntityId);
+    auto* bar = dynamic_cast<UIElement_ListBox*>(panel->FindDescendant(EntityPanel::kSlotBarId));
+    ASSERT_NE(bar, nullptr);
+    const auto states = [bar] {
+        std::vector<StateID> shown;
+        for (std::int32_t i = 0; i < bar->GetItemCount(); ++i) shown.push_back(bar->GetItem(i)->GetState());
+        return shown;
+    };
+    struct Case {
+        std::int32_t total, filled;
+        std::vector<StateID> states;
+    };
+    constexpr StateID F = EntityPanel::kSlotFull, E = EntityPanel::kSlotEmpty;
+    gameuitest::GameUIEntityWorld::SetInt(entity, EntityPanel::kSlotTotal, 0);
+    gameuitest::GameUIEntityWorld::SetInt(entity, EntityPanel::kSlotFilled, 0);
+    panel->SetEntity(kEntityId);
+    for (const Case& c : {Case{0, 0, {}}, Case{3, 1, {F, E, E}}, Case{2, 5, {F, F}}}) {
+        SCOPED_TRACE(c.total);
+        gameuitest::GameUIEntityWorld::SetInt(entity, EntityPanel::kSlotTotal, c.total);
+        gameuitest::GameUIEntityWorld::SetInt(entity, EntityPanel::kSlotFilled, c.filled); // watched: redraws
+        EXPECT_EQ(states(), c.states);
+    }
 }
 
 } // namespace elements31_test
