@@ -942,7 +942,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
-    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 366 built, 106 stand-ins, screen 0x1000000E pending");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 371 built, 101 stand-ins, screen 0x1000000E pending");
     const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
     const auto torn = log.find("GameUIFlow: torn down");
     const auto released = log.find("UIElementManager: the user interface was released");
@@ -968,7 +968,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     // The class groups' real classes and the query family are in the factories; the animator
     // lives from then until the game UI's teardown.
     const auto groups = log.find("GameUIElement: 357 classes of the class groups registered, 114 query classes (102 "
-                                 "asking the scripts, 12 light, 112 with their display) listen to notice 0x100001B4; "
+                                 "asking the scripts, 12 light, 113 with their display) listen to notice 0x100001B4; "
                                  "element animator ready (update kind 7)");
     const auto animator = log.find("UIElementAnimator: destroyed after ");
     // The query elements' script calls are installed with the class groups and counted at the

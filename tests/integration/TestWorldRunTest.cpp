@@ -406,7 +406,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 366 built, 106 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 371 built, 101 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -510,11 +510,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // finder, request status panel, sound log, character stat display and rank tree are the
     // game's own classes, and the frame rate text follows the frames while the panel is up.
     // The model preview under them, the record slot display right of the stat display and the
-    // appearance slider under it are three more, and the places panel right of the scripted text.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 26 registered game class elements: 26 built, "
+    // appearance slider under it are three more, the places panel right of the scripted text, and
+    // the entity panel left of the record view, which binds its lists and frames and waits for the
+    // player's entity of its kind.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 27 registered game class elements: 27 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
+    EXPECT_NE(log.find("EntityPanel: kind 1 bound, waiting for its entity"), std::string::npos) << log;
     // The query text, bound to the player, asked the game scripts once; the data set has no game
     // script, so the answer came at once (the empty one, which shows its template).
     EXPECT_NE(log.find("GameUIQueryScripts: 1 queries asked script function 0x010D0001 (1 answered at once, 0 "

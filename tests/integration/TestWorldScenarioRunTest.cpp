@@ -844,3 +844,52 @@ TEST_F(TestWorldScenario, anAlertTheScriptsRaiseShouldShowInTheTrayAndGoWhenClic
     EXPECT_LT(gone, shown - A::kIconSize * A::kIconSize / 2) << "the withdrawn alert's button still shows";
     EndCleanly();
 }
+
+namespace {
+
+// The pixels of the entity panel's place near a colour (each channel within 40 of it).
+int EntityPanelPixels(const Picture& shot, std::uint32_t colour)
+{
+    using E = testworld::EntityPanelPlace;
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = E::kY; y < E::kY + E::kHeight && y < shot.height; ++y)
+        for (int x = E::kX; x < E::kX + E::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// The scripts' "entity" command fires the notice that the player's entity of a kind changed: the
+// first screen's entity panel of kind 1 asks the scripts for it, they name the walking character,
+// and the panel leaves its no-entity frame for its entity frame.
+TEST_F(TestWorldScenario, theEntityCommandShouldBindTheEntityPanelToTheWalkingCharacter)
+{
+    using E = testworld::EntityPanelPlace;
+    testsupport::TestWorldServer chat;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
+    ASSERT_TRUE(WaitForLog("EntityPanel: kind 1 bound, waiting for its entity")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    const Picture before = FullShot("entity-none");
+    ASSERT_FALSE(before.bgr.empty());
+    const int area = E::kWidth * E::kHeight;
+    const int waiting = EntityPanelPixels(before, E::kNoEntityColour);
+    EXPECT_GE(waiting, area / 2) << "the no-entity frame does not show: " << waiting;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/entity"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("EntityPanel: kind 1 shows entity 0x5000000000000040, 0 entries")) << Everything();
+    std::this_thread::sleep_for(300ms);
+    const Picture bound = FullShot("entity-bound");
+    const int entity = EntityPanelPixels(bound, E::kEntityColour), none = EntityPanelPixels(bound, E::kNoEntityColour);
+    std::printf("The entity panel's place: %d no-entity pixels before the command; %d entity, %d no-entity after\n",
+                waiting, entity, none);
+    EXPECT_GE(entity, area / 2) << "the entity frame does not show";
+    EXPECT_LT(none, area / 10) << "the no-entity frame still shows";
+    EndCleanly();
+}

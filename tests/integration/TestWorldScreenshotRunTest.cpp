@@ -578,6 +578,26 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     ASSERT_NE(drawnAt, std::string::npos) << ended.substr(previewsAt, 120);
     EXPECT_GT(std::strtoul(ended.c_str() + drawnAt + drawn.size(), nullptr, 10), 0u)
         << "no preview frame went through the scene renderer: " << ended.substr(previewsAt, 120);
+    // Left of the record view's row, the entity panel waits for its kind's entity: its no-entity
+    // frame shows over its entity frame.
+    {
+        using E = EntityPanelPlace;
+        const auto near = [&picture](std::uint32_t colour) {
+            const int red = (colour >> 16) & 0xFF, greenPart = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+            int count = 0;
+            for (int y = E::kY; y < E::kY + E::kHeight && y < picture.height; ++y)
+                for (int x = E::kX; x < E::kX + E::kWidth && x < picture.width; ++x) {
+                    const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                    if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - greenPart) < 40 &&
+                        std::abs(pixel[2] - red) < 40)
+                        ++count;
+                }
+            return count;
+        };
+        const int waiting = near(E::kNoEntityColour), entity = near(E::kEntityColour);
+        EXPECT_GE(waiting, E::kWidth * E::kHeight / 2) << "the entity panel's no-entity frame does not show: " << waiting;
+        EXPECT_LT(entity, E::kWidth * E::kHeight / 10) << "the entity panel shows its entity frame without an entity";
+    }
     // The entity batches drew with their own materials (none skipped for a missing pass or a
     // texture the device could not bind).
     const std::string passes = "WorldRender::Shutdown: ";

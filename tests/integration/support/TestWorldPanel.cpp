@@ -8,6 +8,7 @@
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -71,6 +72,12 @@ constexpr std::uint32_t kAlertButtonClass = 0x100001FF;
 constexpr UIElementID kAlertButtonElement = 0x1000027D, kAlertButtonIcon = 0x10003604;
 constexpr PropertyID kAlertDismissAfterClick = 0x10005B00, kAlertIconImage = 0x100055B6, kAlertInteractive = 1143;
 constexpr DID kAlertPicture = 0x41000E60;
+// The entity panel: its kind, its lists and its two frames, each a picture of its colour.
+constexpr UIElementID kEntityPanelElement = 0x10000E80;
+constexpr PropertyID kEntityPanelKind = 0x1000236C;
+constexpr UIElementID kEntityEntries = 0x1000169E, kEntityItems = 0x10001906, kEntityFrame = 0x10001904,
+                      kNoEntityFrame = 0x10001905;
+constexpr DID kEntityFramePicture = 0x41000E80, kNoEntityFramePicture = 0x41000E81;
 constexpr PropertyID kRecordItemLayoutProperty = 0x10001B99, kRecordItemProperty = 0x10001B98;
 constexpr PropertyID kRecordShowZeros = 0x1000031C, kListRowFlow = 441;
 constexpr std::uint32_t kRecordNumberToken = 0x7480C44, kRecordNumberVariable = 0x5242A9;
@@ -497,6 +504,30 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     recordSlot.y = RecordSlotPlace::kY - FrameRatePlace::kY;
     recordSlot.AddChild(Sized(kRecordSlotName, 16, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight));
     element.AddChild(recordSlot);
+    {
+        using E = EntityPanelPlace;
+        if (MasterProperty::Get()->FindDefinition(kEntityPanelKind) == nullptr)
+            AddMasterDefinitions(layout, {{kEntityPanelKind, PropertyType::Int}});
+        ElementDesc entityPanel = Sized(kEntityPanelElement, E::kClass, E::kWidth, E::kHeight);
+        entityPanel.x = E::kX - FrameRatePlace::kX;
+        entityPanel.y = E::kY - FrameRatePlace::kY;
+        entityPanel.properties.SetInt(kEntityPanelKind, E::kKind);
+        entityPanel.AddChild(OnePixel(kEntityEntries, 7));
+        entityPanel.AddChild(OnePixel(kEntityItems, 7));
+        // The no-entity frame lies above the entity frame: while both show, its colour is seen.
+        for (const auto& [id, picture] : {std::pair{kEntityFrame, kEntityFramePicture},
+                                          std::pair{kNoEntityFrame, kNoEntityFramePicture}}) {
+            ElementDesc frame = Sized(id, 14, E::kWidth, E::kHeight);
+            auto* image = new SetImageAction();
+            image->image = picture;
+            frame.actions.push_back(image);
+            entityPanel.AddChild(frame);
+        }
+        element.AddChild(entityPanel);
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kEntityFramePicture, E::kEntityColour, 32, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kNoEntityFramePicture, E::kNoEntityColour, 32, dataVersion));
+    }
     panel->AddElement(element);
     {
         // The content a skill shortcut's view puts into a bar entry: an action slot naming its icon

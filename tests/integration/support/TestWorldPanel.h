@@ -123,6 +123,16 @@ struct ModelPreviewPlace {
     static constexpr float kCameraDistance = 2.4f, kCameraHeight = 1.0f;
 };
 inline constexpr DID kPreviewScene = 0x21000E60;
+// An entity panel of kind 1 left of the record view's row: until the scripts' "entity" command
+// fires the kind's notice it shows its no-entity frame (a square of kNoEntityColour above its
+// entity frame); then the scripts name the walking character as the player's entity of the kind
+// and the panel shows its entity frame (kEntityColour).
+struct EntityPanelPlace {
+    static constexpr int kX = 384, kY = 106, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000112;
+    static constexpr std::int32_t kKind = 1;
+    static constexpr std::uint32_t kEntityColour = 0xFF20C040, kNoEntityColour = 0xFFC08040;
+};
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

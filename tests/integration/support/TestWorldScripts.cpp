@@ -99,6 +99,11 @@ constexpr std::uint32_t kShortcutValueType = 454;
 constexpr std::uint32_t kSetShortcutType = 0x01C60006, kSetShortcutDataId = 0x01C60008;
 constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
 
+// The entity windows' package, its "the player's entity of a kind" (function 0x24), and the notice
+// native that the player's entity of a kind changed.
+constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24;
+constexpr std::uint32_t kEntityKindNotice = 0x08660001;
+
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
 constexpr std::uint32_t kWordListAppend = 0x00190006;
@@ -110,6 +115,7 @@ enum : std::uint32_t {
     kPlacesNames,
     kSegmentsNames,
     kAlertNames,
+    kEntityNames,
     kPlayerNameString,
     kWalkerNameString,
     kFirstRaceNameString
@@ -232,6 +238,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPlacesCommand);
     as.AddString(kSegmentsCommand);
     as.AddString(kAlertCommand);
+    as.AddString(kEntityCommand);
     as.AddString(kPlayerName);
     as.AddString(kWalkerName);
     for (const CreationRace& race : kCreationRaces)
@@ -249,6 +256,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kPlacesNames, kPlacesFunction);
     RegisterCommand(as, kSegmentsNames, kSegmentsFunction);
     RegisterCommand(as, kAlertNames, kAlertFunction);
+    RegisterCommand(as, kEntityNames, kEntityFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -296,6 +304,21 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 2).OpS(67, -2).CallNative(kWithdrawAlert, kOneArgument).Op(10);
     as.Op(19);
 
+    // "entity" tells the windows that the player's entity of a kind changed.
+    const std::uint32_t entity = as.Here();
+    as.Enter(0, 3).CallNative(kEntityKindNotice, 0).Op(10);
+    as.Op(19);
+    // (self, kind): the walking character for kind 1, else the invalid id, as two slots.
+    const std::uint32_t entityOfKind = as.Here();
+    as.Enter(0, 2).OpS(67, -2);
+    const testsupport::ScriptAssembler::Label noEntity = as.NewLabel();
+    const testsupport::ScriptAssembler::Label walker = as.NewLabel();
+    as.Switch32(87, noEntity, {{kEntityKind, walker}});
+    as.Bind(walker);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
+    as.Bind(noEntity);
+    as.PushInt64(0).Op(18);
+
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
     // The overhead display's functions: every entity asked takes a plate; its name comes from
@@ -340,7 +363,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert}, {-1, 1, 2, 3, 5}});
+                 {playerInit, say, places, segments, playerName, alert, entity}, {-1, 1, 2, 3, 5, 6}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -359,6 +382,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kAlertShowPackage, 1, alertShows);
     package(kChatPackage, kChannelLineFunction, organisation);
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
+    package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     std::vector<std::int16_t> creationExports(15, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;

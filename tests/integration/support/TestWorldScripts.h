@@ -16,6 +16,7 @@
 //   the alert tray's: every alert may be shown (0x0BEA0001);
 //   the shortcut set's (0x01790003): every set holds kShortcutSetSize records, the first a skill
 //        shortcut (type kShortcutSetFirstType) of the test world's action, the others empty;
+//   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024);
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look) and a race's name (function 14, into the caller's text).
@@ -59,6 +60,12 @@ inline constexpr char16_t kSegmentsCommand[] = u"segments";
 // object; the game's answer to the tray's dismissal request (0x01D60035) withdraws the alert.
 inline constexpr std::uint32_t kAlertFunction = (std::uint32_t{224} << 16) | 4;
 inline constexpr char16_t kAlertCommand[] = u"alert";
+// "entity" fires the game notice that the player's entity of a kind changed (0x10000286); the
+// entity package (0x084A) names the walking character as the player's entity of kind 1
+// (function 0x24) and none of any other kind.
+inline constexpr std::uint32_t kEntityFunction = (std::uint32_t{224} << 16) | 5;
+inline constexpr char16_t kEntityCommand[] = u"entity";
+inline constexpr std::int32_t kEntityKind = 1;
 // The world's named places (in the player's block, metres east and north) and its one segment,
 // the walking character's lane.
 struct NamedPlace {

@@ -6,6 +6,10 @@
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 
 namespace {
@@ -218,4 +222,62 @@ void GameUIElement_Countdown::FormatTime(float seconds, StringInfo& out, float& 
     if (!GetBoolProperty(kFormatOption, grouped)) grouped = true;
     out = FormatNumberText(seconds, m_running ? 0 : 1, false, grouped);
     refreshInterval = 1.0f;
+}
+
+GameUIElement_EntityMeter::GameUIElement_EntityMeter(LayoutDesc* layout, const ElementDesc& desc)
+    : GameUIElement<UIElement_Meter>(layout, desc)
+{
+}
+
+GameUIElement_EntityMeter::~GameUIElement_EntityMeter()
+{
+    StopWatching();
+}
+
+void GameUIElement_EntityMeter::WatchTargetEntity()
+{
+    const std::uint64_t id = GetQueryTarget().GetInstanceID();
+    if (!m_watching)
+        if (WorldEntity* entity = GetLiveEntityByInstanceID(id)) {
+            EntityProperties::AddListener(entity, kFractionSource, &m_notices, true);
+            EntityProperties::AddListener(entity, kModeSource, &m_notices, true);
+            ListenToRelationProperties(id, &m_notices);
+            ECM_Physics::SubscribeToSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, this);
+            m_watched = id;
+            m_watching = true;
+        }
+    ApplyRelationState(id, this);
+}
+
+void GameUIElement_EntityMeter::StopWatching()
+{
+    if (!m_watching) return;
+    if (WorldEntity* entity = GetLiveEntityByInstanceID(m_watched)) {
+        EntityProperties::RemoveListener(entity, kFractionSource, &m_notices);
+        EntityProperties::RemoveListener(entity, kModeSource, &m_notices);
+        StopListening(AsNoticeEntity(entity));
+    }
+    StopListeningToRelationProperties(m_watched, &m_notices);
+    m_watching = false;
+}
+
+void GameUIElement_EntityMeter::RecvNotice_0000001F(Entity*, std::uint32_t final)
+{
+    if (final == 0) return;
+    StopWatching();
+    SetFloatProperty(kFraction, 0.0f);
+}
+
+void GameUIElement_EntityMeter::OnWatchedProperty(const PropertyValue& value)
+{
+    const PropertyID id = value.GetPropertyID();
+    if (id == kFractionSource) {
+        float fraction = 0.0f;
+        if (value.GetType() != PropertyType::Float || !value.GetFloat(fraction)) fraction = 0.0f;
+        SetFloatProperty(kFraction, fraction);
+    } else if (id == kModeSource) {
+        std::uint32_t mode = 0;
+        if (value.GetType() == PropertyType::Enum && value.GetEnum(mode) && mode == 5) SetFloatProperty(kFraction, 0.0f);
+    }
+    if (IsRelationProperty(id)) ApplyRelationState(GetQueryTarget().GetInstanceID(), this);
 }

@@ -247,6 +247,43 @@ private:
     bool m_running = false;
 };
 
+// The query class built on the meter that watches the entity of its query target itself: the
+// first result that finds the entity live starts the watch (its fraction 0x10001008, its mode
+// 0x100005D6 and the properties its relation state depends on) and every result sets the
+// element's state by the entity's relation. The watch ends when the entity goes away for good
+// or with the element.
+class GameUIElement_EntityMeter : public GameUIElement<UIElement_Meter> {
+public:
+    static constexpr PropertyID kFractionSource = 0x10001008, kModeSource = 0x100005D6, kFraction = 755;
+    GameUIElement_EntityMeter(LayoutDesc* layout, const ElementDesc& desc);
+    ~GameUIElement_EntityMeter() override;
+    // The display of every result.
+    void WatchTargetEntity();
+    bool IsWatching() const { return m_watching; }
+    void RecvNotice_0000001F(Entity* source, std::uint32_t final) override;
+    void OnWatchedProperty(const PropertyValue& value);
+
+private:
+    class Notices final : public PropertyObserver {
+    public:
+        explicit Notices(GameUIElement_EntityMeter& meter) : m_meter(meter) {}
+        void OnPropertyAdded(void*, const PropertyValue& value) override { m_meter.OnWatchedProperty(value); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+        {
+            m_meter.OnWatchedProperty(value);
+        }
+        void OnPropertyRemoved(void*, const PropertyValue& value) override { m_meter.OnWatchedProperty(value); }
+
+    private:
+        GameUIElement_EntityMeter& m_meter;
+    };
+    void StopWatching();
+
+    Notices m_notices{*this};
+    std::uint64_t m_watched = 0;
+    bool m_watching = false;
+};
+
 // The family bases by the framework element they are built on: the game list box (base L), the
 // countdown text (A), the record icon (D); the local-player text is its family's element type
 // until its own class lands.

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kPendingDisplays[] = {
-    // The meter that watches its entity's vitals waits for the entity-class state rules.
-    0x10000082,
     // The row that shows a data id (class 0x1000021C) is not built yet.
     0x1000021B,
 };

@@ -264,11 +264,17 @@ void ShowPipPanel(UIElement& element, PropertyID, const PropertyValue& answer)
     ShowPips(&element, filled, total);
 }
 
+// 0x10000082: the meter watches its target's entity itself; each result refreshes its state.
+void ShowEntityMeter(UIElement& element, PropertyID, const PropertyValue&)
+{
+    if (auto* meter = dynamic_cast<GameUIElement_EntityMeter*>(&element)) meter->WatchTargetEntity();
+}
+
 constexpr QueryDisplayRow kPanelDisplays[] = {
     {0x1000014D, &ShowCountPanel},      {0x1000014A, &ShowNumberPair},  {0x10000027, &ShowKindState},
     {0x1000012B, &ShowCountedStrip},    {0x1000012C, &ShowPackedStrip}, {0x1000012E, &ShowRequirement},
     {0x1000012F, &ShowTwoRequirements}, {0x10000234, &ShowTasks},       {0x10000087, &ShowRecord},
-    {0x100001D2, &ShowPipPanel},
+    {0x100001D2, &ShowPipPanel},        {0x10000082, &ShowEntityMeter},
 };
 
 } // namespace query_panels

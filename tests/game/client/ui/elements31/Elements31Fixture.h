@@ -7,16 +7,36 @@
 #include <utility>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../engine/shared/notice/support/NoticeTestSources.h"
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace elements31_test {
 
 using namespace uitest;
+
+// Maps layout keys (selector 4) to layout DIDs in the entity world's database: the master map
+// loaded at start-up is rewritten with the layout map and dropped from the cache.
+inline void MapLayoutKeys(gameuitest::GameUIEntityWorld& entities,
+                          std::initializer_list<std::pair<std::uint32_t, DID>> keys)
+{
+    constexpr DID kLayoutMap = 0x28000044;
+    dbtest::DIDMapContent master;
+    master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {10, proptest::kMap10}, {4, kLayoutMap}};
+    entities.PutStored(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
+    dbtest::DIDMapContent map;
+    map.dids1.assign(keys.begin(), keys.end());
+    entities.PutStored(kLayoutMap, dbtest::WriteDIDMap(kLayoutMap, map));
+    FlushIdleObjects(DIDMap::kDataType);
+}
 
 class Elements31 : public ::testing::Test {
 protected:
@@ -53,6 +73,8 @@ protected:
         return member;
     }
 
+    // The global notice source first, so it outlives every listener of the test.
+    NoticeTestSources notices;
     UIWorld world;
 };
 

@@ -1,6 +1,9 @@
 #include "Elements31Fixture.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/elements31/lists/CounterPanel.h"
 #include "game/client/ui/elements31/lists/StateStrip.h"
 
 namespace elements31_test {
@@ -12,6 +15,10 @@ class StateStripTest : public Elements31 {
 protected:
     // A strip at x whose items (20 wide) show the state of nibbles 1, 2 and 3 in their child.
     StateStrip* Strip(std::int32_t x, std::int32_t width, bool rightAlign)
+    {
+        return dynamic_cast<StateStrip*>(world.Build(StripDesc(x, width, rightAlign)));
+    }
+    ElementDesc StripDesc(std::int32_t x, std::int32_t width, bool rightAlign)
     {
         Define({{StateStrip::kRightAlign, PropertyType::Bool},
                 {StateStrip::kStateElementId, PropertyType::Enum},
@@ -51,7 +58,7 @@ protected:
             flag.SetBool(true);
             desc.properties.Insert(StateStrip::kRightAlign, flag);
         }
-        return dynamic_cast<StateStrip*>(world.Build(desc));
+        return desc;
     }
     static std::vector<StateID> Shown(StateStrip* strip)
     {
@@ -98,6 +105,75 @@ TEST_F(StateStripTest, aRightAlignedStripKeepsItsRightEdge)
     ASSERT_NE(strip, nullptr);
     strip->SetCount(3); // 60 wide
     EXPECT_EQ(strip->GetLayoutRect().left, 140);
+}
+
+// The counter panel's scripts: a count, whether it shows, and the packed states.
+class CounterScripts final : public EntityWindowScripts {
+public:
+    std::uint32_t CounterCount() override { return count; }
+    bool CounterShown() override { return true; }
+    std::uint32_t CounterStates() override { return 0x123; }
+    std::uint32_t count = 0;
+};
+
+// A counter panel around the strip: its state element shows state 0x60 + count for counts 1 to 3.
+class CounterPanelTest : public StateStripTest {
+protected:
+    static constexpr UIElementID kStateElement = 0x7D21;
+
+    void SetUp() override
+    {
+        StateStripTest::SetUp();
+        Define({{CounterPanel::kStateElementProperty, PropertyType::Enum},
+                {CounterPanel::kStateMap, PropertyType::Array},
+                {CounterPanel::kStateCount, PropertyType::Int},
+                {CounterPanel::kStateId, PropertyType::Enum},
+                {0x7A63, PropertyType::Struct}});
+        SetEntityWindowScripts(&scripts);
+    }
+    void TearDown() override { SetEntityWindowScripts(nullptr); }
+    CounterPanel* Panel()
+    {
+        ElementDesc desc = MakeDesc(0x7D20, CounterPanel::kClassId, 0, 0, 200, 40);
+        PropertyValue id(CounterPanel::kStateElementProperty);
+        id.SetEnum(kStateElement);
+        desc.properties.Insert(CounterPanel::kStateElementProperty, id);
+        PropertyValue map(CounterPanel::kStateMap);
+        for (std::int32_t count : {1, 2, 3})
+            map.Append(Bag(0x7A63, {Value(CounterPanel::kStateCount, &PropertyValue::SetInt, count),
+                                    Value(CounterPanel::kStateId, &PropertyValue::SetEnum,
+                                          static_cast<std::uint32_t>(0x60 + count))}));
+        desc.properties.Insert(CounterPanel::kStateMap, map);
+        ElementDesc strip = StripDesc(0, 100, false);
+        strip.elementId = CounterPanel::kStripId;
+        desc.AddChild(strip);
+        desc.AddChild(MakeDesc(CounterPanel::kItemSlotId, 14, 100, 0, 20, 20));
+        ElementDesc state = MakeDesc(kStateElement, 14, 120, 0, 20, 20);
+        AddStates(state, {0x61, 0x62, 0x63});
+        desc.AddChild(state);
+        return dynamic_cast<CounterPanel*>(world.Build(desc));
+    }
+
+    CounterScripts scripts;
+};
+
+TEST_F(CounterPanelTest, aCountOfZeroHidesThePanelAndEmptiesTheStrip)
+{
+    CounterPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetStrip(), nullptr);
+    EXPECT_FALSE(panel->IsVisible()) << "hidden until a count arrives";
+    scripts.count = 3;
+    ECM_Game47::SendNotice_100002B6(0);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(panel->GetStateElement()->GetState(), 0x63u);
+    EXPECT_EQ(Shown(panel->GetStrip()), (std::vector<StateID>{0x53, 0x52, 0x51})) << "the scripts' packed states";
+    ECM_Game47::SendNotice_100002B7(0x321);
+    EXPECT_EQ(Shown(panel->GetStrip()), (std::vector<StateID>{0x51, 0x52, 0x53}));
+    scripts.count = 0;
+    ECM_Game47::SendNotice_100002B6(0);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_EQ(panel->GetStrip()->GetItemCount(), 0);
 }
 
 } // namespace elements31_test

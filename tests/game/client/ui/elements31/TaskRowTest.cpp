@@ -1,6 +1,9 @@
 #include "Elements31Fixture.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/elements31/tasks/TaskRow.h"
 #include "game/client/ui/elements31/tasks/TaskSummaryElement.h"
 
@@ -19,7 +22,9 @@ protected:
                 {kTaskGoal, PropertyType::UInt32},
                 {TaskRow::kTaskIdProperty, PropertyType::UInt32},
                 {TaskRow::kOwnerProperty, PropertyType::InstanceID},
-                {0x10000421, PropertyType::UInt32}});
+                {0x10000421, PropertyType::UInt32},
+                {0x10005E35, PropertyType::UInt32},
+                {0x10005E36, PropertyType::InstanceID}});
     }
     TaskRow* Row()
     {
@@ -74,6 +79,47 @@ TEST_F(TaskRowTest, anEmptyTaskArrayLeavesTheListUntouched)
     EXPECT_EQ(GetSelectedTaskId(*list), 0x52u);
     SelectTaskRow(*list, InvalidDID);
     EXPECT_EQ(GetSelectedTaskId(*list), InvalidDID);
+}
+
+// Records the task notices the rows send: the kind, the task id and the owner.
+class TaskNoticeListener final : public ECM_Game62 {
+public:
+    TaskNoticeListener() { ECM_Game62::Subscribe(kId_100004D4, this); }
+    ~TaskNoticeListener() override { DetachAll(); }
+    void RecvNotice_100004D4(std::int32_t kind, NoticeObject* values) override
+    {
+        const auto* collection = static_cast<const PropertyCollection*>(values);
+        std::uint32_t task = 0;
+        std::uint64_t owner = 0;
+        if (collection != nullptr) {
+            collection->GetUInt(0x10005E35, task);
+            collection->GetInstanceID(0x10005E36, owner);
+        }
+        seen.push_back({kind, task, owner});
+    }
+    struct Seen {
+        std::int32_t kind;
+        std::uint32_t task;
+        std::uint64_t owner;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+};
+
+TEST_F(TaskRowTest, theManageButtonAsksToManageATaskAndAPlaceholderForANewOne)
+{
+    TaskNoticeListener listener;
+    TaskRow* row = Row();
+    ASSERT_NE(row, nullptr);
+    row->SetTask(0x9001, Task(0x53, 1, 4, 6));
+    UIMessage click;
+    click.type = 53;
+    click.target = row->FindDescendant(TaskRow::kManageButton);
+    row->HandleMessage(click);
+    row->SetPlaceholder(0x9002);
+    row->SendTaskNotice();
+    EXPECT_EQ(listener.seen, (std::vector<TaskNoticeListener::Seen>{{TaskRow::kNoticeManageTask, 0x53, 0x9001},
+                                                                     {TaskRow::kNoticeNewTask, 0x53, 0x9002}}));
 }
 
 } // namespace elements31_test

@@ -8,7 +8,11 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class UIElement;
+class UIElement_ListBox;
 
 inline constexpr PropertyID kEntryKindProperty = 0x10003D48;
 
 bool CompareEntryRowsByKind(const UIElement* a, const UIElement* b);
+// Sorts the list's rows by CompareEntryRowsByKind, asking the scripts for each row's rank once
+// before sorting rather than twice per comparison.
+void SortEntryRowsByKind(UIElement_ListBox& list);

@@ -31,14 +31,6 @@ void BindTooltipEntity(UIElement* element, InstanceID entity)
     element->SetFlags2(UIElement::kF2Tooltip, true);
 }
 
-DID SpecialTaskId()
-{
-    DBPropertiesRef settings(0x100000CD, 10);
-    std::uint32_t id = InvalidDID;
-    settings.InqUInt(0x100062A9, id);
-    return id;
-}
-
 DID TaskIdOf(const PropertyValue& task)
 {
     std::uint32_t id = InvalidDID;
@@ -47,6 +39,14 @@ DID TaskIdOf(const PropertyValue& task)
 }
 
 } // namespace
+
+DID SpecialTaskId()
+{
+    DBPropertiesRef settings(0x100000CD, 10);
+    std::uint32_t id = InvalidDID;
+    settings.InqUInt(0x100062A9, id);
+    return id;
+}
 
 int TaskRow::HandleMessage(UIMessage& message)
 {

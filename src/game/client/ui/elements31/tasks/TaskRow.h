@@ -41,6 +41,8 @@ private:
     bool m_placeholder = false;
 };
 
+// The settings' special task (its own row form), the invalid id when the settings name none.
+DID SpecialTaskId();
 // Appends a row per task (element B for the settings' special task, else A, from the mapped
 // layout of the key); false for no tasks or without the element manager, else whether the list
 // has a row.

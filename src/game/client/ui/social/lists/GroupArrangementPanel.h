@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/QueryRecords.h"
