@@ -2,6 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/AttributesNative.h"
+#include "plugin/bindings/gameplay/BackpackNative.h"
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
@@ -11,8 +12,10 @@
 
 namespace {
 
-constexpr PropertyID kLocalPlayerProperties[] = {kEntityNameProperty, kVoiceEnabledProperty, kInCombatProperty,
-                                                 kActorLevelProperty, kMountProperties[0], kMountProperties[1]};
+// In the order of the attach: the actor's, then the local player's own.
+constexpr PropertyID kLocalPlayerProperties[] = {kEntityNameProperty,  kActorLevelProperty, kActorTargetProperty,
+                                                 kInCombatProperty,    kVoiceEnabledProperty, kMountProperties[0],
+                                                 kMountProperties[1]};
 
 } // namespace
 
@@ -58,6 +61,17 @@ void LocalPlayerNative::ReleaseCaches()
     ReleaseHeld(m_classAttributes);
     ReleaseHeld(m_trainedSkills);
     ReleaseHeld(m_untrainedSkills);
+    ReleaseHeld(m_backpack);
+}
+
+BackpackNative* LocalPlayerNative::GetBackpack()
+{
+    if (m_backpack == nullptr && IsPluginFeatureEnabled(kBackpackFeature)) {
+        m_backpack = new BackpackNative();
+        // The new object's own reference becomes the player's.
+        m_backpack->PinScriptObject();
+    }
+    return m_backpack;
 }
 
 std::span<const PropertyID> LocalPlayerNative::WatchedProperties() const

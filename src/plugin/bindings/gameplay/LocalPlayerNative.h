@@ -10,6 +10,7 @@
 #include "plugin/bindings/gameplay/PlayerNative.h"
 
 class AttributesNative;
+class BackpackNative;
 class ScriptState;
 class SkillListNative;
 
@@ -36,6 +37,8 @@ public:
     AttributesNative* GetClassAttributes();
     SkillListNative* GetTrainedSkills();
     SkillListNative* GetUntrainedSkills();
+    // Made on first use while its feature (128) is enabled, then kept.
+    BackpackNative* GetBackpack();
 
     AttributesNative* CreateAttributes();
     AttributesNative* CreateRaceAttributes();
@@ -61,5 +64,6 @@ private:
     AttributesNative* m_classAttributes = nullptr;
     SkillListNative* m_trainedSkills = nullptr;
     SkillListNative* m_untrainedSkills = nullptr;
+    BackpackNative* m_backpack = nullptr;
     bool m_voiceEnabled = false;
 };

@@ -74,3 +74,12 @@ void SkillListNative::Add(SkillNative* skill)
     args.Index(LuaValue("Skill")).SetRef(ScriptObjectOf(GetScriptState(), skill));
     FireScriptEvent(kEvent, GetWeakSelf(), args);
 }
+
+float ActiveSkillNative::GetBaseCooldown() const
+{
+    float cooldown = -1.0f;
+    if (GetSkill() == InvalidDID) return cooldown;
+    const DBPropertiesRef definition(GetSkill());
+    if (definition) definition.InqFloat(kBaseCooldownProperty, cooldown);
+    return cooldown;
+}

@@ -78,8 +78,13 @@ public:
     explicit ActiveSkillNative(std::uint32_t skill) : SkillNative(skill) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kActiveSkill; }
 
+    static constexpr PropertyID kBaseCooldownProperty = 0x10000727;
+
     bool IsUsable();
     float GetCooldown();
+    // The skill definition's base cooldown (the skill's handle names its definition); -1 when
+    // the definition or the value is missing.
+    float GetBaseCooldown() const;
     double GetResetTime();
     // A cooldown notice: it names this skill or another one.
     void OnCooldownNotice(std::uint32_t skill);
