@@ -1,5 +1,11 @@
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+
 namespace {
 
 GamePluginQueries g_defaultQueries;
@@ -7,8 +13,22 @@ GamePluginQueries* g_queries = nullptr;
 
 } // namespace
 
-bool GamePluginQueries::QueryBackpackItem(WorldEntity*, std::uint32_t, InstanceID&, DID&)
+bool GamePluginQueries::QueryBackpackItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition)
 {
+    // Until the game layer's inventory answers, the client's own objects do: the one whose slot
+    // code names that backpack position. The entity layer keeps no description id for an entity
+    // yet, so the item has no definition.
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (localPlayer == nullptr || factory == nullptr || slot == 0 || slot > ~kSlotContainerMask) return false;
+    const std::uint32_t code = kBackpackContainer | slot;
+    for (WorldEntity* entity : factory->IterateAllEntities()) {
+        if (entity == nullptr || entity == localPlayer) continue;
+        PropertyValue value;
+        if (!EntityProperties::Inq(entity, kPropertyContainerKey, value) || value.GetWord32() != code) continue;
+        id = entity->instanceID;
+        definition = InvalidDID;
+        return true;
+    }
     return false;
 }
 
