@@ -56,16 +56,49 @@ void CollectClassPropertyIDs(const LuaRef& classTable, std::vector<PropertyID>& 
 
 RefString FindPropertyChangedEvent(const LuaRef& classTable, PropertyID id)
 {
+    // Every property notice of an attached object comes here, so the walk stays on the Lua
+    // stack: no registry reference is made for a class it passes.
+    lua_State* L = classTable.GetState();
+    if (L == nullptr || classTable.IsEmpty() || GetScriptStateOf(L) == nullptr) return RefString();
+    const LuaStackGuard guard(L);
+    if (!lua_checkstack(L, 8)) return RefString();
     char key[16];
     std::snprintf(key, sizeof key, "%d", static_cast<std::int32_t>(id));
-    std::vector<LuaRef> chain;
-    CollectClassChain(classTable, chain);
-    for (const LuaRef& klass : chain) {
-        const LuaRef entry = GetClassProperties(klass);
-        if (!entry.IsTable()) continue;
-        const LuaRef name = entry.Index(LuaValue(key)).GetRef();
+    lua_getfield(L, LUA_REGISTRYINDEX, "ClassProperties");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, "ClassProperties");
+    }
+    const int all = lua_gettop(L);
+    classTable.Push(L);
+    const int klass = lua_gettop(L);
+    const void* seen[kMaxClassChain];
+    std::uint32_t depth = 0;
+    while (lua_istable(L, klass) && depth < kMaxClassChain) {
+        const void* self = lua_topointer(L, klass);
+        for (std::uint32_t i = 0; i < depth; ++i)
+            if (seen[i] == self) return RefString();
+        seen[depth++] = self;
+        // The class's entry, made empty when it is missing.
+        lua_pushvalue(L, klass);
+        lua_rawget(L, all);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, klass);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, all);
+        }
+        lua_getfield(L, -1, key);
         // Only a string names an event; anything else lets the lookup go on with the base.
-        if (name.GetType() == LUA_TSTRING) return name.ToString();
+        if (lua_type(L, -1) == LUA_TSTRING) return RefString(lua_tostring(L, -1));
+        lua_pop(L, 2);
+        if (lua_getmetatable(L, klass) == 0) break;
+        lua_getfield(L, -1, "__index");
+        lua_replace(L, klass);
+        lua_pop(L, 1);
     }
     return RefString();
 }
@@ -78,6 +111,11 @@ bool FirePropertyChangedEvent(const LuaObject& object, const LuaRef& classTable,
     const bool completed = LuaPanicFrame::Run([&] { name = FindPropertyChangedEvent(classTable, id); });
     if (!completed) return false;
     if (name.IsEmpty()) return true;
-    FireScriptEvent(name, self, object.NewEventArgs());
+    // No handler, no call: the argument table is made only for one.
+    const LuaRef instance = self.GetEntry();
+    if (instance.IsEmpty()) return true;
+    bool handled = false;
+    if (!LuaPanicFrame::Run([&] { handled = !instance.Index(LuaValue(name)).GetRef().IsNil(); })) return false;
+    if (handled) FireScriptEvent(name, self, object.NewEventArgs());
     return true;
 }
