@@ -37,6 +37,16 @@ bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContaine
     return false;
 }
 
+bool GamePluginQueries::QueryWalletKeys(WorldEntity*, std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
+bool GamePluginQueries::QueryWalletEntry(WorldEntity*, std::uint32_t, std::uint32_t&, std::uint32_t&)
+{
+    return false;
+}
+
 bool GamePluginQueries::QueryStorageItems(std::vector<GameStorageItemRecord>&)
 {
     return false;

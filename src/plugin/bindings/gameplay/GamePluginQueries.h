@@ -1,6 +1,6 @@
 // GamePluginQueries: what the plug-in API's collections ask of the game layer about the local
 // player's containers that no landed service answers yet: the item at a backpack position, the
-// storage containers of the bank storage sources and their contents. Every query fails by default (the collections then stay empty); the program installs its
+// storage containers of the bank storage sources and their contents, the wallet's entries. Every query fails by default (the collections then stay empty); the program installs its
 // answers (PluginClientServices), tests their own. Main thread only.
 #pragma once
 
@@ -34,6 +34,10 @@ public:
     // The item at a backpack position counted from 1.
     virtual bool QueryBackpackItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
     virtual bool QueryStorageContainer(std::uint32_t kind, GameStorageContainer& out);
+    // The keys of the local player's wallet entries, and one entry's quantity and maximum.
+    virtual bool QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out);
+    virtual bool QueryWalletEntry(WorldEntity* localPlayer, std::uint32_t key, std::uint32_t& quantity,
+                                  std::uint32_t& maximum);
     // The current storage container's items, when it exists and reports itself ready.
     virtual bool QueryStorageItems(std::vector<GameStorageItemRecord>& out);
 };

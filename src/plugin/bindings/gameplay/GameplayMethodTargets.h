@@ -18,4 +18,5 @@
 #include "plugin/bindings/gameplay/PlayerNative.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
 #include "plugin/bindings/gameplay/SkillNatives.h"
+#include "plugin/bindings/gameplay/WalletNative.h"
 #include "plugin/bindings/gameplay/WardenAttributesNative.h"

@@ -3,6 +3,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/AttributesNative.h"
 #include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/WalletNative.h"
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
@@ -62,6 +63,17 @@ void LocalPlayerNative::ReleaseCaches()
     ReleaseHeld(m_trainedSkills);
     ReleaseHeld(m_untrainedSkills);
     ReleaseHeld(m_backpack);
+    ReleaseHeld(m_wallet);
+}
+
+WalletNative* LocalPlayerNative::GetWallet()
+{
+    if (m_wallet == nullptr && IsPluginFeatureEnabled(kWalletFeature)) {
+        m_wallet = new WalletNative();
+        // The new object's own reference becomes the player's.
+        m_wallet->PinScriptObject();
+    }
+    return m_wallet;
 }
 
 BackpackNative* LocalPlayerNative::GetBackpack()

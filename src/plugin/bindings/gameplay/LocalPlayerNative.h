@@ -11,6 +11,7 @@
 
 class AttributesNative;
 class BackpackNative;
+class WalletNative;
 class ScriptState;
 class SkillListNative;
 
@@ -39,6 +40,8 @@ public:
     SkillListNative* GetUntrainedSkills();
     // Made on first use while its feature (128) is enabled, then kept.
     BackpackNative* GetBackpack();
+    // Made on first use while its feature (206) is enabled, then kept.
+    WalletNative* GetWallet();
 
     AttributesNative* CreateAttributes();
     AttributesNative* CreateRaceAttributes();
@@ -65,5 +68,6 @@ private:
     SkillListNative* m_trainedSkills = nullptr;
     SkillListNative* m_untrainedSkills = nullptr;
     BackpackNative* m_backpack = nullptr;
+    WalletNative* m_wallet = nullptr;
     bool m_voiceEnabled = false;
 };
