@@ -29,6 +29,9 @@ constexpr std::uint32_t kGlobalStorageNotices[] = {ECM_Game25::kId_100003C5, ECM
 BankStorageSource::~BankStorageSource()
 {
     DetachAll();
+    // The storage objects outlive it; none may keep pointing at it.
+    const std::vector<BankStorageListener*> objects = m_bankObjects;
+    for (BankStorageListener* object : objects) object->OnStorageSourceGone();
     m_items.clear();
     m_bankObjects.clear();
     m_records.clear();

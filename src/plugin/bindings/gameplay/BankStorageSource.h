@@ -32,6 +32,8 @@ public:
     virtual void OnStorageCapacityChanged() {}
     virtual void OnStorageContentsReset() {}
     virtual void OnStorageItemAdded(std::uint32_t index) { (void)index; }
+    // The source is being destroyed: forget it (the listener itself stays).
+    virtual void OnStorageSourceGone() {}
 
 protected:
     ~BankStorageListener() = default;

@@ -5,6 +5,7 @@
 #include "plugin/bindings/gameplay/ActorNative.h"
 #include "plugin/bindings/gameplay/AttributesNative.h"
 #include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/BankNative.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 #include "plugin/bindings/gameplay/EffectListNative.h"

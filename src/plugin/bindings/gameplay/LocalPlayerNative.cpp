@@ -3,6 +3,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/AttributesNative.h"
 #include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/BankNative.h"
 #include "plugin/bindings/gameplay/WalletNative.h"
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
@@ -64,6 +65,29 @@ void LocalPlayerNative::ReleaseCaches()
     ReleaseHeld(m_untrainedSkills);
     ReleaseHeld(m_backpack);
     ReleaseHeld(m_wallet);
+    ReleaseHeld(m_vault);
+    ReleaseHeld(m_sharedStorage);
+}
+
+BankNative* LocalPlayerNative::GetVault()
+{
+    if (m_vault == nullptr && IsPluginFeatureEnabled(kVaultFeature)) {
+        m_vault = new BankNative(plugin_class_keys::kVault, GetVaultSource());
+        m_vault->PinScriptObject();
+        // Made now, as a Vault: the method's result would name the Bank class.
+        ScriptObjectOf(GetScriptState(), m_vault);
+    }
+    return m_vault;
+}
+
+BankNative* LocalPlayerNative::GetSharedStorage()
+{
+    if (m_sharedStorage == nullptr && IsPluginFeatureEnabled(kSharedStorageFeature)) {
+        m_sharedStorage = new BankNative(plugin_class_keys::kSharedStorage, GetSharedStorageSource());
+        m_sharedStorage->PinScriptObject();
+        ScriptObjectOf(GetScriptState(), m_sharedStorage);
+    }
+    return m_sharedStorage;
 }
 
 WalletNative* LocalPlayerNative::GetWallet()

@@ -11,6 +11,7 @@
 
 class AttributesNative;
 class BackpackNative;
+class BankNative;
 class WalletNative;
 class ScriptState;
 class SkillListNative;
@@ -42,6 +43,10 @@ public:
     BackpackNative* GetBackpack();
     // Made on first use while its feature (206) is enabled, then kept.
     WalletNative* GetWallet();
+    // The account storages, mirrored from their process-wide sources; made on first use while
+    // their features (210, 211) are enabled, then kept.
+    BankNative* GetVault();
+    BankNative* GetSharedStorage();
 
     AttributesNative* CreateAttributes();
     AttributesNative* CreateRaceAttributes();
@@ -69,5 +74,7 @@ private:
     SkillListNative* m_untrainedSkills = nullptr;
     BackpackNative* m_backpack = nullptr;
     WalletNative* m_wallet = nullptr;
+    BankNative* m_vault = nullptr;
+    BankNative* m_sharedStorage = nullptr;
     bool m_voiceEnabled = false;
 };

@@ -27,6 +27,7 @@ public:
 
 class RecordingBank final : public BankStorageListener {
 public:
+    void OnStorageSourceGone() override { events.push_back("gone"); }
     void OnStorageCapacityChanged() override { events.push_back("capacity"); }
     void OnStorageContentsReset() override { events.push_back("reset"); }
     void OnStorageItemAdded(std::uint32_t index) override { events.push_back("added " + std::to_string(index)); }
@@ -144,8 +145,30 @@ TEST_F(BankStorageTest, destroyingASourceLeavesItsStorageObjectsAlone)
         EXPECT_EQ(source.GetBankObjectCount(), 1u);
         source.OnSessionNotice();
     }
-    // The bank is still there and the notices reach no source.
+    // The bank is still there, told once, and the notices reach no source.
+    EXPECT_EQ(bank.events, (std::vector<std::string>{"gone"}));
     std::vector<GameStorageItemRecord> contents;
     ECM_Game25::SendNotice_100003C6(&vaultBox, reinterpret_cast<NoticeObjectList*>(&contents), 0, 1, nullptr);
-    EXPECT_TRUE(bank.events.empty());
+    EXPECT_EQ(bank.events.size(), 1u);
+}
+
+TEST_F(BankStorageTest, theVaultMirrorsItsSourceAndRaisesItsNewItemsFromOne)
+{
+    RegisterBankStorageSources();
+    game.container = vaultBox;
+    GetVaultSource()->OnSessionNotice();
+    GetVaultSource()->OnContentsReset(vaultBox, {Record(0x0D20), Record(0x0D21)}, 10);
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() log = {} "
+                  "vault.ItemAdded = function(s, a) log[#log + 1] = a.Index .. ' ' .. tostring(a.Item:IsA(G.BankItem)) end "
+                  "return tostring(vault:IsA(G.Vault)) .. ' ' .. vault:GetCount() .. ' ' .. vault:GetCapacity()"),
+              "true 2 10");
+    EXPECT_EQ(GetVaultSource()->GetBankObjectCount(), 1u);
+    GetVaultSource()->OnItemAdded(vaultBox, 10, Record(0x0D22));
+    EXPECT_EQ(Run("return table.concat(log, ',') .. ' ' .. vault:GetCount() .. ' ' .. tostring(vault:GetItem(4))"), "3 true 3 nil");
+    // The shared storage has a source of its own.
+    EXPECT_EQ(Run("return G.LocalPlayer.GetInstance():GetSharedStorage():GetCount()"), "0");
+    // The sources go first at exit: the storages forget them and keep their items.
+    UnregisterBankStorageSources();
+    EXPECT_EQ(Run("return vault:GetCount() .. ' ' .. vault:GetCapacity()"), "3 0");
 }
