@@ -32,6 +32,11 @@ bool GamePluginQueries::QueryBackpackItem(WorldEntity* localPlayer, std::uint32_
     return false;
 }
 
+bool GamePluginQueries::QueryEquippedItem(WorldEntity*, std::uint32_t, InstanceID&, DID&)
+{
+    return false;
+}
+
 bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContainer&)
 {
     return false;

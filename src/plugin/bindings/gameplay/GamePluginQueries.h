@@ -1,6 +1,7 @@
 // GamePluginQueries: what the plug-in API's collections ask of the game layer about the local
 // player's containers that no landed service answers yet: the item at a backpack position, the
-// storage containers of the bank storage sources and their contents, the wallet's entries. Every query fails by default (the collections then stay empty); the program installs its
+// equipped items, the storage containers of the bank storage sources and their contents, the
+// wallet's entries. Every query fails by default (the collections then stay empty); the program installs its
 // answers (PluginClientServices), tests their own. Main thread only.
 #pragma once
 
@@ -33,6 +34,8 @@ public:
 
     // The item at a backpack position counted from 1.
     virtual bool QueryBackpackItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
+    // The item equipped in a slot (1 to 21).
+    virtual bool QueryEquippedItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
     virtual bool QueryStorageContainer(std::uint32_t kind, GameStorageContainer& out);
     // The keys of the local player's wallet entries, and one entry's quantity and maximum.
     virtual bool QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out);

@@ -10,6 +10,7 @@
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 #include "plugin/bindings/gameplay/EffectListNative.h"
 #include "plugin/bindings/gameplay/EffectNative.h"
+#include "plugin/bindings/gameplay/EquipmentNative.h"
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/LocalPlayerNative.h"
 #include "plugin/bindings/gameplay/MonsterPlayerAttributesNative.h"

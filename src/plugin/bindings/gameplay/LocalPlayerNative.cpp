@@ -4,6 +4,7 @@
 #include "plugin/bindings/gameplay/AttributesNative.h"
 #include "plugin/bindings/gameplay/BackpackNative.h"
 #include "plugin/bindings/gameplay/BankNative.h"
+#include "plugin/bindings/gameplay/EquipmentNative.h"
 #include "plugin/bindings/gameplay/WalletNative.h"
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
@@ -65,8 +66,19 @@ void LocalPlayerNative::ReleaseCaches()
     ReleaseHeld(m_untrainedSkills);
     ReleaseHeld(m_backpack);
     ReleaseHeld(m_wallet);
+    ReleaseHeld(m_equipment);
     ReleaseHeld(m_vault);
     ReleaseHeld(m_sharedStorage);
+}
+
+EquipmentNative* LocalPlayerNative::GetEquipment()
+{
+    if (m_equipment == nullptr && IsPluginFeatureEnabled(kEquipmentFeature)) {
+        m_equipment = new EquipmentNative();
+        // The new object's own reference becomes the player's.
+        m_equipment->PinScriptObject();
+    }
+    return m_equipment;
 }
 
 BankNative* LocalPlayerNative::GetVault()

@@ -12,6 +12,7 @@
 class AttributesNative;
 class BackpackNative;
 class BankNative;
+class EquipmentNative;
 class WalletNative;
 class ScriptState;
 class SkillListNative;
@@ -43,6 +44,8 @@ public:
     BackpackNative* GetBackpack();
     // Made on first use while its feature (206) is enabled, then kept.
     WalletNative* GetWallet();
+    // Made on first use while its feature (198) is enabled, then kept.
+    EquipmentNative* GetEquipment();
     // The account storages, mirrored from their process-wide sources; made on first use while
     // their features (210, 211) are enabled, then kept.
     BankNative* GetVault();
@@ -74,6 +77,7 @@ private:
     SkillListNative* m_untrainedSkills = nullptr;
     BackpackNative* m_backpack = nullptr;
     WalletNative* m_wallet = nullptr;
+    EquipmentNative* m_equipment = nullptr;
     BankNative* m_vault = nullptr;
     BankNative* m_sharedStorage = nullptr;
     bool m_voiceEnabled = false;

@@ -1,6 +1,7 @@
 #include "GameplayTestWorld.h"
 
 #include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/EquipmentNative.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/runtime/ScriptState.h"
@@ -28,7 +29,16 @@ public:
         definition = InvalidDID;
         return true;
     }
+    bool QueryEquippedItem(WorldEntity*, std::uint32_t slot, InstanceID& id, DID& definition) override
+    {
+        const auto found = equipped.find(slot);
+        if (found == equipped.end()) return false;
+        id = found->second;
+        definition = InvalidDID;
+        return true;
+    }
     std::map<std::uint32_t, InstanceID> slots;
+    std::map<std::uint32_t, InstanceID> equipped;
 };
 
 struct QueueCase {
@@ -186,4 +196,29 @@ TEST_F(BackpackTest, aCollectedScriptObjectStillKeepsTheSlotsInStep)
     SetSize(2);
     EXPECT_EQ(bag->GetSize(), 2);
     bag->Release();
+}
+
+TEST_F(BackpackTest, equipmentSlotsRaiseTheirItemsAndLookAgainAfterAnUnequip)
+{
+    game.equipped = {{1, ItemID(1)}, {21, ItemID(2)}};
+    NewState();
+    EXPECT_EQ(Run("eq = G.LocalPlayer.GetInstance():GetEquipment() log = {} "
+                  "eq.ItemEquipped = function(s, a) log[#log + 1] = 'equipped ' .. a.Index end "
+                  "eq.ItemUnequipped = function(s, a) log[#log + 1] = 'unequipped ' .. a.Index .. ' ' .. tostring(a.Item ~= nil) end "
+                  "return eq:GetSize() .. ' ' .. tostring(eq:GetItem(21) ~= nil) .. ' ' .. tostring(eq:GetItem(2)) .. ' ' .. "
+                  "tostring(eq:GetItem(22))"),
+              "21 true nil nil");
+    EquipmentNative* equipment = LocalPlayerNative::GetInstance(current)->GetEquipment();
+    // An unequip while the game still has an item there brings the new one at once.
+    game.equipped[1] = ItemID(3);
+    equipment->UnequipItemAt(1);
+    EXPECT_EQ(Log(), "unequipped 1 true, equipped 1");
+    EXPECT_EQ(equipment->GetItem(1)->GetInstanceID(), ItemID(3));
+    // An empty slot: an unequip does nothing, an equip without a game item neither.
+    equipment->UnequipItemAt(5);
+    equipment->EquipItemAt(5);
+    game.equipped.erase(21);
+    equipment->UnequipItemAt(21);
+    EXPECT_EQ(Log(), "unequipped 21 true");
+    EXPECT_EQ(equipment->GetItem(21), nullptr);
 }
