@@ -5,6 +5,7 @@
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
@@ -67,4 +68,12 @@ GamePluginQueries* SetGamePluginQueries(GamePluginQueries* queries)
     GamePluginQueries* previous = g_queries;
     g_queries = queries;
     return previous;
+}
+
+bool GamePluginQueries::QueryTrainableSkills(std::vector<ScriptRecord379>& out)
+{
+    Buffer<ScriptRecord379> records;
+    if (!InvokeScript_0185_000B(records)) return false;
+    for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back(records[i]);
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 
 class WorldEntity;
 
@@ -43,6 +44,8 @@ public:
                                   std::uint32_t& maximum);
     // The current storage container's items, when it exists and reports itself ready.
     virtual bool QueryStorageItems(std::vector<GameStorageItemRecord>& out);
+    // The local player's trainable skills (game script 0x0185000B by default).
+    virtual bool QueryTrainableSkills(std::vector<ScriptRecord379>& out);
 };
 
 GamePluginQueries& GetGamePluginQueries();

@@ -230,6 +230,7 @@ SkillListNative* LocalPlayerNative::LazySkills(SkillListNative*& slot, bool untr
     if (slot == nullptr && IsPluginFeatureEnabled(kSkillListFeature)) {
         slot = new SkillListNative(SkillListNative::kCharacterSkills, untrained);
         slot->PinScriptObject();
+        slot->BuildUntrained();
     }
     return slot;
 }

@@ -91,3 +91,54 @@ TEST_F(WalletTest, withoutALocalPlayerTheWalletIsEmpty)
     EXPECT_EQ(wallet->GetSize(), 0);
     wallet->Release();
 }
+
+namespace wallet_test {
+
+class FakeTrainableSkills final : public GamePluginQueries {
+public:
+    bool QueryTrainableSkills(std::vector<ScriptRecord379>& out) override
+    {
+        out = records;
+        return true;
+    }
+    std::vector<ScriptRecord379> records;
+};
+
+ScriptRecord379 Trainable(std::uint32_t id, bool gambit, std::uint32_t level)
+{
+    ScriptRecord379 record;
+    record.recordID = id;
+    record.flag2 = gambit;
+    record.word1 = level;
+    return record;
+}
+
+} // namespace wallet_test
+
+TEST_F(GameplayWorld, untrainedListsHoldTheTrainableRecordsOfTheirKind)
+{
+    wallet_test::FakeTrainableSkills skills;
+    GamePluginQueries* previous = SetGamePluginQueries(&skills);
+    skills.records = {wallet_test::Trainable(0x70000001, false, 10), wallet_test::Trainable(0x70000002, true, 20),
+                      wallet_test::Trainable(0, false, 30), wallet_test::Trainable(0x70000004, false, 40)};
+    auto* skillList = new SkillListNative(SkillListNative::kCharacterSkills, true);
+    auto* gambits = new SkillListNative(SkillListNative::kGambits, true);
+    auto* trained = new SkillListNative(SkillListNative::kCharacterSkills, false);
+    for (SkillListNative* list : {skillList, gambits, trained}) list->BuildUntrained();
+    // The invalid DataID is passed over; a trained list builds nothing here.
+    ASSERT_EQ(skillList->GetCount(), 2);
+    EXPECT_EQ(static_cast<UntrainedSkillNative*>(skillList->GetItem(2))->GetRequiredLevel(), 40u);
+    ASSERT_EQ(gambits->GetCount(), 1);
+    EXPECT_EQ(gambits->GetItem(1)->GetSkill(), 0x70000002u);
+    EXPECT_EQ(trained->GetCount(), 0);
+    EXPECT_EQ(skillList->GetItem(0), nullptr);
+    EXPECT_EQ(skillList->GetItem(3), nullptr);
+    // Scripts see them as UntrainedSkill objects.
+    NewState();
+    lua_State* L = current->GetLuaState();
+    ScriptObjectOf(current, skillList).Push(L);
+    lua_setglobal(L, "list");
+    EXPECT_EQ(Run("local s = list:GetItem(1) return tostring(s:IsA(G.UntrainedSkill)) .. ' ' .. s:GetRequiredLevel()"), "true 10");
+    for (SkillListNative* list : {skillList, gambits, trained}) list->Release();
+    SetGamePluginQueries(previous);
+}
