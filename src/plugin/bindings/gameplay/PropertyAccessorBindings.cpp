@@ -1,5 +1,7 @@
 #include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
 
+#include <vector>
+
 #include <lua.hpp>
 
 #include "core/math/CheckedTruncate.h"
@@ -13,6 +15,34 @@
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
+
+// Every binding object made, freed when the process ends: nothing frees them before, since any
+// copy of a callable may still point at its object (and they stay reachable, for the leak check).
+class BindingKeeper {
+public:
+    ~BindingKeeper()
+    {
+        for (const Entry& entry : m_entries) entry.destroy(entry.object);
+    }
+    template <class T> T* Keep(T* object)
+    {
+        m_entries.push_back(Entry{object, [](void* p) { delete static_cast<T*>(p); }});
+        return object;
+    }
+
+private:
+    struct Entry {
+        void* object;
+        void (*destroy)(void*);
+    };
+    std::vector<Entry> m_entries;
+};
+
+BindingKeeper& Keeper()
+{
+    static BindingKeeper keeper;
+    return keeper;
+}
 
 enum class SelfStatus { Ok, InvalidCall, InvalidEntity };
 
@@ -203,23 +233,23 @@ template <PropertyValueKind Kind> std::int32_t PropertySetBinding<Kind>::Invoke(
 
 NativeClosure MakePropertyHasCallable(const PropertyID& id)
 {
-    return BindFunctor(new PropertyHasBinding(id));
+    return BindFunctor(Keeper().Keep(new PropertyHasBinding(id)));
 }
 
 NativeClosure MakePropertyGetStringCallable(const PropertyID& id)
 {
-    return BindFunctor(new PropertyGetStringBinding(id));
+    return BindFunctor(Keeper().Keep(new PropertyGetStringBinding(id)));
 }
 
 template <PropertyValueKind Kind>
 NativeClosure MakePropertyGetCallable(const PropertyID& id, const typename PropertyKindValue<Kind>::Type& defaultValue)
 {
-    return BindFunctor(new PropertyGetBinding<Kind>(id, defaultValue));
+    return BindFunctor(Keeper().Keep(new PropertyGetBinding<Kind>(id, defaultValue)));
 }
 
 template <PropertyValueKind Kind> NativeClosure MakePropertySetCallable(const PropertyID& id)
 {
-    return BindFunctor(new PropertySetBinding<Kind>(id));
+    return BindFunctor(Keeper().Keep(new PropertySetBinding<Kind>(id)));
 }
 
 #define QORIN_PROPERTY_KIND(KIND)                                                                                     \

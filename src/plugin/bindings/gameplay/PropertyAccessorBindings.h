@@ -1,8 +1,8 @@
 // Property accessor bindings: the script methods that read or write one property of the world
 // entity behind an entity script object (a getter such as item:GetQuantity(), "Has<N>",
 // "Get<N>String", "Set<N>"). Each callable is a closure over CallBoundFunctor whose single bound
-// value is one binding object, built per registered accessor and never freed (every copy of the
-// closure points at it, and class tables outlive any one script).
+// value is one binding object, built per registered accessor and kept until the process ends
+// (every copy of the closure points at it, and class tables outlive any one script).
 //
 // A call resolves self (call argument 1) to its native object, which must be an entity script
 // object (an InstanceBoundObject: the native's layer is tested, not the script class, so every
