@@ -280,6 +280,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         std::this_thread::sleep_for(50ms);
         clientTypes341 = m_server.GetClientMessageTypes();
     }
+    // The item the server gives after entry reaches the plug-in's backpack.
+    const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
+    const auto itemDeadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (testsupport::ReadWholeFile(scriptLogPath).find(kTestPluginItemAddedLine) == std::string::npos &&
+           std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
+        std::this_thread::sleep_for(50ms);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 
@@ -302,7 +308,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 360 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 395 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -335,6 +341,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // which closed it.
     EXPECT_NE(scriptLog.find(kTestPluginTreeMenuLine), std::string::npos) << scriptLog;
     EXPECT_NE(log.find("Plug-in menus: 1 open as the states close"), std::string::npos) << log;
+    // Its backpack's "ItemAdded" heard the item the server gave the player, once, in slot 1.
+    const auto itemAdded = scriptLog.find(kTestPluginItemAddedLine);
+    EXPECT_NE(itemAdded, std::string::npos) << scriptLog << log;
+    EXPECT_EQ(scriptLog.find(kTestPluginItemAddedLine, itemAdded + 1), std::string::npos) << scriptLog;
     EXPECT_NE(log.find("Plug-in menus: 0 open at teardown"), std::string::npos) << log;
     // The plug-in's window and the window of its tree view.
     const auto windows = log.find("Plug-in windows: 2 shown");
@@ -357,7 +367,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives
     // (entities, actors, players, the party, the local player, attributes, effects, skills).
-    const auto gameplayObjects = log.find("Plug-in gameplay objects: 23 classes with 114 methods bound");
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 32 classes with 149 methods bound");
     EXPECT_NE(gameplayObjects, std::string::npos) << log;
     EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page
@@ -434,9 +444,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // through the data cache first, and the object's missile (below) from the plain object's
     // data. The trigger object (below) is one more, and the house its block places one more, and
     // the pond's water surface, the entity the block's water makes, one more; the sky's moon is
-    // one more, made on the client alone, and so is the panel's model preview of the player.
-    EXPECT_NE(log.find("ClientWorldEntityFactory: 11 entity data requests, 0 still loading"), std::string::npos) << log;
-    const std::string built = "Client entities: 14 built with ";
+    // one more, made on the client alone, and so is the panel's model preview of the player. The
+    // item the server gives the player after entry is one more.
+    EXPECT_NE(log.find("ClientWorldEntityFactory: 12 entity data requests, 0 still loading"), std::string::npos) << log;
+    const std::string built = "Client entities: 15 built with ";
     const auto builtAt = log.find(built);
     ASSERT_NE(builtAt, std::string::npos) << log;
     EXPECT_GT(std::strtoul(log.c_str() + builtAt + built.size(), nullptr, 10), 9u * 10u) << log.substr(builtAt, 80);
@@ -454,8 +465,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string census = "GameUIShared: the entity listener registry heard ";
     const auto censusAt = log.find(census);
     ASSERT_NE(censusAt, std::string::npos) << log;
-    // The panel's model preview of the player is one more.
-    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 14u) << log.substr(censusAt, 200);
+    // The panel's model preview of the player is one more, and the item given after entry.
+    EXPECT_EQ(std::strtoul(log.c_str() + censusAt + census.size(), nullptr, 10), 15u) << log.substr(censusAt, 200);
     EXPECT_NE(log.find(" entities arrive (the player among them) and ", censusAt), std::string::npos)
         << log.substr(censusAt, 200);
     EXPECT_NE(log.find("; 1 arrivals and 1 removals of creation types 1, 2, 4, 5 and 6 reached its clients; 0 entities "
@@ -938,8 +949,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GT(partMeshes, 0u) << log.substr(modelsAt, 100);
     // The sky's moon makes its object twice: as a placed entity, then again as a sky object. The
     // pond's water surface has one of its own, and the player's model preview makes its object
-    // twice too: in the world, then again in its preview scene.
-    const std::string render = "Entity render: 14 render components, 16 scene objects, ";
+    // twice too: in the world, then again in its preview scene. The item given after entry
+    // (standing where nothing loads) has one too.
+    const std::string render = "Entity render: 15 render components, 17 scene objects, ";
     const auto renderAt = log.find(render);
     ASSERT_NE(renderAt, std::string::npos) << log;
     const unsigned long frameUpdates = std::strtoul(log.c_str() + renderAt + render.size(), &rest, 10);

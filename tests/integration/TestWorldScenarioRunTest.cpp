@@ -406,8 +406,9 @@ TEST_F(TestWorldScenario, theSecondCharacterShouldWalkOnScreenWithThePositionUpd
               2)
         << ended.substr(interpolationAt, 120);
     // The walker's components are made over its first frames; an update that arrives before its
-    // interpolation exists (on a loaded machine, the first one) only places it.
-    EXPECT_GE(snapshots + 1, sent) << "the walker's updates did not all reach its interpolation";
+    // interpolation exists (on a loaded machine, the first one) only places it. The item the
+    // server gives the player travels with timed messages too, none of them the walker's.
+    EXPECT_GE(snapshots + 1 + testworld::kGivenItemMessages, sent) << "the walker's updates did not all reach its interpolation";
     EXPECT_GT(placements, 10u);
 }
 

@@ -62,6 +62,10 @@ source, reviewed as data, and this program emits the code that registers them:
   pluginenums the named numbers of the plug-in API's enumerations, in table order.
   plugincolours
               the plug-in API's ready-made colours: names and 8-bit channels, alpha first.
+  pluginproperties
+              the entity properties the plug-in API's classes expose as accessors: per class
+              (an ident of the class table) in registration order, the script name, value kind,
+              PropertyID, default, getter format and flags.
   eventmsgs   type id constants of the event messages, their dispatch rows (handler interface
               and operation) and the server event registration order.
 
@@ -1944,13 +1948,93 @@ def generate_plugin_colours(args):
     write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}ColourRows.h"), "".join(h))
 
 
+PLUGIN_PROPERTY_COLUMNS = ["class", "name", "kind", "property", "default", "getter", "flags"]
+PLUGIN_PROPERTY_KINDS = {"float": "Float", "int32": "Int32", "enumword": "EnumWord", "uint32": "UInt32", "bool": "Bool"}
+PLUGIN_PROPERTY_FLAGS = {"Has": 1, "GetString": 2, "Changed": 4, "Set": 8}
+
+
+def generate_plugin_properties(args):
+    """The entity properties of the plug-in API's classes: per row the class (an ident of the
+    class table of kind class), the property's script name, its value kind, its PropertyID, the
+    getter's default, the getter's format (a printf format with at most one %s, or a fixed name)
+    and the flags (Has, GetString, Changed, Set joined by "|", or "-"), in registration order. A
+    default that does not fit the kind, an unknown flag or a format with another conversion
+    stops the build; a name may repeat (the later getter replaces the earlier)."""
+    if not args.classes:
+        raise TableError("pluginproperties needs --classes")
+    classes = {rec["ident"].strip(): rec for rec in read_plugin_classes(argparse.Namespace(table=args.classes, features=None))}
+    rows = read_table(args.table, PLUGIN_PROPERTY_COLUMNS)
+    for rec in rows:
+        where = f"{args.table}:{rec['_line']}"
+        klass = rec["class"].strip()
+        if klass not in classes or classes[klass]["kind"] != "class":
+            raise TableError(f"{where}: {klass} is no class of the class table")
+        rec["_key"] = classes[klass]["_key"]
+        name = rec["name"].strip()
+        if not re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", name):
+            raise TableError(f"{where}: name '{name}' is not a name")
+        kind = rec["kind"].strip()
+        if kind not in PLUGIN_PROPERTY_KINDS:
+            raise TableError(f"{where}: kind '{kind}' is none of {', '.join(PLUGIN_PROPERTY_KINDS)}")
+        rec["_property"] = parse_int(args.table, rec, "property", 1, 0xFFFFFFFF)
+        default = rec["default"].strip()
+        if kind == "float":
+            try:
+                number = float(default)
+            except ValueError:
+                raise TableError(f"{where}: default '{default}' is no number")
+            if number != number or number in (float("inf"), float("-inf")):
+                raise TableError(f"{where}: default '{default}' is no finite number")
+            rec["_default"] = f"{number!r}f"
+        elif kind == "bool":
+            if default not in ("true", "false"):
+                raise TableError(f"{where}: default '{default}' is neither true nor false")
+            rec["_default"] = default
+        else:
+            low, high = (-0x80000000, 0x7FFFFFFF) if kind == "int32" else (0, 0xFFFFFFFF)
+            rec["_default"] = str(parse_int(args.table, rec, "default", low, high)) + ("u" if low == 0 else "")
+        getter = rec["getter"].strip()
+        conversions = re.findall(r"%.", getter)
+        if not getter or any(c != "%s" for c in conversions) or len(conversions) > 1:
+            raise TableError(f"{where}: getter '{getter}' is neither a name nor a format with one %s")
+        flags = 0
+        for flag in rec["flags"].strip().split("|"):
+            flag = flag.strip()
+            if flag == "-" and rec["flags"].strip() == "-":
+                continue
+            if flag not in PLUGIN_PROPERTY_FLAGS:
+                raise TableError(f"{where}: flag '{flag}' is none of {', '.join(PLUGIN_PROPERTY_FLAGS)}")
+            flags |= PLUGIN_PROPERTY_FLAGS[flag]
+        rec["_flags"] = flags
+    prefix = args.prefix
+    h = [generated_banner(args.table), "#pragma once\n\n#include <cstdint>\n\n"]
+    h.append(f"enum class {prefix}PropertyKind : std::uint8_t {{ Float, Int32, EnumWord, UInt32, Bool }};\n\n")
+    h.append(f"struct {prefix}PropertyRow {{\n    std::uint32_t classKey;\n    const char* name;\n    {prefix}PropertyKind kind;\n"
+             "    std::uint32_t property;\n    // The default of the row's kind (a float kind reads number; the rest word).\n"
+             "    float number;\n    std::uint32_t word;\n    const char* getter;\n    std::uint32_t flags;\n};\n\n")
+    h.append(f"inline constexpr {prefix}PropertyRow k{prefix}PropertyRows[] = {{\n")
+    for rec in rows:
+        kind = rec["kind"].strip()
+        if kind == "float":
+            number, word = rec["_default"], "0u"
+        elif kind == "bool":
+            number, word = "0.0f", "1u" if rec["_default"] == "true" else "0u"
+        else:
+            number, word = "0.0f", f"static_cast<std::uint32_t>({rec['_default']})"
+        h.append(f"    {{0x{rec['_key']:08X}, {c_string(rec['name'].strip())}, {prefix}PropertyKind::{PLUGIN_PROPERTY_KINDS[kind]}, "
+                 f"0x{rec['_property']:08X}u, {number}, {word}, {c_string(rec['getter'].strip())}, {rec['_flags']}u}},\n")
+    h.append("};\n")
+    h.append(f"inline constexpr std::uint32_t k{prefix}PropertyRowCount = {len(rows)};\n")
+    write_if_changed(os.path.join(args.out, args.include_dir, f"{prefix}PropertyRows.h"), "".join(h))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["natives", "valuetypes", "scriptcalls", "scriptstubs", "scriptstubprobe", "notices",
                                          "noticenatives", "eventmsgs", "chatmsgs", "scriptnodetypes",
                                          "scripttargettypes", "scriptfields", "scriptenumkeys", "gameuiclasses",
                                          "pluginclasses", "pluginfeatures", "pluginclassregistrations", "pluginmethods",
-                                         "pluginevents", "pluginenums", "plugincolours"])
+                                         "pluginevents", "pluginenums", "plugincolours", "pluginproperties"])
     parser.add_argument("--table", required=True)
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--include-dir", required=True)
@@ -2011,6 +2095,8 @@ def main(argv):
             generate_plugin_enums(args)
         elif args.kind == "plugincolours":
             generate_plugin_colours(args)
+        elif args.kind == "pluginproperties":
+            generate_plugin_properties(args)
         else:
             if not args.registration:
                 raise TableError("eventmsgs needs --registration")

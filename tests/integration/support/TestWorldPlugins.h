@@ -21,6 +21,8 @@ inline constexpr char kTestPluginScrollBarLine[] = "scroll bar at 100 of 0 to 10
 inline constexpr char kTestPluginListLine[] = "list sorted: apple, banana, cherry";
 inline constexpr char kTestPluginLabelLine[] = "label 'Hello, world' (12 units), button 'Press' centred";
 inline constexpr char kTestPluginTreeMenuLine[] = "tree of 3 nodes, a under b; menu of 2 items shown";
+// What the plug-in's backpack handler writes when the server's item arrives in slot 1.
+inline constexpr char kTestPluginItemAddedLine[] = "ItemAdded 1";
 // Where the plug-in's window stands: top right, clear of the first screen's panel and the chat
 // windows, over the sky. Its back colour is the ready-made CornflowerBlue (100, 149, 237).
 struct TestPluginWindowPlace {
@@ -72,10 +74,14 @@ struct TestWorldPlugin {
     // a Lua comparison sorts by their texts (kTestPluginListLine).
     // a tree view (TestPluginTreePlace) gets three nodes, one moved under another, and a context
     // menu is shown below the window and left open for the unload to close
-    // (kTestPluginTreeMenuLine); the button shows it again (kTestPluginMenuShownLine).
+    // (kTestPluginTreeMenuLine); the button shows it again (kTestPluginMenuShownLine). Its
+    // backpack's "ItemAdded" handler writes the slot of every item that arrives
+    // (kTestPluginItemAddedLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
+        "HelloBackpack = Morvane.Gameplay.LocalPlayer.GetInstance():GetBackpack()",
+        "HelloBackpack.ItemAdded = function(sender, args) Morvane.Shell.WriteLine('ItemAdded ' .. args.Index) end",
         "import 'Morvane.UI'",
         "local updates = 0",
         "local control = Morvane.UI.Control()",

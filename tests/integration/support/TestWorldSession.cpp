@@ -1,5 +1,7 @@
 #include "integration/support/TestWorldSession.h"
 
+#include "integration/support/FlatBlockSet.h"
+
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -153,6 +155,9 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
     table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
+    // An item's slot code and the player's backpack size.
+    table->AddDefinition(proptest::MakeDefinition(kItemSlotProperty, PropertyType::Bitfield32));
+    table->AddDefinition(proptest::MakeDefinition(kBackpackSizeProperty, PropertyType::Int));
     content::AddPlayerMotionDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
@@ -951,6 +956,30 @@ void QueueWalkingCharacter(testsupport::TestWorldServer& server)
     }
 }
 
+void QueueGivenItem(testsupport::TestWorldServer& server)
+{
+    // Once the player's plug-ins have loaded: the item object, its place in the backpack, then
+    // the backpack's size, which brings the backpack to look at its new slot.
+    server.SendAfterEntry(MakeCreateObject(world::kDescription), world::kGivenItem, kGivenItemDelay, true);
+    // The client makes an object once it knows where it is; an item in a bag is nowhere to be
+    // seen, so it stands in a landblock the data set has no data for.
+    server.SendAfterEntry(MakePositionEvent(integrationtest::Block(9, 9), 96.0f, 96.0f, 10.0f), world::kGivenItem,
+                          kGivenItemDelay, true);
+    RegisterEntityRequestMessages();
+    MasterProperty* table = BuildTestWorldMasterTable();
+    MasterProperty::Install(table);
+    PropertyValue slot(kItemSlotProperty);
+    slot.SetBitfield32(kGivenItemSlot);
+    // Each a moment after the last: the object is made before its slot code arrives, and filed
+    // before the backpack looks.
+    server.SendAfterEntry(new EntityPropertySetMessage(slot), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
+    PropertyValue size(kBackpackSizeProperty);
+    size.SetInt(1);
+    server.SendAfterEntry(new EntityPropertySetMessage(size), kFirstCharacter, kGivenItemDelay + 2 * kGivenItemStep, true);
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
 void QueueTestWorldSession(testsupport::TestWorldServer& server)
 {
     server.Send(MakeCharacterSet(kPlayerName));
@@ -1037,6 +1066,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     server.SendOnEntry(run, world::kScriptedObject, true);
     QueueTriggerObject(server);
     QueueWalkingCharacter(server);
+    QueueGivenItem(server);
 }
 
 } // namespace testworld

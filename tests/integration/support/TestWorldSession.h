@@ -43,6 +43,15 @@ inline constexpr PropertyID kHidesNameplateProperty = 0x10000517;
 // A rating of the character (a float), which the panel's character stat display shows.
 inline constexpr PropertyID kPlayerRatingProperty = 0x10007C01;
 inline constexpr float kPlayerRating = 12.0f;
+// The item the server gives the player once it is in the world: the item object, filed by its
+// slot code (property 846) at backpack position 1, and the backpack's size (one slot).
+inline constexpr PropertyID kItemSlotProperty = 846;
+inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
+inline constexpr std::uint32_t kGivenItemSlot = 0x40000001;
+inline constexpr std::chrono::milliseconds kGivenItemDelay{1500};
+inline constexpr std::chrono::milliseconds kGivenItemStep{300};
+// The timed messages that give it: the object, its place, its slot code and the backpack's size.
+inline constexpr std::uint32_t kGivenItemMessages = 4;
 
 namespace world {
 inline constexpr DID kDescription = 0x47000001;
@@ -71,6 +80,8 @@ inline constexpr std::uint64_t kScriptedObject = kObjects[1];
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
 // A second character the server walks to and fro ahead of the player.
 inline constexpr std::uint64_t kWalker = 0x5000000000000040ull;
+// The item given to the player after entry.
+inline constexpr std::uint64_t kGivenItem = 0x5000000000000090ull;
 // Its description: the default one's, as a mobile object.
 inline constexpr DID kWalkerDescription = 0x47000005;
 // The built-in key map (key 2 of the key-map DID map) and the action table (key 1 of the
@@ -123,6 +134,8 @@ EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float
 inline constexpr std::chrono::milliseconds kWalkStep{200};
 inline constexpr std::chrono::milliseconds kWalkTime{60000};
 void QueueWalkingCharacter(testsupport::TestWorldServer& server);
+// The item given to the player kGivenItemDelay after entry (kGivenItem in backpack slot 1).
+void QueueGivenItem(testsupport::TestWorldServer& server);
 
 // The whole session: the character "Tester", the world's name, and on entry the player and the
 // two objects in PlayerBlock(), the second built from kScriptedDescription, and the walking

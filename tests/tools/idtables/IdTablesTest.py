@@ -496,5 +496,53 @@ class PluginEnumAndColourTables(GeneratorCase):
                 self.assertEqual(1, code, what)
                 self.assertIn("t.tsv", err, what)
 
+GOOD_PLUGIN_PROPERTIES = ("class\tname\tkind\tproperty\tdefault\tgetter\tflags\n"
+                          "Control\tQuantity\tint32\t0x10000E7B\t1\tGet%s\tChanged\n"
+                          "Control\tMagic\tbool\t0x10000BA2\tfalse\tIs%s\t-\n"
+                          "Control\tCanBlock\tbool\t0x10001739\tfalse\tCanBlock\tChanged|Has\n"
+                          "Control\tEvasion\tfloat\t0x10004B61\t-0.5\tGet%s\tChanged\n"
+                          "Control\tIcon\tuint32\t0x10000E9C\t4294967295\tGet%s\tSet|GetString\n")
+
+
+class PluginPropertyTables(GeneratorCase):
+    def run_properties(self, table, classes=True):
+        out = os.path.join(self.dir.name, "out")
+        argv = ["pluginproperties", "--table", self.write("p.tsv", table), "--prefix", "Test", "--include-dir", "ids",
+                "--out", out]
+        if classes:
+            argv += ["--classes", self.write("c.tsv", GOOD_PLUGIN_CLASSES)]
+        return self.run_generator(argv)
+
+    def test_rows_keep_their_order_kinds_defaults_and_flags(self):
+        self.assertEqual((0, ""), self.run_properties(GOOD_PLUGIN_PROPERTIES))
+        header = self.generated("TestPropertyRows.h")
+        self.assertIn('{0x00000012, "Quantity", TestPropertyKind::Int32, 0x10000E7Bu, 0.0f, static_cast<std::uint32_t>(1), "Get%s", 4u},', header)
+        self.assertIn('{0x00000012, "Magic", TestPropertyKind::Bool, 0x10000BA2u, 0.0f, 0u, "Is%s", 0u},', header)
+        self.assertIn('"CanBlock", 5u},', header)
+        self.assertIn('TestPropertyKind::Float, 0x10004B61u, -0.5f, 0u,', header)
+        self.assertIn('static_cast<std::uint32_t>(4294967295u), "Get%s", 10u},', header)
+        self.assertIn("kTestPropertyRowCount = 5;", header)
+
+    def test_malformed_property_tables_are_refused(self):
+        rows = GOOD_PLUGIN_PROPERTIES.splitlines(keepends=True)
+        cases = {
+            "an unknown class": rows[1].replace("Control", "Window"),
+            "a namespace for a class": rows[1].replace("Control", "NsRoot"),
+            "an unknown kind": rows[1].replace("int32", "int64"),
+            "an int32 default past its range": rows[1].replace("\t1\t", "\t2147483648\t"),
+            "a bool default that is no bool": rows[2].replace("false", "0"),
+            "a float default that is no number": rows[4].replace("-0.5", "half"),
+            "a format with another conversion": rows[1].replace("Get%s", "Get%d"),
+            "an unknown flag": rows[1].replace("Changed", "Removed"),
+            "a property id of 0": rows[1].replace("0x10000E7B", "0"),
+        }
+        for what, row in cases.items():
+            with self.subTest(what):
+                code, err = self.run_properties("".join(rows[:1] + [row]))
+                self.assertEqual(1, code, what)
+                self.assertIn("p.tsv", err, what)
+        self.assertEqual(1, self.run_properties(GOOD_PLUGIN_PROPERTIES, classes=False)[0])
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]])

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr PropertyID kActorProperties[] = {kEntityNameProperty, kActorLevelProperty};
+// The entity's name, then the actor's level and target; the target reaches scripts only through
+// the change events a class records for it.
+constexpr PropertyID kActorProperties[] = {kEntityNameProperty, kActorLevelProperty, kActorTargetProperty};
 
 const RefString* GroupEvents(std::uint32_t kind)
 {

@@ -20,6 +20,7 @@
 class EffectListNative;
 
 inline constexpr PropertyID kActorLevelProperty = 0x10001011;
+inline constexpr PropertyID kActorTargetProperty = 847;
 
 class ActorNative : public ScriptEntity,
                     public ECM_Game02,

@@ -1,6 +1,9 @@
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "plugin/bindings/gameplay/PropertyChangeEvents.h"
+#include "plugin/runtime/ScriptState.h"
 
 WorldEntity* FindRememberedEntity(InstanceID id, WorldEntity* remembered)
 {
@@ -52,6 +55,7 @@ void InstanceBoundObject::EnsureEntitySubscription()
     if (m_id == kInvalidEntityInstanceID || m_entitySubscribed) return;
     WorldEntity* entity = GetEntityByInstanceID(m_id);
     if (entity == nullptr) return;
+    AttachRegisteredProperties(entity);
     SubscribeEntity(entity);
     m_subscribedEntity = entity;
     m_entitySubscribed = true;
@@ -59,14 +63,53 @@ void InstanceBoundObject::EnsureEntitySubscription()
 
 void InstanceBoundObject::DropEntitySubscription()
 {
-    if (m_entitySubscribed) UnsubscribeEntity(FindRememberedEntity(m_id, m_subscribedEntity));
+    if (m_entitySubscribed) {
+        WorldEntity* entity = FindRememberedEntity(m_id, m_subscribedEntity);
+        DetachRegisteredProperties(entity);
+        UnsubscribeEntity(entity);
+    }
     m_entitySubscribed = false;
     m_subscribedEntity = nullptr;
+}
+
+void InstanceBoundObject::OnScriptObjectCreated()
+{
+    // The class the script object was made as: the "__index" of its metatable.
+    const LuaRef object = GetScriptObject();
+    const LuaRef meta = object.IsTableOrUserdata() ? object.GetMetatable() : LuaRef();
+    m_classTable = meta.IsTable() ? meta.Index(LuaValue("__index")).GetRef() : LuaRef();
+    EnsureEntitySubscription();
 }
 
 void InstanceBoundObject::OnScriptObjectReleased()
 {
     DropEntitySubscription();
+    m_classTable = LuaRef();
+}
+
+void InstanceBoundObject::AttachRegisteredProperties(WorldEntity* entity)
+{
+    if (entity == nullptr || !GetWeakSelf().HasEntry() || !m_classTable.IsTable()) return;
+    std::vector<PropertyID> ids;
+    // A script error while the class tables are read ends the walk with what it found.
+    LuaPanicFrame::Run([&] { CollectClassPropertyIDs(m_classTable, ids); });
+    for (PropertyID id : ids) {
+        m_watchedProperties.push_back(id);
+        EntityProperties::AddListener(entity, id, this, false);
+    }
+}
+
+void InstanceBoundObject::DetachRegisteredProperties(WorldEntity* entity)
+{
+    if (entity == nullptr) return;
+    for (PropertyID id : m_watchedProperties) EntityProperties::RemoveListener(entity, id, this);
+    m_watchedProperties.clear();
+}
+
+void InstanceBoundObject::ForwardPropertyNotice(PropertyID id)
+{
+    OnBoundPropertyChanged(id);
+    FirePropertyChangedEvent(*this, m_classTable, id);
 }
 
 void InstanceBoundObject::RecvNotice_0000001C(std::uint32_t low, std::uint32_t high)
@@ -102,15 +145,15 @@ void InstanceBoundObject::OnEntityGone(WorldEntity* entity)
 
 void InstanceBoundObject::OnPropertyAdded(void*, const PropertyValue& value)
 {
-    OnBoundPropertyChanged(value.GetPropertyID());
+    ForwardPropertyNotice(value.GetPropertyID());
 }
 
 void InstanceBoundObject::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
 {
-    OnBoundPropertyChanged(newValue.GetPropertyID());
+    ForwardPropertyNotice(newValue.GetPropertyID());
 }
 
 void InstanceBoundObject::OnPropertyRemoved(void*, const PropertyValue& value)
 {
-    OnBoundPropertyChanged(value.GetPropertyID());
+    ForwardPropertyNotice(value.GetPropertyID());
 }

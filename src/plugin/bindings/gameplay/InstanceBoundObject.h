@@ -7,6 +7,13 @@
 // script object it holds its entity-specific subscriptions (SubscribeEntity), and derived
 // classes hold further ones (SubscribeExtra) for as long as they are bound.
 //
+// Its property observer is the property notice forwarder: every notice on a watched property
+// runs the class's property hook (OnBoundPropertyChanged), then raises the change event the
+// script class recorded for the property (FirePropertyChangedEvent). Besides what each class
+// watches itself, the object watches every property its script object's class chain records a
+// change event for (the registered properties), subscribed first while its entity exists and
+// its script object lives, and dropped first.
+//
 // Teardown removes every subscription whatever the state of the entity: an entity that is
 // gone (its lookup fails, or answers another object) is not touched, since its notice source
 // and property store went with it, and the notice subscriptions are dropped from every source
@@ -15,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -36,8 +44,13 @@ public:
     // Null when unbound, else the entity of the bound id.
     WorldEntity* GetBoundEntity() const;
 
-    void OnScriptObjectCreated() override { EnsureEntitySubscription(); }
+    void OnScriptObjectCreated() override;
     void OnScriptObjectReleased() override;
+
+    // The class table of the bound script object (empty while there is none) and the
+    // properties the registered attach subscribed, in subscription order.
+    const LuaRef& GetClassTable() const noexcept { return m_classTable; }
+    const std::vector<PropertyID>& GetWatchedProperties() const noexcept { return m_watchedProperties; }
 
     // ECM_Physics: 0x1C an entity is available; 0x1F the entity (the source) goes away.
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
@@ -63,6 +76,12 @@ protected:
     virtual void UnsubscribeExtra() {}
     virtual void OnBoundPropertyChanged(PropertyID) {}
 
+    // The registered attach: only while the script object lives and the entity exists.
+    void AttachRegisteredProperties(WorldEntity* entity);
+    // Needs the entity the subscriptions were taken on; without it the list stays.
+    void DetachRegisteredProperties(WorldEntity* entity);
+    void ForwardPropertyNotice(PropertyID id);
+
     void EnsureEntitySubscription();
     // UnsubscribeEntity when subscribed, and the flag cleared in every case.
     void DropEntitySubscription();
@@ -74,6 +93,8 @@ private:
     // compared (never dereferenced) with what the id looks up to now.
     WorldEntity* m_subscribedEntity = nullptr;
     WorldEntity* m_goneSource = nullptr;
+    LuaRef m_classTable;
+    std::vector<PropertyID> m_watchedProperties;
 };
 
 // The entity that still stands behind id when it is the one remembered, else null.

@@ -2,6 +2,10 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/AttributesNative.h"
+#include "plugin/bindings/gameplay/BackpackNative.h"
+#include "plugin/bindings/gameplay/BankNative.h"
+#include "plugin/bindings/gameplay/EquipmentNative.h"
+#include "plugin/bindings/gameplay/WalletNative.h"
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
@@ -11,8 +15,10 @@
 
 namespace {
 
-constexpr PropertyID kLocalPlayerProperties[] = {kEntityNameProperty, kVoiceEnabledProperty, kInCombatProperty,
-                                                 kActorLevelProperty, kMountProperties[0], kMountProperties[1]};
+// In the order of the attach: the actor's, then the local player's own.
+constexpr PropertyID kLocalPlayerProperties[] = {kEntityNameProperty,  kActorLevelProperty, kActorTargetProperty,
+                                                 kInCombatProperty,    kVoiceEnabledProperty, kMountProperties[0],
+                                                 kMountProperties[1]};
 
 } // namespace
 
@@ -58,6 +64,62 @@ void LocalPlayerNative::ReleaseCaches()
     ReleaseHeld(m_classAttributes);
     ReleaseHeld(m_trainedSkills);
     ReleaseHeld(m_untrainedSkills);
+    ReleaseHeld(m_backpack);
+    ReleaseHeld(m_wallet);
+    ReleaseHeld(m_equipment);
+    ReleaseHeld(m_vault);
+    ReleaseHeld(m_sharedStorage);
+}
+
+EquipmentNative* LocalPlayerNative::GetEquipment()
+{
+    if (m_equipment == nullptr && IsPluginFeatureEnabled(kEquipmentFeature)) {
+        m_equipment = new EquipmentNative();
+        // The new object's own reference becomes the player's.
+        m_equipment->PinScriptObject();
+    }
+    return m_equipment;
+}
+
+BankNative* LocalPlayerNative::GetVault()
+{
+    if (m_vault == nullptr && IsPluginFeatureEnabled(kVaultFeature)) {
+        m_vault = new BankNative(plugin_class_keys::kVault, GetVaultSource());
+        m_vault->PinScriptObject();
+        // Made now, as a Vault: the method's result would name the Bank class.
+        ScriptObjectOf(GetScriptState(), m_vault);
+    }
+    return m_vault;
+}
+
+BankNative* LocalPlayerNative::GetSharedStorage()
+{
+    if (m_sharedStorage == nullptr && IsPluginFeatureEnabled(kSharedStorageFeature)) {
+        m_sharedStorage = new BankNative(plugin_class_keys::kSharedStorage, GetSharedStorageSource());
+        m_sharedStorage->PinScriptObject();
+        ScriptObjectOf(GetScriptState(), m_sharedStorage);
+    }
+    return m_sharedStorage;
+}
+
+WalletNative* LocalPlayerNative::GetWallet()
+{
+    if (m_wallet == nullptr && IsPluginFeatureEnabled(kWalletFeature)) {
+        m_wallet = new WalletNative();
+        // The new object's own reference becomes the player's.
+        m_wallet->PinScriptObject();
+    }
+    return m_wallet;
+}
+
+BackpackNative* LocalPlayerNative::GetBackpack()
+{
+    if (m_backpack == nullptr && IsPluginFeatureEnabled(kBackpackFeature)) {
+        m_backpack = new BackpackNative();
+        // The new object's own reference becomes the player's.
+        m_backpack->PinScriptObject();
+    }
+    return m_backpack;
 }
 
 std::span<const PropertyID> LocalPlayerNative::WatchedProperties() const
@@ -168,6 +230,7 @@ SkillListNative* LocalPlayerNative::LazySkills(SkillListNative*& slot, bool untr
     if (slot == nullptr && IsPluginFeatureEnabled(kSkillListFeature)) {
         slot = new SkillListNative(SkillListNative::kCharacterSkills, untrained);
         slot->PinScriptObject();
+        slot->BuildUntrained();
     }
     return slot;
 }

@@ -10,6 +10,10 @@
 #include "plugin/bindings/gameplay/PlayerNative.h"
 
 class AttributesNative;
+class BackpackNative;
+class BankNative;
+class EquipmentNative;
+class WalletNative;
 class ScriptState;
 class SkillListNative;
 
@@ -36,6 +40,16 @@ public:
     AttributesNative* GetClassAttributes();
     SkillListNative* GetTrainedSkills();
     SkillListNative* GetUntrainedSkills();
+    // Made on first use while its feature (128) is enabled, then kept.
+    BackpackNative* GetBackpack();
+    // Made on first use while its feature (206) is enabled, then kept.
+    WalletNative* GetWallet();
+    // Made on first use while its feature (198) is enabled, then kept.
+    EquipmentNative* GetEquipment();
+    // The account storages, mirrored from their process-wide sources; made on first use while
+    // their features (210, 211) are enabled, then kept.
+    BankNative* GetVault();
+    BankNative* GetSharedStorage();
 
     AttributesNative* CreateAttributes();
     AttributesNative* CreateRaceAttributes();
@@ -61,5 +75,10 @@ private:
     AttributesNative* m_classAttributes = nullptr;
     SkillListNative* m_trainedSkills = nullptr;
     SkillListNative* m_untrainedSkills = nullptr;
+    BackpackNative* m_backpack = nullptr;
+    WalletNative* m_wallet = nullptr;
+    EquipmentNative* m_equipment = nullptr;
+    BankNative* m_vault = nullptr;
+    BankNative* m_sharedStorage = nullptr;
     bool m_voiceEnabled = false;
 };

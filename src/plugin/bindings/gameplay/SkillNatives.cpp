@@ -5,6 +5,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/runtime/ScriptEvents.h"
 
 std::int32_t SkillInfoNative::GetType()
@@ -59,7 +60,10 @@ SkillListNative::~SkillListNative()
 SkillNative* SkillListNative::GetItem(std::int32_t index) const
 {
     if (index < 1 || index > GetCount()) return nullptr;
-    return m_skills[static_cast<std::size_t>(index - 1)];
+    SkillNative* skill = m_skills[static_cast<std::size_t>(index - 1)];
+    // Made with the skill's own class (an UntrainedSkill as one) before the result names Skill.
+    if (skill != nullptr && GetWeakSelf().HasEntry()) ScriptObjectOf(GetScriptState(), skill);
+    return skill;
 }
 
 void SkillListNative::Add(SkillNative* skill)
@@ -73,4 +77,26 @@ void SkillListNative::Add(SkillNative* skill)
     args.Index(LuaValue("Index")).SetInt(GetCount());
     args.Index(LuaValue("Skill")).SetRef(ScriptObjectOf(GetScriptState(), skill));
     FireScriptEvent(kEvent, GetWeakSelf(), args);
+}
+
+void SkillListNative::BuildUntrained()
+{
+    if (!m_untrained || !IsPluginFeatureEnabled(kUntrainedSkillsFeature)) return;
+    std::vector<ScriptRecord379> records;
+    if (!GetGamePluginQueries().QueryTrainableSkills(records)) return;
+    for (const ScriptRecord379& record : records) {
+        if (record.recordID == InvalidDID || record.flag2 != (m_kind == kGambits)) continue;
+        auto* skill = new UntrainedSkillNative(record);
+        skill->PinScriptObject();
+        m_skills.push_back(skill);
+    }
+}
+
+float ActiveSkillNative::GetBaseCooldown() const
+{
+    float cooldown = -1.0f;
+    if (GetSkill() == InvalidDID) return cooldown;
+    const DBPropertiesRef definition(GetSkill());
+    if (definition) definition.InqFloat(kBaseCooldownProperty, cooldown);
+    return cooldown;
 }

@@ -12,6 +12,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/shared/property/DBProperties.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
 
@@ -78,8 +79,13 @@ public:
     explicit ActiveSkillNative(std::uint32_t skill) : SkillNative(skill) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kActiveSkill; }
 
+    static constexpr PropertyID kBaseCooldownProperty = 0x10000727;
+
     bool IsUsable();
     float GetCooldown();
+    // The skill definition's base cooldown (the skill's handle names its definition); -1 when
+    // the definition or the value is missing.
+    float GetBaseCooldown() const;
     double GetResetTime();
     // A cooldown notice: it names this skill or another one.
     void OnCooldownNotice(std::uint32_t skill);
@@ -87,6 +93,27 @@ public:
 private:
     ~ActiveSkillNative() override = default;
 };
+
+// A skill the local player can train: a copy of the game layer's trainable-skill record.
+class UntrainedSkillNative final : public SkillNative {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kUntrainedSkill;
+    explicit UntrainedSkillNative(const ScriptRecord379& record) : SkillNative(record.recordID), m_record(record) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kUntrainedSkill; }
+
+    std::uint32_t GetRequiredLevel() const noexcept { return m_record.word1; }
+    std::uint32_t GetRequiredRank() const noexcept { return m_record.word2; }
+    std::uint32_t GetPrice() const noexcept { return m_record.word3; }
+    bool IsGambit() const noexcept { return m_record.flag2; }
+    // Copies a new record in place.
+    void Assign(const ScriptRecord379& record) { m_record = record; }
+
+private:
+    ~UntrainedSkillNative() override = default;
+    ScriptRecord379 m_record;
+};
+
+inline constexpr std::uint32_t kUntrainedSkillsFeature = 215;
 
 class SkillListNative final : public LuaObject {
 public:
@@ -103,6 +130,10 @@ public:
     bool IsUntrained() const noexcept { return m_untrained; }
     // Appends a skill (held and pinned) and fires "SkillAdded" {Index, Skill}.
     void Add(SkillNative* skill);
+    // An untrained list while feature 215 is allowed: one UntrainedSkill per trainable record of
+    // the game layer whose DataID is valid and whose gambit flag matches the kind (set for
+    // gambits, clear otherwise), in order, without events.
+    void BuildUntrained();
 
 private:
     ~SkillListNative() override;

@@ -10,6 +10,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
+#include "plugin/bindings/gameplay/LuaPropertyRegistrar.h"
 #include "plugin/bindings/glue/MemberCallThunk.h"
 #include "plugin/bindings/ui/PluginEnumRows.h"
 #include "plugin/runtime/ClassRegistry.h"
@@ -154,6 +155,7 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         break;
     }
     AddBoundMethods(row, table);
+    RegisterClassProperties(row.key, table);
 }
 
 // The named numbers of enums.tsv for the enumeration, in table order; the equipment slots

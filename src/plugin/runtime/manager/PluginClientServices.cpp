@@ -6,6 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
+#include "plugin/bindings/gameplay/BankStorageSource.h"
 #include "plugin/bindings/ui/LuaContextMenu.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/bindings/ui/PluginEventRows.h"
@@ -48,10 +49,13 @@ public:
 PluginClientServices::PluginClientServices()
     : m_port(std::make_unique<Port>()), m_host(std::make_unique<ManagerPluginHost>())
 {
+    RegisterBankStorageSources();
 }
 
 PluginClientServices::~PluginClientServices()
 {
+    // The storage sources go before the notice system they listen to.
+    UnregisterBankStorageSources();
     if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
     if (&GetPluginHost() == m_host.get()) SetPluginHost(nullptr);
 }
@@ -67,6 +71,9 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
     }
     PluginServicesPort::Install(m_port.get());
     SetPluginHost(m_host.get());
+    // The account storages' sources re-read their containers at every session start.
+    for (BankStorageSource* source : {GetVaultSource(), GetSharedStorageSource()})
+        if (source != nullptr) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, source);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: started (%s, %u packages)\n",
                      manager->GetPluginFolder().CStr(), manager->GetPackageCount());
     // What every state the manager makes registers: the bound rows of the class table, with the

@@ -119,11 +119,12 @@ TEST_F(PluginClassTableTest, everyBoundMethodRowIsAFunctionOfItsClassInEveryStat
             ++bound;
             const PluginClassRow* row = FindPluginClassRow(method.classKey);
             ASSERT_NE(row, nullptr) << method.classIdent;
-            const std::string code = std::string("return ") + row->ns + "." + row->name + "." + method.name;
-            ASSERT_EQ(luaL_loadstring(L, code.c_str()), 0);
-            ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
-            EXPECT_EQ(lua_type(L, -1), LUA_TFUNCTION) << code;
-            lua_settop(L, 0);
+            // By the class's key: a later row may take the class's name in its namespace (the
+            // enumeration Equipment does the class Equipment's).
+            const LuaRef table = FindClassTable(state, method.classKey);
+            ASSERT_TRUE(table.IsTable()) << row->ns << "." << row->name;
+            EXPECT_EQ(table.Index(LuaValue(method.name)).GetRef().GetType(), LUA_TFUNCTION)
+                << row->ns << "." << row->name << "." << method.name;
         }
         EXPECT_EQ(bound, kPluginMethodBoundCount);
         ASSERT_EQ(luaL_loadstring(L, "assert(Morvane.Engine.GetLanguage() == 2 and type(Morvane.Engine.GetLocalTime()) == 'number')\n"

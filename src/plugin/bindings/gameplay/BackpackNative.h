@@ -1,0 +1,95 @@
+// BackpackNative: the native of the script class Backpack, the items in the local player's bags
+// by slot (1 to the size; an empty slot holds nothing). Item moves arrive as global inventory
+// notices and are not told to the script at once: each becomes a change record in a queue, and
+// the first record after an empty queue asks the UI element manager for one update of kind 7,
+// which applies the queued changes in order to the slots and raises "ItemAdded" {Item, Index},
+// "ItemRemoved" {Item = nil, Index} and "ItemMoved" {OldIndex, NewIndex, Item}, all 1-based.
+//
+// A slot code is {container: top four bits, 0x40000000 the backpack; position: low 28 bits}.
+// Positions outside the slot array are empty slots: nothing is added there, and an item moved
+// there leaves the backpack. Items the backpack does not show are dropped without a trace.
+// Events are raised only while the script object lives; the slots change in any case. Each held
+// item carries one reference and one pin. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "plugin/runtime/LuaObject.h"
+#include "plugin/runtime/PluginClasses.h"
+
+class ItemNative;
+class WorldEntity;
+
+inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
+inline constexpr std::uint32_t kBackpackFeature = 128;
+
+class BackpackNative final : public LuaObject, public ECM_Game04, public PropertyObserver, public UIElementObserver {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kBackpack;
+
+    enum ChangeKind : std::uint32_t { kAdded = 1, kRemoved = 2, kMoved = 3 };
+    struct Change {
+        std::uint32_t kind;
+        std::uint32_t first;
+        std::uint32_t second;
+        friend bool operator==(const Change&, const Change&) = default;
+    };
+
+    BackpackNative();
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kBackpack; }
+
+    // Script methods.
+    std::int32_t GetSize() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
+    // Nil outside 1 to the size, or for an empty slot.
+    ItemNative* GetItem(std::int32_t index) const;
+
+    // The slot operations (slots from 1).
+    void SetSize(std::uint32_t size);
+    void AddItemAt(std::uint32_t slot);
+    void RemoveItemAt(std::uint32_t slot);
+    void MoveItem(std::uint32_t from, std::uint32_t to);
+
+    void QueueChange(const Change& change);
+    // Applies the queued changes in order and withdraws the update request.
+    void Update();
+    const std::deque<Change>& GetQueuedChanges() const noexcept { return m_changes; }
+    bool IsPending(InstanceID item) const { return m_pendingItems.count(item) != 0; }
+    bool IsUpdateRequested() const noexcept { return m_updateRequested; }
+
+    // The three inventory notices (ECM_Game04, global).
+    void RecvNotice_100003B5(std::uint64_t item, std::uint32_t oldSlot, std::uint32_t newSlot) override;
+    void RecvNotice_10000184(std::uint64_t item, NoticeObject*, std::int32_t, NoticeObject*) override;
+    void RecvNotice_10000021(std::uint64_t item, std::uint32_t, std::uint32_t slot, std::uint32_t, std::uint32_t,
+                             std::uint32_t) override;
+    void OnItemMoved(InstanceID item, std::uint32_t oldSlot, std::uint32_t newSlot);
+    void OnItemRemoved(InstanceID item);
+    void OnItemCreated(InstanceID item, std::uint32_t slot);
+
+    // The size property of the local player.
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+
+private:
+    ~BackpackNative() override;
+    void RaiseSlotEvent(const RefString& name, std::uint32_t index, ItemNative* item) const;
+    void ReadSize();
+
+    std::vector<ItemNative*> m_items;
+    bool m_subscribed = false;
+    // The local player's entity the size listener was taken on (compared, never dereferenced).
+    WorldEntity* m_sizeSource = nullptr;
+    InstanceID m_sizeSourceId = kInvalidEntityInstanceID;
+    std::uint32_t m_notifyValue = 0;
+    std::deque<Change> m_changes;
+    std::unordered_set<InstanceID> m_pendingItems;
+    bool m_updateRequested = false;
+};

@@ -1,0 +1,54 @@
+// BankNative: the native of the script classes Bank, Vault and SharedStorage: the items of one
+// account storage, mirrored from its bank storage source (VaultSource for a Vault,
+// SharedStorageSource for a SharedStorage). It registers with the source for as long as it
+// lives, rebuilds its BankItem objects when the source's contents are reset and appends one when
+// the source adds an item, raising "ItemAdded" {Index (from 1), Item}; "ItemRemoved" and
+// "ItemMoved" {OldIndex, NewIndex, Item} are raised the same way by the storage's own handlers.
+// Each held item carries one reference and one pin; events only while the script object lives.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "plugin/bindings/gameplay/BankStorageSource.h"
+#include "plugin/runtime/LuaObject.h"
+#include "plugin/runtime/PluginClasses.h"
+
+class BankItemNative;
+
+inline constexpr std::uint32_t kVaultFeature = 210;
+inline constexpr std::uint32_t kSharedStorageFeature = 211;
+
+class BankNative final : public LuaObject, public BankStorageListener {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kBank;
+
+    // classKey: Bank, Vault or SharedStorage; source: the one it mirrors (null: none).
+    BankNative(std::uint32_t classKey, BankStorageSource* source);
+    std::uint32_t GetClassKey() const override { return m_classKey; }
+
+    // Script methods.
+    std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
+    std::int32_t GetCapacity() const;
+    // Nil outside 1 to the count.
+    BankItemNative* GetItem(std::int32_t index) const;
+
+    void RaiseItemAdded(std::uint32_t index, BankItemNative* item) const;
+    void RaiseItemRemoved(std::uint32_t index, BankItemNative* item) const;
+    void RaiseItemMoved(std::uint32_t oldIndex, std::uint32_t newIndex, BankItemNative* item) const;
+
+    // BankStorageListener.
+    void OnStorageContentsReset() override;
+    void OnStorageItemAdded(std::uint32_t index) override;
+    void OnStorageSourceGone() override { m_source = nullptr; }
+
+private:
+    ~BankNative() override;
+    void ReleaseItems();
+    void Raise(const RefString& name, std::uint32_t index, std::uint32_t newIndex, BankItemNative* item) const;
+
+    std::uint32_t m_classKey;
+    BankStorageSource* m_source;
+    std::vector<BankItemNative*> m_items;
+};

@@ -1,0 +1,79 @@
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
+
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+
+namespace {
+
+GamePluginQueries g_defaultQueries;
+GamePluginQueries* g_queries = nullptr;
+
+} // namespace
+
+bool GamePluginQueries::QueryBackpackItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition)
+{
+    // Until the game layer's inventory answers, the client's own objects do: the one whose slot
+    // code names that backpack position. The entity layer keeps no description id for an entity
+    // yet, so the item has no definition.
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (localPlayer == nullptr || factory == nullptr || slot == 0 || slot > ~kSlotContainerMask) return false;
+    const std::uint32_t code = kBackpackContainer | slot;
+    for (WorldEntity* entity : factory->IterateAllEntities()) {
+        if (entity == nullptr || entity == localPlayer) continue;
+        PropertyValue value;
+        if (!EntityProperties::Inq(entity, kPropertyContainerKey, value) || value.GetWord32() != code) continue;
+        id = entity->instanceID;
+        definition = InvalidDID;
+        return true;
+    }
+    return false;
+}
+
+bool GamePluginQueries::QueryEquippedItem(WorldEntity*, std::uint32_t, InstanceID&, DID&)
+{
+    return false;
+}
+
+bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContainer&)
+{
+    return false;
+}
+
+bool GamePluginQueries::QueryWalletKeys(WorldEntity*, std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
+bool GamePluginQueries::QueryWalletEntry(WorldEntity*, std::uint32_t, std::uint32_t&, std::uint32_t&)
+{
+    return false;
+}
+
+bool GamePluginQueries::QueryStorageItems(std::vector<GameStorageItemRecord>&)
+{
+    return false;
+}
+
+GamePluginQueries& GetGamePluginQueries()
+{
+    return g_queries != nullptr ? *g_queries : g_defaultQueries;
+}
+
+GamePluginQueries* SetGamePluginQueries(GamePluginQueries* queries)
+{
+    GamePluginQueries* previous = g_queries;
+    g_queries = queries;
+    return previous;
+}
+
+bool GamePluginQueries::QueryTrainableSkills(std::vector<ScriptRecord379>& out)
+{
+    Buffer<ScriptRecord379> records;
+    if (!InvokeScript_0185_000B(records)) return false;
+    for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back(records[i]);
+    return true;
+}

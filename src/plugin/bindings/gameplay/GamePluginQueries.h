@@ -1,0 +1,59 @@
+// GamePluginQueries: what the plug-in API's collections ask of the game layer about the local
+// player's containers that no landed service answers yet: the item at a backpack position, the
+// equipped items, the storage containers of the bank storage sources and their contents, the
+// wallet's entries. Every query fails by default (the collections then stay empty); the program installs its
+// answers (PluginClientServices), tests their own. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
+
+class WorldEntity;
+
+// An item of a storage container as the game layer lists it.
+struct GameStorageItemRecord {
+    InstanceID id = kInvalidEntityInstanceID;
+    DID definition = InvalidDID;
+    PropertyCollection properties;
+};
+
+// The storage container of a kind: the object the game layer keeps for it and its InstanceID.
+struct GameStorageContainer {
+    const void* object = nullptr;
+    InstanceID id = kInvalidEntityInstanceID;
+    friend bool operator==(const GameStorageContainer&, const GameStorageContainer&) = default;
+};
+
+class GamePluginQueries {
+public:
+    virtual ~GamePluginQueries() = default;
+
+    // The item at a backpack position counted from 1.
+    virtual bool QueryBackpackItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
+    // The item equipped in a slot (1 to 21).
+    virtual bool QueryEquippedItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
+    virtual bool QueryStorageContainer(std::uint32_t kind, GameStorageContainer& out);
+    // The keys of the local player's wallet entries, and one entry's quantity and maximum.
+    virtual bool QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out);
+    virtual bool QueryWalletEntry(WorldEntity* localPlayer, std::uint32_t key, std::uint32_t& quantity,
+                                  std::uint32_t& maximum);
+    // The current storage container's items, when it exists and reports itself ready.
+    virtual bool QueryStorageItems(std::vector<GameStorageItemRecord>& out);
+    // The local player's trainable skills (game script 0x0185000B by default).
+    virtual bool QueryTrainableSkills(std::vector<ScriptRecord379>& out);
+};
+
+GamePluginQueries& GetGamePluginQueries();
+// Answers the previous one (null for the default).
+GamePluginQueries* SetGamePluginQueries(GamePluginQueries* queries);
+
+// The backpack of a slot code: the container bits, and the position inside it.
+inline constexpr std::uint32_t kSlotContainerMask = 0xF0000000u;
+inline constexpr std::uint32_t kBackpackContainer = 0x40000000u;
+inline constexpr std::uint32_t SlotContainerOf(std::uint32_t code) noexcept { return code & kSlotContainerMask; }
+inline constexpr std::uint32_t SlotPositionOf(std::uint32_t code) noexcept { return code & ~kSlotContainerMask; }

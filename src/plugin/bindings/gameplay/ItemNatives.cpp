@@ -1,0 +1,112 @@
+#include "plugin/bindings/gameplay/ItemNatives.h"
+
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/DBProperties.h"
+#include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
+
+namespace ip = item_properties;
+
+namespace {
+
+// The definition's collection, loaded for one call; every reader leaves the default when it is
+// not there.
+template <class T, class Read> T ReadDefinition(DID definition, T fallback, Read read)
+{
+    T out = fallback;
+    if (definition == InvalidDID) return out;
+    const DBPropertiesRef collection(definition);
+    if (collection) read(collection, out);
+    return out;
+}
+
+std::uint32_t EnumOf(DID definition, PropertyID id, std::uint32_t fallback)
+{
+    return ReadDefinition(definition, fallback, [id](const DBPropertiesRef& c, std::uint32_t& out) { c.InqEnum(id, out); });
+}
+
+std::uint32_t UIntOf(DID definition, PropertyID id)
+{
+    return ReadDefinition(definition, std::uint32_t{InvalidDID},
+                          [id](const DBPropertiesRef& c, std::uint32_t& out) { c.InqUInt(id, out); });
+}
+
+bool BoolOf(DID definition, PropertyID id)
+{
+    return ReadDefinition(definition, false, [id](const DBPropertiesRef& c, bool& out) { c.InqBool(id, out); });
+}
+
+std::uint32_t QualityImage(std::uint32_t quality)
+{
+    DID image = InvalidDID;
+    return LookupMappedDID(image, QualityImageKey(quality), ip::kQualityImageSelector);
+}
+
+} // namespace
+
+std::uint32_t QualityImageKey(std::uint32_t quality)
+{
+    switch (quality) {
+    case 1: return 0x10000016;
+    case 2: return 0x10000014;
+    case 3: return 0x1000001D;
+    case 4: return 0x10000002;
+    default: return 0x1000001E;
+    }
+}
+
+std::uint32_t ItemInfoNative::GetCategory() const { return EnumOf(m_definition, ip::kCategory, 0); }
+std::uint32_t ItemInfoNative::GetQuality() const { return EnumOf(m_definition, ip::kQuality, 0); }
+std::uint32_t ItemInfoNative::GetDurability() const { return EnumOf(m_definition, ip::kDurability, 0); }
+
+std::int32_t ItemInfoNative::GetMaxQuantity() const
+{
+    return ReadDefinition(m_definition, std::int32_t{1},
+                          [](const DBPropertiesRef& c, std::int32_t& out) { c.InqInt(ip::kMaxQuantity, out); });
+}
+
+bool ItemInfoNative::IsMagic() const { return BoolOf(m_definition, ip::kMagic); }
+bool ItemInfoNative::IsUnique() const { return BoolOf(m_definition, ip::kUnique); }
+std::uint32_t ItemInfoNative::GetQualityImageID() const { return QualityImage(EnumOf(m_definition, ip::kQuality, 5)); }
+std::uint32_t ItemInfoNative::GetUnderlayImageID() const { return UIntOf(m_definition, ip::kUnderlayImage); }
+std::uint32_t ItemInfoNative::GetBackgroundImageID() const { return UIntOf(m_definition, ip::kBackgroundImage); }
+std::uint32_t ItemInfoNative::GetShadowImageID() const { return UIntOf(m_definition, ip::kShadowImage); }
+std::uint32_t ItemInfoNative::GetIconImageID() const { return UIntOf(m_definition, ip::kIconImage); }
+
+ItemNative::ItemNative(InstanceID id, DID definition)
+{
+    SetInstanceID(id);
+    if (definition != InvalidDID && IsPluginFeatureEnabled(kItemInfoFeature)) {
+        m_info = new ItemInfoNative(definition);
+        // The new object's own reference becomes the item's.
+        m_info->PinScriptObject();
+    }
+}
+
+ItemNative::~ItemNative()
+{
+    ReleaseHeld(m_info);
+    SetInstanceID(kInvalidEntityInstanceID);
+}
+
+std::uint32_t ItemNative::GetQualityImageID()
+{
+    WorldEntity* entity = GetBoundEntity();
+    if (entity == nullptr) return 0;
+    std::uint32_t quality = 0;
+    GetEnumWordProperty(entity, ip::kQuality, quality);
+    return QualityImage(quality);
+}
+
+BankItemNative::BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties)
+    : ItemNative(id, definition), m_properties(properties)
+{
+}
+
+std::int32_t BankItemNative::GetWearState() const
+{
+    std::int32_t state = 0;
+    PropertyValue value;
+    if (m_properties.Get(ip::kWearState, value)) value.GetInt(state);
+    return state;
+}

@@ -1,0 +1,88 @@
+// The item natives: ItemInfo (an item definition's values, read from its property collection at
+// every call), Item (an entity script object for an item entity, holding its ItemInfo while
+// feature 213 is enabled) and BankItem (an item of a storage, with a property collection of its
+// own). A definition that is not loaded, a missing property or one of another value type gives
+// each method's default; nothing here reports an error. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "plugin/bindings/gameplay/ScriptEntity.h"
+#include "plugin/runtime/LuaObject.h"
+
+inline constexpr std::uint32_t kItemInfoFeature = 213;
+inline constexpr std::uint32_t kItemFeature = 130;
+
+namespace item_properties {
+inline constexpr PropertyID kCategory = 0x10000A01, kQuality = 0x100002A7, kDurability = 0x1000066A,
+                            kMaxQuantity = 0x1000082D, kMagic = 0x10000BA2, kUnique = 0x1000114D,
+                            kUnderlayImage = 0x10000685, kBackgroundImage = 0x10000F9F, kShadowImage = 0x10001070,
+                            kIconImage = 0x10000E9C, kWearState = 0x10000919, kQuantity = 0x10000E7B;
+// The map of quality images (selector of the data-id maps).
+inline constexpr std::uint32_t kQualityImageSelector = 15;
+} // namespace item_properties
+
+// The image key of a quality: 1 to 4 their own, anything else (5 included) the common one.
+std::uint32_t QualityImageKey(std::uint32_t quality);
+
+class ItemInfoNative final : public LuaObject {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kItemInfo;
+
+    explicit ItemInfoNative(DID definition) : m_definition(definition) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kItemInfo; }
+    DID GetDefinition() const noexcept { return m_definition; }
+
+    std::uint32_t GetCategory() const;
+    std::uint32_t GetQuality() const;
+    std::uint32_t GetDurability() const;
+    std::int32_t GetMaxQuantity() const;
+    std::int32_t GetMaxStackSize() const { return GetMaxQuantity(); }
+    bool IsMagic() const;
+    bool IsUnique() const;
+    std::uint32_t GetQualityImageID() const;
+    std::uint32_t GetUnderlayImageID() const;
+    std::uint32_t GetBackgroundImageID() const;
+    std::uint32_t GetShadowImageID() const;
+    std::uint32_t GetIconImageID() const;
+
+private:
+    ~ItemInfoNative() override = default;
+    DID m_definition;
+};
+
+class ItemNative : public ScriptEntity {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kItem;
+
+    ItemNative(InstanceID id, DID definition);
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kItem; }
+
+    ItemInfoNative* GetItemInfo() const noexcept { return m_info; }
+    // The quality image of the entity's quality (0 while unbound or without the entity).
+    std::uint32_t GetQualityImageID();
+
+protected:
+    ~ItemNative() override;
+
+private:
+    ItemInfoNative* m_info = nullptr;
+};
+
+class BankItemNative final : public ItemNative {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kBankItem;
+
+    BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties);
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kBankItem; }
+    const PropertyCollection& GetProperties() const noexcept { return m_properties; }
+
+    // The wear state of the item's own collection; 0 when it has none.
+    std::int32_t GetWearState() const;
+
+private:
+    ~BankItemNative() override = default;
+    PropertyCollection m_properties;
+};

@@ -1,0 +1,174 @@
+#include "GameplayTestWorld.h"
+
+#include "plugin/bindings/gameplay/BankStorageSource.h"
+
+namespace bankstorage_test {
+
+// The game layer's storage containers, as the tests set them.
+class FakeStorageQueries final : public GamePluginQueries {
+public:
+    bool QueryStorageContainer(std::uint32_t kind, GameStorageContainer& out) override
+    {
+        kinds.push_back(kind);
+        out = container;
+        return true;
+    }
+    bool QueryStorageItems(std::vector<GameStorageItemRecord>& out) override
+    {
+        if (!ready) return false;
+        out = items;
+        return true;
+    }
+    GameStorageContainer container;
+    bool ready = false;
+    std::vector<GameStorageItemRecord> items;
+    std::vector<std::uint32_t> kinds;
+};
+
+class RecordingBank final : public BankStorageListener {
+public:
+    void OnStorageSourceGone() override { events.push_back("gone"); }
+    void OnStorageCapacityChanged() override { events.push_back("capacity"); }
+    void OnStorageContentsReset() override { events.push_back("reset"); }
+    void OnStorageItemAdded(std::uint32_t index) override { events.push_back("added " + std::to_string(index)); }
+    std::vector<std::string> events;
+};
+
+GameStorageItemRecord Record(InstanceID id)
+{
+    GameStorageItemRecord record;
+    record.id = id;
+    return record;
+}
+
+} // namespace bankstorage_test
+
+using bankstorage_test::FakeStorageQueries;
+using bankstorage_test::Record;
+using bankstorage_test::RecordingBank;
+
+class BankStorageTest : public GameplayWorld {
+protected:
+    BankStorageTest() { m_previous = SetGamePluginQueries(&game); }
+    ~BankStorageTest() override
+    {
+        UnregisterBankStorageSources();
+        SetGamePluginQueries(m_previous);
+    }
+    FakeStorageQueries game;
+    int data = 0; // an object for the container's identity
+    GameStorageContainer vaultBox{&data, 0x0D00000000000001ull};
+    GameStorageContainer otherBox{&data, 0x0D00000000000002ull};
+
+private:
+    GamePluginQueries* m_previous = nullptr;
+};
+
+TEST_F(BankStorageTest, eachSessionNoticeResolvesTheContainerAgainAndRebuildsTheItems)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    ASSERT_NE(vault, nullptr);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, vault);
+    game.container = vaultBox;
+    game.ready = true;
+    game.items = {Record(0x0D10), Record(0x0D11)};
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(vault->GetContainer(), vaultBox);
+    EXPECT_EQ(vault->GetItemCount(), 2u);
+    EXPECT_TRUE(vault->IsWatchingLocalPlayer());
+    // The second session's container, not ready yet: no items.
+    game.container = otherBox;
+    game.ready = false;
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(vault->GetContainer(), otherBox);
+    EXPECT_EQ(vault->GetItemCount(), 0u);
+    EXPECT_EQ(game.kinds, (std::vector<std::uint32_t>{BankStorageSource::kContainerKind, BankStorageSource::kContainerKind}));
+    // The event names live with the sources.
+    EXPECT_EQ(GetBankStorageEventName(BankStorageEvent::CapacityChanged), RefString("CapacityChanged"));
+    UnregisterBankStorageSources();
+    EXPECT_EQ(GetVaultSource(), nullptr);
+    EXPECT_TRUE(GetBankStorageEventName(BankStorageEvent::CountChanged).IsEmpty());
+    // A session notice after the teardown reaches nobody.
+    ECM_Session::SendNotice_LoginFinished();
+}
+
+TEST_F(BankStorageTest, withoutALocalPlayerOnlyTheGlobalNoticesAreHeard)
+{
+    entities.SetLocalPlayer(nullptr);
+    BankStorageSource source;
+    source.OnSessionNotice();
+    EXPECT_FALSE(source.IsWatchingLocalPlayer());
+    // The global storage notices reach it all the same.
+    game.container = vaultBox;
+    source.OnSessionNotice();
+    std::vector<GameStorageItemRecord> contents = {Record(1)};
+    ECM_Game25::SendNotice_100003C6(&vaultBox, reinterpret_cast<NoticeObjectList*>(&contents), 0, 30, nullptr);
+    EXPECT_EQ(source.GetRecords().size(), 1u);
+    EXPECT_EQ(source.GetCapacity(), 30u);
+}
+
+TEST_F(BankStorageTest, resetsAndAdditionsKeepTheRecordsOfTheWatchedContainerOnly)
+{
+    game.container = vaultBox;
+    BankStorageSource source;
+    source.OnSessionNotice();
+    RecordingBank bank;
+    source.AddBankObject(&bank);
+    // Another container's reset changes nothing.
+    source.OnContentsReset(otherBox, {Record(1), Record(2)}, 40);
+    EXPECT_TRUE(bank.events.empty());
+    EXPECT_TRUE(source.GetRecords().empty());
+    source.OnContentsReset(vaultBox, {Record(1), Record(2)}, 40);
+    EXPECT_EQ(bank.events, (std::vector<std::string>{"capacity", "reset"}));
+    // Two new items give the indices n and n + 1; one listed already changes only the capacity.
+    bank.events.clear();
+    source.OnItemAdded(vaultBox, 40, Record(3));
+    source.OnItemAdded(vaultBox, 40, Record(4));
+    source.OnItemAdded(vaultBox, 50, Record(1));
+    EXPECT_EQ(bank.events, (std::vector<std::string>{"added 2", "added 3", "capacity"}));
+    EXPECT_EQ(source.GetRecords().size(), 4u);
+    // Through the notice itself.
+    GameStorageItemRecord fifth = Record(5);
+    ECM_Game25::SendNotice_100003BC(&vaultBox, 0, 50, &fifth);
+    EXPECT_EQ(bank.events.back(), "added 4");
+    source.RemoveBankObject(&bank);
+}
+
+TEST_F(BankStorageTest, destroyingASourceLeavesItsStorageObjectsAlone)
+{
+    RecordingBank bank;
+    {
+        BankStorageSource source;
+        source.AddBankObject(&bank);
+        source.AddBankObject(&bank);
+        EXPECT_EQ(source.GetBankObjectCount(), 1u);
+        source.OnSessionNotice();
+    }
+    // The bank is still there, told once, and the notices reach no source.
+    EXPECT_EQ(bank.events, (std::vector<std::string>{"gone"}));
+    std::vector<GameStorageItemRecord> contents;
+    ECM_Game25::SendNotice_100003C6(&vaultBox, reinterpret_cast<NoticeObjectList*>(&contents), 0, 1, nullptr);
+    EXPECT_EQ(bank.events.size(), 1u);
+}
+
+TEST_F(BankStorageTest, theVaultMirrorsItsSourceAndRaisesItsNewItemsFromOne)
+{
+    RegisterBankStorageSources();
+    game.container = vaultBox;
+    GetVaultSource()->OnSessionNotice();
+    GetVaultSource()->OnContentsReset(vaultBox, {Record(0x0D20), Record(0x0D21)}, 10);
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() log = {} "
+                  "vault.ItemAdded = function(s, a) log[#log + 1] = a.Index .. ' ' .. tostring(a.Item:IsA(G.BankItem)) end "
+                  "return tostring(vault:IsA(G.Vault)) .. ' ' .. vault:GetCount() .. ' ' .. vault:GetCapacity()"),
+              "true 2 10");
+    EXPECT_EQ(GetVaultSource()->GetBankObjectCount(), 1u);
+    GetVaultSource()->OnItemAdded(vaultBox, 10, Record(0x0D22));
+    EXPECT_EQ(Run("return table.concat(log, ',') .. ' ' .. vault:GetCount() .. ' ' .. tostring(vault:GetItem(4))"), "3 true 3 nil");
+    // The shared storage has a source of its own.
+    EXPECT_EQ(Run("return G.LocalPlayer.GetInstance():GetSharedStorage():GetCount()"), "0");
+    // The sources go first at exit: the storages forget them and keep their items.
+    UnregisterBankStorageSources();
+    EXPECT_EQ(Run("return vault:GetCount() .. ' ' .. vault:GetCapacity()"), "3 0");
+}
