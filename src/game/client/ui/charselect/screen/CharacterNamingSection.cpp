@@ -1,5 +1,6 @@
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -96,6 +97,14 @@ void CharacterNamingSection::NormalizeName()
     m_nameBox->SetCaret(static_cast<std::uint32_t>(caret), 0);
 }
 
+void CharacterNamingSection::TypeName(const std::u16string& text)
+{
+    if (m_nameBox == nullptr) return;
+    m_nameBox->SetLiteralText(RefWString(text.c_str()));
+    m_nameBox->SetCaret(static_cast<std::uint32_t>(text.size()), 0);
+    NormalizeName();
+}
+
 bool CharacterNamingSection::ValidateName()
 {
     const std::u16string name = NameText();
@@ -149,6 +158,11 @@ void CharacterNamingSection::OnCreationResult(std::uint32_t result, const Charac
         message.SetIntVariable(NameHash("response"), static_cast<std::int64_t>(result));
         message.SetStringVariable(NameHash("weenieError"), RefWString());
         m_screen.ShowErrorDialog(message);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen: the creation was refused (result 0x%08X, detail %u); the naming page "
+                         "shows message 0x%08X\n",
+                         static_cast<unsigned>(result), static_cast<unsigned>(detail),
+                         static_cast<unsigned>(message.GetToken()));
         return;
     }
     const CharacterCreationRecord& record = m_screen.GetCreationRecord();

@@ -39,6 +39,8 @@ public:
     void OnCreationResult(std::uint32_t result, const CharacterDesc* character, std::uint32_t detail);
 
     void NormalizeName();
+    // The text typed into the name box, as a player's typing leaves it (formatted).
+    void TypeName(const std::u16string& text);
     bool ValidateName();
     bool SubmitCreation();
     void Create();

@@ -1,6 +1,10 @@
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 
+#include <algorithm>
+#include <new>
+
 #include "core/container/List.h"
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -9,9 +13,12 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/eventmsg/EventMessage.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/records/ClientRequestMessage.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -208,9 +215,23 @@ DID CharacterScreenPorts::GetClassImage(std::uint32_t classValue)
     return static_cast<DID>(image);
 }
 
-std::uint32_t CharacterScreenPorts::GetLock(InstanceID)
+// The account's text, stored as the client connects, names the account's world to the scripts.
+std::uint32_t CharacterScreenPorts::GetLock(InstanceID character)
 {
-    return 0;
+    return InvokeScript_09F2_000F(GetConnectText(), character);
+}
+
+// The notice is due for an account the scripts mark (07B9_0012) that has not yet the state 508
+// (07B9_0039) while the game's option 292 is on.
+bool CharacterScreenPorts::AccountNoticeDue()
+{
+    const RefWString account = GetConnectText();
+    return InvokeScript_07B9_0012(account) && !InvokeScript_07B9_0039(account, 508) && InvokeScript_0BD6_0006(292);
+}
+
+bool CharacterScreenPorts::SendAccountNotice()
+{
+    return SUCCEEDED(SendMsg_30000043());
 }
 
 bool CharacterScreenPorts::GetLocationName(const FrontEndCharacter&, StringInfo& out)
@@ -278,9 +299,19 @@ bool CharacterScreenPorts::GetRaceInfo(std::uint32_t race, StringInfo& name, Str
     return InvokeScript_018A_000E(static_cast<std::int32_t>(race), name, description);
 }
 
+// The game's class table is not among the client's data yet: the classes offered are those the
+// creation scripts allow for any race they offer, in the order they first appear.
 std::vector<std::uint32_t> CharacterScreenPorts::GetClasses()
 {
-    return {};
+    std::vector<std::uint32_t> races, classes;
+    if (!GetRaces(races)) return classes;
+    for (std::uint32_t race : races) {
+        std::vector<std::uint32_t> allowed;
+        if (!GetAllowedClasses(race, allowed)) continue;
+        for (std::uint32_t value : allowed)
+            if (std::find(classes.begin(), classes.end(), value) == classes.end()) classes.push_back(value);
+    }
+    return classes;
 }
 
 bool CharacterScreenPorts::GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description)
@@ -319,19 +350,27 @@ DID CharacterScreenPorts::GetModelDescription(std::uint32_t race, std::uint32_t 
     return static_cast<DID>(InvokeScript_018A_0016(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant)));
 }
 
-bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord&)
+bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord& record)
 {
-    return false;
+    return InvokeScript_08EC_0006(static_cast<std::int32_t>(record.classValue), GetConnectText());
 }
 
-bool CharacterScreenPorts::GetPresets(std::uint32_t, std::vector<std::uint32_t>&)
+bool CharacterScreenPorts::GetPresets(std::uint32_t source, std::vector<std::uint32_t>& out)
 {
-    return false;
+    List<std::uint32_t> presets;
+    bool found = false;
+    if (InvokeScript_018A_0009(static_cast<std::int32_t>(source), presets, found) != RunStatus::Finished || !found)
+        return false;
+    CopyValues(presets, out);
+    return true;
 }
 
-bool CharacterScreenPorts::GetPresetInfo(std::uint32_t, StringInfo&, StringInfo&)
+bool CharacterScreenPorts::GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description)
 {
-    return false;
+    bool found = false;
+    return InvokeScript_018A_000A(static_cast<std::int32_t>(preset), name, description, found) ==
+               RunStatus::Finished &&
+           found;
 }
 
 std::int32_t CharacterScreenPorts::GetNameLengthLimit()
@@ -339,16 +378,58 @@ std::int32_t CharacterScreenPorts::GetNameLengthLimit()
     return 0;
 }
 
-// The creation request's wire form belongs to the creation records' owner; until it lands no
-// request leaves the client and the naming page says so through its result.
-bool CharacterScreenPorts::SendCreationRequest(const CharacterCreationRecord&)
+ClientRequestMessage* MakeCreationRequest(const CharacterCreationRecord& record, DID description)
 {
-    return false;
+    auto* message = new (std::nothrow) ClientRequestMessage(record.race, record.variant);
+    if (message == nullptr) return nullptr;
+    message->words[2] = record.classValue;
+    message->words[3] = record.preset;
+    message->text = RefWString(record.name.c_str());
+    if (description != InvalidDID) {
+        PropertyValue value(ClientRequestMessage::kDescriptionProperty);
+        if (value.SetUInt(description)) message->Set(value);
+    }
+    if (record.appearance.Count() != 0) {
+        PropertyValue appearance(ClientRequestMessage::kAppearanceProperty);
+        if (appearance.GetType() == PropertyType::Struct) {
+            appearance.MakePayloadUnique();
+            if (PropertyCollection* set = appearance.GetSubCollection()) {
+                set->CopyValuesFrom(record.appearance, true);
+                message->Set(appearance);
+            }
+        }
+    }
+    message->SetOption(record.option);
+    if ((record.flags & ClientRequestMessage::kFlagPreset) != 0)
+        message->SetPreset(true);
+    else
+        message->SetCustomised(true);
+    return message;
 }
 
+bool CharacterScreenPorts::SendCreationRequest(const CharacterCreationRecord& record)
+{
+    const DID description = GetModelDescription(record.race, record.variant);
+    const bool sent = SUCCEEDED(SendClientEventMessage(kDeliverySingle, kServerRecipient401, [&] {
+        return MakeCreationRequest(record, description);
+    }));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Character screen: creation request %s (race %u, class %u, preset %u)\n", sent ? "sent" : "not sent",
+                     static_cast<unsigned>(record.race), static_cast<unsigned>(record.classValue),
+                     static_cast<unsigned>(record.preset));
+    return sent;
+}
+
+// Requests go to the server as every client-sent message does; without a connection the
+// message is dropped.
 bool CharacterScreenPorts::SendRequestMessage(ClientRequestMessage* message)
 {
-    return message != nullptr && SUCCEEDED(SendNetMessage(message, MessageSendOptions()));
+    if (message == nullptr) return false;
+    if (!HasClientConnection()) {
+        message->Release();
+        return false;
+    }
+    return SUCCEEDED(SendEventMessage(message, MakeEventSendOptions(kDeliverySingle, kServerRecipient401)));
 }
 
 std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTemplates(std::uint32_t)

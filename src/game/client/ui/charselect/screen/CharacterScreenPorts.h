@@ -77,8 +77,12 @@ public:
     virtual bool GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out);
     virtual bool GetClassText(std::uint32_t classValue, StringInfo& out);
     virtual DID GetClassImage(std::uint32_t classValue);
-    // The character's lock (0: none).
+    // The character's lock for the account's world (0: none).
     virtual std::uint32_t GetLock(InstanceID character);
+    // Whether the account's scripts want the account notice (message 0x30000043) sent once the
+    // selection page lists the characters, and sending it.
+    virtual bool AccountNoticeDue();
+    virtual bool SendAccountNotice();
     // The location name of the entry's position; false when the position's cell or region data
     // are not in the local archives.
     virtual bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out);
@@ -114,7 +118,8 @@ public:
     virtual bool GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description);
     // The name box's length limit (0: none).
     virtual std::int32_t GetNameLengthLimit();
-    // The creation request for the logged-in account; false when it could not be sent.
+    // The creation request for the logged-in account (MakeCreationRequest with the race and
+    // variant's model description); false when it could not be sent.
     virtual bool SendCreationRequest(const CharacterCreationRecord& record);
 
     // The template screen: a request message (the call takes the reference), the templates the
@@ -132,6 +137,13 @@ public:
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).
     virtual PregameOverlayPorts* OverlayPorts() { return nullptr; }
 };
+
+// The character description request (message 0xDC) that creates the record's character: the
+// race, variant, class and preset as its four words, the typed name as its text, the model
+// description (when valid) and the appearance choices among its properties, the option as its
+// option flag and a flagged creation as a preset request, any other as a customised one. The
+// caller owns the one reference.
+ClientRequestMessage* MakeCreationRequest(const CharacterCreationRecord& record, DID description);
 
 // The ports the program's character screens use (null: the defaults above).
 void SetCharacterScreenPorts(CharacterScreenPorts* ports);

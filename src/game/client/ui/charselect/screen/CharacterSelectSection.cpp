@@ -213,6 +213,7 @@ void CharacterSelectSection::RefreshList()
     ShowRows();
     RefreshButtons();
     OpenChoiceDialog();
+    if (m_screen.Ports().AccountNoticeDue()) m_screen.Ports().SendAccountNotice();
 }
 
 void CharacterSelectSection::OpenChoiceDialog()

@@ -121,7 +121,19 @@ void RaceClassSection::FillClassList()
         ClassEntry entry;
         entry.classValue = value;
         m_classes.push_back(entry);
-        if (m_classList != nullptr) m_classList->CreateItemFromTemplateAt(0, nullptr);
+        UIElement* item = m_classList != nullptr ? m_classList->CreateItemFromTemplateAt(0, nullptr) : nullptr;
+        if (item == nullptr) continue;
+        item->SetEnumProperty(kClassValueProperty, value);
+        // Each step needs the one before: an unoffered class shows no name, a missing name
+        // element or an invalid image ends the item's steps.
+        StringInfo name, description;
+        if (!m_screen.Ports().GetClassInfo(value, name, description)) continue;
+        UIElement* text = FindChildElement(item, kClassItemText);
+        if (text == nullptr) continue;
+        SetChildText(item, kClassItemText, name);
+        const DID image = m_screen.Ports().GetClassImage(value);
+        if (image == InvalidDID) continue;
+        if (UIElement* picture = FindChildElement(item, kClassItemImage)) picture->SetImage(image, kImageSourceKind);
     }
 }
 

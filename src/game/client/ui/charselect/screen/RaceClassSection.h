@@ -35,6 +35,10 @@ public:
     // A race row's race value, whether the race has several variants, and its name's element.
     static constexpr PropertyID kRaceValueProperty = 0x100005F4, kSeveralVariantsProperty = 0x1000399D;
     static constexpr UIElementID kRaceItemText = 0x100023C8;
+    // A class row's class value, its name's and its image's elements (images drawn as kind 4).
+    static constexpr PropertyID kClassValueProperty = 0x100007CA;
+    static constexpr UIElementID kClassItemText = 0x100023CD, kClassItemImage = 0x100023CE;
+    static constexpr std::uint32_t kImageSourceKind = 4;
     static constexpr std::uint32_t kSelectionChanged = 60, kSingleVariant = 4096, kStageMarker = 0x10000042;
     static constexpr std::uint32_t kAllowedToken = 0x058DC6A4, kRefusedToken = 0x0A8BB804;
 

@@ -69,6 +69,17 @@ TEST_F(CharacterPages, theListShouldPutPlayableCharactersFirstThenSortByName)
     EXPECT_EQ(selected, -1);
 }
 
+TEST_F(CharacterPages, listingTheCharactersShouldSendTheAccountNoticeOnlyWhenTheScriptsWantIt)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 0);
+    EXPECT_EQ(kit.ports.noticesSent, 0);
+    kit.ports.noticeDue = true;
+    Selection().RefreshList();
+    EXPECT_EQ(kit.ports.noticesSent, 1);
+}
+
 TEST_F(CharacterPages, anEmptyListShouldShowOnePageSelectNothingAndDisablePlayAndDelete)
 {
     screen = kit.Open();

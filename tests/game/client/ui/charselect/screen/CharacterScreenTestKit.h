@@ -85,6 +85,12 @@ public:
     bool GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out) override;
     bool GetClassText(std::uint32_t classValue, StringInfo& out) override;
     std::uint32_t GetLock(InstanceID character) override;
+    bool AccountNoticeDue() override { return noticeDue; }
+    bool SendAccountNotice() override
+    {
+        ++noticesSent;
+        return true;
+    }
     bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out) override;
     bool AccountChoosesCharacters() override { return choosing; }
     bool SendCharacterChoice(const PropertyValue&) override
@@ -151,6 +157,8 @@ public:
     std::map<std::uint32_t, std::vector<std::uint32_t>> variants, allowed;
     bool mayCreate = true;
     bool choosing = false;
+    bool noticeDue = false;
+    int noticesSent = 0;
     int choicesSent = 0;
     bool creationSent = true;
     std::vector<std::u16string> creations;
