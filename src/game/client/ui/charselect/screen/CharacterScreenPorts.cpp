@@ -10,6 +10,8 @@
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
@@ -19,6 +21,7 @@
 #include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -238,6 +241,99 @@ bool CharacterScreenPorts::GetLocationName(const FrontEndCharacter&, StringInfo&
 {
     out = StringInfo();
     return true;
+}
+
+bool CharacterScreenPorts::GetWorldBool(PropertyID id, bool& out)
+{
+    PropertyValue value;
+    return WorldProperties::Inq(id, value) && value.GetBool(out);
+}
+
+namespace {
+
+constexpr std::uint32_t kAnyPropertyType = 255;
+
+bool InqAccount(PropertyID id, PropertyValue& out)
+{
+    InterfaceHolder<CAccountPropertyProvider> accounts = GetAccountPropertyProvider();
+    return accounts && accounts->Inq(RefString(), id, out, kAnyPropertyType);
+}
+
+} // namespace
+
+bool CharacterScreenPorts::GetAccountBool(PropertyID id, bool& out)
+{
+    PropertyValue value;
+    return InqAccount(id, value) && value.GetBool(out);
+}
+
+bool CharacterScreenPorts::GetAccountWord(PropertyID id, std::uint32_t& out)
+{
+    PropertyValue value;
+    return InqAccount(id, value) && (value.GetUInt(out) || value.GetEnum(out) || value.GetBitfield32(out));
+}
+
+bool CharacterScreenPorts::GetAccountInstance(PropertyID id, InstanceID& out)
+{
+    PropertyValue value;
+    std::uint64_t id64 = 0;
+    if (!InqAccount(id, value) || !value.GetInstanceID(id64)) return false;
+    out = id64;
+    return true;
+}
+
+bool CharacterScreenPorts::IsFirstSlotTypeAvailable()
+{
+    return GetFrontEndData().AllowanceOfKind(1) > 0;
+}
+
+bool CharacterScreenPorts::AlternateCreationOffered()
+{
+    return InvokeScript_09E7_000C() && InvokeScript_09FB_0004() != 0;
+}
+
+bool CharacterScreenPorts::GameOption(std::uint32_t option)
+{
+    return InvokeScript_0BD6_0006(static_cast<std::int32_t>(option));
+}
+
+bool CharacterScreenPorts::AccountMarked()
+{
+    return InvokeScript_07B9_0012(GetConnectText());
+}
+
+bool CharacterScreenPorts::TransferReady()
+{
+    return InvokeScript_01B8_0038();
+}
+
+std::int32_t CharacterScreenPorts::TransferLevel()
+{
+    return static_cast<std::int32_t>(InvokeScript_01B8_0031());
+}
+
+bool CharacterScreenPorts::GetRestrictedLimit(std::int32_t& limit, bool& allowed)
+{
+    constexpr std::int32_t kRestrictedKind = 8;
+    std::int32_t allowedWord = 0;
+    if (!InvokeScript_0CFA_000F(GetConnectText(), kRestrictedKind, limit, allowedWord)) return false;
+    allowed = allowedWord != 0;
+    return true;
+}
+
+std::uint32_t CharacterScreenPorts::MenuEntries(InstanceID character)
+{
+    return InvokeScript_0C2D_0023(GetConnectText(), character);
+}
+
+bool CharacterScreenPorts::ListenToWorldProperty(PropertyID id, PropertyObserver* observer)
+{
+    return WorldProperties::AddListener(id, observer);
+}
+
+void CharacterScreenPorts::StopListeningToWorld(PropertyObserver* observer)
+{
+    WorldProperties::RemoveAllListeners(observer);
 }
 
 // The account's properties reach the character screen once the account's owner lands; until

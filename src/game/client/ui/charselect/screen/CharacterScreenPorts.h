@@ -19,6 +19,7 @@ class ClientRequestMessage;
 class PregameOverlayPorts;
 struct CharacterCreationRecord;
 class PropertyCollection;
+class PropertyObserver;
 class PropertyValue;
 class UIElement;
 class UIMessageHandlerBase;
@@ -86,6 +87,33 @@ public:
     // The location name of the entry's position; false when the position's cell or region data
     // are not in the local archives.
     virtual bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out);
+
+    // The world's and the account's properties the pages read: a bool, a word (an unsigned,
+    // enumeration or bit field value) and an InstanceID; false when the property is not there.
+    virtual bool GetWorldBool(PropertyID id, bool& out);
+    virtual bool GetAccountBool(PropertyID id, bool& out);
+    virtual bool GetAccountWord(PropertyID id, std::uint32_t& out);
+    virtual bool GetAccountInstance(PropertyID id, InstanceID& out);
+    // Whether the account's list offers its first slot type (a world allowance of that kind).
+    virtual bool IsFirstSlotTypeAvailable();
+    // Whether the scripts offer the alternative creation to an account without a free slot.
+    virtual bool AlternateCreationOffered();
+
+    // The game's option switch n (0BD6_0006).
+    virtual bool GameOption(std::uint32_t option);
+    // The account's scripts: whether the account is marked for the other servers (07B9_0012),
+    // whether a transfer is ready (01B8_0038) and its level (01B8_0031), the limit of restricted
+    // characters (0CFA_000F with kind 8; false when the call fails) and the menu entries a
+    // character has (0C2D_0023).
+    virtual bool AccountMarked();
+    virtual bool TransferReady();
+    virtual std::int32_t TransferLevel();
+    virtual bool GetRestrictedLimit(std::int32_t& limit, bool& allowed);
+    virtual std::uint32_t MenuEntries(InstanceID character);
+    // Listening to the world's properties (false when the world source is not there), and the
+    // end of every such listening of an observer.
+    virtual bool ListenToWorldProperty(PropertyID id, PropertyObserver* observer);
+    virtual void StopListeningToWorld(PropertyObserver* observer);
 
     // Whether the account must choose the characters it keeps (account property 0x10003876), and
     // the choice's result list going to the server (0x3000001B).

@@ -18,6 +18,12 @@
 namespace charscreentest {
 namespace {
 
+bool Hidden(UIElement* element)
+{
+    bool hidden = false;
+    return element != nullptr && element->GetBoolProperty(CharacterSelectSection::kHidden, hidden) && hidden;
+}
+
 } // namespace
 
 class CharacterPages : public ::testing::Test {
@@ -78,6 +84,139 @@ TEST_F(CharacterPages, listingTheCharactersShouldSendTheAccountNoticeOnlyWhenThe
     kit.ports.noticeDue = true;
     Selection().RefreshList();
     EXPECT_EQ(kit.ports.noticesSent, 1);
+}
+
+// The create buttons for the slots: the second type counts always, the first only when the list
+// offers it; the alternative shows when the second type is full and the scripts offer it; the
+// world's block disables both unless the first type is offered; an open choice disables create.
+TEST(CharacterSelectRules, theCreateButtonsShouldFollowTheSlotsTheAlternativeTheBlockAndTheChoice)
+{
+    struct Case {
+        bool firstType;
+        CharacterSlots first, second;
+        bool alternate, block, choosing;
+        bool alternateShown, createEnabled, alternateEnabled, blocked;
+    };
+    const Case cases[] = {
+        {false, {0, 0}, {2, 1}, false, false, false, false, true, true, false},
+        {false, {0, 0}, {2, 2}, false, false, false, false, false, true, false},
+        {false, {3, 0}, {2, 2}, false, false, false, false, false, true, false}, // the first type is not counted
+        {true, {3, 0}, {2, 2}, false, false, false, false, true, true, false},
+        {false, {0, 0}, {2, 2}, true, false, false, true, false, true, false},
+        {false, {0, 0}, {2, 1}, true, false, false, false, true, true, false}, // a free slot: no alternative
+        {false, {0, 0}, {2, 1}, false, false, true, false, false, true, false},
+        {false, {0, 0}, {2, 1}, false, true, false, false, false, false, true},
+        {true, {3, 0}, {2, 1}, false, true, false, false, true, true, false}, // the block needs no first type
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const CreateButtonState state =
+            CharacterSelectSection::DecideCreateButtons(c.firstType, c.first, c.second, c.alternate, c.block, c.choosing);
+        EXPECT_EQ(state.alternateShown, c.alternateShown);
+        EXPECT_EQ(state.createEnabled, c.createEnabled);
+        EXPECT_EQ(state.alternateEnabled, c.alternateEnabled);
+        EXPECT_EQ(state.blocked, c.blocked);
+    }
+    std::vector<FrontEndCharacter> characters = {Character(1, u"A"), Character(2, u"B"), Character(3, u"C")};
+    characters[0].choiceKind = 2;
+    characters[1].choiceKind = 2;
+    characters[2].choiceKind = 1;
+    const CharacterSlots slots = CharacterSelectSection::CountSlots(characters, 4, 2);
+    EXPECT_EQ(slots.capacity, 4);
+    EXPECT_EQ(slots.used, 2);
+    EXPECT_TRUE(slots.Free());
+}
+
+TEST_F(CharacterPages, theAccountsBlockShouldStopPlayAndItsProtectedCharacterDelete)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    kit.frontEnd.allowance = 2;
+    screen = kit.Open();
+    ASSERT_EQ(Selection().GetSelectedRow(), 0);
+    UIElement* root = Selection().GetRootElement();
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kDeleteButton));
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kCreateButton));
+    kit.ports.accountWords[CharacterSelectSection::kPlayBlockProperty] = 0x3;
+    kit.ports.accountInstances[CharacterSelectSection::kProtectedProperty] = 0x5000000000000001;
+    Selection().RefreshButtons();
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kDeleteButton));
+    // Bit 0 alone blocks play; the world's block stops creation for an account without the
+    // first slot type.
+    kit.ports.accountWords[CharacterSelectSection::kPlayBlockProperty] = 0x2;
+    kit.ports.worldBools[CharacterSelectSection::kCreationBlockProperty] = true;
+    Selection().RefreshButtons();
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kCreateButton));
+}
+
+// The server button: closed without the world's opening or the account's mark; open for an
+// account of the servers with a ready transfer or an account kind; with only a ready transfer
+// it names the level; a busy page disables it without a text.
+TEST_F(CharacterPages, theServerButtonShouldFollowTheWorldTheAccountAndTheTransfer)
+{
+    struct Case {
+        bool busy, open, marked, accountServer;
+        std::uint32_t accountKind;
+        bool ready;
+        ServerButtonState expected;
+    };
+    using S = CharacterSelectSection;
+    const Case cases[] = {
+        {false, false, false, true, 1, true, {false, S::kServerUnavailableToken}},
+        {false, true, false, true, 0, true, {true, S::kServerToken}},
+        {false, false, true, true, 1, false, {true, S::kServerToken}},
+        {false, true, false, true, 0, false, {false, S::kServerClosedToken}},
+        {false, true, false, false, 1, true, {false, S::kServerLevelToken}},
+        {false, true, false, false, 0, false, {false, S::kServerClosedToken}},
+        {true, true, true, true, 1, true, {false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const ServerButtonState state = S::DecideServerButton(c.busy, c.open, c.marked, c.accountServer, c.accountKind, c.ready);
+        EXPECT_EQ(state.enabled, c.expected.enabled);
+        EXPECT_EQ(state.token, c.expected.token);
+    }
+    // On the page: the world opens the servers for an account of them with a ready transfer.
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    EXPECT_TRUE(kit.Disabled(S::kSwitchScreenButton));
+    kit.ports.worldBools[S::kServerOpenProperty] = true;
+    kit.ports.accountBools[S::kServerAccountProperty] = true;
+    kit.ports.transferReady = true;
+    Selection().OnWorldPropertyChanged(S::kServerOpenProperty);
+    EXPECT_FALSE(kit.Disabled(S::kSwitchScreenButton));
+}
+
+TEST_F(CharacterPages, theInfoTextsAndMenuButtonsShouldFollowTheirOptionsAndTheWorldsProperties)
+{
+    using S = CharacterSelectSection;
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    // The page follows five of the world's properties, and stops when it goes.
+    EXPECT_EQ(kit.ports.worldListeners.size(), 5u);
+    EXPECT_TRUE(Hidden(kit.Find(S::kInfoText)));
+    EXPECT_TRUE(kit.Disabled(S::kMenuButton));
+    EXPECT_TRUE(kit.Disabled(S::kExtraButton));
+    // With the restricted option the info texts show once the limit is known.
+    kit.ports.options = {S::kRestrictedOption};
+    Selection().OnWorldPropertyChanged(S::kInfoProperty);
+    EXPECT_TRUE(Hidden(kit.Find(S::kInfoText))) << "no limit yet";
+    kit.ports.restrictedLimit = 2;
+    Selection().OnWorldPropertyChanged(S::kInfoProperty);
+    EXPECT_FALSE(Hidden(kit.Find(S::kInfoText)));
+    EXPECT_FALSE(Hidden(kit.Find(S::kInfoValueText)));
+    // The menu buttons need their option and an entry for the selected character.
+    kit.ports.options.insert(S::kMenuOption);
+    Selection().OnWorldPropertyChanged(S::kMenuProperty);
+    EXPECT_TRUE(kit.Disabled(S::kMenuButton));
+    kit.ports.menuEntries[0x5000000000000001] = 1;
+    Selection().OnWorldPropertyChanged(S::kMenuProperty);
+    EXPECT_FALSE(kit.Disabled(S::kMenuButton));
+    EXPECT_FALSE(kit.Disabled(S::kExtraButton));
+    screen.reset();
+    EXPECT_TRUE(kit.ports.worldListeners.empty());
 }
 
 TEST_F(CharacterPages, anEmptyListShouldShowOnePageSelectNothingAndDisablePlayAndDelete)

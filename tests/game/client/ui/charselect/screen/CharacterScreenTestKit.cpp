@@ -203,8 +203,12 @@ ScreenKit::ScreenKit()
     ports.layouts[{CharacterSelectSection::kLayoutKey, CharacterSelectSection::kRoot}] = [this](UIElement* parent) {
         UIElement* root = world.Plain(CharacterSelectSection::kRoot, 0, 0, 300, 400, parent);
         for (UIElementID id : {CharacterSelectSection::kPlayButton, CharacterSelectSection::kDeleteButton,
-                               CharacterSelectSection::kCreateButton, CharacterSelectSection::kAlternateCreateButton})
+                               CharacterSelectSection::kCreateButton, CharacterSelectSection::kAlternateCreateButton,
+                               CharacterSelectSection::kMenuButton,
+                               CharacterSelectSection::kExtraButton, CharacterSelectSection::kInfoText,
+                               CharacterSelectSection::kInfoValueText})
             world.Plain(id, 0, 0, 20, 20, root);
+        world.Text(CharacterSelectSection::kSwitchScreenButton, u"", root);
         return root;
     };
     ports.layouts[{RaceClassSection::kLayoutKey, RaceClassSection::kRoot}] = [this](UIElement* parent) {

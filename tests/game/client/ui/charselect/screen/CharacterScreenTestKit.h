@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,33 @@ public:
     bool GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out) override;
     bool GetClassText(std::uint32_t classValue, StringInfo& out) override;
     std::uint32_t GetLock(InstanceID character) override;
+    bool GetWorldBool(PropertyID id, bool& out) override { return Lookup(worldBools, id, out); }
+    bool GetAccountBool(PropertyID id, bool& out) override { return Lookup(accountBools, id, out); }
+    bool GetAccountWord(PropertyID id, std::uint32_t& out) override { return Lookup(accountWords, id, out); }
+    bool GetAccountInstance(PropertyID id, InstanceID& out) override { return Lookup(accountInstances, id, out); }
+    bool IsFirstSlotTypeAvailable() override { return firstSlotType; }
+    bool AlternateCreationOffered() override { return alternateOffered; }
+    bool GameOption(std::uint32_t option) override { return options.count(option) != 0; }
+    bool AccountMarked() override { return accountMarked; }
+    bool TransferReady() override { return transferReady; }
+    std::int32_t TransferLevel() override { return transferLevel; }
+    bool GetRestrictedLimit(std::int32_t& limit, bool& allowed) override
+    {
+        if (restrictedLimit < 0) return false;
+        limit = restrictedLimit;
+        allowed = true;
+        return true;
+    }
+    std::uint32_t MenuEntries(InstanceID character) override { return menuEntries[character]; }
+    bool ListenToWorldProperty(PropertyID id, PropertyObserver* observer) override
+    {
+        worldListeners.emplace_back(id, observer);
+        return true;
+    }
+    void StopListeningToWorld(PropertyObserver* observer) override
+    {
+        std::erase_if(worldListeners, [observer](const auto& entry) { return entry.second == observer; });
+    }
     bool AccountNoticeDue() override { return noticeDue; }
     bool SendAccountNotice() override
     {
@@ -157,6 +185,24 @@ public:
     std::map<std::uint32_t, std::vector<std::uint32_t>> variants, allowed;
     bool mayCreate = true;
     bool choosing = false;
+    template <class Map, class Value> static bool Lookup(const Map& map, PropertyID id, Value& out)
+    {
+        const auto found = map.find(id);
+        if (found == map.end()) return false;
+        out = found->second;
+        return true;
+    }
+    std::map<PropertyID, bool> worldBools, accountBools;
+    std::map<PropertyID, std::uint32_t> accountWords;
+    std::map<PropertyID, InstanceID> accountInstances;
+    bool firstSlotType = false;
+    std::set<std::uint32_t> options;
+    bool accountMarked = false, transferReady = false;
+    std::int32_t transferLevel = 0;
+    std::int32_t restrictedLimit = -1;
+    std::map<InstanceID, std::uint32_t> menuEntries;
+    std::vector<std::pair<PropertyID, PropertyObserver*>> worldListeners;
+    bool alternateOffered = false;
     bool noticeDue = false;
     int noticesSent = 0;
     int choicesSent = 0;
