@@ -14,6 +14,13 @@
 
 namespace {
 
+StringInfo NamingToken(std::uint32_t token, std::uint32_t table = CharacterScreen::kTable)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, table);
+    return text;
+}
+
 StringInfo NamingText(const char* name)
 {
     StringInfo text;
@@ -32,8 +39,112 @@ CharacterNamingSection::CharacterNamingSection(CharacterScreen& screen)
     if (UIElement* box = m_rootElement->FindDescendant(kNameBox))
         m_nameBox = static_cast<UIElement_Text*>(box->IsA(UIElement_Text::kClassNumber));
     m_flaggedCreateButton = m_rootElement->FindDescendant(kFlaggedCreateButton);
+    m_createButton = m_rootElement->FindDescendant(kCreateButton);
+    m_altCreateGroup = m_rootElement->FindDescendant(kAltCreateGroup);
+    m_restrictedInfo = m_rootElement->FindDescendant(kRestrictedInfo);
+    m_restrictedPanel = m_rootElement->FindDescendant(kRestrictedPanel);
+    m_restrictedText = m_rootElement->FindDescendant(kRestrictedText);
+    m_restrictedCreateButton = m_rootElement->FindDescendant(kRestrictedCreateButton);
+    m_optionCheckbox = m_rootElement->FindDescendant(kOptionCheckbox);
+    m_optionCheckbox2 = m_rootElement->FindDescendant(kOptionCheckbox2);
     const std::int32_t limit = m_screen.Ports().GetNameLengthLimit();
     if (m_nameBox != nullptr && limit > 0) m_nameBox->SetIntProperty(kMaxLength, limit);
+    InitOptionCheckboxes();
+    SetUpRestrictedElements();
+}
+
+void CharacterNamingSection::InitOptionCheckboxes()
+{
+    if (m_optionCheckbox == nullptr || m_optionCheckbox2 == nullptr) return;
+    CharacterScreenPorts& ports = m_screen.Ports();
+    const bool offered =
+        !ports.AccountRestricted() && ports.OptionOffered(static_cast<std::int32_t>(m_screen.GetCharacterCount()));
+    if (offered) {
+        bool option = false;
+        if (!ports.GetWorldBool(kWorldOptionDefault, option)) ports.GetAccountBool(kAccountOptionDefault, option);
+        m_optionCheckbox->SetBoolProperty(kTicked, option);
+        m_optionCheckbox2->SetBoolProperty(kTicked, option);
+        m_screen.GetCreationRecord().option = option;
+    }
+    UpdateOptionVisibility();
+}
+
+void CharacterNamingSection::UpdateOptionVisibility()
+{
+    CharacterScreenPorts& ports = m_screen.Ports();
+    const bool restricted = ports.AccountRestricted();
+    const bool restrictedMode = ports.GameOption(kRestrictedOption);
+    const bool offered = ports.OptionOffered(static_cast<std::int32_t>(m_screen.GetCreationRecord().characterCount));
+    SetChildElementVisible(m_rootElement, kOptionGroup, !restricted && !restrictedMode && offered);
+    SetChildElementVisible(m_rootElement, kRestrictedOptionGroup, !restricted && restrictedMode);
+}
+
+void CharacterNamingSection::StoreOptionCheckbox()
+{
+    UIElement* box = m_screen.Ports().GameOption(kRestrictedOption) ? m_optionCheckbox2 : m_optionCheckbox;
+    bool ticked = false;
+    if (box != nullptr && box->GetBoolProperty(kTicked, ticked)) m_screen.GetCreationRecord().option = ticked;
+}
+
+void CharacterNamingSection::SetUpRestrictedElements()
+{
+    SetElementHidden(m_restrictedPanel, true);
+    SetElementHidden(m_restrictedInfo, true);
+    SetElementText(m_flaggedCreateButton, NamingToken(kFlaggedToken));
+    SetElementText(m_restrictedCreateButton, NamingToken(kRestrictedCreateToken));
+    SetElementText(m_restrictedText, NamingToken(kRestrictedTextToken, kRestrictedTextTable));
+    UpdateButtons();
+}
+
+void CharacterNamingSection::CheckRestrictedLimit(bool& allowed, bool& belowLimit)
+{
+    allowed = false;
+    belowLimit = true;
+    std::int32_t limit = 0;
+    if (!m_screen.Ports().GetRestrictedLimit(limit, allowed) || limit == 0) return;
+    std::int32_t count = 0;
+    for (const FrontEndCharacter& entry : GetFrontEndData().GetCharacterList())
+        if (entry.kind == kRestrictedKind) ++count;
+    belowLimit = count < limit;
+}
+
+void CharacterNamingSection::UpdateButtons()
+{
+    if (m_restrictedPanel == nullptr || m_flaggedCreateButton == nullptr || m_restrictedInfo == nullptr ||
+        m_restrictedText == nullptr)
+        return;
+    CharacterScreenPorts& ports = m_screen.Ports();
+    if (ports.GameOption(kRestrictedOption)) {
+        SetElementHidden(m_createButton, true);
+        SetElementHidden(m_altCreateGroup, false);
+        bool allowed = false, belowLimit = true;
+        CheckRestrictedLimit(allowed, belowLimit);
+        const bool blocked = allowed && !belowLimit;
+        SetElementHidden(m_restrictedInfo, !blocked);
+        SetElementHidden(m_restrictedText, !blocked);
+        SetElementHidden(m_restrictedPanel, blocked);
+        SetElementHidden(m_flaggedCreateButton, blocked);
+        m_flaggedCreateButton->SetBoolProperty(kDisabled, !belowLimit);
+        SetElementText(m_flaggedCreateButton, NamingToken(belowLimit ? kFlaggedToken : kFlaggedFullToken));
+    } else {
+        SetElementHidden(m_createButton, false);
+        // The account's list always passes its check here; the world's block names itself only
+        // where the check fails.
+        SetElementDisabledReason(m_createButton, StringInfo());
+        SetElementHidden(m_altCreateGroup, true);
+    }
+    UpdateOptionVisibility();
+    StoreOptionCheckbox();
+}
+
+void CharacterNamingSection::SuggestName()
+{
+    if (m_nameBox == nullptr) return;
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    RefWString name;
+    if (m_screen.Ports().SuggestName(static_cast<std::int32_t>(record.characterCount),
+                                     static_cast<std::int32_t>(record.variant), name))
+        m_nameBox->SetLiteralText(name);
 }
 
 CharacterNamingSection::~CharacterNamingSection()
@@ -58,6 +169,8 @@ void CharacterNamingSection::OnActivate()
 {
     if (m_nameBox != nullptr) m_nameBox->SetLiteralText(RefWString());
     FillPresetList();
+    InitOptionCheckboxes();
+    UpdateButtons();
     if (!m_subscribed) ECM_Session::Subscribe(ECM_Session::kId_00000008, this);
     m_subscribed = true;
 }
@@ -216,7 +329,10 @@ int CharacterNamingSection::HandleMessage(UIMessage& message)
     if (message.type == kTextChanged && message.targetId == kNameBox) NormalizeName();
     if (message.type == kActivated) {
         if (message.targetId == kCreateButton || message.targetId == kRestrictedCreateButton) Create();
+        if (message.targetId == kOptionCheckbox || message.targetId == kOptionCheckbox2) StoreOptionCheckbox();
+        if (message.targetId == kSuggestButton) SuggestName();
         if (message.targetId == kFlaggedCreateButton) CreateWithFlag();
+        UpdateButtons();
     }
     if (message.type == kSelectionChanged && message.targetId == kPresetList && m_presetList != nullptr)
         ApplyPresetSelection(m_presetList->GetCurrentIndex());

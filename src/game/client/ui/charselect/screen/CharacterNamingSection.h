@@ -22,8 +22,22 @@ public:
     static constexpr UIElementID kRoot = 0x10000D3B, kPresetList = 0x10002450, kPresetName = 0x10000D4F,
                                  kNameBox = 0x10000D59, kCreateButton = 0x10000D5F,
                                  kRestrictedCreateButton = 0x10003025, kFlaggedCreateButton = 0x10002EB2,
-                                 kPresetChild = 0x10002459, kFocusMarker = 0x10000D3C;
-    static constexpr PropertyID kPresetProperty = 0x10000D26, kMaxLength = 0x2F6;
+                                 kPresetChild = 0x10002459, kFocusMarker = 0x10000D3C,
+                                 kAltCreateGroup = 0x1000302B, kRestrictedInfo = 0x10002EB7,
+                                 kRestrictedPanel = 0x10002EAF, kRestrictedText = 0x10002EB8,
+                                 kOptionCheckbox = 0x10001DF9, kOptionCheckbox2 = 0x10003029,
+                                 kOptionGroup = 0x10001DFA, kRestrictedOptionGroup = 0x10003028,
+                                 kSuggestButton = 0x100024EB;
+    static constexpr PropertyID kPresetProperty = 0x10000D26, kMaxLength = 0x2F6, kTicked = 0x42A,
+                                kDisabled = 0x51F;
+    // The option's default: the world's (when set), else the account's; the world's creation block.
+    static constexpr PropertyID kWorldOptionDefault = 0x1000372A, kAccountOptionDefault = 0x100029ED,
+                                kCreationBlockProperty = 0xB0B;
+    // Texts of table 0x1000002D, but the restricted text's (table 0x10000082).
+    static constexpr std::uint32_t kRestrictedOption = 107, kRestrictedKind = 8, kFlaggedToken = 0x06F11624,
+                                   kFlaggedFullToken = 0x0A3A02F4, kRestrictedCreateToken = 0x09EC80F4,
+                                   kRestrictedTextToken = 0x02A6F390, kRestrictedTextTable = 0x10000082,
+                                   kCreationBlockedToken = 0x074084C4;
     static constexpr std::uint32_t kTextChanged = 40, kSelectionChanged = 60, kFlaggedCreation = 8;
 
     explicit CharacterNamingSection(CharacterScreen& screen);
@@ -46,6 +60,17 @@ public:
     void Create();
     void CreateWithFlag();
     void FillPresetList();
+    // The creation option: offered (both boxes ticked by its default), shown, stored.
+    void InitOptionCheckboxes();
+    void UpdateOptionVisibility();
+    void StoreOptionCheckbox();
+    // The restricted mode's elements and the create buttons.
+    void SetUpRestrictedElements();
+    void UpdateButtons();
+    // (allowed, below the limit) of restricted characters.
+    void CheckRestrictedLimit(bool& allowed, bool& belowLimit);
+    // A suggested name into the name box.
+    void SuggestName();
     void ApplyPresetSelection(std::int32_t index);
 
     const std::vector<std::uint32_t>& GetPresets() const { return m_presets; }
@@ -58,6 +83,14 @@ private:
     UIElement_ListBox* m_presetList = nullptr;
     UIElement_Text* m_nameBox = nullptr;
     UIElement* m_flaggedCreateButton = nullptr;
+    UIElement* m_createButton = nullptr;
+    UIElement* m_altCreateGroup = nullptr;
+    UIElement* m_restrictedInfo = nullptr;
+    UIElement* m_restrictedPanel = nullptr;
+    UIElement* m_restrictedText = nullptr;
+    UIElement* m_restrictedCreateButton = nullptr;
+    UIElement* m_optionCheckbox = nullptr;
+    UIElement* m_optionCheckbox2 = nullptr;
     std::vector<std::uint32_t> m_presets;
     bool m_goingBack = false;
     bool m_subscribed = false;

@@ -22,6 +22,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -467,6 +468,21 @@ bool CharacterScreenPorts::GetPresetInfo(std::uint32_t preset, StringInfo& name,
     return InvokeScript_018A_000A(static_cast<std::int32_t>(preset), name, description, found) ==
                RunStatus::Finished &&
            found;
+}
+
+bool CharacterScreenPorts::AccountRestricted()
+{
+    return InvokeScript_07B9_000D(GetConnectText());
+}
+
+bool CharacterScreenPorts::OptionOffered(std::int32_t characters)
+{
+    return InvokeScript_018A_0058(characters);
+}
+
+bool CharacterScreenPorts::SuggestName(std::int32_t first, std::int32_t second, RefWString& out)
+{
+    return GenerateNameFromTwoKeys(first, second, out);
 }
 
 std::int32_t CharacterScreenPorts::GetNameLengthLimit()

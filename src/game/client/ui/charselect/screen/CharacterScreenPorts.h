@@ -144,6 +144,12 @@ public:
     // The presets a source offers, a preset's name and description.
     virtual bool GetPresets(std::uint32_t source, std::vector<std::uint32_t>& out);
     virtual bool GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description);
+    // Whether the account's world restricts its creation options (07B9_000D), whether the
+    // creation option is offered for a number of characters (018A_0058), and a suggested name
+    // for two keys that the name filter accepts (false when none was found).
+    virtual bool AccountRestricted();
+    virtual bool OptionOffered(std::int32_t characters);
+    virtual bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out);
     // The name box's length limit (0: none).
     virtual std::int32_t GetNameLengthLimit();
     // The creation request for the logged-in account (MakeCreationRequest with the race and

@@ -484,6 +484,90 @@ TEST_F(CharacterPages, theServersAnswerShouldShowItsErrorOrBringTheNewCharacterT
     EXPECT_EQ(Selection().GetSelectedCharacter(), 0x5000000000000042u);
 }
 
+// The creation option: offered unless the account's world restricts it, ticked by the world's
+// default before the account's, shown only outside the restricted mode, and kept in the record
+// from the box of the mode in use.
+TEST_F(CharacterPages, theCreationOptionShouldTakeItsDefaultAndShowOnlyWhereItIsOffered)
+{
+    using N = CharacterNamingSection;
+    kit.ports.optionOffered = true;
+    kit.ports.accountBools[N::kAccountOptionDefault] = true;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    EXPECT_TRUE(screen->GetCreationRecord().option);
+    UIElement* group = FindChildElement(Naming().GetRootElement(), N::kOptionGroup);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->IsVisible());
+    // The world's default wins; the restricted account sees no option.
+    kit.ports.worldBools[N::kWorldOptionDefault] = false;
+    Naming().InitOptionCheckboxes();
+    EXPECT_FALSE(screen->GetCreationRecord().option);
+    kit.ports.accountRestricted = true;
+    Naming().UpdateOptionVisibility();
+    EXPECT_FALSE(group->IsVisible());
+    // A tick on the box of the mode in use goes into the record.
+    UIElement* box = FindChildElement(Naming().GetRootElement(), N::kOptionCheckbox);
+    box->SetBoolProperty(N::kTicked, true);
+    UIMessage tick;
+    tick.type = CharacterScreen::kActivated;
+    tick.targetId = N::kOptionCheckbox;
+    screen->HandleMessage(tick);
+    EXPECT_TRUE(screen->GetCreationRecord().option);
+}
+
+// The restricted mode shows the other create group; a full limit of restricted characters
+// shows the notice instead of the flagged create button, which a free place enables.
+TEST_F(CharacterPages, theRestrictedModeShouldOfferTheFlaggedCreationUntilItsLimitIsFull)
+{
+    using N = CharacterNamingSection;
+    FrontEndCharacter restricted = Character(0x5000000000000001, u"Tester");
+    restricted.kind = N::kRestrictedKind;
+    kit.frontEnd.characters = {restricted};
+    kit.ports.options = {N::kRestrictedOption};
+    kit.ports.restrictedLimit = 2;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    UIElement* root = Naming().GetRootElement();
+    const auto hidden = [root](UIElementID id) {
+        bool value = false;
+        UIElement* element = FindChildElement(root, id);
+        return element != nullptr && element->GetBoolProperty(CharacterSelectSection::kHidden, value) && value;
+    };
+    EXPECT_TRUE(hidden(N::kCreateButton));
+    EXPECT_FALSE(hidden(N::kAltCreateGroup));
+    EXPECT_FALSE(hidden(N::kFlaggedCreateButton));
+    EXPECT_TRUE(hidden(N::kRestrictedInfo));
+    EXPECT_FALSE(IsChildElementDisabled(root, N::kFlaggedCreateButton));
+    kit.ports.restrictedLimit = 1;
+    Naming().UpdateButtons();
+    EXPECT_TRUE(hidden(N::kFlaggedCreateButton));
+    EXPECT_FALSE(hidden(N::kRestrictedInfo));
+    EXPECT_TRUE(hidden(N::kRestrictedPanel));
+    // Outside the mode the plain create button shows.
+    kit.ports.options.clear();
+    Naming().UpdateButtons();
+    EXPECT_FALSE(hidden(N::kCreateButton));
+    EXPECT_TRUE(hidden(N::kAltCreateGroup));
+}
+
+TEST_F(CharacterPages, aSuggestedNameShouldGoIntoTheNameBoxWithTheRecordsKeys)
+{
+    kit.ports.suggestion = u"Brindle";
+    screen = kit.Open();
+    screen->GetCreationRecord().characterCount = 3;
+    screen->GetCreationRecord().variant = 4096;
+    screen->SelectSection(2);
+    UIMessage suggest;
+    suggest.type = CharacterScreen::kActivated;
+    suggest.targetId = CharacterNamingSection::kSuggestButton;
+    screen->HandleMessage(suggest);
+    auto* box = static_cast<UIElement_Text*>(FindChildElement(Naming().GetRootElement(), CharacterNamingSection::kNameBox));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::u16string(box->GetText().CStr()), u"Brindle");
+    ASSERT_EQ(kit.ports.suggestionKeys.size(), 1u);
+    EXPECT_EQ(kit.ports.suggestionKeys[0], std::make_pair(3, 4096));
+}
+
 TEST_F(CharacterPages, aRequestThatCannotBeSentShouldNotLeaveTheBusyMessage)
 {
     kit.ports.presets = {1};

@@ -219,6 +219,11 @@ ScreenKit::ScreenKit()
     ports.layouts[{CharacterNamingSection::kLayoutKey, CharacterNamingSection::kRoot}] = [this](UIElement* parent) {
         UIElement* root = world.Plain(CharacterNamingSection::kRoot, 0, 0, 300, 400, parent);
         world.Text(CharacterNamingSection::kNameBox, u"", root);
+        using N = CharacterNamingSection;
+        for (UIElementID id : {N::kCreateButton, N::kAltCreateGroup, N::kRestrictedInfo, N::kRestrictedPanel,
+                               N::kRestrictedText, N::kFlaggedCreateButton, N::kRestrictedCreateButton,
+                               N::kOptionCheckbox, N::kOptionCheckbox2, N::kOptionGroup, N::kRestrictedOptionGroup})
+            world.Plain(id, 0, 0, 20, 20, root);
         return root;
     };
     ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());

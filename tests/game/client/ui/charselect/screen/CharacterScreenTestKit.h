@@ -113,6 +113,15 @@ public:
     {
         std::erase_if(worldListeners, [observer](const auto& entry) { return entry.second == observer; });
     }
+    bool AccountRestricted() override { return accountRestricted; }
+    bool OptionOffered(std::int32_t) override { return optionOffered; }
+    bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out) override
+    {
+        suggestionKeys.emplace_back(first, second);
+        if (suggestion.empty()) return false;
+        out = RefWString(suggestion.c_str());
+        return true;
+    }
     bool AccountNoticeDue() override { return noticeDue; }
     bool SendAccountNotice() override
     {
@@ -203,6 +212,9 @@ public:
     std::map<InstanceID, std::uint32_t> menuEntries;
     std::vector<std::pair<PropertyID, PropertyObserver*>> worldListeners;
     bool alternateOffered = false;
+    bool accountRestricted = false, optionOffered = false;
+    std::u16string suggestion;
+    std::vector<std::pair<std::int32_t, std::int32_t>> suggestionKeys;
     bool noticeDue = false;
     int noticesSent = 0;
     int choicesSent = 0;
