@@ -9,6 +9,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentFiles.h"
@@ -18,7 +19,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001,
-              kClassRowPicture = 0x41000200, kPresetRowPicture = 0x41000201;
+              kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon;
 // The race and class page's root, its race list, the row template and the row's name; a row's
 // race value and variant flag.
 constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,

@@ -195,10 +195,11 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // empty; (a race, its name's and its description's texts) names a listed race, with an empty
 // description; (a race, the classes' list) appends every class, whatever the race; (a class,
 // its name's and description's texts) names a listed class; (a preset source, the presets'
-// list) appends the one preset; (a preset, its name's and description's texts) names it. Each
-// answers true, a naming false for a value it does not list.
+// list) appends the one preset; (a preset, its name's and description's texts) names it; (a
+// preset, its icon's variable) gives the icon. Each answers true, a naming false for a value it
+// does not list.
 struct CreationFunctions {
-    std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo;
+    std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -254,6 +255,10 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     at.classInfo = NameByValue(as, classes, kFirstClassNameString);
     at.presets = ListInto(as, 3, -3, {kCreationPreset.value});
     at.presetInfo = NameByValue(as, {kCreationPreset.value}, kPresetNameString);
+    // (a preset, the icon's reference): every preset has the one icon.
+    at.presetIcon = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kCreationPresetIcon)).StoreReference(-3);
+    as.PushInt(1).Op(17);
     return at;
 }
 
@@ -396,7 +401,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kChatPackage, kChannelLineFunction, organisation);
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
-    // presets 9, a preset's name 10, a race's name 14.
+    // presets 9, a preset's name 10, a preset's icon 12, a race's name 14.
     std::vector<std::int16_t> creationExports(15, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;
@@ -405,9 +410,10 @@ std::vector<std::uint8_t> ProgramImage()
     creationExports[4] = 4;
     creationExports[9] = 5;
     creationExports[10] = 6;
+    creationExports[12] = 7;
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
-                                    creation.classInfo, creation.presets, creation.presetInfo},
+                                    creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon},
                                    creationExports});
     std::vector<std::int16_t> targetingExports(kDismissAlertFunction + 1, -1);
     targetingExports[1] = 0;

@@ -299,14 +299,18 @@ void CharacterNamingSection::FillPresetList()
     if (!m_screen.Ports().GetPresets(record.presetSource, offered)) return;
     std::int32_t select = 0;
     for (std::uint32_t preset : offered) {
+        // A preset without its name or its icon is not offered.
         StringInfo name, description;
         if (!m_screen.Ports().GetPresetInfo(preset, name, description)) continue;
+        const DID icon = m_screen.Ports().GetPresetIcon(preset);
+        if (icon == InvalidDID) continue;
         if (preset == record.preset) select = static_cast<std::int32_t>(m_presets.size());
         m_presets.push_back(preset);
         if (m_presetList == nullptr) continue;
         if (UIElement* item = m_presetList->CreateItemFromTemplateAt(0, nullptr)) {
             item->SetEnumProperty(kPresetProperty, preset);
             SetChildText(item, kPresetChild, name);
+            if (UIElement* picture = FindChildElement(item, kPresetItemIcon)) picture->SetImage(icon, kIconDrawMode);
         }
     }
     if (m_presetList != nullptr && !m_presets.empty()) m_presetList->SelectIndex(select, false);
@@ -317,10 +321,26 @@ void CharacterNamingSection::ApplyPresetSelection(std::int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_presets.size()) return;
     const std::uint32_t preset = m_presets[static_cast<std::size_t>(index)];
-    StringInfo name, description;
-    if (m_screen.Ports().GetPresetInfo(preset, name, description))
-        SetChildText(m_rootElement, kPresetName, name);
+    ShowPresetInfo(preset);
     m_screen.GetCreationRecord().preset = preset;
+}
+
+void CharacterNamingSection::ShowPresetInfo(std::uint32_t preset)
+{
+    CharacterScreenPorts& ports = m_screen.Ports();
+    StringInfo name, description, detail;
+    if (ports.GetPresetInfo(preset, name, description)) {
+        SetChildText(m_rootElement, kPresetName, name);
+        SetChildText(m_rootElement, kPresetDescription, description);
+        StringInfo summary = NamingToken(kPresetSummaryToken);
+        summary.SetVariableStringInfo(kPresetNameVariable, name);
+        SetChildText(m_rootElement, kPresetSummary, summary);
+    }
+    if (ports.GetPresetDetail(preset, m_screen.GetCreationRecord().variant, detail))
+        SetChildText(m_rootElement, kPresetDetail, detail);
+    const DID icon = ports.GetPresetIcon(preset);
+    UIElement* picture = FindChildElement(m_rootElement, kPresetIcon);
+    if (picture != nullptr && icon != InvalidDID) picture->SetImage(icon, kIconDrawMode);
 }
 
 int CharacterNamingSection::HandleMessage(UIMessage& message)

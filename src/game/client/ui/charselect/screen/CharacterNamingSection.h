@@ -27,7 +27,9 @@ public:
                                  kRestrictedPanel = 0x10002EAF, kRestrictedText = 0x10002EB8,
                                  kOptionCheckbox = 0x10001DF9, kOptionCheckbox2 = 0x10003029,
                                  kOptionGroup = 0x10001DFA, kRestrictedOptionGroup = 0x10003028,
-                                 kSuggestButton = 0x100024EB;
+                                 kSuggestButton = 0x100024EB, kPresetItemIcon = 0x10002457,
+                                 kPresetDetail = 0x10002454, kPresetDescription = 0x10002455,
+                                 kPresetIcon = 0x1000245C, kPresetSummary = 0x1000245D;
     static constexpr PropertyID kPresetProperty = 0x10000D26, kMaxLength = 0x2F6, kTicked = 0x42A,
                                 kDisabled = 0x51F;
     // The option's default: the world's (when set), else the account's; the world's creation block.
@@ -37,7 +39,8 @@ public:
     static constexpr std::uint32_t kRestrictedOption = 107, kRestrictedKind = 8, kFlaggedToken = 0x06F11624,
                                    kFlaggedFullToken = 0x0A3A02F4, kRestrictedCreateToken = 0x09EC80F4,
                                    kRestrictedTextToken = 0x02A6F390, kRestrictedTextTable = 0x10000082,
-                                   kCreationBlockedToken = 0x074084C4;
+                                   kCreationBlockedToken = 0x074084C4, kPresetSummaryToken = 0x05FE807C,
+                                   kPresetNameVariable = 0x04786679, kIconDrawMode = 4;
     static constexpr std::uint32_t kTextChanged = 40, kSelectionChanged = 60, kFlaggedCreation = 8;
 
     explicit CharacterNamingSection(CharacterScreen& screen);
@@ -72,6 +75,7 @@ public:
     // A suggested name into the name box.
     void SuggestName();
     void ApplyPresetSelection(std::int32_t index);
+    void ShowPresetInfo(std::uint32_t preset);
 
     const std::vector<std::uint32_t>& GetPresets() const { return m_presets; }
     bool IsGoingBack() const { return m_goingBack; }

@@ -429,6 +429,65 @@ bool CharacterScreenPorts::GetAllowedClasses(std::uint32_t race, std::vector<std
     return true;
 }
 
+namespace {
+
+DID ImageOf(bool answered, std::int32_t image)
+{
+    return answered ? static_cast<DID>(image) : InvalidDID;
+}
+
+} // namespace
+
+DID CharacterScreenPorts::GetRaceImage(std::uint32_t race, std::uint32_t variant)
+{
+    std::int32_t image = 0;
+    const bool answered =
+        InvokeScript_018A_0006(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant), image);
+    return ImageOf(answered, image);
+}
+
+DID CharacterScreenPorts::GetRaceExtraImage(std::uint32_t race, std::uint32_t variant)
+{
+    std::int32_t image = 0;
+    const bool answered =
+        InvokeScript_018A_0052(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant), image);
+    return ImageOf(answered, image);
+}
+
+DID CharacterScreenPorts::GetClassExtraImage(std::uint32_t classValue)
+{
+    std::int32_t image = 0;
+    const bool answered = InvokeScript_018A_0053(static_cast<std::int32_t>(classValue), image);
+    return ImageOf(answered, image);
+}
+
+std::uint32_t CharacterScreenPorts::GetClassSortValue(std::uint32_t classValue)
+{
+    return InvokeScript_018A_0055(static_cast<std::int32_t>(classValue));
+}
+
+bool CharacterScreenPorts::GetRaceDescription(std::uint32_t race, std::uint32_t variant, StringInfo& out)
+{
+    return InvokeScript_018A_0010(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant), out);
+}
+
+bool CharacterScreenPorts::GetClassDescription(std::uint32_t classValue, StringInfo& out)
+{
+    return InvokeScript_018A_0013(static_cast<std::int32_t>(classValue), out);
+}
+
+DID CharacterScreenPorts::GetPresetIcon(std::uint32_t preset)
+{
+    std::int32_t image = 0;
+    const bool answered = InvokeScript_018A_000C(static_cast<std::int32_t>(preset), image);
+    return ImageOf(answered, image);
+}
+
+bool CharacterScreenPorts::GetPresetDetail(std::uint32_t preset, std::uint32_t variant, StringInfo& out)
+{
+    return InvokeScript_018A_000B(static_cast<std::int32_t>(preset), static_cast<std::int32_t>(variant), out);
+}
+
 bool CharacterScreenPorts::GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stage,
                                             std::uint32_t& nearMarker, std::uint32_t& farMarker)
 {

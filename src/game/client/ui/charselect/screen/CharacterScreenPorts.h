@@ -135,6 +135,17 @@ public:
     // A class's name and description; false when the class is not offered now.
     virtual bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description);
     virtual bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out);
+    // A race row's two images for a variant, a class row's second image and its sort value (no
+    // value: absent), and the long descriptions the info buttons show (false: none).
+    virtual DID GetRaceImage(std::uint32_t race, std::uint32_t variant);
+    virtual DID GetRaceExtraImage(std::uint32_t race, std::uint32_t variant);
+    virtual DID GetClassExtraImage(std::uint32_t classValue);
+    virtual std::uint32_t GetClassSortValue(std::uint32_t classValue);
+    virtual bool GetRaceDescription(std::uint32_t race, std::uint32_t variant, StringInfo& out);
+    virtual bool GetClassDescription(std::uint32_t classValue, StringInfo& out);
+    // A preset's icon and its detail for a variant.
+    virtual DID GetPresetIcon(std::uint32_t preset);
+    virtual bool GetPresetDetail(std::uint32_t preset, std::uint32_t variant, StringInfo& out);
     // The race and variant's stage (near and far markers) and model description.
     virtual bool GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stage, std::uint32_t& nearMarker,
                                   std::uint32_t& farMarker);

@@ -614,4 +614,42 @@ TEST_F(CharacterPages, racesAndClassesShouldComeFromTheScriptsAndADisallowedClas
     EXPECT_TRUE(group->IsVisible());
 }
 
+// Classes are ordered by their sort values; the info buttons show only where the scripts
+// describe the race or the selected class.
+TEST_F(CharacterPages, classesShouldFollowTheirSortValuesAndInfoButtonsTheScriptsDescriptions)
+{
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1, 2, 3};
+    kit.ports.allowed[23] = {1, 2, 3};
+    kit.ports.sortValues = {{1, 30}, {2, 10}, {3, 20}};
+    kit.ports.described = {0x1000 + 2};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    ASSERT_EQ(RaceClass().GetClasses().size(), 3u);
+    EXPECT_EQ(RaceClass().GetClasses()[0].classValue, 2u);
+    EXPECT_EQ(RaceClass().GetClasses()[1].classValue, 3u);
+    EXPECT_EQ(RaceClass().GetClasses()[2].classValue, 1u);
+    UIElement* raceInfo = kit.Find(RaceClassSection::kRaceInfoButton);
+    UIElement* classInfo = kit.Find(RaceClassSection::kClassInfoButton);
+    ASSERT_NE(raceInfo, nullptr);
+    ASSERT_NE(classInfo, nullptr);
+    EXPECT_FALSE(raceInfo->IsVisible());
+    EXPECT_TRUE(classInfo->IsVisible()) << "class 2, the first allowed, is described";
+    RaceClass().SelectClass(1);
+    RaceClass().RefreshInfoButtons();
+    EXPECT_FALSE(classInfo->IsVisible());
+}
+
+// A preset without its icon is not offered.
+TEST_F(CharacterPages, aPresetWithoutItsIconShouldNotBeOffered)
+{
+    kit.ports.presets = {1, 2, 3};
+    kit.ports.unpictured = 2;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    EXPECT_EQ(Naming().GetPresets(), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(screen->GetCreationRecord().preset, 1u);
+}
+
 } // namespace charscreentest

@@ -214,6 +214,8 @@ ScreenKit::ScreenKit()
     ports.layouts[{RaceClassSection::kLayoutKey, RaceClassSection::kRoot}] = [this](UIElement* parent) {
         UIElement* root = world.Plain(RaceClassSection::kRoot, 0, 0, 300, 400, parent);
         world.Plain(RaceClassSection::kVariantGroup, 0, 0, 20, 20, root);
+        world.Plain(RaceClassSection::kRaceInfoButton, 0, 0, 20, 20, root);
+        world.Plain(RaceClassSection::kClassInfoButton, 0, 0, 20, 20, root);
         return root;
     };
     ports.layouts[{CharacterNamingSection::kLayoutKey, CharacterNamingSection::kRoot}] = [this](UIElement* parent) {

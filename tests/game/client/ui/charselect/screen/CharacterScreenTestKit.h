@@ -113,6 +113,18 @@ public:
     {
         std::erase_if(worldListeners, [observer](const auto& entry) { return entry.second == observer; });
     }
+    std::uint32_t GetClassSortValue(std::uint32_t classValue) override { return sortValues[classValue]; }
+    bool GetRaceDescription(std::uint32_t race, std::uint32_t, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(u"race"), false);
+        return described.count(race) != 0;
+    }
+    bool GetClassDescription(std::uint32_t classValue, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(u"class"), false);
+        return described.count(0x1000 + classValue) != 0;
+    }
+    DID GetPresetIcon(std::uint32_t preset) override { return preset != unpictured ? DID{0x06000100} + preset : InvalidDID; }
     bool AccountRestricted() override { return accountRestricted; }
     bool OptionOffered(std::int32_t) override { return optionOffered; }
     bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out) override
@@ -213,6 +225,10 @@ public:
     std::vector<std::pair<PropertyID, PropertyObserver*>> worldListeners;
     bool alternateOffered = false;
     bool accountRestricted = false, optionOffered = false;
+    std::uint32_t unpictured = 0;
+    std::map<std::uint32_t, std::uint32_t> sortValues;
+    // Races described, and classes as 0x1000 + the class.
+    std::set<std::uint32_t> described;
     std::u16string suggestion;
     std::vector<std::pair<std::int32_t, std::int32_t>> suggestionKeys;
     bool noticeDue = false;
