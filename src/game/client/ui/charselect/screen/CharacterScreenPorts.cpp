@@ -7,9 +7,11 @@
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -616,6 +618,22 @@ bool CharacterScreenPorts::PrepareTemplateCharacter(DID, PropertyCollection&)
 bool CharacterScreenPorts::SendPlayCharacter(InstanceID character)
 {
     return SUCCEEDED(SendMsg_006F(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32)));
+}
+
+double CharacterScreenPorts::TemplateCountdown()
+{
+    return InvokeScript_0DD0_0005();
+}
+
+void CharacterScreenPorts::DismissTemplateNotice()
+{
+    InvokeScript_0DD0_0001();
+}
+
+Entity* CharacterScreenPorts::LocalPlayerNoticeSource()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? AsNoticeEntity(player) : nullptr;
 }
 
 CharacterStageView& CharacterScreenPorts::Stage()

@@ -16,6 +16,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class ClientRequestMessage;
+class Entity;
 class PregameOverlayPorts;
 struct CharacterCreationRecord;
 class PropertyCollection;
@@ -177,6 +178,11 @@ public:
     virtual std::vector<TemplateEntry> GetTemplates(std::uint32_t kind);
     virtual bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out);
     virtual bool SendPlayCharacter(InstanceID character);
+    // The template screen's countdown (0DD0_0005, seconds), its first notice's dismissal
+    // (0DD0_0001), and the local player as the source of its notices (null: none yet).
+    virtual double TemplateCountdown();
+    virtual void DismissTemplateNotice();
+    virtual Entity* LocalPlayerNoticeSource();
 
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).

@@ -228,6 +228,14 @@ ScreenKit::ScreenKit()
             world.Plain(id, 0, 0, 20, 20, root);
         return root;
     };
+    ports.layouts[{TemplateCharacterScreen::kLayoutKey, TemplateCharacterScreen::kRoot}] = [this](UIElement* parent) {
+        using T = TemplateCharacterScreen;
+        UIElement* root = world.Plain(T::kRoot, 0, 0, 300, 400, parent);
+        world.Text(T::kWaitText, u"", root);
+        for (UIElementID id : {T::kCountdownRow, T::kInstanceButton, T::kNoticeButton, T::kChooseButton})
+            world.Plain(id, 0, 0, 20, 20, root);
+        return root;
+    };
     ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());
     ports.stage.markers[2] = Frame(Vec3{0.0f, -1.0f, 1.5f}, Quaternion());
     ports.stage.markers[CharacterSelectSection::kStageMarker] = Frame(Vec3{0.0f, 0.0f, 0.0f}, Quaternion());

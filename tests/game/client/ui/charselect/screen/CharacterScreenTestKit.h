@@ -125,6 +125,9 @@ public:
         return described.count(0x1000 + classValue) != 0;
     }
     DID GetPresetIcon(std::uint32_t preset) override { return preset != unpictured ? DID{0x06000100} + preset : InvalidDID; }
+    double TemplateCountdown() override { return 30.0; }
+    void DismissTemplateNotice() override { ++noticesDismissed; }
+    Entity* LocalPlayerNoticeSource() override { return nullptr; }
     bool AccountRestricted() override { return accountRestricted; }
     bool OptionOffered(std::int32_t) override { return optionOffered; }
     bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out) override
@@ -224,6 +227,7 @@ public:
     std::map<InstanceID, std::uint32_t> menuEntries;
     std::vector<std::pair<PropertyID, PropertyObserver*>> worldListeners;
     bool alternateOffered = false;
+    int noticesDismissed = 0;
     bool accountRestricted = false, optionOffered = false;
     std::uint32_t unpictured = 0;
     std::map<std::uint32_t, std::uint32_t> sortValues;

@@ -82,4 +82,32 @@ TEST_F(TemplateScreen, aNewCharacterShouldPlayWhereAFailureReturnsToTheCharacter
     EXPECT_EQ(screen->GetErrorText().GetToken(), NameHash("ID_Character_Err_NameInUse"));
 }
 
+// The waiting group's count shows; the countdown starts once more than one wait. A cleared
+// flag hides the instance button, and the notice button dismisses its notice through the scripts.
+TEST_F(TemplateScreen, theWaitCountTheFlagAndTheNoticeButtonShouldShowAndHideTheirParts)
+{
+    UIElement* root = screen->GetRootElement();
+    ASSERT_NE(root, nullptr);
+    UIElement* row = FindChildElement(root, TemplateCharacterScreen::kCountdownRow);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->IsVisible());
+    screen->OnWaitCount(1);
+    EXPECT_FALSE(row->IsVisible());
+    EXPECT_FALSE(screen->IsCountdownShown());
+    screen->OnWaitCount(3);
+    EXPECT_TRUE(row->IsVisible());
+    EXPECT_TRUE(screen->IsCountdownShown());
+    UIElement* instance = FindChildElement(root, TemplateCharacterScreen::kInstanceButton);
+    screen->OnFlagNotice(true);
+    EXPECT_TRUE(instance->IsVisible());
+    screen->OnFlagNotice(false);
+    EXPECT_FALSE(instance->IsVisible());
+    UIMessage click;
+    click.type = TemplateCharacterScreen::kActivated;
+    click.targetId = TemplateCharacterScreen::kNoticeButton;
+    screen->HandleMessage(click);
+    EXPECT_FALSE(FindChildElement(root, TemplateCharacterScreen::kNoticeButton)->IsVisible());
+    EXPECT_EQ(kit.ports.noticesDismissed, 1);
+}
+
 } // namespace charscreentest
