@@ -630,6 +630,11 @@ void CharacterScreenPorts::DismissTemplateNotice()
     InvokeScript_0DD0_0001();
 }
 
+void CharacterScreenPorts::ShowTemplateChoice(DID templateId)
+{
+    InvokeScript_0DD0_0008(static_cast<std::int32_t>(templateId));
+}
+
 Entity* CharacterScreenPorts::LocalPlayerNoticeSource()
 {
     WorldEntity* player = GetLocalPlayerEntity();

@@ -182,6 +182,8 @@ public:
     // (0DD0_0001), and the local player as the source of its notices (null: none yet).
     virtual double TemplateCountdown();
     virtual void DismissTemplateNotice();
+    // Tells the scripts which template the player picked (0DD0_0008).
+    virtual void ShowTemplateChoice(DID templateId);
     virtual Entity* LocalPlayerNoticeSource();
 
     virtual CharacterStageView& Stage();

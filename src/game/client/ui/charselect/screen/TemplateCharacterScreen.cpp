@@ -128,6 +128,7 @@ void TemplateCharacterScreen::BuildPages()
     if (m_player == nullptr) return;
     ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
     ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000457, this);
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000458, this);
     ECM_Game80::Subscribe(ECM_Game80::kId_10000459, this);
 }
 
@@ -139,6 +140,47 @@ void TemplateCharacterScreen::SelectTemplate(std::uint32_t kind, std::int32_t ro
     (kind == kFirstKind ? m_secondSelected : m_firstSelected) = -1;
     m_chooseEnabled = true;
     SetChildElementDisabled(m_root, kChooseButton, false);
+    const DID chosen = list[static_cast<std::size_t>(row)].id;
+    m_ports.ShowTemplateChoice(chosen);
+    m_ownRow.choice = TemplateName(chosen);
+}
+
+StringInfo TemplateCharacterScreen::TemplateName(DID templateId) const
+{
+    for (const auto* list : {&m_first, &m_second})
+        for (const CharacterScreenPorts::TemplateEntry& entry : *list)
+            if (entry.id == templateId) return entry.name;
+    return StringInfo();
+}
+
+void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members,
+                                        InstanceID localPlayer)
+{
+    m_members.clear();
+    for (const auto& [id, text] : members) {
+        if (id == localPlayer) {
+            m_ownRow.id = id;
+            m_ownRow.text = text;
+            continue;
+        }
+        // A member listed twice keeps one row.
+        const auto known = std::find_if(m_members.begin(), m_members.end(),
+                                        [id](const TemplateMemberRow& row) { return row.id == id; });
+        if (known != m_members.end()) {
+            known->text = text;
+            continue;
+        }
+        TemplateMemberRow row;
+        row.id = id;
+        row.text = text;
+        m_members.push_back(std::move(row));
+    }
+}
+
+void TemplateCharacterScreen::OnMemberChoice(InstanceID member, DID templateId)
+{
+    for (TemplateMemberRow& row : m_members)
+        if (row.id == member) row.choice = TemplateName(templateId);
 }
 
 bool TemplateCharacterScreen::Choose()

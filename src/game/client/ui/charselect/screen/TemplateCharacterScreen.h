@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -18,6 +20,14 @@
 
 class CharacterDesc;
 class CountdownTextElement;
+
+// A member of the player's group on the choice page: its row's text and the name of the
+// template it chose (empty before it chose).
+struct TemplateMemberRow {
+    InstanceID id = kInvalidEntityInstanceID;
+    std::u16string text;
+    StringInfo choice;
+};
 
 class TemplateCharacterScreen final : public FrontEndScreen, public ECM_Session, public ECM_Game80 {
 public:
@@ -55,6 +65,16 @@ public:
     // The local player's notices: how many wait (a countdown once more than one), whether the
     // instance button stays, and the template the group chose.
     void OnWaitCount(std::uint32_t count);
+    // The group's members: the local player's entry goes into the own row, every other member
+    // gets a row; a member's choice shows the chosen template's name in its row.
+    void OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members, InstanceID localPlayer);
+    void OnMemberChoice(InstanceID member, DID templateId);
+    void RecvNotice_10000458(Entity*, std::uint32_t idLow, std::uint32_t idHigh, std::uint32_t templateId) override
+    {
+        OnMemberChoice((InstanceID{idHigh} << 32) | idLow, static_cast<DID>(templateId));
+    }
+    const std::vector<TemplateMemberRow>& GetMembers() const { return m_members; }
+    const TemplateMemberRow& GetOwnRow() const { return m_ownRow; }
     void OnFlagNotice(bool flag);
     void RecvNotice_10000457(Entity*, std::uint32_t count) override { OnWaitCount(count); }
     void RecvNotice_1000045C(Entity*, std::uint32_t flag) override { OnFlagNotice(flag != 0); }
@@ -77,7 +97,12 @@ private:
     UIElement* FindTextPart(UIElementID id) const;
     CountdownTextElement* Countdown() const;
 
+    // The remembered name of a listed template (empty when it is not listed).
+    StringInfo TemplateName(DID templateId) const;
+
     CharacterScreenPorts& m_ports;
+    std::vector<TemplateMemberRow> m_members;
+    TemplateMemberRow m_ownRow;
     UIElement* m_root = nullptr;
     std::vector<CharacterScreenPorts::TemplateEntry> m_first, m_second;
     std::int32_t m_firstSelected = -1, m_secondSelected = -1;

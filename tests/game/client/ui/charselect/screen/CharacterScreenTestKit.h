@@ -127,6 +127,7 @@ public:
     DID GetPresetIcon(std::uint32_t preset) override { return preset != unpictured ? DID{0x06000100} + preset : InvalidDID; }
     double TemplateCountdown() override { return 30.0; }
     void DismissTemplateNotice() override { ++noticesDismissed; }
+    void ShowTemplateChoice(DID templateId) override { shownChoices.push_back(templateId); }
     Entity* LocalPlayerNoticeSource() override { return nullptr; }
     bool AccountRestricted() override { return accountRestricted; }
     bool OptionOffered(std::int32_t) override { return optionOffered; }
@@ -228,6 +229,7 @@ public:
     std::vector<std::pair<PropertyID, PropertyObserver*>> worldListeners;
     bool alternateOffered = false;
     int noticesDismissed = 0;
+    std::vector<DID> shownChoices;
     bool accountRestricted = false, optionOffered = false;
     std::uint32_t unpictured = 0;
     std::map<std::uint32_t, std::uint32_t> sortValues;
