@@ -5,7 +5,9 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingRules.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
@@ -36,6 +38,8 @@ CharacterNamingSection::CharacterNamingSection(CharacterScreen& screen)
     if (m_rootElement == nullptr) return;
     if (UIElement* list = m_rootElement->FindDescendant(kPresetList))
         m_presetList = static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber));
+    if (UIElement* list = m_rootElement->FindDescendant(kOptionList))
+        m_optionList = static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber));
     if (UIElement* box = m_rootElement->FindDescendant(kNameBox))
         m_nameBox = static_cast<UIElement_Text*>(box->IsA(UIElement_Text::kClassNumber));
     m_flaggedCreateButton = m_rootElement->FindDescendant(kFlaggedCreateButton);
@@ -135,6 +139,29 @@ void CharacterNamingSection::UpdateButtons()
     }
     UpdateOptionVisibility();
     StoreOptionCheckbox();
+}
+
+void CharacterNamingSection::RandomiseOptions()
+{
+    if (m_optionList == nullptr) return;
+    for (std::int32_t i = 0; i < m_optionList->GetItemCount(); ++i)
+        if (UIElement* item = m_optionList->GetItem(i); item != nullptr && item->IsA(kOptionRowClass) != nullptr)
+            static_cast<AppearanceOptionElement*>(item->IsA(kOptionRowClass))->Randomise();
+}
+
+void CharacterNamingSection::ApplyOptionValue(const PropertyValue& value)
+{
+    if (!value.IsBound()) return;
+    CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    const InstanceID preview = m_screen.GetFocusEntity();
+    if (value.GetPropertyID() == kAppearanceValue) {
+        PropertyValue appearance;
+        if (m_screen.Ports().ApplyPreviewAppearance(preview, value, appearance) && appearance.IsBound())
+            record.appearance.Set(appearance);
+        return;
+    }
+    m_screen.Ports().SetPreviewProperty(preview, value);
+    record.appearance.Set(value);
 }
 
 void CharacterNamingSection::SuggestName()
@@ -353,6 +380,14 @@ int CharacterNamingSection::HandleMessage(UIMessage& message)
         if (message.targetId == kSuggestButton) SuggestName();
         if (message.targetId == kFlaggedCreateButton) CreateWithFlag();
         UpdateButtons();
+    }
+    if (message.type == kActivated && message.targetId == kRandomiseButton) RandomiseOptions();
+    if (message.type == kOptionChanged && message.param1 != 0) {
+        auto* row = reinterpret_cast<UIElement*>(message.param1);
+        PropertyValue value;
+        if (UIElement* option = row->IsA(kOptionRowClass);
+            option != nullptr && static_cast<AppearanceOptionElement*>(option)->GetValue(value))
+            ApplyOptionValue(value);
     }
     if (message.type == kSelectionChanged && message.targetId == kPresetList && m_presetList != nullptr)
         ApplyPresetSelection(m_presetList->GetCurrentIndex());

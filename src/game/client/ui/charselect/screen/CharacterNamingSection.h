@@ -15,6 +15,7 @@
 class UIElement_ListBox;
 class UIElement_Text;
 class CharacterDesc;
+class PropertyValue;
 
 class CharacterNamingSection final : public CharacterScreenSection, public ECM_Session {
 public:
@@ -29,7 +30,8 @@ public:
                                  kOptionGroup = 0x10001DFA, kRestrictedOptionGroup = 0x10003028,
                                  kSuggestButton = 0x100024EB, kPresetItemIcon = 0x10002457,
                                  kPresetDetail = 0x10002454, kPresetDescription = 0x10002455,
-                                 kPresetIcon = 0x1000245C, kPresetSummary = 0x1000245D;
+                                 kPresetIcon = 0x1000245C, kPresetSummary = 0x1000245D, kOptionList = 0x10000D46,
+                                 kRandomiseButton = 0x10000D48;
     static constexpr PropertyID kPresetProperty = 0x10000D26, kMaxLength = 0x2F6, kTicked = 0x42A,
                                 kDisabled = 0x51F;
     // The option's default: the world's (when set), else the account's; the world's creation block.
@@ -41,7 +43,10 @@ public:
                                    kRestrictedTextToken = 0x02A6F390, kRestrictedTextTable = 0x10000082,
                                    kCreationBlockedToken = 0x074084C4, kPresetSummaryToken = 0x05FE807C,
                                    kPresetNameVariable = 0x04786679, kIconDrawMode = 4;
-    static constexpr std::uint32_t kTextChanged = 40, kSelectionChanged = 60, kFlaggedCreation = 8;
+    static constexpr std::uint32_t kTextChanged = 40, kSelectionChanged = 60, kFlaggedCreation = 8,
+                                   kOptionChanged = 0x10000008, kOptionRowClass = 0x1000019D;
+    // The appearance value the updater applies, and the entity's appearance it leaves.
+    static constexpr PropertyID kAppearanceValue = 0x157, kEntityAppearance = 0x54F;
 
     explicit CharacterNamingSection(CharacterScreen& screen);
     ~CharacterNamingSection() override;
@@ -72,6 +77,10 @@ public:
     void UpdateButtons();
     // (allowed, below the limit) of restricted characters.
     void CheckRestrictedLimit(bool& allowed, bool& belowLimit);
+    // Every option row draws a random value; an option row's new value goes onto the preview
+    // character and into the record's appearance choices.
+    void RandomiseOptions();
+    void ApplyOptionValue(const PropertyValue& value);
     // A suggested name into the name box.
     void SuggestName();
     void ApplyPresetSelection(std::int32_t index);
@@ -85,6 +94,7 @@ private:
     std::u16string NameText() const;
 
     UIElement_ListBox* m_presetList = nullptr;
+    UIElement_ListBox* m_optionList = nullptr;
     UIElement_Text* m_nameBox = nullptr;
     UIElement* m_flaggedCreateButton = nullptr;
     UIElement* m_createButton = nullptr;

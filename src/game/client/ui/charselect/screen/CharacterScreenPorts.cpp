@@ -12,6 +12,7 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -639,6 +640,19 @@ Entity* CharacterScreenPorts::LocalPlayerNoticeSource()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     return player != nullptr ? AsNoticeEntity(player) : nullptr;
+}
+
+bool CharacterScreenPorts::SetPreviewProperty(InstanceID entity, const PropertyValue& value)
+{
+    WorldEntity* preview = GetEntityByInstanceID(entity);
+    return preview != nullptr && EntityProperties::Set(preview, value);
+}
+
+// The appearance updater is the model service's; until it reaches the screen an appearance value
+// only goes into the record.
+bool CharacterScreenPorts::ApplyPreviewAppearance(InstanceID, const PropertyValue&, PropertyValue&)
+{
+    return false;
 }
 
 CharacterStageView& CharacterScreenPorts::Stage()

@@ -186,6 +186,12 @@ public:
     virtual void ShowTemplateChoice(DID templateId);
     virtual Entity* LocalPlayerNoticeSource();
 
+    // The preview entity's property (false without the entity), and the appearance updater's
+    // application of an appearance value (0x157): the entity's resulting appearance (0x54F) in
+    // `result`, false when nothing was applied.
+    virtual bool SetPreviewProperty(InstanceID entity, const PropertyValue& value);
+    virtual bool ApplyPreviewAppearance(InstanceID entity, const PropertyValue& value, PropertyValue& result);
+
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).
     virtual PregameOverlayPorts* OverlayPorts() { return nullptr; }

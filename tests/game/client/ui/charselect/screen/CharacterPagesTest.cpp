@@ -652,4 +652,22 @@ TEST_F(CharacterPages, aPresetWithoutItsIconShouldNotBeOffered)
     EXPECT_EQ(screen->GetCreationRecord().preset, 1u);
 }
 
+// An option's new value goes onto the preview character and into the record's appearance
+// choices; an appearance value the updater cannot apply changes nothing.
+TEST_F(CharacterPages, anOptionsValueShouldGoOntoThePreviewAndIntoTheAppearanceChoices)
+{
+    screen = kit.Open();
+    screen->SelectSection(2);
+    PropertyValue choice(CharacterScreen::kAnswer);
+    ASSERT_TRUE(choice.SetBool(true));
+    Naming().ApplyOptionValue(choice);
+    ASSERT_EQ(kit.ports.previewSets.size(), 1u);
+    EXPECT_EQ(kit.ports.previewSets[0].second, CharacterScreen::kAnswer);
+    bool stored = false;
+    EXPECT_TRUE(screen->GetCreationRecord().appearance.GetBool(CharacterScreen::kAnswer, stored));
+    EXPECT_TRUE(stored);
+    Naming().ApplyOptionValue(PropertyValue());
+    EXPECT_EQ(kit.ports.previewSets.size(), 1u) << "an unbound value is no choice";
+}
+
 } // namespace charscreentest

@@ -127,6 +127,11 @@ public:
     DID GetPresetIcon(std::uint32_t preset) override { return preset != unpictured ? DID{0x06000100} + preset : InvalidDID; }
     double TemplateCountdown() override { return 30.0; }
     void DismissTemplateNotice() override { ++noticesDismissed; }
+    bool SetPreviewProperty(InstanceID entity, const PropertyValue& value) override
+    {
+        previewSets.emplace_back(entity, value.GetPropertyID());
+        return true;
+    }
     void ShowTemplateChoice(DID templateId) override { shownChoices.push_back(templateId); }
     Entity* LocalPlayerNoticeSource() override { return nullptr; }
     bool AccountRestricted() override { return accountRestricted; }
@@ -229,6 +234,7 @@ public:
     std::vector<std::pair<PropertyID, PropertyObserver*>> worldListeners;
     bool alternateOffered = false;
     int noticesDismissed = 0;
+    std::vector<std::pair<InstanceID, PropertyID>> previewSets;
     std::vector<DID> shownChoices;
     bool accountRestricted = false, optionOffered = false;
     std::uint32_t unpictured = 0;
