@@ -1054,6 +1054,52 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
 
 // The server ends the session: the client reports the lost server, stays responsive and still
 // quits cleanly when the user closes it.
+// A client held on the character screen that creates a character as a player would: the race
+// page lists the test world's races and classes, the naming page its preset, and the page sends
+// one creation request with the typed name, given its capital. The server refuses the name; the
+// page shows the refusal and stays, and no character is played.
+TEST_F(TestWorldRun, aCharacterCreatedOnTheHeldScreenShouldSendOneRequestAndShowTheServersRefusal)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    constexpr std::uint32_t kNameInUse = 0x8CDB0017;
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId != 0xDC) return;
+        auto* refusal = new Evt_CharGenError();
+        refusal->errorCode = kNameInUse;
+        m_server.Send(refusal);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "create"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    const std::string races = "StartupCharacterEntry: the character screen is held on its race and class page, " +
+                              std::to_string(std::size(scripts::kCreationRaces)) + " races, " +
+                              std::to_string(std::size(scripts::kCreationClasses)) + " classes";
+    ASSERT_TRUE(WaitForLog(races)) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the character screen creates a character on its naming page, 1 "
+                           "presets"))
+        << Everything();
+    const std::string sent = "Character screen: creation request sent (race " +
+                             std::to_string(scripts::kCreationRaces[0].value) + ", class " +
+                             std::to_string(scripts::kCreationClasses[0].value) + ", preset " +
+                             std::to_string(scripts::kCreationPreset.value) + ")";
+    ASSERT_TRUE(WaitForLog(sent)) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the naming page's name is \"Newcomer\"")) << Everything();
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_CharGenError: called.")) << Everything();
+    ASSERT_TRUE(WaitForLog("Character screen: the creation was refused (result 0x8CDB0017, detail 0)"))
+        << Everything();
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0xDCu), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 0) << "a character was played";
+}
+
 TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)
 {
     ASSERT_TRUE(m_server.IsOpen());

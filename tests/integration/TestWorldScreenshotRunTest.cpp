@@ -1027,8 +1027,8 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
 
 // A client held on the creation's first page: the race list shows one row for each race the
 // test world's creation scripts offer, each with the race's name, where the selection page's
-// character row stood.
-TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesOfTheCreationScriptsOnItsRaceAndClassPage)
+// character row stood, and the class list below it a row for each class, with its name.
+TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheCreationScriptsOnItsRaceAndClassPage)
 {
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
@@ -1041,9 +1041,9 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesOfTheCreationScr
                                {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
                                Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("Character screen: race and class section, 1 characters")) << Everything();
-    const std::size_t races = std::size(scripts::kCreationRaces);
+    const std::size_t races = std::size(scripts::kCreationRaces), classes = std::size(scripts::kCreationClasses);
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the character screen is held on its race and class page, " +
-                           std::to_string(races) + " races"))
+                           std::to_string(races) + " races, " + std::to_string(classes) + " classes"))
         << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
@@ -1075,6 +1075,18 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesOfTheCreationScr
         << "a row shows past the races";
     EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
         << "the selection page's row still shows";
+    for (std::size_t row = 0; row < classes; ++row) {
+        SCOPED_TRACE(row);
+        const int y = P::kClassRowY + static_cast<int>(row) * P::kRowHeight;
+        EXPECT_GE(PixelsNear(shot, P::kRowX, y, P::kListWidth, P::kRowHeight, P::kClassRowColour), rowArea / 2)
+            << "the class's row does not show";
+        EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, y + P::kNameY, P::kNameWidth, P::kNameHeight), kTitlePixels / 4)
+            << "the class's name does not show";
+    }
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kClassRowY + static_cast<int>(classes) * P::kRowHeight + 4, P::kListWidth,
+                         P::kRowHeight, P::kClassRowColour),
+              rowArea / 20)
+        << "a row shows past the classes";
 }
 
 // The test plug-in's Load handler shows a Window with a ready-made back colour: the window is a

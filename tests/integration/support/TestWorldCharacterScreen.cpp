@@ -9,6 +9,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentFiles.h"
@@ -17,12 +18,21 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001;
+constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001,
+              kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon;
 // The race and class page's root, its race list, the row template and the row's name; a row's
 // race value and variant flag.
 constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,
                       kRaceRowName = 0x100023C8;
 constexpr PropertyID kRaceValue = 0x100005F4, kRaceHasVariants = 0x1000399D;
+// Its class list below the races: the row template and the row's name; a row's class value.
+constexpr UIElementID kClassList = 0x100023C4, kClassRowTemplate = 0x10000EC0, kClassRowName = 0x100023CD;
+constexpr PropertyID kClassValue = 0x100007CA;
+// The naming page's root, its name box and its preset list (the row template and the row's
+// name); a row's preset.
+constexpr UIElementID kNamingRoot = 0x10000D3B, kNameBox = 0x10000D59, kPresetList = 0x10002450,
+                      kPresetRowTemplate = 0x10000EC1, kPresetRowName = 0x10002459;
+constexpr PropertyID kPresetValue = 0x10000D26;
 // The screen's root and the container of its sections; the selection page's root, its list,
 // the row template and the row's name.
 constexpr UIElementID kCharacterScreenRoot = 0x10000D8E, kCharacterSectionContainer = 0x10000D9A;
@@ -54,33 +64,47 @@ std::vector<std::uint8_t> CharacterScreenLayoutBytes(std::uint32_t dataVersion)
     return bytes;
 }
 
-// A page of the section size with one list, whose rows (pictures with a name on them) come from
-// the template of the same layout.
-std::vector<std::uint8_t> ListPageLayoutBytes(DID did, UIElementID root, UIElementID listId, UIElementID rowId,
-                                              UIElementID nameId, DID rowPicture, std::uint32_t dataVersion)
+// A list of a page, whose rows (pictures with a name on them) come from the template of the
+// same layout.
+struct PageList {
+    UIElementID list, row, name;
+    DID rowPicture;
+    int y, height;
+};
+
+// A page of the section size with its lists (and a name box above them when `nameBox` is set).
+std::vector<std::uint8_t> PageLayoutBytes(DID did, UIElementID root, const std::vector<PageList>& lists,
+                                          UIElementID nameBox, std::uint32_t dataVersion)
 {
     using P = CharacterScreenPanel;
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
     layout->SetDID(did);
     ElementDesc page = Element(root, kCharacterPlainElement, 0, 0, P::kSectionWidth, P::kSectionHeight);
-    ElementDesc list = Element(listId, kCharacterListElement, P::kListX, P::kListY, P::kListWidth, P::kListHeight);
-    PropertyValue templates(listprop::kTemplates);
-    PropertyValue entry(kCharacterRowTemplateEntry);
-    PropertyPayload* fields = entry.MakePayloadUnique();
-    PropertyValue templateLayout(listprop::kTemplateLayout);
-    templateLayout.SetUInt(did);
-    PropertyValue templateId(listprop::kTemplateId);
-    templateId.SetEnum(rowId);
-    fields->SetMember(listprop::kTemplateLayout, templateLayout);
-    fields->SetMember(listprop::kTemplateId, templateId);
-    templates.Append(entry);
-    list.properties.Set(templates);
-    page.AddChild(list);
+    if (nameBox != 0)
+        page.AddChild(Element(nameBox, kCharacterTextElement, P::kListX + P::kNameX, P::kNameY, P::kNameWidth,
+                              P::kNameHeight));
+    for (const PageList& spec : lists) {
+        ElementDesc list = Element(spec.list, kCharacterListElement, P::kListX, spec.y, P::kListWidth, spec.height);
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kCharacterRowTemplateEntry);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue templateLayout(listprop::kTemplateLayout);
+        templateLayout.SetUInt(did);
+        PropertyValue templateId(listprop::kTemplateId);
+        templateId.SetEnum(spec.row);
+        fields->SetMember(listprop::kTemplateLayout, templateLayout);
+        fields->SetMember(listprop::kTemplateId, templateId);
+        templates.Append(entry);
+        list.properties.Set(templates);
+        page.AddChild(list);
+    }
     layout->AddElement(page);
-    ElementDesc row = Element(rowId, kCharacterPlainElement, 0, 0, P::kListWidth, P::kRowHeight);
-    row.actions.push_back(CharacterPicture(rowPicture));
-    row.AddChild(Element(nameId, kCharacterTextElement, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
-    layout->AddElement(row);
+    for (const PageList& spec : lists) {
+        ElementDesc row = Element(spec.row, kCharacterPlainElement, 0, 0, P::kListWidth, P::kRowHeight);
+        row.actions.push_back(CharacterPicture(spec.rowPicture));
+        row.AddChild(Element(spec.name, kCharacterTextElement, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
+        layout->AddElement(row);
+    }
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -95,27 +119,46 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
                                    std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
                                    std::pair{kCharacterRowTemplateEntry, PropertyType::Struct},
                                    std::pair{kRaceValue, PropertyType::Enum},
-                                   std::pair{kRaceHasVariants, PropertyType::Bool}})
+                                   std::pair{kRaceHasVariants, PropertyType::Bool},
+                                   std::pair{kClassValue, PropertyType::Enum},
+                                   std::pair{kPresetValue, PropertyType::Enum}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     // Layouts are kept in the language file.
     layout.localFiles.push_back(content::ContentFile(kCharacterScreenLayout, CharacterScreenLayoutBytes(dataVersion), dataVersion));
+    using P = CharacterScreenPanel;
     layout.localFiles.push_back(content::ContentFile(
         kCharacterSelectLayout,
-        ListPageLayoutBytes(kCharacterSelectLayout, kCharacterSelectRoot, kCharacterList, kCharacterRowTemplate,
-                            kCharacterRowName, kCharacterRowPicture, dataVersion),
+        PageLayoutBytes(kCharacterSelectLayout, kCharacterSelectRoot,
+                        {{kCharacterList, kCharacterRowTemplate, kCharacterRowName, kCharacterRowPicture, P::kListY,
+                          P::kListHeight}},
+                        0, dataVersion),
         dataVersion));
-    layout.localFiles.push_back(content::ContentFile(kRaceClassLayout,
-                                                     ListPageLayoutBytes(kRaceClassLayout, kRaceClassRoot, kRaceList,
-                                                                         kRaceRowTemplate, kRaceRowName,
-                                                                         kRaceRowPicture, dataVersion),
-                                                     dataVersion));
+    layout.localFiles.push_back(content::ContentFile(
+        kRaceClassLayout,
+        PageLayoutBytes(kRaceClassLayout, kRaceClassRoot,
+                        {{kRaceList, kRaceRowTemplate, kRaceRowName, kRaceRowPicture, P::kListY, P::kRaceListHeight},
+                         {kClassList, kClassRowTemplate, kClassRowName, kClassRowPicture, P::kClassListY,
+                          P::kClassListHeight}},
+                        0, dataVersion),
+        dataVersion));
+    layout.localFiles.push_back(content::ContentFile(
+        kNamingLayout,
+        PageLayoutBytes(kNamingLayout, kNamingRoot,
+                        {{kPresetList, kPresetRowTemplate, kPresetRowName, kPresetRowPicture, P::kListY,
+                          P::kRaceListHeight}},
+                        kNameBox, dataVersion),
+        dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kCharacterScreenPicture, CharacterScreenPanel::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kCharacterRowPicture, CharacterScreenPanel::kRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRaceRowPicture, CharacterScreenPanel::kRaceRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kClassRowPicture, CharacterScreenPanel::kClassRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPresetRowPicture, CharacterScreenPanel::kPresetRowColour, 32, dataVersion));
 }
 
 } // namespace testworld

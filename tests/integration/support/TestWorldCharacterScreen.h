@@ -14,9 +14,13 @@ namespace testworld {
 inline constexpr std::uint32_t kCharacterScreenLayoutKey = 0x1000002C, kCharacterSelectLayoutKey = 0x10000045;
 inline constexpr DID kCharacterScreenLayout = 0x22000040, kCharacterSelectLayout = 0x22000041;
 // The race and class page: its list of the races the creation scripts offer, each row a picture
-// with the race's name on it, where the selection page's list stands.
+// with the race's name on it, where the selection page's list stands, and below it the list of
+// the classes, each row a picture with the class's name on it.
 inline constexpr std::uint32_t kRaceClassLayoutKey = 0x100000CD;
 inline constexpr DID kRaceClassLayout = 0x22C60001;
+// The naming page: the name box above the list of the presets the scripts offer.
+inline constexpr std::uint32_t kNamingLayoutKey = 0x10000044;
+inline constexpr DID kNamingLayout = 0x22000200;
 
 // Where the screen's panel stands (pixels), where the selection page's list stands within it and
 // the height of a row, and the pictures' colours (A8R8G8B8).
@@ -29,8 +33,13 @@ struct CharacterScreenPanel {
     static constexpr std::uint32_t kRowColour = 0xFF7A5A14; // an amber, opaque
     static constexpr int kNameX = 8, kNameY = 10, kNameWidth = 284, kNameHeight = 20;
     static constexpr std::uint32_t kRaceRowColour = 0xFF2E6A3A; // a green, opaque
+    // The race page's two lists: the races above, the classes below.
+    static constexpr int kRaceListHeight = 160, kClassListY = kListY + kRaceListHeight, kClassListHeight = 160;
+    static constexpr std::uint32_t kClassRowColour = 0xFF6A2E6A; // a purple, opaque
+    static constexpr std::uint32_t kPresetRowColour = 0xFF2E5A6A; // a teal, opaque
     // The row's place on the screen.
     static constexpr int kRowX = kX + kSectionX + kListX, kRowY = kY + kSectionY + kListY;
+    static constexpr int kClassRowY = kY + kSectionY + kClassListY;
 };
 
 // Adds the layouts, their pictures and the list's property definitions; the layout map names

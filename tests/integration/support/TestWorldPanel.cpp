@@ -698,6 +698,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCharacterScreenLayoutKey, kCharacterScreenLayout},
                                                             {kCharacterSelectLayoutKey, kCharacterSelectLayout},
                                                             {kRaceClassLayoutKey, kRaceClassLayout},
+                                                            {kNamingLayoutKey, kNamingLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},

@@ -124,6 +124,11 @@ enum : std::uint32_t {
 constexpr std::uint32_t kOrganisationNameString =
     kFirstRaceNameString + static_cast<std::uint32_t>(std::size(kCreationRaces));
 constexpr std::uint32_t kFirstMemberNameString = kOrganisationNameString + 1;
+// The creation's classes' names and its preset's name follow the members' names.
+constexpr std::uint32_t kFirstClassNameString =
+    kFirstMemberNameString + static_cast<std::uint32_t>(std::size(kOrganisationMembers));
+constexpr std::uint32_t kPresetNameString =
+    kFirstClassNameString + static_cast<std::uint32_t>(std::size(kCreationClasses));
 
 // Makes a StringInfo holding the string as its literal and leaves it in the local slot.
 void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
@@ -194,39 +199,72 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // The creation package's functions, each handing its answer back through the caller's
 // variables: (the races' list) appends every race; (a race, its variants' list) leaves the list
 // empty; (a race, its name's and its description's texts) names a listed race, with an empty
-// description. Each answers true, the naming false for a race it does not list.
+// description; (a race, the classes' list) appends every class, whatever the race; (a class,
+// its name's and description's texts) names a listed class; (a preset source, the presets'
+// list) appends the one preset; (a preset, its name's and description's texts) names it; (a
+// preset, its icon's variable) gives the icon. Each answers true, a naming false for a value it
+// does not list.
 struct CreationFunctions {
-    std::uint32_t races, variants, raceInfo;
+    std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon;
 };
 
-CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
+// (value, the list's reference at `list`): appends each value, answers true.
+std::uint32_t ListInto(testsupport::ScriptAssembler& as, std::int16_t slots, std::int16_t list,
+                       const std::vector<std::uint32_t>& values)
 {
-    CreationFunctions at{};
-    at.races = as.Here();
-    as.Enter(0, 2);
-    for (const CreationRace& race : kCreationRaces) {
-        as.PushInt(static_cast<std::int32_t>(race.value)).LoadReference(-2);
+    const std::uint32_t at = as.Here();
+    as.Enter(0, slots);
+    for (std::uint32_t value : values) {
+        as.PushInt(static_cast<std::int32_t>(value)).LoadReference(list);
         as.CallNative(kWordListAppend, kTwoArguments).Op(10);
     }
     as.PushInt(1).Op(17);
-    at.variants = as.Here();
-    as.Enter(0, 3).PushInt(1).Op(17);
-    at.raceInfo = as.Here();
+    return at;
+}
+
+// (value, the name's reference, the description's reference): the listed value's name (string
+// firstString + its index) and an empty description, true; false for any other value.
+std::uint32_t NameByValue(testsupport::ScriptAssembler& as, const std::vector<std::uint32_t>& values,
+                          std::uint32_t firstString)
+{
+    const std::uint32_t at = as.Here();
     as.Enter(0, 5).OpS(67, -1);
     const testsupport::ScriptAssembler::Label unlisted = as.NewLabel();
     std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
-    for (const CreationRace& race : kCreationRaces)
-        cases.emplace_back(static_cast<std::int32_t>(race.value), as.NewLabel());
+    for (std::uint32_t value : values)
+        cases.emplace_back(static_cast<std::int32_t>(value), as.NewLabel());
     as.Switch32(87, unlisted, cases);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         as.Bind(cases[i].second);
-        as.Op(15).Word(kFirstRaceNameString + static_cast<std::uint32_t>(i)).LoadReference(-3);
+        as.Op(15).Word(firstString + static_cast<std::uint32_t>(i)).LoadReference(-3);
         as.CallNative(kSetLiteralText, kTwoArguments);
         as.Op(15).Word(kChannelName).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
         as.PushInt(1).Op(17);
     }
     as.Bind(unlisted);
     as.PushInt(0).Op(17);
+    return at;
+}
+
+CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
+{
+    std::vector<std::uint32_t> races, classes;
+    for (const CreationRace& race : kCreationRaces)
+        races.push_back(race.value);
+    for (const CreationClass& creationClass : kCreationClasses)
+        classes.push_back(creationClass.value);
+    CreationFunctions at{};
+    at.races = ListInto(as, 2, -2, races);
+    at.variants = ListInto(as, 3, -3, {});
+    at.raceInfo = NameByValue(as, races, kFirstRaceNameString);
+    at.allowedClasses = ListInto(as, 3, -3, classes);
+    at.classInfo = NameByValue(as, classes, kFirstClassNameString);
+    at.presets = ListInto(as, 3, -3, {kCreationPreset.value});
+    at.presetInfo = NameByValue(as, {kCreationPreset.value}, kPresetNameString);
+    // (a preset, the icon's reference): every preset has the one icon.
+    at.presetIcon = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kCreationPresetIcon)).StoreReference(-3);
+    as.PushInt(1).Op(17);
     return at;
 }
 
@@ -246,6 +284,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kOrganisationName);
     for (const OrganisationMember& member : kOrganisationMembers)
         as.AddString(member.name);
+    for (const CreationClass& creationClass : kCreationClasses)
+        as.AddString(creationClass.name);
+    as.AddString(kCreationPreset.name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -383,12 +424,21 @@ std::vector<std::uint8_t> ProgramImage()
     package(kChatPackage, kChannelLineFunction, organisation);
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
+    // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
+    // presets 9, a preset's name 10, a preset's icon 12, a race's name 14.
     std::vector<std::int16_t> creationExports(15, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;
     creationExports[14] = 2;
+    creationExports[3] = 3;
+    creationExports[4] = 4;
+    creationExports[9] = 5;
+    creationExports[10] = 6;
+    creationExports[12] = 7;
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
-                                   {creation.races, creation.variants, creation.raceInfo}, creationExports});
+                                   {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
+                                    creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon},
+                                   creationExports});
     std::vector<std::int16_t> targetingExports(kDismissAlertFunction + 1, -1);
     targetingExports[1] = 0;
     targetingExports[3] = 1;

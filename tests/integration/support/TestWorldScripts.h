@@ -19,7 +19,10 @@
 //   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024);
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
-//   each race has one look) and a race's name (function 14, into the caller's text).
+//   each race has one look), a race's name (function 14, into the caller's text), the classes a
+//   race allows (function 3: every one of kCreationClasses) and a class's name (function 4),
+//   the presets (function 9: kCreationPreset), a preset's name (function 10) and its icon
+//   (function 12, kCreationPresetIcon).
 //   and the chat package's (0x0102): the chat client hands every line heard on a channel to
 //   its function 0x13 on the player, which answers with the organisation the player belongs to
 //   (kOrganisationName, the members of kOrganisationMembers, all online), raised on the player
@@ -93,6 +96,12 @@ struct CreationRace {
     const char16_t* name;
 };
 inline constexpr CreationRace kCreationRaces[] = {{1, u"STONEKIN"}, {2, u"RIVERFOLK"}};
+// The classes every race may take, and the one preset creation offers.
+using CreationClass = CreationRace;
+inline constexpr CreationClass kCreationClasses[] = {{3, u"WARDEN"}, {5, u"TINKER"}};
+inline constexpr CreationClass kCreationPreset = {1, u"PLAIN"};
+// The preset's icon (function 12): the picture of the naming page's preset rows.
+inline constexpr DID kCreationPresetIcon = 0x41000201;
 // The player's organisation and its members.
 inline constexpr char16_t kOrganisationName[] = u"Wayfarers";
 struct OrganisationMember {

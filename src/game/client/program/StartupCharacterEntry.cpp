@@ -9,6 +9,8 @@
 #include "core/time/Clock.h"
 #include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 #include "game/client/ui/charselect/screen/RaceClassSection.h"
@@ -34,6 +36,8 @@ namespace {
 constexpr std::uint32_t kGameplayInputMap = 10;
 constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D,
                         kCharacterScreen = 0x10000005;
+// The name a held creation types (the page gives it its capital).
+constexpr char16_t kHeldCreationName[] = u"newcomer";
 
 } // namespace
 
@@ -300,13 +304,31 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
     if (const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN"); hold != nullptr && *hold != '\0') {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: the character screen is held; no character is played\n");
-        // "creation" holds it on the creation's first page, as the player's create button would.
-        if (std::strcmp(hold, "creation") != 0) return;
+        // "creation" holds it on the creation's first page, as the player's create button would;
+        // "create" goes on as a player would who takes the first race and class offered, the
+        // first preset and the name kHeldCreationName, and creates the character.
+        const bool create = std::strcmp(hold, "create") == 0;
+        if (!create && std::strcmp(hold, "creation") != 0) return;
         characterScreen->SelectSection(CharacterScreen::kRaceAndClass);
-        if (auto* races = dynamic_cast<RaceClassSection*>(characterScreen->GetActiveSection()))
-            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                             "StartupCharacterEntry: the character screen is held on its race and class page, %u races\n",
-                             static_cast<unsigned>(races->GetRaces().size()));
+        auto* races = dynamic_cast<RaceClassSection*>(characterScreen->GetActiveSection());
+        if (races == nullptr) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: the character screen is held on its race and class page, %u races, "
+                         "%u classes\n",
+                         static_cast<unsigned>(races->GetRaces().size()),
+                         static_cast<unsigned>(races->GetClasses().size()));
+        if (!create) return;
+        characterScreen->SelectSection(CharacterScreen::kNaming);
+        auto* naming = dynamic_cast<CharacterNamingSection*>(characterScreen->GetActiveSection());
+        if (naming == nullptr) return;
+        naming->TypeName(kHeldCreationName);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: the character screen creates a character on its naming page, %u "
+                         "presets\n",
+                         static_cast<unsigned>(naming->GetPresets().size()));
+        naming->Create();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the naming page's name is \"%s\"\n",
+                         RefString::FromWideAnsi(characterScreen->GetCreationRecord().name.c_str()).CStr());
         return;
     }
     const InstanceID id = m_characters.characters[static_cast<std::size_t>(first)].id;

@@ -9,7 +9,7 @@ namespace {
 
 CharacterModelService* g_modelService = nullptr;
 
-InterfaceHolder<WorldEntityFactory> EntityService()
+InterfaceHolder<WorldEntityFactory> ModelEntityService()
 {
     InterfaceHolder<WorldEntityFactory> factory;
     GetServiceByGuid(factory, WorldEntityFactory::ClassId);
@@ -20,13 +20,13 @@ InterfaceHolder<WorldEntityFactory> EntityService()
 
 std::uint32_t CharacterModelService::Request(EntityCreationInfo* info, EntityCreationCallback* callback)
 {
-    InterfaceHolder<WorldEntityFactory> factory = EntityService();
+    InterfaceHolder<WorldEntityFactory> factory = ModelEntityService();
     return factory ? factory->CreateFromCreationInfoAsync(info, callback, 1) : 0;
 }
 
 void CharacterModelService::Cancel(std::uint32_t handle)
 {
-    InterfaceHolder<WorldEntityFactory> factory = EntityService();
+    InterfaceHolder<WorldEntityFactory> factory = ModelEntityService();
     if (factory) factory->CancelCreationRequest(handle);
 }
 

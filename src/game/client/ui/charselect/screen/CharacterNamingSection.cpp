@@ -1,10 +1,13 @@
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/character/appearance/AppearanceOptionElement.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingRules.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
@@ -12,6 +15,13 @@
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
+
+StringInfo NamingToken(std::uint32_t token, std::uint32_t table = CharacterScreen::kTable)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, table);
+    return text;
+}
 
 StringInfo NamingText(const char* name)
 {
@@ -28,11 +38,140 @@ CharacterNamingSection::CharacterNamingSection(CharacterScreen& screen)
     if (m_rootElement == nullptr) return;
     if (UIElement* list = m_rootElement->FindDescendant(kPresetList))
         m_presetList = static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber));
+    if (UIElement* list = m_rootElement->FindDescendant(kOptionList))
+        m_optionList = static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber));
     if (UIElement* box = m_rootElement->FindDescendant(kNameBox))
         m_nameBox = static_cast<UIElement_Text*>(box->IsA(UIElement_Text::kClassNumber));
     m_flaggedCreateButton = m_rootElement->FindDescendant(kFlaggedCreateButton);
+    m_createButton = m_rootElement->FindDescendant(kCreateButton);
+    m_altCreateGroup = m_rootElement->FindDescendant(kAltCreateGroup);
+    m_restrictedInfo = m_rootElement->FindDescendant(kRestrictedInfo);
+    m_restrictedPanel = m_rootElement->FindDescendant(kRestrictedPanel);
+    m_restrictedText = m_rootElement->FindDescendant(kRestrictedText);
+    m_restrictedCreateButton = m_rootElement->FindDescendant(kRestrictedCreateButton);
+    m_optionCheckbox = m_rootElement->FindDescendant(kOptionCheckbox);
+    m_optionCheckbox2 = m_rootElement->FindDescendant(kOptionCheckbox2);
     const std::int32_t limit = m_screen.Ports().GetNameLengthLimit();
     if (m_nameBox != nullptr && limit > 0) m_nameBox->SetIntProperty(kMaxLength, limit);
+    InitOptionCheckboxes();
+    SetUpRestrictedElements();
+}
+
+void CharacterNamingSection::InitOptionCheckboxes()
+{
+    if (m_optionCheckbox == nullptr || m_optionCheckbox2 == nullptr) return;
+    CharacterScreenPorts& ports = m_screen.Ports();
+    const bool offered =
+        !ports.AccountRestricted() && ports.OptionOffered(static_cast<std::int32_t>(m_screen.GetCharacterCount()));
+    if (offered) {
+        bool option = false;
+        if (!ports.GetWorldBool(kWorldOptionDefault, option)) ports.GetAccountBool(kAccountOptionDefault, option);
+        m_optionCheckbox->SetBoolProperty(kTicked, option);
+        m_optionCheckbox2->SetBoolProperty(kTicked, option);
+        m_screen.GetCreationRecord().option = option;
+    }
+    UpdateOptionVisibility();
+}
+
+void CharacterNamingSection::UpdateOptionVisibility()
+{
+    CharacterScreenPorts& ports = m_screen.Ports();
+    const bool restricted = ports.AccountRestricted();
+    const bool restrictedMode = ports.GameOption(kRestrictedOption);
+    const bool offered = ports.OptionOffered(static_cast<std::int32_t>(m_screen.GetCreationRecord().characterCount));
+    SetChildElementVisible(m_rootElement, kOptionGroup, !restricted && !restrictedMode && offered);
+    SetChildElementVisible(m_rootElement, kRestrictedOptionGroup, !restricted && restrictedMode);
+}
+
+void CharacterNamingSection::StoreOptionCheckbox()
+{
+    UIElement* box = m_screen.Ports().GameOption(kRestrictedOption) ? m_optionCheckbox2 : m_optionCheckbox;
+    bool ticked = false;
+    if (box != nullptr && box->GetBoolProperty(kTicked, ticked)) m_screen.GetCreationRecord().option = ticked;
+}
+
+void CharacterNamingSection::SetUpRestrictedElements()
+{
+    SetElementHidden(m_restrictedPanel, true);
+    SetElementHidden(m_restrictedInfo, true);
+    SetElementText(m_flaggedCreateButton, NamingToken(kFlaggedToken));
+    SetElementText(m_restrictedCreateButton, NamingToken(kRestrictedCreateToken));
+    SetElementText(m_restrictedText, NamingToken(kRestrictedTextToken, kRestrictedTextTable));
+    UpdateButtons();
+}
+
+void CharacterNamingSection::CheckRestrictedLimit(bool& allowed, bool& belowLimit)
+{
+    allowed = false;
+    belowLimit = true;
+    std::int32_t limit = 0;
+    if (!m_screen.Ports().GetRestrictedLimit(limit, allowed) || limit == 0) return;
+    std::int32_t count = 0;
+    for (const FrontEndCharacter& entry : GetFrontEndData().GetCharacterList())
+        if (entry.kind == kRestrictedKind) ++count;
+    belowLimit = count < limit;
+}
+
+void CharacterNamingSection::UpdateButtons()
+{
+    if (m_restrictedPanel == nullptr || m_flaggedCreateButton == nullptr || m_restrictedInfo == nullptr ||
+        m_restrictedText == nullptr)
+        return;
+    CharacterScreenPorts& ports = m_screen.Ports();
+    if (ports.GameOption(kRestrictedOption)) {
+        SetElementHidden(m_createButton, true);
+        SetElementHidden(m_altCreateGroup, false);
+        bool allowed = false, belowLimit = true;
+        CheckRestrictedLimit(allowed, belowLimit);
+        const bool blocked = allowed && !belowLimit;
+        SetElementHidden(m_restrictedInfo, !blocked);
+        SetElementHidden(m_restrictedText, !blocked);
+        SetElementHidden(m_restrictedPanel, blocked);
+        SetElementHidden(m_flaggedCreateButton, blocked);
+        m_flaggedCreateButton->SetBoolProperty(kDisabled, !belowLimit);
+        SetElementText(m_flaggedCreateButton, NamingToken(belowLimit ? kFlaggedToken : kFlaggedFullToken));
+    } else {
+        SetElementHidden(m_createButton, false);
+        // The account's list always passes its check here; the world's block names itself only
+        // where the check fails.
+        SetElementDisabledReason(m_createButton, StringInfo());
+        SetElementHidden(m_altCreateGroup, true);
+    }
+    UpdateOptionVisibility();
+    StoreOptionCheckbox();
+}
+
+void CharacterNamingSection::RandomiseOptions()
+{
+    if (m_optionList == nullptr) return;
+    for (std::int32_t i = 0; i < m_optionList->GetItemCount(); ++i)
+        if (UIElement* item = m_optionList->GetItem(i); item != nullptr && item->IsA(kOptionRowClass) != nullptr)
+            static_cast<AppearanceOptionElement*>(item->IsA(kOptionRowClass))->Randomise();
+}
+
+void CharacterNamingSection::ApplyOptionValue(const PropertyValue& value)
+{
+    if (!value.IsBound()) return;
+    CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    const InstanceID preview = m_screen.GetFocusEntity();
+    if (value.GetPropertyID() == kAppearanceValue) {
+        PropertyValue appearance;
+        if (m_screen.Ports().ApplyPreviewAppearance(preview, value, appearance) && appearance.IsBound())
+            record.appearance.Set(appearance);
+        return;
+    }
+    m_screen.Ports().SetPreviewProperty(preview, value);
+    record.appearance.Set(value);
+}
+
+void CharacterNamingSection::SuggestName()
+{
+    if (m_nameBox == nullptr) return;
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    RefWString name;
+    if (m_screen.Ports().SuggestName(static_cast<std::int32_t>(record.characterCount),
+                                     static_cast<std::int32_t>(record.variant), name))
+        m_nameBox->SetLiteralText(name);
 }
 
 CharacterNamingSection::~CharacterNamingSection()
@@ -57,6 +196,8 @@ void CharacterNamingSection::OnActivate()
 {
     if (m_nameBox != nullptr) m_nameBox->SetLiteralText(RefWString());
     FillPresetList();
+    InitOptionCheckboxes();
+    UpdateButtons();
     if (!m_subscribed) ECM_Session::Subscribe(ECM_Session::kId_00000008, this);
     m_subscribed = true;
 }
@@ -94,6 +235,14 @@ void CharacterNamingSection::NormalizeName()
     if (!charnaming::FormatTypedName(text, caret, limit > 0 ? static_cast<std::size_t>(limit) : 0)) return;
     m_nameBox->SetLiteralText(RefWString(text.c_str()));
     m_nameBox->SetCaret(static_cast<std::uint32_t>(caret), 0);
+}
+
+void CharacterNamingSection::TypeName(const std::u16string& text)
+{
+    if (m_nameBox == nullptr) return;
+    m_nameBox->SetLiteralText(RefWString(text.c_str()));
+    m_nameBox->SetCaret(static_cast<std::uint32_t>(text.size()), 0);
+    NormalizeName();
 }
 
 bool CharacterNamingSection::ValidateName()
@@ -149,6 +298,11 @@ void CharacterNamingSection::OnCreationResult(std::uint32_t result, const Charac
         message.SetIntVariable(NameHash("response"), static_cast<std::int64_t>(result));
         message.SetStringVariable(NameHash("weenieError"), RefWString());
         m_screen.ShowErrorDialog(message);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Character screen: the creation was refused (result 0x%08X, detail %u); the naming page "
+                         "shows message 0x%08X\n",
+                         static_cast<unsigned>(result), static_cast<unsigned>(detail),
+                         static_cast<unsigned>(message.GetToken()));
         return;
     }
     const CharacterCreationRecord& record = m_screen.GetCreationRecord();
@@ -172,14 +326,18 @@ void CharacterNamingSection::FillPresetList()
     if (!m_screen.Ports().GetPresets(record.presetSource, offered)) return;
     std::int32_t select = 0;
     for (std::uint32_t preset : offered) {
+        // A preset without its name or its icon is not offered.
         StringInfo name, description;
         if (!m_screen.Ports().GetPresetInfo(preset, name, description)) continue;
+        const DID icon = m_screen.Ports().GetPresetIcon(preset);
+        if (icon == InvalidDID) continue;
         if (preset == record.preset) select = static_cast<std::int32_t>(m_presets.size());
         m_presets.push_back(preset);
         if (m_presetList == nullptr) continue;
         if (UIElement* item = m_presetList->CreateItemFromTemplateAt(0, nullptr)) {
             item->SetEnumProperty(kPresetProperty, preset);
             SetChildText(item, kPresetChild, name);
+            if (UIElement* picture = FindChildElement(item, kPresetItemIcon)) picture->SetImage(icon, kIconDrawMode);
         }
     }
     if (m_presetList != nullptr && !m_presets.empty()) m_presetList->SelectIndex(select, false);
@@ -190,10 +348,26 @@ void CharacterNamingSection::ApplyPresetSelection(std::int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_presets.size()) return;
     const std::uint32_t preset = m_presets[static_cast<std::size_t>(index)];
-    StringInfo name, description;
-    if (m_screen.Ports().GetPresetInfo(preset, name, description))
-        SetChildText(m_rootElement, kPresetName, name);
+    ShowPresetInfo(preset);
     m_screen.GetCreationRecord().preset = preset;
+}
+
+void CharacterNamingSection::ShowPresetInfo(std::uint32_t preset)
+{
+    CharacterScreenPorts& ports = m_screen.Ports();
+    StringInfo name, description, detail;
+    if (ports.GetPresetInfo(preset, name, description)) {
+        SetChildText(m_rootElement, kPresetName, name);
+        SetChildText(m_rootElement, kPresetDescription, description);
+        StringInfo summary = NamingToken(kPresetSummaryToken);
+        summary.SetVariableStringInfo(kPresetNameVariable, name);
+        SetChildText(m_rootElement, kPresetSummary, summary);
+    }
+    if (ports.GetPresetDetail(preset, m_screen.GetCreationRecord().variant, detail))
+        SetChildText(m_rootElement, kPresetDetail, detail);
+    const DID icon = ports.GetPresetIcon(preset);
+    UIElement* picture = FindChildElement(m_rootElement, kPresetIcon);
+    if (picture != nullptr && icon != InvalidDID) picture->SetImage(icon, kIconDrawMode);
 }
 
 int CharacterNamingSection::HandleMessage(UIMessage& message)
@@ -202,7 +376,18 @@ int CharacterNamingSection::HandleMessage(UIMessage& message)
     if (message.type == kTextChanged && message.targetId == kNameBox) NormalizeName();
     if (message.type == kActivated) {
         if (message.targetId == kCreateButton || message.targetId == kRestrictedCreateButton) Create();
+        if (message.targetId == kOptionCheckbox || message.targetId == kOptionCheckbox2) StoreOptionCheckbox();
+        if (message.targetId == kSuggestButton) SuggestName();
         if (message.targetId == kFlaggedCreateButton) CreateWithFlag();
+        UpdateButtons();
+    }
+    if (message.type == kActivated && message.targetId == kRandomiseButton) RandomiseOptions();
+    if (message.type == kOptionChanged && message.param1 != 0) {
+        auto* row = reinterpret_cast<UIElement*>(message.param1);
+        PropertyValue value;
+        if (UIElement* option = row->IsA(kOptionRowClass);
+            option != nullptr && static_cast<AppearanceOptionElement*>(option)->GetValue(value))
+            ApplyOptionValue(value);
     }
     if (message.type == kSelectionChanged && message.targetId == kPresetList && m_presetList != nullptr)
         ApplyPresetSelection(m_presetList->GetCurrentIndex());

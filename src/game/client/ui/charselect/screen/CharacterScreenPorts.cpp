@@ -1,17 +1,31 @@
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 
+#include <algorithm>
+#include <new>
+
 #include "core/container/List.h"
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/eventmsg/EventMessage.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/records/ClientRequestMessage.h"
+#include "game/client/scriptglue/natives/GameServiceNatives.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/frontend/FrontEndData.h"
+#include "game/client/ui/shared/entity/CharacterList.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -208,15 +222,122 @@ DID CharacterScreenPorts::GetClassImage(std::uint32_t classValue)
     return static_cast<DID>(image);
 }
 
-std::uint32_t CharacterScreenPorts::GetLock(InstanceID)
+// The account's text, stored as the client connects, names the account's world to the scripts.
+std::uint32_t CharacterScreenPorts::GetLock(InstanceID character)
 {
-    return 0;
+    return InvokeScript_09F2_000F(GetConnectText(), character);
+}
+
+// The notice is due for an account the scripts mark (07B9_0012) that has not yet the state 508
+// (07B9_0039) while the game's option 292 is on.
+bool CharacterScreenPorts::AccountNoticeDue()
+{
+    const RefWString account = GetConnectText();
+    return InvokeScript_07B9_0012(account) && !InvokeScript_07B9_0039(account, 508) && InvokeScript_0BD6_0006(292);
+}
+
+bool CharacterScreenPorts::SendAccountNotice()
+{
+    return SUCCEEDED(SendMsg_30000043());
 }
 
 bool CharacterScreenPorts::GetLocationName(const FrontEndCharacter&, StringInfo& out)
 {
     out = StringInfo();
     return true;
+}
+
+bool CharacterScreenPorts::GetWorldBool(PropertyID id, bool& out)
+{
+    PropertyValue value;
+    return WorldProperties::Inq(id, value) && value.GetBool(out);
+}
+
+namespace {
+
+constexpr std::uint32_t kAnyPropertyType = 255;
+
+bool InqAccount(PropertyID id, PropertyValue& out)
+{
+    InterfaceHolder<CAccountPropertyProvider> accounts = GetAccountPropertyProvider();
+    return accounts && accounts->Inq(RefString(), id, out, kAnyPropertyType);
+}
+
+} // namespace
+
+bool CharacterScreenPorts::GetAccountBool(PropertyID id, bool& out)
+{
+    PropertyValue value;
+    return InqAccount(id, value) && value.GetBool(out);
+}
+
+bool CharacterScreenPorts::GetAccountWord(PropertyID id, std::uint32_t& out)
+{
+    PropertyValue value;
+    return InqAccount(id, value) && (value.GetUInt(out) || value.GetEnum(out) || value.GetBitfield32(out));
+}
+
+bool CharacterScreenPorts::GetAccountInstance(PropertyID id, InstanceID& out)
+{
+    PropertyValue value;
+    std::uint64_t id64 = 0;
+    if (!InqAccount(id, value) || !value.GetInstanceID(id64)) return false;
+    out = id64;
+    return true;
+}
+
+bool CharacterScreenPorts::IsFirstSlotTypeAvailable()
+{
+    return GetFrontEndData().AllowanceOfKind(1) > 0;
+}
+
+bool CharacterScreenPorts::AlternateCreationOffered()
+{
+    return InvokeScript_09E7_000C() && InvokeScript_09FB_0004() != 0;
+}
+
+bool CharacterScreenPorts::GameOption(std::uint32_t option)
+{
+    return InvokeScript_0BD6_0006(static_cast<std::int32_t>(option));
+}
+
+bool CharacterScreenPorts::AccountMarked()
+{
+    return InvokeScript_07B9_0012(GetConnectText());
+}
+
+bool CharacterScreenPorts::TransferReady()
+{
+    return InvokeScript_01B8_0038();
+}
+
+std::int32_t CharacterScreenPorts::TransferLevel()
+{
+    return static_cast<std::int32_t>(InvokeScript_01B8_0031());
+}
+
+bool CharacterScreenPorts::GetRestrictedLimit(std::int32_t& limit, bool& allowed)
+{
+    constexpr std::int32_t kRestrictedKind = 8;
+    std::int32_t allowedWord = 0;
+    if (!InvokeScript_0CFA_000F(GetConnectText(), kRestrictedKind, limit, allowedWord)) return false;
+    allowed = allowedWord != 0;
+    return true;
+}
+
+std::uint32_t CharacterScreenPorts::MenuEntries(InstanceID character)
+{
+    return InvokeScript_0C2D_0023(GetConnectText(), character);
+}
+
+bool CharacterScreenPorts::ListenToWorldProperty(PropertyID id, PropertyObserver* observer)
+{
+    return WorldProperties::AddListener(id, observer);
+}
+
+void CharacterScreenPorts::StopListeningToWorld(PropertyObserver* observer)
+{
+    WorldProperties::RemoveAllListeners(observer);
 }
 
 // The account's properties reach the character screen once the account's owner lands; until
@@ -278,9 +399,19 @@ bool CharacterScreenPorts::GetRaceInfo(std::uint32_t race, StringInfo& name, Str
     return InvokeScript_018A_000E(static_cast<std::int32_t>(race), name, description);
 }
 
+// The game's class table is not among the client's data yet: the classes offered are those the
+// creation scripts allow for any race they offer, in the order they first appear.
 std::vector<std::uint32_t> CharacterScreenPorts::GetClasses()
 {
-    return {};
+    std::vector<std::uint32_t> races, classes;
+    if (!GetRaces(races)) return classes;
+    for (std::uint32_t race : races) {
+        std::vector<std::uint32_t> allowed;
+        if (!GetAllowedClasses(race, allowed)) continue;
+        for (std::uint32_t value : allowed)
+            if (std::find(classes.begin(), classes.end(), value) == classes.end()) classes.push_back(value);
+    }
+    return classes;
 }
 
 bool CharacterScreenPorts::GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description)
@@ -301,6 +432,65 @@ bool CharacterScreenPorts::GetAllowedClasses(std::uint32_t race, std::vector<std
     return true;
 }
 
+namespace {
+
+DID ImageOf(bool answered, std::int32_t image)
+{
+    return answered ? static_cast<DID>(image) : InvalidDID;
+}
+
+} // namespace
+
+DID CharacterScreenPorts::GetRaceImage(std::uint32_t race, std::uint32_t variant)
+{
+    std::int32_t image = 0;
+    const bool answered =
+        InvokeScript_018A_0006(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant), image);
+    return ImageOf(answered, image);
+}
+
+DID CharacterScreenPorts::GetRaceExtraImage(std::uint32_t race, std::uint32_t variant)
+{
+    std::int32_t image = 0;
+    const bool answered =
+        InvokeScript_018A_0052(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant), image);
+    return ImageOf(answered, image);
+}
+
+DID CharacterScreenPorts::GetClassExtraImage(std::uint32_t classValue)
+{
+    std::int32_t image = 0;
+    const bool answered = InvokeScript_018A_0053(static_cast<std::int32_t>(classValue), image);
+    return ImageOf(answered, image);
+}
+
+std::uint32_t CharacterScreenPorts::GetClassSortValue(std::uint32_t classValue)
+{
+    return InvokeScript_018A_0055(static_cast<std::int32_t>(classValue));
+}
+
+bool CharacterScreenPorts::GetRaceDescription(std::uint32_t race, std::uint32_t variant, StringInfo& out)
+{
+    return InvokeScript_018A_0010(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant), out);
+}
+
+bool CharacterScreenPorts::GetClassDescription(std::uint32_t classValue, StringInfo& out)
+{
+    return InvokeScript_018A_0013(static_cast<std::int32_t>(classValue), out);
+}
+
+DID CharacterScreenPorts::GetPresetIcon(std::uint32_t preset)
+{
+    std::int32_t image = 0;
+    const bool answered = InvokeScript_018A_000C(static_cast<std::int32_t>(preset), image);
+    return ImageOf(answered, image);
+}
+
+bool CharacterScreenPorts::GetPresetDetail(std::uint32_t preset, std::uint32_t variant, StringInfo& out)
+{
+    return InvokeScript_018A_000B(static_cast<std::int32_t>(preset), static_cast<std::int32_t>(variant), out);
+}
+
 bool CharacterScreenPorts::GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stage,
                                             std::uint32_t& nearMarker, std::uint32_t& farMarker)
 {
@@ -319,19 +509,42 @@ DID CharacterScreenPorts::GetModelDescription(std::uint32_t race, std::uint32_t 
     return static_cast<DID>(InvokeScript_018A_0016(static_cast<std::int32_t>(race), static_cast<std::int32_t>(variant)));
 }
 
-bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord&)
+bool CharacterScreenPorts::MayCreate(const CharacterCreationRecord& record)
 {
-    return false;
+    return InvokeScript_08EC_0006(static_cast<std::int32_t>(record.classValue), GetConnectText());
 }
 
-bool CharacterScreenPorts::GetPresets(std::uint32_t, std::vector<std::uint32_t>&)
+bool CharacterScreenPorts::GetPresets(std::uint32_t source, std::vector<std::uint32_t>& out)
 {
-    return false;
+    List<std::uint32_t> presets;
+    bool found = false;
+    if (InvokeScript_018A_0009(static_cast<std::int32_t>(source), presets, found) != RunStatus::Finished || !found)
+        return false;
+    CopyValues(presets, out);
+    return true;
 }
 
-bool CharacterScreenPorts::GetPresetInfo(std::uint32_t, StringInfo&, StringInfo&)
+bool CharacterScreenPorts::GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description)
 {
-    return false;
+    bool found = false;
+    return InvokeScript_018A_000A(static_cast<std::int32_t>(preset), name, description, found) ==
+               RunStatus::Finished &&
+           found;
+}
+
+bool CharacterScreenPorts::AccountRestricted()
+{
+    return InvokeScript_07B9_000D(GetConnectText());
+}
+
+bool CharacterScreenPorts::OptionOffered(std::int32_t characters)
+{
+    return InvokeScript_018A_0058(characters);
+}
+
+bool CharacterScreenPorts::SuggestName(std::int32_t first, std::int32_t second, RefWString& out)
+{
+    return GenerateNameFromTwoKeys(first, second, out);
 }
 
 std::int32_t CharacterScreenPorts::GetNameLengthLimit()
@@ -339,16 +552,58 @@ std::int32_t CharacterScreenPorts::GetNameLengthLimit()
     return 0;
 }
 
-// The creation request's wire form belongs to the creation records' owner; until it lands no
-// request leaves the client and the naming page says so through its result.
-bool CharacterScreenPorts::SendCreationRequest(const CharacterCreationRecord&)
+ClientRequestMessage* MakeCreationRequest(const CharacterCreationRecord& record, DID description)
 {
-    return false;
+    auto* message = new (std::nothrow) ClientRequestMessage(record.race, record.variant);
+    if (message == nullptr) return nullptr;
+    message->words[2] = record.classValue;
+    message->words[3] = record.preset;
+    message->text = RefWString(record.name.c_str());
+    if (description != InvalidDID) {
+        PropertyValue value(ClientRequestMessage::kDescriptionProperty);
+        if (value.SetUInt(description)) message->Set(value);
+    }
+    if (record.appearance.Count() != 0) {
+        PropertyValue appearance(ClientRequestMessage::kAppearanceProperty);
+        if (appearance.GetType() == PropertyType::Struct) {
+            appearance.MakePayloadUnique();
+            if (PropertyCollection* set = appearance.GetSubCollection()) {
+                set->CopyValuesFrom(record.appearance, true);
+                message->Set(appearance);
+            }
+        }
+    }
+    message->SetOption(record.option);
+    if ((record.flags & ClientRequestMessage::kFlagPreset) != 0)
+        message->SetPreset(true);
+    else
+        message->SetCustomised(true);
+    return message;
 }
 
+bool CharacterScreenPorts::SendCreationRequest(const CharacterCreationRecord& record)
+{
+    const DID description = GetModelDescription(record.race, record.variant);
+    const bool sent = SUCCEEDED(SendClientEventMessage(kDeliverySingle, kServerRecipient401, [&] {
+        return MakeCreationRequest(record, description);
+    }));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Character screen: creation request %s (race %u, class %u, preset %u)\n", sent ? "sent" : "not sent",
+                     static_cast<unsigned>(record.race), static_cast<unsigned>(record.classValue),
+                     static_cast<unsigned>(record.preset));
+    return sent;
+}
+
+// Requests go to the server as every client-sent message does; without a connection the
+// message is dropped.
 bool CharacterScreenPorts::SendRequestMessage(ClientRequestMessage* message)
 {
-    return message != nullptr && SUCCEEDED(SendNetMessage(message, MessageSendOptions()));
+    if (message == nullptr) return false;
+    if (!HasClientConnection()) {
+        message->Release();
+        return false;
+    }
+    return SUCCEEDED(SendEventMessage(message, MakeEventSendOptions(kDeliverySingle, kServerRecipient401)));
 }
 
 std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTemplates(std::uint32_t)
@@ -364,6 +619,40 @@ bool CharacterScreenPorts::PrepareTemplateCharacter(DID, PropertyCollection&)
 bool CharacterScreenPorts::SendPlayCharacter(InstanceID character)
 {
     return SUCCEEDED(SendMsg_006F(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32)));
+}
+
+double CharacterScreenPorts::TemplateCountdown()
+{
+    return InvokeScript_0DD0_0005();
+}
+
+void CharacterScreenPorts::DismissTemplateNotice()
+{
+    InvokeScript_0DD0_0001();
+}
+
+void CharacterScreenPorts::ShowTemplateChoice(DID templateId)
+{
+    InvokeScript_0DD0_0008(static_cast<std::int32_t>(templateId));
+}
+
+Entity* CharacterScreenPorts::LocalPlayerNoticeSource()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? AsNoticeEntity(player) : nullptr;
+}
+
+bool CharacterScreenPorts::SetPreviewProperty(InstanceID entity, const PropertyValue& value)
+{
+    WorldEntity* preview = GetEntityByInstanceID(entity);
+    return preview != nullptr && EntityProperties::Set(preview, value);
+}
+
+// The appearance updater is the model service's; until it reaches the screen an appearance value
+// only goes into the record.
+bool CharacterScreenPorts::ApplyPreviewAppearance(InstanceID, const PropertyValue&, PropertyValue&)
+{
+    return false;
 }
 
 CharacterStageView& CharacterScreenPorts::Stage()

@@ -16,9 +16,11 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class ClientRequestMessage;
+class Entity;
 class PregameOverlayPorts;
 struct CharacterCreationRecord;
 class PropertyCollection;
+class PropertyObserver;
 class PropertyValue;
 class UIElement;
 class UIMessageHandlerBase;
@@ -77,11 +79,42 @@ public:
     virtual bool GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out);
     virtual bool GetClassText(std::uint32_t classValue, StringInfo& out);
     virtual DID GetClassImage(std::uint32_t classValue);
-    // The character's lock (0: none).
+    // The character's lock for the account's world (0: none).
     virtual std::uint32_t GetLock(InstanceID character);
+    // Whether the account's scripts want the account notice (message 0x30000043) sent once the
+    // selection page lists the characters, and sending it.
+    virtual bool AccountNoticeDue();
+    virtual bool SendAccountNotice();
     // The location name of the entry's position; false when the position's cell or region data
     // are not in the local archives.
     virtual bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out);
+
+    // The world's and the account's properties the pages read: a bool, a word (an unsigned,
+    // enumeration or bit field value) and an InstanceID; false when the property is not there.
+    virtual bool GetWorldBool(PropertyID id, bool& out);
+    virtual bool GetAccountBool(PropertyID id, bool& out);
+    virtual bool GetAccountWord(PropertyID id, std::uint32_t& out);
+    virtual bool GetAccountInstance(PropertyID id, InstanceID& out);
+    // Whether the account's list offers its first slot type (a world allowance of that kind).
+    virtual bool IsFirstSlotTypeAvailable();
+    // Whether the scripts offer the alternative creation to an account without a free slot.
+    virtual bool AlternateCreationOffered();
+
+    // The game's option switch n (0BD6_0006).
+    virtual bool GameOption(std::uint32_t option);
+    // The account's scripts: whether the account is marked for the other servers (07B9_0012),
+    // whether a transfer is ready (01B8_0038) and its level (01B8_0031), the limit of restricted
+    // characters (0CFA_000F with kind 8; false when the call fails) and the menu entries a
+    // character has (0C2D_0023).
+    virtual bool AccountMarked();
+    virtual bool TransferReady();
+    virtual std::int32_t TransferLevel();
+    virtual bool GetRestrictedLimit(std::int32_t& limit, bool& allowed);
+    virtual std::uint32_t MenuEntries(InstanceID character);
+    // Listening to the world's properties (false when the world source is not there), and the
+    // end of every such listening of an observer.
+    virtual bool ListenToWorldProperty(PropertyID id, PropertyObserver* observer);
+    virtual void StopListeningToWorld(PropertyObserver* observer);
 
     // Whether the account must choose the characters it keeps (account property 0x10003876), and
     // the choice's result list going to the server (0x3000001B).
@@ -103,6 +136,17 @@ public:
     // A class's name and description; false when the class is not offered now.
     virtual bool GetClassInfo(std::uint32_t classValue, StringInfo& name, StringInfo& description);
     virtual bool GetAllowedClasses(std::uint32_t race, std::vector<std::uint32_t>& out);
+    // A race row's two images for a variant, a class row's second image and its sort value (no
+    // value: absent), and the long descriptions the info buttons show (false: none).
+    virtual DID GetRaceImage(std::uint32_t race, std::uint32_t variant);
+    virtual DID GetRaceExtraImage(std::uint32_t race, std::uint32_t variant);
+    virtual DID GetClassExtraImage(std::uint32_t classValue);
+    virtual std::uint32_t GetClassSortValue(std::uint32_t classValue);
+    virtual bool GetRaceDescription(std::uint32_t race, std::uint32_t variant, StringInfo& out);
+    virtual bool GetClassDescription(std::uint32_t classValue, StringInfo& out);
+    // A preset's icon and its detail for a variant.
+    virtual DID GetPresetIcon(std::uint32_t preset);
+    virtual bool GetPresetDetail(std::uint32_t preset, std::uint32_t variant, StringInfo& out);
     // The race and variant's stage (near and far markers) and model description.
     virtual bool GetCreationStage(std::uint32_t race, std::uint32_t variant, DID& stage, std::uint32_t& nearMarker,
                                   std::uint32_t& farMarker);
@@ -112,9 +156,16 @@ public:
     // The presets a source offers, a preset's name and description.
     virtual bool GetPresets(std::uint32_t source, std::vector<std::uint32_t>& out);
     virtual bool GetPresetInfo(std::uint32_t preset, StringInfo& name, StringInfo& description);
+    // Whether the account's world restricts its creation options (07B9_000D), whether the
+    // creation option is offered for a number of characters (018A_0058), and a suggested name
+    // for two keys that the name filter accepts (false when none was found).
+    virtual bool AccountRestricted();
+    virtual bool OptionOffered(std::int32_t characters);
+    virtual bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out);
     // The name box's length limit (0: none).
     virtual std::int32_t GetNameLengthLimit();
-    // The creation request for the logged-in account; false when it could not be sent.
+    // The creation request for the logged-in account (MakeCreationRequest with the race and
+    // variant's model description); false when it could not be sent.
     virtual bool SendCreationRequest(const CharacterCreationRecord& record);
 
     // The template screen: a request message (the call takes the reference), the templates the
@@ -127,11 +178,31 @@ public:
     virtual std::vector<TemplateEntry> GetTemplates(std::uint32_t kind);
     virtual bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out);
     virtual bool SendPlayCharacter(InstanceID character);
+    // The template screen's countdown (0DD0_0005, seconds), its first notice's dismissal
+    // (0DD0_0001), and the local player as the source of its notices (null: none yet).
+    virtual double TemplateCountdown();
+    virtual void DismissTemplateNotice();
+    // Tells the scripts which template the player picked (0DD0_0008).
+    virtual void ShowTemplateChoice(DID templateId);
+    virtual Entity* LocalPlayerNoticeSource();
+
+    // The preview entity's property (false without the entity), and the appearance updater's
+    // application of an appearance value (0x157): the entity's resulting appearance (0x54F) in
+    // `result`, false when nothing was applied.
+    virtual bool SetPreviewProperty(InstanceID entity, const PropertyValue& value);
+    virtual bool ApplyPreviewAppearance(InstanceID entity, const PropertyValue& value, PropertyValue& result);
 
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).
     virtual PregameOverlayPorts* OverlayPorts() { return nullptr; }
 };
+
+// The character description request (message 0xDC) that creates the record's character: the
+// race, variant, class and preset as its four words, the typed name as its text, the model
+// description (when valid) and the appearance choices among its properties, the option as its
+// option flag and a flagged creation as a preset request, any other as a customised one. The
+// caller owns the one reference.
+ClientRequestMessage* MakeCreationRequest(const CharacterCreationRecord& record, DID description);
 
 // The ports the program's character screens use (null: the defaults above).
 void SetCharacterScreenPorts(CharacterScreenPorts* ports);

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "core/string/NameHash.h"
 #include "game/client/ui/charselect/CharacterSelectRules.h"
 #include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
@@ -62,6 +63,12 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
         m_deleteButton = m_rootElement->FindDescendant(kDeleteButton);
         m_createButton = m_rootElement->FindDescendant(kCreateButton);
         m_alternateCreateButton = m_rootElement->FindDescendant(kAlternateCreateButton);
+        m_panel3Button = m_rootElement->FindDescendant(kPanel3Button);
+        m_switchScreenButton = m_rootElement->FindDescendant(kSwitchScreenButton);
+        m_menuButton = m_rootElement->FindDescendant(kMenuButton);
+        m_extraButton = m_rootElement->FindDescendant(kExtraButton);
+        m_infoText = m_rootElement->FindDescendant(kInfoText);
+        m_infoValueText = m_rootElement->FindDescendant(kInfoValueText);
     }
     SetElementHidden(m_alternateCreateButton, true);
     SetElementHidden(m_createButton, false);
@@ -69,11 +76,15 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Subscribe(ECM_Session::kId_000000CF, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
+    for (PropertyID id : {kServerProperty, kServerOpenProperty, kMenuProperty, kInfoProperty, kCreationBlockProperty})
+        screen.Ports().ListenToWorldProperty(id, this);
+    RefreshMenuButtons();
 }
 
 CharacterSelectSection::~CharacterSelectSection()
 {
     m_renameWindow.reset();
+    m_screen.Ports().StopListeningToWorld(this);
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_000000CF, this);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_10000040, this);
@@ -213,6 +224,7 @@ void CharacterSelectSection::RefreshList()
     ShowRows();
     RefreshButtons();
     OpenChoiceDialog();
+    if (m_screen.Ports().AccountNoticeDue()) m_screen.Ports().SendAccountNotice();
 }
 
 void CharacterSelectSection::OpenChoiceDialog()
@@ -261,13 +273,65 @@ void CharacterSelectSection::ShowRows()
     m_characterList->ScrollToRow((m_currentPage - 1) * m_rowsPerPage);
 }
 
+CharacterSlots CharacterSelectSection::CountSlots(const std::vector<FrontEndCharacter>& characters,
+                                                 std::int32_t capacity, std::uint32_t kind)
+{
+    CharacterSlots slots;
+    slots.capacity = capacity;
+    for (const FrontEndCharacter& entry : characters)
+        if (entry.choiceKind == kind) ++slots.used;
+    return slots;
+}
+
+CreateButtonState CharacterSelectSection::DecideCreateButtons(bool firstTypeAvailable, CharacterSlots first,
+                                                              CharacterSlots second, bool alternateOffered,
+                                                              bool worldBlocks, bool choosing)
+{
+    CreateButtonState state;
+    state.slotFree = second.Free() || (firstTypeAvailable && first.Free());
+    state.alternateShown = !second.Free() && alternateOffered;
+    state.blocked = !firstTypeAvailable && worldBlocks;
+    if (state.blocked) return state;
+    state.alternateEnabled = true;
+    state.createEnabled = state.slotFree && !choosing;
+    return state;
+}
+
+bool CharacterSelectSection::IsProtected(InstanceID character) const
+{
+    InstanceID kept = kInvalidEntityInstanceID;
+    return character != kInvalidEntityInstanceID &&
+           m_screen.Ports().GetAccountInstance(kProtectedProperty, kept) && kept == character;
+}
+
 void CharacterSelectSection::RefreshButtons()
 {
-    const bool busy = GetFrontEndData().IsBusy();
+    CharacterScreenPorts& ports = m_screen.Ports();
+    FrontEndData& data = GetFrontEndData();
+    const bool busy = data.IsBusy();
     const InstanceID selected = GetSelectedCharacter();
     const bool choosing = m_choiceDialog != 0;
+
+    // Slot counts: the second type always, the first only when the list offers it.
+    const std::vector<FrontEndCharacter> characters = data.GetCharacterList();
+    const bool firstType = ports.IsFirstSlotTypeAvailable();
+    const CharacterSlots second = CountSlots(characters, data.AllowanceOfKind(2), 2);
+    const CharacterSlots first = firstType ? CountSlots(characters, data.AllowanceOfKind(1), 1) : CharacterSlots{};
+    if (m_rootElement != nullptr) {
+        StringInfo count = SelectToken(kSlotCountToken);
+        count.SetIntVariable(kCapacityVariable, second.capacity);
+        count.SetIntVariable(kUsedVariable, second.used);
+        SetChildText(m_rootElement, kSlotCountText, count);
+    }
+    RefreshInfoTexts();
+    const bool alternateOffered = !second.Free() && ports.AlternateCreationOffered();
+
+    std::uint32_t playBlock = 0;
     if (busy || selected == kInvalidEntityInstanceID) {
         SetElementDisabled(m_playButton, true);
+    } else if (ports.GetAccountWord(kPlayBlockProperty, playBlock) && (playBlock & 1u) != 0) {
+        SetElementDisabled(m_playButton, true);
+        SetElementText(m_playButton, SelectToken(kBlockedToken));
     } else if (IsSelectedPlayable()) {
         const std::uint32_t lock = GetSelectedLock();
         if (lock != 0 || choosing) {
@@ -281,16 +345,123 @@ void CharacterSelectSection::RefreshButtons()
         SetElementDisabled(m_playButton, true);
         SetElementText(m_playButton, SelectToken(kNotPlayableToken));
     }
-    if (busy || selected == kInvalidEntityInstanceID || choosing) {
+    RefreshServerButton(busy);
+    SetElementDisabled(m_panel3Button, false);
+    SetElementText(m_panel3Button, SelectToken(kPanel3Token));
+    if (IsProtected(selected)) {
+        SetElementDisabledReason(m_deleteButton, SelectToken(kProtectedToken));
+        SetElementDisabled(m_deleteButton, true);
+    } else if (busy || selected == kInvalidEntityInstanceID || choosing) {
         SetElementDisabled(m_deleteButton, true);
         SetElementText(m_deleteButton, StringInfo());
     } else {
         SetElementDisabled(m_deleteButton, false);
         SetElementText(m_deleteButton, SelectToken(kDeleteToken, kDeleteTable));
     }
-    SetElementHidden(m_alternateCreateButton, true);
-    SetElementHidden(m_createButton, false);
-    SetElementDisabled(m_createButton, choosing);
+    SetChildElementVisible(m_rootElement, kBusyMarker, busy);
+
+    bool worldBlocks = false;
+    ports.GetWorldBool(kCreationBlockProperty, worldBlocks);
+    const CreateButtonState create =
+        DecideCreateButtons(firstType, first, second, alternateOffered, worldBlocks, choosing);
+    SetElementHidden(m_alternateCreateButton, !create.alternateShown);
+    SetElementHidden(m_createButton, create.alternateShown);
+    if (create.blocked) {
+        // The reason is the tooltip; the button stays disabled even where its text is not known.
+        UIElement* shown = create.alternateShown ? m_alternateCreateButton : m_createButton;
+        SetElementDisabledReason(shown, SelectToken(kCreationBlockedToken));
+        SetElementDisabled(shown, true);
+        return;
+    }
+    SetElementDisabled(m_alternateCreateButton, !create.alternateEnabled);
+    SetElementDisabled(m_createButton, !create.createEnabled);
+}
+
+ServerButtonState CharacterSelectSection::DecideServerButton(bool busy, bool open, bool marked, bool accountServer,
+                                                             std::uint32_t accountKind, bool transferReady)
+{
+    if (busy) return {false, 0};
+    if (!open && !marked) return {false, kServerUnavailableToken};
+    if (accountServer && (transferReady || accountKind != 0)) return {true, kServerToken};
+    if (transferReady) return {false, kServerLevelToken};
+    return {false, kServerClosedToken};
+}
+
+void CharacterSelectSection::RefreshServerButton(bool busy)
+{
+    if (m_switchScreenButton == nullptr) return;
+    CharacterScreenPorts& ports = m_screen.Ports();
+    bool open = false, accountServer = false;
+    std::uint32_t accountKind = 0;
+    ports.GetWorldBool(kServerOpenProperty, open);
+    ports.GetAccountBool(kServerAccountProperty, accountServer);
+    ports.GetAccountWord(kAccountKindProperty, accountKind);
+    // The scripts are asked only as far as the decision needs them.
+    const bool marked = !busy && !open && ports.AccountMarked();
+    const bool ready = !busy && (open || marked) && ports.TransferReady();
+    const ServerButtonState state = DecideServerButton(busy, open, marked, accountServer, accountKind, ready);
+    StringInfo text;
+    if (state.token != 0) text = SelectToken(state.token);
+    if (state.token == kServerLevelToken) text.SetIntVariable(NameHash("LEVEL"), ports.TransferLevel());
+    SetElementDisabled(m_switchScreenButton, !state.enabled);
+    SetElementText(m_switchScreenButton, text);
+}
+
+void CharacterSelectSection::RefreshInfoTexts()
+{
+    if (m_infoText == nullptr || m_infoValueText == nullptr) return;
+    CharacterScreenPorts& ports = m_screen.Ports();
+    if (!ports.GameOption(kRestrictedOption)) {
+        SetElementHidden(m_infoText, true);
+        SetElementHidden(m_infoValueText, true);
+        return;
+    }
+    std::int32_t limit = 0;
+    bool allowed = false;
+    if (!ports.GetRestrictedLimit(limit, allowed)) return;
+    StringInfo text = SelectToken(kRestrictedInfoToken);
+    text.SetIntVariable(kCapacityVariable, limit);
+    text.SetIntVariable(kUsedVariable, m_restrictedCount);
+    SetElementText(m_infoText, text);
+    SetElementHidden(m_infoText, false);
+    SetElementHidden(m_infoValueText, false);
+}
+
+void CharacterSelectSection::RefreshMenuButtons()
+{
+    CharacterScreenPorts& ports = m_screen.Ports();
+    const InstanceID selected = GetSelectedCharacter();
+    const bool enabled = ports.GameOption(kMenuOption) && selected != kInvalidEntityInstanceID &&
+                         ports.MenuEntries(selected) >= 1;
+    SetElementDisabled(m_menuButton, !enabled);
+    SetElementDisabled(m_extraButton, !enabled);
+}
+
+void CharacterSelectSection::OnWorldPropertyChanged(PropertyID id)
+{
+    switch (id) {
+    case kCreationBlockProperty: RefreshButtons(); break;
+    case kServerProperty:
+    case kServerOpenProperty: RefreshServerButton(GetFrontEndData().IsBusy()); break;
+    case kMenuProperty: RefreshMenuButtons(); break;
+    case kInfoProperty: RefreshInfoTexts(); break;
+    default: break;
+    }
+}
+
+void CharacterSelectSection::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    OnWorldPropertyChanged(value.GetPropertyID());
+}
+
+void CharacterSelectSection::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    OnWorldPropertyChanged(newValue.GetPropertyID());
+}
+
+void CharacterSelectSection::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    OnWorldPropertyChanged(value.GetPropertyID());
 }
 
 void CharacterSelectSection::Select(std::int32_t row)
@@ -302,6 +473,7 @@ void CharacterSelectSection::Select(std::int32_t row)
         OnMenuClosed();
     else
         m_screen.GetOverlay().CloseMenu();
+    RefreshMenuButtons();
 }
 
 bool CharacterSelectSection::Play()

@@ -13,6 +13,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
@@ -38,11 +39,35 @@ struct CharacterRow {
     DID image = InvalidDID;
 };
 
+// The slots of one slot type: how many characters the account may keep and how many it has.
+struct CharacterSlots {
+    std::int32_t capacity = 0, used = 0;
+    bool Free() const { return used < capacity; }
+};
+
+// What the create buttons show: which of the two is shown, whether each is enabled, and
+// whether the world's block (with its reason) disables them.
+struct CreateButtonState {
+    bool alternateShown = false;
+    bool createEnabled = false;
+    bool alternateEnabled = false;
+    bool blocked = false;
+    bool slotFree = false;
+};
+
+// What the server button shows: enabled or not, and its text's token (0: no text; the level
+// token carries the transfer's level).
+struct ServerButtonState {
+    bool enabled = false;
+    std::uint32_t token = 0;
+};
+
 class CharacterSelectSection final : public CharacterScreenSection,
                                      public CharacterModelOwner,
                                      public ECM_Client,
                                      public ECM_Session,
-                                     public ECM_Game15 {
+                                     public ECM_Game15,
+                                     public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000045;
     static constexpr UIElementID kRoot = 0x10000D65, kList = 0x10000D6B, kPlayButton = 0x10000D6E,
@@ -51,7 +76,9 @@ public:
                                  kSwitchScreenButton = 0x100010AA, kPanel3Button = 0x10001233,
                                  kMenuButton = 0x100026A4, kPanel2Button = 0x10002DD7, kOtherScreenButton = 0x1000304A,
                                  kNameChild = 0x10000D77, kDetailChild = 0x10000D78, kImageChild = 0x10000D79,
-                                 kLocationChild = 0x1000101B;
+                                 kLocationChild = 0x1000101B, kSlotCountText = 0x10001957,
+                                 kBusyMarker = 0x10000EF8, kExtraButton = 0x100026A6, kInfoText = 0x100031D9,
+                                 kInfoValueText = 0x100031E0;
     static constexpr PropertyID kRowsPerPage = 0x100039EA, kItemTemplate = 0x10000D76,
                                 kRestrictedTemplate = 0x100031C0, kCharacterProperty = 1234, kHidden = 897;
     static constexpr std::uint32_t kSelectionChanged = 60, kDoubleClick = 29, kRestrictedKind = 8;
@@ -67,7 +94,22 @@ public:
                                    kLockedToken = 0x02C0A1F0, kDeleteToken = 0x009EADE4, kDeleteTable = 0x10000065,
                                    kProtectedToken = 0x0F7BA1C5, kDeleteQuestionToken = 0x074B529D,
                                    kProtectedQuestionToken = 0x08696BC5, kProtectedVariable = 0x392A8DE,
-                                   kNameVariable = 0x52615;
+                                   kNameVariable = 0x52615, kSlotCountToken = 0x0FEA2DC5,
+                                   kCapacityVariable = 0x4A92625, kUsedVariable = 0x498FF84,
+                                   kCreationBlockedToken = 0x074084C4, kPanel3Token = 0x00AD9F64,
+                                   kServerUnavailableToken = 0x0060A3C0, kServerToken = 0x07108650,
+                                   kServerLevelToken = 0x0EDF6AF0, kServerClosedToken = 0x0FFDB2F4,
+                                   kRestrictedInfoToken = 0x07FCEA85;
+    // The game options of the restricted mode and of the menu buttons.
+    static constexpr std::uint32_t kRestrictedOption = 107, kMenuOption = 35;
+    // The world's properties the page follows: the server button's two, the menu buttons' and
+    // the info texts'; and the account's server-button properties.
+    static constexpr PropertyID kServerProperty = 0x1000223E, kServerOpenProperty = 0x10003A91,
+                                kMenuProperty = 0x10003BB4, kInfoProperty = 0x100047F7,
+                                kServerAccountProperty = 0x10001731, kAccountKindProperty = 469;
+    // The account's play block (bit 0), its protected character, and the world's creation block.
+    static constexpr PropertyID kPlayBlockProperty = 0x1000251F, kProtectedProperty = 0x10001914,
+                                kCreationBlockProperty = 0xB0B;
     static constexpr PropertyID kCreationKindProperty = 0x10000C2F, kFadeProperty = 579, kFadeScaleProperty = 1599;
     static constexpr PropertyID kDeleteAskText = 966, kDeleteText = 967, kTypedText = 186;
     // The link dialog: its kind, its question (table 0x1000002D) and its two button texts (table
@@ -108,8 +150,30 @@ public:
     // Playable rows first, then by name in UTF-16 code units.
     static void SortRows(std::vector<CharacterRow>& rows);
 
+    // The create buttons for the slots of both types (the first counts only when the list
+    // offers it), the scripts' alternative, the world's block (property 0xB0B) and an open choice.
+    static CreateButtonState DecideCreateButtons(bool firstTypeAvailable, CharacterSlots first, CharacterSlots second,
+                                                 bool alternateOffered, bool worldBlocks, bool choosing);
+    // The slots of a slot type: the world's allowance and the characters of that choice kind.
+    static CharacterSlots CountSlots(const std::vector<FrontEndCharacter>& characters, std::int32_t capacity,
+                                     std::uint32_t kind);
+    // The account's protected character (account property 0x10001914).
+    bool IsProtected(InstanceID character) const;
+
     void RefreshList();
     void RefreshButtons();
+    // The server button (disabled without a text while `busy`), the restricted characters' info
+    // texts and the two menu buttons.
+    void RefreshServerButton(bool busy);
+    static ServerButtonState DecideServerButton(bool busy, bool open, bool marked, bool accountServer,
+                                                std::uint32_t accountKind, bool transferReady);
+    void RefreshInfoTexts();
+    void RefreshMenuButtons();
+    // The world's properties the page follows.
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
+    void OnWorldPropertyChanged(PropertyID id);
     void Select(std::int32_t row);
     bool Play();
     void OpenDeleteDialog();
@@ -145,6 +209,12 @@ private:
     UIElement* m_deleteButton = nullptr;
     UIElement* m_createButton = nullptr;
     UIElement* m_alternateCreateButton = nullptr;
+    UIElement* m_panel3Button = nullptr;
+    UIElement* m_switchScreenButton = nullptr;
+    UIElement* m_menuButton = nullptr;
+    UIElement* m_extraButton = nullptr;
+    UIElement* m_infoText = nullptr;
+    UIElement* m_infoValueText = nullptr;
     InstanceID m_shownCharacter = kInvalidEntityInstanceID;
     bool m_awaitingFirstModel = false;
     CharacterModelHolder* m_modelHolder = nullptr;

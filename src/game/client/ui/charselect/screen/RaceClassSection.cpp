@@ -1,6 +1,7 @@
 #include "game/client/ui/charselect/screen/RaceClassSection.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -64,7 +65,22 @@ void RaceClassSection::OnActivate()
     FillClassList();
     FillRaceList();
     RefreshClassAvailability();
+    RefreshInfoButtons();
     SetChildElementDisabled(m_screen.GetRootElement(), CharacterScreen::kNextButton, true);
+}
+
+void RaceClassSection::RefreshInfoButtons()
+{
+    const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+    StringInfo description;
+    SetChildText(m_rootElement, kRaceInfoButton, RaceTableToken(kRaceInfoToken));
+    SetChildElementVisible(m_rootElement, kRaceInfoButton,
+                           m_screen.Ports().GetRaceDescription(record.race, record.variant, description));
+    SetChildText(m_rootElement, kClassInfoButton, RaceTableToken(kClassInfoToken));
+    const bool classShown = m_selectedClass >= 0 &&
+                            m_screen.Ports().GetClassDescription(
+                                m_classes[static_cast<std::size_t>(m_selectedClass)].classValue, description);
+    SetChildElementVisible(m_rootElement, kClassInfoButton, classShown);
 }
 
 void RaceClassSection::OnDeactivate()
@@ -103,6 +119,13 @@ void RaceClassSection::FillRaceList()
         item->SetBoolProperty(kSeveralVariantsProperty, m_races.back().HasVariants());
         StringInfo name, description;
         if (m_screen.Ports().GetRaceInfo(race, name, description)) SetChildText(item, kRaceItemText, name);
+        // A race of one look shows the images of the single variant.
+        const std::uint32_t variant =
+            m_races.back().HasVariants() ? m_screen.GetCreationRecord().variant : kSingleVariant;
+        for (const auto& [id, image] : {std::pair{kRaceItemImage, m_screen.Ports().GetRaceImage(race, variant)},
+                                        std::pair{kRaceItemExtraImage, m_screen.Ports().GetRaceExtraImage(race, variant)}})
+            if (UIElement* picture = FindChildElement(item, id); picture != nullptr && image != InvalidDID)
+                picture->SetImage(image, kImageSourceKind);
     }
     if (m_races.empty()) return;
     const std::uint32_t wanted = m_screen.GetCreationRecord().race;
@@ -120,8 +143,31 @@ void RaceClassSection::FillClassList()
     for (std::uint32_t value : m_screen.Ports().GetClasses()) {
         ClassEntry entry;
         entry.classValue = value;
+        entry.sortValue = m_screen.Ports().GetClassSortValue(value);
         m_classes.push_back(entry);
-        if (m_classList != nullptr) m_classList->CreateItemFromTemplateAt(0, nullptr);
+    }
+    // The list keeps its rows in the order of their sort values.
+    std::stable_sort(m_classes.begin(), m_classes.end(),
+                     [](const ClassEntry& a, const ClassEntry& b) { return a.sortValue < b.sortValue; });
+    for (const ClassEntry& entry : m_classes) {
+        const std::uint32_t value = entry.classValue;
+        UIElement* item = m_classList != nullptr ? m_classList->CreateItemFromTemplateAt(0, nullptr) : nullptr;
+        if (item == nullptr) continue;
+        item->SetEnumProperty(kClassValueProperty, value);
+        item->SetIntProperty(kClassSortProperty, static_cast<std::int32_t>(entry.sortValue));
+        // Each step needs the one before: an unoffered class shows no name, a missing name
+        // element or an invalid image ends the item's steps.
+        StringInfo name, description;
+        if (!m_screen.Ports().GetClassInfo(value, name, description)) continue;
+        UIElement* text = FindChildElement(item, kClassItemText);
+        if (text == nullptr) continue;
+        SetChildText(item, kClassItemText, name);
+        const DID image = m_screen.Ports().GetClassImage(value);
+        if (image == InvalidDID) continue;
+        if (UIElement* picture = FindChildElement(item, kClassItemImage)) picture->SetImage(image, kImageSourceKind);
+        const DID extra = m_screen.Ports().GetClassExtraImage(value);
+        if (extra == InvalidDID) continue;
+        if (UIElement* picture = FindChildElement(item, kClassItemExtraImage)) picture->SetImage(extra, kImageSourceKind);
     }
 }
 
@@ -134,6 +180,8 @@ void RaceClassSection::RefreshClassAvailability()
     for (std::size_t i = 0; i < m_classes.size(); ++i) {
         ClassEntry& entry = m_classes[i];
         entry.allowed = std::find(allowed.begin(), allowed.end(), entry.classValue) != allowed.end();
+        if (m_classList != nullptr)
+            SetChildElementVisible(m_classList->GetItem(static_cast<std::int32_t>(i)), kClassRefusedMark, !entry.allowed);
         if (!entry.allowed) continue;
         if (firstAllowed < 0) firstAllowed = static_cast<std::int32_t>(i);
         if (entry.classValue == record.classValue) select = static_cast<std::int32_t>(i);
@@ -244,10 +292,22 @@ void RaceClassSection::OnModelCreated(WorldEntity* entity)
 int RaceClassSection::HandleMessage(UIMessage& message)
 {
     if (!IsActive()) return 0;
-    if (message.type == kSelectionChanged && message.targetId == kRaceList && m_raceList != nullptr)
+    if (message.type == kSelectionChanged && message.targetId == kRaceList && m_raceList != nullptr) {
         SelectRace(m_raceList->GetCurrentIndex());
-    if (message.type == kSelectionChanged && message.targetId == kClassList && m_classList != nullptr)
+        RefreshInfoButtons();
+    }
+    if (message.type == kSelectionChanged && message.targetId == kClassList && m_classList != nullptr) {
         SelectClass(m_classList->GetCurrentIndex());
+        RefreshInfoButtons();
+    }
+    if (message.type == kActivated && (message.targetId == kRaceInfoButton || message.targetId == kClassInfoButton)) {
+        const CharacterCreationRecord& record = m_screen.GetCreationRecord();
+        StringInfo description;
+        const bool found = message.targetId == kRaceInfoButton
+                               ? m_screen.Ports().GetRaceDescription(record.race, record.variant, description)
+                               : m_screen.Ports().GetClassDescription(record.classValue, description);
+        if (found) m_screen.GetOverlay().ShowDescription(description);
+    }
     if (message.type == kActivated &&
         (message.targetId == kFirstVariantOption || message.targetId == kSecondVariantOption) &&
         message.target != nullptr) {

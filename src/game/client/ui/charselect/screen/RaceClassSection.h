@@ -22,6 +22,7 @@ struct RaceEntry {
 struct ClassEntry {
     std::uint32_t classValue = 0;
     bool allowed = false;
+    std::uint32_t sortValue = 0;
 };
 
 class RaceClassSection final : public CharacterScreenSection, public CharacterModelOwner {
@@ -35,6 +36,17 @@ public:
     // A race row's race value, whether the race has several variants, and its name's element.
     static constexpr PropertyID kRaceValueProperty = 0x100005F4, kSeveralVariantsProperty = 0x1000399D;
     static constexpr UIElementID kRaceItemText = 0x100023C8;
+    // A class row's class value, its name's and its image's elements (images drawn as kind 4).
+    static constexpr PropertyID kClassValueProperty = 0x100007CA;
+    static constexpr UIElementID kClassItemText = 0x100023CD, kClassItemImage = 0x100023CE;
+    static constexpr std::uint32_t kImageSourceKind = 4;
+    // A row's second images, a class row's sort value and its refusal mark; the info buttons
+    // and their texts.
+    static constexpr UIElementID kRaceItemImage = 0x100023C9, kRaceItemExtraImage = 0x10002494,
+                                 kClassItemExtraImage = 0x1000249E, kClassRefusedMark = 0x100023DA,
+                                 kRaceInfoButton = 0x100023AE, kClassInfoButton = 0x100023BD;
+    static constexpr PropertyID kClassSortProperty = 0x10003A38;
+    static constexpr std::uint32_t kRaceInfoToken = 0x054FBFF4, kClassInfoToken = 0x099C8F94;
     static constexpr std::uint32_t kSelectionChanged = 60, kSingleVariant = 4096, kStageMarker = 0x10000042;
     static constexpr std::uint32_t kAllowedToken = 0x058DC6A4, kRefusedToken = 0x0A8BB804;
 
@@ -53,6 +65,8 @@ public:
     void FillRaceList();
     void FillClassList();
     void RefreshClassAvailability();
+    // The info buttons show only where the scripts have a description.
+    void RefreshInfoButtons();
     // Picks a race by its row; the variant stays when the race has it, else its first.
     void SelectRace(std::int32_t row);
     void SelectVariant(std::uint32_t variant);

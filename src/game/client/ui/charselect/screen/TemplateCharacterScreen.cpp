@@ -6,9 +6,11 @@
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/records/ClientRequestMessage.h"
+#include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -39,14 +41,52 @@ UIMainFramework* TemplateCharacterScreen::Create()
 TemplateCharacterScreen::TemplateCharacterScreen(CharacterScreenPorts& ports) : FrontEndScreen(kScreen), m_ports(ports)
 {
     m_root = m_ports.CreateLayout(*this, nullptr, kLayoutKey, kRoot);
+    if (auto* text = static_cast<UIElement_Text*>(FindTextPart(kWaitText))) text->ResetContent();
+    // The landed countdown keeps a length, not an end: the scripts' time is its length.
+    if (CountdownTextElement* countdown = Countdown())
+        countdown->SetDuration(static_cast<float>(m_ports.TemplateCountdown()));
     SetChildElementVisible(m_root, kCountdownRow, false);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     AddUpdateRequest(kInputKind);
     SendOpenRequest();
 }
 
+UIElement* TemplateCharacterScreen::FindTextPart(UIElementID id) const
+{
+    UIElement* element = FindChildElement(m_root, id);
+    return element != nullptr ? static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)) : nullptr;
+}
+
+CountdownTextElement* TemplateCharacterScreen::Countdown() const
+{
+    return dynamic_cast<CountdownTextElement*>(FindChildElement(m_root, kCountdown));
+}
+
+void TemplateCharacterScreen::OnWaitCount(std::uint32_t count)
+{
+    StringInfo text;
+    text.SetTokenAndTable(kWaitToken, kWaitTable);
+    text.SetUIntVariable(kWaitVariable, count);
+    SetChildText(m_root, kWaitText, text);
+    if (count <= 1) return;
+    SetChildElementVisible(m_root, kCountdownRow, true);
+    m_countdownShown = true;
+    if (CountdownTextElement* countdown = Countdown()) countdown->Start(CountdownTextElement::kNow);
+}
+
+void TemplateCharacterScreen::OnFlagNotice(bool flag)
+{
+    if (!flag) SetChildElementVisible(m_root, kInstanceButton, false);
+}
+
+void TemplateCharacterScreen::RecvNotice_10000459(std::int32_t templateId)
+{
+    RequestTemplateCharacter(static_cast<DID>(templateId));
+}
+
 TemplateCharacterScreen::~TemplateCharacterScreen()
 {
+    // (The notices of the player and the group's choice end with the listener.)
     RemoveUpdateRequest(kInputKind);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
@@ -82,6 +122,14 @@ void TemplateCharacterScreen::BuildPages()
     SortByName(m_second);
     m_chooseEnabled = false;
     SetChildElementDisabled(m_root, kChooseButton, true);
+    // The local player's notices: its waiting group and its instance flag; the group's choice
+    // arrives as a global notice.
+    m_player = m_ports.LocalPlayerNoticeSource();
+    if (m_player == nullptr) return;
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000457, this);
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000458, this);
+    ECM_Game80::Subscribe(ECM_Game80::kId_10000459, this);
 }
 
 void TemplateCharacterScreen::SelectTemplate(std::uint32_t kind, std::int32_t row)
@@ -92,6 +140,47 @@ void TemplateCharacterScreen::SelectTemplate(std::uint32_t kind, std::int32_t ro
     (kind == kFirstKind ? m_secondSelected : m_firstSelected) = -1;
     m_chooseEnabled = true;
     SetChildElementDisabled(m_root, kChooseButton, false);
+    const DID chosen = list[static_cast<std::size_t>(row)].id;
+    m_ports.ShowTemplateChoice(chosen);
+    m_ownRow.choice = TemplateName(chosen);
+}
+
+StringInfo TemplateCharacterScreen::TemplateName(DID templateId) const
+{
+    for (const auto* list : {&m_first, &m_second})
+        for (const CharacterScreenPorts::TemplateEntry& entry : *list)
+            if (entry.id == templateId) return entry.name;
+    return StringInfo();
+}
+
+void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members,
+                                        InstanceID localPlayer)
+{
+    m_members.clear();
+    for (const auto& [id, text] : members) {
+        if (id == localPlayer) {
+            m_ownRow.id = id;
+            m_ownRow.text = text;
+            continue;
+        }
+        // A member listed twice keeps one row.
+        const auto known = std::find_if(m_members.begin(), m_members.end(),
+                                        [id](const TemplateMemberRow& row) { return row.id == id; });
+        if (known != m_members.end()) {
+            known->text = text;
+            continue;
+        }
+        TemplateMemberRow row;
+        row.id = id;
+        row.text = text;
+        m_members.push_back(std::move(row));
+    }
+}
+
+void TemplateCharacterScreen::OnMemberChoice(InstanceID member, DID templateId)
+{
+    for (TemplateMemberRow& row : m_members)
+        if (row.id == member) row.choice = TemplateName(templateId);
 }
 
 bool TemplateCharacterScreen::Choose()
@@ -116,6 +205,7 @@ bool TemplateCharacterScreen::RequestTemplateCharacter(DID templateId)
 
 void TemplateCharacterScreen::LeaveScreen()
 {
+    if (m_player != nullptr) ECM_Game80::UnsubscribeFromSource(m_player, ECM_Game80::kId_10000457, this);
     if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
     m_listening = false;
 }
@@ -189,6 +279,9 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
             RequestScreen(kCharacterScreen);
         } else if (message.targetId == kChooseButton) {
             Choose();
+        } else if (message.targetId == kNoticeButton) {
+            SetChildElementVisible(m_root, kNoticeButton, false);
+            m_ports.DismissTemplateNotice();
         } else if (message.target != nullptr && message.target->GetDataIDProperty(kTemplateProperty, chosen) &&
                    chosen.did != InvalidDID) {
             RequestTemplateCharacter(chosen.did);

@@ -8,24 +8,39 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 
 class CharacterDesc;
+class CountdownTextElement;
 
-class TemplateCharacterScreen final : public FrontEndScreen, public ECM_Session {
+// A member of the player's group on the choice page: its row's text and the name of the
+// template it chose (empty before it chose).
+struct TemplateMemberRow {
+    InstanceID id = kInvalidEntityInstanceID;
+    std::u16string text;
+    StringInfo choice;
+};
+
+class TemplateCharacterScreen final : public FrontEndScreen, public ECM_Session, public ECM_Game80 {
 public:
     static constexpr std::uint32_t kScreen = 0x10000015, kLayoutKey = 0x100000E0;
     static constexpr UIElementID kRoot = 0x1000304C, kCountdownRow = 0x10003052, kLeaveButton = 0x1000304D,
-                                 kChooseButton = 0x10003253;
+                                 kChooseButton = 0x10003253, kWaitText = 0x10003051, kCountdown = 0x10003054,
+                                 kInstanceButton = 0x1000312A, kNoticeButton = 0x10003230;
     static constexpr PropertyID kTemplateProperty = 0x100049DD, kOpenProperty = 2708, kNameProperty = 852;
     static constexpr std::uint32_t kRequestScreen = 0x10000012, kCharacterScreen = 0x10000005;
     static constexpr std::uint32_t kFirstKind = 1, kSecondKind = 3, kActivated = 53, kInputKind = 6;
     static constexpr std::uint32_t kTable = 0x1000002D;
+    // The wait text: its token (table 0x100000A0) and the count's variable.
+    static constexpr std::uint32_t kWaitToken = 0x007FAC8F, kWaitTable = 0x100000A0, kWaitVariable = 0x539D;
 
     explicit TemplateCharacterScreen(CharacterScreenPorts& ports);
     ~TemplateCharacterScreen() override;
@@ -47,6 +62,24 @@ public:
     bool RequestTemplateCharacter(DID templateId);
     void OnCharGenResult(std::uint32_t result, const CharacterDesc* character, std::uint32_t reason);
     void LeaveScreen();
+    // The local player's notices: how many wait (a countdown once more than one), whether the
+    // instance button stays, and the template the group chose.
+    void OnWaitCount(std::uint32_t count);
+    // The group's members: the local player's entry goes into the own row, every other member
+    // gets a row; a member's choice shows the chosen template's name in its row.
+    void OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members, InstanceID localPlayer);
+    void OnMemberChoice(InstanceID member, DID templateId);
+    void RecvNotice_10000458(Entity*, std::uint32_t idLow, std::uint32_t idHigh, std::uint32_t templateId) override
+    {
+        OnMemberChoice((InstanceID{idHigh} << 32) | idLow, static_cast<DID>(templateId));
+    }
+    const std::vector<TemplateMemberRow>& GetMembers() const { return m_members; }
+    const TemplateMemberRow& GetOwnRow() const { return m_ownRow; }
+    void OnFlagNotice(bool flag);
+    void RecvNotice_10000457(Entity*, std::uint32_t count) override { OnWaitCount(count); }
+    void RecvNotice_1000045C(Entity*, std::uint32_t flag) override { OnFlagNotice(flag != 0); }
+    void RecvNotice_10000459(std::int32_t templateId) override;
+    bool IsCountdownShown() const { return m_countdownShown; }
 
     // The message of a failed creation: its token (0: none).
     static std::uint32_t ResultToken(std::uint32_t result, std::uint32_t reason);
@@ -58,9 +91,18 @@ public:
     bool IsChooseEnabled() const { return m_chooseEnabled; }
     bool IsRequestPending() const { return m_requestPending; }
     const StringInfo& GetErrorText() const { return m_errorText; }
+    UIElement* GetRootElement() const { return m_root; }
 
 private:
+    UIElement* FindTextPart(UIElementID id) const;
+    CountdownTextElement* Countdown() const;
+
+    // The remembered name of a listed template (empty when it is not listed).
+    StringInfo TemplateName(DID templateId) const;
+
     CharacterScreenPorts& m_ports;
+    std::vector<TemplateMemberRow> m_members;
+    TemplateMemberRow m_ownRow;
     UIElement* m_root = nullptr;
     std::vector<CharacterScreenPorts::TemplateEntry> m_first, m_second;
     std::int32_t m_firstSelected = -1, m_secondSelected = -1;
@@ -68,5 +110,7 @@ private:
     bool m_chooseEnabled = false;
     bool m_requestPending = false;
     bool m_listening = false;
+    bool m_countdownShown = false;
+    Entity* m_player = nullptr;
     StringInfo m_errorText;
 };

@@ -18,6 +18,12 @@
 namespace charscreentest {
 namespace {
 
+bool Hidden(UIElement* element)
+{
+    bool hidden = false;
+    return element != nullptr && element->GetBoolProperty(CharacterSelectSection::kHidden, hidden) && hidden;
+}
+
 } // namespace
 
 class CharacterPages : public ::testing::Test {
@@ -67,6 +73,150 @@ TEST_F(CharacterPages, theListShouldPutPlayableCharactersFirstThenSortByName)
         CharacterSelectSection::BuildRows(kit.ports, {kit.frontEnd.characters[0]}, kInvalidEntityInstanceID, selected);
     EXPECT_EQ(same[0].detail.GetToken(), CharacterSelectSection::kSameRaceClassToken);
     EXPECT_EQ(selected, -1);
+}
+
+TEST_F(CharacterPages, listingTheCharactersShouldSendTheAccountNoticeOnlyWhenTheScriptsWantIt)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 0);
+    EXPECT_EQ(kit.ports.noticesSent, 0);
+    kit.ports.noticeDue = true;
+    Selection().RefreshList();
+    EXPECT_EQ(kit.ports.noticesSent, 1);
+}
+
+// The create buttons for the slots: the second type counts always, the first only when the list
+// offers it; the alternative shows when the second type is full and the scripts offer it; the
+// world's block disables both unless the first type is offered; an open choice disables create.
+TEST(CharacterSelectRules, theCreateButtonsShouldFollowTheSlotsTheAlternativeTheBlockAndTheChoice)
+{
+    struct Case {
+        bool firstType;
+        CharacterSlots first, second;
+        bool alternate, block, choosing;
+        bool alternateShown, createEnabled, alternateEnabled, blocked;
+    };
+    const Case cases[] = {
+        {false, {0, 0}, {2, 1}, false, false, false, false, true, true, false},
+        {false, {0, 0}, {2, 2}, false, false, false, false, false, true, false},
+        {false, {3, 0}, {2, 2}, false, false, false, false, false, true, false}, // the first type is not counted
+        {true, {3, 0}, {2, 2}, false, false, false, false, true, true, false},
+        {false, {0, 0}, {2, 2}, true, false, false, true, false, true, false},
+        {false, {0, 0}, {2, 1}, true, false, false, false, true, true, false}, // a free slot: no alternative
+        {false, {0, 0}, {2, 1}, false, false, true, false, false, true, false},
+        {false, {0, 0}, {2, 1}, false, true, false, false, false, false, true},
+        {true, {3, 0}, {2, 1}, false, true, false, false, true, true, false}, // the block needs no first type
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const CreateButtonState state =
+            CharacterSelectSection::DecideCreateButtons(c.firstType, c.first, c.second, c.alternate, c.block, c.choosing);
+        EXPECT_EQ(state.alternateShown, c.alternateShown);
+        EXPECT_EQ(state.createEnabled, c.createEnabled);
+        EXPECT_EQ(state.alternateEnabled, c.alternateEnabled);
+        EXPECT_EQ(state.blocked, c.blocked);
+    }
+    std::vector<FrontEndCharacter> characters = {Character(1, u"A"), Character(2, u"B"), Character(3, u"C")};
+    characters[0].choiceKind = 2;
+    characters[1].choiceKind = 2;
+    characters[2].choiceKind = 1;
+    const CharacterSlots slots = CharacterSelectSection::CountSlots(characters, 4, 2);
+    EXPECT_EQ(slots.capacity, 4);
+    EXPECT_EQ(slots.used, 2);
+    EXPECT_TRUE(slots.Free());
+}
+
+TEST_F(CharacterPages, theAccountsBlockShouldStopPlayAndItsProtectedCharacterDelete)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    kit.frontEnd.allowance = 2;
+    screen = kit.Open();
+    ASSERT_EQ(Selection().GetSelectedRow(), 0);
+    UIElement* root = Selection().GetRootElement();
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kDeleteButton));
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kCreateButton));
+    kit.ports.accountWords[CharacterSelectSection::kPlayBlockProperty] = 0x3;
+    kit.ports.accountInstances[CharacterSelectSection::kProtectedProperty] = 0x5000000000000001;
+    Selection().RefreshButtons();
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kDeleteButton));
+    // Bit 0 alone blocks play; the world's block stops creation for an account without the
+    // first slot type.
+    kit.ports.accountWords[CharacterSelectSection::kPlayBlockProperty] = 0x2;
+    kit.ports.worldBools[CharacterSelectSection::kCreationBlockProperty] = true;
+    Selection().RefreshButtons();
+    EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
+    EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kCreateButton));
+}
+
+// The server button: closed without the world's opening or the account's mark; open for an
+// account of the servers with a ready transfer or an account kind; with only a ready transfer
+// it names the level; a busy page disables it without a text.
+TEST_F(CharacterPages, theServerButtonShouldFollowTheWorldTheAccountAndTheTransfer)
+{
+    struct Case {
+        bool busy, open, marked, accountServer;
+        std::uint32_t accountKind;
+        bool ready;
+        ServerButtonState expected;
+    };
+    using S = CharacterSelectSection;
+    const Case cases[] = {
+        {false, false, false, true, 1, true, {false, S::kServerUnavailableToken}},
+        {false, true, false, true, 0, true, {true, S::kServerToken}},
+        {false, false, true, true, 1, false, {true, S::kServerToken}},
+        {false, true, false, true, 0, false, {false, S::kServerClosedToken}},
+        {false, true, false, false, 1, true, {false, S::kServerLevelToken}},
+        {false, true, false, false, 0, false, {false, S::kServerClosedToken}},
+        {true, true, true, true, 1, true, {false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const ServerButtonState state = S::DecideServerButton(c.busy, c.open, c.marked, c.accountServer, c.accountKind, c.ready);
+        EXPECT_EQ(state.enabled, c.expected.enabled);
+        EXPECT_EQ(state.token, c.expected.token);
+    }
+    // On the page: the world opens the servers for an account of them with a ready transfer.
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    EXPECT_TRUE(kit.Disabled(S::kSwitchScreenButton));
+    kit.ports.worldBools[S::kServerOpenProperty] = true;
+    kit.ports.accountBools[S::kServerAccountProperty] = true;
+    kit.ports.transferReady = true;
+    Selection().OnWorldPropertyChanged(S::kServerOpenProperty);
+    EXPECT_FALSE(kit.Disabled(S::kSwitchScreenButton));
+}
+
+TEST_F(CharacterPages, theInfoTextsAndMenuButtonsShouldFollowTheirOptionsAndTheWorldsProperties)
+{
+    using S = CharacterSelectSection;
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    // The page follows five of the world's properties, and stops when it goes.
+    EXPECT_EQ(kit.ports.worldListeners.size(), 5u);
+    EXPECT_TRUE(Hidden(kit.Find(S::kInfoText)));
+    EXPECT_TRUE(kit.Disabled(S::kMenuButton));
+    EXPECT_TRUE(kit.Disabled(S::kExtraButton));
+    // With the restricted option the info texts show once the limit is known.
+    kit.ports.options = {S::kRestrictedOption};
+    Selection().OnWorldPropertyChanged(S::kInfoProperty);
+    EXPECT_TRUE(Hidden(kit.Find(S::kInfoText))) << "no limit yet";
+    kit.ports.restrictedLimit = 2;
+    Selection().OnWorldPropertyChanged(S::kInfoProperty);
+    EXPECT_FALSE(Hidden(kit.Find(S::kInfoText)));
+    EXPECT_FALSE(Hidden(kit.Find(S::kInfoValueText)));
+    // The menu buttons need their option and an entry for the selected character.
+    kit.ports.options.insert(S::kMenuOption);
+    Selection().OnWorldPropertyChanged(S::kMenuProperty);
+    EXPECT_TRUE(kit.Disabled(S::kMenuButton));
+    kit.ports.menuEntries[0x5000000000000001] = 1;
+    Selection().OnWorldPropertyChanged(S::kMenuProperty);
+    EXPECT_FALSE(kit.Disabled(S::kMenuButton));
+    EXPECT_FALSE(kit.Disabled(S::kExtraButton));
+    screen.reset();
+    EXPECT_TRUE(kit.ports.worldListeners.empty());
 }
 
 TEST_F(CharacterPages, anEmptyListShouldShowOnePageSelectNothingAndDisablePlayAndDelete)
@@ -334,6 +484,90 @@ TEST_F(CharacterPages, theServersAnswerShouldShowItsErrorOrBringTheNewCharacterT
     EXPECT_EQ(Selection().GetSelectedCharacter(), 0x5000000000000042u);
 }
 
+// The creation option: offered unless the account's world restricts it, ticked by the world's
+// default before the account's, shown only outside the restricted mode, and kept in the record
+// from the box of the mode in use.
+TEST_F(CharacterPages, theCreationOptionShouldTakeItsDefaultAndShowOnlyWhereItIsOffered)
+{
+    using N = CharacterNamingSection;
+    kit.ports.optionOffered = true;
+    kit.ports.accountBools[N::kAccountOptionDefault] = true;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    EXPECT_TRUE(screen->GetCreationRecord().option);
+    UIElement* group = FindChildElement(Naming().GetRootElement(), N::kOptionGroup);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->IsVisible());
+    // The world's default wins; the restricted account sees no option.
+    kit.ports.worldBools[N::kWorldOptionDefault] = false;
+    Naming().InitOptionCheckboxes();
+    EXPECT_FALSE(screen->GetCreationRecord().option);
+    kit.ports.accountRestricted = true;
+    Naming().UpdateOptionVisibility();
+    EXPECT_FALSE(group->IsVisible());
+    // A tick on the box of the mode in use goes into the record.
+    UIElement* box = FindChildElement(Naming().GetRootElement(), N::kOptionCheckbox);
+    box->SetBoolProperty(N::kTicked, true);
+    UIMessage tick;
+    tick.type = CharacterScreen::kActivated;
+    tick.targetId = N::kOptionCheckbox;
+    screen->HandleMessage(tick);
+    EXPECT_TRUE(screen->GetCreationRecord().option);
+}
+
+// The restricted mode shows the other create group; a full limit of restricted characters
+// shows the notice instead of the flagged create button, which a free place enables.
+TEST_F(CharacterPages, theRestrictedModeShouldOfferTheFlaggedCreationUntilItsLimitIsFull)
+{
+    using N = CharacterNamingSection;
+    FrontEndCharacter restricted = Character(0x5000000000000001, u"Tester");
+    restricted.kind = N::kRestrictedKind;
+    kit.frontEnd.characters = {restricted};
+    kit.ports.options = {N::kRestrictedOption};
+    kit.ports.restrictedLimit = 2;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    UIElement* root = Naming().GetRootElement();
+    const auto hidden = [root](UIElementID id) {
+        bool value = false;
+        UIElement* element = FindChildElement(root, id);
+        return element != nullptr && element->GetBoolProperty(CharacterSelectSection::kHidden, value) && value;
+    };
+    EXPECT_TRUE(hidden(N::kCreateButton));
+    EXPECT_FALSE(hidden(N::kAltCreateGroup));
+    EXPECT_FALSE(hidden(N::kFlaggedCreateButton));
+    EXPECT_TRUE(hidden(N::kRestrictedInfo));
+    EXPECT_FALSE(IsChildElementDisabled(root, N::kFlaggedCreateButton));
+    kit.ports.restrictedLimit = 1;
+    Naming().UpdateButtons();
+    EXPECT_TRUE(hidden(N::kFlaggedCreateButton));
+    EXPECT_FALSE(hidden(N::kRestrictedInfo));
+    EXPECT_TRUE(hidden(N::kRestrictedPanel));
+    // Outside the mode the plain create button shows.
+    kit.ports.options.clear();
+    Naming().UpdateButtons();
+    EXPECT_FALSE(hidden(N::kCreateButton));
+    EXPECT_TRUE(hidden(N::kAltCreateGroup));
+}
+
+TEST_F(CharacterPages, aSuggestedNameShouldGoIntoTheNameBoxWithTheRecordsKeys)
+{
+    kit.ports.suggestion = u"Brindle";
+    screen = kit.Open();
+    screen->GetCreationRecord().characterCount = 3;
+    screen->GetCreationRecord().variant = 4096;
+    screen->SelectSection(2);
+    UIMessage suggest;
+    suggest.type = CharacterScreen::kActivated;
+    suggest.targetId = CharacterNamingSection::kSuggestButton;
+    screen->HandleMessage(suggest);
+    auto* box = static_cast<UIElement_Text*>(FindChildElement(Naming().GetRootElement(), CharacterNamingSection::kNameBox));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::u16string(box->GetText().CStr()), u"Brindle");
+    ASSERT_EQ(kit.ports.suggestionKeys.size(), 1u);
+    EXPECT_EQ(kit.ports.suggestionKeys[0], std::make_pair(3, 4096));
+}
+
 TEST_F(CharacterPages, aRequestThatCannotBeSentShouldNotLeaveTheBusyMessage)
 {
     kit.ports.presets = {1};
@@ -378,6 +612,62 @@ TEST_F(CharacterPages, racesAndClassesShouldComeFromTheScriptsAndADisallowedClas
     UIElement* group = FindChildElement(RaceClass().GetRootElement(), RaceClassSection::kVariantGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->IsVisible());
+}
+
+// Classes are ordered by their sort values; the info buttons show only where the scripts
+// describe the race or the selected class.
+TEST_F(CharacterPages, classesShouldFollowTheirSortValuesAndInfoButtonsTheScriptsDescriptions)
+{
+    kit.ports.races = {23};
+    kit.ports.variants[23] = {4096};
+    kit.ports.classes = {1, 2, 3};
+    kit.ports.allowed[23] = {1, 2, 3};
+    kit.ports.sortValues = {{1, 30}, {2, 10}, {3, 20}};
+    kit.ports.described = {0x1000 + 2};
+    screen = kit.Open();
+    ASSERT_EQ(screen->GetCurrentSection(), 1);
+    ASSERT_EQ(RaceClass().GetClasses().size(), 3u);
+    EXPECT_EQ(RaceClass().GetClasses()[0].classValue, 2u);
+    EXPECT_EQ(RaceClass().GetClasses()[1].classValue, 3u);
+    EXPECT_EQ(RaceClass().GetClasses()[2].classValue, 1u);
+    UIElement* raceInfo = kit.Find(RaceClassSection::kRaceInfoButton);
+    UIElement* classInfo = kit.Find(RaceClassSection::kClassInfoButton);
+    ASSERT_NE(raceInfo, nullptr);
+    ASSERT_NE(classInfo, nullptr);
+    EXPECT_FALSE(raceInfo->IsVisible());
+    EXPECT_TRUE(classInfo->IsVisible()) << "class 2, the first allowed, is described";
+    RaceClass().SelectClass(1);
+    RaceClass().RefreshInfoButtons();
+    EXPECT_FALSE(classInfo->IsVisible());
+}
+
+// A preset without its icon is not offered.
+TEST_F(CharacterPages, aPresetWithoutItsIconShouldNotBeOffered)
+{
+    kit.ports.presets = {1, 2, 3};
+    kit.ports.unpictured = 2;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    EXPECT_EQ(Naming().GetPresets(), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(screen->GetCreationRecord().preset, 1u);
+}
+
+// An option's new value goes onto the preview character and into the record's appearance
+// choices; an appearance value the updater cannot apply changes nothing.
+TEST_F(CharacterPages, anOptionsValueShouldGoOntoThePreviewAndIntoTheAppearanceChoices)
+{
+    screen = kit.Open();
+    screen->SelectSection(2);
+    PropertyValue choice(CharacterScreen::kAnswer);
+    ASSERT_TRUE(choice.SetBool(true));
+    Naming().ApplyOptionValue(choice);
+    ASSERT_EQ(kit.ports.previewSets.size(), 1u);
+    EXPECT_EQ(kit.ports.previewSets[0].second, CharacterScreen::kAnswer);
+    bool stored = false;
+    EXPECT_TRUE(screen->GetCreationRecord().appearance.GetBool(CharacterScreen::kAnswer, stored));
+    EXPECT_TRUE(stored);
+    Naming().ApplyOptionValue(PropertyValue());
+    EXPECT_EQ(kit.ports.previewSets.size(), 1u) << "an unbound value is no choice";
 }
 
 } // namespace charscreentest

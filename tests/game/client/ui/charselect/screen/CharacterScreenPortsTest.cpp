@@ -3,9 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/serialize/Archive.h"
+#include "core/serialize/SharedBuffer.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
+#include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
+#include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -70,4 +79,122 @@ TEST(CharacterScreenPorts, aClassImageShouldComeFromItsScriptAndNoneWithoutAnAns
     std::vector<std::uint32_t> races{1, 2};
     EXPECT_FALSE(ports.GetRaces(races));
     EXPECT_EQ(races, (std::vector<std::uint32_t>{1, 2})) << "a failed call leaves the list as it was";
+}
+
+// The lock of a character and the creation's permission are the scripts' answers for the
+// account's world; without the scripts a character is unlocked and nothing may be made.
+TEST(CharacterScreenPorts, theLockAndThePermissionShouldBeTheScriptsAnswersForTheAccount)
+{
+    CharacterScreenPorts ports;
+    CharacterCreationRecord record;
+    record.classValue = 5;
+    {
+        ScriptCallRecorder scripts;
+        scripts.results = {InterpValue::MakeInt(0x100006AD)};
+        EXPECT_EQ(ports.GetLock(0x5000000000000001ull), 0x100006ADu);
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_09F2_000F);
+    }
+    for (const bool answer : {true, false}) {
+        ScriptCallRecorder scripts;
+        scripts.results = {InterpValue::MakeBool(answer)};
+        EXPECT_EQ(ports.MayCreate(record), answer);
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_08EC_0006);
+    }
+    ScriptCallRecorder none;
+    none.hasRuntime = false;
+    EXPECT_EQ(ports.GetLock(0x5000000000000001ull), 0u);
+    EXPECT_FALSE(ports.MayCreate(record));
+    EXPECT_FALSE(ports.AccountNoticeDue());
+    std::vector<std::uint32_t> presets;
+    EXPECT_FALSE(ports.GetPresets(0, presets));
+    EXPECT_TRUE(ports.GetClasses().empty());
+}
+
+class CreationRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* table = new MasterProperty();
+        table->AddDefinition(proptest::MakeDefinition(ClientRequestMessage::kKindProperty, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(ClientRequestMessage::kDescriptionProperty, PropertyType::UInt32));
+        table->AddDefinition(proptest::MakeDefinition(ClientRequestMessage::kAppearanceProperty, PropertyType::Struct));
+        table->AddDefinition(proptest::MakeDefinition(kHeight, PropertyType::Float));
+        MasterProperty::Install(table);
+        table->Release();
+    }
+    void TearDown() override { MasterProperty::ResetGlobal(); }
+    static constexpr PropertyID kHeight = 0x10000777;
+};
+
+namespace {
+
+std::vector<std::uint8_t> Written(ClientRequestMessage& message)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    message.Serialize(archive);
+    EXPECT_FALSE(archive.IsInError());
+    const BufferSlice slice = archive.GetWrittenSlice();
+    return std::vector<std::uint8_t>(slice.GetData(), slice.GetData() + slice.GetLength());
+}
+
+} // namespace
+
+// The request names the race, variant, class and preset in its words and the name in its text,
+// carries the model description and the appearance choices, and reads back as it was written.
+TEST_F(CreationRequestTest, theCreationRequestShouldCarryTheRecordAndReadBackAsWritten)
+{
+    CharacterCreationRecord record;
+    record.race = 2;
+    record.variant = 4096;
+    record.classValue = 7;
+    record.preset = 31;
+    record.name = u"Newcomer";
+    record.option = true;
+    record.appearance.SetFloat(kHeight, 1.25f);
+    ClientRequestMessage* message = MakeCreationRequest(record, 0x7A000002);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->words[0], 2u);
+    EXPECT_EQ(message->words[1], 4096u);
+    EXPECT_EQ(message->words[2], 7u);
+    EXPECT_EQ(message->words[3], 31u);
+    EXPECT_EQ(std::u16string(message->text.GetView()), u"Newcomer");
+    EXPECT_TRUE(message->HasFlag(ClientRequestMessage::kFlagOption));
+    EXPECT_TRUE(message->HasFlag(ClientRequestMessage::kFlagCustomised));
+    EXPECT_FALSE(message->HasFlag(ClientRequestMessage::kFlagPreset));
+    EXPECT_EQ(message->Kind(), ClientRequestMessage::kKindCustomised);
+    std::uint32_t description = 0;
+    EXPECT_TRUE(message->GetUInt(ClientRequestMessage::kDescriptionProperty, description));
+    EXPECT_EQ(description, 0x7A000002u);
+    const PropertyValue* appearance = message->Find(ClientRequestMessage::kAppearanceProperty);
+    ASSERT_NE(appearance, nullptr);
+    ASSERT_NE(appearance->GetSubCollection(), nullptr);
+    float height = 0.0f;
+    EXPECT_TRUE(appearance->GetSubCollection()->GetFloat(kHeight, height));
+    EXPECT_EQ(height, 1.25f);
+
+    const std::vector<std::uint8_t> bytes = Written(*message);
+    auto* back = new ClientRequestMessage();
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())).Clone());
+    back->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(reader.GetBytesLeft(), 0u);
+    EXPECT_EQ(std::u16string(back->text.GetView()), u"Newcomer");
+    EXPECT_EQ(back->words[2], 7u);
+    EXPECT_EQ(back->flags, message->flags);
+    EXPECT_EQ(Written(*back), bytes);
+    back->Release();
+    message->Release();
+
+    // A flagged creation asks for the preset; no description or appearance is sent without one.
+    record.flags = CharacterNamingSection::kFlaggedCreation;
+    record.option = false;
+    record.appearance.Clear();
+    ClientRequestMessage* flagged = MakeCreationRequest(record, InvalidDID);
+    ASSERT_NE(flagged, nullptr);
+    EXPECT_TRUE(flagged->HasFlag(ClientRequestMessage::kFlagPreset));
+    EXPECT_FALSE(flagged->HasFlag(ClientRequestMessage::kFlagOption));
+    EXPECT_EQ(flagged->Find(ClientRequestMessage::kDescriptionProperty), nullptr);
+    EXPECT_EQ(flagged->Find(ClientRequestMessage::kAppearanceProperty), nullptr);
+    flagged->Release();
 }

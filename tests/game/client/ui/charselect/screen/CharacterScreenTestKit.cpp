@@ -203,18 +203,37 @@ ScreenKit::ScreenKit()
     ports.layouts[{CharacterSelectSection::kLayoutKey, CharacterSelectSection::kRoot}] = [this](UIElement* parent) {
         UIElement* root = world.Plain(CharacterSelectSection::kRoot, 0, 0, 300, 400, parent);
         for (UIElementID id : {CharacterSelectSection::kPlayButton, CharacterSelectSection::kDeleteButton,
-                               CharacterSelectSection::kCreateButton, CharacterSelectSection::kAlternateCreateButton})
+                               CharacterSelectSection::kCreateButton, CharacterSelectSection::kAlternateCreateButton,
+                               CharacterSelectSection::kMenuButton,
+                               CharacterSelectSection::kExtraButton, CharacterSelectSection::kInfoText,
+                               CharacterSelectSection::kInfoValueText})
             world.Plain(id, 0, 0, 20, 20, root);
+        world.Text(CharacterSelectSection::kSwitchScreenButton, u"", root);
         return root;
     };
     ports.layouts[{RaceClassSection::kLayoutKey, RaceClassSection::kRoot}] = [this](UIElement* parent) {
         UIElement* root = world.Plain(RaceClassSection::kRoot, 0, 0, 300, 400, parent);
         world.Plain(RaceClassSection::kVariantGroup, 0, 0, 20, 20, root);
+        world.Plain(RaceClassSection::kRaceInfoButton, 0, 0, 20, 20, root);
+        world.Plain(RaceClassSection::kClassInfoButton, 0, 0, 20, 20, root);
         return root;
     };
     ports.layouts[{CharacterNamingSection::kLayoutKey, CharacterNamingSection::kRoot}] = [this](UIElement* parent) {
         UIElement* root = world.Plain(CharacterNamingSection::kRoot, 0, 0, 300, 400, parent);
         world.Text(CharacterNamingSection::kNameBox, u"", root);
+        using N = CharacterNamingSection;
+        for (UIElementID id : {N::kCreateButton, N::kAltCreateGroup, N::kRestrictedInfo, N::kRestrictedPanel,
+                               N::kRestrictedText, N::kFlaggedCreateButton, N::kRestrictedCreateButton,
+                               N::kOptionCheckbox, N::kOptionCheckbox2, N::kOptionGroup, N::kRestrictedOptionGroup})
+            world.Plain(id, 0, 0, 20, 20, root);
+        return root;
+    };
+    ports.layouts[{TemplateCharacterScreen::kLayoutKey, TemplateCharacterScreen::kRoot}] = [this](UIElement* parent) {
+        using T = TemplateCharacterScreen;
+        UIElement* root = world.Plain(T::kRoot, 0, 0, 300, 400, parent);
+        world.Text(T::kWaitText, u"", root);
+        for (UIElementID id : {T::kCountdownRow, T::kInstanceButton, T::kNoticeButton, T::kChooseButton})
+            world.Plain(id, 0, 0, 20, 20, root);
         return root;
     };
     ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());

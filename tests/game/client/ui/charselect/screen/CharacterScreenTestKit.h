@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,69 @@ public:
     bool GetRaceText(std::uint32_t first, std::uint32_t second, StringInfo& out) override;
     bool GetClassText(std::uint32_t classValue, StringInfo& out) override;
     std::uint32_t GetLock(InstanceID character) override;
+    bool GetWorldBool(PropertyID id, bool& out) override { return Lookup(worldBools, id, out); }
+    bool GetAccountBool(PropertyID id, bool& out) override { return Lookup(accountBools, id, out); }
+    bool GetAccountWord(PropertyID id, std::uint32_t& out) override { return Lookup(accountWords, id, out); }
+    bool GetAccountInstance(PropertyID id, InstanceID& out) override { return Lookup(accountInstances, id, out); }
+    bool IsFirstSlotTypeAvailable() override { return firstSlotType; }
+    bool AlternateCreationOffered() override { return alternateOffered; }
+    bool GameOption(std::uint32_t option) override { return options.count(option) != 0; }
+    bool AccountMarked() override { return accountMarked; }
+    bool TransferReady() override { return transferReady; }
+    std::int32_t TransferLevel() override { return transferLevel; }
+    bool GetRestrictedLimit(std::int32_t& limit, bool& allowed) override
+    {
+        if (restrictedLimit < 0) return false;
+        limit = restrictedLimit;
+        allowed = true;
+        return true;
+    }
+    std::uint32_t MenuEntries(InstanceID character) override { return menuEntries[character]; }
+    bool ListenToWorldProperty(PropertyID id, PropertyObserver* observer) override
+    {
+        worldListeners.emplace_back(id, observer);
+        return true;
+    }
+    void StopListeningToWorld(PropertyObserver* observer) override
+    {
+        std::erase_if(worldListeners, [observer](const auto& entry) { return entry.second == observer; });
+    }
+    std::uint32_t GetClassSortValue(std::uint32_t classValue) override { return sortValues[classValue]; }
+    bool GetRaceDescription(std::uint32_t race, std::uint32_t, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(u"race"), false);
+        return described.count(race) != 0;
+    }
+    bool GetClassDescription(std::uint32_t classValue, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(u"class"), false);
+        return described.count(0x1000 + classValue) != 0;
+    }
+    DID GetPresetIcon(std::uint32_t preset) override { return preset != unpictured ? DID{0x06000100} + preset : InvalidDID; }
+    double TemplateCountdown() override { return 30.0; }
+    void DismissTemplateNotice() override { ++noticesDismissed; }
+    bool SetPreviewProperty(InstanceID entity, const PropertyValue& value) override
+    {
+        previewSets.emplace_back(entity, value.GetPropertyID());
+        return true;
+    }
+    void ShowTemplateChoice(DID templateId) override { shownChoices.push_back(templateId); }
+    Entity* LocalPlayerNoticeSource() override { return nullptr; }
+    bool AccountRestricted() override { return accountRestricted; }
+    bool OptionOffered(std::int32_t) override { return optionOffered; }
+    bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out) override
+    {
+        suggestionKeys.emplace_back(first, second);
+        if (suggestion.empty()) return false;
+        out = RefWString(suggestion.c_str());
+        return true;
+    }
+    bool AccountNoticeDue() override { return noticeDue; }
+    bool SendAccountNotice() override
+    {
+        ++noticesSent;
+        return true;
+    }
     bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out) override;
     bool AccountChoosesCharacters() override { return choosing; }
     bool SendCharacterChoice(const PropertyValue&) override
@@ -151,6 +215,36 @@ public:
     std::map<std::uint32_t, std::vector<std::uint32_t>> variants, allowed;
     bool mayCreate = true;
     bool choosing = false;
+    template <class Map, class Value> static bool Lookup(const Map& map, PropertyID id, Value& out)
+    {
+        const auto found = map.find(id);
+        if (found == map.end()) return false;
+        out = found->second;
+        return true;
+    }
+    std::map<PropertyID, bool> worldBools, accountBools;
+    std::map<PropertyID, std::uint32_t> accountWords;
+    std::map<PropertyID, InstanceID> accountInstances;
+    bool firstSlotType = false;
+    std::set<std::uint32_t> options;
+    bool accountMarked = false, transferReady = false;
+    std::int32_t transferLevel = 0;
+    std::int32_t restrictedLimit = -1;
+    std::map<InstanceID, std::uint32_t> menuEntries;
+    std::vector<std::pair<PropertyID, PropertyObserver*>> worldListeners;
+    bool alternateOffered = false;
+    int noticesDismissed = 0;
+    std::vector<std::pair<InstanceID, PropertyID>> previewSets;
+    std::vector<DID> shownChoices;
+    bool accountRestricted = false, optionOffered = false;
+    std::uint32_t unpictured = 0;
+    std::map<std::uint32_t, std::uint32_t> sortValues;
+    // Races described, and classes as 0x1000 + the class.
+    std::set<std::uint32_t> described;
+    std::u16string suggestion;
+    std::vector<std::pair<std::int32_t, std::int32_t>> suggestionKeys;
+    bool noticeDue = false;
+    int noticesSent = 0;
     int choicesSent = 0;
     bool creationSent = true;
     std::vector<std::u16string> creations;

@@ -82,4 +82,55 @@ TEST_F(TemplateScreen, aNewCharacterShouldPlayWhereAFailureReturnsToTheCharacter
     EXPECT_EQ(screen->GetErrorText().GetToken(), NameHash("ID_Character_Err_NameInUse"));
 }
 
+// The waiting group's count shows; the countdown starts once more than one wait. A cleared
+// flag hides the instance button, and the notice button dismisses its notice through the scripts.
+TEST_F(TemplateScreen, theWaitCountTheFlagAndTheNoticeButtonShouldShowAndHideTheirParts)
+{
+    UIElement* root = screen->GetRootElement();
+    ASSERT_NE(root, nullptr);
+    UIElement* row = FindChildElement(root, TemplateCharacterScreen::kCountdownRow);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->IsVisible());
+    screen->OnWaitCount(1);
+    EXPECT_FALSE(row->IsVisible());
+    EXPECT_FALSE(screen->IsCountdownShown());
+    screen->OnWaitCount(3);
+    EXPECT_TRUE(row->IsVisible());
+    EXPECT_TRUE(screen->IsCountdownShown());
+    UIElement* instance = FindChildElement(root, TemplateCharacterScreen::kInstanceButton);
+    screen->OnFlagNotice(true);
+    EXPECT_TRUE(instance->IsVisible());
+    screen->OnFlagNotice(false);
+    EXPECT_FALSE(instance->IsVisible());
+    UIMessage click;
+    click.type = TemplateCharacterScreen::kActivated;
+    click.targetId = TemplateCharacterScreen::kNoticeButton;
+    screen->HandleMessage(click);
+    EXPECT_FALSE(FindChildElement(root, TemplateCharacterScreen::kNoticeButton)->IsVisible());
+    EXPECT_EQ(kit.ports.noticesDismissed, 1);
+}
+
+// The player's own entry goes into the own row, never into the member list; the members' and
+// the player's picks show the chosen template's name.
+TEST_F(TemplateScreen, theMembersShouldGetRowsButThePlayerItsOwnRowAndTheirPicksTheTemplatesNames)
+{
+    screen->BuildPages();
+    constexpr InstanceID kPlayer = 0x5000000000000001, kOther = 0x5000000000000101;
+    screen->OnMembers({{kPlayer, u"Tester"}, {kOther, u"Brindle"}, {kOther, u"Brindle (away)"}}, kPlayer);
+    ASSERT_EQ(screen->GetMembers().size(), 1u);
+    EXPECT_EQ(screen->GetMembers()[0].text, u"Brindle (away)");
+    EXPECT_EQ(screen->GetOwnRow().text, u"Tester");
+    screen->OnMemberChoice(kOther, 0x7E000003);
+    RefWString shown;
+    ASSERT_TRUE(screen->GetMembers()[0].choice.GetText(shown, false));
+    EXPECT_EQ(std::u16string(shown.GetView()), u"Sage");
+    // An unknown member's pick changes nothing.
+    screen->OnMemberChoice(0x5000000000000999, 0x7E000001);
+    ASSERT_EQ(screen->GetMembers().size(), 1u);
+    screen->SelectTemplate(TemplateCharacterScreen::kFirstKind, 0);
+    EXPECT_EQ(kit.ports.shownChoices, std::vector<DID>{0x7E000001});
+    ASSERT_TRUE(screen->GetOwnRow().choice.GetText(shown, false));
+    EXPECT_EQ(std::u16string(shown.GetView()), u"Archer");
+}
+
 } // namespace charscreentest
