@@ -404,7 +404,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 366 built, 106 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 367 built, 105 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -653,6 +653,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its name list tab and the gameplay root's roster question panel listen on the player too.
     EXPECT_NE(log.find("Name list panel: 0 names, listening on the local player"), std::string::npos) << log;
     EXPECT_NE(log.find("Roster prompt panel: listening on the local player"), std::string::npos) << log;
+    // The gameplay root's panel table made the player's vitals panel, which follows the player.
+    EXPECT_NE(log.find("Player vitals: bound to the local player"), std::string::npos) << log;
     EXPECT_NE(log.find("Group arrangement panel: 0 lists, 0 rows, listening on the local player"), std::string::npos)
         << log;
     // At world entry the chat window manager restores the player's saved chat window, where the

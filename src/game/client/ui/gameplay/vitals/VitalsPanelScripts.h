@@ -1,0 +1,28 @@
+// The game scripts the vitals panels ask that the script glue does not bind yet: the status
+// marker test (0x01230025), the player's two extra target candidates (0x01870002, 0x0187003B)
+// and the name action (0x00040001). The default answers "no" and invalid ids and does nothing,
+// so a panel without them still cycles through the player alone. Tests replace it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shared/entity/InstanceID.h"
+
+class StringInfo;
+class WorldEntity;
+
+class VitalsPanelScripts {
+public:
+    virtual ~VitalsPanelScripts() = default;
+    virtual bool StatusMarker(InstanceID) { return false; }
+    virtual InstanceID FirstTargetCandidate(WorldEntity*) { return kInvalidEntityInstanceID; }
+    virtual InstanceID SecondTargetCandidate(WorldEntity*) { return kInvalidEntityInstanceID; }
+    virtual void NameAction(InstanceID, const StringInfo&) {}
+    // Whether the badge shows its first state (0x01230003).
+    virtual bool BadgeScript();
+    // The player targets the entity (0x01D60001).
+    virtual void Target(WorldEntity* player, InstanceID target);
+};
+// Null puts the default back.
+void SetVitalsPanelScripts(VitalsPanelScripts* scripts);
+VitalsPanelScripts& GetVitalsPanelScripts();
