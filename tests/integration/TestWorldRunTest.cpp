@@ -19,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -640,7 +641,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window and the record list window are
     // built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 10 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 9 on stand-ins"), std::string::npos) << log;
+    // Its map window row holds the world map panel, bound to the test world's map window, and
+    // the player's script announced the instance, whose map the window shows with its fog.
+    EXPECT_NE(log.find("World map: bound to its window, 0 maps in the catalogue"), std::string::npos) << log;
+    EXPECT_NE(log.find("World map: instance 0xE1 entered, fog 0 of " + std::to_string(WorldMapFrame::kFogCells) +
+                       " cells explored"),
+              std::string::npos)
+        << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
     // The panel manager's tooltip manager is the game's: the game elements' tooltips reach it.

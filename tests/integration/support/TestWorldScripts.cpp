@@ -21,6 +21,7 @@
 #include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
@@ -90,6 +91,10 @@ constexpr std::uint32_t kSetOrganisationName = 0x01690002, kAddOrganisationMembe
 constexpr std::uint32_t kSetMemberId = 0x016A0001, kSetMemberName = 0x016A0002, kSetMemberClass = 0x016A0005,
                         kSetMemberLevel = 0x016A0006, kSetMemberOnline = 0x016A0008;
 constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
+
+// The region notice (the instance map id, then the instance's record), which the map window
+// hears: the player enters the world in the test world's instance.
+constexpr std::uint32_t kRegionChangedNotice = 0x01490003;
 
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
@@ -241,6 +246,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kPlacesNames, kPlacesFunction);
     RegisterCommand(as, kSegmentsNames, kSegmentsFunction);
     RegisterCommand(as, kAlertNames, kAlertFunction);
+    // (A native's first argument is the last one pushed.)
+    as.PushInt(static_cast<std::int32_t>(kInstanceRecord)).PushInt(static_cast<std::int32_t>(kInstanceMapId));
+    as.CallNative(kRegionChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and

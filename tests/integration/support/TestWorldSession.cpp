@@ -69,6 +69,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldLcd.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -503,6 +504,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kGameWindowAction, kGameWindowKeyCode}, // J: a game window of the panel manager
     {kSocialWindowAction, kSocialWindowKeyCode}, // K: the social window
     {kRecordListAction, kRecordListKeyCode},     // L: the record list window
+    {kWorldMapAction, kWorldMapKeyCode},         // M: the world map window
     {kTargetNearestAction, kTargetNearestKeyCode}, // Tab: the nearest object becomes the target
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
@@ -531,7 +533,7 @@ constexpr TextBinding kTextBindings[] = {
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed (the editing actions reach the focused text element so).
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
-                                               kGameWindowAction, kSocialWindowAction, kRecordListAction, kTargetNearestAction, kTargetSelfAction,
+                                               kGameWindowAction, kSocialWindowAction, kRecordListAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
@@ -809,6 +811,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
