@@ -6,7 +6,7 @@
 namespace {
 
 // The largest side a texture may have.
-constexpr std::int32_t kMaxSide = 8192;
+constexpr std::int32_t kMaxSide = 4096;
 MapFogTexture::Factory g_factory = nullptr;
 
 } // namespace
