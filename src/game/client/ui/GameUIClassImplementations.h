@@ -27,6 +27,7 @@
 #include "game/client/ui/gameplay/shortcuts/PropertyShortcutList.h"
 #include "game/client/ui/gameplay/shortcuts/RecordShortcutList.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
+#include "game/client/ui/gameplay/vitals/LevelProgressBar.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 #include "game/client/ui/elements/lists/AutoSizeListBox.h"
 #include "game/client/ui/elements/lists/ContainerSlotList.h"

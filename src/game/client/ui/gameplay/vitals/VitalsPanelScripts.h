@@ -1,6 +1,6 @@
-// The game scripts the vitals panels ask that the script glue does not bind yet: the status
-// marker test (0x01230025), the player's two extra target candidates (0x01870002, 0x0187003B)
-// and the name action (0x00040001). The default answers "no" and invalid ids and does nothing,
+// The game scripts the vitals panels and the player's status elements ask that the script glue
+// does not bind yet: the status marker test (0x01230025), the player's two extra target
+// candidates (0x01870002, 0x0187003B), the name action (0x00040001) and the level ranges. The default answers "no" and invalid ids and does nothing,
 // so a panel without them still cycles through the player alone. Tests replace it.
 #pragma once
 
@@ -22,6 +22,10 @@ public:
     virtual bool BadgeScript();
     // The player targets the entity (0x01D60001).
     virtual void Target(WorldEntity* player, InstanceID target);
+    // The highest level (0x0DB40001) and a level's start and end values (0x0DB40003); false
+    // when no level range is known.
+    virtual std::uint32_t MaxLevel() { return 0; }
+    virtual bool LevelRange(std::uint32_t, std::uint64_t&, std::uint64_t&) { return false; }
 };
 // Null puts the default back.
 void SetVitalsPanelScripts(VitalsPanelScripts* scripts);
