@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "engine/shared/entity/InstanceID.h"
 
@@ -25,6 +26,11 @@ public:
     // The highest level (0x0DB40001) and a level's start and end values (0x0DB40003); false
     // when no level range is known.
     virtual std::uint32_t MaxLevel() { return 0; }
+    // The event's value maximum (0x0DA00003) and its values by key (0x0DA00002).
+    virtual std::uint32_t EventMaximum() { return 0; }
+    virtual std::map<std::uint32_t, std::uint32_t> EventValues() { return {}; }
+    // A member's record (0x011C001B): its name and group; false when the script fills none.
+    virtual bool MemberRecord(InstanceID, StringInfo&, std::int32_t&) { return false; }
     virtual bool LevelRange(std::uint32_t, std::uint64_t&, std::uint64_t&) { return false; }
 };
 // Null puts the default back.
