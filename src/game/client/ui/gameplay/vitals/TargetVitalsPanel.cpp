@@ -72,7 +72,32 @@ void TargetVitalsPanel::RecvNotice_LoginFinished()
         ECM_Game92::SubscribeToSource(source, ECM_Game92::kId_10000462, this);
         EntityProperties::AddListener(player, kMarkerProperty, this, true);
     }
+    CollectTooltipElements();
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFloatingUpdate);
+}
+
+void TargetVitalsPanel::CollectTooltipElements()
+{
+    for (UIElementID id : kTooltipSources)
+        if (UIElement* element = m_panel != nullptr ? FindChildElement(m_panel, id) : nullptr)
+            m_tooltipElements.push_back(element);
+    if (m_panel != nullptr) m_tooltipElements.push_back(m_panel);
+}
+
+void TargetVitalsPanel::UpdateRelation(WorldEntity* entity)
+{
+    UIElement* relationElement = m_panel != nullptr ? FindChildElement(m_panel, kRelation) : nullptr;
+    if (relationElement == nullptr || entity == nullptr) return;
+    bool warning = false;
+    const std::uint32_t state = RelationState(entity, GetEntityTypeFlags(entity), warning);
+    if (relationElement->GetState() == state) return;
+    relationElement->SetState(state);
+    StringInfo tooltip;
+    tooltip.SetTokenAndTable(kWarningToken, kWarningTable);
+    for (UIElement* element : m_tooltipElements) {
+        if (state == kWarningState) element->SetText(tooltip);
+        element->SetFlags2(UIElement::kF2Tooltip, state == kWarningState);
+    }
 }
 
 void TargetVitalsPanel::SetState(bool shown)
@@ -207,12 +232,7 @@ void TargetVitalsPanel::OnPropertyChanged(void* owner, const PropertyValue&, con
         Refresh();
         return;
     }
-    if (IsRelationProperty(id) && IsFullTarget(entity))
-        if (UIElement* relationElement = m_panel != nullptr ? FindChildElement(m_panel, kRelation) : nullptr) {
-            bool warning = false;
-            const std::uint32_t state = RelationState(entity, GetEntityTypeFlags(entity), warning);
-            if (relationElement->GetState() != state) relationElement->SetState(state);
-        }
+    if (IsRelationProperty(id) && IsFullTarget(entity)) UpdateRelation(entity);
     if (id == 0x354) UpdateName(entity);
 }
 

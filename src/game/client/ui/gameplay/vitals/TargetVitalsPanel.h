@@ -41,6 +41,8 @@ public:
     static constexpr std::size_t kRingSize = 10;
     static constexpr float kShortest = 0.45f, kLongest = 0.65f;
     static constexpr std::uint32_t kFloatingUpdate = 7;
+    static constexpr UIElementID kTooltipSources[5] = {0x10000B59, 0x10000472, 0x10000474, 0x10000B5C, 0x10000B57};
+    static constexpr std::uint32_t kWarningState = 0x10000089, kWarningTable = 0x10000065, kWarningToken = 0x0BA12E84;
 
     struct FloatingText {
         UIElement* element = nullptr;
@@ -79,9 +81,14 @@ public:
     UIElement* GetPanel() const { return m_panel; }
     std::size_t GetFloatingTextCount() const { return m_ring.size(); }
     const FloatingText& GetFloatingText(std::size_t index) const { return m_ring[index]; }
+    std::size_t GetTooltipElementCount() const { return m_tooltipElements.size(); }
 
 private:
     bool IsFullTarget(WorldEntity* entity) const;
+    void CollectTooltipElements();
+    // The relation element takes the target's state; the friendly state puts its warning on the
+    // tooltip elements, any other takes it off.
+    void UpdateRelation(WorldEntity* entity);
     void UpdateName(WorldEntity* entity);
     void UpdateTargetMarker(bool flag);
     void UpdatePortraitVisibility();
@@ -93,5 +100,6 @@ private:
     EntityVitalsElement* m_vitals = nullptr;
     bool m_shown = false;
     std::vector<FloatingText> m_ring;
+    std::vector<UIElement*> m_tooltipElements;
     std::uint32_t m_random = 0x2545F491;
 };
