@@ -19,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -416,7 +417,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 371 built, 101 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 376 built, 96 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -657,7 +658,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window and the record list window are
     // built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 9 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 8 on stand-ins"), std::string::npos) << log;
+    // Its map window row holds the world map panel, bound to the test world's map window, and
+    // the player's script announced the instance, whose map the window shows with its fog.
+    EXPECT_NE(log.find("World map: bound to its window, 0 maps in the catalogue"), std::string::npos) << log;
+    EXPECT_NE(log.find("World map: instance 0xE1 entered, fog 0 of " + std::to_string(WorldMapFrame::kFogCells) +
+                       " cells explored"),
+              std::string::npos)
+        << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;
     // The panel manager's tooltip manager is the game's: the game elements' tooltips reach it.
@@ -670,6 +678,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // Its name list tab and the gameplay root's roster question panel listen on the player too.
     EXPECT_NE(log.find("Name list panel: 0 names, listening on the local player"), std::string::npos) << log;
     EXPECT_NE(log.find("Roster prompt panel: listening on the local player"), std::string::npos) << log;
+    // The gameplay root's panel table made the player's vitals panel, which follows the player.
+    EXPECT_NE(log.find("Player vitals: bound to the local player"), std::string::npos) << log;
     EXPECT_NE(log.find("Group arrangement panel: 0 lists, 0 rows, listening on the local player"), std::string::npos)
         << log;
     // At world entry the chat window manager restores the player's saved chat window, where the

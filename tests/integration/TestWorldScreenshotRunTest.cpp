@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -879,6 +880,44 @@ TEST_F(TestWorldScreenshot, theRecordListKeyInTheWorldShouldOpenTheRecordListWin
                        "Panel manager: command 0x1000001B closes window 0x10000954", "record-list", "record list window",
                        RecordListFrame::kWidth * RecordListFrame::kHeight, &RecordListFramePixels,
                        &RecordListTitlePixels});
+}
+
+int WorldMapFramePixels(const Picture& picture)
+{
+    using F = WorldMapFrame;
+    return PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+}
+
+int WorldMapTitlePixels(const Picture& picture)
+{
+    using F = WorldMapFrame;
+    return LitPixels(picture, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight);
+}
+
+// The instance's map under its fog: the player stands outside the map, so no cell is explored
+// and the fog covers the whole picture in black; the map's green shows nowhere.
+void InspectWorldMapFog(const Picture& picture)
+{
+    using F = WorldMapFrame;
+    const int x = F::kX + F::kMapX, y = F::kY + F::kMapY, side = F::kMapSide;
+    EXPECT_GE(PixelsNear(picture, x, y, side, side, 0xFF000000), side * side / 2) << "the fog does not cover the map";
+    EXPECT_LT(PixelsNear(picture, x, y, side, side, F::kMapColour), side * side / 10) << "the map shows through the fog";
+    EXPECT_LT(PixelsNear(picture, x, y, side, side, F::kColour), side * side / 10) << "the map's place shows the frame";
+}
+
+static_assert(WorldMapFrame::kFogCells == 64, "the map key case names the fog's cells");
+
+// M opens the world map window the panel manager keeps under its command: the frame with its
+// title and the map of the player's instance under its fog, with nothing explored; the second
+// press closes it.
+TEST_F(TestWorldScreenshot, theMapKeyInTheWorldShouldOpenTheWorldMapWithItsFogAndCloseItOnTheSecondPress)
+{
+    // X's key symbol of the letter M (XK_m), bound to the map window's command.
+    OpenAndCloseByKey({0x006D, "World map: map 0x1000082D shown, fog 0 of 64 cells explored",
+                       "Panel manager: command 0x10000041 closes window 0x10000827", "world-map", "world map window",
+                       WorldMapFrame::kWidth * WorldMapFrame::kHeight - WorldMapFrame::kMapSide * WorldMapFrame::kMapSide,
+                       &WorldMapFramePixels, &WorldMapTitlePixels, false, "World map: instance 0xE1 entered",
+                       &InspectWorldMapFog});
 }
 
 // The roster's rows in the open social window: one amber bar a member of the organisation, one

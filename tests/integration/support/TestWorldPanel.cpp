@@ -18,6 +18,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -702,6 +703,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
+                                                            {kWorldMapLayoutKey, kWorldMapLayout},
                                                             {kRosterRowLayoutKey, kRosterRowLayout},
                                                             {kCraftingLayoutKey, kCraftingLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},

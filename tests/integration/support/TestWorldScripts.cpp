@@ -21,6 +21,7 @@
 #include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
@@ -103,6 +104,9 @@ constexpr std::uint32_t kHandleArrayAppend = (176u << 16) | 2;
 // native that the player's entity of a kind changed.
 constexpr std::uint32_t kEntityPackage = 0x084A, kEntityOfKindFunction = 0x24;
 constexpr std::uint32_t kEntityKindNotice = 0x08660001;
+// The region notice (the instance map id, then the instance's record), which the map window
+// hears: the player enters the world in the test world's instance.
+constexpr std::uint32_t kRegionChangedNotice = 0x01490003;
 
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
@@ -298,6 +302,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kSegmentsNames, kSegmentsFunction);
     RegisterCommand(as, kAlertNames, kAlertFunction);
     RegisterCommand(as, kEntityNames, kEntityFunction);
+    // (A native's first argument is the last one pushed.)
+    as.PushInt(static_cast<std::int32_t>(kInstanceRecord)).PushInt(static_cast<std::int32_t>(kInstanceMapId));
+    as.CallNative(kRegionChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and

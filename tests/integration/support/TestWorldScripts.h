@@ -5,7 +5,8 @@
 //        world, its initialiser registers the chat commands "say", whose execute member sends
 //        the command's text to the chat server's channel kSayChannel, and "places" and
 //        "segments", which send the listings of the world's named places (the places table) and
-//        segments (the segment table) there;
+//        segments (the segment table) there, and it announces the instance the player is in (the
+//        region notice with the map window's kInstanceMapId and kInstanceRecord);
 //   225, the walking character's;
 //   470, the targeting package: its members "select" (0x01D60001), which makes an object the
 //        player's target, and "nearest" (0x01D60003), which names the object nearest the player;

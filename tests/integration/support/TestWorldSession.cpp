@@ -72,6 +72,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldLcd.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -513,6 +514,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kRecordListAction, kRecordListKeyCode},     // L: the record list window
     {kCraftingAction, kCraftingKeyCode},         // N: the crafting window
     {kRecordCollectionAction, kRecordCollectionKeyCode}, // U: the record collection window
+    {kWorldMapAction, kWorldMapKeyCode},         // M: the world map window
     {kTargetNearestAction, kTargetNearestKeyCode}, // Tab: the nearest object becomes the target
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
@@ -541,7 +543,8 @@ constexpr TextBinding kTextBindings[] = {
 // The interface's actions: triggers of the UI's group, which it hears as input actions nothing
 // else claimed (the editing actions reach the focused text element so).
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
-                                               kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction, kRecordCollectionAction, kTargetNearestAction, kTargetSelfAction,
+                                               kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
+                                               kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
@@ -819,6 +822,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);

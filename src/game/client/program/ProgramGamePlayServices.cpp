@@ -13,6 +13,8 @@
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
+#include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
+#include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
@@ -83,6 +85,11 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
 {
     const std::string_view name = row.className != nullptr ? row.className : "";
     if (name == "gmEntryListPanel") return std::make_unique<GameplayAlertTray>(host);
+    // The alternate root's keyed rows of the player's own panel and of its target's.
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kPlayerVitalsPanelKey)
+        return std::make_unique<PlayerVitalsPanel>(host);
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kTargetVitalsPanelKey)
+        return std::make_unique<TargetVitalsPanel>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -41,6 +41,7 @@
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
@@ -920,6 +921,14 @@ private:
     ProgramGamePlayServices m_gamePlay;
 };
 
+// The world map window of the panel manager's row: made and bound to its layout at once.
+std::unique_ptr<UIMessageHandler> MakeWorldMapWindow(UIMessageHandlerBase* host)
+{
+    std::unique_ptr<WorldMapPanel> panel;
+    WorldMapPanel::CreateWorldMapPanel(host, panel);
+    return panel;
+}
+
 } // namespace
 
 ProgramUserInterface::ProgramUserInterface() = default;
@@ -1055,6 +1064,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetExternalLinkPorts(m_linkPorts.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting and record windows: %u classes registered\n",
                      RegisterCraftingAndRecordWindows());
+    // The panel manager's map window row gets the world map panel.
+    PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, &MakeWorldMapWindow);
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1144,6 +1155,7 @@ void ProgramUserInterface::Stop()
     ReleaseFlow();
     PanelManager::SetExternalLinkPorts(nullptr);
     UnregisterCraftingAndRecordWindows();
+    PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);
     m_linkPorts.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();

@@ -1,0 +1,347 @@
+#include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/time/Clock.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
+#include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+
+namespace {
+
+constexpr std::uint32_t kFloatingLayout = 0x10000043;
+constexpr UIElementID kFloatingElement = 0x10000371;
+
+UIElement_Text* TextOf(UIElement* element)
+{
+    return element != nullptr ? static_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)) : nullptr;
+}
+
+} // namespace
+
+TargetVitalsPanel::TargetVitalsPanel(UIMessageHandlerBase* host) : UIMessageHandler(host)
+{
+    m_panel = QueryHost(kPanelQuery, kPanel);
+    if (m_panel != nullptr) {
+        UIElement* vitals = FindChildElement(m_panel, kVitals);
+        m_vitals = vitals != nullptr && vitals->IsA(kVitalsClass) != nullptr ? dynamic_cast<EntityVitalsElement*>(vitals)
+                                                                           : nullptr;
+        m_panel->SetVisible(false);
+        UIElement* portrait = FindChildElement(m_panel, kPortrait);
+        m_portrait = portrait != nullptr ? portrait->IsA(kPortraitClass) : nullptr;
+        if (m_portrait != nullptr) m_portrait->SetVisible(false);
+        m_portraitAlternative = m_panel->FindChild(kPortraitAlternative);
+    }
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    UpdateTargetMarker(false);
+    if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
+}
+
+TargetVitalsPanel::~TargetVitalsPanel()
+{
+    if (m_panel != nullptr) NotifyHost(m_panel);
+    ECM_Session::DetachAll();
+    StopListeningToAllEntities(this);
+    if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
+    if (WorldEntity* target = GetLiveEntityByInstanceID(m_target)) EntityProperties::RemoveAllListeners(target, this);
+    if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kFloatingUpdate);
+    ClearFloatingTexts();
+}
+
+void TargetVitalsPanel::RecvNotice_LoginFinished()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player != nullptr) {
+        Entity* source = AsNoticeEntity(player);
+        ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
+        ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+        ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_1000005A, this);
+        ECM_Game92::SubscribeToSource(source, ECM_Game92::kId_10000463, this);
+        ECM_Game92::SubscribeToSource(source, ECM_Game92::kId_10000462, this);
+        EntityProperties::AddListener(player, kMarkerProperty, this, true);
+    }
+    CollectTooltipElements();
+    if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFloatingUpdate);
+}
+
+void TargetVitalsPanel::CollectTooltipElements()
+{
+    for (UIElementID id : kTooltipSources)
+        if (UIElement* element = m_panel != nullptr ? FindChildElement(m_panel, id) : nullptr)
+            m_tooltipElements.push_back(element);
+    if (m_panel != nullptr) m_tooltipElements.push_back(m_panel);
+}
+
+void TargetVitalsPanel::UpdateRelation(WorldEntity* entity)
+{
+    UIElement* relationElement = m_panel != nullptr ? FindChildElement(m_panel, kRelation) : nullptr;
+    if (relationElement == nullptr || entity == nullptr) return;
+    bool warning = false;
+    const std::uint32_t state = RelationState(entity, GetEntityTypeFlags(entity), warning);
+    if (relationElement->GetState() == state) return;
+    relationElement->SetState(state);
+    StringInfo tooltip;
+    tooltip.SetTokenAndTable(kWarningToken, kWarningTable);
+    for (UIElement* element : m_tooltipElements) {
+        if (state == kWarningState) element->SetText(tooltip);
+        element->SetFlags2(UIElement::kF2Tooltip, state == kWarningState);
+    }
+}
+
+void TargetVitalsPanel::SetState(bool shown)
+{
+    UIMessageHandler::SetState(shown);
+    if (m_panel == nullptr) return;
+    const bool show = IsShown() && m_target != kInvalidEntityInstanceID;
+    m_panel->SetVisible(show);
+    if (m_portrait != nullptr) {
+        WorldEntity* target = GetLiveEntityByInstanceID(m_target);
+        m_portrait->SetVisible(show && target != nullptr && IsFullTarget(target));
+        UpdatePortraitVisibility();
+    }
+}
+
+void TargetVitalsPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
+{
+    if (kind == kFloatingUpdate) AnimateFloatingTexts(Clock::ReadyFrameTime());
+}
+
+bool TargetVitalsPanel::IsFullTarget(WorldEntity* entity) const
+{
+    return entity != nullptr && (GetEntityTypeFlags(entity) & relation::kFull) == relation::kFull;
+}
+
+void TargetVitalsPanel::RecvNotice_10000113(Entity*, std::uint64_t target)
+{
+    if (target != m_target) UnbindTarget(m_target);
+    BindTarget(target);
+}
+
+void TargetVitalsPanel::UnbindTarget(InstanceID id)
+{
+    if (m_panel == nullptr) return;
+    if (m_portrait != nullptr) m_portrait->SetVisible(false);
+    m_panel->SetVisible(false);
+    m_shown = false;
+    if (m_vitals != nullptr) m_vitals->ClearEntity();
+    if (WorldEntity* entity = id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr) {
+        StopListeningToRelationProperties(id, this);
+        for (PropertyID watched : kWatched) EntityProperties::RemoveListener(entity, watched, this);
+    }
+}
+
+void TargetVitalsPanel::BindTarget(InstanceID id)
+{
+    m_target = kInvalidEntityInstanceID;
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr;
+    if (entity == nullptr) return;
+    m_target = id;
+    ListenToRelationProperties(id, this);
+    for (PropertyID watched : kWatched) EntityProperties::AddListener(entity, watched, this, false);
+    Refresh();
+}
+
+void TargetVitalsPanel::UpdateName(WorldEntity* entity)
+{
+    UIElement_Text* name = TextOf(m_panel != nullptr
+                                      ? FindChildElement(m_panel, IsFullTarget(entity) ? kFullName : kOtherName)
+                                      : nullptr);
+    if (name == nullptr || entity == nullptr) return;
+    StringInfo text;
+    name->SetTextContent(GetEntityName(text, entity));
+}
+
+void TargetVitalsPanel::Refresh()
+{
+    WorldEntity* entity = m_panel != nullptr ? GetLiveEntityByInstanceID(m_target) : nullptr;
+    if (entity == nullptr) return;
+    const bool full = IsFullTarget(entity);
+    UIElement* shownFrame = FindChildElement(m_panel, full ? kFullFrame : kOtherFrame);
+    UIElement* hiddenFrame = FindChildElement(m_panel, full ? kOtherFrame : kFullFrame);
+    bool warning = false;
+    if (full) {
+        const std::uint32_t flags = GetEntityTypeFlags(entity);
+        UIElement* relationElement = FindChildElement(m_panel, kRelation);
+        if (relationElement == nullptr) return;
+        relationElement->SetState(RelationState(entity, flags, warning));
+        const std::uint32_t portrait = PortraitState(entity, flags);
+        for (UIElementID id : kPortraitStates)
+            if (UIElement* element = FindChildElement(m_panel, id)) element->SetState(portrait);
+    }
+    if (shownFrame == nullptr || hiddenFrame == nullptr) return;
+    if (WorldEntity* player = GetLocalPlayerEntity()) UpdateTargetMarker(ReadEntityBool(player, kMarkerProperty, false));
+    UpdateName(entity);
+    if (full && m_vitals != nullptr) m_vitals->SetEntity(m_target, 0);
+    shownFrame->SetVisible(true);
+    hiddenFrame->SetVisible(false);
+    m_panel->SetVisible(IsShown());
+    if (m_portrait != nullptr) m_portrait->SetVisible(full && IsShown());
+    UpdatePortraitVisibility();
+    m_shown = true;
+}
+
+void TargetVitalsPanel::UpdateTargetMarker(bool flag)
+{
+    UIElement* marker = m_panel != nullptr ? FindChildElement(m_panel, kMarker) : nullptr;
+    WorldEntity* entity = GetLiveEntityByInstanceID(m_target);
+    if (marker == nullptr || entity == nullptr) return;
+    marker->SetVisible(flag && IsFullTarget(entity));
+}
+
+void TargetVitalsPanel::UpdatePortraitVisibility()
+{
+    if (m_portrait == nullptr || m_portraitAlternative == nullptr) return;
+    const bool enabled = RenderOptions().EnablePortraits;
+    WorldEntity* entity = GetLiveEntityByInstanceID(m_target);
+    if (entity == nullptr) return;
+    if (enabled) {
+        m_portraitAlternative->SetVisible(false);
+        m_portrait->SetVisible(IsFullTarget(entity) && IsShown());
+    } else if (IsFullTarget(entity)) {
+        m_portrait->SetVisible(false);
+        bool warning = false;
+        m_portraitAlternative->SetState(RelationState(entity, GetEntityTypeFlags(entity), warning));
+        m_portraitAlternative->SetVisible(true);
+    }
+}
+
+void TargetVitalsPanel::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value)
+{
+    auto* entity = static_cast<WorldEntity*>(owner);
+    const PropertyID id = value.GetPropertyID();
+    if (id == kMarkerProperty) {
+        bool flag = false;
+        value.GetBool(flag);
+        UpdateTargetMarker(flag);
+        return;
+    }
+    if (entity == nullptr || entity->instanceID != m_target) return;
+    if (id == 0x10004A0F || id == 0x100005D6 || id == 0x10000F53) {
+        Refresh();
+        return;
+    }
+    if (IsRelationProperty(id) && IsFullTarget(entity)) UpdateRelation(entity);
+    if (id == 0x354) UpdateName(entity);
+}
+
+void TargetVitalsPanel::OnPropertyRemoved(void* owner, const PropertyValue& value)
+{
+    if (value.GetPropertyID() == kMarkerProperty) UpdateTargetMarker(false);
+    (void)owner;
+}
+
+void TargetVitalsPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    auto* entity = reinterpret_cast<WorldEntity*>(source);
+    if (entity == nullptr) return;
+    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    StopListeningToRelationProperties(entity->instanceID, this);
+    for (PropertyID watched : {kWatched[0], kWatched[1], kWatched[2], kWatched[3]})
+        EntityProperties::RemoveListener(entity, watched, this);
+    if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kFloatingUpdate);
+    ClearFloatingTexts();
+}
+
+void TargetVitalsPanel::RecvNotice_1000005A(Entity*, std::uint64_t id)
+{
+    if (id == m_target) UpdateName(GetLiveEntityByInstanceID(id));
+}
+
+void TargetVitalsPanel::RecvNotice_10000463(Entity*, std::uint64_t id)
+{
+    if (id == m_target && GetLiveEntityByInstanceID(id) != nullptr) Refresh();
+}
+
+void TargetVitalsPanel::RecvNotice_10000462(Entity*, std::uint64_t id) { RecvNotice_10000463(nullptr, id); }
+
+void TargetVitalsPanel::SpawnFloatingText(const StringInfo& text, double now)
+{
+    if (WorldEntity* player = GetLocalPlayerEntity())
+        if (!ReadEntityBool(player, kFloatingTextProperty, true)) return;
+    // A private generator of the texts' spread, so nothing else's random numbers move.
+    auto random = [this](float low, float high) {
+        m_random = m_random * 214013u + 2531011u;
+        return low + (high - low) * static_cast<float>((m_random >> 16) & 0x7FFF) / 32767.0f;
+    };
+    FloatingText* entry = nullptr;
+    for (FloatingText& alive : m_ring)
+        if (now - alive.spawn > alive.duration) {
+            entry = &alive;
+            break;
+        }
+    if (entry == nullptr) {
+        if (m_ring.size() >= kRingSize) {
+            UIElement* oldest = m_ring.front().element;
+            if (oldest != nullptr) oldest->DestroyLater();
+            m_ring.erase(m_ring.begin());
+        }
+        FloatingText made;
+        made.element = QueryHost(kFloatingLayout, kFloatingElement);
+        m_ring.push_back(made);
+        entry = &m_ring.back();
+    }
+    entry->duration = random(kShortest, kLongest);
+    entry->spawn = entry->lastUpdate = now;
+    float step[3] = {random(0.0f, 2.0f), random(-2.0f, -4.0f), 0.0f};
+    const float length = std::sqrt(step[0] * step[0] + step[1] * step[1]);
+    const float scale = random(2.0f, 3.0f) / (length > 0.0f ? length : 1.0f);
+    for (int i = 0; i < 3; ++i) entry->step[i] = step[i] * scale;
+    UIElement_Text* label = TextOf(entry->element);
+    if (label == nullptr) {
+        entry->duration = 0.0f;
+        if (entry->element != nullptr) entry->element->SetVisible(false);
+        return;
+    }
+    label->SetTextContent(text);
+    if (m_portrait != nullptr) {
+        label->SetDrawOrder(m_portrait->GetDrawOrder() - 10);
+        label->SetPosition(m_portrait->GetScreenX() + m_portrait->GetWidth() / 2,
+                           m_portrait->GetScreenY() + m_portrait->GetHeight() / 2);
+    }
+    label->SetVisible(true);
+}
+
+void TargetVitalsPanel::AnimateFloatingTexts(double now)
+{
+    bool visible = true;
+    if (WorldEntity* player = GetLocalPlayerEntity()) visible = ReadEntityBool(player, kFloatingTextProperty, true);
+    for (FloatingText& entry : m_ring) {
+        const double age = now - entry.spawn;
+        const double p = entry.duration > 0.0f ? std::clamp(age / entry.duration, 0.0, 1.1) : 1.1;
+        const double seconds = now - entry.lastUpdate;
+        entry.lastUpdate = now;
+        UIElement* element = entry.element;
+        if (element == nullptr) continue;
+        if (p >= 1.0) {
+            if (UIElement_Text* label = TextOf(element)) label->ResetContent();
+            if (p >= 1.05) element->SetVisible(false);
+            continue;
+        }
+        element->SetVisible(visible);
+        entry.step[1] += static_cast<float>(8.0 * seconds);
+        const IntRect& at = element->GetLayoutRect();
+        element->SetPosition(at.left + static_cast<std::int32_t>(entry.step[0]),
+                             at.top + static_cast<std::int32_t>(entry.step[1]));
+        const double opacity = p <= 0.5 ? 1.0 : std::clamp(1.0 - 2.0 * (p - 0.5), 0.0, 1.0);
+        element->SetFloatProperty(0xC0, static_cast<float>(opacity));
+    }
+}
+
+void TargetVitalsPanel::ClearFloatingTexts()
+{
+    for (FloatingText& entry : m_ring)
+        if (entry.element != nullptr) entry.element->DestroyLater();
+    m_ring.clear();
+}

@@ -1,0 +1,38 @@
+// The game scripts the vitals panels and the player's status elements ask that the script glue
+// does not bind yet: the status marker test (0x01230025), the player's two extra target
+// candidates (0x01870002, 0x0187003B), the name action (0x00040001) and the level ranges. The default answers "no" and invalid ids and does nothing,
+// so a panel without them still cycles through the player alone. Tests replace it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "engine/shared/entity/InstanceID.h"
+
+class StringInfo;
+class WorldEntity;
+
+class VitalsPanelScripts {
+public:
+    virtual ~VitalsPanelScripts() = default;
+    virtual bool StatusMarker(InstanceID) { return false; }
+    virtual InstanceID FirstTargetCandidate(WorldEntity*) { return kInvalidEntityInstanceID; }
+    virtual InstanceID SecondTargetCandidate(WorldEntity*) { return kInvalidEntityInstanceID; }
+    virtual void NameAction(InstanceID, const StringInfo&) {}
+    // Whether the badge shows its first state (0x01230003).
+    virtual bool BadgeScript();
+    // The player targets the entity (0x01D60001).
+    virtual void Target(WorldEntity* player, InstanceID target);
+    // The highest level (0x0DB40001) and a level's start and end values (0x0DB40003); false
+    // when no level range is known.
+    virtual std::uint32_t MaxLevel() { return 0; }
+    // The event's value maximum (0x0DA00003) and its values by key (0x0DA00002).
+    virtual std::uint32_t EventMaximum() { return 0; }
+    virtual std::map<std::uint32_t, std::uint32_t> EventValues() { return {}; }
+    // A member's record (0x011C001B): its name and group; false when the script fills none.
+    virtual bool MemberRecord(InstanceID, StringInfo&, std::int32_t&) { return false; }
+    virtual bool LevelRange(std::uint32_t, std::uint64_t&, std::uint64_t&) { return false; }
+};
+// Null puts the default back.
+void SetVitalsPanelScripts(VitalsPanelScripts* scripts);
+VitalsPanelScripts& GetVitalsPanelScripts();

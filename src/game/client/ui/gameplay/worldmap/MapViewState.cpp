@@ -1,0 +1,54 @@
+#include "game/client/ui/gameplay/worldmap/MapViewState.h"
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+
+void MapViewState::Reset()
+{
+    active = false;
+    shown.Reset();
+    if (mapElement != nullptr) {
+        mapElement->SetVisible(false);
+        mapElement->DestroyLater();
+        mapElement = nullptr;
+        // The markers and area pieces are the map element's children: they go with it.
+        questAreas.clear();
+    }
+    playerMarker = nullptr;
+    noteMarkers.clear();
+    ClearQuestAreas();
+}
+
+void MapViewState::Show(UIElement* element, const MapDescription& description)
+{
+    Reset();
+    mapElement = element;
+    shown = description;
+    playerMarker = nullptr;
+    noteMarkers.clear();
+    active = true;
+}
+
+void MapViewState::RemoveQuestArea(std::uint32_t quest)
+{
+    auto found = questAreas.find(quest);
+    if (found == questAreas.end()) return;
+    for (auto& [block, elements] : found->second)
+        for (UIElement* element : elements) {
+            element->SetVisible(false);
+            element->DestroyLater();
+        }
+    questAreas.erase(found);
+}
+
+void MapViewState::ClearQuestAreas()
+{
+    while (!questAreas.empty()) RemoveQuestArea(questAreas.begin()->first);
+}
+
+std::size_t MapViewState::AreaElementCount() const
+{
+    std::size_t count = 0;
+    for (const auto& [quest, set] : questAreas)
+        for (const auto& [block, elements] : set) count += elements.size();
+    return count;
+}

@@ -1,0 +1,310 @@
+// The world map panel's markers: map notes, and quest areas drawn as landblock tiles, circles and
+// points.
+#include <cmath>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+constexpr std::uint32_t kSizedImageClass = 0x1000015F, kImageDrawMode = 4;
+constexpr float kPulseBase = 0.4f, kPulseAmplitude = 0.3f, kPulseFrequency = 6.0f;
+constexpr double kPulseFold = 3600.0;
+
+UIElement* SizedPart(UIElement* element)
+{
+    for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+        if (child->IsA(kSizedImageClass) != nullptr) return child;
+        if (UIElement* below = SizedPart(child)) return below;
+    }
+    return nullptr;
+}
+
+bool InsidePosition(const Position& position)
+{
+    return position.region != 0 && position.blockX != 0xFF && position.blockY != 0xFF && position.cell != 0xFFFF &&
+           position.cell != 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- note markers
+
+void WorldMapPanel::CreateNoteMarkers()
+{
+    WorldMapServices& services = GetWorldMapServices();
+    if (!m_view.active || !services.HasNoteManager()) return;
+    for (const WorldMapNote& note : services.NotesForMap(ShownMapId(), m_view.shown.instance, m_lastPlayerPosition))
+        if (note.position.IsValid()) CreateNoteMarker(note, note.position);
+}
+
+bool WorldMapPanel::CreateNoteMarker(const WorldMapNote& note, const Position& position)
+{
+    MapMarkerRecord record;
+    record.key = note.key;
+    record.low = note.low;
+    record.high = note.high;
+    UIElement* element = CreateElementFromMappedLayout(m_layoutKey, kNoteMarker);
+    if (element == nullptr) return false;
+    AttachToMap(element);
+    if (note.low == 0x8000000 && note.high == 0) element->SetDrawOrder(element->GetDrawOrder() - 2);
+    if (note.low == 0 && note.high == 4) element->SetDrawOrder(element->GetDrawOrder() - 1);
+    if (!note.label.empty())
+        if (UIElement* label = FindChildElement(element, kMarkerLabel))
+            if (auto* text = static_cast<UIElement_Text*>(label->IsA(UIElement_Text::kClassNumber)))
+                text->SetLiteralText(RefWString::FromFormat(u"%s", note.label.c_str()));
+    element->SetVisible(IsCategoryShown(note.low, note.high));
+    std::int32_t x = 0, y = 0;
+    if (!m_view.shown.Project(position, x, y)) {
+        element->DestroyLater();
+        return false;
+    }
+    element->SetPosition(x - static_cast<std::int32_t>(element->GetWidth() * 0.5),
+                         y - static_cast<std::int32_t>(element->GetHeight() * 0.5));
+    record.element = element;
+    m_view.noteMarkers.push_back(record);
+    return true;
+}
+
+void WorldMapPanel::DestroyNoteMarkers()
+{
+    if (!m_view.active) return;
+    for (MapMarkerRecord& record : m_view.noteMarkers)
+        if (record.element != nullptr) record.element->DestroyLater();
+    m_view.noteMarkers.clear();
+}
+
+void WorldMapPanel::RefreshMarkers()
+{
+    if (!m_view.active) return;
+    DestroyNoteMarkers();
+    CreateNoteMarkers();
+}
+
+// ---------------------------------------------------------------- quest areas
+
+float WorldMapPanel::RootOpacity() const
+{
+    float opacity = 1.0f;
+    if (m_root == nullptr || !m_root->GetFloatProperty(kOpacityProperty, opacity)) opacity = 1.0f;
+    return opacity;
+}
+
+void WorldMapPanel::StyleAreaElement(UIElement* element, std::uint32_t state, std::uint32_t quest)
+{
+    element->SetState(state);
+    if (state == kShownState)
+        element->SetDrawOrder(element->GetDrawOrder() - 10);
+    else
+        element->SetFloatProperty(0xC0, RootOpacity());
+    auto slot = m_questSlot.find(quest);
+    if (slot == m_questSlot.end()) return;
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue colour;
+    Color tint;
+    if (player != nullptr && EntityProperties::Inq(player, slot->second, colour) &&
+        colour.GetType() == PropertyType::Color && colour.GetVector4(tint))
+        element->SetVector4Property(kAreaTintProperty, tint);
+}
+
+void WorldMapPanel::BuildQuestArea(std::uint32_t quest)
+{
+    if (!m_view.active || m_view.shown.instance != 0 || m_view.mapElement == nullptr) return;
+    m_view.RemoveQuestArea(quest);
+    std::vector<WorldMapAreaBlock> blocks;
+    if (!GetWorldMapServices().QuestLandblocks(quest, blocks)) return;
+    MapAreaSet& set = m_view.questAreas[quest];
+    for (const WorldMapAreaBlock& block : blocks) {
+        // Inside positions have no landblock of their own on an outside map.
+        if (InsidePosition(block.position)) continue;
+        if (set.count({block.position.blockX, block.position.blockY}) != 0) continue;
+        std::int32_t x = 0, y = 0;
+        if (!m_view.shown.Project(block.position, x, y)) continue;
+        if (x < 0 || y < 0 || x >= m_view.mapElement->GetWidth() || y >= m_view.mapElement->GetHeight()) continue;
+        CreateAreaMarker(quest, block.radius, block.position, blocks, set);
+    }
+}
+
+void WorldMapPanel::CreateAreaMarker(std::uint32_t quest, float radius, const Position& position,
+                                     const std::vector<WorldMapAreaBlock>& blocks, MapAreaSet& set)
+{
+    const std::uint32_t state = quest == m_highlighted ? kShownState : kPlainState;
+    const std::pair<std::uint8_t, std::uint8_t> block{position.blockX, position.blockY};
+    UIElement* made = nullptr;
+    if (radius < 0.0f) {
+        auto has = [&](int dx, int dy) {
+            const auto bx = static_cast<std::uint8_t>(position.blockX + dx);
+            const auto by = static_cast<std::uint8_t>(position.blockY + dy);
+            for (const WorldMapAreaBlock& other : blocks)
+                if (other.position.blockX == bx && other.position.blockY == by) return true;
+            return false;
+        };
+        const std::uint32_t index = (has(-1, 1) ? 1u : 0u) | (has(0, 1) ? 2u : 0u) | (has(1, 1) ? 4u : 0u) |
+                                    (has(1, 0) ? 8u : 0u) | (has(1, -1) ? 16u : 0u) | (has(0, -1) ? 32u : 0u) |
+                                    (has(-1, -1) ? 64u : 0u) | (has(-1, 0) ? 128u : 0u);
+        const DID image = index < m_tileImages.size() ? m_tileImages[index] : InvalidDID;
+        UIElement* tile = CreateElementFromMappedLayout(m_layoutKey, kAreaTile);
+        if (tile == nullptr) return;
+        tile->SetParent(m_view.mapElement);
+        UIElement* part = SizedPart(tile);
+        if (part == nullptr) {
+            tile->DestroyLater();
+            return;
+        }
+        tile->SetImageWithMode(image, kImageDrawMode);
+        PlaceCellElement(position, part, 0);
+        set[block].push_back(tile);
+        StyleAreaElement(tile, state, quest);
+        if ((index & 8u) == 0) {
+            if ((index & 4u) != 0) CreateEdgePiece(m_edgeImages[1], state, position, 1, set, quest);
+            if ((index & 16u) != 0) CreateEdgePiece(m_edgeImages[3], state, position, 1, set, quest);
+        }
+        if ((index & 128u) == 0) {
+            if ((index & 1u) != 0) CreateEdgePiece(m_edgeImages[0], state, position, 255, set, quest);
+            if ((index & 64u) != 0) CreateEdgePiece(m_edgeImages[2], state, position, 255, set, quest);
+        }
+        return;
+    }
+    std::int32_t x = 0, y = 0;
+    if (!m_view.shown.Project(position, x, y)) return;
+    if (radius > 0.0f) {
+        made = CreateElementFromMappedLayout(m_layoutKey, kAreaCircle);
+        if (made == nullptr) return;
+        made->SetParent(m_view.mapElement);
+        const auto diameter = static_cast<std::int32_t>(m_view.shown.Scale() * radius * 2.0f);
+        made->SetFloatProperty(kCircleRadiusProperty, radius);
+        made->SetSize(diameter, diameter);
+        made->SetPosition(x - diameter / 2, y - diameter / 2);
+    } else {
+        made = CreateElementFromMappedLayout(m_layoutKey, kAreaPoint);
+        if (made == nullptr) return;
+        made->SetParent(m_view.mapElement);
+        made->SetPosition(x - made->GetWidth() / 2, y - made->GetHeight() / 2);
+    }
+    set[block].push_back(made);
+    StyleAreaElement(made, state, quest);
+}
+
+UIElement* WorldMapPanel::CreateEdgePiece(DID image, std::uint32_t state, const Position& position,
+                                          std::uint8_t column, MapAreaSet& set, std::uint32_t quest)
+{
+    UIElement* piece = CreateElementFromMappedLayout(m_layoutKey, kAreaTile);
+    if (piece == nullptr) return nullptr;
+    piece->SetParent(m_view.mapElement);
+    UIElement* part = SizedPart(piece);
+    if (part == nullptr) {
+        piece->DestroyLater();
+        return nullptr;
+    }
+    piece->SetImageWithMode(image, kImageDrawMode);
+    part->SetIntProperty(kTileOffsetProperty, column);
+    PlaceCellElement(position, part, column);
+    set[{position.blockX, position.blockY}].push_back(piece);
+    StyleAreaElement(piece, state, quest);
+    return piece;
+}
+
+void WorldMapPanel::RebuildQuestAreas()
+{
+    if (!m_view.active) return;
+    WorldMapServices& services = GetWorldMapServices();
+    std::vector<std::uint32_t> wanted, colours;
+    if (services.QuestOverlayOn() && QuestViewsAllowed()) {
+        wanted = services.TrackedQuests(true);
+        colours = services.TrackedQuests(false);
+    }
+    std::vector<std::uint32_t> gone;
+    for (const auto& [quest, set] : m_view.questAreas)
+        if (std::find(wanted.begin(), wanted.end(), quest) == wanted.end()) gone.push_back(quest);
+    for (std::uint32_t quest : gone) m_view.RemoveQuestArea(quest);
+    m_questSlot.clear();
+    m_slotQuest.clear();
+    for (std::size_t i = 0; i < colours.size() && i < std::size(kTrackedSlots); ++i)
+        m_questSlot.emplace(colours[i], kTrackedSlots[i]);
+    for (std::uint32_t quest : wanted) {
+        if (auto slot = m_questSlot.find(quest); slot != m_questSlot.end()) m_slotQuest[slot->second] = quest;
+        if (m_view.questAreas.count(quest) == 0) BuildQuestArea(quest);
+    }
+}
+
+void WorldMapPanel::OnQuestListEntry(UIElement* entry)
+{
+    if (entry == nullptr) return;
+    DataID quest;
+    const std::uint32_t id = entry->GetDataIDProperty(kQuestIdProperty, quest) ? quest.did : 0;
+    const bool shown = entry->GetState() == kShownState;
+    if (shown)
+        BuildQuestArea(id);
+    else if (m_view.active)
+        m_view.RemoveQuestArea(id);
+    GetWorldMapServices().ReportQuestArea(id, shown);
+}
+
+void WorldMapPanel::HighlightQuest(std::uint32_t quest)
+{
+    if (quest == m_highlighted) return;
+    ClearHighlight();
+    auto found = m_view.questAreas.find(quest);
+    if (found != m_view.questAreas.end())
+        for (auto& [block, elements] : found->second)
+            for (UIElement* element : elements) {
+                element->SetState(kShownState);
+                element->SetDrawOrder(element->GetDrawOrder() - 10);
+            }
+    m_highlighted = quest;
+}
+
+void WorldMapPanel::ClearHighlight()
+{
+    if (m_highlighted == 0) return;
+    auto found = m_view.questAreas.find(m_highlighted);
+    if (found != m_view.questAreas.end())
+        for (auto& [block, elements] : found->second)
+            for (UIElement* element : elements) {
+                element->SetState(kPlainState);
+                element->SetDrawOrder(element->GetDrawOrder() + 10);
+                element->SetFloatProperty(0xC0, RootOpacity());
+            }
+    m_highlighted = 0;
+}
+
+void WorldMapPanel::PulseHighlight(double now)
+{
+    if (m_highlighted == 0) return;
+    auto found = m_view.questAreas.find(m_highlighted);
+    if (found == m_view.questAreas.end()) return;
+    const double t = std::fmod(now, kPulseFold);
+    const auto opacity = static_cast<float>(kPulseBase + kPulseAmplitude * std::sin(kPulseFrequency * t));
+    for (auto& [block, elements] : found->second)
+        for (UIElement* element : elements) element->SetFloatProperty(0xC0, opacity);
+}
+
+void WorldMapPanel::RescaleAreaMarkers()
+{
+    for (auto& [quest, set] : m_view.questAreas)
+        for (auto& [block, elements] : set)
+            for (UIElement* element : elements) {
+                if (element->GetElementID() == kAreaTile) {
+                    UIElement* part = SizedPart(element);
+                    if (part == nullptr) continue;
+                    std::int32_t column = 0;
+                    if (!part->GetIntProperty(kTileOffsetProperty, column)) column = 0;
+                    Position position;
+                    position.region = m_view.shown.projection.region;
+                    position.blockX = block.first;
+                    position.blockY = block.second;
+                    position.cell = 0;
+                    PlaceCellElement(position, part, static_cast<std::uint8_t>(column));
+                } else if (element->GetElementID() == kAreaCircle) {
+                    float radius = 0.0f;
+                    element->GetFloatProperty(kCircleRadiusProperty, radius);
+                    const auto diameter = static_cast<std::int32_t>(m_view.shown.Scale() * radius * 2.0f);
+                    element->SetSize(diameter, diameter);
+                }
+            }
+}

@@ -1,0 +1,177 @@
+// The vitals panels: the player's bars built from its panel (the split bar needs both of its
+// bars, the kind 2 bar stands alone), vital records of other characters ignored, the target
+// cycle wrapping back to the player; the target's panel following target changes, and its
+// floating texts (ten at most, fading in their second half).
+#include <gtest/gtest.h>
+
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
+#include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
+#include "game/client/ui/gameplay/vitals/VitalBarSet.h"
+#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
+#include "VitalTestKit.h"
+
+namespace vitals_panels_test {
+
+using uitest::MakeDesc;
+using PV = PlayerVitalsPanel;
+using TV = TargetVitalsPanel;
+
+constexpr InstanceID kPet = 0x0300000000000021ull, kFoe = 0x0300000000000022ull;
+constexpr PropertyID kTargetProperty = 847;
+
+class PanelRoot : public UIMainFramework {
+public:
+    explicit PanelRoot(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey == 0x10000043) return m_world.Build(MakeDesc(id, 16, 0, 0, 40, 12));
+        if (layoutKey != PV::kPanelQuery) return nullptr;
+        UIElement* panel = m_world.Build(MakeDesc(id, 14, 0, 0, 200, 80));
+        if (id == PV::kPanel) {
+            if (withKindOne) {
+                UIElement* holder = m_world.Build(MakeDesc(PV::kKind1Holder, 14, 0, 0, 100, 10), panel);
+                Meter(PV::kKind1Bar, holder);
+            }
+            UIElement* holder = m_world.Build(MakeDesc(PV::kKind0Holder, 14, 0, 0, 100, 10), panel);
+            Meter(PV::kKind0Bar, holder);
+            m_world.Build(MakeDesc(PV::kSplitContainer, 14, 0, 0, 100, 10), panel);
+            Meter(PV::kKind2Bar, panel);
+        } else {
+            for (UIElementID frame : {TV::kFullFrame, TV::kOtherFrame}) m_world.Build(MakeDesc(frame, 14, 0, 0, 50, 50), panel);
+            for (UIElementID name : {TV::kFullName, TV::kOtherName}) m_world.Build(MakeDesc(name, 16, 0, 0, 50, 10), panel);
+            ElementDesc relation = MakeDesc(TV::kRelation, 14, 0, 0, 10, 10);
+            uitest::AddStates(relation, {0x10000089, 0x1000008A, 0x1000008B, 0x1000008C});
+            m_world.Build(relation, panel);
+        }
+        return panel;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+    bool withKindOne = true;
+
+private:
+    void Meter(UIElementID id, UIElement* parent)
+    {
+        ElementDesc desc = MakeDesc(id, 17, 0, 0, 100, 10);
+        uitest::AddStates(desc, {0x1234, 0x100003AA});
+        m_world.Build(desc, parent);
+    }
+    uitest::UIWorld& m_world;
+};
+
+class CandidateScripts : public VitalsPanelScripts {
+public:
+    InstanceID FirstTargetCandidate(WorldEntity*) override { return kPet; }
+    void Target(WorldEntity*, InstanceID target) override { targeted.push_back(target); }
+    bool BadgeScript() override { return false; }
+    std::vector<InstanceID> targeted;
+};
+
+class VitalsPanels : public vitaltest::VitalWorld {
+protected:
+    VitalsPanels()
+    {
+        if (MasterProperty* table = MasterProperty::Get())
+            if (table->FindDefinition(kTargetProperty) == nullptr)
+                table->AddDefinition(proptest::MakeDefinition(kTargetProperty, PropertyType::InstanceID));
+        SetVitalsPanelScripts(&scripts);
+        root.SetState(true);
+    }
+    ~VitalsPanels() override { SetVitalsPanelScripts(nullptr); }
+    NoticeTestSources sources;
+    PanelRoot root{elements.World()};
+    CandidateScripts scripts;
+};
+
+TEST_F(VitalsPanels, thePlayerPanelShouldBuildItsBarsAndTakeOnlyThePlayersRecords)
+{
+    PlayerVitalsPanel panel(&root);
+    ASSERT_NE(panel.GetPanel(), nullptr);
+    EXPECT_TRUE(panel.IsAttached());
+    ASSERT_EQ(panel.GetBars()->Count(), 2u) << "the split bar and the kind 2 bar";
+    ScriptEntityPoint record = MakeVitalRecord(2, 30.0f, 60.0f);
+    record.id = kVitalPlayer;
+    ECM_Game02::SendNoticeToSource_100000FA(AsNoticeEntity(player), &record);
+    EXPECT_FLOAT_EQ(panel.GetBars()->FindByKind(2)->GetFill(), 0.5f);
+    ScriptEntityPoint other = MakeVitalRecord(2, 60.0f, 60.0f);
+    other.id = kPet;
+    ECM_Game02::SendNoticeToSource_100000FA(AsNoticeEntity(player), &other);
+    EXPECT_FLOAT_EQ(panel.GetBars()->FindByKind(2)->GetFill(), 0.5f);
+}
+
+TEST_F(VitalsPanels, withoutTheKindOneBarTheSplitBarShouldNotBeBuiltButTheKindTwoBarShould)
+{
+    root.withKindOne = false;
+    PlayerVitalsPanel panel(&root);
+    ASSERT_EQ(panel.GetBars()->Count(), 1u);
+    EXPECT_NE(panel.GetBars()->FindByKind(2), nullptr);
+    EXPECT_EQ(panel.GetBars()->FindByKind(0), nullptr);
+}
+
+TEST_F(VitalsPanels, theTargetCycleShouldGoFromThePlayerToItsCandidateAndBack)
+{
+    PlayerVitalsPanel panel(&root);
+    gameuitest::GameUIEntityWorld::SetInstance(player, kTargetProperty, kVitalPlayer);
+    panel.CycleTarget();
+    // From the last candidate back to the player; a target that is no candidate starts over.
+    gameuitest::GameUIEntityWorld::SetInstance(player, kTargetProperty, kPet);
+    panel.CycleTarget();
+    gameuitest::GameUIEntityWorld::SetInstance(player, kTargetProperty, kFoe);
+    panel.CycleTarget();
+    EXPECT_EQ(scripts.targeted, (std::vector<InstanceID>{kPet, kVitalPlayer, kVitalPlayer}));
+}
+
+TEST_F(VitalsPanels, theTargetPanelShouldFollowTargetChangesAndHideWithoutTarget)
+{
+    entities.Make(kPet);
+    TargetVitalsPanel panel(&root);
+    panel.SetState(true);
+    ASSERT_NE(panel.GetPanel(), nullptr);
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
+    EXPECT_EQ(panel.GetTarget(), kPet);
+    EXPECT_TRUE(panel.IsRefreshed());
+    EXPECT_TRUE(panel.GetPanel()->IsVisible());
+    // The same target again binds it again and refreshes.
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
+    EXPECT_TRUE(panel.IsRefreshed());
+    // No target: nothing bound, and the next state change keeps the panel hidden.
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kInvalidEntityInstanceID);
+    EXPECT_EQ(panel.GetTarget(), kInvalidEntityInstanceID);
+    panel.SetState(true);
+    EXPECT_FALSE(panel.GetPanel()->IsVisible());
+}
+
+TEST_F(VitalsPanels, floatingTextsShouldKeepTenAndFadeInTheSecondHalfOfTheirLife)
+{
+    TargetVitalsPanel panel(&root);
+    StringInfo text;
+    text.SetLiteral(RefWString(u"12"), false);
+    for (int i = 0; i < 10; ++i) panel.SpawnFloatingText(text, 0.0);
+    ASSERT_EQ(panel.GetFloatingTextCount(), 10u);
+    UIElement* oldest = panel.GetFloatingText(0).element;
+    panel.SpawnFloatingText(text, 0.01);
+    EXPECT_EQ(panel.GetFloatingTextCount(), 10u);
+    EXPECT_NE(panel.GetFloatingText(0).element, oldest);
+    const TargetVitalsPanel::FloatingText& entry = panel.GetFloatingText(0);
+    ASSERT_NE(entry.element, nullptr);
+    EXPECT_GE(entry.duration, TV::kShortest);
+    EXPECT_LE(entry.duration, TV::kLongest);
+    const double life = entry.duration;
+    float opacity = -1.0f;
+    panel.AnimateFloatingTexts(life * 0.25);
+    entry.element->GetFloatProperty(0xC0, opacity);
+    EXPECT_FLOAT_EQ(opacity, 1.0f);
+    panel.AnimateFloatingTexts(life * 0.75);
+    entry.element->GetFloatProperty(0xC0, opacity);
+    EXPECT_NEAR(opacity, 0.5f, 0.02f);
+    panel.AnimateFloatingTexts(life * 1.2);
+    EXPECT_FALSE(entry.element->IsVisible());
+}
+
+} // namespace vitals_panels_test

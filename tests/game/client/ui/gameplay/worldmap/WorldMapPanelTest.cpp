@@ -1,0 +1,404 @@
+// The world map window: the catalogue and its area table, opening on the player's map, the
+// instance map with its fog kept across a trip outside, the quest list's stored place, the
+// legend's category filter, quest area tiles and the window's sounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
+#include "MapFogTestKit.h"
+
+namespace worldmap_test {
+
+using uitest::MakeDesc;
+using P = WorldMapPanel;
+
+constexpr InstanceID kPlayerId = 0x0200000000000001ull;
+constexpr std::uint32_t kRegionMap = 0x10000900, kTownMap = 0x10000901, kCaveMap = 0x10000902;
+constexpr std::uint32_t kTownArea = 7, kSharedArea = 9;
+constexpr std::uint32_t kSizedImageClass = 0x1000015F;
+
+class SizedImage : public UIElement {
+public:
+    using UIElement::UIElement;
+    UIElement* IsA(std::uint32_t classNumber) override { return classNumber == kSizedImageClass ? this : nullptr; }
+};
+UIElement* MakeSizedImage(LayoutDesc* layout, const ElementDesc& desc) { return new SizedImage(layout, desc); }
+
+// The window's layout: the root with its controls, one element per map, the markers and area
+// pieces.
+class MapRoot : public UIMainFramework {
+public:
+    explicit MapRoot(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey != P::kLayoutKey) return nullptr;
+        if (id == P::kRoot) {
+            UIElement* root = m_world.Build(MakeDesc(id, 14, 0, 0, 400, 300));
+            if (root != nullptr && catalogue.IsBound()) root->SetProperty(catalogue);
+            m_world.Build(MakeDesc(P::kLegendMenu, 4, 0, 0, 60, 20), root);
+            m_world.Build(MakeDesc(P::kMapSelector, 9, 0, 0, 60, 20), root);
+            m_world.Build(MakeDesc(P::kSwitchButton, 9, 0, 0, 60, 20), root);
+            m_world.Build(MakeDesc(P::kCoordinates, 16, 0, 0, 60, 20), root);
+            m_world.Build(MakeDesc(P::kQuestListPanel, 14, 10, 10, 100, 80), root);
+            return root;
+        }
+        if (id == P::kInstanceMap) {
+            UIElement* map = m_world.Build(MakeDesc(id, 14, 0, 0, 256, 128));
+            m_world.Build(MakeDesc(P::kImageHolder, 14, 0, 0, 256, 128), map);
+            UIElement* container = m_world.Build(MakeDesc(P::kFogContainer, 14, 0, 0, 256, 128), map);
+            m_world.Build(MakeDesc(P::kFogElement, UIElement_MapFog::kClassId, 0, 0, 256, 128), container);
+            return map;
+        }
+        if (id == P::kAreaTile) {
+            UIElement* tile = m_world.Build(MakeDesc(id, 14, 0, 0, 16, 16));
+            m_world.Build(MakeDesc(0x777, kSizedImageClass, 0, 0, 16, 16), tile);
+            return tile;
+        }
+        ++made[id];
+        return m_world.Build(MakeDesc(id, 14, 0, 0, id == P::kPlayerMarker ? 10 : 300, id == P::kPlayerMarker ? 10 : 200));
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+    PropertyValue catalogue;
+    std::map<UIElementID, int> made;
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+class FakeServices : public WorldMapServices {
+public:
+    bool PlayerInstanceMap(std::uint32_t&, DID&) override { return false; }
+    std::uint32_t AreaOfPosition(const Position&) override { return area; }
+    bool PlayerPosition(Position& out) override
+    {
+        out = position;
+        return true;
+    }
+    bool HasNoteManager() override { return true; }
+    bool OutsidePosition(Position& out) override
+    {
+        out = position;
+        return true;
+    }
+    bool QuestLandblocks(std::uint32_t, std::vector<WorldMapAreaBlock>& out) override
+    {
+        out = blocks;
+        return true;
+    }
+    void PlaySound(std::uint32_t key) override { sounds.push_back(key); }
+    std::uint32_t area = kTownArea;
+    Position position;
+    std::vector<WorldMapAreaBlock> blocks;
+    std::vector<std::uint32_t> sounds;
+};
+
+PropertyValue Member(PropertyID id, std::uint32_t word)
+{
+    PropertyValue value(id);
+    value.SetUInt(word);
+    return value;
+}
+PropertyValue IntMember(PropertyID id, std::int32_t word)
+{
+    PropertyValue value(id);
+    value.SetInt(word);
+    return value;
+}
+
+// One map: its element, areas, flags and children, at 1 pixel a world unit from block (10, 10).
+PropertyValue MapValue(std::uint32_t element, std::initializer_list<std::uint32_t> areas, std::uint32_t flags = 0,
+                       std::initializer_list<PropertyValue> children = {}, std::int32_t originY = 0)
+{
+    PropertyValue map(P::kCatalogueProperty);
+    PropertyPayload* members = map.MakePayloadUnique();
+    members->SetMember(MapDefinition::kImage, Member(MapDefinition::kImage, 0x41000001));
+    PropertyValue scale(MapDefinition::kScale);
+    scale.SetFloat(1.0f);
+    members->SetMember(MapDefinition::kScale, scale);
+    for (PropertyID id : {MapDefinition::kBlockX, MapDefinition::kBlockY}) members->SetMember(id, IntMember(id, 10));
+    members->SetMember(MapDefinition::kOriginX, IntMember(MapDefinition::kOriginX, 0));
+    members->SetMember(MapDefinition::kOriginY, IntMember(MapDefinition::kOriginY, originY));
+    members->SetMember(MapDescription::kMapElement, Member(MapDescription::kMapElement, element));
+    members->SetMember(MapDescription::kFlags, Member(MapDescription::kFlags, flags));
+    PropertyValue list(MapDescription::kAreas);
+    PropertyPayload* entries = list.MakePayloadUnique();
+    for (std::uint32_t area : areas) entries->Append(Member(MapDescription::kMapElement, area));
+    members->SetMember(MapDescription::kAreas, list);
+    if (children.size() != 0) {
+        PropertyValue nested(P::kChildMaps);
+        PropertyPayload* kids = nested.MakePayloadUnique();
+        for (const PropertyValue& child : children) kids->Append(child);
+        members->SetMember(P::kChildMaps, nested);
+    }
+    return map;
+}
+
+class WorldMap : public fogtest::FogWorld {
+protected:
+    WorldMap()
+    {
+        gameuitest::AddGameUIProperties();
+        if (MasterProperty* table = MasterProperty::Get()) {
+            for (auto [id, type] :
+                 {std::pair{P::kCatalogueProperty, PropertyType::Struct}, std::pair{P::kChildMaps, PropertyType::Array},
+                  std::pair{MapDescription::kAreas, PropertyType::Array}, std::pair{MapDefinition::kImage, PropertyType::UInt32},
+                  std::pair{MapDefinition::kScale, PropertyType::Float}, std::pair{MapDefinition::kBlockX, PropertyType::Int},
+                  std::pair{MapDefinition::kBlockY, PropertyType::Int}, std::pair{MapDefinition::kOriginX, PropertyType::Int},
+                  std::pair{MapDefinition::kOriginY, PropertyType::Int},
+                  std::pair{MapDescription::kMapElement, PropertyType::UInt32},
+                  std::pair{MapDescription::kFlags, PropertyType::UInt32}, std::pair{P::kSelectorOpen, PropertyType::Bool},
+                  std::pair{P::kRevealWholeMap, PropertyType::Bool}, std::pair{P::kInstanceRecordProperty, PropertyType::Struct}})
+                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        }
+        elements.World().Manager().RegisterElementFactory(kSizedImageClass, &MakeSizedImage);
+        SetWorldMapServices(&services);
+        root.catalogue = MapValue(kRegionMap, {kSharedArea}, 0,
+                                  {MapValue(kTownMap, {kTownArea, kSharedArea}), MapValue(kCaveMap, {}, MapDescription::kCloseOnUp)});
+        root.SetState(true);
+        player = entities.Make(kPlayerId);
+        entities.SetLocalPlayer(player);
+        services.position.region = 1;
+        services.position.blockX = 10;
+        services.position.blockY = 10;
+        services.position.cell = 0;
+        services.position.SetOffset(Vec3{20.0f, 150.0f, 0.0f});
+    }
+    ~WorldMap() override { SetWorldMapServices(nullptr); }
+    NoticeTestSources sources;
+    std::unique_ptr<WorldMapPanel> Make()
+    {
+        std::unique_ptr<WorldMapPanel> panel;
+        EXPECT_EQ(WorldMapPanel::CreateWorldMapPanel(&root, panel), P::kRoot);
+        return panel;
+    }
+    gameuitest::GameUIEntityWorld entities;
+    MapRoot root{elements.World()};
+    FakeServices services;
+    WorldEntity* player = nullptr;
+};
+
+TEST_F(WorldMap, theCatalogueShouldHoldEveryNestedMapAndTheFirstMapOfAnAreaShouldWin)
+{
+    auto panel = Make();
+    ASSERT_NE(panel->GetRoot(), nullptr);
+    EXPECT_EQ(WorldMapPanel::GetInstance(), panel.get());
+    EXPECT_EQ(panel->GetCatalogueSize(), 3u);
+    EXPECT_EQ(panel->MapForArea(kTownArea), kTownMap);
+    EXPECT_EQ(panel->MapForArea(kSharedArea), kRegionMap);
+    EXPECT_EQ(panel->MapForArea(12345), P::kDefaultMap);
+    EXPECT_TRUE(panel->IsMapOrAncestor(kRegionMap, kTownMap));
+    EXPECT_FALSE(panel->IsMapOrAncestor(kTownMap, kRegionMap));
+    EXPECT_FALSE(panel->IsMapOrAncestor(0, kTownMap));
+    EXPECT_FALSE(panel->GetRoot()->IsVisible());
+    panel.reset();
+    EXPECT_EQ(WorldMapPanel::GetInstance(), nullptr);
+}
+
+TEST_F(WorldMap, theOpenNoticeShouldShowThePlayersMapOnceAndTheCloseNoticeShouldHideIt)
+{
+    auto panel = Make();
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), 0);
+    EXPECT_TRUE(panel->IsShown());
+    ASSERT_NE(panel->GetView().mapElement, nullptr);
+    EXPECT_EQ(panel->GetView().mapElement->GetElementID(), kTownMap);
+    EXPECT_NE(panel->GetView().playerMarker, nullptr);
+    EXPECT_EQ(services.sounds, std::vector<std::uint32_t>{P::kOpenSound});
+    // Open already: nothing is made again, no sound.
+    const int madeBefore = root.made[kTownMap];
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), 0);
+    EXPECT_EQ(root.made[kTownMap], madeBefore);
+    EXPECT_EQ(services.sounds.size(), 1u);
+    // Another window's notice leaves it; its own (or 0) closes it, with the closing sound once.
+    ECM_Game06::SendNotice_1000004D(0x12345, 0);
+    EXPECT_TRUE(panel->IsShown());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(services.sounds, (std::vector<std::uint32_t>{P::kOpenSound, P::kCloseSound}));
+    panel->SetState(false);
+    EXPECT_EQ(services.sounds.size(), 2u);
+}
+
+TEST_F(WorldMap, selectingTheShownMapShouldCreateNothingAndAMissingMapShouldStillShowItsElement)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kTownMap));
+    const int made = root.made[kTownMap];
+    EXPECT_TRUE(panel->SelectMap(kTownMap));
+    EXPECT_EQ(root.made[kTownMap], made);
+    EXPECT_FALSE(panel->SelectMap(0x10000999));
+    ASSERT_NE(panel->GetView().mapElement, nullptr);
+    EXPECT_EQ(panel->GetView().mapElement->GetElementID(), 0x10000999u);
+    EXPECT_TRUE(panel->GetView().mapElement->IsVisible());
+}
+
+TEST_F(WorldMap, goingUpShouldSelectTheParentAndCloseAtTheTopOrOnACloseOnUpMap)
+{
+    auto panel = Make();
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), static_cast<std::int32_t>(kTownMap));
+    ASSERT_TRUE(panel->IsShown());
+    panel->NavigateUp();
+    EXPECT_EQ(panel->GetView().mapElement->GetElementID(), kRegionMap);
+    panel->NavigateUp();
+    EXPECT_FALSE(panel->IsShown());
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), static_cast<std::int32_t>(kCaveMap));
+    ASSERT_TRUE(panel->IsShown());
+    panel->NavigateUp();
+    EXPECT_FALSE(panel->IsShown());
+}
+
+// The stored fractions are the console's: whatever they hold, the list is placed inside the
+// window (the list's own size kept clear of the far edges).
+struct Fractions {
+    float x, y;
+    std::int32_t left, top;
+};
+class QuestListPlace : public WorldMap, public ::testing::WithParamInterface<Fractions> {};
+
+TEST_P(QuestListPlace, openingShouldPlaceTheQuestListInsideTheWindow)
+{
+    auto panel = Make();
+    panel->SetQuestListFractions(GetParam().x, GetParam().y);
+    panel->SetState(true);
+    UIElement* list = panel->GetRoot()->FindChild(P::kQuestListPanel);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetLayoutRect().left, GetParam().left);
+    EXPECT_EQ(list->GetLayoutRect().top, GetParam().top);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldMap, QuestListPlace,
+                         ::testing::Values(Fractions{-1.0f, -1.0f, 10, 10}, Fractions{0.5f, 0.5f, 200, 150},
+                                           Fractions{5.0f, 7.0f, 300, 220}, Fractions{0.25f, -3.0f, 100, 0},
+                                           Fractions{std::numeric_limits<float>::infinity(),
+                                                     std::numeric_limits<float>::quiet_NaN(), 0, 0}));
+
+TEST_F(WorldMap, closingShouldRecordTheQuestListPlaceForTheNextOpening)
+{
+    auto panel = Make();
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), static_cast<std::int32_t>(kTownMap));
+    UIElement* list = panel->GetRoot()->FindChild(P::kQuestListPanel);
+    list->SetPosition(100, 60);
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FLOAT_EQ(panel->GetQuestListX(), 0.25f);
+    EXPECT_FLOAT_EQ(panel->GetQuestListY(), 0.2f);
+    list->SetPosition(0, 0);
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), static_cast<std::int32_t>(kTownMap));
+    EXPECT_EQ(list->GetLayoutRect().left, 100);
+    EXPECT_EQ(list->GetLayoutRect().top, 60);
+}
+
+struct CategoryCase {
+    std::uint32_t maskLow, maskHigh, low, high;
+    bool shown;
+};
+class CategoryShown : public WorldMap, public ::testing::WithParamInterface<CategoryCase> {};
+
+TEST_P(CategoryShown, theFilterMaskShouldDecideWhichCategoriesShow)
+{
+    auto panel = Make();
+    panel->SetFilterMask(GetParam().maskLow, GetParam().maskHigh);
+    EXPECT_EQ(panel->IsCategoryShown(GetParam().low, GetParam().high), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldMap, CategoryShown,
+                         ::testing::Values(CategoryCase{0x4, 0, 0x4, 0, true}, CategoryCase{0x4, 0, 0x8, 0, false},
+                                           CategoryCase{0, 0x10, 0, 0x10, true},
+                                           // (1, 0) shows only while bit 1 is on too.
+                                           CategoryCase{0x1, 0, 0x1, 0, false}, CategoryCase{0x3, 0, 0x1, 0, true}));
+
+TEST_F(WorldMap, theInstanceMapShouldLayItsFogAndKeepItAcrossATripOutside)
+{
+    auto panel = Make();
+    // The region notice's record describes the instance's map with fog.
+    // The player stands 20 units east and 5 north of the map's origin block corner.
+    services.position.SetOffset(Vec3{20.0f, 5.0f, 0.0f});
+    PropertyValue description = MapValue(P::kInstanceMap, {}, MapDescription::kHasFog, {}, 25);
+    PropertyValue held(P::kInstanceRecordProperty);
+    PropertyPayload* members = held.MakePayloadUnique();
+    for (PropertyID id : {MapDefinition::kImage, MapDefinition::kScale, MapDefinition::kBlockX, MapDefinition::kBlockY,
+                          MapDefinition::kOriginX, MapDefinition::kOriginY, MapDescription::kFlags}) {
+        PropertyValue member;
+        description.GetSubCollection()->Get(id, member);
+        members->SetMember(id, member);
+    }
+    PropertyCollection record;
+    record.Set(held);
+    entities.PutDataObject(0x79000077, record);
+    ECM_Game60::SendNotice_100001D8(0x55, static_cast<std::int32_t>(0x79000077));
+    ASSERT_EQ(panel->GetInstanceMapId(), 0x55u);
+    ASSERT_TRUE(panel->GetInstanceMap().loaded);
+    ASSERT_NE(panel->GetFog(), nullptr);
+    // The fog takes the size of the map's picture as its holder shows it.
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE(panel->GetView().mapElement->FindChild(P::kImageHolder)->GetImageSize(width, height));
+    EXPECT_EQ(panel->GetFog()->GetMaskWidth(), static_cast<std::int32_t>(width));
+    EXPECT_EQ(panel->GetFog()->GetMaskHeight(), static_cast<std::int32_t>(height));
+    EXPECT_EQ(panel->GetFog()->GetExploredCellCount(), 1u) << "the player's place is explored";
+    // Up and out: the fog goes into a pending blob, and comes back with the instance map.
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), 0);
+    ASSERT_TRUE(panel->IsShown());
+    panel->GetFog()->RevealAt(1, 1);
+    ASSERT_EQ(panel->GetFog()->GetExploredCellCount(), 2u);
+    panel->NavigateUp();
+    EXPECT_EQ(panel->GetView().mapElement->GetElementID(), kTownMap);
+    ASSERT_NE(panel->GetPendingFog(), nullptr);
+    EXPECT_EQ(panel->GetFog(), nullptr);
+    ASSERT_TRUE(panel->SelectMap(P::kInstanceMap));
+    ASSERT_NE(panel->GetFog(), nullptr);
+    EXPECT_EQ(panel->GetPendingFog(), nullptr);
+    EXPECT_EQ(panel->GetFog()->GetExploredCellCount(), 2u);
+    // The whole map revealed by the player's property.
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kRevealWholeMap, true);
+    PropertyValue reveal(P::kRevealWholeMap);
+    reveal.SetBool(true);
+    panel->OnRevealWholeMapChanged(reveal);
+    EXPECT_EQ(panel->GetFog()->GetExploredCellCount(), panel->GetFog()->GetCellCount());
+    // A region change drops the instance map and any pending fog.
+    ECM_Game60::SendNotice_100001D8(0, 0);
+    EXPECT_EQ(panel->GetInstanceMapId(), 0u);
+    EXPECT_FALSE(panel->GetInstanceMap().loaded);
+}
+
+TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdgePiece)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    Position block = services.position;
+    block.SetOffset(Vec3{0.0f, 0.0f, 0.0f});
+    block.blockX = 10;
+    block.blockY = 9;
+    services.blocks = {{block, -1.0f}};
+    panel->BuildQuestArea(5);
+    EXPECT_EQ(panel->GetView().AreaElementCount(), 1u);
+    // North-east (x + 1, y + 1) in the set, east (x + 1, y) not: an edge piece beside the tile,
+    // and the north-east block's own tile with its piece toward the south-west.
+    Position northEast = block;
+    northEast.blockX = 11;
+    northEast.blockY = 10;
+    services.blocks = {{block, -1.0f}, {northEast, -1.0f}};
+    panel->BuildQuestArea(5);
+    EXPECT_EQ(panel->GetView().AreaElementCount(), 4u);
+    // Highlighting twice lowers the draw order once.
+    UIElement* first = panel->GetView().questAreas.at(5).begin()->second.front();
+    const std::int32_t order = first->GetDrawOrder();
+    panel->HighlightQuest(5);
+    panel->HighlightQuest(5);
+    EXPECT_EQ(first->GetDrawOrder(), order - 10);
+    panel->ClearHighlight();
+    EXPECT_EQ(first->GetDrawOrder(), order);
+}
+
+} // namespace worldmap_test

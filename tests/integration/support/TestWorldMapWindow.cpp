@@ -1,0 +1,110 @@
+#include "integration/support/TestWorldMapWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kFramePicture = 0x410001E0, kMapPicture = 0x410001E1;
+constexpr std::uint32_t kMapPanelType = 14, kMapTextType = 16, kMapButtonType = 9, kMapMenuType = 4, kMapFogType = 0x10000064;
+constexpr UIElementID kMapLegend = 0x10000828, kMapSelector = 0x1000082A, kMapSwitch = 0x10003F02, kMapCoordinates = 0x10001DE9;
+constexpr UIElementID kInstanceMapElement = 0x1000082D, kMapImageHolder = 0x1000082E, kMapFogContainer = 0x1000082F,
+                      kMapFog = 0x10000847;
+// The record's map: its description under 0x2CF, read as the map definitions are (the image,
+// scale, origin block and pixel) with the fog flag of the window's own descriptions.
+constexpr PropertyID kInstanceDescription = 0x2CF, kMapImage = 0x5E2, kMapScale = 0x2CD, kMapBlockX = 0xF9, kMapBlockY = 0x150,
+                     kMapOriginX = 0x1E0, kMapOriginY = 0x229, kMapFlags = 0x10000855;
+constexpr std::uint32_t kMapHasFog = 1;
+// A corner of the region far from the player's block: the player stands outside the map.
+constexpr std::int32_t kOriginBlock = 250;
+
+void MapPicture(ElementDesc& element, DID picture)
+{
+    auto* image = new SetImageAction();
+    image->image = picture;
+    element.actions.push_back(image);
+}
+
+} // namespace
+
+void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = WorldMapFrame;
+    for (auto [id, type] : {std::pair{kInstanceDescription, PropertyType::Struct}, std::pair{kMapImage, PropertyType::UInt32},
+                            std::pair{kMapScale, PropertyType::Float}, std::pair{kMapBlockX, PropertyType::Int},
+                            std::pair{kMapBlockY, PropertyType::Int}, std::pair{kMapOriginX, PropertyType::Int},
+                            std::pair{kMapOriginY, PropertyType::Int}, std::pair{kMapFlags, PropertyType::UInt32}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kWorldMapLayout);
+    ElementDesc window = Element(F::kWindow, kMapPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    MapPicture(window, kFramePicture);
+    ElementDesc title = Element(F::kTitle, kMapTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
+    SetText(title, u"World map");
+    window.AddChild(title);
+    window.AddChild(Element(kMapLegend, kMapMenuType, F::kMapX + F::kMapSide + 16, F::kMapY, 120, 20));
+    ElementDesc selector = Element(kMapSelector, kMapButtonType, F::kWidth - 90, F::kHeight - 28, 80, 20);
+    SetText(selector, u"Maps");
+    window.AddChild(selector);
+    window.AddChild(Element(kMapSwitch, kMapButtonType, F::kWidth - 180, F::kHeight - 28, 80, 20));
+    window.AddChild(Element(kMapCoordinates, kMapTextType, 12, F::kHeight - 28, 120, 20));
+    desc->AddElement(window);
+    // The instance's map, made by the window when it shows the instance: its picture in the
+    // holder and the fog over it.
+    ElementDesc map = Element(kInstanceMapElement, kMapPanelType, F::kMapX, F::kMapY, F::kMapSide, F::kMapSide);
+    map.AddChild(Element(kMapImageHolder, kMapPanelType, 0, 0, F::kMapSide, F::kMapSide));
+    ElementDesc fogContainer = Element(kMapFogContainer, kMapPanelType, 0, 0, F::kMapSide, F::kMapSide);
+    fogContainer.AddChild(Element(kMapFog, kMapFogType, 0, 0, F::kMapSide, F::kMapSide));
+    map.AddChild(fogContainer);
+    desc->AddElement(map);
+    datfiletest::BuildFile file;
+    file.id = kWorldMapLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kFramePicture, F::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMapPicture, F::kMapColour, F::kMapSide, dataVersion));
+
+    PropertyValue value(kInstanceDescription);
+    PropertyPayload* members = value.MakePayloadUnique();
+    ASSERT_NE(members, nullptr);
+    const auto number = [](PropertyID id, std::uint32_t word) {
+        PropertyValue member(id);
+        member.SetUInt(word);
+        return member;
+    };
+    const auto integer = [](PropertyID id, std::int32_t word) {
+        PropertyValue member(id);
+        member.SetInt(word);
+        return member;
+    };
+    PropertyValue scale(kMapScale);
+    scale.SetFloat(1.0f);
+    members->SetMember(kMapImage, number(kMapImage, kMapPicture));
+    members->SetMember(kMapScale, scale);
+    for (PropertyID id : {kMapBlockX, kMapBlockY}) members->SetMember(id, integer(id, kOriginBlock));
+    for (PropertyID id : {kMapOriginX, kMapOriginY}) members->SetMember(id, integer(id, 0));
+    members->SetMember(kMapFlags, number(kMapFlags, kMapHasFog));
+    PropertyCollection record;
+    record.Set(value);
+    datfiletest::BuildFile recordFile;
+    recordFile.id = kInstanceRecord;
+    recordFile.version = dataVersion;
+    recordFile.bytes = proptest::WriteDBProperties(kInstanceRecord, record);
+    layout.gameLogicFiles.push_back(std::move(recordFile));
+}
+
+} // namespace testworld
