@@ -20,7 +20,7 @@
 // cached in the key itself); every placement and lookup then goes through it.
 //
 // Lookups in a map of more than a few nodes go through a lookup index beside the chains: an
-// open-addressed array (power-of-two size, linear probing, at most half full) of one slot
+// open-addressed array (power-of-two size, linear probing, at most three quarters full) of one slot
 // per distinct key, holding the first node of that key in chain order together with a copy
 // of the key when the key is small and trivially copyable (else its 32-bit hash). A hit
 // then costs one cache line of the index and never touches the node for small keys, and a
@@ -246,11 +246,12 @@ public:
     // The node of key, or null.
     Node* FindNode(const Key& key) const noexcept
     {
-        if (m_count == 0) {
-            return nullptr;
-        }
+        // An emptied map keeps its index, all slots empty: it answers misses by itself.
         if (m_index != nullptr) {
             return IndexFind(key);
+        }
+        if (m_count == 0) {
+            return nullptr;
         }
         Node* node = m_buckets[BucketOfKey(key)];
         while (node != nullptr && !Traits::Equal(node->key, key)) {
@@ -811,8 +812,11 @@ private:
     // Maps of at most this many nodes walk their chains: the index would not pay for itself.
     static constexpr std::uint32_t kIndexFrom = 8;
     static constexpr std::uint32_t kIndexMinSize = 32;
-    // The index is kept at most kIndexLoadNum / kIndexLoadDen full.
-    static constexpr std::uint64_t kIndexLoadNum = 1, kIndexLoadDen = 2;
+    // The index is kept at most kIndexLoadNum / kIndexLoadDen full: at three quarters a map of
+    // ten thousand keys keeps a 256 KiB index beside the core's 512 KiB L2 rather than filling
+    // it, and a lookup's walk ends at its first slot that holds the key or is empty with one
+    // branch a slot, so the longer runs of the higher load cost misses little.
+    static constexpr std::uint64_t kIndexLoadNum = 3, kIndexLoadDen = 4;
     // A traits Bucket function places keys by a rule of its own, and such a key's Hash need
     // not agree with its Equal (handles of equal script values hash apart): those maps keep
     // walking their chains.
@@ -899,6 +903,19 @@ private:
 
     Node* IndexFind(const Key& key) const noexcept
     {
+        if constexpr (kIndexHashesWholeKey) {
+            // One test a slot ends the walk, with one branch: the slot holds the key (a hit)
+            // or is empty (a miss, whose answer is the empty slot's null node). An empty slot
+            // still holding a stale copy of the key answers null too, rightly: a key's run
+            // ends at the first empty slot. Only keys compared with == are compared before
+            // the slot is known to be used: other traits may read through what they compare.
+            for (std::uint32_t i = IndexHome(IndexHashOfKey(key));; i = (i + 1) & m_indexMask) {
+                const IndexSlot& slot = m_index[i];
+                if (Traits::Equal(slot.probe, key) | (slot.node == nullptr)) {
+                    return slot.node;
+                }
+            }
+        }
         const IndexSlot* slot = IndexFindSlot(key);
         return slot != nullptr ? slot->node : nullptr;
     }
@@ -921,7 +938,7 @@ private:
         return true;
     }
 
-    // The smallest index size that holds entries at most half full.
+    // The smallest index size that holds entries at most kIndexLoadNum / kIndexLoadDen full.
     static std::uint32_t IndexSizeFor(std::uint32_t entries) noexcept
     {
         std::uint32_t size = kIndexMinSize;
@@ -947,7 +964,7 @@ private:
         m_indexState = kIndexUnavailable;
     }
 
-    // Doubles the index when one more entry would pass half full; false when the index is
+    // Doubles the index when one more entry would pass the load limit; false when the index is
     // gone (it could not be allocated: the chains serve every lookup).
     bool IndexMakeRoom() noexcept
     {

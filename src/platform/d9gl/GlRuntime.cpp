@@ -1031,6 +1031,8 @@ private:
     // ---- draw pieces (GlDraw below) ----
     bool Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements);
     const VertexInputs& LayoutInputs(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements);
+    const FixedFunctionKey& FixedKeyOf(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
+                                       const std::uint8_t* kinds, D3DPRIMITIVETYPE type);
     HRESULT CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
                         std::uint64_t vertexCount, const ShaderInputs* inputs);
     void ApplyRenderStates(const NullDeviceState& s);
@@ -1102,6 +1104,22 @@ private:
     DWORD m_inputsFvf = 0;
     bool m_inputsValid = false;
     VertexInputs m_layoutInputs;
+    // The last fixed-function key with what it was made from, and its program (-1: not yet
+    // looked up). Every state the key reads is stamped by the environment serial, so while the
+    // stamp, the layout, the texture kinds, the point/other primitive choice and the presence
+    // of a pixel shader stand still, the key and its program serve again without being made,
+    // hashed or compared.
+    struct FixedKeyMemo {
+        bool valid = false;
+        std::uint64_t environment = 0;
+        std::uint32_t declaration = 0;
+        DWORD fvf = 0;
+        bool points = false, pixelShader = false;
+        std::array<std::uint8_t, kTextureStageCount> kinds{};
+        FixedFunctionKey key{};
+        int program = -1;
+    };
+    FixedKeyMemo m_fixedMemo;
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
@@ -1146,6 +1164,29 @@ const VertexInputs& GlBackend::LayoutInputs(NullDevice& device, const std::vecto
         m_inputsValid = true;
     }
     return m_layoutInputs;
+}
+
+const FixedFunctionKey& GlBackend::FixedKeyOf(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
+                                              const std::uint8_t* kinds, D3DPRIMITIVETYPE type)
+{
+    const NullDeviceState& state = device.State();
+    const bool points = type == D3DPT_POINTLIST, pixelShader = device.PixelShader() != nullptr;
+    const DWORD fvf = m_drawDeclaration ? 0 : state.fvf;
+    FixedKeyMemo& memo = m_fixedMemo;
+    if (memo.valid && memo.environment == state.environmentSerial && memo.declaration == m_drawDeclaration &&
+        memo.fvf == fvf && memo.points == points && memo.pixelShader == pixelShader &&
+        std::memcmp(memo.kinds.data(), kinds, kTextureStageCount) == 0)
+        return memo.key;
+    memo.key = MakeFixedFunctionKey(state, LayoutInputs(device, elements), kinds, type, pixelShader);
+    memo.environment = state.environmentSerial;
+    memo.declaration = m_drawDeclaration;
+    memo.fvf = fvf;
+    memo.points = points;
+    memo.pixelShader = pixelShader;
+    std::memcpy(memo.kinds.data(), kinds, kTextureStageCount);
+    memo.program = -1;
+    memo.valid = true;
+    return memo.key;
 }
 
 HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements, const DrawCall& call,
@@ -1403,8 +1444,14 @@ GlProgram GlBackend::FixedFunctionUniforms(GLuint name)
 
 GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
 {
+    // The key of the memo: its program once looked up is kept beside it.
+    const bool memoKey = &key == &m_fixedMemo.key;
+    if (memoKey && m_fixedMemo.program >= 0) return &m_programs[static_cast<std::size_t>(m_fixedMemo.program)];
     const int found = m_cache.Find(key);
-    if (found >= 0) return &m_programs[static_cast<std::size_t>(found)];
+    if (found >= 0) {
+        if (memoKey) m_fixedMemo.program = found;
+        return &m_programs[static_cast<std::size_t>(found)];
+    }
     const GlslPair glsl = GenerateFixedFunctionGlsl(key);
     std::string error;
     const GLuint name = CompileProgram(gl, glsl.vertex, glsl.fragment, &error);
@@ -1415,6 +1462,7 @@ GlProgram* GlBackend::FixedFunctionProgram(const FixedFunctionKey& key)
     ++stats.programsCompiled;
     m_programs.push_back(FixedFunctionUniforms(name));
     m_cache.Insert(key, static_cast<int>(m_programs.size() - 1));
+    if (memoKey) m_fixedMemo.program = static_cast<int>(m_programs.size() - 1);
     return &m_programs.back();
 }
 
@@ -1730,11 +1778,9 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     std::uint8_t kinds[kSamplerCount];
     TextureKinds(device, kinds);
     // A shader pairs with the fixed-function half of the other stage when it is alone.
-    FixedFunctionKey fixedKey{};
+    static const FixedFunctionKey kNoFixedHalf{};
     const bool fixedHalf = !device.VertexShader() || !device.PixelShader();
-    if (fixedHalf)
-        fixedKey = MakeFixedFunctionKey(state, LayoutInputs(device, *elements), kinds, call.type,
-                                        device.PixelShader() != nullptr);
+    const FixedFunctionKey& fixedKey = fixedHalf ? FixedKeyOf(device, *elements, kinds, call.type) : kNoFixedHalf;
     ShaderProgram* shaderProgram = nullptr;
     if (shaders) {
         shaderProgram = ShaderProgramFor(device, &fixedKey);

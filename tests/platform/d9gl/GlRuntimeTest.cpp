@@ -729,6 +729,58 @@ TEST_F(GlImageTest, vertexAttributesShouldBeSpecifiedOnlyWhenTheirInputsChange)
     }
 }
 
+// The fixed-function program of a draw is kept while the states it is made from stand still;
+// each change to one of them must still reach the picture, and a change back must too.
+TEST_F(GlImageTest, fixedFunctionProgramShouldFollowEveryStateItIsMadeFrom)
+{
+    IDirect3DVertexBuffer9* buffer = Buffer(std::vector<ColourVertex>{
+        {0, 0, 0.5f, 1, kRed}, {64, 0, 0.5f, 1, kRed}, {0, 64, 0.5f, 1, kRed}, {64, 64, 0.5f, 1, kRed}});
+    IDirect3DTexture9* white = Texture(1, 1, D3DFMT_A8R8G8B8, [](std::uint8_t* bits, INT) {
+        const D3DCOLOR texel = kWhite;
+        std::memcpy(bits, &texel, 4);
+    });
+    m_device->SetFVF(kColourFvf);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(ColourVertex));
+    const auto stage = [&](D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+        return [this, type, value] { m_device->SetTextureStageState(0, type, value); };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        D3DCOLOR colour;
+    };
+    const std::vector<Step> steps = {
+        {"first draw", [] {}, kRed},
+        {"same draw again", [] {}, kRed},
+        {"stage argument to the texture factor",
+         [&] {
+             m_device->SetRenderState(D3DRS_TEXTUREFACTOR, kGreen);
+             stage(D3DTSS_COLOROP, D3DTOP_SELECTARG1)();
+             stage(D3DTSS_COLORARG1, D3DTA_TFACTOR)();
+         },
+         kGreen},
+        {"texture factor alone", [&] { m_device->SetRenderState(D3DRS_TEXTUREFACTOR, kBlue); }, kBlue},
+        {"stage argument back to the vertex colour", stage(D3DTSS_COLORARG1, D3DTA_DIFFUSE), kRed},
+        {"stage operation disabled", stage(D3DTSS_COLOROP, D3DTOP_DISABLE), kRed},
+        {"texture selected, none bound",
+         [&] {
+             stage(D3DTSS_COLOROP, D3DTOP_SELECTARG1)();
+             stage(D3DTSS_COLORARG1, D3DTA_TEXTURE)();
+         },
+         kRed},
+        {"a white texture bound", [&] { m_device->SetTexture(0, white); }, kWhite},
+        {"the texture taken away", [&] { m_device->SetTexture(0, nullptr); }, kRed},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        const auto pixels = ReadBack();
+        EXPECT_TRUE(Near(At(pixels, 16, 16), step.colour));
+    }
+}
+
 } // namespace
 
 namespace {
