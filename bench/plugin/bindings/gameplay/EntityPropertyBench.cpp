@@ -40,8 +40,8 @@ public:
     }
 };
 
-struct PropertyBenchWorld {
-    PropertyBenchWorld() : manager(RefString(home.Path("Plugins").c_str()), &host)
+struct PropertyBenchWorld : gameplaytest::PluginStage {
+    PropertyBenchWorld()
     {
         if (MasterProperty* table = MasterProperty::Get()) {
             table->AddDefinition(proptest::MakeDefinition(kEntityNameProperty, PropertyType::StringInfo));
@@ -91,13 +91,6 @@ struct PropertyBenchWorld {
         bench.SetItemsProcessed(bench.iterations() * kNotices);
     }
 
-    testsupport::TempHome home;
-    NoticeTestSources notices;
-    gameuitest::GameUIEntityWorld entities;
-    gameuitest::GameUIElementWorld elements;
-    gameplaytest::QuietHost host;
-    plugintest::ScopedPluginFeatureMask features;
-    PluginManager manager;
     EveryPositionFilled game;
     GamePluginQueries* previous = nullptr;
     WorldEntity* player = nullptr;

@@ -21,8 +21,8 @@ int BareGetMight(lua_State* L)
     return 1;
 }
 
-struct BenchWorld {
-    BenchWorld() : manager(RefString(home.Path("Plugins").c_str()), &host)
+struct BenchWorld : gameplaytest::PluginStage {
+    BenchWorld()
     {
         if (MasterProperty* table = MasterProperty::Get()) {
             table->AddDefinition(proptest::MakeDefinition(kEntityNameProperty, PropertyType::StringInfo));
@@ -49,13 +49,6 @@ struct BenchWorld {
         return state;
     }
 
-    testsupport::TempHome home;
-    NoticeTestSources notices;
-    gameuitest::GameUIEntityWorld entities;
-    gameuitest::GameUIElementWorld elements;
-    gameplaytest::QuietHost host;
-    plugintest::ScopedPluginFeatureMask features;
-    PluginManager manager;
     gameplaytest::FakeQueries queries;
     GameplayQueries* previous = nullptr;
     WorldEntity* player = nullptr;

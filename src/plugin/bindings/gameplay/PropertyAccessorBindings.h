@@ -31,49 +31,45 @@ template <> struct PropertyKindValue<PropertyValueKind::EnumWord> { using Type =
 template <> struct PropertyKindValue<PropertyValueKind::UInt32> { using Type = std::uint32_t; };
 template <> struct PropertyKindValue<PropertyValueKind::Bool> { using Type = bool; };
 
-class PropertyHasBinding final : public NativeFunctor {
+// What every accessor binding holds: the one property it reads or writes.
+class PropertyAccessorBinding : public NativeFunctor {
 public:
-    explicit PropertyHasBinding(PropertyID id) : m_id(id) {}
-    std::int32_t Invoke(CallFrame* frame) override;
     PropertyID GetPropertyID() const noexcept { return m_id; }
 
-private:
+protected:
+    explicit PropertyAccessorBinding(PropertyID id) : m_id(id) {}
     PropertyID m_id;
 };
 
-template <PropertyValueKind Kind> class PropertyGetBinding final : public NativeFunctor {
+class PropertyHasBinding final : public PropertyAccessorBinding {
+public:
+    explicit PropertyHasBinding(PropertyID id) : PropertyAccessorBinding(id) {}
+    std::int32_t Invoke(CallFrame* frame) override;
+};
+
+template <PropertyValueKind Kind> class PropertyGetBinding final : public PropertyAccessorBinding {
 public:
     using Value = typename PropertyKindValue<Kind>::Type;
-    PropertyGetBinding(PropertyID id, Value defaultValue) : m_id(id), m_default(defaultValue) {}
+    PropertyGetBinding(PropertyID id, Value defaultValue) : PropertyAccessorBinding(id), m_default(defaultValue) {}
     std::int32_t Invoke(CallFrame* frame) override;
-    PropertyID GetPropertyID() const noexcept { return m_id; }
     Value GetDefault() const noexcept { return m_default; }
 
 private:
-    PropertyID m_id;
     Value m_default;
     // Working storage of a call: overwritten by every call before it is read.
     Value m_slot{};
 };
 
-class PropertyGetStringBinding final : public NativeFunctor {
+class PropertyGetStringBinding final : public PropertyAccessorBinding {
 public:
-    explicit PropertyGetStringBinding(PropertyID id) : m_id(id) {}
+    explicit PropertyGetStringBinding(PropertyID id) : PropertyAccessorBinding(id) {}
     std::int32_t Invoke(CallFrame* frame) override;
-    PropertyID GetPropertyID() const noexcept { return m_id; }
-
-private:
-    PropertyID m_id;
 };
 
-template <PropertyValueKind Kind> class PropertySetBinding final : public NativeFunctor {
+template <PropertyValueKind Kind> class PropertySetBinding final : public PropertyAccessorBinding {
 public:
-    explicit PropertySetBinding(PropertyID id) : m_id(id) {}
+    explicit PropertySetBinding(PropertyID id) : PropertyAccessorBinding(id) {}
     std::int32_t Invoke(CallFrame* frame) override;
-    PropertyID GetPropertyID() const noexcept { return m_id; }
-
-private:
-    PropertyID m_id;
 };
 
 NativeClosure MakePropertyHasCallable(const PropertyID& id);

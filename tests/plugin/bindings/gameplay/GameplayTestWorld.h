@@ -110,9 +110,23 @@ public:
     std::vector<std::int32_t> resourceKinds;
 };
 
-class GameplayWorld : public ::testing::Test {
+// What every gameplay plug-in world stands on: a home folder, notice sources, entity and element
+// worlds, and a plug-in manager (quiet host, every feature allowed) reading the home's "Plugins".
+struct PluginStage {
+    PluginStage() : manager(RefString(home.Path("Plugins").c_str()), &host) {}
+
+    testsupport::TempHome home;
+    NoticeTestSources notices;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld elements;
+    QuietHost host;
+    plugintest::ScopedPluginFeatureMask features;
+    PluginManager manager;
+};
+
+class GameplayWorld : public ::testing::Test, protected PluginStage {
 protected:
-    GameplayWorld() : manager(RefString(home.Path("Plugins").c_str()), &host)
+    GameplayWorld()
     {
         if (MasterProperty* table = MasterProperty::Get()) {
             for (PropertyID id : {kEntityNameProperty, SkillInfoNative::kNameProperty, SkillInfoNative::kDescriptionProperty})
@@ -182,13 +196,6 @@ protected:
         if (current != nullptr) lua_gc(current->GetLuaState(), LUA_GCCOLLECT, 0);
     }
 
-    testsupport::TempHome home;
-    NoticeTestSources notices;
-    gameuitest::GameUIEntityWorld entities;
-    gameuitest::GameUIElementWorld elements;
-    QuietHost host;
-    plugintest::ScopedPluginFeatureMask features;
-    PluginManager manager;
     FakeQueries queries;
     WorldEntity* player = nullptr;
     ScriptState* current = nullptr;

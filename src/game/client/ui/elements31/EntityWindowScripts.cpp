@@ -249,3 +249,16 @@ EntityWindowScripts& GetEntityWindowScripts()
 {
     return g_scripts != nullptr ? *g_scripts : g_defaultScripts;
 }
+
+bool ConfirmUnlessRefused(std::uint32_t reason, std::uint32_t token, std::uint32_t table, std::uint32_t& dialog)
+{
+    EntityWindowScripts& scripts = GetEntityWindowScripts();
+    if (reason != 0) {
+        scripts.ReportReason(static_cast<std::int32_t>(reason));
+        return false;
+    }
+    StringInfo text;
+    text.SetTokenAndTable(token, table);
+    dialog = scripts.ShowConfirmDialog(text);
+    return true;
+}

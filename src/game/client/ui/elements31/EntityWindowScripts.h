@@ -105,3 +105,8 @@ public:
 
 void SetEntityWindowScripts(EntityWindowScripts* scripts);
 EntityWindowScripts& GetEntityWindowScripts();
+
+// A record step the scripts checked: a refusal (any reason but 0) is reported and false answered;
+// otherwise the confirmation with the text token of the table is asked and dialog takes its
+// request id.
+bool ConfirmUnlessRefused(std::uint32_t reason, std::uint32_t token, std::uint32_t table, std::uint32_t& dialog);

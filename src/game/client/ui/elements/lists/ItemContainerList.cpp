@@ -15,9 +15,6 @@
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
-namespace {
-
-// The item's bitfield 0x34E (or another bitfield); 0 when absent.
 std::uint32_t ItemBits(WorldEntity* item, PropertyID id)
 {
     PropertyValue value(id);
@@ -27,6 +24,8 @@ std::uint32_t ItemBits(WorldEntity* item, PropertyID id)
     std::uint64_t bits64 = 0;
     return value.GetBitfield64(bits64) ? static_cast<std::uint32_t>(bits64) : 0;
 }
+
+namespace {
 
 std::uint32_t PlacesEveryItem(InstanceID, WorldEntity*)
 {

@@ -27,6 +27,10 @@
 class ItemSlotElement;
 class WorldEntity;
 
+// The item's bitfield (its place 0x34E, or another bitfield) as a 32-bit word; 0 for no item, a
+// missing property or one of another type.
+std::uint32_t ItemBits(WorldEntity* item, PropertyID id);
+
 // Asks the local player's move scripts to put the item into the slot of the container's kind (kind
 // | slot) with the extra value. Nothing without a player or a live item, or when the item lies
 // there already. A kind of the player's own slots moves only the player's own items, and only into

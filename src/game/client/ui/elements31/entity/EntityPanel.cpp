@@ -8,8 +8,8 @@
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
-#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -22,6 +22,7 @@
 #include "game/client/ui/elements31/BagMembers.h"
 #include "game/client/ui/elements31/ElementLinks.h"
 #include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/elements31/entity/EntityArrival.h"
 #include "game/client/ui/elements31/entity/EntityRecordSlot.h"
 #include "game/client/ui/elements31/records/PlayerRecordPanel.h"
 #include "game/client/ui/elements31/tasks/TaskRow.h"
@@ -48,11 +49,6 @@ constexpr UIElementID kOpenKindButtons[] = {0x10003EFE, 0x10003F00, 0x10001E7B, 
 // The record panel's page each of these elements (or their parents) selects.
 constexpr std::pair<UIElementID, UIElementID> kRecordPages[] = {
     {0x1000184F, 0x10001930}, {0x10001853, 0x10001932}, {0x10001854, 0x10001934}, {0x10002096, 0x10002099}};
-
-InstanceID JoinId(std::uint32_t low, std::uint32_t high)
-{
-    return (static_cast<InstanceID>(high) << 32) | low;
-}
 
 bool IsItemLike(WorldEntity* item, std::uint32_t category)
 {
@@ -231,14 +227,8 @@ void EntityPanel::ForgetEntity()
 void EntityPanel::SetEntity(InstanceID id)
 {
     if (id == m_entity) return;
-    if (id != kInvalidEntityInstanceID && GetLiveEntityByInstanceID(id) == nullptr) {
-        // Waits in its present mode until the entity becomes available.
-        m_pendingEntity = id;
-        ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
-        return;
-    }
-    m_pendingEntity = kInvalidEntityInstanceID;
-    ECM_Physics::Unsubscribe(ECM_Physics::kId_0000001C, this);
+    // Waits in its present mode until the entity becomes available.
+    if (!TakeOrAwaitEntity(id, m_pendingEntity, this)) return;
     StopWatchingEntity();
     m_entity = id;
     if (m_entity == kInvalidEntityInstanceID) {
@@ -276,8 +266,7 @@ void EntityPanel::SetEntity(InstanceID id)
 
 void EntityPanel::RecvNotice_0000001C(std::uint32_t low, std::uint32_t high)
 {
-    const InstanceID id = JoinId(low, high);
-    if (m_pendingEntity != kInvalidEntityInstanceID && id == m_pendingEntity) SetEntity(id);
+    if (IsAwaitedArrival(m_pendingEntity, low, high)) SetEntity(m_pendingEntity);
 }
 
 void EntityPanel::RecvNotice_0000001F(Entity* source, std::uint32_t final)

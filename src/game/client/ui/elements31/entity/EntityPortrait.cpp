@@ -7,6 +7,7 @@
 #include "game/client/ui/elements31/BagMembers.h"
 #include "game/client/ui/elements31/ElementLinks.h"
 #include "game/client/ui/elements31/EntityWindowScripts.h"
+#include "game/client/ui/elements31/entity/EntityArrival.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
@@ -93,21 +94,14 @@ void EntityPortrait::RecvNotice_100002C7(std::int32_t kind, std::uint64_t entity
 
 void EntityPortrait::RecvNotice_0000001C(std::uint32_t low, std::uint32_t high)
 {
-    const InstanceID id = (static_cast<InstanceID>(high) << 32) | low;
-    if (m_pendingEntity != kInvalidEntityInstanceID && id == m_pendingEntity) SetEntity(id);
+    if (IsAwaitedArrival(m_pendingEntity, low, high)) SetEntity(m_pendingEntity);
 }
 
 void EntityPortrait::SetEntity(InstanceID id)
 {
     UpdateSeenMarker();
     if (id == m_entity) return;
-    if (id != kInvalidEntityInstanceID && GetLiveEntityByInstanceID(id) == nullptr) {
-        m_pendingEntity = id;
-        ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
-        return;
-    }
-    m_pendingEntity = kInvalidEntityInstanceID;
-    ECM_Physics::Unsubscribe(ECM_Physics::kId_0000001C, this);
+    if (!TakeOrAwaitEntity(id, m_pendingEntity, this)) return;
     m_entity = id;
     if (m_entity == kInvalidEntityInstanceID) SetState(kPlainState);
     ShowImage();

@@ -126,15 +126,8 @@ int EntityRecordSlot::HandleMessage(UIMessage& message)
 
 void EntityRecordSlot::OfferDroppedRecord()
 {
-    EntityWindowScripts& scripts = GetEntityWindowScripts();
-    const std::uint32_t reason = scripts.CheckSlotRecord(m_entity, m_offered, m_slotIndex);
-    if (reason != 0) {
-        scripts.ReportReason(static_cast<std::int32_t>(reason));
-        return;
-    }
-    StringInfo text;
-    text.SetTokenAndTable(kConfirmToken, kTexts);
-    m_pendingDialog = scripts.ShowConfirmDialog(text);
+    const std::uint32_t reason = GetEntityWindowScripts().CheckSlotRecord(m_entity, m_offered, m_slotIndex);
+    ConfirmUnlessRefused(reason, kConfirmToken, kTexts, m_pendingDialog);
 }
 
 void EntityRecordSlot::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)

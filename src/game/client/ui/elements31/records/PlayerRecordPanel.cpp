@@ -112,17 +112,10 @@ void PlayerRecordPanel::ActOnSelected()
 {
     PlayerRecordList* list = GetCurrentList();
     if (list == nullptr) return;
-    EntityWindowScripts& scripts = GetEntityWindowScripts();
     const DID record = GetSelectedRecord();
-    const std::uint32_t reason = scripts.CheckRecordAction(m_context, record, list->GetContextNumber());
-    if (reason != 0) {
-        scripts.ReportReason(static_cast<std::int32_t>(reason));
-        return;
-    }
-    StringInfo text;
-    text.SetTokenAndTable(kConfirmToken, kTexts);
-    m_pendingDialog = scripts.ShowConfirmDialog(text);
-    m_askedRecord = record;
+    const std::uint32_t reason =
+        GetEntityWindowScripts().CheckRecordAction(m_context, record, list->GetContextNumber());
+    if (ConfirmUnlessRefused(reason, kConfirmToken, kTexts, m_pendingDialog)) m_askedRecord = record;
 }
 
 void PlayerRecordPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)

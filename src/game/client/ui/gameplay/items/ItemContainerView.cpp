@@ -31,21 +31,6 @@ ItemContainerServices& ContainerServices()
 constexpr std::uint32_t kListClass = 7;
 constexpr std::uint32_t kDropMessage = 15, kTabMessage = 53;
 
-// A bitfield of 846 (or another 32-bit bitfield); 0 when absent or of another kind.
-std::uint32_t BitsOf(const PropertyValue& value)
-{
-    std::uint32_t bits = 0;
-    if (value.GetBitfield32(bits)) return bits;
-    std::uint64_t wide = 0;
-    return value.GetBitfield64(wide) ? static_cast<std::uint32_t>(wide) : 0;
-}
-
-std::uint32_t ItemPlace(WorldEntity* item)
-{
-    PropertyValue value(ItemContainerView::kSlotPlace);
-    return item != nullptr && EntityProperties::Inq(item, ItemContainerView::kSlotPlace, value) ? BitsOf(value) : 0;
-}
-
 std::uint32_t ElementPlace(const UIElement* element)
 {
     std::uint32_t bits = 0;
@@ -345,7 +330,7 @@ ItemSlotElement* ItemContainerView::SlotShowing(InstanceID item) const
 bool ItemContainerView::PlaceItem(WorldEntity* item)
 {
     if (item == nullptr || !IsBound()) return false;
-    const std::uint32_t place = ItemPlace(item);
+    const std::uint32_t place = ItemBits(item, kSlotPlace);
     if ((place & kKindMask) == 0 || (place & kKindMask) != m_slotKind) return false;
     ItemSlotElement* slot = SlotNumbered(place & kSlotMask);
     if (slot == nullptr) return false;

@@ -138,23 +138,26 @@ StringInfo FakeItemName(std::uint32_t)
 
 void DefineCraftingProperties()
 {
-    MasterProperty* table = MasterProperty::Get();
-    if (table == nullptr) return;
-    for (auto [id, type] : {std::pair{CRP::kRecipeId, PropertyType::UInt32}, std::pair{CRP::kTierValue, PropertyType::Enum},
-                            std::pair{CRP::kCategoryValue, PropertyType::Enum},
-                            std::pair{CRP::kSortText, PropertyType::StringInfo},
-                            std::pair{CRP::kMarkerValue, PropertyType::Enum},
-                            std::pair{CRP::kFirstSortColumn, PropertyType::Enum},
-                            std::pair{CRP::kSecondSortColumn, PropertyType::Enum},
-                            std::pair{CRP::kShowsTooltip, PropertyType::Bool}, std::pair{Panel::kChecked, PropertyType::Bool},
-                            std::pair{CountdownTextElement::kLength, PropertyType::Float},
-                            std::pair{Panel::kRecipeDataProperty, PropertyType::UInt32},
-                            std::pair{Panel::kCraftingState, PropertyType::UInt32},
-                            std::pair{Panel::kExperienceRate, PropertyType::Float}, std::pair{0x10001234u, PropertyType::Int}})
-        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    DefineMissingProperties(
+        {std::pair{CRP::kRecipeId, PropertyType::UInt32}, std::pair{CRP::kTierValue, PropertyType::Enum},
+         std::pair{CRP::kCategoryValue, PropertyType::Enum}, std::pair{CRP::kSortText, PropertyType::StringInfo},
+         std::pair{CRP::kMarkerValue, PropertyType::Enum}, std::pair{CRP::kFirstSortColumn, PropertyType::Enum},
+         std::pair{CRP::kSecondSortColumn, PropertyType::Enum}, std::pair{CRP::kShowsTooltip, PropertyType::Bool},
+         std::pair{Panel::kChecked, PropertyType::Bool}, std::pair{CountdownTextElement::kLength, PropertyType::Float},
+         std::pair{Panel::kRecipeDataProperty, PropertyType::UInt32},
+         std::pair{Panel::kCraftingState, PropertyType::UInt32}, std::pair{Panel::kExperienceRate, PropertyType::Float},
+         std::pair{0x10001234u, PropertyType::Int}});
 }
 
 } // namespace
+
+void DefineMissingProperties(std::initializer_list<std::pair<PropertyID, PropertyType>> definitions)
+{
+    MasterProperty* table = MasterProperty::Get();
+    if (table == nullptr) return;
+    for (auto [id, type] : definitions)
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+}
 
 StringInfo CraftingLiteral(const char16_t* text)
 {

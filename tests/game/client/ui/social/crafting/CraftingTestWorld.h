@@ -4,14 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/ui/social/crafting/CraftingServices.h"
 #include "support/FakeClock.h"
@@ -58,19 +61,29 @@ Recipe MakeRecipe(std::uint32_t id, const char16_t* name, std::uint32_t category
 void FillHeld(Recipe& recipe);
 ProfessionInfo MakeProfession(const char16_t* title, std::vector<Recipe> recipes);
 
-// The window's tree under the crafting window's layout key; other keys make nothing.
-class CraftingRoot : public UIMainFramework {
+// Adds a definition of each property the master table does not define yet, of its type.
+void DefineMissingProperties(std::initializer_list<std::pair<PropertyID, PropertyType>> definitions);
+
+// A layout root over the test world: a subclass builds the trees of its layout keys. Destroying
+// an element only forgets it; the world owns every element it built.
+class TestLayoutRoot : public UIMainFramework {
 public:
-    explicit CraftingRoot(uitest::UIWorld& world) : m_world(world) {}
-    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override;
+    explicit TestLayoutRoot(uitest::UIWorld& world) : m_world(world) {}
     int DestroyElement(UIElement*& slot) override
     {
         slot = nullptr;
         return 0;
     }
 
-private:
+protected:
     uitest::UIWorld& m_world;
+};
+
+// The window's tree under the crafting window's layout key; other keys make nothing.
+class CraftingRoot : public TestLayoutRoot {
+public:
+    using TestLayoutRoot::TestLayoutRoot;
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override;
 };
 
 // The fixture's worlds and services; the fake clock stands a second past zero.

@@ -53,9 +53,9 @@ void Split(UIElement_Text& page, std::vector<RefWString>& pages)
     }
 }
 
-class DocumentRoot : public UIMainFramework {
+class DocumentRoot : public TestLayoutRoot {
 public:
-    explicit DocumentRoot(uitest::UIWorld& world) : m_world(world) {}
+    using TestLayoutRoot::TestLayoutRoot;
     UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
     {
         std::vector<std::pair<UIElementID, std::uint32_t>> children;
@@ -76,14 +76,6 @@ public:
         for (auto [child, type] : children) m_world.Build(uitest::MakeDesc(child, type, 0, 0, 200, 20), window);
         return window;
     }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
-
-private:
-    uitest::UIWorld& m_world;
 };
 
 DocumentContent Content(const char16_t* title, const char16_t* author, std::vector<const char16_t*> bodies, bool editable)
@@ -101,11 +93,9 @@ class DocumentWindows : public ::testing::Test {
 protected:
     DocumentWindows()
     {
-        if (MasterProperty* table = MasterProperty::Get())
-            for (auto [id, type] : {std::pair{DocumentWindow::kMaxLength, PropertyType::Int},
-                                    std::pair{DocumentWindow::kEditingAllowed, PropertyType::Bool},
-                                    std::pair{DocumentWindow::kDisabled, PropertyType::Bool}})
-                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        DefineMissingProperties({std::pair{DocumentWindow::kMaxLength, PropertyType::Int},
+                                 std::pair{DocumentWindow::kEditingAllowed, PropertyType::Bool},
+                                 std::pair{DocumentWindow::kDisabled, PropertyType::Bool}});
         g_documents = DocumentFakes{};
         DocumentServices services;
         services.request = [](std::uint64_t document) { g_documents.requests.push_back(document); };

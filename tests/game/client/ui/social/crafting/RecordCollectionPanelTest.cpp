@@ -23,19 +23,14 @@ constexpr UIElementID kToggleA = 0x10600010, kToggleB = 0x10600011, kToggleNoBit
 // The enumerated type of the list's entries.
 constexpr PropertyID kToggleIdEntry = 0x10601DCA;
 
-class CollectionRoot : public UIMainFramework {
+class CollectionRoot : public craftingtest::TestLayoutRoot {
 public:
-    explicit CollectionRoot(uitest::UIWorld& world) : m_world(world) {}
+    using TestLayoutRoot::TestLayoutRoot;
     UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
     {
         if (layoutKey != RCP::kSideLayoutKey) return nullptr;
         if (id == RCP::kSideWindow) return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 100, 100));
         return BuildWindow(id);
-    }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
     }
     UIElement* BuildWindow(UIElementID id)
     {
@@ -65,22 +60,18 @@ public:
         }
         return window;
     }
-
-private:
-    uitest::UIWorld& m_world;
 };
 
 class RecordCollection : public ::testing::Test {
 protected:
     RecordCollection()
     {
-        if (MasterProperty* table = MasterProperty::Get())
-            for (auto [id, type] : {std::pair{RCP::kFilterIds, PropertyType::Array}, std::pair{RCP::kFilterBit, PropertyType::Int},
-                                    std::pair{RCP::kFilterAlignment, PropertyType::Int},
-                                    std::pair{RecordCollectionList::kRowRecord, PropertyType::UInt32},
-                                    std::pair{RCP::kPreviewRecord, PropertyType::UInt32}, std::pair{RCP::kDisabled, PropertyType::Bool},
-                                    std::pair{kToggleIdEntry, PropertyType::Enum}, std::pair{RCP::kChecked, PropertyType::Bool}})
-                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        craftingtest::DefineMissingProperties(
+            {std::pair{RCP::kFilterIds, PropertyType::Array}, std::pair{RCP::kFilterBit, PropertyType::Int},
+             std::pair{RCP::kFilterAlignment, PropertyType::Int},
+             std::pair{RecordCollectionList::kRowRecord, PropertyType::UInt32},
+             std::pair{RCP::kPreviewRecord, PropertyType::UInt32}, std::pair{RCP::kDisabled, PropertyType::Bool},
+             std::pair{kToggleIdEntry, PropertyType::Enum}, std::pair{RCP::kChecked, PropertyType::Bool}});
         entities.SetLocalPlayer(entities.Make(0x50000002));
         root.SetState(true);
         window = root.BuildWindow(0x1000092C);

@@ -12,6 +12,7 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
+#include "CraftingTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -51,9 +52,9 @@ RecordListEntry Entry(DID record, const char16_t* name, std::uint32_t group)
     return entry;
 }
 
-class RecordWindowRoot : public UIMainFramework {
+class RecordWindowRoot : public craftingtest::TestLayoutRoot {
 public:
-    RecordWindowRoot(uitest::UIWorld& world, bool withList) : m_world(world), m_withList(withList) {}
+    RecordWindowRoot(uitest::UIWorld& world, bool withList) : TestLayoutRoot(world), m_withList(withList) {}
     UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
     {
         if (layoutKey != RLW::kLayoutKey) return nullptr;
@@ -73,14 +74,8 @@ public:
         m_world.Build(MakeDesc(RLW::kScriptButton, 14, 0, 0, 10, 10), window);
         return window;
     }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
 
 private:
-    uitest::UIWorld& m_world;
     bool m_withList;
 };
 
@@ -88,13 +83,10 @@ class RecordListWindow : public ::testing::Test {
 protected:
     RecordListWindow()
     {
-        if (MasterProperty* table = MasterProperty::Get())
-            for (auto [id, type] : {std::pair{RLW::kExcludedGroups, PropertyType::Array},
-                                    std::pair{RLW::kGroupEnumeration, PropertyType::Enum},
-                                    std::pair{RLW::kRowRecord, PropertyType::UInt32},
-                                    std::pair{RLW::kRowName, PropertyType::StringInfo},
-                                    std::pair{RLW::kSortText, PropertyType::StringInfo}})
-                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        craftingtest::DefineMissingProperties(
+            {std::pair{RLW::kExcludedGroups, PropertyType::Array},
+             std::pair{RLW::kGroupEnumeration, PropertyType::Enum}, std::pair{RLW::kRowRecord, PropertyType::UInt32},
+             std::pair{RLW::kRowName, PropertyType::StringInfo}, std::pair{RLW::kSortText, PropertyType::StringInfo}});
         g_recorded = Recorded{};
         g_recorded.world = &elements.World();
         RLW::Services services = RLW::DefaultServices();
