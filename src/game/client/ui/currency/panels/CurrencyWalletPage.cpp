@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -306,6 +307,7 @@ void CurrencyWalletPage::OnCurrencyChanged(std::uint32_t currency, std::uint32_t
             m_tooltips.erase(row);
             if (UIElement* removed = m_tree->RemoveItem(row)) removed->DestroyLater();
             RemoveEmptyCategories();
+            ReportRows();
             return;
         }
         if (UIElement* amountElement = FindWalletElement(row, kRowAmount, kAmountClass)) {
@@ -347,7 +349,15 @@ void CurrencyWalletPage::OnCurrencyChanged(std::uint32_t currency, std::uint32_t
     if (!m_tree->InsertItemBefore(row, header)) {
         m_tooltips.erase(row);
         row->DestroyLater();
+        return;
     }
+    ReportRows();
+}
+
+void CurrencyWalletPage::ReportRows() const
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Currency wallet page: %u currency rows in %u categories\n",
+                     static_cast<unsigned>(CountCurrencyRows()), static_cast<unsigned>(m_categories.size()));
 }
 
 void CurrencyWalletPage::ApplyRowTooltip(UIElement* row, std::uint32_t currency, std::uint32_t amount, std::uint32_t cap)

@@ -85,6 +85,7 @@ public:
 private:
     void OnPlayerPropertyChanged(const PropertyValue& value);
     void ListenOnPlayer();
+    void ReportRows() const;
     UIElement* CreateCategoryHeader(std::uint32_t category);
     void ApplyRowTooltip(UIElement* row, std::uint32_t currency, std::uint32_t amount, std::uint32_t cap);
     void ShowAmount(UIElement* amountElement, std::uint32_t amount, std::uint32_t cap, bool uncapped);
