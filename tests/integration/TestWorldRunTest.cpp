@@ -991,6 +991,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Roster panel: " + std::to_string(std::size(scripts::kOrganisationMembers)) +
                            " members, organisation shown"))
         << Everything();
+    // It then brings the player's two balances: the social window's currency wallet page lists a
+    // row for each, under the header of its category (the test data gives none, so one category)
+    // beside category 9 of the fixed row.
+    EXPECT_TRUE(WaitForLog("Currency wallet page: 1 currency rows in 2 categories")) << Everything();
+    EXPECT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

@@ -90,6 +90,8 @@ constexpr std::uint32_t kSetOrganisationName = 0x01690002, kAddOrganisationMembe
 constexpr std::uint32_t kSetMemberId = 0x016A0001, kSetMemberName = 0x016A0002, kSetMemberClass = 0x016A0005,
                         kSetMemberLevel = 0x016A0006, kSetMemberOnline = 0x016A0008;
 constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
+// The balance notice (currency, amount, cap).
+constexpr std::uint32_t kBalanceNotice = 0x0C150001;
 
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
@@ -139,6 +141,10 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
         as.OpS(67, 1).OpS(67, 0).CallNative(kAddOrganisationMember, kTwoArguments).Op(10);
     }
     as.OpS(67, 0).OpS(67, -1).CallNative(kRosterArrivedNotice, kTwoArguments).Op(10);
+    for (const WalletBalance& balance : kWalletBalances) {
+        as.PushInt(static_cast<std::int32_t>(balance.cap)).PushInt(static_cast<std::int32_t>(balance.amount));
+        as.PushInt(static_cast<std::int32_t>(balance.currency)).CallNative(kBalanceNotice, kThreeArguments).Op(10);
+    }
     as.Op(19);
     return at;
 }

@@ -20,7 +20,8 @@
 //   and the chat package's (0x0102): the chat client hands every line heard on a channel to
 //   its function 0x13 on the player, which answers with the organisation the player belongs to
 //   (kOrganisationName, the members of kOrganisationMembers, all online), raised on the player
-//   as the roster's arrival (0x10000064).
+//   as the roster's arrival (0x10000064), and then with the player's two balances of
+//   kWalletBalances (the balance notice 0x100003C2 each: currency, amount, cap).
 // The chat strings of table key 2 give the command prefix "/" and render a line typed on the
 // chat window's default channel as "say <text>", so a line typed into the chat input reaches
 // the chat server through the scripts; "/say <text>" does the same.
@@ -92,6 +93,10 @@ inline constexpr OrganisationMember kOrganisationMembers[] = {{0x500000000000000
                                                               {0x5000000000000101ull, u"Brindle", 5, 12},
                                                               {0x5000000000000102ull, u"Corran", 2, 9}};
 inline constexpr std::uint32_t kChatPackage = 0x0102, kChannelLineFunction = 0x13;
+struct WalletBalance {
+    std::uint32_t currency, amount, cap;
+};
+inline constexpr WalletBalance kWalletBalances[] = {{0x27000101, 120, 1000}, {0x27000102, 40, 40}};
 // The chat strings of table key 2: the default channel's name and the line template.
 inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;
