@@ -23,6 +23,8 @@ constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButt
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
 constexpr PropertyID kWindowCaption = 0x10003B56;
+// The tree list's "nodes start open" (the engine's property).
+constexpr PropertyID kStartExpanded = 1603;
 
 } // namespace
 
@@ -128,7 +130,8 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                   {0x10003888, PropertyType::Int},
                                   {0x100047BA, PropertyType::StringInfo},
                                   {0x100047C9, PropertyType::Bool},
-                                  {0x100047CA, PropertyType::Bool}});
+                                  {0x100047CA, PropertyType::Bool},
+                                  {kStartExpanded, PropertyType::Bool}});
     auto* wallet = static_cast<LayoutDesc*>(LayoutDesc::Create());
     wallet->SetDID(kWalletLayout);
     ElementDesc walletRoot = Element(W::kRoot, kWindowPanelType, W::kX, W::kY, W::kWidth, W::kHeight);
@@ -137,7 +140,10 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     walletRoot.actions.push_back(walletPicture);
     ElementDesc walletPage = Element(W::kPage, kWindowPanelType, 0, 0, W::kWidth, W::kHeight);
     walletPage.AddChild(Element(W::kSearch, kWindowTextType, 10, 8, 200, 20));
-    walletPage.AddChild(Element(W::kTree, kWindowListType, W::kTreeX, W::kTreeY, W::kTreeWidth, W::kTreeHeight));
+    ElementDesc walletTree = Element(W::kTree, kWindowListType, W::kTreeX, W::kTreeY, W::kTreeWidth, W::kTreeHeight);
+    // The categories start open, so the currencies' rows show under their headers.
+    walletTree.properties.SetBool(kStartExpanded, true);
+    walletPage.AddChild(walletTree);
     walletRoot.AddChild(walletPage);
     wallet->AddElement(walletRoot);
     // The rows: a category header, a currency's row (a green bar with its name, amount and icon)

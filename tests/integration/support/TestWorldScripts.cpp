@@ -90,8 +90,10 @@ constexpr std::uint32_t kSetOrganisationName = 0x01690002, kAddOrganisationMembe
 constexpr std::uint32_t kSetMemberId = 0x016A0001, kSetMemberName = 0x016A0002, kSetMemberClass = 0x016A0005,
                         kSetMemberLevel = 0x016A0006, kSetMemberOnline = 0x016A0008;
 constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
-// The balance notice (currency, amount, cap).
+// The balance notice (currency, amount, cap), and the notice that asks a panel to open (its
+// root's id, a child) with the wallet page's root.
 constexpr std::uint32_t kBalanceNotice = 0x0C150001;
+constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
 
 // The character-creation package, and the word list's append (the list, then the value).
 constexpr std::uint32_t kCreationPackage = 0x018A;
@@ -104,6 +106,7 @@ enum : std::uint32_t {
     kPlacesNames,
     kSegmentsNames,
     kAlertNames,
+    kWalletNames,
     kPlayerNameString,
     kWalkerNameString,
     kFirstRaceNameString
@@ -230,6 +233,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPlacesCommand);
     as.AddString(kSegmentsCommand);
     as.AddString(kAlertCommand);
+    as.AddString(kWalletCommand);
     as.AddString(kPlayerName);
     as.AddString(kWalkerName);
     for (const CreationRace& race : kCreationRaces)
@@ -247,6 +251,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kPlacesNames, kPlacesFunction);
     RegisterCommand(as, kSegmentsNames, kSegmentsFunction);
     RegisterCommand(as, kAlertNames, kAlertFunction);
+    RegisterCommand(as, kWalletNames, kWalletFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -286,6 +291,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
     as.Op(19);
+    // "wallet" asks the wallet page to open: (the page's root, no child).
+    const std::uint32_t wallet = as.Here();
+    as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kWalletRoot)).CallNative(kOpenPanelNotice, kTwoArguments);
+    as.Op(10).Op(19);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
@@ -322,7 +331,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert}, {-1, 1, 2, 3, 5}});
+                 {playerInit, say, places, segments, playerName, alert, wallet}, {-1, 1, 2, 3, 5, 6}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -55,6 +55,9 @@ inline constexpr char16_t kSegmentsCommand[] = u"segments";
 // object; the game's answer to the tray's dismissal request (0x01D60035) withdraws the alert.
 inline constexpr std::uint32_t kAlertFunction = (std::uint32_t{224} << 16) | 4;
 inline constexpr char16_t kAlertCommand[] = u"alert";
+// "wallet" opens the social window's currency wallet page (notice 0x10000065 with its root).
+inline constexpr std::uint32_t kWalletFunction = (std::uint32_t{224} << 16) | 5;
+inline constexpr char16_t kWalletCommand[] = u"wallet";
 // The world's named places (in the player's block, metres east and north) and its one segment,
 // the walking character's lane.
 struct NamedPlace {

@@ -115,6 +115,8 @@ void CurrencyWalletPage::SetState(bool shown)
     if (m_root != nullptr) m_root->SetVisible(IsShown());
     if (shown) {
         UpdateLinkIndicators();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Currency wallet page: open with %u currency rows\n",
+                         static_cast<unsigned>(CountCurrencyRows()));
     } else if (m_root != nullptr) {
         if (UIElement* hidden = m_root->FindDescendant(kHiddenOnClose)) hidden->SetVisible(false);
     }
