@@ -1,6 +1,7 @@
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/gameplay/offers/OfferList.h"
 #include "platform/crt/Utf16.h"
 
 namespace {
@@ -90,6 +91,24 @@ void NpcOfferPanel::MarkAvailability(UIElement* entry, bool available)
     if (entry == nullptr) return;
     if (UIElement* lock = entry->FindChild(kLockMark)) lock->SetVisible(!available);
     entry->SetState(available ? kAvailableState : kUnavailableState);
+}
+
+void NpcOfferPanel::RefreshAvailability(const OfferList& list, const ListRefresh& how, std::int32_t level,
+                                        std::int32_t alternate, std::int32_t balance)
+{
+    for (std::uint32_t id : list.GetIds()) {
+        UIElement* entry = list.FindEntry(id);
+        if (entry == nullptr) continue;
+        const OfferRecord* record = list.FindRecord(id);
+        bool prerequisiteMet = true;
+        if (how.prerequisite != nullptr && record != nullptr && offer::Prerequisite(*record) != 0) {
+            prerequisiteMet = how.prerequisite(offer::Prerequisite(*record));
+            if (how.storesPrerequisite) entry->SetBoolProperty(kEnabled, prerequisiteMet);
+        }
+        const std::int32_t requirement = IntOf(entry, kRequirement), cost = IntOf(entry, kCost);
+        const std::int32_t value = how.alternateAllowed && BoolOf(entry, kAlternate) ? alternate : level;
+        MarkAvailability(entry, IsAvailable(prerequisiteMet, value, requirement, balance, cost));
+    }
 }
 
 std::uint32_t NpcOfferPanel::EvaluateEntry(const UIElement* entry, const OfferPlayerValues& player,

@@ -10,6 +10,8 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 
+class OfferList;
+
 // What the evaluation reads of the player and the panel.
 struct OfferPlayerValues {
     bool hasPlayer = true;
@@ -53,6 +55,19 @@ public:
                             std::int32_t cost);
     // Shows the entry as available (lock mark hidden, state 11) or not (lock mark shown, 18).
     static void MarkAvailability(UIElement* entry, bool available);
+
+    // One record list's availability refresh: every listed id's entry is judged by its record's
+    // prerequisite (through `prerequisite` when the list tests them; stored as the entry's bool
+    // 0x10000500 when `storesPrerequisite`), its requirement against the level (or, where the
+    // entry says so and `alternateAllowed`, the alternate value) and its cost against the
+    // balance. Entries are never rebuilt.
+    struct ListRefresh {
+        bool (*prerequisite)(std::uint32_t id) = nullptr;
+        bool storesPrerequisite = false;
+        bool alternateAllowed = false;
+    };
+    static void RefreshAvailability(const OfferList& list, const ListRefresh& how, std::int32_t level,
+                                    std::int32_t alternate, std::int32_t balance);
 
     // 0 when the entry can be acquired, else the reason. `secondItemBalance` is the scripts'
     // count of the entry's second-cost item (used when the entry names one); `secondMet` is

@@ -228,4 +228,43 @@ TEST_F(OfferLists, anIdThatLeavesTheOfferTakesItsEntryAndItsGroupsHeaderGoesWith
     EXPECT_FALSE(first.Remove(1));
 }
 
+TEST_F(OfferLists, theRefreshJudgesEachListedEntryWithoutRebuildingIt)
+{
+    OfferList first(
+        tree,
+        [this](const OfferRecord& r) {
+            ElementDesc desc = uitest::MakeDesc(next++, 14, 0, 0, 100, 18);
+            uitest::AddStates(desc, {P::kAvailableState, P::kUnavailableState});
+            UIElement* entry = ui.World().Build(desc);
+            entry->SetIntProperty(P::kRequirement, offer::Requirement(r));
+            entry->SetIntProperty(P::kCost, offer::Cost(r));
+            entry->SetBoolProperty(P::kAlternate, offer::AlternateRequirement(r));
+            return entry;
+        },
+        [this](std::uint32_t) { return ui.Plain(next++, 0, 0, 100, 18); });
+    OfferRecord cheap = Record(1, 10), dear = Record(2, 10), gated = Record(3, 10), alternate = Record(4, 10);
+    cheap.word1 = 5;
+    dear.word2 = 500;
+    gated.word4 = 0x2F000009;
+    alternate.word1 = 20;
+    alternate.flag3 = true;
+    first.Rebuild({cheap, dear, gated, alternate});
+    const std::uint32_t builds = first.GetBuildCount();
+    P::ListRefresh how;
+    how.prerequisite = [](std::uint32_t) { return false; };
+    how.storesPrerequisite = true;
+    how.alternateAllowed = true;
+    P::RefreshAvailability(first, how, 10, 30, 100);
+    EXPECT_EQ(first.FindEntry(1)->GetState(), P::kAvailableState);
+    EXPECT_EQ(first.FindEntry(2)->GetState(), P::kUnavailableState) << "the cost is above the balance";
+    EXPECT_EQ(first.FindEntry(3)->GetState(), P::kUnavailableState) << "the prerequisite fails";
+    bool stored = true;
+    EXPECT_TRUE(first.FindEntry(3)->GetBoolProperty(P::kEnabled, stored));
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(first.FindEntry(4)->GetState(), P::kAvailableState) << "judged by the alternate value";
+    P::RefreshAvailability(first, how, 10, 19, 100);
+    EXPECT_EQ(first.FindEntry(4)->GetState(), P::kUnavailableState);
+    EXPECT_EQ(first.GetBuildCount(), builds);
+}
+
 } // namespace offerrules_test
