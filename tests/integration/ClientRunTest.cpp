@@ -942,7 +942,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
-    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 376 built, 96 stand-ins, screen 0x1000000E pending");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 381 built, 91 stand-ins, screen 0x1000000E pending");
     const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
     const auto torn = log.find("GameUIFlow: torn down");
     const auto released = log.find("UIElementManager: the user interface was released");
@@ -950,6 +950,11 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(created, std::string::npos) << log;
     // The panel manager takes the makers of the crafting and record windows with the game UI.
     EXPECT_NE(log.find("Crafting and record windows: 9 classes registered"), std::string::npos) << log;
+    // The world overlays' screens bring the currency displays' and options pages' set-up, once.
+    const std::string overlays = "Currency and options pages: set up (3 pages, 97 rows)";
+    const auto overlaysAt = log.find(overlays);
+    EXPECT_NE(overlaysAt, std::string::npos) << log;
+    EXPECT_EQ(log.find(overlays, overlaysAt + 1), std::string::npos) << log;
     ASSERT_NE(shown, std::string::npos) << log;
     ASSERT_NE(torn, std::string::npos) << log;
     ASSERT_NE(released, std::string::npos) << log;

@@ -417,7 +417,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 376 built, 96 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 381 built, 91 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -1018,6 +1018,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Roster panel: " + std::to_string(std::size(scripts::kOrganisationMembers)) +
                            " members, organisation shown"))
         << Everything();
+    // It then brings the player's two balances: the social window's currency wallet page lists a
+    // row for each, under the header of its category (the test data gives none, so one category)
+    // beside category 9 of the fixed row.
+    EXPECT_TRUE(WaitForLog("Currency wallet page: 1 currency rows in 2 categories")) << Everything();
+    EXPECT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

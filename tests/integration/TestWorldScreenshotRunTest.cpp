@@ -1013,6 +1013,87 @@ TEST_F(TestWorldScreenshot, theSocialWindowKeyInTheWorldShouldOpenTheSocialWindo
 }
 
 
+// The wallet page's frame (its blue) and the green bars of its currency rows.
+int WalletFramePixels(const Picture& picture)
+{
+    using W = WalletFrame;
+    return PixelsNear(picture, W::kX, W::kY, W::kWidth, W::kHeight, W::kColour);
+}
+
+int WalletRowPixels(const Picture& picture)
+{
+    using W = WalletFrame;
+    return PixelsNear(picture, W::kX + W::kTreeX, W::kY + W::kTreeY, W::kTreeWidth, W::kTreeHeight, W::kRowColour);
+}
+
+// The green bars one under the other in the wallet's tree, counted in row heights: the lines
+// whose width is mostly the rows' green (their texts and icons take the rest) from the first to
+// the last, none of them missing.
+int WalletRowBars(const Picture& picture)
+{
+    using W = WalletFrame;
+    int first = -1, last = -1, lines = 0;
+    for (int y = W::kY + W::kTreeY; y < W::kY + W::kTreeY + W::kTreeHeight; ++y) {
+        if (PixelsNear(picture, W::kX + W::kTreeX, y, W::kTreeWidth, 1, W::kRowColour) < W::kTreeWidth / 3) continue;
+        if (first < 0) first = y;
+        last = y;
+        ++lines;
+    }
+    if (first < 0) return 0;
+    std::printf("Wallet rows: %d green lines from %d to %d\n", lines, first, last);
+    if (lines != last - first + 1) return -1;
+    return (lines + W::kRowHeight / 2) / W::kRowHeight;
+}
+
+// The chat server's line brings the player's two balances; with the social window open (K),
+// "/wallet" typed into the chat input opens its currency wallet page over the world: its frame
+// with a green bar for each of the two currencies (under their category header), and no more.
+TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithARowForEachBalance)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-wallet-before.jpg", window);
+    // The page is one of the social window's: K opens the window (on its roster tab) first.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006B));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/wallet"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Currency wallet page: open with 2 currency rows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-wallet.jpg", window);
+    using W = WalletFrame;
+    const int frameArea = W::kWidth * W::kHeight;
+    const int frame = WalletFramePixels(open), green = WalletRowPixels(open), bars = WalletRowBars(open);
+    std::printf("Wallet page: %d frame pixels before, %d open; %d row pixels before, %d open in %d bars\n",
+                WalletFramePixels(before), frame, WalletRowPixels(before), green, bars);
+    EXPECT_LT(WalletFramePixels(before) + WalletRowPixels(before), frameArea / 10)
+        << "the wallet showed before the command";
+    EXPECT_GE(frame + green, frameArea / 2) << "the wallet page's frame does not show";
+    EXPECT_EQ(bars, 2) << "the wallet shows a bar for each of the two balances";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
 // A client held on the character screen: its panel shows with the selection page's list, whose
 // one row carries the account's character's name, and no character enters the world.
 TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheAccountsCharacterInItsList)

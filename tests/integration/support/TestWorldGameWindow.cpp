@@ -21,11 +21,14 @@ constexpr DID kCraftingPicture = 0x410001B0;
 constexpr DID kRecordCollectionPicture = 0x410001B1;
 // The caption line of the record collection window, a plain text of the test world's layout.
 constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
+constexpr DID kWalletPicture = 0x41A301F0, kWalletRowPicture = 0x41A301F1;
 constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9, kWindowTabsType = 8;
 // The window's title and close button, and the property its title is read from.
 constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
 constexpr PropertyID kWindowCaption = 0x10003B56;
+// The tree list's "nodes start open" (the engine's property).
+constexpr PropertyID kStartExpanded = 1603;
 
 } // namespace
 
@@ -178,6 +181,53 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(collectionFile.bytes.empty());
     layout.localFiles.push_back(std::move(collectionFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordCollectionPicture, RC::kColour, 32, dataVersion));
+
+    using W = WalletFrame;
+    // The properties the wallet page keeps on its rows and on the player.
+    AddMasterDefinitions(layout, {{0x10004169, PropertyType::UInt32},
+                                  {0x10003B32, PropertyType::StringInfo},
+                                  {0x10003DD9, PropertyType::StringInfo},
+                                  {0x10003B65, PropertyType::StringInfo},
+                                  {0x10003888, PropertyType::Int},
+                                  {0x100047BA, PropertyType::StringInfo},
+                                  {0x100047C9, PropertyType::Bool},
+                                  {0x100047CA, PropertyType::Bool},
+                                  {kStartExpanded, PropertyType::Bool}});
+    auto* wallet = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    wallet->SetDID(kWalletLayout);
+    ElementDesc walletRoot = Element(W::kRoot, kWindowPanelType, W::kX, W::kY, W::kWidth, W::kHeight);
+    auto* walletPicture = new SetImageAction();
+    walletPicture->image = kWalletPicture;
+    walletRoot.actions.push_back(walletPicture);
+    ElementDesc walletPage = Element(W::kPage, kWindowPanelType, 0, 0, W::kWidth, W::kHeight);
+    walletPage.AddChild(Element(W::kSearch, kWindowTextType, 10, 8, 200, 20));
+    ElementDesc walletTree = Element(W::kTree, kWindowListType, W::kTreeX, W::kTreeY, W::kTreeWidth, W::kTreeHeight);
+    // The categories start open, so the currencies' rows show under their headers.
+    walletTree.properties.SetBool(kStartExpanded, true);
+    walletPage.AddChild(walletTree);
+    walletRoot.AddChild(walletPage);
+    wallet->AddElement(walletRoot);
+    // The rows: a category header, a currency's row (a green bar with its name, amount and icon)
+    // and the fixed row of category 9.
+    wallet->AddElement(Element(W::kHeader, kWindowTextType, 0, 0, W::kTreeWidth, W::kRowHeight));
+    ElementDesc currencyRow = Element(W::kRow, kWindowPanelType, 0, 0, W::kTreeWidth, W::kRowHeight);
+    auto* rowImage = new SetImageAction();
+    rowImage->image = kWalletRowPicture;
+    currencyRow.actions.push_back(rowImage);
+    currencyRow.AddChild(Element(W::kRowName, kWindowTextType, 4, 0, 120, W::kRowHeight));
+    currencyRow.AddChild(Element(W::kRowAmount, 0x100001B8, 130, 0, 120, W::kRowHeight));
+    currencyRow.AddChild(Element(W::kRowIcon, kWindowPanelType, W::kTreeWidth - 18, 0, 18, W::kRowHeight));
+    wallet->AddElement(currencyRow);
+    wallet->AddElement(Element(W::kFixedRow, kWindowPanelType, 0, 0, W::kTreeWidth, W::kRowHeight));
+    datfiletest::BuildFile walletFile;
+    walletFile.id = kWalletLayout;
+    walletFile.version = dataVersion;
+    walletFile.bytes = dbtest::WriteObject(*wallet, dataVersion);
+    wallet->Release();
+    EXPECT_FALSE(walletFile.bytes.empty());
+    layout.localFiles.push_back(std::move(walletFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kWalletPicture, W::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kWalletRowPicture, W::kRowColour, 32, dataVersion));
 }
 
 } // namespace testworld

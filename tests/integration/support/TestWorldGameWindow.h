@@ -92,6 +92,22 @@ struct RecordCollectionFrame {
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
 };
 
+// The social window's currency wallet page (made from layout key 0x100000CE): a frame shown while
+// the page is open, its page element with the tree list of currencies (a category header over
+// each currency's row: its name, its amount against its cap, its icon) and the search box. The
+// rows are elements of the same layout.
+inline constexpr std::uint32_t kWalletLayoutKey = 0x100000CE;
+inline constexpr std::uint32_t kWalletLayout = 0x220001F0;
+struct WalletFrame {
+    static constexpr std::uint32_t kRoot = 0x10002A60, kPage = 0x10002ABB, kTree = 0x1000263B, kSearch = 0x100026F9;
+    static constexpr std::uint32_t kHeader = 0x10002641, kRow = 0x1000263D, kFixedRow = 0x10002EC9;
+    static constexpr std::uint32_t kRowName = 0x10002DBD, kRowAmount = 0x10002DBE, kRowIcon = 0x10002DBC;
+    static constexpr int kX = 760, kY = 420, kWidth = 300, kHeight = 180;
+    static constexpr int kTreeX = 10, kTreeY = 34, kTreeWidth = 280, kTreeHeight = 140, kRowHeight = 18;
+    static constexpr std::uint32_t kColour = 0xF0304878; // a dark blue, mostly opaque
+    static constexpr std::uint32_t kRowColour = 0xFF30A050; // an opaque green
+};
+
 // Adds the layouts and their pictures; call while the layout's master property table is installed.
 // The layout map (written by the game panel) names the layout under the window's key.
 void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

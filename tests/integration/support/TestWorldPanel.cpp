@@ -704,6 +704,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kWorldMapLayoutKey, kWorldMapLayout},
+                                                            {kWalletLayoutKey, kWalletLayout},
                                                             {kRosterRowLayoutKey, kRosterRowLayout},
                                                             {kCraftingLayoutKey, kCraftingLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},

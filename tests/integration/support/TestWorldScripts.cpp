@@ -91,6 +91,10 @@ constexpr std::uint32_t kSetOrganisationName = 0x01690002, kAddOrganisationMembe
 constexpr std::uint32_t kSetMemberId = 0x016A0001, kSetMemberName = 0x016A0002, kSetMemberClass = 0x016A0005,
                         kSetMemberLevel = 0x016A0006, kSetMemberOnline = 0x016A0008;
 constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
+// The balance notice (currency, amount, cap), and the notice that asks a panel to open (its
+// root's id, a child) with the wallet page's root.
+constexpr std::uint32_t kBalanceNotice = 0x0C150001;
+constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
 
 // The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
 // set's Shortcut records (value type 454), through the record's type and DataID setters and the
@@ -120,6 +124,7 @@ enum : std::uint32_t {
     kSegmentsNames,
     kAlertNames,
     kEntityNames,
+    kWalletNames,
     kPlayerNameString,
     kWalkerNameString,
     kFirstRaceNameString
@@ -162,6 +167,10 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
         as.OpS(67, 1).OpS(67, 0).CallNative(kAddOrganisationMember, kTwoArguments).Op(10);
     }
     as.OpS(67, 0).OpS(67, -1).CallNative(kRosterArrivedNotice, kTwoArguments).Op(10);
+    for (const WalletBalance& balance : kWalletBalances) {
+        as.PushInt(static_cast<std::int32_t>(balance.cap)).PushInt(static_cast<std::int32_t>(balance.amount));
+        as.PushInt(static_cast<std::int32_t>(balance.currency)).CallNative(kBalanceNotice, kThreeArguments).Op(10);
+    }
     as.Op(19);
     return at;
 }
@@ -281,6 +290,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kSegmentsCommand);
     as.AddString(kAlertCommand);
     as.AddString(kEntityCommand);
+    as.AddString(kWalletCommand);
     as.AddString(kPlayerName);
     as.AddString(kWalkerName);
     for (const CreationRace& race : kCreationRaces)
@@ -305,6 +315,7 @@ std::vector<std::uint8_t> ProgramImage()
     // (A native's first argument is the last one pushed.)
     as.PushInt(static_cast<std::int32_t>(kInstanceRecord)).PushInt(static_cast<std::int32_t>(kInstanceMapId));
     as.CallNative(kRegionChangedNotice, kTwoArguments).Op(10);
+    RegisterCommand(as, kWalletNames, kWalletFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -344,6 +355,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.PushInt(static_cast<std::int32_t>(AlertTrayPlace::kAlert)).CallNative(kRaiseAlert, kTwoArguments).Op(10);
     as.Op(19);
+    // "wallet" asks the wallet page to open: (the page's root, no child).
+    const std::uint32_t wallet = as.Here();
+    as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kWalletRoot)).CallNative(kOpenPanelNotice, kTwoArguments);
+    as.Op(10).Op(19);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
@@ -411,7 +426,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity}, {-1, 1, 2, 3, 5, 6}});
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet}, {-1, 1, 2, 3, 5, 6, 7}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

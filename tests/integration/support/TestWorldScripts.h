@@ -27,7 +27,8 @@
 //   and the chat package's (0x0102): the chat client hands every line heard on a channel to
 //   its function 0x13 on the player, which answers with the organisation the player belongs to
 //   (kOrganisationName, the members of kOrganisationMembers, all online), raised on the player
-//   as the roster's arrival (0x10000064).
+//   as the roster's arrival (0x10000064), and then with the player's two balances of
+//   kWalletBalances (the balance notice 0x100003C2 each: currency, amount, cap).
 // The chat strings of table key 2 give the command prefix "/" and render a line typed on the
 // chat window's default channel as "say <text>", so a line typed into the chat input reaches
 // the chat server through the scripts; "/say <text>" does the same.
@@ -70,6 +71,9 @@ inline constexpr char16_t kAlertCommand[] = u"alert";
 inline constexpr std::uint32_t kEntityFunction = (std::uint32_t{224} << 16) | 5;
 inline constexpr char16_t kEntityCommand[] = u"entity";
 inline constexpr std::int32_t kEntityKind = 1;
+// "wallet" opens the social window's currency wallet page (notice 0x10000065 with its root).
+inline constexpr std::uint32_t kWalletFunction = (std::uint32_t{224} << 16) | 6;
+inline constexpr char16_t kWalletCommand[] = u"wallet";
 // The world's named places (in the player's block, metres east and north) and its one segment,
 // the walking character's lane.
 struct NamedPlace {
@@ -114,6 +118,10 @@ inline constexpr OrganisationMember kOrganisationMembers[] = {{0x500000000000000
                                                               {0x5000000000000101ull, u"Brindle", 5, 12},
                                                               {0x5000000000000102ull, u"Corran", 2, 9}};
 inline constexpr std::uint32_t kChatPackage = 0x0102, kChannelLineFunction = 0x13;
+struct WalletBalance {
+    std::uint32_t currency, amount, cap;
+};
+inline constexpr WalletBalance kWalletBalances[] = {{0x27000101, 120, 1000}, {0x27000102, 40, 40}};
 // The chat strings of table key 2: the default channel's name and the line template.
 inline constexpr DID kChatStrings = 0x25000002;
 inline constexpr std::uint32_t kChatStringsKey = 2;

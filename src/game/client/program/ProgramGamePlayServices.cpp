@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
@@ -90,6 +91,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return std::make_unique<PlayerVitalsPanel>(host);
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kTargetVitalsPanelKey)
         return std::make_unique<TargetVitalsPanel>(host);
+    if (name == "gmCurrencyPurchasePanel") return std::make_unique<CurrencyConfirmPanel>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -40,6 +40,7 @@
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/ui/options/WorldOverlayStartUp.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
@@ -882,6 +883,15 @@ UIMainFramework* MakeFirstScreen()
 // screen; the character selection panel runs over its stand-in ports.
 class ProgramGameUIServices final : public GameUIFlowStandIns {
 public:
+    // The world overlays' units and the options window's pages are set up with the first of
+    // their screens.
+    static void SetUpWorldOverlays()
+    {
+        const WorldOverlayStartUpReport report = worldoverlays::SetUp();
+        if (!report.firstRun) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Currency and options pages: set up (%u pages, %u rows)\n",
+                         static_cast<unsigned>(report.pages), static_cast<unsigned>(report.rows));
+    }
     void RegisterScreen(GameUIScreenOwner owner, std::uint32_t screen) override
     {
         if (owner == GameUIScreenOwner::Screens) {
@@ -898,6 +908,7 @@ public:
             RegisterUIScreenFactory(screen, &gmGamePlayUI::Create);
         if (owner == GameUIScreenOwner::WorldOverlays && screen == CharacterSelectPanel::kFlowPanel)
             RegisterUIScreenFactory(screen, &CharacterSelectPanel::Create);
+        if (owner == GameUIScreenOwner::WorldOverlays) SetUpWorldOverlays();
         GameUIFlowStandIns::RegisterScreen(owner, screen);
     }
     // The panels of the game UI reach the element manager and the game scripts while the flow

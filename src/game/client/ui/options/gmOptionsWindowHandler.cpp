@@ -17,6 +17,7 @@
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 #include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
 #include "game/client/ui/options/pages/gmMouseCameraOptionsPage.h"
+#include "game/client/ui/options/pages/DisplayOptionsPage.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageOne.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageThree.h"
 #include "game/client/ui/options/pages/gmPlayerOptionsPageTwo.h"
@@ -55,14 +56,13 @@ gmOptionsPage* MakePage(std::uint32_t step, UIMessageHandlerBase* owner, UIEleme
     case 1: return new gmMouseCameraOptionsPage(owner, window, panel, flag);
     case 2: return new gmSoundOptionsPage(owner, window, panel, flag);
     case 3: return new gmGraphicsOptionsPage(owner, window, panel, flag);
+    case 4: return new DisplayOptionsPage(owner, window, panel, flag);
     case 5: return new gmTroubleshootingOptionsPage(owner, window, panel, flag);
     case 6: return new gmPlayerOptionsPageTwo(owner, window, panel, flag);
     case 7: return new gmPlayerOptionsPageOne(owner, window, panel, flag);
     case 8: return new gmPlayerOptionsPageThree(owner, window, panel, flag);
     case 9: return new gmChatOptionsPage(owner, window, panel, flag);
     case 10: return new gmInterfaceOptionsPage(owner, window, panel, flag);
-    // The page of tab 0x100004CE keeps the framework's empty page until its rows are built; the
-    // interface page's rows come with its builder.
     default: return new gmOptionsPage(owner, window, panel, flag);
     }
 }

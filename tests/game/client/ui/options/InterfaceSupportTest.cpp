@@ -129,10 +129,12 @@ TEST_F(InterfaceSupport, theScaleGroupMakesASliderPerRecordAndTheStepperMovesThe
     services.player[0x10005001] = FakeOptionsServices::Float(1.2f);
     services.player[0x10005002] = FakeOptionsServices::Float(0.0f);
     gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    // The page's own rows hold a scale group already; this one comes after them.
+    const std::size_t rows = page.GetWidgets().size();
     gmOptionScaleStepper* stepper = page.AddScaleGroup();
     ASSERT_NE(stepper, nullptr);
     ASSERT_EQ(stepper->GetSliders().size(), 2u);
-    EXPECT_EQ(page.GetWidgets().size(), 3u);
+    EXPECT_EQ(page.GetWidgets().size(), rows + 3u);
     gmOptionScaleSlider& slider = *stepper->GetSliders()[0];
     EXPECT_FLOAT_EQ(slider.GetDefault(), 1.0f);
     EXPECT_EQ(slider.GetPrecision(), 2u);
@@ -166,6 +168,8 @@ TEST_F(InterfaceSupport, gameDataChoicesThePlayerHasComeSortedAndTheOthersWait)
     services.choices = {zinc, amber, cobalt};
     services.available = {1, 2};
     gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
+    // The page's rows collected the choices once; collect them afresh.
+    page.GetPendingEntries().Clear();
     std::vector<StringInfo> names;
     std::vector<std::int32_t> values;
     page.CollectChoicesFromGameData(names, values);

@@ -13,6 +13,7 @@
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
+#include "game/client/ui/options/widgets/gmOptionToggleButton.h"
 #include "OptionsTestServices.h"
 
 using optionstest::FakeOptionsServices;
@@ -63,6 +64,11 @@ bool IsOfKind(gmOptionWidget& widget, OptionRowKind kind)
         return dynamic_cast<gmOptionConnectionSpeedDropDown*>(&widget) != nullptr;
     case OptionRowKind::Slider: return dynamic_cast<gmOptionSlider*>(&widget) != nullptr;
     case OptionRowKind::FrameRateSlider: return dynamic_cast<gmOptionFrameRateSlider*>(&widget) != nullptr;
+    case OptionRowKind::FlagCheckBox: return dynamic_cast<gmOptionFlagCheckBox*>(&widget) != nullptr;
+    case OptionRowKind::QualityPresetDropDown:
+        return dynamic_cast<gmOptionQualityPresetDropDown*>(&widget) != nullptr;
+    case OptionRowKind::GraphicsCoreDropDown: return dynamic_cast<gmOptionGraphicsCoreDropDown*>(&widget) != nullptr;
+    case OptionRowKind::AutoDetectButton: return dynamic_cast<gmOptionAutoDetectButton*>(&widget) != nullptr;
     }
     return false;
 }

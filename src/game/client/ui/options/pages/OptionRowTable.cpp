@@ -1,5 +1,9 @@
 #include "game/client/ui/options/pages/OptionRowTable.h"
 
+#include <string>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+
 #include "core/console/Console.h"
 #include "core/string/NameHash.h"
 #include "game/client/ui/options/OptionsServices.h"
@@ -12,6 +16,7 @@
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
+#include "game/client/ui/options/widgets/gmOptionToggleButton.h"
 
 namespace {
 
@@ -53,8 +58,25 @@ gmOptionWidget* MakeRow(gmOptionsPage& page, const OptionRowDesc& row)
         list->SetDefault(static_cast<std::int32_t>(row.defaultValue));
         return list;
     }
-    case OptionRowKind::Slider: return bindSlider(new gmOptionSlider(&page));
+    case OptionRowKind::Slider: {
+        auto* slider = new gmOptionSlider(&page);
+        if (row.hasRange) slider->SetRange(row.rangeMin, row.rangeMax);
+        return bindSlider(slider);
+    }
     case OptionRowKind::FrameRateSlider: return bindSlider(new gmOptionFrameRateSlider(&page));
+    case OptionRowKind::FlagCheckBox: {
+        auto* box = new gmOptionFlagCheckBox(&page);
+        box->BindToPlayerProperty(row.property);
+        box->SetMask(row.mask);
+        return box;
+    }
+    case OptionRowKind::QualityPresetDropDown: {
+        auto* list = new gmOptionQualityPresetDropDown(&page, layout);
+        list->SetDefault(static_cast<std::int32_t>(row.defaultValue));
+        return list;
+    }
+    case OptionRowKind::GraphicsCoreDropDown: return bindList(new gmOptionGraphicsCoreDropDown(&page, layout));
+    case OptionRowKind::AutoDetectButton: return new gmOptionAutoDetectButton(&page);
     }
     return nullptr;
 }
@@ -86,9 +108,36 @@ std::vector<gmOptionWidget*> BuildOptionRows(gmOptionsPage& page, std::span<cons
             StringInfo header;
             header.SetTokenAndTable(row.section != nullptr ? NameHash(row.section) : row.sectionToken,
                                     row.sectionTable != 0 ? row.sectionTable : sectionTable);
-            page.AddHeader(header);
+            UIElement* element = page.AddHeader(header);
+            if (element != nullptr && row.worldFilter != 0)
+                element->SetEnumProperty(gmOptionsPage::kHiddenByWorldProperty, row.worldFilter);
         }
         gmOptionWidget* widget = MakeRow(page, row);
+        if (gmOptionDropDown* list = widget->AsDropDown()) {
+            if (row.customLabel) list->AllowCustomLabel();
+            if (row.choiceCount != 0) {
+                std::vector<StringInfo> texts;
+                std::vector<std::int32_t> values;
+                for (std::uint8_t i = 0; i < row.choiceCount; ++i) {
+                    StringInfo text;
+                    text.SetTokenAndTable(row.choices[i].token,
+                                          row.choices[i].table != 0 ? row.choices[i].table : sectionTable);
+                    texts.push_back(text);
+                    values.push_back(row.choices[i].value);
+                }
+                list->AddItems(texts, values);
+            }
+        }
+        if (row.worldFilter != 0 && widget->GetElement() != nullptr)
+            widget->GetElement()->SetEnumProperty(gmOptionsPage::kHiddenByWorldProperty, row.worldFilter);
+        if (row.labelName != nullptr) {
+            const std::string tooltip = std::string(row.labelName) + "_TT";
+            widget->SetLabelToken(NameHash(row.labelName), sectionTable);
+            widget->SetTooltipToken(NameHash(tooltip.c_str()), sectionTable);
+        } else if (row.labelToken != 0) {
+            widget->SetLabelToken(row.labelToken, sectionTable);
+            widget->SetTooltipToken(row.tooltipToken, sectionTable);
+        }
         if (row.gate == OptionCoreGate::Core11) widget->SetEnabled(core11);
         else if (row.gate == OptionCoreGate::Core10or11) widget->SetEnabled(core10or11);
         widget->SetConfirmAfterChange(row.confirm);

@@ -22,9 +22,20 @@ enum class OptionRowKind : std::uint8_t {
     ConnectionSpeedDropDown,
     Slider,
     FrameRateSlider,
+    FlagCheckBox,          // one bit mask of the player's floating-text flags
+    QualityPresetDropDown, // the render device's quality preset
+    GraphicsCoreDropDown,  // the graphics cores this machine offers
+    AutoDetectButton,      // the button that runs the graphics detection
 };
 
 enum class OptionCoreGate : std::uint8_t { None, Core11, Core10or11 };
+
+// One value a drop-down offers, with its text's token (of the page's table unless one is named).
+struct OptionChoiceDesc {
+    std::uint32_t token = 0;
+    std::int32_t value = 0;
+    std::uint32_t table = 0;
+};
 
 struct OptionRowDesc {
     const char* section = nullptr;       // section token name (hashed when built), or none
@@ -48,6 +59,18 @@ struct OptionRowDesc {
     bool playerOnly = false;             // only when the page may show player options
     PropertyID onlyWhenProperty = 0;     // only when the player's enumeration property reads
     std::uint32_t onlyWhenValue = 0;     // this value
+    std::uint32_t labelToken = 0;        // the row's own label token (else the setting's texts)
+    std::uint32_t tooltipToken = 0;      // and its tooltip token
+    const char* labelName = nullptr;     // or the label token's name; the tooltip is the name with "_TT"
+    std::uint32_t mask = 0;              // the flag check box's bits
+    bool customLabel = false;            // a value the drop-down does not offer shows the custom label
+    bool hasRange = false;               // the slider's range before binding (a registered one replaces it)
+    float rangeMin = 0.0f;
+    float rangeMax = 0.0f;
+    const OptionChoiceDesc* choices = nullptr; // the drop-down's fixed values
+    std::uint8_t choiceCount = 0;
+    bool sharedChoices = false;          // the drop-down offers the page's shared choices (its page fills it)
+    std::uint32_t worldFilter = 0;       // the header and row pass the list filter while this world property holds
 };
 
 // Builds the rows in order; the result holds each row's widget (null for a row not made), so

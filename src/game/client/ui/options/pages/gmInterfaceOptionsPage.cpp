@@ -41,6 +41,7 @@ gmInterfaceOptionsPage::gmInterfaceOptionsPage(UIMessageHandlerBase* owner, UIEl
             EntityProperties::AddListener(player, id, this, false);
         m_watchingPlayer = true;
     }
+    BuildPage();
 }
 
 gmInterfaceOptionsPage::~gmInterfaceOptionsPage()

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <list>
+#include <span>
 #include <vector>
 
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/options/gmOptionsPage.h"
+#include "game/client/ui/options/pages/OptionRowTable.h"
 
 class gmOptionDropDown;
 
@@ -62,6 +64,14 @@ public:
     // others wait in the pending list.
     void CollectChoicesFromGameData(std::vector<StringInfo>& names, std::vector<std::int32_t>& values);
     void AddWaitingDropDown(gmOptionDropDown* list) { m_waiting.push_back(list); }
+
+    // The page's rows: the shared choices, floating texts, tooltips and further settings; the
+    // game data's scale group follows the row ScaleGroupPosition() names.
+    void BuildPage() override;
+    static std::span<const OptionRowDesc> Rows();
+    static std::size_t ScaleGroupPosition();
+    static void RuleEnableWhenOn(gmOptionWidget& source);
+    static void RuleEnableWhenOff(gmOptionWidget& source);
     PendingEntryList& GetPendingEntries() { return m_pending; }
 
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnProperty(value); }

@@ -2,6 +2,7 @@
 
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/options/OptionTextIds.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 
 namespace {
@@ -65,7 +66,7 @@ void gmOptionCheckBox::SetValue(std::int32_t value)
 bool gmOptionCheckBox::GetValueText(StringInfo& out) const
 {
     out = StringInfo();
-    out.SetTokenAndTable(NameHash(m_current ? "ID_Option_Checkbox_On" : "ID_Option_Checkbox_Off"), kOptionsTable);
+    out.SetTokenAndTable(m_current ? optiontext::kCheckBoxOn : optiontext::kCheckBoxOff, kOptionsTable);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/options/OptionTextIds.h"
 #include "game/client/ui/options/OptionsServices.h"
 
 namespace {
@@ -80,8 +81,8 @@ void gmOptionKeyBindingRow::UpdateDisplay()
         const RefWString text = port.GetInputText(m_current[i].record);
         if (text.IsEmpty()) continue;
         StringInfo label;
-        label.SetTokenAndTable(NameHash("ID_ActionKeyMap_ButtonLabel"), kOptionsTable);
-        label.SetStringVariable(NameHash("LABEL"), text);
+        label.SetTokenAndTable(optiontext::kKeyMapButtonLabel, kOptionsTable);
+        label.SetStringVariable(optiontext::kLabelVariable, text);
         m_shown[slot] = label;
         if (m_texts[slot] != nullptr) m_texts[slot]->SetText(label);
         ++slot;

@@ -4,6 +4,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "core/string/NameHash.h"
+#include "game/client/ui/options/OptionTextIds.h"
 #include "game/client/ui/options/OptionsServices.h"
 
 namespace {
@@ -61,7 +62,7 @@ void gmOptionToggleButton::ShowInfoDialog()
     OptionDialog dialog;
     dialog.kind = 3;
     if (m_message != nullptr) dialog.text = *m_message;
-    dialog.label.SetTokenAndTable(NameHash("ID_Option_Ok"), kOptionsTable);
+    dialog.label.SetTokenAndTable(optiontext::kOk, kOptionsTable);
     m_infoDialog = OptionsServices::Get().ShowDialog(this, dialog);
 }
 

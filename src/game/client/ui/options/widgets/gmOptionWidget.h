@@ -88,6 +88,7 @@ public:
     gmOptionsPage* GetPage() const { return m_page; }
     void SetConfirmAfterChange(bool on) { m_confirmAfterChange = on; }
     void SetNotifyPlayer(bool on) { m_notifyPlayer = on; }
+    bool IsNotifyingPlayer() const { return m_notifyPlayer; }
     void SetBroadcastChange(bool on) { m_broadcastChange = on; }
     void SetChangeCallback(ChangeCallback callback) { m_changeCallback = std::move(callback); }
     std::uint32_t GetPendingDialog() const { return m_pendingDialog; }

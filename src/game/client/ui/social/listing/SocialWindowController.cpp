@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/currency/panels/CurrencyWalletPage.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
 #include "game/client/ui/social/listing/GroupingFilterMenus.h"
@@ -99,6 +100,9 @@ SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIM
     auto grouping = std::make_unique<GroupingPageController>(this, m_window);
     m_grouping = grouping.get();
     m_pages.push_back(std::move(grouping));
+    auto wallet = std::make_unique<CurrencyWalletPage>(this);
+    m_wallet = wallet.get();
+    m_pages.push_back(std::move(wallet));
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
@@ -114,6 +118,7 @@ SocialWindowController::~SocialWindowController()
 {
     DetachAll();
     m_grouping = nullptr;
+    m_wallet = nullptr;
     m_roster = nullptr;
     m_names = nullptr;
     m_arrangement = nullptr;

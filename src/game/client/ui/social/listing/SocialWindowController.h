@@ -18,6 +18,7 @@
 
 class FellowshipSearchPanel;
 class ContactListPanel;
+class CurrencyWalletPage;
 class GroupArrangementPanel;
 class NameListPanel;
 class RosterPanel;
@@ -69,6 +70,7 @@ public:
     NameListPanel* GetNameListPage() const { return m_names; }
     GroupArrangementPanel* GetArrangementPage() const { return m_arrangement; }
     ContactListPanel* GetContactListPage() const { return m_contacts; }
+    CurrencyWalletPage* GetWalletPage() const { return m_wallet; }
     std::size_t GetPageCount() const { return m_pages.size(); }
 
 private:
@@ -81,4 +83,5 @@ private:
     NameListPanel* m_names = nullptr;
     GroupArrangementPanel* m_arrangement = nullptr;
     ContactListPanel* m_contacts = nullptr;
+    CurrencyWalletPage* m_wallet = nullptr;
 };
