@@ -18,6 +18,7 @@
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/TellConversationList.h"
+#include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/elements/slots/ItemSlotRecordElement.h"

@@ -4,6 +4,8 @@
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/SerializeWords.h"
 
+#include <unordered_set>
+
 void ScriptRecord455::Serialize(Archive& archive)
 {
     if (archive.SerializeUInt32(dataId1) == nullptr) return;
@@ -97,6 +99,16 @@ void NamedWordsRecord::Serialize(Archive& archive)
         },
         5);
     if (archive.IsInError()) return;
+    if (archive.IsReading()) {
+        // A saved map names each key once; a repeat would leave one text unreachable behind the other.
+        std::unordered_set<std::uint32_t> seen;
+        for (auto it = texts.Begin(); it != texts.End(); ++it) {
+            if (!seen.insert(it.GetNode()->key).second) {
+                archive.SetError(E_FAIL);
+                return;
+            }
+        }
+    }
     words({&word9, &word10, &word11});
 }
 

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "core/log/LogSystem.h"
+#include "game/client/ui/component/stats/ClockOnlyStatServices.h"
+#include "game/client/ui/component/stats/StatValueRegistry.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -140,6 +142,7 @@ gmGamePlayUI::~gmGamePlayUI()
     m_panels.CloseAllPanels();
     DetachAll();
     m_pinnedFrames.reset();
+    m_statValues.reset();
     m_requestPanel.reset();
     m_recordPanel.reset();
     m_targetMenu.reset();
@@ -372,6 +375,13 @@ void gmGamePlayUI::OnLoginFinished(Entity* player)
             manager->AddUpdateRequest(this, kUpdateFive);
         }
         if (m_inPortalSpace) ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
+        if (!m_statValues) {
+            if (!m_statServices) m_statServices = std::make_unique<ClockOnlyStatServices>();
+            m_statValues = std::make_unique<StatValueRegistry>(*m_statServices);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "StatValueRegistry: created at the player's arrival (%s registry)\n",
+                             m_statValues->IsCurrent() ? "the game's" : "a second");
+        }
     }
     m_gameReady = true;
     if (m_inPortalSpace && m_clientReady) ExitPortalSpace();

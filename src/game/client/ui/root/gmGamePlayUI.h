@@ -26,6 +26,9 @@ class TargetActionMenu;
 class TargetRecordPanelHandler;
 class TargetRequestPanelHandler;
 
+class StatRegistryServices;
+class StatValueRegistry;
+
 class gmGamePlayUI final : public UIMainFramework,
                            public ECM_Session,
                            public ECM_Physics,
@@ -169,6 +172,9 @@ private:
     std::unique_ptr<TargetRecordPanelHandler> m_recordPanel;
     std::unique_ptr<TargetRequestPanelHandler> m_requestPanel;
     std::unique_ptr<PinnedFrameList> m_pinnedFrames;
+    // The stat panels' numbers, kept from the player's arrival on.
+    std::unique_ptr<StatRegistryServices> m_statServices;
+    std::unique_ptr<StatValueRegistry> m_statValues;
     std::uint32_t m_reportedNameplates = ~0u;
     // The marker's target, whether it showed and whether at the edge, as last reported.
     InstanceID m_reportedMarkerTarget = kInvalidEntityInstanceID;

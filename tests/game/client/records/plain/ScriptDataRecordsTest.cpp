@@ -146,6 +146,33 @@ TEST(NamedWordsRecord, savesItsMembersInOrderAndEmptiesTheMapBeforeReading)
     EXPECT_BYTES_EQ(expected, WriteRecord(copy));
 }
 
+TEST(NamedWordsRecord, theMapsPrimeIndexAndKeysAreCheckedOnReading)
+{
+    const auto recordWithMap = [](const char* map) {
+        return Join({"00000000 00000000 00000000", kEmptyText, "00000000", kEmptyText, "00000000 00000000 00000000",
+                     kEmptyText, "00000000", map, "00000000 00000000 00000000"});
+    };
+    // An empty map still writes its prime index byte and a count of 0.
+    NamedWordsRecord empty;
+    EXPECT_BYTES_EQ(recordWithMap("01 00"), WriteRecord(empty));
+    const std::string once = std::string("01 01 07000000 ") + kEmptyText;
+    const std::string twice = std::string("01 02 07000000 ") + kEmptyText + " 07000000 " + kEmptyText;
+    struct Case {
+        std::string map;
+        HRESULT expected;
+    } const cases[] = {
+        {once, S_OK},
+        {twice, E_FAIL},  // the same key twice
+        {"16 00", S_OK},  // index 22 (some 50 million buckets) reads into a bounded table
+        {"17 00", E_FAIL},  // index 23: past the prime table
+    };
+    for (const auto& c : cases) {
+        NamedWordsRecord back;
+        EXPECT_EQ(c.expected, ReadRecord(recordWithMap(c.map.c_str()), back)) << c.map;
+        EXPECT_LE(back.texts.BucketCount(), 49139u) << c.map;
+    }
+}
+
 TEST(NamedWordsRecord, aMapCountBeyondTheBytesLeftFails)
 {
     NamedWordsRecord record;
