@@ -406,7 +406,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 366 built, 106 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 367 built, 105 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -510,8 +510,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // finder, request status panel, sound log, character stat display and rank tree are the
     // game's own classes, and the frame rate text follows the frames while the panel is up.
     // The model preview under them, the record slot display right of the stat display and the
-    // appearance slider under it are three more, and the places panel right of the scripted text.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 26 registered game class elements: 26 built, "
+    // appearance slider under it are three more, and the places panel right of the scripted text;
+    // the radar above it is one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 27 registered game class elements: 27 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -643,6 +644,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window and the record list window are
     // built, the rest wait on stand-ins for their owners.
+    // The panel's radar binds its map children when the first screen opens it.
+    EXPECT_NE(log.find("Radar: attached (map children bound), "), std::string::npos) << log;
     EXPECT_NE(log.find("Panel manager: 28 rows, 9 on stand-ins"), std::string::npos) << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;

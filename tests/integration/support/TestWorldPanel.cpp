@@ -8,6 +8,7 @@
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -57,6 +58,8 @@ constexpr UIElementID kRecordItemIcon = 0x10000117, kRecordItemNumber = 0x100001
 constexpr DID kRecordItemLayout = 0x22000004;
 constexpr DID kTargetMenuLayout = 0x22000050;
 // The places panel, its list and input, and the layout of its rows.
+constexpr UIElementID kRadarElement = 0x10000EE0;
+constexpr DID kRadarPicture = 0x41000EE0;
 constexpr UIElementID kPlacesPanelElement = 0x10000E50, kPlacesList = 0x10000036, kPlacesInput = 0x10000038;
 constexpr UIElementID kPlacesRow = 0x10000040;
 constexpr DID kPlacesRowLayout = 0x22000130;
@@ -421,6 +424,26 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     places.AddChild(Sized(kPlacesList, 7, PlacesPanelPlace::kWidth, PlacesPanelPlace::kHeight));
     places.AddChild(OnePixel(kPlacesInput, 16));
     element.AddChild(places);
+    ElementDesc radar = Sized(kRadarElement, RadarPlace::kClass, RadarPlace::kWidth, RadarPlace::kHeight);
+    radar.x = RadarPlace::kX - FrameRatePlace::kX;
+    radar.y = RadarPlace::kY - FrameRatePlace::kY;
+    {
+        // The canvas first (without it the radar binds nothing), then the map children.
+        ElementDesc canvas = Sized(0x10001E14, 14, RadarPlace::kWidth, RadarPlace::kHeight);
+        auto* face = new SetImageAction();
+        face->image = kRadarPicture;
+        canvas.actions.push_back(face);
+        radar.AddChild(canvas);
+        for (UIElementID child : {0x100001F1u, 0x100001F2u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
+            radar.AddChild(OnePixel(child, 14));
+        ElementDesc area = OnePixel(0x100001F0, 14);
+        area.AddChild(OnePixel(0x100010AC, 14));
+        area.AddChild(OnePixel(0x100001FA, 14));
+        radar.AddChild(area);
+        radar.AddChild(OnePixel(0x10001DFC, 14));
+        radar.AddChild(OnePixel(0x10001E10, 14));
+    }
+    element.AddChild(radar);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
@@ -625,6 +648,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(buttonsFile.bytes.empty());
         layout.localFiles.push_back(std::move(buttonsFile));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAlertPicture, AlertTrayPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
         datfiletest::BuildFile parameters;
         parameters.id = kAlertParameters;
         parameters.version = dataVersion;

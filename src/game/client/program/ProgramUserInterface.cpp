@@ -40,6 +40,8 @@
 #include "game/client/program/ProgramCreditsPorts.h"
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
+#include "game/client/program/gameplay/ProgramRadarServices.h"
+#include "game/client/ui/elements31/radar/RadarElement.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/program/UIScriptHost.h"
@@ -561,6 +563,18 @@ public:
     }
 
 private:
+    // The radars of the panel attach to the player and mark the tracked objects heard of so far.
+    void ReportRadars(UIElement& panel)
+    {
+        ForEachElementOf<RadarElement>(panel, [&](RadarElement& radar) {
+            const std::size_t markers = AdoptProgramRadar(radar);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "Radar: attached (%s), %u markers for tracked objects, %u landblock requests\n",
+                             radar.IsBound() ? "map children bound" : "no canvas", static_cast<unsigned>(markers),
+                             radar.GetRequestCount());
+        });
+    }
+
     // Until the game's panels land, the first screen opens one panel of its own when the layout
     // map names a layout under the panel key: its top element, shown, runs its opening script.
     void OpenPanel()
@@ -573,6 +587,7 @@ private:
         const UIElementID id = first != layout->elements.End() ? first.GetNode()->key : 0;
         layout->Release();
         if (id == 0) return;
+        InstallProgramRadarServices();
         m_panel = std::make_unique<GameUIPanel>(this, kFirstScreenPanelKey, id, 0);
         m_panel->SetState(true);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -602,6 +617,7 @@ private:
                                  "showing \"%s\"\n",
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
             ReportShortcuts("at open");
+            ReportRadars(*element);
             ReportEntityPropertyTexts("at open");
             ReportStatDisplays("at open");
             ReportAppearanceOptions("at open");

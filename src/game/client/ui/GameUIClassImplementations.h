@@ -53,6 +53,7 @@
 #include "game/client/ui/elements31/entity/EntityEntryRow.h"
 #include "game/client/ui/elements31/entity/EntityPanel.h"
 #include "game/client/ui/elements31/lists/StateStrip.h"
+#include "game/client/ui/elements31/radar/RadarElement.h"
 #include "game/client/ui/elements31/records/PlayerRecordList.h"
 #include "game/client/ui/elements31/records/PlayerRecordPanel.h"
 #include "game/client/ui/elements31/records/PlayerRecordRow.h"
