@@ -646,6 +646,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // built, the rest wait on stand-ins for their owners.
     // The panel's radar binds its map children when the first screen opens it.
     EXPECT_NE(log.find("Radar: attached (map children bound), "), std::string::npos) << log;
+    // Once the player is placed it asks for the 3 by 3 landblock tiles around the player's
+    // landblock (one request), and it holds one marker for each tracked object of the world.
+    EXPECT_NE(log.find("Radar: landblock tiles requested for landblock (1, 3, 4): 9 landblocks"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Radar while the panel was up: 11 markers for 11 tracked objects, 1 landblock requests"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("Panel manager: 28 rows, 9 on stand-ins"), std::string::npos) << log;
     // The manager that lives with the character entering the world attached to the player.
     EXPECT_NE(log.find("Panel manager: active"), std::string::npos) << log;

@@ -559,6 +559,15 @@ public:
         ReportAppearanceOptions("while the panel was up");
         if (m_optionSetUp != nullptr) m_optionSetUp->Forget();
         ReportRankTrees("while the panel was up");
+        if (m_panel != nullptr && m_panel->GetElement() != nullptr)
+            ForEachElementOf<RadarElement>(*m_panel->GetElement(), [&](RadarElement& radar) {
+                const std::size_t objects = ReportProgramRadar(radar);
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "Radar while the panel was up: %u markers for %u tracked objects, %u landblock "
+                                 "requests, %u records\n",
+                                 static_cast<unsigned>(radar.GetTrackedCount()), static_cast<unsigned>(objects),
+                                 radar.GetRequestCount(), static_cast<unsigned>(radar.GetRecords().Size()));
+            });
         m_panel.reset();
     }
 

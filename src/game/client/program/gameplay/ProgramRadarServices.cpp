@@ -6,6 +6,8 @@
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "game/client/state/EntityWatcher.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/ui/elements31/radar/RadarElement.h"
 #include "shell/client/TriggerScheduler.h"
@@ -79,6 +81,45 @@ bool IsPlayer(InstanceID id)
     return id == player;
 }
 
+// Every placed entity of the world but the player is a tracked object.
+std::size_t ClassifyWorldObjects(RadarElement& radar)
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (factory == nullptr) return 0;
+    std::vector<InstanceID> objects;
+    for (WorldEntity* entity : factory->IterateAllEntities()) {
+        Position at;
+        if (entity == nullptr || IsPlayer(entity->instanceID)) continue;
+        if (!GetEntityPositionByInstanceID(entity->instanceID, at) || !at.IsLocationValid()) continue;
+        objects.push_back(entity->instanceID);
+    }
+    for (InstanceID id : objects)
+        radar.OnEntityKind(id, kTrackedObjectKind);
+    return objects.size();
+}
+
+// Client event 0xF for the adopted radars: the player's arrival attaches them.
+class RadarPlayerWatcher final : public EntityWatcher {
+public:
+    RadarPlayerWatcher() { BindWatcher(); }
+    ~RadarPlayerWatcher() override { UnbindWatcher(); }
+    void OnEntityAttached(WorldEntity* entity) override
+    {
+        if (entity == nullptr) return;
+        Position at;
+        const bool placed = Services().GetPlayerPosition(at);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Radar: the player arrived (%s at region %d, block %u %u, cell 0x%04X); %u radars attach\n",
+                         placed ? "placed" : "not placed", at.region, unsigned{at.blockX}, unsigned{at.blockY},
+                         unsigned{at.cell}, static_cast<unsigned>(Services().radars.size()));
+        for (RadarElement* radar : Services().radars) {
+            radar->OnSessionAttached();
+            ClassifyWorldObjects(*radar);
+        }
+    }
+    void OnEntityDetached(WorldEntity*) override {}
+};
+
 } // namespace
 
 void InstallProgramRadarServices()
@@ -107,10 +148,17 @@ std::size_t AdoptProgramRadar(RadarElement& radar)
 {
     ProgramRadarServices& s = Services();
     if (std::find(s.radars.begin(), s.radars.end(), &radar) == s.radars.end()) s.radars.push_back(&radar);
+    static RadarPlayerWatcher watcher;
     radar.OnSessionAttached();
     for (InstanceID id : s.objects)
         if (!IsPlayer(id)) radar.OnEntityKind(id, kTrackedObjectKind);
+    ClassifyWorldObjects(radar);
     return radar.GetTrackedCount();
+}
+
+std::size_t ReportProgramRadar(RadarElement& radar)
+{
+    return ClassifyWorldObjects(radar);
 }
 
 void ReleaseProgramRadar(RadarElement& radar)

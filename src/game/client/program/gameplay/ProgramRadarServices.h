@@ -20,3 +20,5 @@ void NoteRadarEntityGone(InstanceID id);
 // heard of so far; returns the markers it holds.
 std::size_t AdoptProgramRadar(RadarElement& radar);
 void ReleaseProgramRadar(RadarElement& radar);
+// Marks the world's tracked objects again; the number of objects there are.
+std::size_t ReportProgramRadar(RadarElement& radar);

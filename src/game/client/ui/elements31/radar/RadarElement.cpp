@@ -185,6 +185,12 @@ void RadarElement::FrameUpdate()
 {
     Position position;
     if (!m_services.GetPlayerPosition(position) || !UsablePosition(position)) return;
+    // The player's first placement after attaching (the physics notice of a placed player):
+    // the radar takes its map from there.
+    if (m_attached && !m_currentLandblock.IsLocationValid() && m_frame.IsValid() == false && !m_placed) {
+        m_placed = true;
+        Refresh();
+    }
     UpdateExploredArea(position, false);
     const double now = m_services.Now();
     if (position.IsInside()) {

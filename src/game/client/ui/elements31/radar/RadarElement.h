@@ -175,7 +175,7 @@ private:
     std::vector<UIElement*> m_tiles;
     std::vector<RadarDID> m_tileImages;
     double m_lastUpdate = 0.0, m_indoorTime = 0.0, m_destinationTime = 0.0;
-    bool m_showKind6 = false, m_attached = false;
+    bool m_showKind6 = false, m_attached = false, m_placed = false;
     float m_arrowRotation = 0.0f;
     std::int32_t m_saveCount = 0;
 };
