@@ -142,7 +142,12 @@ protected:
         services.world = &world;
         SetRadarServices(&services);
     }
-    void TearDown() override { SetRadarServices(nullptr); }
+    void TearDown() override
+    {
+        // The radars go while their services still exist: they tell the services when they go.
+        world.Root()->DestroyChildren();
+        SetRadarServices(nullptr);
+    }
 
     RadarElement* Radar(bool withCanvas = true, std::uint64_t allowed = (std::uint64_t{1} << 45) | 0x6 | (1ull << 40))
     {
