@@ -546,6 +546,17 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const int placesLit = LitPixels(picture, PlacesPanelPlace::kX, PlacesPanelPlace::kY, PlacesPanelPlace::kWidth,
                                     PlacesPanelPlace::kHeight);
     EXPECT_GE(placesLit, kRecordDigitPixels) << "the places panel's first row does not show: " << placesLit;
+    // Above the places panel, the radar's canvas shows in its own colour.
+    int radarFace = 0;
+    for (int y = RadarPlace::kY; y < RadarPlace::kY + RadarPlace::kHeight && y < picture.height; ++y)
+        for (int x = RadarPlace::kX; x < RadarPlace::kX + RadarPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (std::abs(red - 0x2C) < 40 && std::abs(greenValue - 0xA0) < 40 && std::abs(blue - 0xB4) < 40)
+                ++radarFace;
+        }
+    EXPECT_GE(radarFace, RadarPlace::kWidth * RadarPlace::kHeight / 2)
+        << "the radar does not show: " << radarFace << " pixels";
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
     const int green = ActionGreenPixels(picture, ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize,
                                         ShortcutSlotPlace::kSize);

@@ -59,6 +59,11 @@ constexpr UIElementID kRecordItemIcon = 0x10000117, kRecordItemNumber = 0x100001
 constexpr DID kRecordItemLayout = 0x22000004;
 constexpr DID kTargetMenuLayout = 0x22000050;
 // The places panel, its list and input, and the layout of its rows.
+constexpr UIElementID kRadarElement = 0x10000EE0;
+constexpr DID kRadarPicture = 0x41000EE0, kRadarMarkerPicture = 0x41000EE1;
+// The radar's marker and tile layouts, under the game's mapped keys.
+constexpr std::uint32_t kRadarMarkerLayoutKey = 0x10000041, kRadarTileLayoutKey = 0x1000003C;
+constexpr DID kRadarMarkerLayout = 0x22000220, kRadarTileLayout = 0x22000221;
 constexpr UIElementID kPlacesPanelElement = 0x10000E50, kPlacesList = 0x10000036, kPlacesInput = 0x10000038;
 constexpr UIElementID kPlacesRow = 0x10000040;
 constexpr DID kPlacesRowLayout = 0x22000130;
@@ -429,6 +434,26 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     places.AddChild(Sized(kPlacesList, 7, PlacesPanelPlace::kWidth, PlacesPanelPlace::kHeight));
     places.AddChild(OnePixel(kPlacesInput, 16));
     element.AddChild(places);
+    ElementDesc radar = Sized(kRadarElement, RadarPlace::kClass, RadarPlace::kWidth, RadarPlace::kHeight);
+    radar.x = RadarPlace::kX - FrameRatePlace::kX;
+    radar.y = RadarPlace::kY - FrameRatePlace::kY;
+    {
+        // The canvas first (without it the radar binds nothing), then the map children.
+        ElementDesc canvas = Sized(0x10001E14, 14, RadarPlace::kWidth, RadarPlace::kHeight);
+        auto* face = new SetImageAction();
+        face->image = kRadarPicture;
+        canvas.actions.push_back(face);
+        radar.AddChild(canvas);
+        for (UIElementID child : {0x100001F1u, 0x100001F2u, 0x100001F3u, 0x100001F5u, 0x10001DE4u})
+            radar.AddChild(OnePixel(child, 14));
+        ElementDesc area = OnePixel(0x100001F0, 14);
+        area.AddChild(OnePixel(0x100010AC, 14));
+        area.AddChild(OnePixel(0x100001FA, 14));
+        radar.AddChild(area);
+        radar.AddChild(OnePixel(0x10001DFC, 14));
+        radar.AddChild(OnePixel(0x10001E10, 14));
+    }
+    element.AddChild(radar);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
@@ -657,11 +682,43 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(buttonsFile.bytes.empty());
         layout.localFiles.push_back(std::move(buttonsFile));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAlertPicture, AlertTrayPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
         datfiletest::BuildFile parameters;
         parameters.id = kAlertParameters;
         parameters.version = dataVersion;
         parameters.bytes = proptest::WriteDBProperties(kAlertParameters, PropertyCollection());
         layout.gameLogicFiles.push_back(std::move(parameters));
+    }
+    // The radar's marker (a small square of its own colour, with the child that carries its
+    // tooltip) and its map tile.
+    {
+        auto* markers = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        markers->SetDID(kRadarMarkerLayout);
+        ElementDesc marker = Sized(0x10000842, 14, 6, 6);
+        auto* dot = new SetImageAction();
+        dot->image = kRadarMarkerPicture;
+        marker.actions.push_back(dot);
+        marker.AddChild(OnePixel(0x10000843, 14));
+        markers->AddElement(marker);
+        datfiletest::BuildFile markersFile;
+        markersFile.id = kRadarMarkerLayout;
+        markersFile.version = dataVersion;
+        markersFile.bytes = dbtest::WriteObject(*markers, dataVersion);
+        markers->Release();
+        EXPECT_FALSE(markersFile.bytes.empty());
+        layout.localFiles.push_back(std::move(markersFile));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kRadarMarkerPicture, RadarPlace::kMarkerColour, 16, dataVersion));
+        auto* tiles = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        tiles->SetDID(kRadarTileLayout);
+        tiles->AddElement(OnePixel(0x100001FB, 14));
+        datfiletest::BuildFile tilesFile;
+        tilesFile.id = kRadarTileLayout;
+        tilesFile.version = dataVersion;
+        tilesFile.bytes = dbtest::WriteObject(*tiles, dataVersion);
+        tiles->Release();
+        EXPECT_FALSE(tilesFile.bytes.empty());
+        layout.localFiles.push_back(std::move(tilesFile));
     }
     // The model preview's scene: a camera in its role, a little behind and above the place the
     // previewed entity stands at, looking at it. The roles of the scene objects are the names of
@@ -716,7 +773,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kAlertTrayLayoutKey, kAlertTrayLayout},
                                                             {kPlacesRowLayoutKey, kPlacesRowLayout},
                                                             {kAlertButtonLayoutKey, kAlertButtonLayout},
-                                                            {kShortcutContentLayoutKey, kShortcutContentLayout}});
+                                                            {kShortcutContentLayoutKey, kShortcutContentLayout},
+                                                            {kRadarMarkerLayoutKey, kRadarMarkerLayout},
+                                                            {kRadarTileLayoutKey, kRadarTileLayout}});
 }
 
 } // namespace testworld

@@ -104,6 +104,13 @@ struct PlacesPanelPlace {
     static constexpr int kX = 550, kY = 142, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000046;
 };
+// The radar (minimap) above the places panel: its canvas shows in its own colour; it attaches to
+// the player when the panel opens, requests the landblock tiles around the player's landblock and
+// holds one marker for each tracked object of the world.
+struct RadarPlace {
+    static constexpr int kX = 550, kY = 88, kWidth = 150, kHeight = 50;
+    static constexpr std::uint32_t kClass = 0x10000061, kColour = 0xFF2CA0B4, kMarkerColour = 0xFFF0E020;
+};
 // The gameplay alert tray, above the record slot display: the scripts' "alert" command raises
 // alert 1 with the parameters of kAlertParameters, and its button shows there as a square of its
 // icon's colour. A click on the button (off its icon) asks the scripts to dismiss the alert, and

@@ -1,5 +1,7 @@
 #include "game/client/program/GameUIEntityCensus.h"
 
+#include "game/client/program/gameplay/ProgramRadarServices.h"
+
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -14,12 +16,14 @@ void GameUIEntityCensus::OnEntityNotice(WorldEntity* entity, std::uint32_t)
 {
     if (entity == nullptr) return;
     ++m_gone;
+    NoteRadarEntityGone(entity->instanceID);
     if (TrackedEntityRegistry* registry = TrackedEntityRegistry::Get()) registry->Track(entity->instanceID, false);
 }
 
 void GameUIEntityCensus::OnEntityIdNotice(InstanceID id)
 {
     ++m_arrived;
+    NoteRadarEntityArrived(id);
     if (TrackedEntityRegistry* registry = TrackedEntityRegistry::Get()) registry->Track(id, true);
 }
 

@@ -41,6 +41,8 @@
 #include "game/client/program/ProgramExternalLinkPorts.h"
 #include "game/client/program/StartupCharacterEntry.h"
 #include "game/client/ui/options/WorldOverlayStartUp.h"
+#include "game/client/program/gameplay/ProgramRadarServices.h"
+#include "game/client/ui/elements31/radar/RadarElement.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
@@ -559,10 +561,31 @@ public:
         ReportAppearanceOptions("while the panel was up");
         if (m_optionSetUp != nullptr) m_optionSetUp->Forget();
         ReportRankTrees("while the panel was up");
+        if (m_panel != nullptr && m_panel->GetElement() != nullptr)
+            ForEachElementOf<RadarElement>(*m_panel->GetElement(), [&](RadarElement& radar) {
+                const std::size_t objects = ReportProgramRadar(radar);
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "Radar while the panel was up: %u markers for %u tracked objects, %u landblock "
+                                 "requests, %u records\n",
+                                 static_cast<unsigned>(radar.GetTrackedCount()), static_cast<unsigned>(objects),
+                                 radar.GetRequestCount(), static_cast<unsigned>(radar.GetRecords().Size()));
+            });
         m_panel.reset();
     }
 
 private:
+    // The radars of the panel attach to the player and mark the tracked objects heard of so far.
+    void ReportRadars(UIElement& panel)
+    {
+        ForEachElementOf<RadarElement>(panel, [&](RadarElement& radar) {
+            const std::size_t markers = AdoptProgramRadar(radar);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "Radar: attached (%s), %u markers for tracked objects, %u landblock requests\n",
+                             radar.IsBound() ? "map children bound" : "no canvas", static_cast<unsigned>(markers),
+                             radar.GetRequestCount());
+        });
+    }
+
     // Until the game's panels land, the first screen opens one panel of its own when the layout
     // map names a layout under the panel key: its top element, shown, runs its opening script.
     void OpenPanel()
@@ -575,6 +598,7 @@ private:
         const UIElementID id = first != layout->elements.End() ? first.GetNode()->key : 0;
         layout->Release();
         if (id == 0) return;
+        InstallProgramRadarServices();
         m_panel = std::make_unique<GameUIPanel>(this, kFirstScreenPanelKey, id, 0);
         m_panel->SetState(true);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -604,6 +628,7 @@ private:
                                  "showing \"%s\"\n",
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
             ReportShortcuts("at open");
+            ReportRadars(*element);
             ReportEntityPropertyTexts("at open");
             ReportStatDisplays("at open");
             ReportAppearanceOptions("at open");

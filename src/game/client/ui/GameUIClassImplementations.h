@@ -68,6 +68,7 @@
 #include "game/client/ui/elements31/lists/CounterPanel.h"
 #include "game/client/ui/elements31/lists/EntryListBox.h"
 #include "game/client/ui/elements31/lists/StateStrip.h"
+#include "game/client/ui/elements31/radar/RadarElement.h"
 #include "game/client/ui/elements31/records/PlayerRecordList.h"
 #include "game/client/ui/elements31/records/PlayerRecordPanel.h"
 #include "game/client/ui/elements31/records/PlayerRecordRow.h"

@@ -1,0 +1,168 @@
+#include "game/client/program/gameplay/ProgramRadarServices.h"
+
+#include <algorithm>
+
+#include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/WorldEntityFactory.h"
+#include "game/client/state/EntityWatcher.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "game/client/ui/elements31/radar/RadarElement.h"
+#include "shell/client/TriggerScheduler.h"
+
+namespace {
+
+// Until the game's entity kinds for the radar land, every object the census hears of is a
+// plain tracked object (kind 4).
+constexpr std::int32_t kTrackedObjectKind = 4;
+
+class LoadCompletion final : public TriggerHandler {
+public:
+    LoadCompletion(RadarElement& radar, std::uint32_t request) : m_radar(radar), m_request(request) {}
+    void Fire(double) override { m_radar.OnLandblocksLoaded(m_request); }
+    const void* GetOwner() const override { return &m_radar; }
+
+private:
+    RadarElement& m_radar;
+    std::uint32_t m_request;
+};
+
+class ProgramRadarServices final : public RadarServices {
+public:
+    bool HasLocalPlayer() override { return GetLocalPlayerEntity() != nullptr; }
+    bool GetPlayerPosition(Position& out) override
+    {
+        InstanceID id = 0;
+        GetLocalPlayerID(id);
+        return id != 0 && GetEntityPositionByInstanceID(id, out);
+    }
+    bool GetEntityPosition(std::uint64_t id, Position& out) override { return GetEntityPositionByInstanceID(id, out); }
+    std::uint32_t RequestLandblocks(RadarElement& radar, const std::vector<CellLocation>& blocks) override
+    {
+        const std::uint32_t request = ++m_requests;
+        Position at;
+        GetPlayerPosition(at);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Radar: landblock tiles requested for landblock (%d, %u, %u): %u landblocks\n", at.region,
+                         unsigned{at.blockX}, unsigned{at.blockY}, static_cast<unsigned>(blocks.size()));
+        if (TriggerScheduler* scheduler = TriggerScheduler::Get()) {
+            auto* completion = new LoadCompletion(radar, request);
+            scheduler->Schedule(completion, 0.0);
+            completion->Release();
+        }
+        return request;
+    }
+    void ForgetRadar(RadarElement& radar) override
+    {
+        if (TriggerScheduler* scheduler = TriggerScheduler::Get()) scheduler->CancelAll(&radar);
+        ReleaseProgramRadar(radar);
+    }
+    double Now() override { return GetCurrentTimeSeconds(); }
+
+    std::vector<RadarElement*> radars;
+    std::vector<InstanceID> objects;
+
+private:
+    std::uint32_t m_requests = 0;
+};
+
+ProgramRadarServices& Services()
+{
+    static ProgramRadarServices services;
+    return services;
+}
+
+bool IsPlayer(InstanceID id)
+{
+    InstanceID player = 0;
+    GetLocalPlayerID(player);
+    return id == player;
+}
+
+// Every placed entity of the world but the player is a tracked object.
+std::size_t ClassifyWorldObjects(RadarElement& radar)
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (factory == nullptr) return 0;
+    std::vector<InstanceID> objects;
+    for (WorldEntity* entity : factory->IterateAllEntities()) {
+        Position at;
+        if (entity == nullptr || IsPlayer(entity->instanceID)) continue;
+        if (!GetEntityPositionByInstanceID(entity->instanceID, at) || !at.IsLocationValid()) continue;
+        objects.push_back(entity->instanceID);
+    }
+    for (InstanceID id : objects)
+        radar.OnEntityKind(id, kTrackedObjectKind);
+    return objects.size();
+}
+
+// Client event 0xF for the adopted radars: the player's arrival attaches them.
+class RadarPlayerWatcher final : public EntityWatcher {
+public:
+    RadarPlayerWatcher() { BindWatcher(); }
+    ~RadarPlayerWatcher() override { UnbindWatcher(); }
+    void OnEntityAttached(WorldEntity* entity) override
+    {
+        if (entity == nullptr) return;
+        Position at;
+        const bool placed = Services().GetPlayerPosition(at);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Radar: the player arrived (%s at region %d, block %u %u, cell 0x%04X); %u radars attach\n",
+                         placed ? "placed" : "not placed", at.region, unsigned{at.blockX}, unsigned{at.blockY},
+                         unsigned{at.cell}, static_cast<unsigned>(Services().radars.size()));
+        for (RadarElement* radar : Services().radars) {
+            radar->OnSessionAttached();
+            ClassifyWorldObjects(*radar);
+        }
+    }
+    void OnEntityDetached(WorldEntity*) override {}
+};
+
+} // namespace
+
+void InstallProgramRadarServices()
+{
+    SetRadarServices(&Services());
+}
+
+void NoteRadarEntityArrived(InstanceID id)
+{
+    ProgramRadarServices& s = Services();
+    if (std::find(s.objects.begin(), s.objects.end(), id) == s.objects.end()) s.objects.push_back(id);
+    if (IsPlayer(id)) return;
+    for (RadarElement* radar : s.radars)
+        radar->OnEntityKind(id, kTrackedObjectKind);
+}
+
+void NoteRadarEntityGone(InstanceID id)
+{
+    ProgramRadarServices& s = Services();
+    s.objects.erase(std::remove(s.objects.begin(), s.objects.end(), id), s.objects.end());
+    for (RadarElement* radar : s.radars)
+        radar->RemoveEntityMarker(id);
+}
+
+std::size_t AdoptProgramRadar(RadarElement& radar)
+{
+    ProgramRadarServices& s = Services();
+    if (std::find(s.radars.begin(), s.radars.end(), &radar) == s.radars.end()) s.radars.push_back(&radar);
+    static RadarPlayerWatcher watcher;
+    radar.OnSessionAttached();
+    for (InstanceID id : s.objects)
+        if (!IsPlayer(id)) radar.OnEntityKind(id, kTrackedObjectKind);
+    ClassifyWorldObjects(radar);
+    return radar.GetTrackedCount();
+}
+
+std::size_t ReportProgramRadar(RadarElement& radar)
+{
+    return ClassifyWorldObjects(radar);
+}
+
+void ReleaseProgramRadar(RadarElement& radar)
+{
+    ProgramRadarServices& s = Services();
+    s.radars.erase(std::remove(s.radars.begin(), s.radars.end(), &radar), s.radars.end());
+}

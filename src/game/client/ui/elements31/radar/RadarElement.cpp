@@ -1,0 +1,806 @@
+#include "game/client/ui/elements31/radar/RadarElement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/math/Heading.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+
+namespace {
+
+RadarServices g_defaultServices;
+RadarServices* g_services = &g_defaultServices;
+
+// Tracked entities of these kinds never show on the radar.
+bool IsHiddenKind(std::int32_t kind)
+{
+    return kind == 0 || kind == 3 || kind == 8 || kind == 9 || kind == 16 || kind == 18;
+}
+
+// Note types the filter menu never lists.
+constexpr std::uint64_t kHideAllFilter = std::uint64_t{0x2000} << 32; // only type bit 45
+constexpr std::uint64_t kPairLinked = 2;                              // (2, 0) toggles bit 0 too
+
+bool UsablePosition(const Position& p)
+{
+    return p.IsLocationValid();
+}
+
+void CopyPosition(Position& to, const Position& from)
+{
+    to.CopyLocation(from);
+    to.frame = from.frame;
+}
+
+} // namespace
+
+void SetRadarServices(RadarServices* services)
+{
+    g_services = services != nullptr ? services : &g_defaultServices;
+}
+
+UIElement* RadarServices::CreateFromMappedLayout(UIElement* parent, std::uint32_t layoutKey, std::uint32_t id)
+{
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr ? manager->CreateElementFromMappedLayout(parent, layoutKey, id) : nullptr;
+}
+
+RadarServices& GetRadarServices()
+{
+    return *g_services;
+}
+
+bool RadarMapFrame::Setup(const CellLocation& block, std::int32_t originX, std::int32_t originY,
+                          const LandblockMapRecord& record)
+{
+    m_valid = false;
+    if (!(record.scale > 0.0f) || !block.IsLocationValid()) return false;
+    m_block.CopyLocation(block);
+    m_originX = originX;
+    m_originY = originY;
+    m_scale = record.scale;
+    m_valid = true;
+    return true;
+}
+
+bool RadarMapFrame::WorldToMap(const Position& position, std::int32_t& x, std::int32_t& y) const
+{
+    if (!m_valid || !position.IsLocationValid()) return false;
+    if (position.region != m_block.region || position.instance != m_block.instance) return false;
+    const float wx = (static_cast<float>(position.blockX) - m_block.blockX) * kBlockSize + position.GetOffset().x;
+    const float wy = (static_cast<float>(position.blockY) - m_block.blockY) * kBlockSize + position.GetOffset().y;
+    // Map y grows downward; world y grows north.
+    x = m_originX + static_cast<std::int32_t>(wx * m_scale);
+    y = m_originY - static_cast<std::int32_t>(wy * m_scale);
+    return true;
+}
+
+RadarElement::RadarElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc), m_services(GetRadarServices())
+{
+    std::int32_t radius = 0;
+    if (GetIntProperty(kRangeRadius, radius)) m_rangeRadius = radius;
+    std::uint64_t allowed = 0;
+    if (GetBitfield64Property(kAllowedNoteTypes, allowed)) m_allowedNoteTypes = allowed;
+    m_noteFilter = m_allowedNoteTypes;
+    if (m_services.HasLocalPlayer()) {
+        AttachToLocalPlayer();
+        Refresh();
+    }
+}
+
+RadarElement::~RadarElement()
+{
+    m_services.ForgetRadar(*this);
+    if (m_attached) {
+        RemoveUpdateRequest(kUpdateKindFrame);
+        RemoveUpdateRequest(kUpdateKindToggle);
+    }
+    m_highlightedChild = nullptr;
+    // Markers (pooled or in use) are descendants of the radar and go with it; they may already
+    // be on their way when the element tree is torn down, so none is touched here.
+    m_tracked.clear();
+    m_pool.clear();
+}
+
+void RadarElement::UpdateChildren()
+{
+    UIElement::UpdateChildren();
+    BindChildren();
+}
+
+void RadarElement::BindChildren()
+{
+    m_canvas = m_dungeonMap = m_tileGrid = m_playerArrow = m_zoneLabel = m_coordinatesLabel = m_areaPanel =
+        m_areaImage = m_fogElement = m_destinationArrow = m_destinationMarker = nullptr;
+    // Binding stops at the first missing child; every use checks for null.
+    m_canvas = FindDescendant(kCanvas);
+    if (m_canvas == nullptr) return;
+    m_centreX = m_canvas->GetWidth() / 2;
+    m_centreY = m_canvas->GetHeight() / 2;
+    if ((m_dungeonMap = FindDescendant(kDungeonMap)) == nullptr) return;
+    if ((m_tileGrid = FindDescendant(kTileGrid)) == nullptr) return;
+    if ((m_playerArrow = FindDescendant(kPlayerArrow)) == nullptr) return;
+    m_playerArrow->SetEnumProperty(0x203, 1);
+    m_playerArrow->SetPosition(m_centreX - m_playerArrow->GetWidth() / 2, m_centreY - m_playerArrow->GetHeight() / 2);
+    if ((m_zoneLabel = FindDescendant(kZoneLabel)) == nullptr) return;
+    if ((m_coordinatesLabel = FindDescendant(kCoordinatesLabel)) == nullptr) return;
+    if ((m_areaPanel = FindDescendant(kAreaPanel)) == nullptr) return;
+    m_areaPanel->SetVisible(true);
+    if ((m_areaImage = m_areaPanel->FindDescendant(kAreaImage)) == nullptr) return;
+    if ((m_fogElement = m_areaPanel->FindDescendant(kFogOverlay)) == nullptr) return;
+    if ((m_destinationArrow = FindDescendant(kDestinationArrow)) == nullptr) return;
+    m_destinationArrow->SetVisible(false);
+    if ((m_destinationMarker = FindDescendant(kDestinationMarker)) == nullptr) return;
+    m_destinationMarker->SetVisible(false);
+}
+
+void RadarElement::OnSessionAttached()
+{
+    AttachToLocalPlayer();
+    Refresh();
+}
+
+void RadarElement::AttachToLocalPlayer()
+{
+    if (!m_services.HasLocalPlayer() || m_attached) return;
+    AddUpdateRequest(kUpdateKindFrame);
+    AddUpdateRequest(kUpdateKindToggle);
+    m_attached = true;
+    bool show = false;
+    if (m_services.GetPlayerBool(kShowKind6, show)) m_showKind6 = show;
+}
+
+void RadarElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    if (kind == kUpdateKindToggle) {
+        if (argument == kToggleValue) SetVisible(!IsVisibleOnScreen());
+        return;
+    }
+    if (kind == kUpdateKindFrame) {
+        FrameUpdate();
+        m_lastUpdate = m_services.Now();
+    }
+}
+
+void RadarElement::Refresh()
+{
+    Position position;
+    if (!m_services.GetPlayerPosition(position) || !UsablePosition(position)) return;
+    if (m_dungeonMap == nullptr || m_areaPanel == nullptr || m_tileGrid == nullptr) return;
+    CopyPosition(m_playerPosition, position);
+    const bool inside = position.IsInside();
+    m_dungeonMap->SetVisible(inside);
+    m_areaPanel->SetVisible(inside);
+    m_tileGrid->SetVisible(!inside);
+    if (!inside) LoadLandblockWindow(position);
+    ScrollMap(position);
+    UpdatePlayerArrow(position);
+    UpdateNearestDestination();
+    ShowDestination();
+    m_dirty = true;
+}
+
+void RadarElement::FrameUpdate()
+{
+    Position position;
+    if (!m_services.GetPlayerPosition(position) || !UsablePosition(position)) return;
+    // The player's first placement after attaching (the physics notice of a placed player):
+    // the radar takes its map from there.
+    if (m_attached && !m_currentLandblock.IsLocationValid() && m_frame.IsValid() == false && !m_placed) {
+        m_placed = true;
+        Refresh();
+    }
+    UpdateExploredArea(position, false);
+    const double now = m_services.Now();
+    if (position.IsInside()) {
+        m_indoorTime += now - m_lastUpdate;
+        if (m_indoorTime > kExploredSaveSeconds) SaveExploredArea();
+    }
+    if (!IsVisibleOnScreen()) return;
+    OnPlayerPositionChanged(position);
+    UpdatePlayerArrow(position);
+    PlaceEntityMarkers(true);
+}
+
+void RadarElement::OnPlayerPositionChanged(const Position& position)
+{
+    if (!m_frame.IsValid()) return;
+    if (position.IsOutside() && (position.region != m_currentLandblock.region ||
+                                 position.blockX != m_currentLandblock.blockX ||
+                                 position.blockY != m_currentLandblock.blockY))
+        LoadLandblockWindow(position);
+    if (!m_frame.IsValid()) return;
+    std::int32_t ox = 0, oy = 0, nx = 0, ny = 0;
+    const bool moved = !m_frame.WorldToMap(m_playerPosition, ox, oy) || !m_frame.WorldToMap(position, nx, ny) ||
+                       ox != nx || oy != ny;
+    if (!m_dirty && !moved) return;
+    m_dirty = false;
+    CopyPosition(m_playerPosition, position);
+    ScrollMap(position);
+    PlaceEntityMarkers(false);
+    const double now = m_services.Now();
+    if (now - m_destinationTime > 5.0) {
+        UpdateNearestDestination();
+        m_destinationTime = now;
+    }
+    ShowDestination();
+}
+
+void RadarElement::SetVisible(bool visible)
+{
+    UIElement::SetVisible(visible);
+    const bool shown = visible && GetParent() != nullptr && GetParent()->IsVisible();
+    if (shown) {
+        PlaceEntityMarkers(false);
+        if (!m_services.HasLocalPlayer()) return;
+        UpdateNearestDestination();
+        ShowDestination();
+        ShowPlayerArrow(true);
+        return;
+    }
+    for (auto& [id, record] : m_tracked)
+        if (record.marker != nullptr) record.marker->SetVisible(false);
+    if (m_destinationArrow != nullptr) m_destinationArrow->SetVisible(false);
+    ShowPlayerArrow(false);
+}
+
+void RadarElement::ShowPlayerArrow(bool show)
+{
+    if (m_playerArrow != nullptr) m_playerArrow->SetVisible(show);
+}
+
+void RadarElement::OnStandingChanged(std::int32_t value)
+{
+    UIElement* child = FindDescendant(kReputationState);
+    if (child != nullptr) {
+        StateID state = 0;
+        if (value == 0)
+            state = 0x1000005D;
+        else if (value > 10)
+            state = 0x10000068;
+        else if (value < -10)
+            state = 0x10000067;
+        else if (value > 0)
+            state = 0x10000072 - static_cast<StateID>(value); // 1 -> 0x10000071 ... 9 -> 0x10000069
+        else
+            state = 0x1000005D + static_cast<StateID>(-value); // -1 -> 0x1000005E ... -10 -> 0x10000067
+        child->SetState(state);
+    }
+    if (value < 0) m_services.CallScript(0x01260001, 149);
+    if (value > 0) m_services.CallScript(0x01260001, 150);
+}
+
+void RadarElement::OnShowKind6Changed(bool value)
+{
+    const bool changed = value != m_showKind6;
+    m_showKind6 = value;
+    if (changed) m_services.CallScript(0x011F0023, 0);
+}
+
+// --- Note filter --------------------------------------------------------------------------------
+
+bool RadarElement::TypeShown(std::uint32_t low, std::uint32_t high) const
+{
+    const std::uint64_t pair = (static_cast<std::uint64_t>(high) << 32) | low;
+    return (pair & m_noteFilter) != 0;
+}
+
+void RadarElement::RestoreNoteFilter()
+{
+    std::uint64_t saved = 0;
+    if (!m_services.GetPlayerBits64(kSavedFilter, saved) || saved == 0) return;
+    m_noteFilter = saved & m_allowedNoteTypes;
+    m_dirty = true;
+}
+
+bool RadarElement::OnCommand(std::uint32_t command)
+{
+    const std::uint64_t before = m_noteFilter;
+    switch (command) {
+    case kCommandNothing:
+        return true;
+    case kCommandHideAll:
+        m_noteFilter = kHideAllFilter;
+        m_dirty = true;
+        break;
+    case kCommandShowAll:
+        m_noteFilter = m_allowedNoteTypes;
+        m_dirty = true;
+        break;
+    case kCommandTrackNearest:
+        TrackNearestDestinations();
+        return true;
+    default: {
+        // Menu entries are the type bits' own commands: entry n toggles bit n.
+        if (command >= 64) return false;
+        std::uint64_t mask = std::uint64_t{1} << command;
+        if ((mask & m_allowedNoteTypes) == 0) return false;
+        if (mask == kPairLinked) mask |= 1;
+        m_noteFilter ^= mask;
+        m_dirty = true;
+        break;
+    }
+    }
+    ApplyFilterChange(before);
+    return true;
+}
+
+void RadarElement::ApplyFilterChange(std::uint64_t before)
+{
+    if (m_noteFilter == before) return;
+    m_services.SetPlayerBits64(kSavedFilter, m_noteFilter);
+    PlaceEntityMarkers(false);
+}
+
+// --- Tiles --------------------------------------------------------------------------------------
+
+void RadarElement::LoadLandblockWindow(const Position& position)
+{
+    if (!position.IsLocationValid() || !position.IsOutside()) return;
+    std::int32_t variant = 0;
+    if (!m_services.GetPlayerInt(kMapVariant, variant)) variant = 0;
+    const bool sameBlock = m_currentLandblock.region == position.region &&
+                           m_currentLandblock.blockX == position.blockX && m_currentLandblock.blockY == position.blockY;
+    if (sameBlock && variant == m_mapVariant) return;
+    m_currentLandblock.CopyLocation(position);
+    m_mapVariant = variant;
+    if (sameBlock) return;
+    const LandblockWindow window = ComputeLandblockWindow(position.blockX, position.blockY);
+    std::vector<CellLocation> blocks;
+    for (std::uint32_t x = window.minX; x <= window.maxX; ++x)
+        for (std::uint32_t y = window.minY; y <= window.maxY; ++y) {
+            blocks.emplace_back();
+            blocks.back().CopyLocation(position);
+            blocks.back().blockX = static_cast<std::uint8_t>(x);
+            blocks.back().blockY = static_cast<std::uint8_t>(y);
+        }
+    m_pendingRequest = m_services.RequestLandblocks(*this, blocks);
+    ++m_requestCount;
+}
+
+void RadarElement::OnLandblocksLoaded(std::uint32_t request)
+{
+    // Only the latest request counts; an older completion is stale.
+    if (request == 0 || request != m_pendingRequest) return;
+    if (!m_currentLandblock.IsLocationValid()) return;
+    RebuildTiles();
+    m_pendingRequest = 0;
+}
+
+bool RadarElement::RebuildTiles()
+{
+    const LandblockWindow window = ComputeLandblockWindow(m_currentLandblock.blockX, m_currentLandblock.blockY);
+    SyncLandblockRecords(m_currentLandblock, window);
+    if (!BuildTileGrid(m_currentLandblock, m_mapVariant < 0 ? 0u : static_cast<std::uint32_t>(m_mapVariant), window))
+        return false;
+    m_dirty = true;
+    return true;
+}
+
+bool RadarElement::SyncLandblockRecords(const CellLocation& location, const LandblockWindow& window)
+{
+    std::vector<CellLocation> stale = m_records.Keys();
+    std::vector<CellLocation> toLoad;
+    for (std::uint32_t x = window.minX; x <= window.maxX; ++x)
+        for (std::uint32_t y = window.minY; y <= window.maxY; ++y) {
+            CellLocation key;
+            key.CopyLocation(location);
+            key.blockX = static_cast<std::uint8_t>(x);
+            key.blockY = static_cast<std::uint8_t>(y);
+            if (m_records.Find(key) != nullptr) {
+                auto it = std::find_if(stale.begin(), stale.end(), [&](const CellLocation& k) {
+                    return k.region == key.region && k.blockX == key.blockX && k.blockY == key.blockY &&
+                           k.cell == key.cell && k.instance == key.instance;
+                });
+                if (it != stale.end()) stale.erase(it);
+            } else {
+                toLoad.push_back(key);
+            }
+        }
+    for (const CellLocation& key : stale)
+        m_records.Remove(key);
+    for (const CellLocation& key : toLoad) {
+        LandblockMapRecord record;
+        // A landblock without a record leaves its tile empty.
+        if (m_services.GetLandblockRecord(key, record)) m_records.Insert(key, record);
+    }
+    return true;
+}
+
+bool RadarElement::BuildTileGrid(const CellLocation& location, std::uint32_t variant, const LandblockWindow& window)
+{
+    if (m_tileGrid == nullptr) return false;
+    m_frame.Reset();
+    m_range = 0.0f;
+    m_scale = 1.0f;
+    if (m_records.Empty()) return false;
+    std::size_t index = 0;
+    m_tileImages.assign(9, 0);
+    for (std::int32_t y = window.maxY; y >= window.minY; --y)
+        for (std::int32_t x = window.minX; x <= window.maxX; ++x, ++index) {
+            if (index >= m_tiles.size()) {
+                UIElement* tile = m_services.CreateFromMappedLayout(m_tileGrid, kTileLayoutKey, kTileItem);
+                if (tile == nullptr) return false;
+                m_tiles.push_back(tile);
+            }
+            CellLocation key;
+            key.CopyLocation(location);
+            key.blockX = static_cast<std::uint8_t>(x);
+            key.blockY = static_cast<std::uint8_t>(y);
+            UIElement* tile = m_tiles[index];
+            const LandblockMapRecord* record = m_records.Find(key);
+            const RadarDID image = record != nullptr ? ChooseTileImage(*record, variant) : 0;
+            if (index < m_tileImages.size()) m_tileImages[index] = image;
+            if (image != 0) tile->SetImageWithMode(image, 5);
+            else tile->SetImage(0);
+        }
+    CalibrateFromTile(location);
+    return true;
+}
+
+bool RadarElement::CalibrateFromTile(const CellLocation& location)
+{
+    if (m_tileGrid == nullptr) return false;
+    const LandblockWindow window = ComputeLandblockWindow(location.blockX, location.blockY);
+    for (std::int32_t i : CalibrationOrder(static_cast<std::int32_t>(m_tiles.size()))) {
+        if (i >= static_cast<std::int32_t>(m_tiles.size())) continue;
+        std::int32_t x = 0, y = 0;
+        if (!TileOrigin(i, m_tileGrid->GetWidth(), m_tileGrid->GetHeight(), x, y)) continue;
+        CellLocation block;
+        block.CopyLocation(location);
+        block.blockX = static_cast<std::uint8_t>(window.minX + i % 3);
+        block.blockY = static_cast<std::uint8_t>(window.maxY - i / 3);
+        const LandblockMapRecord* record = m_records.Find(block);
+        if (record == nullptr) continue;
+        if (m_frame.Setup(block, x, y, *record)) {
+            m_scale = m_frame.GetScale();
+            m_range = m_rangeRadius / m_scale;
+            return true;
+        }
+    }
+    m_range = 0.0f;
+    m_scale = 1.0f;
+    return false;
+}
+
+void RadarElement::ScrollMap(const Position& position)
+{
+    if (m_tileGrid == nullptr || m_dungeonMap == nullptr || !m_frame.IsValid()) return;
+    std::int32_t mx = 0, my = 0;
+    if (!m_frame.WorldToMap(position, mx, my)) return;
+    if (position.IsInside()) {
+        m_dungeonMap->SetPosition(m_centreX - mx, m_centreY - my);
+        if (m_areaImage != nullptr) m_areaImage->SetPosition(m_centreX - mx, m_centreY - my);
+    } else {
+        m_tileGrid->SetPosition(m_centreX - mx, m_centreY - my);
+    }
+}
+
+void RadarElement::UpdatePlayerArrow(const Position& position)
+{
+    const float heading = position.frame.GetHeading().GetDegrees();
+    m_arrowRotation = ArrowRotation(heading);
+    if (m_playerArrow != nullptr) m_rotations[m_playerArrow] = m_arrowRotation;
+}
+
+void RadarElement::UpdateExploredArea(const Position& position, bool force)
+{
+    if (!position.IsInside() || !m_frame.IsValid()) return;
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    if (fog == nullptr) return;
+    std::int32_t ox = 0, oy = 0, nx = 0, ny = 0;
+    const bool moved = !m_frame.WorldToMap(m_framePosition, ox, oy) || !m_frame.WorldToMap(position, nx, ny) ||
+                       ox != nx || oy != ny;
+    if (!moved && !force) return;
+    CopyPosition(m_framePosition, position);
+    if (m_frame.WorldToMap(position, nx, ny)) fog->MarkExplored(nx, ny);
+    if (!IsVisibleOnScreen()) m_dirty = true;
+}
+
+void RadarElement::SaveExploredArea()
+{
+    m_indoorTime = 0.0;
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    if (!m_services.HasLocalPlayer() || fog == nullptr || !fog->IsLive()) return;
+    m_services.SaveExploredArea();
+    ++m_saveCount;
+}
+
+// --- Markers ------------------------------------------------------------------------------------
+
+UIElement* RadarElement::AcquireMarker(bool rim)
+{
+    UIElement* marker = nullptr;
+    if (!m_pool.empty()) {
+        auto it = std::find_if(m_pool.begin(), m_pool.end(), [&](UIElement* e) { return IsRimMarker(e) == rim; });
+        // With no pooled marker of the wanted kind the last one is taken; it is reset all the
+        // same, so it never carries the entity of its previous use.
+        if (it == m_pool.end()) it = m_pool.end() - 1;
+        marker = *it;
+        *it = m_pool.back();
+        m_pool.pop_back();
+        marker->SetInstanceIDProperty(kMarkerEntity, kInvalidEntity);
+        marker->SetBoolProperty(kMarkerHighlight, false);
+        marker->SetPosition(0, 0);
+        m_rimMarkers[marker] = rim;
+        m_rotations.erase(marker);
+    } else {
+        marker = m_services.CreateFromMappedLayout(this, kMarkerLayoutKey, kMarkerElement);
+        if (marker == nullptr) return nullptr;
+        marker->SetEnumProperty(0x203, 1);
+        m_rimMarkers[marker] = rim;
+    }
+    marker->SetVisible(true);
+    return marker;
+}
+
+void RadarElement::ReleaseMarker(UIElement* element)
+{
+    if (element == nullptr) return;
+    if (element == m_highlightedChild || (m_highlightedChild != nullptr && m_highlightedChild->GetParent() == element))
+        m_highlightedChild = nullptr;
+    if (m_pool.size() < kPoolLimit) {
+        element->SetVisible(false);
+        if (element->GetParent() != this) element->SetParent(this);
+        m_pool.push_back(element);
+        return;
+    }
+    m_rimMarkers.erase(element);
+    m_rotations.erase(element);
+    element->DestroyLater();
+}
+
+bool RadarElement::IsRimMarker(const UIElement* marker) const
+{
+    auto it = m_rimMarkers.find(marker);
+    return it != m_rimMarkers.end() && it->second;
+}
+
+float RadarElement::GetMarkerRotation(const UIElement* marker) const
+{
+    auto it = m_rotations.find(marker);
+    return it != m_rotations.end() ? it->second : 0.0f;
+}
+
+UIElement* RadarElement::GetTrackedMarker(std::uint64_t entity) const
+{
+    auto it = m_tracked.find(entity);
+    return it != m_tracked.end() ? it->second.marker : nullptr;
+}
+
+bool RadarElement::IsInRange(const Position& position) const
+{
+    if (!m_frame.IsValid()) return false;
+    const float d = m_playerPosition.HorizontalDistanceTo(position);
+    return m_scale > 0.0f && !(d > 5.0f / m_scale + m_range);
+}
+
+bool RadarElement::PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const std::string&)
+{
+    if (marker == nullptr || !from.IsLocationValid() || !to.IsLocationValid()) return false;
+    if (from.region != to.region || from.instance != to.instance) return false;
+    const Vec3 v3 = from.VectorTo(to);
+    float vx = v3.x, vy = v3.y;
+    const float len = std::sqrt(vx * vx + vy * vy);
+    float angle = 0.0f;
+    if (len > 0.000001f) angle = std::atan2(-(vx / len), vy / len);
+    const float h = Heading(-angle * 57.29578f).GetSigned();
+    const float rotation = 90.0f - h;
+    if (!(len < 0.0002f)) {
+        vx = vx * (static_cast<float>(m_rangeRadius) / len);
+        vy = vy * (static_cast<float>(m_rangeRadius) / len);
+    }
+    marker->SetPosition(static_cast<std::int32_t>(m_centreX + vx - marker->GetWidth() * 0.5f),
+                        static_cast<std::int32_t>(m_centreY - vy - marker->GetHeight() * 0.5f));
+    m_rotations[marker] = rotation;
+    return true;
+}
+
+bool RadarElement::OnEntityKind(std::uint64_t entity, std::int32_t kind)
+{
+    if (!m_playerPosition.IsLocationValid()) {
+        Position p;
+        if (m_services.GetPlayerPosition(p)) CopyPosition(m_playerPosition, p);
+    }
+    const bool result = (IsHiddenKind(kind) || (kind == 6 && !m_showKind6)) ? RemoveEntityMarker(entity)
+                                                                           : AddEntityMarker(entity, kind);
+    if (result) m_dirty = true;
+    return result;
+}
+
+bool RadarElement::AddEntityMarker(std::uint64_t entity, std::int32_t kind)
+{
+    if ((m_services.GetEntityFlags(entity) & 0x4000002u) != 0) return false;
+    auto it = m_tracked.find(entity);
+    if (it == m_tracked.end()) {
+        UIElement* dot = AcquireMarker(false);
+        if (dot == nullptr) return false;
+        dot->SetDrawOrder(dot->GetDrawOrder() - 1);
+        UIElement* parent = m_playerPosition.IsInside() ? m_areaImage : m_tileGrid;
+        if (parent != nullptr && dot->GetParent() != parent) dot->SetParent(parent);
+        dot->SetInstanceIDProperty(kMarkerEntity, entity);
+        dot->SetVisible(false);
+        TrackedRecord record;
+        record.marker = dot;
+        record.id = entity;
+        it = m_tracked.emplace(entity, record).first;
+    }
+    if (kind == 7) {
+        it->second.low = 0;
+        it->second.high = 8;
+    } else {
+        it->second.low = 2;
+        it->second.high = 0;
+    }
+    return true;
+}
+
+bool RadarElement::RemoveEntityMarker(std::uint64_t entity)
+{
+    auto it = m_tracked.find(entity);
+    if (it == m_tracked.end()) return false;
+    ReleaseMarker(it->second.marker);
+    m_tracked.erase(it);
+    if (entity == m_highlighted) m_highlighted = kInvalidEntity;
+    return true;
+}
+
+void RadarElement::PlaceEntityMarkers(bool onlyIfMoved)
+{
+    for (auto& [id, record] : m_tracked) {
+        if (record.marker == nullptr) continue;
+        Position p;
+        if (!TypeShown(record.low, record.high) || !m_services.GetEntityPosition(id, p)) {
+            record.marker->SetVisible(false);
+            continue;
+        }
+        if (onlyIfMoved && p == record.last) continue;
+        CopyPosition(record.last, p);
+        std::int32_t mx = 0, my = 0;
+        if (!m_frame.WorldToMap(p, mx, my)) {
+            record.marker->SetVisible(false);
+            continue;
+        }
+        record.marker->SetPosition(mx - static_cast<std::int32_t>(record.marker->GetWidth() * 0.5f),
+                                   my - static_cast<std::int32_t>(record.marker->GetHeight() * 0.5f));
+        record.marker->SetVisible(IsInRange(p));
+    }
+}
+
+void RadarElement::ClearEntityMarkers()
+{
+    for (auto& [id, record] : m_tracked)
+        ReleaseMarker(record.marker);
+    m_tracked.clear();
+}
+
+void RadarElement::HighlightEntity(std::uint64_t entity)
+{
+    if (entity == m_highlighted) return;
+    if (m_highlightedChild != nullptr) m_highlightedChild->SetBoolProperty(kMarkerHighlight, false);
+    m_highlightedChild = nullptr;
+    m_highlighted = entity;
+    if (entity == kInvalidEntity) return;
+    UIElement* marker = GetTrackedMarker(entity);
+    UIElement* child = marker != nullptr ? marker->FindDescendant(kMarkerChild) : nullptr;
+    if (child == nullptr) return;
+    child->SetBoolProperty(kMarkerHighlight, true);
+    m_highlightedChild = child;
+}
+
+// --- Destinations -------------------------------------------------------------------------------
+
+void RadarElement::UpdateNearestDestination()
+{
+    Position from;
+    if (!m_services.GetPlayerPosition(from) || from.IsInside()) return;
+    from.instance = 0;
+    std::vector<RadarDID> nearest;
+    std::vector<std::string> names;
+    bool found = false;
+    float best = 0.0f;
+    Position bestPosition;
+    float bestRadius = 0.0f;
+    for (const RadarDestination& destination : m_services.GetDestinations()) {
+        Position p;
+        float d = 0.0f, r = 0.0f;
+        if (!NearestDestinationPoint(destination.points, from, p, d, r)) continue;
+        const bool samePlace = found && p == bestPosition;
+        if (!found || d < best) {
+            found = true;
+            best = d;
+            CopyPosition(bestPosition, p);
+            bestRadius = r;
+            nearest.assign(1, destination.id);
+            names.assign(1, destination.name);
+        } else if (samePlace) {
+            nearest.push_back(destination.id);
+            names.push_back(destination.name);
+        }
+    }
+    m_services.AnnounceNearest(nearest);
+    m_destinationFound = found;
+    if (!found) return;
+    CopyPosition(m_destination, bestPosition);
+    m_destinationRadius = bestRadius;
+    m_destinationName.clear();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        m_destinationName += (i == 0 ? "" : ", ") + names[i];
+}
+
+void RadarElement::ShowDestination()
+{
+    if (m_destinationArrow == nullptr || m_destinationMarker == nullptr) return;
+    Position from;
+    if (!m_services.GetPlayerPosition(from) || from.IsInside() || !m_destinationFound) {
+        m_destinationArrow->SetVisible(false);
+        m_destinationMarker->SetVisible(false);
+        return;
+    }
+    const float d = from.HorizontalDistanceTo(m_destination);
+    const bool near = m_range > d || (m_destinationRadius > 0.0f && m_destinationRadius > d) ||
+                      (m_destinationRadius < 0.0f && d < 80.0f);
+    if (near) {
+        m_destinationArrow->SetVisible(false);
+        m_destinationMarker->SetVisible(true);
+        return;
+    }
+    m_destinationArrow->SetInstanceIDProperty(kMarkerEntity, kInvalidEntity);
+    m_destinationArrow->SetVisible(true);
+    m_destinationMarker->SetVisible(false);
+    PlaceRimArrow(m_destinationArrow, from, m_destination, m_destinationName);
+}
+
+std::int32_t RadarElement::TrackNearestDestinations()
+{
+    if (!m_services.HasLocalPlayer()) return 0;
+    Position from;
+    m_services.GetPlayerPosition(from);
+    from.instance = 0;
+    std::int32_t status = m_services.TrackingStatus();
+    if (status == 0 && from.IsLocationValid() && from.IsOutside()) {
+        DestinationHeap heap;
+        const std::vector<RadarDestination> tables = m_services.GetDestinations();
+        for (RadarDID candidate : m_services.TrackingCandidates(m_showKind6)) {
+            float distance = 1000000.0f;
+            for (const RadarDestination& table : tables) {
+                if (table.id != candidate) continue;
+                Position p;
+                float d = 0.0f, r = 0.0f;
+                if (NearestDestinationPoint(table.points, from, p, d, r)) distance = d;
+                break;
+            }
+            heap.Push(distance, candidate);
+        }
+        const std::int32_t n = m_services.TrackingCount();
+        std::vector<RadarDID> out;
+        DestinationHeap::Entry e;
+        while (static_cast<std::int32_t>(out.size()) < n && heap.Pop(e))
+            out.push_back(e.value);
+        m_services.HandOverTracked(out);
+        return status;
+    }
+    if (status == 0) status = 0x1000055E;
+    m_services.CallScript(0x010C0001, status);
+    return status;
+}
+
+// --- Messages -----------------------------------------------------------------------------------
+
+int RadarElement::HandleMessage(UIMessage& message)
+{
+    if (message.type == kMessageCommand && message.target == this)
+        OnCommand(static_cast<std::uint32_t>(message.param1));
+    if (message.type == kMessageClick && message.targetId == kMarkerChild && message.target != nullptr &&
+        message.target->IsDescendantOf(this)) {
+        UIElement* marker = message.target->GetParent();
+        std::uint64_t entity = kInvalidEntity;
+        if (marker != nullptr) marker->GetInstanceIDProperty(kMarkerEntity, entity);
+        RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+        const bool hidden = fog != nullptr && marker != nullptr && fog->IsUnexplored(marker->GetRect().left,
+                                                                                      marker->GetRect().top);
+        if (!hidden) m_services.SelectEntity(entity);
+    }
+    return UIElement::HandleMessage(message);
+}

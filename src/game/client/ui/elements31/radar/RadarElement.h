@@ -1,0 +1,181 @@
+// RadarElement (0x10000061): the minimap that keeps the local player at its centre. Outdoors it
+// scrolls a 3 by 3 grid of landblock map tiles under a fixed player arrow; on top it places dots
+// for tracked entities (within range) and rim arrows (beyond it), filters note types through a
+// context-menu filter saved on the player, and points at the nearest tracked destination.
+// Markers come from one pool of at most 64 elements reused by kind. Everything outside the
+// element (player, records, loads, scripts) goes through RadarServices. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/elements31/radar/RadarMap.h"
+#include "game/client/ui/elements31/radar/RadarServices.h"
+
+// The radar's map calibration: a reference landblock, the pixel origin of its lower-left corner
+// and the scale in pixels per world unit, set up from a tile's record.
+class RadarMapFrame {
+public:
+    void Reset() { m_valid = false; }
+    bool Setup(const CellLocation& block, std::int32_t originX, std::int32_t originY, const LandblockMapRecord& record);
+    bool IsValid() const { return m_valid; }
+    float GetScale() const { return m_scale; }
+    // Pixels within the tile grid; false while invalid or in another region or instance.
+    bool WorldToMap(const Position& position, std::int32_t& x, std::int32_t& y) const;
+
+private:
+    CellLocation m_block;
+    std::int32_t m_originX = 0, m_originY = 0;
+    float m_scale = 1.0f;
+    bool m_valid = false;
+};
+
+class RadarElement : public UIElement {
+public:
+    static constexpr std::uint32_t kClassId = 0x10000061;
+    // Children.
+    static constexpr UIElementID kCanvas = 0x10001E14, kDungeonMap = 0x100001F1, kTileGrid = 0x100001F2,
+                                 kPlayerArrow = 0x100001F3, kZoneLabel = 0x100001F5, kCoordinatesLabel = 0x10001DE4,
+                                 kAreaPanel = 0x100001F0, kAreaImage = 0x100010AC, kFogOverlay = 0x100001FA,
+                                 kDestinationArrow = 0x10001DFC, kDestinationMarker = 0x10001E10,
+                                 kReputationState = 0x100001F4, kMarkerChild = 0x10000843, kTileItem = 0x100001FB,
+                                 kMarkerElement = 0x10000842;
+    static constexpr std::uint32_t kTileLayoutKey = 0x1000003C, kMarkerLayoutKey = 0x10000041;
+    // Properties.
+    static constexpr PropertyID kRangeRadius = 0x10000F17, kAllowedNoteTypes = 0x10000240,
+                                kMarkerEntity = 0x1000023A, kMarkerHighlight = 0x42A, kSavedFilter = 0x1000087B,
+                                kStanding = 0x10000B60, kShowKind6 = 0x1000173E, kMapVariant = 0x621,
+                                kEntityFlags = 648;
+    // Update kinds, the toggle value, messages and menu commands.
+    static constexpr std::uint32_t kUpdateKindToggle = 6, kUpdateKindFrame = 7, kToggleValue = 0x10000014;
+    static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53;
+    static constexpr std::uint32_t kCommandNothing = 0x1000001C, kCommandHideAll = 0x1000002E,
+                                   kCommandShowAll = 0x1000004E, kCommandTrackNearest = 0x100000CA;
+    static constexpr std::size_t kPoolLimit = 64;
+    static constexpr double kExploredSaveSeconds = 90.0;
+    static constexpr std::uint64_t kInvalidEntity = 0;
+
+    RadarElement(LayoutDesc* layout, const ElementDesc& desc);
+    ~RadarElement() override;
+
+    UIElement* IsA(std::uint32_t id) override { return id == kClassId ? this : UIElement::IsA(id); }
+    std::uint32_t GetClassNumber() const override { return kClassId; }
+    int HandleMessage(UIMessage& message) override;
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    void SetVisible(bool visible) override;
+    void UpdateChildren() override;
+
+    // Session notice 0xF: attach to the player and refresh.
+    void OnSessionAttached();
+    void AttachToLocalPlayer();
+    void Refresh();
+    void FrameUpdate();
+    // Player property handlers.
+    void OnStandingChanged(std::int32_t value);
+    void OnShowKind6Changed(bool value);
+    // Restores the saved note filter (notice 0x100000B8).
+    void RestoreNoteFilter();
+    bool OnCommand(std::uint32_t command);
+
+    // Tiles.
+    void LoadLandblockWindow(const Position& position);
+    void OnLandblocksLoaded(std::uint32_t request);
+    bool RebuildTiles();
+    bool SyncLandblockRecords(const CellLocation& location, const LandblockWindow& window);
+    bool BuildTileGrid(const CellLocation& location, std::uint32_t variant, const LandblockWindow& window);
+    bool CalibrateFromTile(const CellLocation& location);
+    void ScrollMap(const Position& position);
+    void UpdatePlayerArrow(const Position& position);
+    void UpdateExploredArea(const Position& position, bool force);
+    void SaveExploredArea();
+
+    // Markers.
+    UIElement* AcquireMarker(bool rim);
+    void ReleaseMarker(UIElement* element);
+    bool IsInRange(const Position& position) const;
+    bool PlaceRimArrow(UIElement* marker, const Position& from, const Position& to, const std::string& name);
+    // The game's classification of an entity for the radar.
+    bool OnEntityKind(std::uint64_t entity, std::int32_t kind);
+    bool AddEntityMarker(std::uint64_t entity, std::int32_t kind);
+    bool RemoveEntityMarker(std::uint64_t entity);
+    void PlaceEntityMarkers(bool onlyIfMoved);
+    void ClearEntityMarkers();
+    void HighlightEntity(std::uint64_t entity);
+
+    // Destinations.
+    void UpdateNearestDestination();
+    void ShowDestination();
+    std::int32_t TrackNearestDestinations();
+
+    // State, for the program's log and the tests.
+    const RadarMapFrame& GetFrame() const { return m_frame; }
+    const LandblockRecordCache& GetRecords() const { return m_records; }
+    const CellLocation& GetCurrentLandblock() const { return m_currentLandblock; }
+    std::uint32_t GetPendingRequest() const { return m_pendingRequest; }
+    std::uint32_t GetRequestCount() const { return m_requestCount; }
+    const std::vector<RadarDID>& GetTileImages() const { return m_tileImages; }
+    std::size_t GetPoolSize() const { return m_pool.size(); }
+    std::size_t GetTrackedCount() const { return m_tracked.size(); }
+    UIElement* GetTrackedMarker(std::uint64_t entity) const;
+    bool IsRimMarker(const UIElement* marker) const;
+    float GetMarkerRotation(const UIElement* marker) const;
+    float GetArrowRotation() const { return m_arrowRotation; }
+    std::uint64_t GetNoteFilter() const { return m_noteFilter; }
+    std::uint64_t GetAllowedNoteTypes() const { return m_allowedNoteTypes; }
+    bool IsBound() const { return m_canvas != nullptr; }
+    bool HasDestination() const { return m_destinationFound; }
+    const Position& GetDestination() const { return m_destination; }
+    const std::string& GetDestinationName() const { return m_destinationName; }
+    float GetRange() const { return m_range; }
+    std::int32_t GetSaveCount() const { return m_saveCount; }
+private:
+    struct TrackedRecord {
+        UIElement* marker = nullptr;
+        std::uint64_t id = 0;
+        Position last;
+        std::uint32_t low = 0, high = 0;
+    };
+
+    void BindChildren();
+    void ApplyFilterChange(std::uint64_t before);
+    bool TypeShown(std::uint32_t low, std::uint32_t high) const;
+    void ShowPlayerArrow(bool show);
+    void OnPlayerPositionChanged(const Position& position);
+
+    RadarServices& m_services;
+    // Children (null when missing).
+    UIElement *m_canvas = nullptr, *m_dungeonMap = nullptr, *m_tileGrid = nullptr, *m_playerArrow = nullptr,
+              *m_zoneLabel = nullptr, *m_coordinatesLabel = nullptr, *m_areaPanel = nullptr, *m_areaImage = nullptr,
+              *m_fogElement = nullptr, *m_destinationArrow = nullptr, *m_destinationMarker = nullptr;
+    LandblockRecordCache m_records{23};
+    CellLocation m_currentLandblock;
+    std::int32_t m_mapVariant = -1;
+    std::uint32_t m_pendingRequest = 0, m_requestCount = 0;
+    RadarMapFrame m_frame;
+    Position m_framePosition, m_playerPosition;
+    std::uint64_t m_highlighted = kInvalidEntity;
+    UIElement* m_highlightedChild = nullptr;
+    std::int32_t m_rangeRadius = 0;
+    float m_range = 0.0f, m_scale = 1.0f;
+    std::uint64_t m_allowedNoteTypes = 0, m_noteFilter = 0;
+    bool m_dirty = false;
+    std::int32_t m_centreX = 0, m_centreY = 0;
+    Position m_destination;
+    float m_destinationRadius = 0.0f;
+    bool m_destinationFound = false;
+    std::string m_destinationName;
+    std::vector<UIElement*> m_pool;
+    std::unordered_map<const UIElement*, bool> m_rimMarkers;
+    std::unordered_map<const UIElement*, float> m_rotations;
+    std::map<std::uint64_t, TrackedRecord> m_tracked;
+    std::vector<UIElement*> m_tiles;
+    std::vector<RadarDID> m_tileImages;
+    double m_lastUpdate = 0.0, m_indoorTime = 0.0, m_destinationTime = 0.0;
+    bool m_showKind6 = false, m_attached = false, m_placed = false;
+    float m_arrowRotation = 0.0f;
+    std::int32_t m_saveCount = 0;
+};

@@ -1,0 +1,81 @@
+// What the radar asks of the world around it, in one narrow seam: the local player and its
+// properties, entity positions, the landblock map records and their asynchronous load, the game
+// script calls and notices it sends, and the explored-area overlay. The defaults answer "nothing
+// there" so an element without a program still builds; the program installs its own and tests
+// install doubles. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/shared/property/PropertyType.h"
+#include "game/client/ui/elements31/radar/RadarMap.h"
+
+class RadarElement;
+class UIElement;
+
+// The explored-area overlay (the map fog element) as the radar uses it.
+class RadarFogOverlay {
+public:
+    virtual ~RadarFogOverlay() = default;
+    virtual void SetLive(bool live) = 0;
+    virtual bool IsLive() const = 0;
+    virtual void MarkExplored(std::int32_t x, std::int32_t y) = 0;
+    virtual bool IsUnexplored(std::int32_t x, std::int32_t y) const = 0;
+};
+
+struct RadarDestination {
+    RadarDID id = 0;
+    std::string name;
+    std::vector<DestinationPoint> points;
+};
+
+class RadarServices {
+public:
+    virtual ~RadarServices() = default;
+    virtual bool HasLocalPlayer() { return false; }
+    // The local player's position; false without a player.
+    virtual bool GetPlayerPosition(Position&) { return false; }
+    virtual bool GetPlayerInt(PropertyID, std::int32_t&) { return false; }
+    virtual bool GetPlayerBool(PropertyID, bool&) { return false; }
+    virtual bool GetPlayerBits64(PropertyID, std::uint64_t&) { return false; }
+    // RequestEntityPropertyChange on the local player.
+    virtual void SetPlayerBits64(PropertyID, std::uint64_t) {}
+    // An entity's live position; false when it is gone.
+    virtual bool GetEntityPosition(std::uint64_t, Position&) { return false; }
+    // The 64-bit property 648 of an entity (0 when absent).
+    virtual std::uint64_t GetEntityFlags(std::uint64_t) { return 0; }
+    virtual std::string GetEntityName(std::uint64_t) { return {}; }
+    // Starts an asynchronous load of the landblock info objects; the completion calls
+    // RadarElement::OnLandblocksLoaded with the returned request number.
+    virtual std::uint32_t RequestLandblocks(RadarElement&, const std::vector<CellLocation>&) { return 0; }
+    // The map record of a loaded landblock; false when it has no info object or no record.
+    virtual bool GetLandblockRecord(const CellLocation&, LandblockMapRecord&) { return false; }
+    // A game script function with one integer argument.
+    virtual void CallScript(std::uint32_t, std::int32_t) {}
+    // Selects an entity for the local player (entity script 01D6_0001).
+    virtual void SelectEntity(std::uint64_t) {}
+    // The explored-area save (entity script 0x01B60002).
+    virtual void SaveExploredArea() {}
+    // Destinations: the game's point tables of the candidate list (0x011F007D per id).
+    virtual std::vector<RadarDestination> GetDestinations() { return {}; }
+    // Notice 0x10000307 with the nearest destination ids.
+    virtual void AnnounceNearest(const std::vector<RadarDID>&) {}
+    // Tracking command: status (0x011F00B5), candidates (0x011F00D9), count (0x011F00B4) and the
+    // hand-over (0x011F00B3).
+    virtual std::int32_t TrackingStatus() { return 0; }
+    virtual std::vector<RadarDID> TrackingCandidates(bool) { return {}; }
+    virtual std::int32_t TrackingCount() { return 0; }
+    virtual void HandOverTracked(const std::vector<RadarDID>&) {}
+    // The explored-area overlay found below the area panel, or null.
+    virtual RadarFogOverlay* GetFogOverlay(RadarElement&) { return nullptr; }
+    virtual double Now() { return 0.0; }
+    // The radar is going: drop whatever the services hold for it (pending load completions).
+    virtual void ForgetRadar(RadarElement&) {}
+    // A marker or tile element from a mapped layout key (the element manager's mapped layouts).
+    virtual UIElement* CreateFromMappedLayout(UIElement* parent, std::uint32_t layoutKey, std::uint32_t id);
+};
+
+void SetRadarServices(RadarServices* services);
+RadarServices& GetRadarServices();

@@ -1,0 +1,431 @@
+#include "Elements31Fixture.h"
+
+#include <map>
+
+#include "game/client/ui/elements31/radar/RadarElement.h"
+
+namespace elements31_test {
+
+namespace radar_doubles {
+
+Position At(std::uint8_t x, std::uint8_t y, float ox, float oy, std::uint16_t cell = CellOutside)
+{
+    Position p;
+    p.region = 1;
+    p.blockX = x;
+    p.blockY = y;
+    p.cell = cell;
+    p.SetOffset(Vec3{ox, oy, 0.0f});
+    return p;
+}
+
+class FogDouble : public RadarFogOverlay {
+public:
+    void SetLive(bool on) override { live = on; }
+    bool IsLive() const override { return live; }
+    void MarkExplored(std::int32_t x, std::int32_t y) override { marks.emplace_back(x, y); }
+    bool IsUnexplored(std::int32_t, std::int32_t) const override { return unexplored; }
+    bool live = true, unexplored = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>> marks;
+};
+
+// The world the radar sees: a player, entities, landblock records and the calls it makes.
+class WorldDouble : public RadarServices {
+public:
+    bool HasLocalPlayer() override { return hasPlayer; }
+    bool GetPlayerPosition(Position& out) override
+    {
+        if (!hasPlayer) return false;
+        out = player;
+        return true;
+    }
+    bool GetPlayerInt(PropertyID id, std::int32_t& out) override
+    {
+        auto it = ints.find(id);
+        if (it == ints.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool GetPlayerBool(PropertyID id, bool& out) override
+    {
+        out = bools[id];
+        return true;
+    }
+    bool GetPlayerBits64(PropertyID id, std::uint64_t& out) override
+    {
+        out = bits[id];
+        return true;
+    }
+    void SetPlayerBits64(PropertyID id, std::uint64_t v) override
+    {
+        bits[id] = v;
+        ++savedFilters;
+    }
+    bool GetEntityPosition(std::uint64_t id, Position& out) override
+    {
+        auto it = entities.find(id);
+        if (it == entities.end()) return false;
+        out = it->second;
+        return true;
+    }
+    std::uint64_t GetEntityFlags(std::uint64_t id) override { return flags[id]; }
+    std::uint32_t RequestLandblocks(RadarElement&, const std::vector<CellLocation>& blocks) override
+    {
+        requested.push_back(blocks.size());
+        return ++requestNumber;
+    }
+    bool GetLandblockRecord(const CellLocation& at, LandblockMapRecord& out) override
+    {
+        if (missingX == at.blockX) return false;
+        out.image = 0x06000000u + at.blockX * 256u + at.blockY;
+        out.scale = 0.4f;
+        out.hasVariants = true;
+        out.variants = {{0x07000000u + at.blockX, 2}};
+        return true;
+    }
+    void CallScript(std::uint32_t fn, std::int32_t arg) override { scripts.emplace_back(fn, arg); }
+    void SelectEntity(std::uint64_t id) override { selected.push_back(id); }
+    void SaveExploredArea() override { ++saves; }
+    std::vector<RadarDestination> GetDestinations() override { return destinations; }
+    void AnnounceNearest(const std::vector<RadarDID>& ids) override { announced = ids; }
+    std::int32_t TrackingStatus() override { return 0; }
+    std::vector<RadarDID> TrackingCandidates(bool) override { return candidates; }
+    std::int32_t TrackingCount() override { return trackCount; }
+    void HandOverTracked(const std::vector<RadarDID>& ids) override { handed = ids; }
+    RadarFogOverlay* GetFogOverlay(RadarElement&) override { return &fog; }
+    double Now() override { return now; }
+    UIElement* CreateFromMappedLayout(UIElement* parent, std::uint32_t key, std::uint32_t id) override
+    {
+        if (key == RadarElement::kTileLayoutKey) return world->Build(MakeDesc(id, 14, 0, 0, 64, 64), parent);
+        ElementDesc marker = MakeDesc(id, 14, 0, 0, 8, 8);
+        marker.AddChild(MakeDesc(RadarElement::kMarkerChild, 14, 0, 0, 8, 8));
+        ++markersMade;
+        return world->Build(marker, parent);
+    }
+
+    UIWorld* world = nullptr;
+    bool hasPlayer = true;
+    Position player = At(10, 20, 80, 80);
+    std::map<PropertyID, std::int32_t> ints;
+    std::map<PropertyID, bool> bools;
+    std::map<PropertyID, std::uint64_t> bits;
+    std::map<std::uint64_t, Position> entities;
+    std::map<std::uint64_t, std::uint64_t> flags;
+    std::vector<std::size_t> requested;
+    std::uint32_t requestNumber = 0;
+    std::int32_t missingX = -1;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> scripts;
+    std::vector<std::uint64_t> selected;
+    int saves = 0, savedFilters = 0, markersMade = 0;
+    std::vector<RadarDestination> destinations;
+    std::vector<RadarDID> announced, candidates, handed;
+    std::int32_t trackCount = 0;
+    FogDouble fog;
+    double now = 0.0;
+};
+
+} // namespace radar_doubles
+
+using radar_doubles::At;
+using radar_doubles::WorldDouble;
+
+class RadarElementTest : public Elements31 {
+protected:
+    void SetUp() override
+    {
+        Elements31::SetUp();
+        Define({{RadarElement::kRangeRadius, PropertyType::Int},
+                {RadarElement::kAllowedNoteTypes, PropertyType::Bitfield64},
+                {RadarElement::kMarkerEntity, PropertyType::InstanceID},
+                {RadarElement::kMarkerHighlight, PropertyType::Bool},
+                {0x203, PropertyType::Enum}});
+        services.world = &world;
+        SetRadarServices(&services);
+    }
+    void TearDown() override
+    {
+        // The radars go while their services still exist: they tell the services when they go.
+        world.Root()->DestroyChildren();
+        SetRadarServices(nullptr);
+    }
+
+    RadarElement* Radar(bool withCanvas = true, std::uint64_t allowed = (std::uint64_t{1} << 45) | 0x6 | (1ull << 40))
+    {
+        ElementDesc desc = MakeDesc(0x7E00, RadarElement::kClassId, 0, 0, 128, 128);
+        PropertyValue radius(RadarElement::kRangeRadius);
+        radius.SetInt(60);
+        desc.properties.Insert(RadarElement::kRangeRadius, radius);
+        PropertyValue mask(RadarElement::kAllowedNoteTypes);
+        mask.SetBitfield64(allowed);
+        desc.properties.Insert(RadarElement::kAllowedNoteTypes, mask);
+        if (withCanvas) desc.AddChild(MakeDesc(RadarElement::kCanvas, 14, 0, 0, 128, 128));
+        desc.AddChild(MakeDesc(RadarElement::kDungeonMap, 14, 0, 0, 128, 128));
+        desc.AddChild(MakeDesc(RadarElement::kTileGrid, 14, 0, 0, 192, 192));
+        desc.AddChild(MakeDesc(RadarElement::kPlayerArrow, 14, 0, 0, 8, 8));
+        desc.AddChild(MakeDesc(RadarElement::kZoneLabel, 14, 0, 0, 60, 10));
+        desc.AddChild(MakeDesc(RadarElement::kCoordinatesLabel, 14, 0, 10, 60, 10));
+        ElementDesc area = MakeDesc(RadarElement::kAreaPanel, 14, 0, 0, 128, 128);
+        area.AddChild(MakeDesc(RadarElement::kAreaImage, 14, 0, 0, 128, 128));
+        area.AddChild(MakeDesc(RadarElement::kFogOverlay, 14, 0, 0, 128, 128));
+        desc.AddChild(area);
+        desc.AddChild(MakeDesc(RadarElement::kDestinationArrow, 14, 0, 0, 8, 8));
+        desc.AddChild(MakeDesc(RadarElement::kDestinationMarker, 14, 0, 0, 8, 8));
+        ElementDesc standing = MakeDesc(RadarElement::kReputationState, 14, 0, 0, 8, 8);
+        AddStates(standing, {0x1000005D, 0x10000071, 0x10000069, 0x1000005E, 0x10000067, 0x10000068});
+        desc.AddChild(standing);
+        auto* radar = dynamic_cast<RadarElement*>(world.Build(desc));
+        if (radar == nullptr) return nullptr;
+        radar->SetVisible(true);
+        // Client event 0xF: the session's player is there.
+        radar->OnSessionAttached();
+        return radar;
+    }
+    // Completes the radar's pending landblock load.
+    static void Complete(RadarElement* radar) { radar->OnLandblocksLoaded(radar->GetPendingRequest()); }
+
+    WorldDouble services;
+};
+
+TEST_F(RadarElementTest, aLayoutWithoutTheCanvasBindsNothingAndDrawsNoMap)
+{
+    RadarElement* radar = Radar(false);
+    ASSERT_NE(radar, nullptr);
+    EXPECT_FALSE(radar->IsBound());
+    Complete(radar);
+    EXPECT_TRUE(radar->GetTileImages().empty());
+    EXPECT_FALSE(radar->GetFrame().IsValid());
+}
+
+TEST_F(RadarElementTest, theToggleServiceHidesAndShowsTheRadar)
+{
+    RadarElement* radar = Radar();
+    ASSERT_TRUE(radar->IsVisibleOnScreen());
+    radar->OnUpdateRequest(RadarElement::kUpdateKindToggle, RadarElement::kToggleValue);
+    EXPECT_FALSE(radar->IsVisibleOnScreen());
+    radar->OnUpdateRequest(RadarElement::kUpdateKindToggle, RadarElement::kToggleValue);
+    EXPECT_TRUE(radar->IsVisibleOnScreen());
+    radar->OnUpdateRequest(RadarElement::kUpdateKindToggle, 5);
+    EXPECT_TRUE(radar->IsVisibleOnScreen());
+}
+
+TEST_F(RadarElementTest, withoutAPlayerNothingLoadsUntilTheSessionAttaches)
+{
+    services.hasPlayer = false;
+    RadarElement* radar = Radar();
+    EXPECT_TRUE(services.requested.empty());
+    services.hasPlayer = true;
+    radar->OnSessionAttached();
+    EXPECT_EQ(services.requested, (std::vector<std::size_t>{9}));
+}
+
+TEST_F(RadarElementTest, loadsEachNewLandblockOnceAndIgnoresStaleCompletions)
+{
+    RadarElement* radar = Radar();
+    ASSERT_TRUE(radar->IsBound());
+    ASSERT_EQ(services.requested.size(), 1u);
+    Complete(radar);
+    // Moving within the landblock requests nothing.
+    services.player = At(10, 20, 30, 40);
+    radar->FrameUpdate();
+    EXPECT_EQ(services.requested.size(), 1u);
+    // Into the next one: one new request; tiles change only when it completes.
+    services.player = At(11, 20, 30, 40);
+    radar->FrameUpdate();
+    ASSERT_EQ(services.requested.size(), 2u);
+    EXPECT_EQ(radar->GetTileImages()[0], 0x06000000u + 9 * 256 + 21);
+    // A completion of an older request is stale.
+    radar->OnLandblocksLoaded(radar->GetPendingRequest() - 1);
+    EXPECT_EQ(radar->GetTileImages()[0], 0x06000000u + 9 * 256 + 21);
+    Complete(radar);
+    ASSERT_EQ(radar->GetTileImages().size(), 9u);
+    // Row 0 is the highest block y, column 0 the lowest x.
+    EXPECT_EQ(radar->GetTileImages()[0], 0x06000000u + 10 * 256 + 21);
+    EXPECT_EQ(radar->GetTileImages()[8], 0x06000000u + 12 * 256 + 19);
+    EXPECT_EQ(radar->GetRecords().Size(), 9u);
+    EXPECT_EQ(radar->GetRecords().BucketCount(), 23u);
+    EXPECT_TRUE(radar->GetFrame().IsValid());
+    EXPECT_FLOAT_EQ(radar->GetRange(), 60 / 0.4f);
+}
+
+TEST_F(RadarElementTest, aMissingRecordLeavesItsTileEmptyAndVariantsPickTheirImage)
+{
+    services.missingX = 9;
+    services.ints[RadarElement::kMapVariant] = 2;
+    RadarElement* radar = Radar();
+    Complete(radar);
+    ASSERT_EQ(radar->GetTileImages().size(), 9u);
+    EXPECT_EQ(radar->GetTileImages()[0], 0u);
+    EXPECT_EQ(radar->GetTileImages()[1], 0x07000000u + 10);
+    EXPECT_EQ(radar->GetRecords().Size(), 6u);
+}
+
+TEST_F(RadarElementTest, thePoolKeepsAtMost64AndDestroysThe65th)
+{
+    RadarElement* radar = Radar();
+    std::vector<UIElement*> markers;
+    for (int i = 0; i < 65; ++i)
+        markers.push_back(radar->AcquireMarker(false));
+    for (UIElement* m : markers)
+        radar->ReleaseMarker(m);
+    EXPECT_EQ(radar->GetPoolSize(), 64u);
+    // Reuse by kind: a dot comes back from the pool without making a new element.
+    const int made = services.markersMade;
+    radar->AcquireMarker(false);
+    EXPECT_EQ(services.markersMade, made);
+}
+
+TEST_F(RadarElementTest, aReusedMarkerOfTheOtherKindForgetsItsEntity)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.entities[0x55] = At(10, 20, 90, 90);
+    ASSERT_TRUE(radar->OnEntityKind(0x55, 4));
+    UIElement* dot = radar->GetTrackedMarker(0x55);
+    ASSERT_NE(dot, nullptr);
+    ASSERT_TRUE(radar->OnEntityKind(0x55, 0));
+    UIElement* rim = radar->AcquireMarker(true);
+    ASSERT_EQ(rim, dot);
+    EXPECT_TRUE(radar->IsRimMarker(rim));
+    std::uint64_t held = 1;
+    rim->GetInstanceIDProperty(RadarElement::kMarkerEntity, held);
+    EXPECT_EQ(held, RadarElement::kInvalidEntity);
+    UIMessage click;
+    click.type = RadarElement::kMessageClick;
+    click.target = rim->FindDescendant(RadarElement::kMarkerChild);
+    click.targetId = RadarElement::kMarkerChild;
+    radar->HandleMessage(click);
+    EXPECT_EQ(services.selected, (std::vector<std::uint64_t>{RadarElement::kInvalidEntity}));
+}
+
+TEST_F(RadarElementTest, trackedKindsDecideWhetherAnEntityGetsADot)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    for (std::int32_t kind : {0, 3, 8, 9, 16, 18}) {
+        services.entities[100 + kind] = At(10, 20, 90, 90);
+        radar->OnEntityKind(100 + kind, kind);
+        EXPECT_EQ(radar->GetTrackedMarker(100 + kind), nullptr) << kind;
+    }
+    services.entities[7] = At(10, 20, 90, 90);
+    radar->OnEntityKind(7, 6);
+    EXPECT_EQ(radar->GetTrackedMarker(7), nullptr);
+    radar->OnShowKind6Changed(true);
+    radar->OnEntityKind(7, 6);
+    EXPECT_NE(radar->GetTrackedMarker(7), nullptr);
+    for (std::uint64_t bit : {std::uint64_t{2}, std::uint64_t{1} << 26}) {
+        services.flags[9] = bit;
+        EXPECT_FALSE(radar->OnEntityKind(9, 4));
+    }
+}
+
+TEST_F(RadarElementTest, dotsShowWithinRangeOnly)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.entities[1] = At(10, 20, 90, 90);
+    services.entities[2] = At(14, 20, 90, 90);
+    radar->OnEntityKind(1, 4);
+    radar->OnEntityKind(2, 4);
+    radar->PlaceEntityMarkers(false);
+    EXPECT_TRUE(radar->GetTrackedMarker(1)->IsVisible());
+    EXPECT_FALSE(radar->GetTrackedMarker(2)->IsVisible());
+    // Hide-all leaves only type bit 45, which these (2, 0) dots are not.
+    radar->OnCommand(RadarElement::kCommandHideAll);
+    EXPECT_FALSE(radar->GetTrackedMarker(1)->IsVisible());
+}
+
+TEST_F(RadarElementTest, aRimArrowOnThePlayerPointsNowhereAndStaysCentred)
+{
+    RadarElement* radar = Radar();
+    UIElement* rim = radar->AcquireMarker(true);
+    ASSERT_TRUE(radar->PlaceRimArrow(rim, At(10, 20, 5, 5), At(10, 20, 5, 5), ""));
+    EXPECT_FLOAT_EQ(radar->GetMarkerRotation(rim), 90.0f);
+    EXPECT_EQ(rim->GetScreenX(), 64 - 4);
+    EXPECT_EQ(rim->GetScreenY(), 64 - 4);
+    // Due north: the arrow sits on the rim above the centre.
+    ASSERT_TRUE(radar->PlaceRimArrow(rim, At(10, 20, 5, 5), At(10, 20, 5, 105), ""));
+    EXPECT_EQ(rim->GetScreenY(), 64 - 60 - 4);
+    EXPECT_FALSE(radar->PlaceRimArrow(rim, At(10, 20, 5, 5), At(10, 20, 5, 5, CellInvalid), ""));
+}
+
+TEST_F(RadarElementTest, theFilterCommandsSaveAndTheSavedFilterIsIntersected)
+{
+    RadarElement* radar = Radar();
+    const std::uint64_t all = radar->GetAllowedNoteTypes();
+    radar->OnCommand(RadarElement::kCommandHideAll);
+    EXPECT_EQ(radar->GetNoteFilter(), std::uint64_t{1} << 45);
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    EXPECT_EQ(radar->GetNoteFilter(), all);
+    // The (2, 0) entry toggles bits 1 and 0 together.
+    radar->OnCommand(1);
+    EXPECT_EQ(radar->GetNoteFilter(), all ^ std::uint64_t{3});
+    EXPECT_EQ(services.bits[RadarElement::kSavedFilter], radar->GetNoteFilter());
+    services.bits[RadarElement::kSavedFilter] = ~std::uint64_t{0};
+    radar->RestoreNoteFilter();
+    EXPECT_EQ(radar->GetNoteFilter(), all);
+    // A bit outside the element's mask is no command.
+    EXPECT_FALSE(radar->OnCommand(20));
+}
+
+TEST_F(RadarElementTest, indoorsTheExploredAreaIsSavedEvery90Seconds)
+{
+    RadarElement* radar = Radar();
+    services.player = At(10, 20, 5, 5, 0x105);
+    for (int second = 1; second <= 200; ++second) {
+        services.now = second;
+        radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
+    }
+    EXPECT_EQ(services.saves, 2);
+    services.player = At(10, 20, 5, 5);
+    for (int second = 201; second <= 400; ++second) {
+        services.now = second;
+        radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
+    }
+    EXPECT_EQ(services.saves, 2);
+}
+
+TEST_F(RadarElementTest, standingSetsTheIndicatorStateAndRunsItsScript)
+{
+    RadarElement* radar = Radar();
+    UIElement* indicator = radar->FindDescendant(RadarElement::kReputationState);
+    struct Case {
+        std::int32_t value;
+        StateID state;
+    };
+    for (const Case& c : {Case{0, 0x1000005D}, Case{1, 0x10000071}, Case{9, 0x10000069}, Case{-1, 0x1000005E},
+                          Case{-10, 0x10000067}, Case{11, 0x10000068}, Case{-30, 0x10000067}}) {
+        radar->OnStandingChanged(c.value);
+        EXPECT_EQ(indicator->GetState(), c.state) << c.value;
+    }
+    EXPECT_EQ(services.scripts.back(), (std::pair<std::uint32_t, std::int32_t>{0x01260001, 149}));
+}
+
+TEST_F(RadarElementTest, destinationsAtOnePlaceAreAnnouncedTogether)
+{
+    services.destinations = {{0x31, "Mill", {{At(12, 20, 10, 10), 5.0f}}},
+                             {0x32, "Well", {{At(12, 20, 10, 10), 5.0f}}},
+                             {0x33, "Far", {{At(30, 20, 10, 10), 5.0f}}}};
+    RadarElement* radar = Radar();
+    radar->UpdateNearestDestination();
+    EXPECT_EQ(services.announced, (std::vector<RadarDID>{0x31, 0x32}));
+    ASSERT_TRUE(radar->HasDestination());
+    EXPECT_EQ(radar->GetDestinationName(), "Mill, Well");
+    // Indoors the destination state stays as it was.
+    services.player = At(10, 20, 5, 5, 0x105);
+    services.announced.clear();
+    radar->UpdateNearestDestination();
+    EXPECT_TRUE(services.announced.empty());
+    EXPECT_TRUE(radar->HasDestination());
+}
+
+TEST_F(RadarElementTest, trackingMoreThanTheCandidatesHandsOverAllNearestFirst)
+{
+    services.destinations = {{0x31, "A", {{At(14, 20, 10, 10), 5.0f}}}, {0x32, "B", {{At(11, 20, 10, 10), 5.0f}}}};
+    services.candidates = {0x31, 0x32, 0x40};
+    services.trackCount = 10;
+    RadarElement* radar = Radar();
+    EXPECT_EQ(radar->OnCommand(RadarElement::kCommandTrackNearest), true);
+    EXPECT_EQ(services.handed, (std::vector<RadarDID>{0x32, 0x31, 0x40}));
+}
+
+} // namespace elements31_test
