@@ -510,8 +510,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // finder, request status panel, sound log, character stat display and rank tree are the
     // game's own classes, and the frame rate text follows the frames while the panel is up.
     // The model preview under them, the record slot display right of the stat display and the
-    // appearance slider under it are three more, and the places panel right of the scripted text.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 26 registered game class elements: 26 built, "
+    // appearance slider under it are three more, the places panel right of the scripted text and
+    // the clock above the record slot display one more each.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 27 registered game class elements: 27 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

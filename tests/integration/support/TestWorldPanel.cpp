@@ -497,6 +497,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     recordSlot.y = RecordSlotPlace::kY - FrameRatePlace::kY;
     recordSlot.AddChild(Sized(kRecordSlotName, 16, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight));
     element.AddChild(recordSlot);
+    ElementDesc clock = Sized(ClockPlace::kElement, ClockPlace::kClass, ClockPlace::kWidth, ClockPlace::kHeight);
+    clock.x = ClockPlace::kX - FrameRatePlace::kX;
+    clock.y = ClockPlace::kY - FrameRatePlace::kY;
+    element.AddChild(clock);
     panel->AddElement(element);
     {
         // The content a skill shortcut's view puts into a bar entry: an action slot naming its icon

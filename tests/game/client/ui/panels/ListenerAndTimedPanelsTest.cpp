@@ -16,7 +16,10 @@
 #include "game/client/ui/elements/lists/ExpiringListBox.h"
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/panels/timed/AnnouncementTextElement.h"
 #include "game/client/ui/panels/timed/ClockElement.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "core/time/Clock.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/FakeClock.h"
@@ -317,6 +320,81 @@ TEST_F(SplitBar, noMaximaChangesNothingAndALoneFirstPartKeepsItsShare)
     EXPECT_EQ(bar->GetFirstPart()->GetWidth(), 50);
     EXPECT_EQ(bar->GetSplitWidth(5, 0), 0);
     EXPECT_EQ(bar->GetSplitWidth(9, 3), 200) << "never wider than the bar";
+}
+
+class Announcements : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(AnnouncementTextElement::kEnabledProperty, PropertyType::Bool);
+        ElementDesc desc = Desc(0xE50, AnnouncementTextElement::kClassId, 200, 20);
+        uitest::AddStates(desc, {AnnouncementTextElement::kShowState, AnnouncementTextElement::kRestartState});
+        text = Build<AnnouncementTextElement>(desc, ui->World().Root());
+    }
+    static StringInfo Literal(const char16_t* value)
+    {
+        StringInfo info;
+        info.SetLiteral(RefWString(value), false);
+        return info;
+    }
+    std::u16string Shown() const { return std::u16string(text->GetText().GetView()); }
+    void DisplayEnds()
+    {
+        UIMessage message;
+        message.type = AnnouncementTextElement::kDisplayEndMessage;
+        message.target = text;
+        text->HandleMessage(message);
+    }
+
+    AnnouncementTextElement* text = nullptr;
+};
+
+TEST_F(Announcements, inQueueModeEachTextWaitsItsTurnAndTheLastEndHides)
+{
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->IsVisible()) << "hidden until a text shows";
+    ECM_Game02::SendNotice_100000B0();
+    text->Post(Literal(u"first"));
+    text->Post(Literal(u"second"));
+    EXPECT_EQ(Shown(), u"first");
+    EXPECT_TRUE(text->IsVisible());
+    EXPECT_EQ(text->GetPendingCount(), 1u);
+    DisplayEnds();
+    EXPECT_EQ(Shown(), u"second");
+    DisplayEnds();
+    EXPECT_FALSE(text->IsVisible());
+}
+
+TEST_F(Announcements, inReplaceModeOnlyTheLatestBlockedTextShowsWhenDisplayIsAllowed)
+{
+    ASSERT_NE(text, nullptr);
+    text->SetQueueMode(false);
+    for (const char16_t* t : {u"A", u"B", u"C"}) text->Post(Literal(t));
+    EXPECT_EQ(text->GetPendingCount(), 1u);
+    ECM_Game15::SendNotice_10000088();
+    EXPECT_FALSE(text->IsVisible()) << "blocked texts stay pending";
+    ECM_Game02::SendNotice_100000B0();
+    EXPECT_EQ(Shown(), u"C");
+    text->Post(Literal(u"D"));
+    EXPECT_EQ(Shown(), u"D") << "a new post replaces the text on show";
+    EXPECT_EQ(text->GetState(), AnnouncementTextElement::kShowState);
+}
+
+TEST_F(Announcements, thePlayersSwitchDropsPostsUntilItIsRemoved)
+{
+    ASSERT_NE(text, nullptr);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ECM_Game02::SendNotice_100000B0();
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, AnnouncementTextElement::kEnabledProperty, false));
+    EXPECT_FALSE(text->IsEnabled());
+    text->Post(Literal(u"dropped"));
+    EXPECT_FALSE(text->IsVisible());
+    EXPECT_EQ(text->GetPendingCount(), 0u);
+    ASSERT_TRUE(EntityProperties::Remove(player, AnnouncementTextElement::kEnabledProperty));
+    EXPECT_TRUE(text->IsEnabled());
+    text->Post(Literal(u"kept"));
+    EXPECT_EQ(Shown(), u"kept");
 }
 
 } // namespace listener_timed_panels_test
