@@ -154,6 +154,7 @@
 #include "game/client/ui/items/panels/ScaledPanel.h"
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/panels/listeners/RecordBoundText.h"
 #include "game/client/ui/panels/timed/AnnouncementTextElement.h"
 #include "game/client/ui/panels/timed/ClockElement.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"

@@ -16,6 +16,8 @@
 #include "game/client/ui/elements/lists/ExpiringListBox.h"
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/panels/listeners/RecordBoundText.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/panels/timed/AnnouncementTextElement.h"
 #include "game/client/ui/panels/timed/ClockElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -395,6 +397,91 @@ TEST_F(Announcements, thePlayersSwitchDropsPostsUntilItIsRemoved)
     EXPECT_TRUE(text->IsEnabled());
     text->Post(Literal(u"kept"));
     EXPECT_EQ(Shown(), u"kept");
+}
+
+class BoundText : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(RecordBoundText::kBindingRecord, PropertyType::Struct);
+        for (PropertyID id : {RecordBoundText::kImageMember, RecordBoundText::kFirstTextMember,
+                              RecordBoundText::kSecondTextMember, RecordBoundText::kMeterMember,
+                              RecordBoundText::kTimerMember})
+            DefineProperty(id, PropertyType::Enum);
+        DefineProperty(RecordBoundText::kFill, PropertyType::Float);
+        ElementDesc desc = Desc(0xE60, RecordBoundText::kClassId, 200, 20);
+        desc.AddChild(Desc(0xE61, 14, 10, 10));
+        desc.AddChild(Desc(0xE62, 16, 50, 10));
+        desc.AddChild(Desc(0xE63, 16, 50, 10));
+        desc.AddChild(Desc(0xE64, UIElement_Meter::kClassNumber, 50, 10));
+        text = Build<RecordBoundText>(desc, ui->World().Root());
+    }
+    static PropertyValue Record(bool withImage)
+    {
+        PropertyValue record(RecordBoundText::kBindingRecord);
+        record.MakePayloadUnique();
+        PropertyCollection* fields = record.GetSubCollection();
+        if (withImage) fields->SetEnum(RecordBoundText::kImageMember, 0xE61);
+        fields->SetEnum(RecordBoundText::kFirstTextMember, 0xE62);
+        fields->SetEnum(RecordBoundText::kSecondTextMember, 0xE63);
+        fields->SetEnum(RecordBoundText::kMeterMember, 0xE64);
+        return record;
+    }
+    float Fill() const
+    {
+        float fill = -1.0f;
+        text->GetMeter()->GetFloatProperty(RecordBoundText::kFill, fill);
+        return fill;
+    }
+
+    gameuitest::ScriptAnswersById scripts;
+    RecordBoundText* text = nullptr;
+};
+
+TEST_F(BoundText, aRecordWithoutTheImageMemberFailsButStillBindsTheOthers)
+{
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->BindRecord(Record(false)));
+    EXPECT_EQ(text->GetImageElement(), nullptr);
+    ASSERT_NE(text->GetFirstTextElement(), nullptr);
+    EXPECT_EQ(text->GetFirstTextElement()->GetElementID(), 0xE62u);
+    ASSERT_NE(text->GetMeter(), nullptr);
+    EXPECT_TRUE(text->BindRecord(Record(true)));
+    EXPECT_NE(text->GetImageElement(), nullptr);
+}
+
+// The meter's fill from the scripts' current and maximum: (current - 1) / (maximum - 1), full at
+// or above the maximum, unchanged for a maximum of 1, and never outside the bar.
+TEST_F(BoundText, theMeterFillsFromTheScriptsCountsAndStaysInsideTheBar)
+{
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->BindRecord(Record(true)));
+    struct Case {
+        std::uint32_t current, maximum;
+        float fill;
+    };
+    for (const Case& c : {Case{3, 5, 0.5f}, Case{7, 5, 1.0f}, Case{0, 2, 0.0f}, Case{0, 1, 0.0f}}) {
+        text->GetMeter()->SetFloatProperty(RecordBoundText::kFill, 0.0f);
+        scripts.Answer(0x084E000F, c.current);
+        scripts.Answer(0x084E0010, c.maximum);
+        text->UpdateMeter();
+        EXPECT_FLOAT_EQ(Fill(), c.fill) << c.current << " of " << c.maximum;
+    }
+}
+
+TEST_F(BoundText, aTimerThatHasEndedStartsNothing)
+{
+    ASSERT_NE(text, nullptr);
+    text->SetTimerNotice(0x77);
+    text->OnTimerStarted(0x77, -10.0, 5.0f);
+    EXPECT_EQ(text->GetTimerEnd(), -1.0);
+    text->OnTimerStarted(0x77, -1.0, 50.0f);
+    EXPECT_EQ(text->GetTimerEnd(), -1.0) << "a start of -1 is none";
+    text->OnTimerStarted(0x77, 0.0, 5.0f);
+    EXPECT_EQ(text->GetTimerEnd(), 5.0);
+    text->StartTimer(4.0, 5.0f);
+    EXPECT_EQ(text->GetTimerEnd(), 5.0) << "an earlier end does not replace a later one";
 }
 
 } // namespace listener_timed_panels_test
