@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/string/RefString.h"
+#include "core/util/DateTexts.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -419,6 +420,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kStatStringsKey, kSlotStrings},
                                      {kRecordStringsKey, kSlotStrings},
                                      {kRankStringsKey, kSlotStrings},
+                                     {kDateTextTable, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);

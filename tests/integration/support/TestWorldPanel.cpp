@@ -51,6 +51,8 @@ constexpr PropertyID kCountdownLength = 0x100012B1;
 // The duration form's unit variables and the number texts' tokens and variable.
 constexpr std::uint32_t kDurationForm = 0x0E38E034, kNumberToken = 0x093DD17F, kPaddedNumberToken = 0x0871F54F;
 constexpr std::uint32_t kNumberVariable = 0x005A6195;
+constexpr std::uint32_t kClockTimeToken = 0x01AE7154;
+constexpr std::uint32_t kClockTimeDigits[] = {0x0A37D122, 0x02A7D1E2, 0x0819B0B5, 0x08197825};
 constexpr std::uint32_t kDurationUnits[] = {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3};
 // The panel's record view, its item layout (a state icon and a number) and the number's text.
 constexpr std::uint32_t kRecordViewClass = 0x10000063;
@@ -256,6 +258,12 @@ void AddCountdownStrings(StringTableObject& table)
     value.pieces.PushBack(RefWString(u""));
     value.variableHashes.PushBack(kEntityValueVariable);
     table.AddEntry(kScriptedTextToken).pieces.PushBack(RefWString(u"SCRIPTED TEXT"));
+    // The clock's time text, its hour and minute digits (the date texts' table, key 8).
+    StringTableEntry& clockTime = table.AddEntry(kClockTimeToken);
+    for (const char16_t* piece : {u"", u"", u":", u"", u""})
+        clockTime.pieces.PushBack(RefWString(piece));
+    for (std::uint32_t digit : kClockTimeDigits)
+        clockTime.variableHashes.PushBack(digit);
     StringTableEntry& stat = table.AddEntry(kStatValueToken);
     stat.pieces.PushBack(RefWString(u""));
     stat.pieces.PushBack(RefWString(u""));
@@ -554,6 +562,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kNoEntityFramePicture, E::kNoEntityColour, 32, dataVersion));
     }
+    ElementDesc clock = Sized(ClockPlace::kElement, ClockPlace::kClass, ClockPlace::kWidth, ClockPlace::kHeight);
+    clock.x = ClockPlace::kX - FrameRatePlace::kX;
+    clock.y = ClockPlace::kY - FrameRatePlace::kY;
+    element.AddChild(clock);
     panel->AddElement(element);
     {
         // The content a skill shortcut's view puts into a bar entry: an action slot naming its icon

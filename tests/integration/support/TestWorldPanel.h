@@ -85,6 +85,13 @@ struct RecordSlotPlace {
     static constexpr int kX = 550, kY = 178, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100001BB;
 };
+// At the foot of the left column, the clock: the local time and, in the world, the name of the
+// game's time of day.
+struct ClockPlace {
+    static constexpr int kX = 166, kY = 178, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x100000D6;
+    static constexpr std::uint32_t kElement = 0x10000ED0;
+};
 // An appearance slider under the stat display, configured from its option record once the player
 // is in the world: its label ("HEIGHT") and its slider set to the player's rating (12 of 0 to 20).
 struct AppearanceOptionPlace {

@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
-#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/elements/lists/ExpiringListBox.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
-class GameElement_Game21Watch : public UIElement_ListBox, public ECM_Game83 {
+class GameElement_Game21Watch : public ExpiringListBox, public ECM_Game83 {
 public:
     static constexpr std::uint32_t kClassId = 0x100000D5;
-    static constexpr std::uint32_t kServiceKind = 7;
 
     GameElement_Game21Watch(LayoutDesc* layout, const ElementDesc& desc);
     ~GameElement_Game21Watch() override;

@@ -1,15 +1,17 @@
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
 
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+
 GameElement_GlobalEventWatch::GameElement_GlobalEventWatch(LayoutDesc* layout, const ElementDesc& desc)
-    : UIElement_ListBox(layout, desc)
+    : ExpiringListBox(layout, desc)
 {
-    AddUpdateRequest(kServiceKind);
     ECM_Text::Subscribe(ECM_Text::kId_00000005, this);
 }
 
 GameElement_GlobalEventWatch::~GameElement_GlobalEventWatch()
 {
-    RemoveUpdateRequest(kServiceKind);
     ECM_Text::Unsubscribe(ECM_Text::kId_00000005, this);
     DetachAll();
 }
@@ -19,4 +21,15 @@ void GameElement_GlobalEventWatch::RecvNotice_00000005(std::uint32_t kind, std::
     ++m_events;
     m_lastKind = kind;
     m_lastText = text != nullptr ? *text : StringInfo();
+    AddTextRow(m_lastText);
+}
+
+void GameElement_GlobalEventWatch::AddTextRow(const StringInfo& text)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    UIElement* row = manager->CreateElementFromMappedLayout(nullptr, kRowLayout, kRow);
+    if (row == nullptr) return;
+    if (UIElement_Text* label = AsTextElement(FindChildElementOfType16(row, kRowText))) label->SetTextContent(text);
+    AddItem(row);
 }

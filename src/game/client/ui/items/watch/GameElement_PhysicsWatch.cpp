@@ -1,9 +1,8 @@
 #include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 
 GameElement_PhysicsWatch::GameElement_PhysicsWatch(LayoutDesc* layout, const ElementDesc& desc)
-    : UIElement_ListBox(layout, desc)
+    : ExpiringListBox(layout, desc)
 {
-    AddUpdateRequest(kServiceKind);
     AddObserver(&m_observer);
     ECM_Game43::Subscribe(ECM_Game43::kId_10000102, this);
     ECM_Game43::Subscribe(ECM_Game43::kId_10000082, this);
@@ -11,7 +10,6 @@ GameElement_PhysicsWatch::GameElement_PhysicsWatch(LayoutDesc* layout, const Ele
 
 GameElement_PhysicsWatch::~GameElement_PhysicsWatch()
 {
-    RemoveUpdateRequest(kServiceKind);
     RemoveObserver(&m_observer);
     DetachAll();
 }

@@ -6,14 +6,13 @@
 
 #include <cstdint>
 
-#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/elements/lists/ExpiringListBox.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
 
-class GameElement_PhysicsWatch : public UIElement_ListBox, public ECM_Game43 {
+class GameElement_PhysicsWatch : public ExpiringListBox, public ECM_Game43 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000008E;
-    static constexpr std::uint32_t kServiceKind = 7;
 
     GameElement_PhysicsWatch(LayoutDesc* layout, const ElementDesc& desc);
     ~GameElement_PhysicsWatch() override;
