@@ -72,6 +72,10 @@ bool UIElement_MapFog::SetMaskSize(std::int32_t width, std::int32_t height)
     std::fill(m_mask.begin(), m_mask.end(), 0);
     m_lastRevealX = m_lastRevealY = 0;
     m_texture->Fill(MapFogTexture::kHidden);
+    // The map picture under the fog is drawn in a surface of its own (its holder scales it), and
+    // surfaces are shown over whatever their parent's surface holds: drawn into the parent's
+    // surface, the fog would lie beneath the picture. Its own surface comes after the picture's.
+    SetSurfaceMode(true);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "core/serialize/Compression.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "MapFogTestKit.h"
 
 namespace {
@@ -88,6 +90,32 @@ TEST_F(MapFog, revealAllAndHideAllShouldJumpToTheExtremes)
     EXPECT_TRUE(fog->HideAll());
     EXPECT_FALSE(fog->IsRevealedAt(0, 0));
     EXPECT_EQ(fog->GetExploredCellCount(), 0u);
+}
+
+// The map picture's holder scales the picture in a surface of its own; the fog laid over it
+// must be shown after that surface, or the picture hides the fog.
+TEST_F(MapFog, aSizedFogShouldBeShownAfterTheSurfaceOfTheMapPictureBeneathIt)
+{
+    UIElement* map = elements.World().Build(uitest::MakeDesc(0x82D, 14, 0, 0, 64, 64));
+    ASSERT_NE(map, nullptr);
+    UIElement* holder = elements.World().Build(uitest::MakeDesc(0x82E, 14, 0, 0, 64, 64), map);
+    UIElement* built = elements.World().Build(uitest::MakeDesc(0x847, UIElement_MapFog::kClassId, 0, 0, 64, 64), map);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(built, nullptr);
+    auto* fog = static_cast<UIElement_MapFog*>(built->IsA(UIElement_MapFog::kClassId));
+    ASSERT_NE(fog, nullptr);
+    // Object mode 1: the holder's picture is scaled in its own surface.
+    holder->SetEnumProperty(515, 1);
+    ASSERT_NE(holder->GetUISurface(), nullptr);
+    ASSERT_TRUE(fog->SetMaskSize(64, 64));
+    ASSERT_NE(fog->GetUISurface(), nullptr);
+    UIElementManager& manager = elements.World().Manager();
+    manager.RebuildSurfaceList();
+    const std::vector<UIElement*>& shown = manager.GetSurfaceList();
+    const auto holderAt = std::find(shown.begin(), shown.end(), holder), fogAt = std::find(shown.begin(), shown.end(), fog);
+    ASSERT_NE(holderAt, shown.end());
+    ASSERT_NE(fogAt, shown.end());
+    EXPECT_LT(holderAt - shown.begin(), fogAt - shown.begin());
 }
 
 TEST_F(MapFog, aTextureTheDeviceRefusesShouldLeaveTheElementWithoutStorage)
