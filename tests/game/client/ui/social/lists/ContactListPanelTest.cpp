@@ -11,6 +11,7 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
+#include "core/math/Color.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -18,6 +19,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/social/lists/RosterList.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
