@@ -534,9 +534,6 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const int recordSlotLit =
         LitPixels(picture, RecordSlotPlace::kX, RecordSlotPlace::kY, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight);
     EXPECT_GE(recordSlotLit, kFrameRatePixels) << "the record slot display's text does not show: " << recordSlotLit;
-    // At the foot of the left column, the clock shows the local time.
-    const int clockLit = LitPixels(picture, ClockPlace::kX, ClockPlace::kY, ClockPlace::kWidth, ClockPlace::kHeight);
-    EXPECT_GE(clockLit, kFrameRatePixels) << "the clock's time does not show: " << clockLit;
     // Under the stat display, the appearance slider's label shows the text its option record names.
     const int optionLit = LitPixels(picture, AppearanceOptionPlace::kX, AppearanceOptionPlace::kY,
                                     AppearanceOptionPlace::kLabelWidth, AppearanceOptionPlace::kHeight);

@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -68,6 +69,12 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     fogContainer.AddChild(Element(kMapFog, kMapFogType, 0, 0, F::kMapSide, F::kMapSide));
     map.AddChild(fogContainer);
     desc->AddElement(map);
+    // The radar makes its markers from the same layout key as this window (0x10000041), so the
+    // one layout that key maps to holds the marker too.
+    ElementDesc marker = Element(RadarPlace::kMarker, kMapPanelType, 0, 0, 6, 6);
+    MapPicture(marker, RadarPlace::kMarkerPicture);
+    marker.AddChild(Element(RadarPlace::kMarkerTip, kMapPanelType, 0, 0, 1, 1));
+    desc->AddElement(marker);
     datfiletest::BuildFile file;
     file.id = kWorldMapLayout;
     file.version = dataVersion;

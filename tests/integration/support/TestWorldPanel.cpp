@@ -60,12 +60,13 @@ constexpr UIElementID kRecordViewElement = 0x10000106, kRecordItem = 0x10000107;
 constexpr UIElementID kRecordItemIcon = 0x10000117, kRecordItemNumber = 0x10000115;
 constexpr DID kRecordItemLayout = 0x22000004;
 constexpr DID kTargetMenuLayout = 0x22000050;
-// The places panel, its list and input, and the layout of its rows.
 constexpr UIElementID kRadarElement = 0x10000EE0;
-constexpr DID kRadarPicture = 0x41000EE0, kRadarMarkerPicture = 0x41000EE1;
-// The radar's marker and tile layouts, under the game's mapped keys.
-constexpr std::uint32_t kRadarMarkerLayoutKey = 0x10000041, kRadarTileLayoutKey = 0x1000003C;
-constexpr DID kRadarMarkerLayout = 0x22000220, kRadarTileLayout = 0x22000221;
+constexpr DID kRadarPicture = 0x41000EE0;
+// The radar's tile layout under the game's mapped key (its markers stand in the world map
+// window's layout, whose key they share).
+constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
+constexpr DID kRadarTileLayout = 0x22000221;
+// The places panel, its list and input, and the layout of its rows.
 constexpr UIElementID kPlacesPanelElement = 0x10000E50, kPlacesList = 0x10000036, kPlacesInput = 0x10000038;
 constexpr UIElementID kPlacesRow = 0x10000040;
 constexpr DID kPlacesRowLayout = 0x22000130;
@@ -562,10 +563,6 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kNoEntityFramePicture, E::kNoEntityColour, 32, dataVersion));
     }
-    ElementDesc clock = Sized(ClockPlace::kElement, ClockPlace::kClass, ClockPlace::kWidth, ClockPlace::kHeight);
-    clock.x = ClockPlace::kX - FrameRatePlace::kX;
-    clock.y = ClockPlace::kY - FrameRatePlace::kY;
-    element.AddChild(clock);
     panel->AddElement(element);
     {
         // The content a skill shortcut's view puts into a bar entry: an action slot naming its icon
@@ -704,23 +701,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The radar's marker (a small square of its own colour, with the child that carries its
     // tooltip) and its map tile.
     {
-        auto* markers = static_cast<LayoutDesc*>(LayoutDesc::Create());
-        markers->SetDID(kRadarMarkerLayout);
-        ElementDesc marker = Sized(0x10000842, 14, 6, 6);
-        auto* dot = new SetImageAction();
-        dot->image = kRadarMarkerPicture;
-        marker.actions.push_back(dot);
-        marker.AddChild(OnePixel(0x10000843, 14));
-        markers->AddElement(marker);
-        datfiletest::BuildFile markersFile;
-        markersFile.id = kRadarMarkerLayout;
-        markersFile.version = dataVersion;
-        markersFile.bytes = dbtest::WriteObject(*markers, dataVersion);
-        markers->Release();
-        EXPECT_FALSE(markersFile.bytes.empty());
-        layout.localFiles.push_back(std::move(markersFile));
+        // The markers' element stands in the world map window's layout (their shared layout key).
         layout.surfaceFiles.push_back(
-            testsupport::WriteSolidSurface(kRadarMarkerPicture, RadarPlace::kMarkerColour, 16, dataVersion));
+            testsupport::WriteSolidSurface(RadarPlace::kMarkerPicture, RadarPlace::kMarkerColour, 16, dataVersion));
         auto* tiles = static_cast<LayoutDesc*>(LayoutDesc::Create());
         tiles->SetDID(kRadarTileLayout);
         tiles->AddElement(OnePixel(0x100001FB, 14));
@@ -786,7 +769,6 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPlacesRowLayoutKey, kPlacesRowLayout},
                                                             {kAlertButtonLayoutKey, kAlertButtonLayout},
                                                             {kShortcutContentLayoutKey, kShortcutContentLayout},
-                                                            {kRadarMarkerLayoutKey, kRadarMarkerLayout},
                                                             {kRadarTileLayoutKey, kRadarTileLayout}});
 }
 

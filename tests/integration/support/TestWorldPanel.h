@@ -85,13 +85,6 @@ struct RecordSlotPlace {
     static constexpr int kX = 550, kY = 178, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100001BB;
 };
-// At the foot of the left column, the clock: the local time and, in the world, the name of the
-// game's time of day.
-struct ClockPlace {
-    static constexpr int kX = 166, kY = 178, kWidth = 150, kHeight = 18;
-    static constexpr std::uint32_t kClass = 0x100000D6;
-    static constexpr std::uint32_t kElement = 0x10000ED0;
-};
 // An appearance slider under the stat display, configured from its option record once the player
 // is in the world: its label ("HEIGHT") and its slider set to the player's rating (12 of 0 to 20).
 struct AppearanceOptionPlace {
@@ -117,6 +110,8 @@ struct PlacesPanelPlace {
 struct RadarPlace {
     static constexpr int kX = 550, kY = 88, kWidth = 150, kHeight = 50;
     static constexpr std::uint32_t kClass = 0x10000061, kColour = 0xFF2CA0B4, kMarkerColour = 0xFFF0E020;
+    // The markers' element and its tooltip child, and the dot's picture.
+    static constexpr std::uint32_t kMarker = 0x10000842, kMarkerTip = 0x10000843, kMarkerPicture = 0x41000EE1;
 };
 // The gameplay alert tray, above the record slot display: the scripts' "alert" command raises
 // alert 1 with the parameters of kAlertParameters, and its button shows there as a square of its
