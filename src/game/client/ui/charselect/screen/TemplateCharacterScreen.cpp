@@ -165,7 +165,7 @@ void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, 
         }
         // A member listed twice keeps one row.
         const auto known = std::find_if(m_members.begin(), m_members.end(),
-                                        [id](const TemplateMemberRow& row) { return row.id == id; });
+                                        [memberId = id](const TemplateMemberRow& row) { return row.id == memberId; });
         if (known != m_members.end()) {
             known->text = text;
             continue;

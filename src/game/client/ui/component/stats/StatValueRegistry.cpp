@@ -31,7 +31,7 @@ StatValueRegistry::~StatValueRegistry()
 
 StatValueRegistry* StatValueRegistry::Current() { return g_statValueRegistry; }
 
-StatRecord* StatValueRegistry::GetRecord(const StatKey& key)
+StatValueRecord* StatValueRegistry::GetRecord(const StatKey& key)
 {
     return &m_records[key.owner][key.stat][key.kind][key.subKey];
 }
@@ -93,7 +93,7 @@ std::optional<StatPropertyMeaning> StatValueRegistry::ResolveProperty(std::uint3
 
 void StatValueRegistry::EnsureDefined(const StatKey& key)
 {
-    StatRecord* record = GetRecord(key);
+    StatValueRecord* record = GetRecord(key);
     if (record == nullptr || record->initialized) return;
     // Marked before the recursion so a formula that names itself ends here.
     record->initialized = true;
@@ -160,7 +160,7 @@ void StatValueRegistry::Accumulate(StatNumber& total, const StatNumber& part, st
 
 void StatValueRegistry::ComputeValue(const StatKey& key)
 {
-    StatRecord* record = GetRecord(key);
+    StatValueRecord* record = GetRecord(key);
     if (record == nullptr) return;
     StatNumber v;
 
@@ -238,7 +238,7 @@ bool StatValueRegistry::SetValue(const StatKey& key, const StatNumber& value)
 {
     if (key.kind > 1 || key.subKey == 0 || key.owner == 0) return false;
     if (FormulaOf(key.stat).hasBase) return false;
-    StatRecord* record = GetRecord(key);
+    StatValueRecord* record = GetRecord(key);
     if (record == nullptr) return false;
     record->value.type = value.type;
     if (!value.IsNumeric()) return false;
@@ -250,7 +250,7 @@ bool StatValueRegistry::SetValue(const StatKey& key, const StatNumber& value)
 
 bool StatValueRegistry::UpdateDisplays(const StatKey& key)
 {
-    StatRecord* record = GetRecord(key);
+    StatValueRecord* record = GetRecord(key);
     if (record == nullptr || !record->value.IsNumeric()) return false;
     const StatNumber& n = record->value;
     std::optional<std::string> text;

@@ -78,7 +78,7 @@ public:
     virtual void SetUpdatesRequested(bool requested) = 0;
 };
 
-struct StatRecord {
+struct StatValueRecord {
     std::vector<StatDisplay*> displays;
     StatNumber value;
     std::vector<StatKey> dependents;
@@ -101,7 +101,7 @@ public:
     static StatValueRegistry* Current();
     bool IsCurrent() const { return Current() == this; }
 
-    StatRecord* GetRecord(const StatKey& key);
+    StatValueRecord* GetRecord(const StatKey& key);
     const StatNumber* GetValue(const StatKey& key);
     std::vector<StatKey>* GetDependents(const StatKey& key);
     void EnsureDefined(const StatKey& key);
@@ -129,7 +129,7 @@ public:
     std::size_t RecordCount() const;
 
 private:
-    using SubKeyMap = std::unordered_map<std::uint32_t, StatRecord>;
+    using SubKeyMap = std::unordered_map<std::uint32_t, StatValueRecord>;
     using KindMap = std::unordered_map<std::uint32_t, SubKeyMap>;
     using StatMap = std::unordered_map<std::uint32_t, KindMap>;
     using OwnerMap = std::unordered_map<std::uint32_t, StatMap>;

@@ -37,18 +37,25 @@ RenderComponent* RenderOf(void* member)
 
 } // namespace
 
+WorldEntity* PreviewEntityPort::GetEntity() const
+{
+    return m_entity != nullptr && GetEntityByInstanceID(m_id) == m_entity ? m_entity : nullptr;
+}
+
 void PreviewEntityPort::PlaceAt(const Frame& frame)
 {
     m_frame = frame;
-    if (m_entity == nullptr) return;
+    WorldEntity* entity = GetEntity();
+    if (entity == nullptr) return;
     Position place;
     place.frame = frame;
-    SetEntityPositionIgnoringCells(m_entity, place, 0);
+    SetEntityPositionIgnoringCells(entity, place, 0);
 }
 
 bool PreviewEntityPort::SetProperty(const PropertyValue& value)
 {
-    return m_entity != nullptr && EntityProperties::Set(m_entity, value);
+    WorldEntity* entity = GetEntity();
+    return entity != nullptr && EntityProperties::Set(entity, value);
 }
 
 UIEntityPort* PreviewSceneWorld::CreateEntity(DID description, const PropertyCollection& properties, InstanceID id)

@@ -104,7 +104,9 @@ public:
     // The entity itself stands for its model in a preview scene.
     void* GetRenderObject() override { return this; }
 
-    WorldEntity* GetEntity() const { return m_entity; }
+    // Null once the entity left the factory: at shutdown the entities go before the interface that
+    // still holds their previews.
+    WorldEntity* GetEntity() const;
     const Frame& GetFrame() const { return m_frame; }
 
 private:
