@@ -331,8 +331,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // as they were but for the frame rate's label.
     auto* panel = static_cast<LayoutDesc*>(LayoutDesc::Create());
     panel->SetDID(kPanelLayout);
-    ElementDesc element = Sized(kPanelElement, 14, RankTreePlace::kX + RankTreePlace::kWidth - FrameRatePlace::kX,
-                                RankTreePlace::kY + RankTreePlace::kHeight - FrameRatePlace::kY);
+    ElementDesc element = Sized(kPanelElement, 14, PanelExtentPlace::kRight - FrameRatePlace::kX,
+                                PanelExtentPlace::kBottom - FrameRatePlace::kY);
     element.x = FrameRatePlace::kX;
     element.y = FrameRatePlace::kY;
     element.properties.SetEnum(kPanelOpeningScriptProperty, kPanelOpeningScript);

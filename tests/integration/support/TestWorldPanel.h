@@ -21,6 +21,11 @@ inline constexpr std::uint32_t kPanelOpeningScript = 7;
 inline constexpr std::uint32_t kShortcutAction = 0x79000F82;
 // Where the frame rate's label shows on the screen: inside the interface panel, right of its
 // menu button.
+// The panel's own extent: a fourth column at x 716 and a row at y 214 are free for new elements.
+struct PanelExtentPlace {
+    static constexpr int kRight = 866, kBottom = 232;
+};
+
 struct FrameRatePlace {
     static constexpr int kX = 166, kY = 70, kWidth = 150, kHeight = 18;
 };
