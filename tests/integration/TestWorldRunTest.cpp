@@ -1027,6 +1027,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // beside category 9 of the fixed row.
     EXPECT_TRUE(WaitForLog("Currency wallet page: 1 currency rows in 2 categories")) << Everything();
     EXPECT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
+    // The in-game root made the offer window from its layout, hidden until an offer comes, and
+    // the NPC offer panel, which heard that the player is ready.
+    EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();
+    EXPECT_TRUE(WaitForLog("NPC offer panel: built")) << Everything();
+    EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

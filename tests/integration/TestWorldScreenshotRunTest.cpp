@@ -1105,6 +1105,43 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
+// "/offer" typed into the chat input has the walking character offer the player a record: the
+// offer window's orange frame shows over the world, and it was not there before.
+TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheOfferWindow)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    using O = OfferWindowFrame;
+    const Picture before = TakeShot("test-world-offer-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/offer"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-offer.jpg", window);
+    const int area = O::kWidth * O::kHeight;
+    const int shownBefore = PixelsNear(before, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    const int shown = PixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
+    std::printf("Offer window: %d frame pixels before, %d open of %d\n", shownBefore, shown, area);
+    EXPECT_LT(shownBefore, area / 10) << "the offer window showed before the command";
+    EXPECT_GE(shown, area / 2) << "the offer window's frame does not show";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
 // A client held on the character screen: its panel shows with the selection page's list, whose
 // one row carries the account's character's name, and no character enters the world.
 TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheAccountsCharacterInItsList)

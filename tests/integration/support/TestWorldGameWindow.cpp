@@ -22,6 +22,7 @@ constexpr DID kRecordCollectionPicture = 0x410001B1;
 // The caption line of the record collection window, a plain text of the test world's layout.
 constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
 constexpr DID kWalletPicture = 0x41A301F0, kWalletRowPicture = 0x41A301F1;
+constexpr DID kOfferWindowPicture = 0x41A30290;
 constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9, kWindowTabsType = 8;
 // The window's title and close button, and the property its title is read from.
@@ -228,6 +229,36 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     layout.localFiles.push_back(std::move(walletFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kWalletPicture, W::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kWalletRowPicture, W::kRowColour, 32, dataVersion));
+
+    using O = OfferWindowFrame;
+    auto* offer = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    offer->SetDID(kOfferWindowLayout);
+    ElementDesc offerWindow = Element(O::kWindow, kWindowPanelType, O::kX, O::kY, O::kWidth, O::kHeight);
+    auto* offerPicture = new SetImageAction();
+    offerPicture->image = kOfferWindowPicture;
+    offerWindow.actions.push_back(offerPicture);
+    offerWindow.AddChild(Element(O::kName, kWindowTextType, 12, 8, 240, 18));
+    offerWindow.AddChild(Element(O::kDescription, kWindowTextType, 12, 30, 276, 36));
+    offerWindow.AddChild(Element(O::kCountLine, kWindowTextType, 12, 70, 200, 18));
+    offerWindow.AddChild(Element(O::kCost, 0x100001CC, 12, 92, 120, 18));
+    ElementDesc offerClose = Element(O::kClose, kWindowButtonType, O::kWidth - 28, 8, 20, 20);
+    SetText(offerClose, u"X");
+    offerWindow.AddChild(offerClose);
+    ElementDesc offerAccept = Element(O::kAccept, kWindowButtonType, O::kWidth - 180, O::kHeight - 28, 80, 20);
+    SetText(offerAccept, u"Accept");
+    offerWindow.AddChild(offerAccept);
+    ElementDesc offerDecline = Element(O::kDecline, kWindowButtonType, O::kWidth - 92, O::kHeight - 28, 80, 20);
+    SetText(offerDecline, u"Decline");
+    offerWindow.AddChild(offerDecline);
+    offer->AddElement(offerWindow);
+    datfiletest::BuildFile offerFile;
+    offerFile.id = kOfferWindowLayout;
+    offerFile.version = dataVersion;
+    offerFile.bytes = dbtest::WriteObject(*offer, dataVersion);
+    offer->Release();
+    EXPECT_FALSE(offerFile.bytes.empty());
+    layout.localFiles.push_back(std::move(offerFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOfferWindowPicture, O::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

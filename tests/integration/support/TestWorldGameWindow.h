@@ -108,6 +108,17 @@ struct WalletFrame {
     static constexpr std::uint32_t kRowColour = 0xFF30A050; // an opaque green
 };
 
+// The offer window (made from layout key 0x10000081): an orange frame with the offered record's
+// name, description and count line, its cost and the accept, decline and close buttons.
+inline constexpr std::uint32_t kOfferWindowLayoutKey = 0x10000081;
+inline constexpr std::uint32_t kOfferWindowLayout = 0x22000290;
+struct OfferWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x10001107, kClose = 0x1000110C, kDecline = 0x1000110E, kAccept = 0x1000110D;
+    static constexpr std::uint32_t kName = 0x10001111, kDescription = 0x10001113, kCountLine = 0x10001112, kCost = 0x10001114;
+    static constexpr int kX = 420, kY = 250, kWidth = 300, kHeight = 140;
+    static constexpr std::uint32_t kColour = 0xF0C07020; // an orange, mostly opaque
+};
+
 // Adds the layouts and their pictures; call while the layout's master property table is installed.
 // The layout map (written by the game panel) names the layout under the window's key.
 void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -757,6 +757,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kWorldMapLayoutKey, kWorldMapLayout},
                                                             {kWalletLayoutKey, kWalletLayout},
+                                                            {kOfferWindowLayoutKey, kOfferWindowLayout},
                                                             {kRosterRowLayoutKey, kRosterRowLayout},
                                                             {kCraftingLayoutKey, kCraftingLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},

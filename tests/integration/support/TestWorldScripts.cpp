@@ -95,6 +95,9 @@ constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
 // root's id, a child) with the wallet page's root.
 constexpr std::uint32_t kBalanceNotice = 0x0C150001;
 constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
+// The offer notice (the offering object, the record, two words unused here).
+constexpr std::uint32_t kOfferNotice = 0x07890001;
+constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 
 // The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
 // set's Shortcut records (value type 454), through the record's type and DataID setters and the
@@ -138,6 +141,8 @@ constexpr std::uint32_t kFirstClassNameString =
     kFirstMemberNameString + static_cast<std::uint32_t>(std::size(kOrganisationMembers));
 constexpr std::uint32_t kPresetNameString =
     kFirstClassNameString + static_cast<std::uint32_t>(std::size(kCreationClasses));
+// The offer command's name follows the preset's.
+constexpr std::uint32_t kOfferNames = kPresetNameString + 1;
 
 // Makes a StringInfo holding the string as its literal and leaves it in the local slot.
 void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
@@ -301,6 +306,7 @@ std::vector<std::uint8_t> ProgramImage()
     for (const CreationClass& creationClass : kCreationClasses)
         as.AddString(creationClass.name);
     as.AddString(kCreationPreset.name);
+    as.AddString(kOfferCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -316,6 +322,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(static_cast<std::int32_t>(kInstanceRecord)).PushInt(static_cast<std::int32_t>(kInstanceMapId));
     as.CallNative(kRegionChangedNotice, kTwoArguments).Op(10);
     RegisterCommand(as, kWalletNames, kWalletFunction);
+    RegisterCommand(as, kOfferNames, kOfferFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -358,6 +365,12 @@ std::vector<std::uint8_t> ProgramImage()
     // "wallet" asks the wallet page to open: (the page's root, no child).
     const std::uint32_t wallet = as.Here();
     as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kWalletRoot)).CallNative(kOpenPanelNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // "offer": the walking character offers the record (a native's first argument is the last
+    // one pushed).
+    const std::uint32_t offer = as.Here();
+    as.Enter(0, 3).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kOfferedRecord));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kOfferNotice, kFiveArgumentSlots);
     as.Op(10).Op(19);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
@@ -426,7 +439,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet}, {-1, 1, 2, 3, 5, 6, 7}});
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

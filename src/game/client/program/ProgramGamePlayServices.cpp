@@ -14,6 +14,8 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
+#include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
+#include "game/client/ui/gameplay/offers/OfferWindow.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
@@ -92,6 +94,8 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kTargetVitalsPanelKey)
         return std::make_unique<TargetVitalsPanel>(host);
     if (name == "gmCurrencyPurchasePanel") return std::make_unique<CurrencyConfirmPanel>(host);
+    if (name == "NpcOfferPanel") return std::make_unique<NpcOfferPanel>(host);
+    if (name == "OfferWindow") return std::make_unique<OfferWindow>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

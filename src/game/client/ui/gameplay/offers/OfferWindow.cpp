@@ -1,5 +1,6 @@
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -88,6 +89,8 @@ OfferWindow::OfferWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     UpdateAcceptButton();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer window: built, %s, cost display %s\n",
+                     m_window != nullptr ? "window found" : "no window", m_cost != nullptr ? "found" : "missing");
 }
 
 OfferWindow::~OfferWindow()
@@ -129,6 +132,9 @@ void OfferWindow::Open(InstanceID entity, std::uint32_t recordId)
     m_record.Reset();
     OfferWindowScripts::Get().FillRecord(recordId, m_record);
     RefreshTexts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Offer window: open for record 0x%08X from 0x%016llX, cost %u, accept %s\n", recordId,
+                     static_cast<unsigned long long>(entity), Cost(), m_acceptEnabled ? "enabled" : "disabled");
     // The proximity watch reports through notice 0x100001A0, which closes for the offering object.
     ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
 }
