@@ -265,12 +265,22 @@ public:
     static bool GetFilterFlag();
     static std::int32_t GetCapValue();
 
+    // The category list of a category (8 to 11), null for another.
+    UIElement_TreeView* GetCategoryList(std::uint32_t category) const
+    {
+        const auto it = m_categoryLists.find(category);
+        return it != m_categoryLists.end() ? it->second : nullptr;
+    }
+
+protected:
+    // Entries and headers come from the panel's layout; tests make their own.
+    virtual UIElement* CreateEntry(UIElementID id);
+
 private:
     UIElement* Find(UIElementID id, std::uint32_t classNumber = 0) const;
     void Show(UIElementID id, bool shown) const;
     void MakeCurrent(UIElement_TreeView* list);
     void WatchProperty(std::uint32_t id, std::unordered_set<PropertyID>& watched);
-    UIElement* CreateEntry(UIElementID id);
     OfferPlayerValues PlayerValues() const;
 
     UIElement* m_root = nullptr;
