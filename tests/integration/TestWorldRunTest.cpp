@@ -1030,7 +1030,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The in-game root made the offer window from its layout, hidden until an offer comes, and
     // the NPC offer panel, which heard that the player is ready.
     EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();
-    EXPECT_TRUE(WaitForLog("NPC offer panel: built")) << Everything();
+    EXPECT_TRUE(WaitForLog("NPC offer panel: built, root found, 8 lists, 8 tabs")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();

@@ -1105,9 +1105,10 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
-// "/offer" typed into the chat input has the walking character offer the player a record: the
-// offer window's orange frame shows over the world, and it was not there before.
-TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheOfferWindow)
+// "/offer" typed into the chat input has the walking character open its offers and offer the
+// player a record: the NPC offer panel's teal frame and the offer window's orange one show over
+// the world, and neither was there before.
+TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
@@ -1129,6 +1130,7 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheOfferWindow)
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/offer"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("NPC offer panel: open for 0x5000000000000040 in record mode")) << Everything();
     ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-offer.jpg", window);
@@ -1138,6 +1140,13 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheOfferWindow)
     std::printf("Offer window: %d frame pixels before, %d open of %d\n", shownBefore, shown, area);
     EXPECT_LT(shownBefore, area / 10) << "the offer window showed before the command";
     EXPECT_GE(shown, area / 2) << "the offer window's frame does not show";
+    using N = NpcOfferFrame;
+    const int panelArea = N::kWidth * N::kHeight;
+    const int panelBefore = PixelsNear(before, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
+    const int panelShown = PixelsNear(open, N::kX, N::kY, N::kWidth, N::kHeight, N::kColour);
+    std::printf("NPC offer panel: %d frame pixels before, %d open of %d\n", panelBefore, panelShown, panelArea);
+    EXPECT_LT(panelBefore, panelArea / 10) << "the NPC offer panel showed before the command";
+    EXPECT_GE(panelShown, panelArea / 3) << "the NPC offer panel's frame does not show";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -22,7 +22,7 @@ constexpr DID kRecordCollectionPicture = 0x410001B1;
 // The caption line of the record collection window, a plain text of the test world's layout.
 constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
 constexpr DID kWalletPicture = 0x41A301F0, kWalletRowPicture = 0x41A301F1;
-constexpr DID kOfferWindowPicture = 0x41A30290;
+constexpr DID kOfferWindowPicture = 0x41A30290, kNpcOfferPicture = 0x41A30291;
 constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9, kWindowTabsType = 8;
 // The window's title and close button, and the property its title is read from.
@@ -259,6 +259,34 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(offerFile.bytes.empty());
     layout.localFiles.push_back(std::move(offerFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOfferWindowPicture, O::kColour, 32, dataVersion));
+
+    using N = NpcOfferFrame;
+    auto* npcOffer = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    npcOffer->SetDID(kNpcOfferLayout);
+    ElementDesc npcRoot = Element(N::kRoot, kWindowPanelType, N::kX, N::kY, N::kWidth, N::kHeight);
+    auto* npcPicture = new SetImageAction();
+    npcPicture->image = kNpcOfferPicture;
+    npcRoot.actions.push_back(npcPicture);
+    // The tabs in a row along the top, the lists (empty until the scripts offer something) under them.
+    for (std::size_t i = 0; i < std::size(N::kTabs); ++i)
+        npcRoot.AddChild(Element(N::kTabs[i], kWindowButtonType, 8 + static_cast<std::int32_t>(i) * 36, 8, 32, 18));
+    for (std::uint32_t list : N::kLists)
+        npcRoot.AddChild(Element(list, kWindowListType, 8, 32, N::kWidth - 16, N::kHeight - 68));
+    ElementDesc npcAcquire = Element(N::kAcquire, kWindowButtonType, N::kWidth - 180, N::kHeight - 28, 80, 20);
+    SetText(npcAcquire, u"Acquire");
+    npcRoot.AddChild(npcAcquire);
+    ElementDesc npcClose = Element(N::kClose, kWindowButtonType, N::kWidth - 92, N::kHeight - 28, 80, 20);
+    SetText(npcClose, u"Close");
+    npcRoot.AddChild(npcClose);
+    npcOffer->AddElement(npcRoot);
+    datfiletest::BuildFile npcOfferFile;
+    npcOfferFile.id = kNpcOfferLayout;
+    npcOfferFile.version = dataVersion;
+    npcOfferFile.bytes = dbtest::WriteObject(*npcOffer, dataVersion);
+    npcOffer->Release();
+    EXPECT_FALSE(npcOfferFile.bytes.empty());
+    layout.localFiles.push_back(std::move(npcOfferFile));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kNpcOfferPicture, N::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -119,6 +119,20 @@ struct OfferWindowFrame {
     static constexpr std::uint32_t kColour = 0xF0C07020; // an orange, mostly opaque
 };
 
+// The NPC offer panel (made from layout key 0x1000002A): a teal frame with its eight lists, their
+// tab buttons, the acquire and the close button.
+inline constexpr std::uint32_t kNpcOfferLayoutKey = 0x1000002A;
+inline constexpr std::uint32_t kNpcOfferLayout = 0x22000291;
+struct NpcOfferFrame {
+    static constexpr std::uint32_t kRoot = 0x10000594, kAcquire = 0x100005A2, kClose = 0x10000599;
+    static constexpr std::uint32_t kLists[] = {0x100005A7, 0x1000198D, 0x100005AB, 0x100005AF,
+                                               0x10001FA6, 0x10001FA9, 0x10001FAC, 0x10001FAF};
+    static constexpr std::uint32_t kTabs[] = {0x1000059B, 0x1000198A, 0x1000059C, 0x1000059D,
+                                              0x10001F9D, 0x10001F9E, 0x10001F9F, 0x10001FA0};
+    static constexpr int kX = 60, kY = 250, kWidth = 320, kHeight = 200;
+    static constexpr std::uint32_t kColour = 0xF020A0A0; // a teal, mostly opaque
+};
+
 // Adds the layouts and their pictures; call while the layout's master property table is installed.
 // The layout map (written by the game panel) names the layout under the window's key.
 void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

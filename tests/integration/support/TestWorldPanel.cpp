@@ -758,6 +758,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kWorldMapLayoutKey, kWorldMapLayout},
                                                             {kWalletLayoutKey, kWalletLayout},
                                                             {kOfferWindowLayoutKey, kOfferWindowLayout},
+                                                            {kNpcOfferLayoutKey, kNpcOfferLayout},
                                                             {kRosterRowLayoutKey, kRosterRowLayout},
                                                             {kCraftingLayoutKey, kCraftingLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},

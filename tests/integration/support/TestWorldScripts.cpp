@@ -95,8 +95,9 @@ constexpr std::uint32_t kRosterArrivedNotice = 0x01410001;
 // root's id, a child) with the wallet page's root.
 constexpr std::uint32_t kBalanceNotice = 0x0C150001;
 constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
-// The offer notice (the offering object, the record, two words unused here).
-constexpr std::uint32_t kOfferNotice = 0x07890001;
+// The offer notice (the offering object, the record, two words unused here), and the notice that
+// an NPC opens its offers.
+constexpr std::uint32_t kOfferNotice = 0x07890001, kNpcOffersNotice = 0x01300005;
 constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 
 // The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
@@ -366,11 +367,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t wallet = as.Here();
     as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kWalletRoot)).CallNative(kOpenPanelNotice, kTwoArguments);
     as.Op(10).Op(19);
-    // "offer": the walking character offers the record (a native's first argument is the last
-    // one pushed).
+    // "offer": the walking character opens its offers and offers the record (a native's first
+    // argument is the last one pushed).
     const std::uint32_t offer = as.Here();
     as.Enter(0, 3).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kOfferedRecord));
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kOfferNotice, kFiveArgumentSlots);
+    as.Op(10);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kNpcOffersNotice, kTwoArguments);
     as.Op(10).Op(19);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();

@@ -74,8 +74,8 @@ inline constexpr std::int32_t kEntityKind = 1;
 // "wallet" opens the social window's currency wallet page (notice 0x10000065 with its root).
 inline constexpr std::uint32_t kWalletFunction = (std::uint32_t{224} << 16) | 6;
 inline constexpr char16_t kWalletCommand[] = u"wallet";
-// "offer" has the walking character offer the player a record (notice 0x1000024D): the offer
-// window opens.
+// "offer" has the walking character open its offers (notice 0x10000146: the NPC offer panel) and
+// offer the player a record (notice 0x1000024D: the offer window).
 inline constexpr std::uint32_t kOfferFunction = (std::uint32_t{224} << 16) | 12;
 inline constexpr char16_t kOfferCommand[] = u"offer";
 inline constexpr std::uint32_t kOfferedRecord = 0x78000001;

@@ -112,7 +112,7 @@ public:
     static constexpr UIElementID kHeader = 0x100005BE, kHeaderText = 0x100005BF;
     static constexpr UIElementID kRequirementText = 0x100005B7, kCostText = 0x100005B8, kRecordView = 0x100005B5;
     static constexpr UIElementID kSecondCostDisplay = 0x10002FDE, kNumberGroup = 0x10001FB7, kNumberText = 0x10001FB8;
-    static constexpr UIElementID kEntryItemSlot = 0x10001FB9;
+    static constexpr UIElementID kEntryItemSlot = 0x10001FB9, kRecordSlot = 0x100005B2, kThirdSlot = 0x100005BB;
     // The NPC's and the player's properties.
     static constexpr PropertyID kNpcCap = 0x10002B5F, kNpcCategoryContext = 0x10002E93, kNpcFilterDefault = 0x10003779;
     static constexpr PropertyID kNpcCategoryHidden = 0x10003790, kLevel = 0x10001011, kBalance = 0x10000578;
@@ -241,6 +241,8 @@ public:
     UIElement* BuildThirdListEntry(const OfferRecord& record, bool watched, bool fourthList);
     UIElement* BuildCategoryEntry(const OfferRecord& record, UIElement* existing);
     UIElement* BuildHeader(const StringInfo& name);
+    // The first list's top header of the plain or the alternate requirement, built on first use.
+    UIElement* GetTopHeader(bool alternate);
     UIElement* BuildGroupHeader(std::uint32_t group);
     UIElement* BuildCategoryHeader(std::uint32_t value);
 

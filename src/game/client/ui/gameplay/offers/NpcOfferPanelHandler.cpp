@@ -13,6 +13,9 @@
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/currency/CurrencyCostElement.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
@@ -295,6 +298,12 @@ NpcOfferPanel::NpcOfferPanel(UIMessageHandlerBase* host) : UIMessageHandler(host
     m_recordLists[0] = std::make_unique<OfferList>(
         m_lists[0], [this](const OfferRecord& r) { return BuildRecordEntry(r, false); }, header,
         [](const OfferRecord& r) { return offer::Kind(r) == 0; });
+    // The first list keeps its group headers by requirement kind, under that kind's top header.
+    m_recordLists[0]->SetHeaderPlacement(
+        [this](const OfferRecord& r) { return GetTopHeader(offer::AlternateRequirement(r)); },
+        [](const OfferRecord& r) {
+            return (std::uint64_t{offer::AlternateRequirement(r) ? 1u : 0u} << 32) | offer::Group(r);
+        });
     m_recordLists[1] = std::make_unique<OfferList>(
         m_lists[1], [this](const OfferRecord& r) { return BuildRecordEntry(r, true); }, header,
         [](const OfferRecord& r) { return offer::Kind(r) == 1; });
@@ -309,6 +318,9 @@ NpcOfferPanel::NpcOfferPanel(UIMessageHandlerBase* host) : UIMessageHandler(host
     ECM_Game08::Subscribe(ECM_Game08::kId_10000442, this);
     m_secondBalance = 0;
     UpdateStatus();
+    // The in-game root may be made after the login finished: a player already there is a login
+    // no notice will announce again.
+    if (GetLocalPlayerEntity() != nullptr) OnPlayerReady();
     std::uint32_t lists = 0, tabs = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         lists += m_lists[i] != nullptr ? 1 : 0;
@@ -900,6 +912,13 @@ UIElement* NpcOfferPanel::BuildRecordEntry(const OfferRecord& record, bool secon
     const std::int32_t value = alternate ? PlayerIntOr(kAlternateValue, 0) : level;
     UIElement* entry = CreateEntry(secondList ? kSecondEntry : kRecordEntry);
     if (entry == nullptr) return nullptr;
+    UIElement* slot = entry->FindDescendant(kRecordSlot);
+    slot = slot != nullptr ? slot->IsA(ShortcutSlotElement::kClassId) : nullptr;
+    if (slot == nullptr) {
+        entry->DestroyLater();
+        return nullptr;
+    }
+    if (auto* shortcut = dynamic_cast<ShortcutSlotElement*>(slot)) shortcut->SetActionId(offer::Id(record));
     UIElement* requirementText = FindChildElement(entry, kRequirementText);
     UIElement* costText = FindChildElement(entry, kCostText);
     const std::int32_t requirement = offer::Requirement(record), cost = offer::Cost(record);
@@ -914,7 +933,8 @@ UIElement* NpcOfferPanel::BuildRecordEntry(const OfferRecord& record, bool secon
         if (currency != nullptr) currency->SetAmount(static_cast<std::uint32_t>(offer::SecondCost(record)));
         unused = recordView;
     } else {
-        if (recordView != nullptr) recordView->SetIntProperty(kSecondCost, offer::SecondCost(record));
+        if (auto* view = dynamic_cast<RecordViewElement*>(recordView))
+            view->SetRecordId(static_cast<std::uint32_t>(offer::SecondCost(record)));
         unused = currency;
     }
     if (unused != nullptr) {
@@ -943,6 +963,12 @@ UIElement* NpcOfferPanel::BuildThirdListEntry(const OfferRecord& record, bool wa
     const std::int32_t level = PlayerIntOr(kLevel, 1);
     UIElement* entry = CreateEntry(kThirdEntry);
     if (entry == nullptr) return nullptr;
+    auto* slot = dynamic_cast<InfoBlockSlotElement*>(entry->FindDescendant(kThirdSlot));
+    if (slot == nullptr) {
+        entry->DestroyLater();
+        return nullptr;
+    }
+    slot->SetRecordById(offer::Id(record), watched ? 1 : 0);
     const std::int32_t requirement = watched ? 0 : offer::Requirement(record), cost = offer::Cost(record);
     const bool base = offer::Enabled(record) && level >= offer::Requirement(record);
     const bool enabled = watched ? base : offer::Enabled(record);
@@ -965,6 +991,8 @@ UIElement* NpcOfferPanel::BuildThirdListEntry(const OfferRecord& record, bool wa
     entry->SetIntProperty(kCost, cost);
     entry->SetBoolProperty(kEnabled, enabled);
     if (fourthList) entry->SetBoolProperty(kFourthList, true);
+    StringInfo label;
+    if (GetElementItemLabel(slot, label)) entry->SetStringInfoProperty(kName, label);
     return entry;
 }
 
@@ -983,10 +1011,12 @@ UIElement* NpcOfferPanel::BuildCategoryEntry(const OfferRecord& record, UIElemen
     UIElement* entry = existing != nullptr ? existing : CreateEntry(kThirdEntry);
     if (entry == nullptr) return nullptr;
     UIElement* group = FindChildElement(entry, kNumberGroup);
-    if (group == nullptr) {
+    auto* slot = dynamic_cast<InfoBlockSlotElement*>(entry->FindDescendant(kThirdSlot));
+    if (group == nullptr || slot == nullptr) {
         if (existing == nullptr) entry->DestroyLater();
         return nullptr;
     }
+    slot->SetRecordById(offer::Id(record), 1);
     const std::int32_t cost = offer::Cost(record);
     if (!available || balance < cost) entry->SetState(kUnavailableState);
     else if (existing == nullptr) entry->SetState(kAvailableState);
@@ -1009,6 +1039,8 @@ UIElement* NpcOfferPanel::BuildCategoryEntry(const OfferRecord& record, UIElemen
     }
     entry->SetIntProperty(kRequirement, 0);
     entry->SetIntProperty(kCost, cost);
+    StringInfo label;
+    if (GetElementItemLabel(slot, label)) entry->SetStringInfoProperty(kName, label);
     return entry;
 }
 
@@ -1026,6 +1058,24 @@ UIElement* NpcOfferPanel::BuildHeader(const StringInfo& name)
     line.SetVariableStringInfo(kHeaderVariable, name);
     SetElementText(text, line);
     header->SetStringInfoProperty(kHeaderName, name);
+    return header;
+}
+
+UIElement* NpcOfferPanel::GetTopHeader(bool alternate)
+{
+    UIElement*& stored = alternate ? m_alternateTopHeader : m_plainTopHeader;
+    if (stored != nullptr && m_lists[0] != nullptr && m_lists[0]->ContainsItem(stored)) return stored;
+    stored = nullptr;
+    if (m_lists[0] == nullptr) return nullptr;
+    StringInfo name;
+    name.SetTokenAndTable(alternate ? kAlternateTopToken : kTopToken, kAltTextTable);
+    UIElement* header = BuildHeader(name);
+    if (header == nullptr) return nullptr;
+    if (!m_lists[0]->AppendItem(header)) {
+        header->DestroyLater();
+        return nullptr;
+    }
+    stored = header;
     return header;
 }
 

@@ -7,17 +7,21 @@ OfferList::OfferList(UIElement_TreeView* list, EntryBuilder entries, HeaderBuild
 {
 }
 
-UIElement* OfferList::HeaderFor(std::uint32_t group)
+UIElement* OfferList::HeaderFor(const OfferRecord& record)
 {
-    const auto it = m_headers.find(group);
+    const std::uint64_t key = m_headerKey ? m_headerKey(record) : offer::Group(record);
+    const auto it = m_headers.find(key);
     if (it != m_headers.end() && m_list->ContainsItem(it->second)) return it->second;
-    UIElement* header = m_headerBuilder ? m_headerBuilder(group) : nullptr;
-    if (header == nullptr || !m_list->AppendItem(header)) {
+    UIElement* header = m_headerBuilder ? m_headerBuilder(offer::Group(record)) : nullptr;
+    UIElement* parent = header != nullptr && m_headerParent ? m_headerParent(record) : nullptr;
+    const bool added = header != nullptr && (parent != nullptr ? m_list->InsertItemBefore(header, parent)
+                                                                : m_list->AppendItem(header));
+    if (!added) {
         if (header != nullptr) header->DestroyLater();
         if (it != m_headers.end()) m_headers.erase(it);
         return nullptr;
     }
-    m_headers[group] = header;
+    m_headers[key] = header;
     return header;
 }
 
@@ -26,7 +30,7 @@ bool OfferList::Insert(const OfferRecord& record)
     if (m_list == nullptr || (m_accepts && !m_accepts(record))) return false;
     const std::uint32_t id = offer::Id(record);
     if (m_entryMap.count(id) != 0) return false;
-    UIElement* header = HeaderFor(offer::Group(record));
+    UIElement* header = HeaderFor(record);
     UIElement* entry = m_entries ? m_entries(record) : nullptr;
     if (entry == nullptr) return false;
     ++m_builds;
@@ -94,10 +98,10 @@ bool OfferList::Remove(std::uint32_t id)
 
 void OfferList::DropEmptyHeaders()
 {
-    std::vector<std::uint32_t> gone;
-    for (const auto& [group, header] : m_headers)
-        if (m_list == nullptr || !m_list->ContainsItem(header)) gone.push_back(group);
-    for (std::uint32_t group : gone) m_headers.erase(group);
+    std::vector<std::uint64_t> gone;
+    for (const auto& [key, header] : m_headers)
+        if (m_list == nullptr || !m_list->ContainsItem(header)) gone.push_back(key);
+    for (std::uint64_t key : gone) m_headers.erase(key);
 }
 
 UIElement* OfferList::FindEntry(std::uint32_t id) const
@@ -106,9 +110,9 @@ UIElement* OfferList::FindEntry(std::uint32_t id) const
     return it != m_entryMap.end() ? it->second : nullptr;
 }
 
-UIElement* OfferList::FindHeader(std::uint32_t group) const
+UIElement* OfferList::FindHeader(std::uint64_t key) const
 {
-    const auto it = m_headers.find(group);
+    const auto it = m_headers.find(key);
     return it != m_headers.end() ? it->second : nullptr;
 }
 

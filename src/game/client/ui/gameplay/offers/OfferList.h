@@ -22,8 +22,17 @@ public:
     using EntryBuilder = std::function<UIElement*(const OfferRecord&)>;
     using HeaderBuilder = std::function<UIElement*(std::uint32_t group)>;
     using Accepts = std::function<bool(const OfferRecord&)>;
+    // Where a record's group header hangs (null: the top level) and the key it is kept under
+    // (the group when none is given).
+    using HeaderParent = std::function<UIElement*(const OfferRecord&)>;
+    using HeaderKey = std::function<std::uint64_t(const OfferRecord&)>;
 
     OfferList(UIElement_TreeView* list, EntryBuilder entries, HeaderBuilder headers, Accepts accepts = {});
+    void SetHeaderPlacement(HeaderParent parent, HeaderKey key)
+    {
+        m_headerParent = std::move(parent);
+        m_headerKey = std::move(key);
+    }
 
     // Inserts one record (an id already listed keeps its entry and record); false when the
     // list does not take it or its entry could not be built.
@@ -38,22 +47,25 @@ public:
 
     UIElement_TreeView* GetList() const { return m_list; }
     UIElement* FindEntry(std::uint32_t id) const;
-    UIElement* FindHeader(std::uint32_t group) const;
+    // The header kept under a key (the group, unless the placement names other keys).
+    UIElement* FindHeader(std::uint64_t key) const;
     const OfferRecord* FindRecord(std::uint32_t id) const;
     const std::unordered_set<std::uint32_t>& GetIds() const { return m_ids; }
     std::size_t GetHeaderCount() const { return m_headers.size(); }
     std::uint32_t GetBuildCount() const { return m_builds; }
 
 private:
-    UIElement* HeaderFor(std::uint32_t group);
+    UIElement* HeaderFor(const OfferRecord& record);
 
     UIElement_TreeView* m_list = nullptr;
     EntryBuilder m_entries;
     HeaderBuilder m_headerBuilder;
     Accepts m_accepts;
+    HeaderParent m_headerParent;
+    HeaderKey m_headerKey;
     std::unordered_map<std::uint32_t, OfferRecord> m_records;
     std::unordered_set<std::uint32_t> m_ids;
     std::unordered_map<std::uint32_t, UIElement*> m_entryMap;
-    std::unordered_map<std::uint32_t, UIElement*> m_headers;
+    std::unordered_map<std::uint64_t, UIElement*> m_headers;
     std::uint32_t m_builds = 0;
 };

@@ -89,6 +89,8 @@ OfferWindow::OfferWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     UpdateAcceptButton();
+    // A player already there is a login finished before the window was made.
+    if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer window: built, %s, cost display %s\n",
                      m_window != nullptr ? "window found" : "no window", m_cost != nullptr ? "found" : "missing");
 }

@@ -15,7 +15,9 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
+#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace npcofferpanel_test {
@@ -126,10 +128,17 @@ public:
 protected:
     UIElement* CreateEntry(UIElementID id) override
     {
+        if (id == kHeader) {
+            ElementDesc header = uitest::MakeDesc(id, 14, 0, 0, 200, 18);
+            header.AddChild(uitest::MakeDesc(kHeaderText, 16, 0, 0, 200, 18));
+            return m_ui.World().Build(header);
+        }
         if (id != kRecordEntry && id != kSecondEntry && id != kThirdEntry) return nullptr;
         ElementDesc desc = uitest::MakeDesc(id, 14, 0, 0, 200, 18);
         uitest::AddStates(desc, {kAvailableState, kUnavailableState});
         for (UIElementID child : {kLockMark, kRequirementText, kCostText}) desc.AddChild(uitest::MakeDesc(child, 16, 0, 0, 50, 18));
+        if (id == kThirdEntry) desc.AddChild(uitest::MakeDesc(kThirdSlot, InfoBlockSlotElement::kClassId, 0, 0, 18, 18));
+        else desc.AddChild(uitest::MakeDesc(kRecordSlot, ShortcutSlotElement::kClassId, 0, 0, 18, 18));
         return m_ui.World().Build(desc);
     }
 
@@ -349,6 +358,25 @@ TEST_F(NpcOfferPanelFixture, theOptionButtonFollowsThePlayersPropertyAndToggling
     EXPECT_EQ(panel->GetOptionButton()->GetState(), P::kUnticked);
     Send(53, panel->GetOptionButton());
     EXPECT_EQ(scripts.options, (std::vector<bool>{true, false}));
+}
+
+TEST_F(NpcOfferPanelFixture, theFirstListsTopHeadersAreKeptWhileTheListHoldsThemAndRemadeAfterARebuild)
+{
+    UIElement* plain = panel->GetTopHeader(false);
+    UIElement* alternate = panel->GetTopHeader(true);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(alternate, nullptr);
+    EXPECT_NE(plain, alternate);
+    EXPECT_EQ(panel->GetTopHeader(false), plain);
+    EXPECT_TRUE(panel->GetList(0)->ContainsItem(alternate));
+    StringInfo name;
+    ASSERT_TRUE(alternate->GetStringInfoProperty(P::kHeaderName, name));
+    EXPECT_EQ(name.GetToken(), 0x0ECC0729u);
+    // A rebuild clears the list: the next request makes a new header.
+    ECM_Game02::SendNotice_10000169();
+    UIElement* again = panel->GetTopHeader(false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(panel->GetList(0)->ContainsItem(again));
 }
 
 } // namespace npcofferpanel_test
