@@ -1,7 +1,9 @@
 // The game scripts the vitals panels and the player's status elements ask that the script glue
 // does not bind yet: the status marker test (0x01230025), the player's two extra target
-// candidates (0x01870002, 0x0187003B), the name action (0x00040001) and the level ranges. The default answers "no" and invalid ids and does nothing,
-// so a panel without them still cycles through the player alone. Tests replace it.
+// candidates (0x01870002, 0x0187003B), the name action (0x00040001) and the level ranges; and
+// the plug-in runtime's answer whether a built-in panel shows. The default answers "no" and
+// invalid ids and does nothing (and hides no panel), so a panel without them still cycles
+// through the player alone. Tests replace it.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,13 @@ public:
     // A member's record (0x011C001B): its name and group; false when the script fills none.
     virtual bool MemberRecord(InstanceID, StringInfo&, std::int32_t&) { return false; }
     virtual bool LevelRange(std::uint32_t, std::uint64_t&, std::uint64_t&) { return false; }
+    // Whether the plug-in runtime leaves a built-in panel shown (nothing is hidden by default).
+    virtual bool BuiltInUIShown(std::uint32_t) { return true; }
+    // The target's action button: enabled (0x01240009), on (0x01240002), and the call made
+    // when it shows (0x01260001).
+    virtual bool ActionEnabled(WorldEntity* target);
+    virtual bool ActionOn(WorldEntity* target);
+    virtual void ActionShown(std::int32_t value);
 };
 // Null puts the default back.
 void SetVitalsPanelScripts(VitalsPanelScripts* scripts);

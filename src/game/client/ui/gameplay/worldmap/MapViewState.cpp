@@ -15,6 +15,7 @@ void MapViewState::Reset()
     }
     playerMarker = nullptr;
     noteMarkers.clear();
+    questPointsById.clear();
     ClearQuestAreas();
 }
 
@@ -25,7 +26,15 @@ void MapViewState::Show(UIElement* element, const MapDescription& description)
     shown = description;
     playerMarker = nullptr;
     noteMarkers.clear();
+    questPoints.clear();
     active = true;
+}
+
+void MapViewState::AddQuestPoint(const WorldMapQuestPointRef& point)
+{
+    if (point == nullptr) return;
+    questPoints.push_back(point);
+    if (point->quest != 0) questPointsById[point->quest] = point;
 }
 
 void MapViewState::RemoveQuestArea(std::uint32_t quest)
