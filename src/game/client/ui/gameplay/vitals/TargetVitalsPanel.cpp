@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/core/GraphicsCore.h"
@@ -175,8 +176,10 @@ void TargetVitalsPanel::UpdateName(WorldEntity* entity)
                                       ? FindChildElement(m_panel, IsFullTarget(entity) ? kFullName : kOtherName)
                                       : nullptr);
     if (name == nullptr || entity == nullptr) return;
+    // The scripts word the target's name; without their answer it is the entity's own name.
     StringInfo text;
-    name->SetTextContent(GetEntityName(text, entity));
+    if (!GetVitalsPanelScripts().DisplayName(entity, text)) GetEntityName(text, entity);
+    name->SetTextContent(text);
 }
 
 void TargetVitalsPanel::Refresh()
@@ -245,6 +248,8 @@ void TargetVitalsPanel::Refresh()
                 badge->Unbind();
         }
     m_shown = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Target vitals: 0x%016llX shown in the %s frame\n",
+                     static_cast<unsigned long long>(m_target), full ? "full" : "other");
 }
 
 void TargetVitalsPanel::UpdateActionButton(WorldEntity* entity)
