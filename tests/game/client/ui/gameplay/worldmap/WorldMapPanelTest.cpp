@@ -8,7 +8,9 @@
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -117,6 +119,19 @@ public:
     }
     void ConfigureMarker(std::uint32_t low, std::uint32_t, UIElement*) override { configured.push_back(low); }
     QuestPointRegistry& QuestPoints() override { return registry; }
+    bool ShowMapMenu(const ContextMenu& menu) override
+    {
+        shownMenus.push_back(menu);
+        return true;
+    }
+    std::vector<ContextMenu> shownMenus;
+    bool ReferenceText(std::uint32_t reference, StringInfo& out) override
+    {
+        if (reference != referenceWithText) return false;
+        out.SetLiteral(RefWString(u"Elder"), false);
+        return true;
+    }
+    std::uint32_t referenceWithText = 0;
     // The registry's calls as words: 'B'egin, 'E'nd, 'A'dd and 'R'emove with the category low word,
     // 'F'ilter with the filter's low word.
     struct Registry : QuestPointRegistry {
@@ -504,6 +519,60 @@ TEST_F(WorldMap, questPointsOfTheShownMapsCategoriesAndAreasShouldGetMarkersAndR
     EXPECT_EQ(panel->GetView().questPoints.size(), 3u);
     ASSERT_TRUE(panel->SelectMap(kTownMap));
     EXPECT_TRUE(panel->GetView().questPoints.empty());
+}
+
+// A quest point's tooltip: its name (with the scripts' text of its reference for the words
+// (0, 0x40000) when they give one) and two coordinate texts, "?" where the position has none.
+struct TooltipCase {
+    std::uint32_t low, high, reference;
+    bool withReference;
+};
+class MarkerTooltip : public WorldMap, public ::testing::WithParamInterface<TooltipCase> {};
+
+TEST_P(MarkerTooltip, theTooltipShouldNameThePointAndItsReferenceOnlyForItsOwnWords)
+{
+    auto panel = Make();
+    services.referenceWithText = 9;
+    WorldMapQuestPoint point;
+    point.low = GetParam().low;
+    point.high = GetParam().high;
+    point.reference = GetParam().reference;
+    point.name = u"Well";
+    const StringInfo tooltip = panel->BuildMarkerTooltip(point, Position());
+    EXPECT_EQ(tooltip.GetToken(), 0x0B0C5A53u);
+    const auto* name = dynamic_cast<const NestedStringVariable*>(tooltip.FindVariable(0x0CE92D54));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value.GetToken() == 0x0DDC06F5u, GetParam().withReference);
+    EXPECT_EQ(name->value.IsLiteral(), !GetParam().withReference);
+    for (std::uint32_t coordinate : {0x050F3B05u, 0x050F4F05u}) {
+        const auto* text = dynamic_cast<const NestedStringVariable*>(tooltip.FindVariable(coordinate));
+        ASSERT_NE(text, nullptr);
+        RefWString shown;
+        text->value.GetLiteralText(shown, false);
+        EXPECT_EQ(std::u16string(shown.CStr(), shown.Length()), u"?");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldMap, MarkerTooltip,
+                         ::testing::Values(TooltipCase{0, 0x40000, 9, true}, TooltipCase{0, 0x40000, 8, false},
+                                           TooltipCase{4, 0, 9, false}, TooltipCase{0, 0x40001, 9, false}));
+
+TEST_F(WorldMap, theMapMenuShouldOpenBelowTheSelectorAndOfferNoRegionWithoutAName)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kTownMap));
+    UIElement* selector = panel->GetRoot()->FindChild(P::kMapSelector);
+    ASSERT_NE(selector, nullptr);
+    selector->SetPosition(40, 250);
+    panel->ShowMapMenu();
+    ASSERT_EQ(services.shownMenus.size(), 1u);
+    const ContextMenu& menu = services.shownMenus.front();
+    // The test's maps have no names and no region names are known: no submenu.
+    EXPECT_TRUE(menu.items.empty());
+    EXPECT_EQ(menu.x, selector->GetScreenX());
+    EXPECT_EQ(menu.y, selector->GetScreenBottom() + 3);
+    EXPECT_EQ(menu.owner, selector) << "the choice goes back to the selector";
+    EXPECT_EQ(menu.windowElementId, 0x10001CFAu);
 }
 
 TEST_F(WorldMap, aLandblockInsideABuildingShouldBeDrawnWhereItsObjectStandsOutsideOrBeSkipped)
