@@ -10,8 +10,10 @@ void MapViewState::Reset()
         mapElement->SetVisible(false);
         mapElement->DestroyLater();
         mapElement = nullptr;
-        // The markers and area pieces are the map element's children: they go with it.
+        // The markers and area pieces are the map element's children: they go with it. The quest
+        // points are shared with the note manager: none may keep naming its gone marker.
         questAreas.clear();
+        for (const WorldMapQuestPointRef& point : questPoints) point->marker = nullptr;
     }
     playerMarker = nullptr;
     noteMarkers.clear();

@@ -160,8 +160,7 @@ void WorldMapPanel::PlaceQuestPoints()
 bool WorldMapPanel::AddQuestPoint(const WorldMapQuestPointRef& point)
 {
     if (!m_view.active || point == nullptr) return false;
-    CreateQuestPointMarker(*point);
-    if (point->marker != nullptr) AttachToMap(point->marker);
+    if (CreateQuestPointMarker(*point)) AttachToMap(point->marker);
     m_view.AddQuestPoint(point);
     if (point->quest != 0) OnQuestPointNoteChanged(point->quest, point->name);
     UpdateQuestPointMarker(point);

@@ -517,8 +517,10 @@ TEST_F(WorldMap, questPointsOfTheShownMapsCategoriesAndAreasShouldGetMarkersAndR
     // A point the manager adds later inside the shown blocks is placed; another map drops them all.
     panel->OnQuestPointAdded(QuestPoint(6, 0x4, kSharedArea));
     EXPECT_EQ(panel->GetView().questPoints.size(), 3u);
+    const WorldMapQuestPointRef kept = panel->GetView().questPoints.front();
     ASSERT_TRUE(panel->SelectMap(kTownMap));
     EXPECT_TRUE(panel->GetView().questPoints.empty());
+    EXPECT_EQ(kept->marker, nullptr) << "the manager's record names no marker of the map that went";
 }
 
 // A quest point's tooltip: its name (with the scripts' text of its reference for the words
