@@ -19,6 +19,7 @@
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -559,6 +560,22 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     const int before = targetNamePixels(untargeted), after = targetNamePixels(targeted);
     std::printf("The target's name: %d text pixels before Tab, %d after\n", before, after);
     EXPECT_GE(after, before + kTargetNamePixels) << "the target's name does not show";
+    // The target's vitals panel: the walker is a full target, its name in the full frame.
+    char vitals[96];
+    std::snprintf(vitals, sizeof vitals, "Target vitals: 0x%016llX shown in the full frame",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    EXPECT_TRUE(waitForCount(vitals, 1)) << Everything();
+    const auto vitalsNamePixels = [](const Picture& picture) {
+        using V = testworld::TargetVitalsPlace;
+        int lit = 0;
+        for (int y = V::kY; y < V::kY + V::kHeight && y < picture.height; ++y)
+            for (int x = V::kX; x < V::kX + V::kWidth && x < picture.width; ++x)
+                if (std::min({picture.At(x, y)[0], picture.At(x, y)[1], picture.At(x, y)[2]}) > kNearWhiteText) ++lit;
+        return lit;
+    };
+    const int panelBefore = vitalsNamePixels(untargeted), panelAfter = vitalsNamePixels(targeted);
+    std::printf("The target vitals panel's name: %d text pixels before Tab, %d after\n", panelBefore, panelAfter);
+    EXPECT_GE(panelAfter, panelBefore + kTargetNamePixels) << "the target vitals panel does not name the target";
     // The marker stands over the walker, behind the player in the view: on screen, in the
     // player's column above the tunic, over the target plate's name.
     const PixelSpread overWalker = FindPixels(targeted, IsMarkerBlue);

@@ -19,6 +19,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -756,6 +757,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
                                                             {kWorldMapLayoutKey, kWorldMapLayout},
+                                                            {kVitalsLayoutKey, kVitalsLayout},
                                                             {kWalletLayoutKey, kWalletLayout},
                                                             {kOfferWindowLayoutKey, kOfferWindowLayout},
                                                             {kNpcOfferLayoutKey, kNpcOfferLayout},

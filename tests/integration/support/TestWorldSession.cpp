@@ -73,6 +73,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
@@ -823,6 +824,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
+    AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);

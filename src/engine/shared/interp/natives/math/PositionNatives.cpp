@@ -6,6 +6,7 @@
 #include "core/math/Heading.h"
 #include "core/math/MathConstants.h"
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/position/CoordinateText.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/position/PositionServices.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -21,25 +22,6 @@ Position* PositionArg(InterpCallContext* c, std::uint32_t slot)
 {
     return ResolveArgumentHandleAs<Position>(c, slot, kPositionType);
 }
-
-// The map coordinate texts of a position go into StringInfo records.
-class StringInfoMapText final : public MapCoordinateText {
-public:
-    explicit StringInfoMapText(StringInfo& info) : m_info(info) {}
-    void ClearVariables() override { m_info.ClearVariables(); }
-    void SetTokenAndTable(std::uint32_t token, std::uint32_t tableKey) override { m_info.SetTokenAndTable(token, tableKey); }
-    void SetFloatVariable(std::uint32_t nameHash, double value, std::int32_t format) override
-    {
-        m_info.SetFloatVariable(nameHash, value, static_cast<std::uint16_t>(format));
-    }
-    void SetTokenVariable(std::uint32_t nameHash, std::uint32_t token) override
-    {
-        m_info.SetTokenVariable(nameHash, token);
-    }
-
-private:
-    StringInfo& m_info;
-};
 
 // --- Class 160: positions ----------------------------------------------------------------------
 
@@ -468,9 +450,7 @@ NativeStatus MapCoordinates(InterpCallContext* c)
     StringInfo* northSouth = ResolveArgumentHandleAs<StringInfo>(c, 2, kStringInfoType);
     StringInfo* eastWest = ResolveArgumentHandleAs<StringInfo>(c, 3, kStringInfoType);
     if (p == nullptr || northSouth == nullptr || eastWest == nullptr) return NativeStatus::Error;
-    StringInfoMapText ns(*northSouth);
-    StringInfoMapText ew(*eastWest);
-    return ReturnBool(c, Position::FormatMapCoordinates(*p, ns, ew));
+    return ReturnBool(c, PositionToCoordinateText(*p, *northSouth, *eastWest));
 }
 
 NativeStatus ParseText(InterpCallContext* c)

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
@@ -140,6 +141,11 @@ void EventStatusElement::RecvNotice_10000210(Entity*, std::int32_t title)
     StringInfo text;
     if (!object || !object.Inq(kTitleString, value) || !value.GetStringInfo(text) || !text.Resolve(false, false)) return;
     if (UIElement_Text* label = EventTextOf(FindChildElement(this, kTitle))) label->SetTextContent(text);
+}
+
+void EventStatusElement::RecvNotice_10000441(Entity*, NoticeRecord* record)
+{
+    if (record != nullptr && reinterpret_cast<const GameRecord3346*>(record)->word1 == kShownStatus) SetVisible(true);
 }
 
 void EventStatusElement::RecvNotice_10000450(Entity*, double endTime)

@@ -31,7 +31,7 @@ public:
                                 kValueProperty = 0x10000BBA, kMaximumProperty = 0x10000013, kTitleString = 0x10000895;
     static constexpr UIElementID kList = 0x100030DA, kValueElement = 0x100030DC, kTitle = 0x100030B3,
                                  kCountdown = 0x100030B5;
-    static constexpr std::uint32_t kValueClass = 0x10000004;
+    static constexpr std::uint32_t kValueClass = 0x10000004, kShownStatus = 2;
 
     EventStatusElement(LayoutDesc* layout, const ElementDesc& desc);
     ~EventStatusElement() override;
@@ -41,6 +41,8 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000210(Entity*, std::int32_t title) override;
     void RecvNotice_10000125(Entity*) override { SetVisible(false); }
+    // The event's state record (a GameRecord3346): state 2 shows the element.
+    void RecvNotice_10000441(Entity*, NoticeRecord* record) override;
     void RecvNotice_10000450(Entity*, double endTime) override;
     void RecvNotice_10000451(Entity*, std::uint32_t low, std::uint32_t high, bool flag) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }

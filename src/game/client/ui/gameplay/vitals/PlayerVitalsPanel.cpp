@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -10,7 +11,10 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "platform/crt/Utf16.h"
 #include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/gameplay/vitals/VitalBarSet.h"
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
@@ -62,6 +66,7 @@ PlayerVitalsPanel::PlayerVitalsPanel(UIMessageHandlerBase* host) : UIMessageHand
         m_portrait = portrait != nullptr ? portrait->IsA(kPortraitClass) : nullptr;
         m_portraitAlternative = m_panel->FindChild(kPortraitAlternative);
     }
+    AddRenderOptionListener(this);
     ECM_Game21::Subscribe(ECM_Game21::kId_1000029B, this);
     SetState(true);
     BindWatcher();
@@ -71,6 +76,7 @@ PlayerVitalsPanel::~PlayerVitalsPanel()
 {
     UnbindWatcher();
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kCycleNotification);
+    RemoveRenderOptionListener(this);
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
     m_bars.reset();
     if (m_panel != nullptr) NotifyHost(m_panel);
@@ -296,8 +302,34 @@ void PlayerVitalsPanel::RecvNotice_10000160(Entity*, std::uint64_t id)
     if (id == Me()) SetChildVisible(kMarkerA, false);
 }
 
+void PlayerVitalsPanel::RecvNotice_10000072(Entity* source, NoticeObject* record)
+{
+    if (record == nullptr) return;
+    const auto& group = *static_cast<const GroupNoticeRecord*>(record);
+    const bool me = group.leader == Me() && group.leader != kInvalidEntityInstanceID;
+    UpdateBadge(me);
+    if (me) SetChildVisible(kMarkerA, false);
+    auto* entity = reinterpret_cast<WorldEntity*>(source);
+    UpdateMarker(GetVitalsPanelScripts().StatusMarker(entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID));
+}
+
+void PlayerVitalsPanel::RecvNotice_100001B3(Entity*, NoticeObject* record)
+{
+    if (record == nullptr) return;
+    const auto& group = *static_cast<const GroupNoticeRecord*>(record);
+    const InstanceID me = Me();
+    UpdateBadge(me != kInvalidEntityInstanceID && group.leader == me);
+    SetChildVisible(kMarkerA, me != kInvalidEntityInstanceID && group.HasMember(me));
+}
+
+void PlayerVitalsPanel::OnRenderOptionChanged(const RefString& name)
+{
+    if (platform::StrICmp(name.CStr(), "Render.EnablePortraits") == 0) UpdatePortraitVisibility();
+}
+
 void PlayerVitalsPanel::RecvNotice_1000029B()
 {
-    // The portrait element of the portrait subsystem redraws itself from the player.
-    if (PortraitsEnabled() && m_portrait != nullptr) m_portrait->Invalidate();
+    // The portrait rebuilds its preview from the player it follows.
+    if (!PortraitsEnabled() || m_portrait == nullptr) return;
+    if (auto* preview = dynamic_cast<ModelPreviewElement*>(m_portrait)) preview->Refresh();
 }

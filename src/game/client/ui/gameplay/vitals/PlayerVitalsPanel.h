@@ -5,13 +5,15 @@
 // and the status markers that follow the player's notices. The panel element comes from the host;
 // without it no bar is built and the notices only touch missing elements. Bars handed to the set
 // belong to it, also those it cannot use (it deletes them). The player is followed through a
-// local player binding: attached when it exists or is created, detached when it goes.
+// local player binding: attached when it exists or is created, detached when it goes. A change of
+// "Render.EnablePortraits" reaches it through the render front end's option listeners.
 // Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -31,6 +33,7 @@ class PlayerVitalsPanel : public UIMessageHandler,
                           public ECM_Game03,
                           public ECM_Game12,
                           public PropertyObserver,
+                          public RenderOptionListener,
                           public EntityWatcher {
 public:
     static constexpr std::uint32_t kPanelQuery = 0x10000042;
@@ -71,6 +74,10 @@ public:
     void RecvNotice_10000202(Entity* source, std::uint64_t id) override;
     void RecvNotice_1000023C(Entity* source, std::uint64_t id, bool flag) override;
     void RecvNotice_10000160(Entity* source, std::uint64_t id) override;
+    // The group notices carry a GroupNoticeRecord.
+    void RecvNotice_10000072(Entity* source, NoticeObject* record) override;
+    void RecvNotice_100001B3(Entity* source, NoticeObject* record) override;
+    void OnRenderOptionChanged(const RefString& name) override;
     void RecvNotice_1000029B() override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -13,8 +15,15 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/plain/EntityTextRecord.h"
+#include "game/client/records/plain/GroupNoticeRecord.h"
+#include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
+#include "game/client/ui/gameplay/vitals/VitalBar.h"
+#include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "platform/crt/Utf16.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -44,14 +53,18 @@ TargetVitalsPanel::TargetVitalsPanel(UIMessageHandlerBase* host) : UIMessageHand
         if (m_portrait != nullptr) m_portrait->SetVisible(false);
         m_portraitAlternative = m_panel->FindChild(kPortraitAlternative);
     }
+    for (UIElementID id : kEventSources) SubscribeToElement(this, id, kClickEvent);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     UpdateTargetMarker(false);
+    AddRenderOptionListener(this);
     if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
 }
 
 TargetVitalsPanel::~TargetVitalsPanel()
 {
     if (m_panel != nullptr) NotifyHost(m_panel);
+    for (UIElementID id : kEventSources) UnsubscribeFromElement(this, id, kClickEvent);
+    RemoveRenderOptionListener(this);
     ECM_Session::DetachAll();
     StopListeningToAllEntities(this);
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
@@ -67,7 +80,9 @@ void TargetVitalsPanel::RecvNotice_LoginFinished()
         Entity* source = AsNoticeEntity(player);
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
         ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
-        ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_1000005A, this);
+        for (std::uint32_t id : {ECM_Game03::kId_10000212, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000072,
+                                 ECM_Game03::kId_100000E0})
+            ECM_Game03::SubscribeToSource(source, id, this);
         ECM_Game92::SubscribeToSource(source, ECM_Game92::kId_10000463, this);
         ECM_Game92::SubscribeToSource(source, ECM_Game92::kId_10000462, this);
         EntityProperties::AddListener(player, kMarkerProperty, this, true);
@@ -100,9 +115,9 @@ void TargetVitalsPanel::UpdateRelation(WorldEntity* entity)
     }
 }
 
-void TargetVitalsPanel::SetState(bool shown)
+void TargetVitalsPanel::SetState(bool)
 {
-    UIMessageHandler::SetState(shown);
+    UIMessageHandler::SetState(GetVitalsPanelScripts().BuiltInUIShown(kBuiltInUI));
     if (m_panel == nullptr) return;
     const bool show = IsShown() && m_target != kInvalidEntityInstanceID;
     m_panel->SetVisible(show);
@@ -139,6 +154,7 @@ void TargetVitalsPanel::UnbindTarget(InstanceID id)
     if (WorldEntity* entity = id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr) {
         StopListeningToRelationProperties(id, this);
         for (PropertyID watched : kWatched) EntityProperties::RemoveListener(entity, watched, this);
+        ECM_Game76::UnsubscribeFromSource(AsNoticeEntity(entity), ECM_Game76::kId_100001D0, this);
     }
 }
 
@@ -150,6 +166,7 @@ void TargetVitalsPanel::BindTarget(InstanceID id)
     m_target = id;
     ListenToRelationProperties(id, this);
     for (PropertyID watched : kWatched) EntityProperties::AddListener(entity, watched, this, false);
+    ECM_Game76::SubscribeToSource(AsNoticeEntity(entity), ECM_Game76::kId_100001D0, this);
     Refresh();
 }
 
@@ -159,8 +176,10 @@ void TargetVitalsPanel::UpdateName(WorldEntity* entity)
                                       ? FindChildElement(m_panel, IsFullTarget(entity) ? kFullName : kOtherName)
                                       : nullptr);
     if (name == nullptr || entity == nullptr) return;
+    // The scripts word the target's name; without their answer it is the entity's own name.
     StringInfo text;
-    name->SetTextContent(GetEntityName(text, entity));
+    if (!GetVitalsPanelScripts().DisplayName(entity, text)) GetEntityName(text, entity);
+    name->SetTextContent(text);
 }
 
 void TargetVitalsPanel::Refresh()
@@ -170,6 +189,7 @@ void TargetVitalsPanel::Refresh()
     const bool full = IsFullTarget(entity);
     UIElement* shownFrame = FindChildElement(m_panel, full ? kFullFrame : kOtherFrame);
     UIElement* hiddenFrame = FindChildElement(m_panel, full ? kOtherFrame : kFullFrame);
+    if (!full && shownFrame != nullptr) shownFrame->SetFlags2(UIElement::kF2Tooltip, true);
     bool warning = false;
     if (full) {
         const std::uint32_t flags = GetEntityTypeFlags(entity);
@@ -177,19 +197,89 @@ void TargetVitalsPanel::Refresh()
         if (relationElement == nullptr) return;
         relationElement->SetState(RelationState(entity, flags, warning));
         const std::uint32_t portrait = PortraitState(entity, flags);
-        for (UIElementID id : kPortraitStates)
-            if (UIElement* element = FindChildElement(m_panel, id)) element->SetState(portrait);
+        for (UIElementID id : kPortraitStates) {
+            UIElement* element = FindChildElement(m_panel, id);
+            if (element == nullptr) return;
+            element->SetState(portrait);
+        }
+        if (UIElement* badge = FindChildElement(m_panel, kKindBadge)) {
+            if (IsKind2InstanceID(m_target)) {
+                badge->SetEnumProperty(kKindBadgeValue, ReadEntityEnum(entity, kKindValue, 0));
+                badge->SetVisible(true);
+            } else {
+                badge->SetVisible(false);
+            }
+        }
+        const bool first = ReadEntityBool(entity, kFirstFlag, false), second = ReadEntityBool(entity, kSecondFlag, false);
+        UIElement* neither = FindChildElement(m_panel, kFlagNeither);
+        UIElement* firstFlag = FindChildElement(m_panel, kFlagFirst);
+        if (neither == nullptr || firstFlag == nullptr) return;
+        neither->SetVisible(!first && !second);
+        firstFlag->SetVisible(first);
+        UpdateActionButton(entity);
     }
     if (shownFrame == nullptr || hiddenFrame == nullptr) return;
     if (WorldEntity* player = GetLocalPlayerEntity()) UpdateTargetMarker(ReadEntityBool(player, kMarkerProperty, false));
     UpdateName(entity);
-    if (full && m_vitals != nullptr) m_vitals->SetEntity(m_target, 0);
+    if (full) {
+        if (m_portrait == nullptr) return;
+        if (UIElement* holder = FindChildElement(m_panel, kIdHolder)) holder->SetInstanceIDProperty(kHeldId, m_target);
+        if (m_vitals == nullptr) return;
+        m_vitals->SetEntity(m_target, 0);
+        // A warned target's vitals show their default text.
+        if (warning)
+            for (std::uint32_t kind : {1u, 2u}) {
+                ScriptEntityPoint record = MakeVitalRecord(kind, -1.0f, -1.0f);
+                record.id = m_target;
+                m_vitals->UpdateVital(record);
+            }
+        if (auto* preview = dynamic_cast<ModelPreviewElement*>(m_portrait)) preview->ShowEntity(entity);
+    }
     shownFrame->SetVisible(true);
     hiddenFrame->SetVisible(false);
     m_panel->SetVisible(IsShown());
     if (m_portrait != nullptr) m_portrait->SetVisible(full && IsShown());
     UpdatePortraitVisibility();
+    if (UIElement* view = FindChildElement(m_panel, kEntityView))
+        if (auto* badge = dynamic_cast<EntityIdBadgeElement*>(view->IsA(kEntityViewClass))) {
+            if (IsKind2InstanceID(m_target))
+                badge->Bind(entity);
+            else
+                badge->Unbind();
+        }
     m_shown = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Target vitals: 0x%016llX shown in the %s frame\n",
+                     static_cast<unsigned long long>(m_target), full ? "full" : "other");
+}
+
+void TargetVitalsPanel::UpdateActionButton(WorldEntity* entity)
+{
+    UIElement* button = m_panel != nullptr ? FindChildElement(m_panel, kActionButton) : nullptr;
+    if (button == nullptr || entity == nullptr) return;
+    VitalsPanelScripts& scripts = GetVitalsPanelScripts();
+    bool enabled = scripts.ActionEnabled(entity);
+    // A target holding a value in the blocking property offers no action.
+    PropertyValue blocker;
+    std::uint32_t word = 0;
+    if (EntityProperties::Inq(entity, kActionBlocker, blocker) && blocker.GetUInt(word) && word != 0) enabled = false;
+    button->SetState(scripts.ActionOn(entity) ? kActionOn : kActionOff);
+    button->SetVisible(enabled);
+    if (enabled) scripts.ActionShown(static_cast<std::int32_t>(kActionSound));
+}
+
+void TargetVitalsPanel::UpdatePortraitStates(WorldEntity* entity)
+{
+    if (m_panel == nullptr || entity == nullptr) return;
+    const std::uint32_t state = PortraitState(entity, GetEntityTypeFlags(entity));
+    UIElement* first = FindChildElement(m_panel, kPortraitStates[0]);
+    if (first == nullptr) return;
+    first->SetState(state);
+    if (UIElement* third = FindChildElement(m_panel, kPortraitStates[2])) third->SetState(state);
+}
+
+void TargetVitalsPanel::UpdateFullName(WorldEntity* entity)
+{
+    if (entity != nullptr && IsFullTarget(entity)) UpdateName(entity);
 }
 
 void TargetVitalsPanel::UpdateTargetMarker(bool flag)
@@ -228,6 +318,10 @@ void TargetVitalsPanel::OnPropertyChanged(void* owner, const PropertyValue&, con
         return;
     }
     if (entity == nullptr || entity->instanceID != m_target) return;
+    if (id == 0x10004A0A) {
+        UpdatePortraitStates(entity);
+        return;
+    }
     if (id == 0x10004A0F || id == 0x100005D6 || id == 0x10000F53) {
         Refresh();
         return;
@@ -261,7 +355,46 @@ void TargetVitalsPanel::RecvNotice_1000005A(Entity*, std::uint64_t id)
 
 void TargetVitalsPanel::RecvNotice_10000463(Entity*, std::uint64_t id)
 {
-    if (id == m_target && GetLiveEntityByInstanceID(id) != nullptr) Refresh();
+    if (id == m_target)
+        if (WorldEntity* entity = GetLiveEntityByInstanceID(id)) UpdateActionButton(entity);
+}
+
+void TargetVitalsPanel::RecvNotice_100000E0(Entity*) { UpdateFullName(GetLiveEntityByInstanceID(m_target)); }
+
+void TargetVitalsPanel::RecvNotice_10000212(Entity*, std::uint64_t id, NoticeObject*)
+{
+    if (id == m_target) UpdateFullName(GetLiveEntityByInstanceID(id));
+}
+
+void TargetVitalsPanel::RecvNotice_10000072(Entity*, NoticeObject* record)
+{
+    if (record == nullptr || m_target == kInvalidEntityInstanceID) return;
+    if (static_cast<const GroupNoticeRecord*>(record)->HasMember(m_target))
+        UpdateFullName(GetLiveEntityByInstanceID(m_target));
+}
+
+void TargetVitalsPanel::RecvNotice_100001D0(Entity*, NoticeObject* record)
+{
+    if (record != nullptr) SpawnFloatingText(static_cast<const EntityTextRecord*>(record)->text, Clock::ReadyFrameTime());
+}
+
+int TargetVitalsPanel::HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type,
+                                               std::uintptr_t param1)
+{
+    if (type == kClickEvent && param1 == kNameCode &&
+        std::find(std::begin(kEventSources), std::end(kEventSources), id) != std::end(kEventSources))
+        if (WorldEntity* target = GetLiveEntityByInstanceID(m_target)) {
+            PropertyValue name;
+            StringInfo text;
+            if (EntityProperties::Inq(target, 0x354, name) && name.GetStringInfo(text))
+                GetVitalsPanelScripts().NameAction(m_target, text);
+        }
+    return UIMessageHandler::HandleSubscribedMessage(id, element, type, param1);
+}
+
+void TargetVitalsPanel::OnRenderOptionChanged(const RefString& name)
+{
+    if (platform::StrICmp(name.CStr(), "Render.EnablePortraits") == 0) UpdatePortraitVisibility();
 }
 
 void TargetVitalsPanel::RecvNotice_10000462(Entity*, std::uint64_t id) { RecvNotice_10000463(nullptr, id); }

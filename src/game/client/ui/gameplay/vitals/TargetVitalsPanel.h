@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -27,8 +28,10 @@ class TargetVitalsPanel : public UIMessageHandler,
                           public ECM_Physics,
                           public ECM_Game02,
                           public ECM_Game03,
+                          public ECM_Game76,
                           public ECM_Game92,
-                          public PropertyObserver {
+                          public PropertyObserver,
+                          public RenderOptionListener {
 public:
     static constexpr std::uint32_t kPanelQuery = 0x10000042;
     static constexpr UIElementID kPanel = 0x10000B56, kPortrait = 0x10000B5C, kPortraitAlternative = 0x10000B61,
@@ -43,6 +46,16 @@ public:
     static constexpr std::uint32_t kFloatingUpdate = 7;
     static constexpr UIElementID kTooltipSources[5] = {0x10000B59, 0x10000472, 0x10000474, 0x10000B5C, 0x10000B57};
     static constexpr std::uint32_t kWarningState = 0x10000089, kWarningTable = 0x10000065, kWarningToken = 0x0BA12E84;
+    // The plug-in runtime may hide the built-in target panel.
+    static constexpr std::uint32_t kBuiltInUI = 0x1000000B;
+    static constexpr UIElementID kEventSources[5] = {0x10000B59, 0x10000B5C, 0x10000B57, 0x10000B5E, 0x10000B67};
+    static constexpr std::uint32_t kClickEvent = 0x1E, kNameCode = 0x4C;
+    static constexpr UIElementID kKindBadge = 0x10000B5B, kFlagNeither = 0x10000B63, kFlagFirst = 0x1000204C,
+                                 kActionButton = 0x10003287, kIdHolder = 0x10000B5F, kEntityView = 0x10000B64;
+    static constexpr std::uint32_t kEntityViewClass = 0x10000036;
+    static constexpr PropertyID kKindBadgeValue = 0x10000C0E, kKindValue = 0x10001089, kFirstFlag = 0x10002F1D,
+                                kSecondFlag = 0x10003A9F, kActionBlocker = 0x10005CA9, kHeldId = 0x100011C3;
+    static constexpr std::uint32_t kActionOn = 0x10000316, kActionOff = 0x10000314, kActionSound = 0x104;
 
     struct FloatingText {
         UIElement* element = nullptr;
@@ -64,6 +77,13 @@ public:
     void RecvNotice_1000005A(Entity* source, std::uint64_t id) override;
     void RecvNotice_10000463(Entity* source, std::uint64_t id) override;
     void RecvNotice_10000462(Entity* source, std::uint64_t id) override;
+    void RecvNotice_100000E0(Entity* source) override;
+    void RecvNotice_10000212(Entity* source, std::uint64_t id, NoticeObject* record) override;
+    // The group notice (a GroupNoticeRecord) and the target's short text (an EntityTextRecord).
+    void RecvNotice_10000072(Entity* source, NoticeObject* record) override;
+    void RecvNotice_100001D0(Entity* source, NoticeObject* record) override;
+    int HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type, std::uintptr_t param1) override;
+    void OnRenderOptionChanged(const RefString& name) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
@@ -92,6 +112,10 @@ private:
     void UpdateName(WorldEntity* entity);
     void UpdateTargetMarker(bool flag);
     void UpdatePortraitVisibility();
+    void UpdateActionButton(WorldEntity* entity);
+    void UpdatePortraitStates(WorldEntity* entity);
+    // The name of the full frame follows the target (text and display state) for a full target.
+    void UpdateFullName(WorldEntity* entity);
 
     InstanceID m_target = kInvalidEntityInstanceID;
     UIElement* m_panel = nullptr;

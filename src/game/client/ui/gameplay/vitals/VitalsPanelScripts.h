@@ -1,7 +1,9 @@
-// The game scripts the vitals panels and the player's status elements ask that the script glue
-// does not bind yet: the status marker test (0x01230025), the player's two extra target
-// candidates (0x01870002, 0x0187003B), the name action (0x00040001) and the level ranges. The default answers "no" and invalid ids and does nothing,
-// so a panel without them still cycles through the player alone. Tests replace it.
+// The game scripts the vitals panels and the player's status elements ask: the status marker
+// test (0x01230025), the player's two extra target candidates (0x01870002, 0x0187003B), the
+// level ranges, the event's values, the badge, the target's name and action button go to the game
+// scripts; the name action (0x00040001) and a member's record (0x011C001B), which the script
+// glue does not bind in this form, and the plug-in runtime's answer whether a built-in panel
+// shows stay with the default: no action, no record, no panel hidden. Tests replace it.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,9 @@ class WorldEntity;
 class VitalsPanelScripts {
 public:
     virtual ~VitalsPanelScripts() = default;
-    virtual bool StatusMarker(InstanceID) { return false; }
-    virtual InstanceID FirstTargetCandidate(WorldEntity*) { return kInvalidEntityInstanceID; }
-    virtual InstanceID SecondTargetCandidate(WorldEntity*) { return kInvalidEntityInstanceID; }
+    virtual bool StatusMarker(InstanceID id);
+    virtual InstanceID FirstTargetCandidate(WorldEntity* player);
+    virtual InstanceID SecondTargetCandidate(WorldEntity* player);
     virtual void NameAction(InstanceID, const StringInfo&) {}
     // Whether the badge shows its first state (0x01230003).
     virtual bool BadgeScript();
@@ -25,13 +27,22 @@ public:
     virtual void Target(WorldEntity* player, InstanceID target);
     // The highest level (0x0DB40001) and a level's start and end values (0x0DB40003); false
     // when no level range is known.
-    virtual std::uint32_t MaxLevel() { return 0; }
+    virtual std::uint32_t MaxLevel();
     // The event's value maximum (0x0DA00003) and its values by key (0x0DA00002).
-    virtual std::uint32_t EventMaximum() { return 0; }
-    virtual std::map<std::uint32_t, std::uint32_t> EventValues() { return {}; }
+    virtual std::uint32_t EventMaximum();
+    virtual std::map<std::uint32_t, std::uint32_t> EventValues();
     // A member's record (0x011C001B): its name and group; false when the script fills none.
     virtual bool MemberRecord(InstanceID, StringInfo&, std::int32_t&) { return false; }
-    virtual bool LevelRange(std::uint32_t, std::uint64_t&, std::uint64_t&) { return false; }
+    virtual bool LevelRange(std::uint32_t level, std::uint64_t& start, std::uint64_t& end);
+    // Whether the plug-in runtime leaves a built-in panel shown (nothing is hidden by default).
+    virtual bool BuiltInUIShown(std::uint32_t) { return true; }
+    // The target's action button: enabled (0x01240009), on (0x01240002), and the call made
+    // when it shows (0x01260001).
+    virtual bool ActionEnabled(WorldEntity* target);
+    virtual bool ActionOn(WorldEntity* target);
+    virtual void ActionShown(std::int32_t value);
+    // The target's name as the scripts word it (0x01990003); false when they give none.
+    virtual bool DisplayName(WorldEntity* target, StringInfo& out);
 };
 // Null puts the default back.
 void SetVitalsPanelScripts(VitalsPanelScripts* scripts);

@@ -10,11 +10,14 @@ void MapViewState::Reset()
         mapElement->SetVisible(false);
         mapElement->DestroyLater();
         mapElement = nullptr;
-        // The markers and area pieces are the map element's children: they go with it.
+        // The markers and area pieces are the map element's children: they go with it. The quest
+        // points are shared with the note manager: none may keep naming its gone marker.
         questAreas.clear();
+        for (const WorldMapQuestPointRef& point : questPoints) point->marker = nullptr;
     }
     playerMarker = nullptr;
     noteMarkers.clear();
+    questPointsById.clear();
     ClearQuestAreas();
 }
 
@@ -25,7 +28,15 @@ void MapViewState::Show(UIElement* element, const MapDescription& description)
     shown = description;
     playerMarker = nullptr;
     noteMarkers.clear();
+    questPoints.clear();
     active = true;
+}
+
+void MapViewState::AddQuestPoint(const WorldMapQuestPointRef& point)
+{
+    if (point == nullptr) return;
+    questPoints.push_back(point);
+    if (point->quest != 0) questPointsById[point->quest] = point;
 }
 
 void MapViewState::RemoveQuestArea(std::uint32_t quest)

@@ -1,6 +1,6 @@
 // MapViewState: the map the world map window shows now: its description, the element made for
 // it, the player's arrow on it, the note markers and the quest areas (per quest, per landblock,
-// the elements drawn for it). The elements belong to the element tree; the state only lists
+// the elements drawn for it) and the quest points placed on it. The elements belong to the element tree; the state only lists
 // them and destroys them after the frame when they go. Main thread only.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/client/ui/gameplay/worldmap/MapDescription.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 
 class UIElement;
 
@@ -34,6 +35,7 @@ public:
     void Show(UIElement* element, const MapDescription& description);
     void ClearQuestAreas();
     void RemoveQuestArea(std::uint32_t quest);
+    void AddQuestPoint(const WorldMapQuestPointRef& point);
     // Every element of every area set.
     std::size_t AreaElementCount() const;
 
@@ -42,5 +44,9 @@ public:
     UIElement* mapElement = nullptr;
     UIElement* playerMarker = nullptr;
     std::vector<MapMarkerRecord> noteMarkers;
+    // The quest points placed on the map (shared with the note manager) and those with a quest
+    // id by that id.
+    std::vector<WorldMapQuestPointRef> questPoints;
+    std::unordered_map<std::uint32_t, WorldMapQuestPointRef> questPointsById;
     std::unordered_map<std::uint32_t, MapAreaSet> questAreas;
 };

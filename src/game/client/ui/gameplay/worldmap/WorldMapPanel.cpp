@@ -301,6 +301,7 @@ void WorldMapPanel::OpenPanel(std::uint32_t elementId, std::uint32_t mapId)
     else if (!SyncToPlayerMap())
         return;
     SetState(true);
+    RefreshAllQuestPoints();
     LogShown();
 }
 
@@ -360,6 +361,7 @@ void WorldMapPanel::RecvNotice_100000B8(Entity*)
     m_filterLow = static_cast<std::uint32_t>(bits) & kValidLowBits;
     m_filterHigh = static_cast<std::uint32_t>(bits >> 32) & kValidHighBits;
     m_markersDirty = true;
+    GetWorldMapServices().QuestPoints().SetFilter(m_filterLow, m_filterHigh);
 }
 
 void WorldMapPanel::RecvNotice_10000210(Entity*, std::int32_t object)

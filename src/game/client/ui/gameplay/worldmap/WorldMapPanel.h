@@ -132,6 +132,22 @@ public:
     void PulseHighlight(double now);
     void RescaleAreaMarkers();
     void OnQuestListEntry(UIElement* entry);
+    // An inside position stands for the object attached to it, when that object stands outside.
+    Position ResolveAreaPosition(const Position& position) const;
+
+    // Quest points.
+    void PlaceQuestPoints();
+    bool AddQuestPoint(const WorldMapQuestPointRef& point);
+    bool CreateQuestPointMarker(WorldMapQuestPoint& point);
+    void UpdateQuestPointMarker(const WorldMapQuestPointRef& point);
+    void SetMarkerTooltip(WorldMapQuestPoint& point, const Position& position);
+    StringInfo BuildMarkerTooltip(const WorldMapQuestPoint& point, const Position& position) const;
+    void OnQuestPointNoteChanged(std::uint32_t quest, const std::u16string& text);
+    void RefreshAllQuestPoints();
+    // What the note manager tells the window: its notes changed, a quest point came or some went.
+    void OnNotesReset();
+    void OnQuestPointAdded(const WorldMapQuestPointRef& point);
+    void OnQuestPointsRemoved();
 
     // Legend, quest list and menu.
     bool IsCategoryShown(std::uint32_t low, std::uint32_t high) const;

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
@@ -18,7 +19,10 @@ namespace {
 
 constexpr std::uint32_t kAllWord = 0xFFFFFFFF, kNoneLow = 0xFFFFFFFE;
 constexpr std::uint32_t kLegendTable = 0x1000003E, kAllToken = 0x09F086CC, kNoneToken = 0x0EBA8F2C;
-constexpr UIElementID kIndicator = 2;
+constexpr UIElementID kIndicator = 2, kIcon = 16;
+constexpr std::uint32_t kIconDrawMode = 4;
+constexpr std::uint32_t kMapMenuKind = 4;
+constexpr UIElementID kMapMenuId = 0x10001CFA;
 constexpr std::uint32_t kRegionNamesKey = 0x100000E9, kRegionNamesSelector = 10;
 constexpr PropertyID kRegionList = 0x1000281D, kRegionId = 0x10002820, kRegionName = 0x1000281E;
 constexpr std::int32_t kMenuGap = 3;
@@ -100,7 +104,10 @@ void WorldMapPanel::OnLegendItem(UIElement* item)
         m_filterHigh ^= words.second;
         ShowIndicator(item, IsCategoryShown(words.first, words.second));
     }
-    if (m_filterLow != oldLow || m_filterHigh != oldHigh) SaveFilterMask();
+    if (m_filterLow != oldLow || m_filterHigh != oldHigh) {
+        GetWorldMapServices().QuestPoints().SetFilter(m_filterLow, m_filterHigh);
+        SaveFilterMask();
+    }
     m_markersDirty = true;
     if (UIElement_Menu* menu = AsMenu(m_legendMenu)) menu->ClearSelection();
 }
@@ -118,6 +125,19 @@ void WorldMapPanel::BuildLegend()
     auto add = [&](const StringInfo& text, std::uint32_t low, std::uint32_t high) {
         UIElement* item = menu->InsertItem(text, static_cast<std::int32_t>(m_legend.size()));
         if (item == nullptr) return;
+        // A real category shows its icon; an item that has no place for it is dropped.
+        if (!IsSpecial({low, high})) {
+            const DID icon = GetWorldMapServices().CategoryIcon(low, high);
+            if (icon != InvalidDID) {
+                UIElement* holder = item->FindChild(kIcon);
+                if (holder == nullptr) {
+                    item->SetVisible(false);
+                    item->DestroyLater();
+                    return;
+                }
+                holder->SetImageWithMode(icon, kIconDrawMode);
+            }
+        }
         m_legend.emplace(item, std::make_pair(low, high));
         ShowIndicator(item, IsCategoryShown(low, high));
     };
@@ -170,13 +190,32 @@ void WorldMapPanel::ShowMapMenu()
         if (region == regions.end() || region->second.name.empty()) continue;
         region->second.maps.emplace_back(std::u16string(text.CStr(), text.Length()), map.mapElement);
     }
-    std::vector<WorldMapMenuRegion> menu;
+    // One submenu per named region, its maps sorted by name; a choice sends the map's element id
+    // back to the selector (message 56).
+    ContextMenu menu;
+    menu.SetLayout(kMapMenuKind, kMapMenuId);
+    menu.owner = m_mapSelector;
     for (auto& [id, region] : regions) {
         if (region.name.empty() || region.maps.empty()) continue;
         std::stable_sort(region.maps.begin(), region.maps.end());
-        menu.push_back(region);
+        ContextMenu sub;
+        sub.SetLayout(kMapMenuKind, kMapMenuId);
+        sub.owner = m_mapSelector;
+        for (const auto& [name, map] : region.maps) {
+            ContextMenuItem item;
+            item.kind = ContextMenuItem::kAction;
+            item.label.SetLiteral(RefWString::FromFormat(u"%s", name.c_str()), false);
+            item.commandId = map;
+            sub.AddItem(item);
+        }
+        ContextMenuItem entry;
+        entry.label.SetLiteral(RefWString::FromFormat(u"%s", region.name.c_str()), false);
+        entry.SetSubMenu(sub);
+        entry.kind = ContextMenuItem::kSubMenu;
+        menu.AddItem(entry);
     }
-    GetWorldMapServices().ShowMapMenu(menu, m_mapSelector->GetScreenX(), m_mapSelector->GetScreenBottom() + kMenuGap);
+    menu.SetPosition(m_mapSelector->GetScreenX(), m_mapSelector->GetScreenBottom() + kMenuGap);
+    GetWorldMapServices().ShowMapMenu(menu);
 }
 
 bool WorldMapPanel::QuestViewsAllowed() const

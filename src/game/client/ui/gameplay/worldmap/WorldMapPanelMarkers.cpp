@@ -1,11 +1,12 @@
-// The world map panel's markers: map notes, and quest areas drawn as landblock tiles, circles and
-// points.
+// The world map panel's markers: map notes, quest points, and quest areas drawn as landblock
+// tiles, circles and points.
 #include <cmath>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/position/CoordinateText.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -15,6 +16,24 @@ namespace {
 constexpr std::uint32_t kSizedImageClass = 0x1000015F, kImageDrawMode = 4;
 constexpr float kPulseBase = 0.4f, kPulseAmplitude = 0.3f, kPulseFrequency = 6.0f;
 constexpr double kPulseFold = 3600.0;
+constexpr std::uint32_t kTooltipTable = 0x1000003E, kTooltipToken = 0x0B0C5A53, kTooltipName = 0x0CE92D54,
+                        kTooltipFirst = 0x050F3B05, kTooltipSecond = 0x050F4F05, kReferenceToken = 0x0DDC06F5,
+                        kReferenceName = 0x04D94125, kReferenceText = 0x09325495;
+constexpr std::uint32_t kReferenceHigh = 0x40000;
+constexpr PropertyID kMarkerTooltip = 0x1000050C, kLabelTooltip = 0x100010E7;
+
+StringInfo Literal(const std::u16string& text)
+{
+    StringInfo info;
+    info.SetLiteral(RefWString::FromFormat(u"%s", text.c_str()), false);
+    return info;
+}
+
+UIElement_Text* MarkerLabel(UIElement* marker)
+{
+    UIElement* label = marker != nullptr ? FindChildElement(marker, WorldMapPanel::kMarkerLabel) : nullptr;
+    return label != nullptr ? static_cast<UIElement_Text*>(label->IsA(UIElement_Text::kClassNumber)) : nullptr;
+}
 
 UIElement* SizedPart(UIElement* element)
 {
@@ -82,8 +101,175 @@ void WorldMapPanel::DestroyNoteMarkers()
 void WorldMapPanel::RefreshMarkers()
 {
     if (!m_view.active) return;
+    QuestPointRegistry& registry = GetWorldMapServices().QuestPoints();
+    registry.BeginRefresh();
+    // A copy: a point's update may reach the manager, which may change the list.
+    const std::vector<WorldMapQuestPointRef> points = m_view.questPoints;
+    for (const WorldMapQuestPointRef& point : points)
+        if (point->marker != nullptr) UpdateQuestPointMarker(point);
     DestroyNoteMarkers();
     CreateNoteMarkers();
+    registry.EndRefresh();
+}
+
+void WorldMapPanel::OnNotesReset()
+{
+    if (!m_view.active || !m_view.shown.loaded) return;
+    DestroyNoteMarkers();
+    CreateNoteMarkers();
+}
+
+// ---------------------------------------------------------------- quest points
+
+void WorldMapPanel::PlaceQuestPoints()
+{
+    if (!m_view.active) return;
+    WorldMapServices& services = GetWorldMapServices();
+    std::int32_t level = 0;
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        PropertyValue value;
+        std::uint32_t word = 0;
+        if (EntityProperties::Inq(player, kLevelProperty, value) && value.GetEnum(word))
+            level = static_cast<std::int32_t>(word);
+    }
+    std::vector<WorldMapQuestPointRef> points;
+    if (m_view.shown.instance != 0) {
+        points = services.PointsOfInstance(m_view.shown.instance, level);
+    } else if (m_view.mapElement != nullptr) {
+        std::int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        m_view.shown.VisibleBlockRange(m_view.mapElement->GetWidth(), m_view.mapElement->GetHeight(), x0, x1, y0, y1);
+        const std::int32_t region =
+            m_view.shown.projection.region != 0 ? m_view.shown.projection.region : static_cast<std::int32_t>(m_view.shown.regionId);
+        points = services.PointsInRange(region, static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(x1),
+                                        static_cast<std::uint32_t>(y0), static_cast<std::uint32_t>(y1), level);
+    }
+    const bool everything = ShownMapId() == kInstanceMap;
+    const std::uint32_t maskLow = everything ? ~0u : m_view.shown.categoryLow;
+    const std::uint32_t maskHigh = everything ? ~0u : m_view.shown.categoryHigh;
+    for (const WorldMapQuestPointRef& point : points) {
+        if (point == nullptr || ((point->low & maskLow) | (point->high & maskHigh)) == 0) continue;
+        if (m_view.shown.instance != 0) {
+            AddQuestPoint(point);
+            continue;
+        }
+        const std::uint32_t map = point->area == 0 ? MapForPosition(point->position) : MapForArea(point->area);
+        if (map == ShownMapId() || IsMapOrAncestor(ShownMapId(), map)) AddQuestPoint(point);
+    }
+}
+
+bool WorldMapPanel::AddQuestPoint(const WorldMapQuestPointRef& point)
+{
+    if (!m_view.active || point == nullptr) return false;
+    if (CreateQuestPointMarker(*point)) AttachToMap(point->marker);
+    m_view.AddQuestPoint(point);
+    if (point->quest != 0) OnQuestPointNoteChanged(point->quest, point->name);
+    UpdateQuestPointMarker(point);
+    return true;
+}
+
+bool WorldMapPanel::CreateQuestPointMarker(WorldMapQuestPoint& point)
+{
+    if (!m_view.active || (point.low == 0 && point.high == 0)) return false;
+    UIElement* marker = CreateElementFromMappedLayout(m_layoutKey, kNoteMarker);
+    if (marker == nullptr) return false;
+    GetWorldMapServices().ConfigureMarker(point.low, point.high, marker);
+    point.marker = marker;
+    point.Refresh();
+    return true;
+}
+
+void WorldMapPanel::UpdateQuestPointMarker(const WorldMapQuestPointRef& point)
+{
+    WorldMapServices& services = GetWorldMapServices();
+    if (point == nullptr || !services.HasNoteManager()) return;
+    Position placed;
+    if (services.PlaceOnMap(m_lastPlayerPosition, point->area, point->position, m_view.shown.instance, placed)) {
+        const bool hadRadii = point->hasRadii;
+        const float oldRadii[2] = {point->radii[0], point->radii[1]};
+        std::int32_t x = 0, y = 0;
+        if (m_view.shown.Project(placed, x, y)) {
+            point->PlaceMarker(x, y);
+            SetMarkerTooltip(*point, placed);
+        }
+        QuestPointRegistry& registry = services.QuestPoints();
+        if (hadRadii) registry.Remove(point->marker, point->low, point->high, oldRadii);
+        if (point->hasRadii) registry.Add(point->marker, point->low, point->high, point->radii, point);
+    }
+    if (point->marker != nullptr) point->marker->SetVisible(IsCategoryShown(point->low, point->high));
+}
+
+StringInfo WorldMapPanel::BuildMarkerTooltip(const WorldMapQuestPoint& point, const Position& position) const
+{
+    StringInfo first, second;
+    if (!PositionToCoordinateText(position, first, second)) {
+        first.SetLiteral(RefWString::FromFormat(u"?"), false);
+        second.SetLiteral(RefWString::FromFormat(u"?"), false);
+    }
+    StringInfo name = Literal(point.name);
+    StringInfo reference;
+    if (point.low == 0 && point.high == kReferenceHigh && GetWorldMapServices().ReferenceText(point.reference, reference)) {
+        StringInfo combined;
+        combined.SetTokenAndTable(kReferenceToken, kTooltipTable);
+        combined.SetVariableStringInfo(kReferenceName, name);
+        combined.SetVariableStringInfo(kReferenceText, reference);
+        name = combined;
+    }
+    StringInfo tooltip;
+    tooltip.SetTokenAndTable(kTooltipToken, kTooltipTable);
+    tooltip.SetVariableStringInfo(kTooltipName, name);
+    tooltip.SetVariableStringInfo(kTooltipFirst, first);
+    tooltip.SetVariableStringInfo(kTooltipSecond, second);
+    return tooltip;
+}
+
+void WorldMapPanel::SetMarkerTooltip(WorldMapQuestPoint& point, const Position& position)
+{
+    if (point.marker == nullptr) return;
+    const StringInfo tooltip = BuildMarkerTooltip(point, position);
+    point.marker->SetStringInfoProperty(kMarkerTooltip, tooltip);
+    if (UIElement_Text* label = MarkerLabel(point.marker)) {
+        label->SetTextContent(tooltip);
+        label->SetStringInfoProperty(kLabelTooltip, tooltip);
+    }
+}
+
+void WorldMapPanel::OnQuestPointNoteChanged(std::uint32_t quest, const std::u16string& text)
+{
+    auto found = m_view.questPointsById.find(quest);
+    if (found == m_view.questPointsById.end()) return;
+    const WorldMapQuestPointRef point = found->second;
+    if (!point->ApplyNote(text)) return;
+    UpdateQuestPointMarker(point);
+    if (UIElement_Text* label = MarkerLabel(point->marker)) label->SetTextContent(Literal(text));
+}
+
+void WorldMapPanel::RefreshAllQuestPoints()
+{
+    for (const WorldMapQuestPointRef& point : m_view.questPoints) point->Refresh();
+}
+
+void WorldMapPanel::OnQuestPointAdded(const WorldMapQuestPointRef& point)
+{
+    if (!m_view.active || m_view.mapElement == nullptr || point == nullptr) return;
+    std::int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    m_view.shown.VisibleBlockRange(m_view.mapElement->GetWidth(), m_view.mapElement->GetHeight(), x0, x1, y0, y1);
+    const std::int32_t bx = point->position.blockX, by = point->position.blockY;
+    if (bx >= x0 && bx <= x1 && by >= y0 && by <= y1) AddQuestPoint(point);
+}
+
+void WorldMapPanel::OnQuestPointsRemoved()
+{
+    QuestPointRegistry& registry = GetWorldMapServices().QuestPoints();
+    for (std::size_t i = m_view.questPoints.size(); i-- > 0;) {
+        const WorldMapQuestPointRef point = m_view.questPoints[i];
+        if (!point->removed) continue;
+        if (point->marker != nullptr) point->marker->DestroyLater();
+        m_view.questPoints.erase(m_view.questPoints.begin() + static_cast<std::ptrdiff_t>(i));
+        auto indexed = m_view.questPointsById.find(point->quest);
+        if (indexed != m_view.questPointsById.end() && indexed->second == point) m_view.questPointsById.erase(indexed);
+        if (point->hasRadii) registry.Remove(point->marker, point->low, point->high, point->radii);
+        point->marker = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------- quest areas
@@ -120,14 +306,26 @@ void WorldMapPanel::BuildQuestArea(std::uint32_t quest)
     if (!GetWorldMapServices().QuestLandblocks(quest, blocks)) return;
     MapAreaSet& set = m_view.questAreas[quest];
     for (const WorldMapAreaBlock& block : blocks) {
-        // Inside positions have no landblock of their own on an outside map.
-        if (InsidePosition(block.position)) continue;
-        if (set.count({block.position.blockX, block.position.blockY}) != 0) continue;
+        // An inside position is drawn where the object attached to it stands outside; one that
+        // stays inside has no landblock of its own on an outside map.
+        Position position = block.position;
+        if (InsidePosition(position)) position = ResolveAreaPosition(position);
+        if (InsidePosition(position)) continue;
+        if (set.count({position.blockX, position.blockY}) != 0) continue;
         std::int32_t x = 0, y = 0;
-        if (!m_view.shown.Project(block.position, x, y)) continue;
+        if (!m_view.shown.Project(position, x, y)) continue;
         if (x < 0 || y < 0 || x >= m_view.mapElement->GetWidth() || y >= m_view.mapElement->GetHeight()) continue;
-        CreateAreaMarker(quest, block.radius, block.position, blocks, set);
+        CreateAreaMarker(quest, block.radius, position, blocks, set);
     }
+}
+
+Position WorldMapPanel::ResolveAreaPosition(const Position& position) const
+{
+    WorldMapServices& services = GetWorldMapServices();
+    const std::uint32_t object = services.ObjectOfPosition(position);
+    if (object == 0) return position;
+    const Position placed = services.ObjectPosition(object);
+    return placed.IsValid() ? placed : position;
 }
 
 void WorldMapPanel::CreateAreaMarker(std::uint32_t quest, float radius, const Position& position,

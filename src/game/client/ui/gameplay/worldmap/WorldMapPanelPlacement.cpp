@@ -11,6 +11,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/position/CoordinateText.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
@@ -151,6 +152,7 @@ bool WorldMapPanel::SelectMap(std::uint32_t id)
     }
     // Populate the map.
     CreatePlayerMarker();
+    PlaceQuestPoints();
     CreateNoteMarkers();
     if (m_view.active && GetLocalPlayerEntity() != nullptr) {
         UpdatePlayerMarker();
@@ -338,12 +340,12 @@ void WorldMapPanel::UpdateCoordinates(const UIMessage& message)
     const std::int64_t y = std::int64_t{m_root->GetHeight()} * message.localY / height;
     Position where;
     if (!m_view.shown.Unproject(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), where)) return;
-    Vec3 world;
-    if (!where.GetRegionCoordinates(world)) return;
+    StringInfo first, second;
+    if (!PositionToCoordinateText(where, first, second)) return;
     StringInfo coordinates;
     coordinates.SetTokenAndTable(kCoordinatesToken, kCoordinatesTable);
-    coordinates.SetStringVariable(kCoordinatesFirst, RefWString::FromFormat(u"%.1f", static_cast<double>(world.x)));
-    coordinates.SetStringVariable(kCoordinatesSecond, RefWString::FromFormat(u"%.1f", static_cast<double>(world.y)));
+    coordinates.SetVariableStringInfo(kCoordinatesFirst, first);
+    coordinates.SetVariableStringInfo(kCoordinatesSecond, second);
     if (auto* label = static_cast<UIElement_Text*>(m_coordinates->IsA(UIElement_Text::kClassNumber)))
         label->SetTextContent(coordinates);
 }

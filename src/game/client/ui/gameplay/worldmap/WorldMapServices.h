@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 // A note as the window draws it: a key, two category words, where it stands and its label.
 struct WorldMapNote {
@@ -31,6 +33,47 @@ struct WorldMapAreaBlock {
 struct WorldMapMenuRegion {
     std::u16string name;
     std::vector<std::pair<std::u16string, std::uint32_t>> maps;
+};
+
+class ContextMenu;
+class UIElement;
+
+// A quest point as the note manager hands it to the window: its two category words, the id it
+// takes from its quest beside its area, where it stands, its radii when it has them, its name and
+// the marker the window made for it. The manager flags it removed before it tells the window.
+struct WorldMapQuestPoint {
+    virtual ~WorldMapQuestPoint() = default;
+    std::uint32_t low = 0, high = 0;
+    std::uint32_t quest = 0, reference = 0, area = 0;
+    Position position;
+    bool hasRadii = false;
+    float radii[2] = {0.0f, 0.0f};
+    std::u16string name;
+    UIElement* marker = nullptr;
+    bool removed = false;
+    // The record places its marker at a pixel of the map (centred on it).
+    virtual void PlaceMarker(std::int32_t x, std::int32_t y);
+    // The record brings its marker up to date (shown, label); nothing by default.
+    virtual void Refresh() {}
+    // Whether the record takes the quest's new note text.
+    virtual bool ApplyNote(const std::u16string& text)
+    {
+        name = text;
+        return true;
+    }
+};
+using WorldMapQuestPointRef = std::shared_ptr<WorldMapQuestPoint>;
+
+// The note manager's registry of the quest points placed on the shown map with radii: the window
+// registers and unregisters them, hands it the category filter and brackets each marker refresh.
+class QuestPointRegistry {
+public:
+    virtual ~QuestPointRegistry() = default;
+    virtual void BeginRefresh() {}
+    virtual void EndRefresh() {}
+    virtual void Add(UIElement*, std::uint32_t, std::uint32_t, const float*, const WorldMapQuestPointRef&) {}
+    virtual void Remove(UIElement*, std::uint32_t, std::uint32_t, const float*) {}
+    virtual void SetFilter(std::uint32_t, std::uint32_t) {}
 };
 
 class WorldMapServices {
@@ -59,9 +102,29 @@ public:
     // The switch button shows when the game scripts allow it.
     virtual bool SwitchAllowed() { return false; }
     virtual void PlaySound(std::uint32_t) {}
-    virtual void ShowMapMenu(const std::vector<WorldMapMenuRegion>&, std::int32_t, std::int32_t) {}
+    // The map choice menu goes to the element manager's context menu.
+    virtual bool ShowMapMenu(const ContextMenu& menu);
     // The legend's category names (enumeration 0x72) for one category value.
     virtual bool CategoryName(std::uint64_t, std::u16string&) { return false; }
+    // The icon of a marker category (invalid when it has none).
+    virtual DID CategoryIcon(std::uint32_t, std::uint32_t) { return InvalidDID; }
+    // The object attached to a position (0x00F80003) and that object's position (0x00F8002E).
+    virtual std::uint32_t ObjectOfPosition(const Position& position);
+    virtual Position ObjectPosition(std::uint32_t object);
+    // The quest points of a region's block range, or of an instance, for the player's level.
+    virtual std::vector<WorldMapQuestPointRef> PointsInRange(std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                             std::uint32_t, std::int32_t)
+    {
+        return {};
+    }
+    virtual std::vector<WorldMapQuestPointRef> PointsOfInstance(std::uint32_t, std::int32_t) { return {}; }
+    // Where the manager places a point on the shown map; false when it does not.
+    virtual bool PlaceOnMap(const Position&, std::uint32_t, const Position&, std::uint32_t, Position&) { return false; }
+    // The manager dresses a marker element for its category words.
+    virtual void ConfigureMarker(std::uint32_t, std::uint32_t, UIElement*) {}
+    // A text for a quest point's reference id (0x01CC0023); false when the scripts give none.
+    virtual bool ReferenceText(std::uint32_t reference, StringInfo& out);
+    virtual QuestPointRegistry& QuestPoints();
 };
 // Null puts the default back.
 void SetWorldMapServices(WorldMapServices* services);

@@ -10,6 +10,7 @@
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/gameplay/vitals/LevelProgressBar.h"
 #include "game/client/ui/gameplay/vitals/TrackedEntryList.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/gameplay/vitals/EventStatusElement.h"
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
 #include "VitalTestKit.h"
@@ -282,6 +283,23 @@ TEST_F(EventElements, anEventWithoutItsListShouldNotShowButItsEndShouldHideIt)
     EXPECT_TRUE(status->IsVisible());
     gameuitest::GameUIEntityWorld::SetEnum(player, E::kEventProperty, 0);
     EXPECT_FALSE(status->IsVisible());
+}
+
+TEST_F(EventElements, theStateRecordShouldShowTheElementOnlyInStateTwo)
+{
+    auto* status = dynamic_cast<EventStatusElement*>(elements.World().Build(uitest::MakeDesc(0x701, E::kClassId, 0, 0, 100, 50)));
+    ASSERT_NE(status, nullptr);
+    GameRecord3346 state;
+    for (std::uint32_t word : {0u, 1u, 3u}) {
+        state.word1 = word;
+        ECM_Game10::SendNoticeToSource_10000441(AsNoticeEntity(player), reinterpret_cast<NoticeRecord*>(&state));
+        EXPECT_FALSE(status->IsVisible()) << "state " << word;
+    }
+    ECM_Game10::SendNoticeToSource_10000441(AsNoticeEntity(player), nullptr);
+    EXPECT_FALSE(status->IsVisible());
+    state.word1 = 2;
+    ECM_Game10::SendNoticeToSource_10000441(AsNoticeEntity(player), reinterpret_cast<NoticeRecord*>(&state));
+    EXPECT_TRUE(status->IsVisible());
 }
 
 TEST_F(EventElements, theMemberFrameShouldShowAnAnnouncedMemberAndTargetItOnAClick)

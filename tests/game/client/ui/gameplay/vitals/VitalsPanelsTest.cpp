@@ -7,6 +7,10 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "game/client/records/plain/EntityTextRecord.h"
+#include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/VitalBarSet.h"
@@ -20,7 +24,16 @@ using PV = PlayerVitalsPanel;
 using TV = TargetVitalsPanel;
 
 constexpr InstanceID kPet = 0x0300000000000021ull, kFoe = 0x0300000000000022ull;
-constexpr PropertyID kTargetProperty = 847;
+constexpr PropertyID kTargetProperty = 847, kTypeFlags = 294;
+constexpr InstanceID kFellow = 0x0200000000000033ull;
+
+// An element of the portrait's class (the real one previews models, which these tests do not need).
+class PortraitStandIn : public UIElement {
+public:
+    using UIElement::UIElement;
+    UIElement* IsA(std::uint32_t classNumber) override { return classNumber == PV::kPortraitClass ? this : nullptr; }
+};
+UIElement* MakePortrait(LayoutDesc* layout, const ElementDesc& desc) { return new PortraitStandIn(layout, desc); }
 
 class PanelRoot : public UIMainFramework {
 public:
@@ -39,12 +52,24 @@ public:
             Meter(PV::kKind0Bar, holder);
             m_world.Build(MakeDesc(PV::kSplitContainer, 14, 0, 0, 100, 10), panel);
             Meter(PV::kKind2Bar, panel);
+            ElementDesc badge = MakeDesc(PV::kBadge, 14, 0, 0, 10, 10);
+            uitest::AddStates(badge, {PV::kBadgeFirst, PV::kBadgeAligned, PV::kBadgeDefault});
+            m_world.Build(badge, panel);
+            m_world.Build(MakeDesc(PV::kMarkerA, 14, 0, 0, 10, 10), panel);
+            m_world.Build(MakeDesc(PV::kPortraitAlternative, 14, 0, 0, 10, 10), panel);
+            m_world.Build(MakeDesc(PV::kPortrait, PV::kPortraitClass, 0, 0, 10, 10), panel);
         } else {
             for (UIElementID frame : {TV::kFullFrame, TV::kOtherFrame}) m_world.Build(MakeDesc(frame, 14, 0, 0, 50, 50), panel);
             for (UIElementID name : {TV::kFullName, TV::kOtherName}) m_world.Build(MakeDesc(name, 16, 0, 0, 50, 10), panel);
             ElementDesc relation = MakeDesc(TV::kRelation, 14, 0, 0, 10, 10);
             uitest::AddStates(relation, {0x10000089, 0x1000008A, 0x1000008B, 0x1000008C});
             m_world.Build(relation, panel);
+            for (UIElementID id : {TV::kPortraitStates[0], TV::kPortraitStates[1], TV::kPortraitStates[2],
+                                   TV::kFlagNeither, TV::kFlagFirst, TV::kKindBadge})
+                m_world.Build(MakeDesc(id, 14, 0, 0, 10, 10), panel);
+            ElementDesc button = MakeDesc(TV::kActionButton, 14, 0, 0, 10, 10);
+            uitest::AddStates(button, {TV::kActionOn, TV::kActionOff});
+            m_world.Build(button, panel);
         }
         return panel;
     }
@@ -68,6 +93,12 @@ private:
 class CandidateScripts : public VitalsPanelScripts {
 public:
     InstanceID FirstTargetCandidate(WorldEntity*) override { return kPet; }
+    bool BuiltInUIShown(std::uint32_t id) override { return id != TV::kBuiltInUI || !targetPanelHidden; }
+    bool ActionEnabled(WorldEntity*) override { return true; }
+    bool ActionOn(WorldEntity*) override { return actionOn; }
+    void ActionShown(std::int32_t value) override { shownActions.push_back(value); }
+    bool targetPanelHidden = false, actionOn = true;
+    std::vector<std::int32_t> shownActions;
     void Target(WorldEntity*, InstanceID target) override { targeted.push_back(target); }
     bool BadgeScript() override { return false; }
     std::vector<InstanceID> targeted;
@@ -80,7 +111,11 @@ protected:
         if (MasterProperty* table = MasterProperty::Get())
             if (table->FindDefinition(kTargetProperty) == nullptr)
                 table->AddDefinition(proptest::MakeDefinition(kTargetProperty, PropertyType::InstanceID));
+        if (MasterProperty* table = MasterProperty::Get())
+            if (table->FindDefinition(TV::kActionBlocker) == nullptr)
+                table->AddDefinition(proptest::MakeDefinition(TV::kActionBlocker, PropertyType::UInt32));
         SetVitalsPanelScripts(&scripts);
+        elements.World().Manager().RegisterElementFactory(PV::kPortraitClass, &MakePortrait);
         root.SetState(true);
     }
     ~VitalsPanels() override { SetVitalsPanelScripts(nullptr); }
@@ -172,6 +207,103 @@ TEST_F(VitalsPanels, floatingTextsShouldKeepTenAndFadeInTheSecondHalfOfTheirLife
     EXPECT_NEAR(opacity, 0.5f, 0.02f);
     panel.AnimateFloatingTexts(life * 1.2);
     EXPECT_FALSE(entry.element->IsVisible());
+}
+
+// The group notices: the badge shows for the group's leader, the member marker for a member.
+TEST_F(VitalsPanels, thePlayerPanelShouldShowTheBadgeAsLeaderAndTheMarkerAsMember)
+{
+    PlayerVitalsPanel panel(&root);
+    UIElement* badge = panel.GetPanel()->FindChild(PV::kBadge);
+    UIElement* member = panel.GetPanel()->FindChild(PV::kMarkerA);
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(member, nullptr);
+    GroupNoticeRecord group{kVitalPlayer, {kFellow, kVitalPlayer}};
+    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), &group);
+    EXPECT_TRUE(badge->IsVisible());
+    EXPECT_EQ(badge->GetState(), PV::kBadgeDefault);
+    EXPECT_TRUE(member->IsVisible());
+    group = GroupNoticeRecord{kFellow, {kFellow}};
+    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), &group);
+    EXPECT_FALSE(badge->IsVisible());
+    EXPECT_FALSE(member->IsVisible());
+    // The leader notice: the player leads, so the member marker goes.
+    member->SetVisible(true);
+    group = GroupNoticeRecord{kVitalPlayer, {}};
+    ECM_Game03::SendNoticeToSource_10000072(AsNoticeEntity(player), &group);
+    EXPECT_TRUE(badge->IsVisible());
+    EXPECT_FALSE(member->IsVisible());
+}
+
+TEST_F(VitalsPanels, turningPortraitsOffShouldShowTheAlternativeWhateverTheNameCase)
+{
+    PlayerVitalsPanel panel(&root);
+    UIElement* alternative = panel.GetPanel()->FindChild(PV::kPortraitAlternative);
+    UIElement* portrait = panel.GetPanel()->FindChild(PV::kPortrait);
+    ASSERT_NE(alternative, nullptr);
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(portrait->IsA(PV::kPortraitClass), nullptr);
+    EXPECT_TRUE(portrait->IsVisible());
+    EXPECT_FALSE(alternative->IsVisible());
+    RenderOptions().EnablePortraits = false;
+    // Another option changes nothing; this one, in any case, switches to the alternative.
+    panel.OnRenderOptionChanged(RefString("Render.Gamma"));
+    EXPECT_TRUE(portrait->IsVisible());
+    panel.OnRenderOptionChanged(RefString("render.enableportraits"));
+    EXPECT_FALSE(portrait->IsVisible());
+    EXPECT_TRUE(alternative->IsVisible());
+    RenderOptions().EnablePortraits = true;
+    panel.OnRenderOptionChanged(RefString("RENDER.ENABLEPORTRAITS"));
+    EXPECT_TRUE(portrait->IsVisible());
+    EXPECT_FALSE(alternative->IsVisible());
+}
+
+TEST_F(VitalsPanels, aFullTargetShouldGetItsActionButtonAndABlockedTargetShouldNot)
+{
+    WorldEntity* foe = entities.Make(kFoe);
+    gameuitest::GameUIEntityWorld::SetEnum(foe, kTypeFlags, 0xF);
+    TargetVitalsPanel panel(&root);
+    panel.SetState(true);
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kFoe);
+    ASSERT_EQ(panel.GetTarget(), kFoe);
+    UIElement* button = panel.GetPanel()->FindChild(TV::kActionButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsVisible());
+    EXPECT_EQ(button->GetState(), TV::kActionOn);
+    EXPECT_EQ(scripts.shownActions, std::vector<std::int32_t>{0x104});
+    // Neither flag set: the "neither" element shows, the first flag's does not; a non-kind-2
+    // target has no kind badge.
+    EXPECT_TRUE(panel.GetPanel()->FindChild(TV::kFlagNeither)->IsVisible());
+    EXPECT_FALSE(panel.GetPanel()->FindChild(TV::kFlagFirst)->IsVisible());
+    EXPECT_FALSE(panel.GetPanel()->FindChild(TV::kKindBadge)->IsVisible());
+    // A value in the blocking property hides the button when the game says the action changed.
+    scripts.actionOn = false;
+    PropertyValue blocker(TV::kActionBlocker);
+    ASSERT_TRUE(blocker.SetUInt(3));
+    ASSERT_TRUE(EntityProperties::Set(foe, blocker));
+    ECM_Game92::SendNoticeToSource_10000463(AsNoticeEntity(player), kFoe);
+    EXPECT_FALSE(button->IsVisible());
+    EXPECT_EQ(button->GetState(), TV::kActionOff);
+    EXPECT_EQ(scripts.shownActions.size(), 1u);
+}
+
+TEST_F(VitalsPanels, theTargetsTextNoticeShouldSpawnAFloatingTextAndAHiddenBuiltInPanelShouldStayHidden)
+{
+    WorldEntity* pet = entities.Make(kPet);
+    TargetVitalsPanel panel(&root);
+    panel.SetState(true);
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
+    EntityTextRecord record;
+    record.text.SetLiteral(RefWString(u"-7"), false);
+    ECM_Game76::SendNoticeToSource_100001D0(AsNoticeEntity(pet), &record);
+    EXPECT_EQ(panel.GetFloatingTextCount(), 1u);
+    ASSERT_TRUE(panel.GetPanel()->IsVisible());
+    scripts.targetPanelHidden = true;
+    panel.SetState(true);
+    EXPECT_FALSE(panel.GetPanel()->IsVisible());
+    // Another target: the old one's texts no longer reach the panel.
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kInvalidEntityInstanceID);
+    ECM_Game76::SendNoticeToSource_100001D0(AsNoticeEntity(pet), &record);
+    EXPECT_EQ(panel.GetFloatingTextCount(), 1u);
 }
 
 } // namespace vitals_panels_test

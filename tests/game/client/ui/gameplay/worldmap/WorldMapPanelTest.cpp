@@ -8,7 +8,9 @@
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -26,6 +28,8 @@ constexpr InstanceID kPlayerId = 0x0200000000000001ull;
 constexpr std::uint32_t kRegionMap = 0x10000900, kTownMap = 0x10000901, kCaveMap = 0x10000902;
 constexpr std::uint32_t kTownArea = 7, kSharedArea = 9;
 constexpr std::uint32_t kSizedImageClass = 0x1000015F;
+// The region map shows quest points of categories 0x4 and 0x8.
+constexpr std::uint32_t kQuestCategories = 0xC;
 
 class SizedImage : public UIElement {
 public:
@@ -100,6 +104,51 @@ public:
         return true;
     }
     void PlaySound(std::uint32_t key) override { sounds.push_back(key); }
+    std::uint32_t ObjectOfPosition(const Position& at) override { return at.cell == attachedCell ? attachedObject : 0; }
+    Position ObjectPosition(std::uint32_t object) override { return object == attachedObject ? objectPosition : Position(); }
+    std::vector<WorldMapQuestPointRef> PointsInRange(std::int32_t, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0,
+                                                     std::uint32_t y1, std::int32_t) override
+    {
+        range = {x0, x1, y0, y1};
+        return points;
+    }
+    bool PlaceOnMap(const Position&, std::uint32_t, const Position& at, std::uint32_t, Position& out) override
+    {
+        out = at;
+        return true;
+    }
+    void ConfigureMarker(std::uint32_t low, std::uint32_t, UIElement*) override { configured.push_back(low); }
+    QuestPointRegistry& QuestPoints() override { return registry; }
+    bool ShowMapMenu(const ContextMenu& menu) override
+    {
+        shownMenus.push_back(menu);
+        return true;
+    }
+    std::vector<ContextMenu> shownMenus;
+    bool ReferenceText(std::uint32_t reference, StringInfo& out) override
+    {
+        if (reference != referenceWithText) return false;
+        out.SetLiteral(RefWString(u"Elder"), false);
+        return true;
+    }
+    std::uint32_t referenceWithText = 0;
+    // The registry's calls as words: 'B'egin, 'E'nd, 'A'dd and 'R'emove with the category low word,
+    // 'F'ilter with the filter's low word.
+    struct Registry : QuestPointRegistry {
+        void BeginRefresh() override { calls.emplace_back('B', 0); }
+        void EndRefresh() override { calls.emplace_back('E', 0); }
+        void Add(UIElement*, std::uint32_t low, std::uint32_t, const float*, const WorldMapQuestPointRef&) override
+        {
+            calls.emplace_back('A', low);
+        }
+        void Remove(UIElement*, std::uint32_t low, std::uint32_t, const float*) override { calls.emplace_back('R', low); }
+        void SetFilter(std::uint32_t low, std::uint32_t) override { calls.emplace_back('F', low); }
+        std::vector<std::pair<char, std::uint32_t>> calls;
+    } registry;
+    std::uint32_t attachedCell = 0xFFFF, attachedObject = 0;
+    Position objectPosition;
+    std::vector<WorldMapQuestPointRef> points;
+    std::vector<std::uint32_t> range, configured;
     std::uint32_t area = kTownArea;
     Position position;
     std::vector<WorldMapAreaBlock> blocks;
@@ -121,7 +170,8 @@ PropertyValue IntMember(PropertyID id, std::int32_t word)
 
 // One map: its element, areas, flags and children, at 1 pixel a world unit from block (10, 10).
 PropertyValue MapValue(std::uint32_t element, std::initializer_list<std::uint32_t> areas, std::uint32_t flags = 0,
-                       std::initializer_list<PropertyValue> children = {}, std::int32_t originY = 0)
+                       std::initializer_list<PropertyValue> children = {}, std::int32_t originY = 0,
+                       std::uint32_t categoryLow = 0)
 {
     PropertyValue map(P::kCatalogueProperty);
     PropertyPayload* members = map.MakePayloadUnique();
@@ -134,6 +184,7 @@ PropertyValue MapValue(std::uint32_t element, std::initializer_list<std::uint32_
     members->SetMember(MapDefinition::kOriginY, IntMember(MapDefinition::kOriginY, originY));
     members->SetMember(MapDescription::kMapElement, Member(MapDescription::kMapElement, element));
     members->SetMember(MapDescription::kFlags, Member(MapDescription::kFlags, flags));
+    if (categoryLow != 0) members->SetMember(MapDescription::kCategoryLow, Member(MapDescription::kCategoryLow, categoryLow));
     PropertyValue list(MapDescription::kAreas);
     PropertyPayload* entries = list.MakePayloadUnique();
     for (std::uint32_t area : areas) entries->Append(Member(MapDescription::kMapElement, area));
@@ -160,14 +211,17 @@ protected:
                   std::pair{MapDefinition::kBlockY, PropertyType::Int}, std::pair{MapDefinition::kOriginX, PropertyType::Int},
                   std::pair{MapDefinition::kOriginY, PropertyType::Int},
                   std::pair{MapDescription::kMapElement, PropertyType::UInt32},
-                  std::pair{MapDescription::kFlags, PropertyType::UInt32}, std::pair{P::kSelectorOpen, PropertyType::Bool},
+                  std::pair{MapDescription::kFlags, PropertyType::UInt32},
+                  std::pair{MapDescription::kCategoryLow, PropertyType::UInt32},
+                  std::pair{PropertyID{0x1000050C}, PropertyType::StringInfo}, std::pair{P::kSelectorOpen, PropertyType::Bool},
                   std::pair{P::kRevealWholeMap, PropertyType::Bool}, std::pair{P::kInstanceRecordProperty, PropertyType::Struct}})
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         }
         elements.World().Manager().RegisterElementFactory(kSizedImageClass, &MakeSizedImage);
         SetWorldMapServices(&services);
         root.catalogue = MapValue(kRegionMap, {kSharedArea}, 0,
-                                  {MapValue(kTownMap, {kTownArea, kSharedArea}), MapValue(kCaveMap, {}, MapDescription::kCloseOnUp)});
+                                  {MapValue(kTownMap, {kTownArea, kSharedArea}), MapValue(kCaveMap, {}, MapDescription::kCloseOnUp)},
+                                  0, kQuestCategories);
         root.SetState(true);
         player = entities.Make(kPlayerId);
         entities.SetLocalPlayer(player);
@@ -399,6 +453,148 @@ TEST_F(WorldMap, aSingleLandblockAreaShouldGetOneTileAndANorthEastNeighbourAnEdg
     EXPECT_EQ(first->GetDrawOrder(), order - 10);
     panel->ClearHighlight();
     EXPECT_EQ(first->GetDrawOrder(), order);
+}
+
+WorldMapQuestPointRef QuestPoint(std::uint32_t quest, std::uint32_t low, std::uint32_t area, bool radii = false)
+{
+    auto point = std::make_shared<WorldMapQuestPoint>();
+    point->quest = quest;
+    point->low = low;
+    point->area = area;
+    point->position.region = 1;
+    point->position.blockX = 10;
+    point->position.blockY = 10;
+    point->position.SetOffset(Vec3{40.0f, 30.0f, 0.0f});
+    point->hasRadii = radii;
+    point->name = u"Well";
+    return point;
+}
+
+TEST_F(WorldMap, questPointsOfTheShownMapsCategoriesAndAreasShouldGetMarkersAndRadiiShouldBeRegistered)
+{
+    auto panel = Make();
+    // Shown: a category of the map on one of its areas (with radii), one on an area of another
+    // map below it, one on no area (placed by its position). Left out: a category the map does not
+    // show, and one on an area that belongs to a map elsewhere.
+    services.area = kSharedArea;
+    services.points = {QuestPoint(1, 0x4, kSharedArea, true), QuestPoint(2, 0x8, kTownArea), QuestPoint(3, 0x4, 0),
+                       QuestPoint(4, 0x10, kSharedArea), QuestPoint(5, 0x4, 12345)};
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    ASSERT_EQ(panel->GetView().questPoints.size(), 3u);
+    EXPECT_EQ(services.range.size(), 4u) << "asked for the blocks the map element shows";
+    EXPECT_EQ(services.configured, (std::vector<std::uint32_t>{0x4, 0x8, 0x4}));
+    const WorldMapQuestPointRef& first = panel->GetView().questPoints[0];
+    ASSERT_NE(first->marker, nullptr);
+    EXPECT_EQ(first->marker->GetParent(), panel->GetView().mapElement);
+    // 40 east and 30 north of the map's origin block corner at 1 pixel a unit, marker centred.
+    EXPECT_EQ(first->marker->GetLayoutRect().left, 40 - first->marker->GetWidth() / 2);
+    EXPECT_EQ(first->marker->GetLayoutRect().top, -30 - first->marker->GetHeight() / 2);
+    StringInfo tooltip;
+    EXPECT_TRUE(first->marker->GetStringInfoProperty(0x1000050C, tooltip));
+    // The filter decides which markers show.
+    EXPECT_FALSE(first->marker->IsVisible()) << "the player's filter shows nothing";
+    panel->SetFilterMask(0x4, 0);
+    panel->RefreshMarkers();
+    EXPECT_TRUE(first->marker->IsVisible());
+    EXPECT_FALSE(panel->GetView().questPoints[1]->marker->IsVisible());
+    EXPECT_EQ(panel->GetView().questPointsById.count(2), 1u);
+    // The registry: only the point with radii, unregistered and registered again on each update.
+    const auto& calls = services.registry.calls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (std::pair{'E', 0u}));
+    EXPECT_EQ(calls[calls.size() - 2], (std::pair{'A', 0x4u}));
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.second == 0x8; }), 0);
+    services.registry.calls.clear();
+    panel->RefreshMarkers();
+    EXPECT_EQ(services.registry.calls, (std::vector<std::pair<char, std::uint32_t>>{{'B', 0}, {'R', 0x4}, {'A', 0x4}, {'E', 0}}));
+    // The manager flags the first point removed: its marker goes and it is unregistered.
+    services.registry.calls.clear();
+    first->removed = true;
+    panel->OnQuestPointsRemoved();
+    EXPECT_EQ(panel->GetView().questPoints.size(), 2u);
+    EXPECT_EQ(panel->GetView().questPointsById.count(1), 0u);
+    EXPECT_EQ(services.registry.calls, (std::vector<std::pair<char, std::uint32_t>>{{'R', 0x4}}));
+    // A point the manager adds later inside the shown blocks is placed; another map drops them all.
+    panel->OnQuestPointAdded(QuestPoint(6, 0x4, kSharedArea));
+    EXPECT_EQ(panel->GetView().questPoints.size(), 3u);
+    const WorldMapQuestPointRef kept = panel->GetView().questPoints.front();
+    ASSERT_TRUE(panel->SelectMap(kTownMap));
+    EXPECT_TRUE(panel->GetView().questPoints.empty());
+    EXPECT_EQ(kept->marker, nullptr) << "the manager's record names no marker of the map that went";
+}
+
+// A quest point's tooltip: its name (with the scripts' text of its reference for the words
+// (0, 0x40000) when they give one) and two coordinate texts, "?" where the position has none.
+struct TooltipCase {
+    std::uint32_t low, high, reference;
+    bool withReference;
+};
+class MarkerTooltip : public WorldMap, public ::testing::WithParamInterface<TooltipCase> {};
+
+TEST_P(MarkerTooltip, theTooltipShouldNameThePointAndItsReferenceOnlyForItsOwnWords)
+{
+    auto panel = Make();
+    services.referenceWithText = 9;
+    WorldMapQuestPoint point;
+    point.low = GetParam().low;
+    point.high = GetParam().high;
+    point.reference = GetParam().reference;
+    point.name = u"Well";
+    const StringInfo tooltip = panel->BuildMarkerTooltip(point, Position());
+    EXPECT_EQ(tooltip.GetToken(), 0x0B0C5A53u);
+    const auto* name = dynamic_cast<const NestedStringVariable*>(tooltip.FindVariable(0x0CE92D54));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value.GetToken() == 0x0DDC06F5u, GetParam().withReference);
+    EXPECT_EQ(name->value.IsLiteral(), !GetParam().withReference);
+    for (std::uint32_t coordinate : {0x050F3B05u, 0x050F4F05u}) {
+        const auto* text = dynamic_cast<const NestedStringVariable*>(tooltip.FindVariable(coordinate));
+        ASSERT_NE(text, nullptr);
+        RefWString shown;
+        text->value.GetLiteralText(shown, false);
+        EXPECT_EQ(std::u16string(shown.CStr(), shown.Length()), u"?");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldMap, MarkerTooltip,
+                         ::testing::Values(TooltipCase{0, 0x40000, 9, true}, TooltipCase{0, 0x40000, 8, false},
+                                           TooltipCase{4, 0, 9, false}, TooltipCase{0, 0x40001, 9, false}));
+
+TEST_F(WorldMap, theMapMenuShouldOpenBelowTheSelectorAndOfferNoRegionWithoutAName)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kTownMap));
+    UIElement* selector = panel->GetRoot()->FindChild(P::kMapSelector);
+    ASSERT_NE(selector, nullptr);
+    selector->SetPosition(40, 250);
+    panel->ShowMapMenu();
+    ASSERT_EQ(services.shownMenus.size(), 1u);
+    const ContextMenu& menu = services.shownMenus.front();
+    // The test's maps have no names and no region names are known: no submenu.
+    EXPECT_TRUE(menu.items.empty());
+    EXPECT_EQ(menu.x, selector->GetScreenX());
+    EXPECT_EQ(menu.y, selector->GetScreenBottom() + 3);
+    EXPECT_EQ(menu.owner, selector) << "the choice goes back to the selector";
+    EXPECT_EQ(menu.windowElementId, 0x10001CFAu);
+}
+
+TEST_F(WorldMap, aLandblockInsideABuildingShouldBeDrawnWhereItsObjectStandsOutsideOrBeSkipped)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kRegionMap));
+    Position inside = services.position;
+    inside.cell = 0x100;
+    services.blocks = {{inside, -1.0f}};
+    // No object attached: the block stays inside and is skipped.
+    panel->BuildQuestArea(5);
+    EXPECT_EQ(panel->GetView().AreaElementCount(), 0u);
+    services.attachedCell = 0x100;
+    services.attachedObject = 77;
+    services.objectPosition = services.position;
+    services.objectPosition.blockY = 9;
+    panel->BuildQuestArea(5);
+    ASSERT_EQ(panel->GetView().AreaElementCount(), 1u);
+    EXPECT_EQ(panel->GetView().questAreas.at(5).begin()->first, (std::pair<std::uint8_t, std::uint8_t>{10, 9}));
+    EXPECT_EQ(panel->ResolveAreaPosition(services.position).blockY, 10) << "an unattached position stays";
 }
 
 } // namespace worldmap_test
