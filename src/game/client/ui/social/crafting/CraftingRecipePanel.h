@@ -36,7 +36,11 @@ public:
                                  kMakeAll = 0x10001EAB, kQuantity = 0x100006A8, kQuantityUp = 0x100006C5,
                                  kQuantityDown = 0x100006C4, kIngredientList = 0x10002720,
                                  kAlternativeList = 0x10002721, kAlternativeCheck = 0x10002724,
-                                 kAlternativeRow = 0x10002722, kResultIcon = 0x10002BB7, kCriticalIcon = 0x10002BB8;
+                                 kAlternativeRow = 0x10002722, kResultIcon = 0x10002BB7, kCriticalIcon = 0x10002BB8,
+                                 kMarker = 0x100026CE;
+    // The marker's value, as the recipe pages' marker carries it.
+    static constexpr PropertyID kMarkerValue = 0x10003892;
+    static constexpr float kRateTolerance = 0.0002f;
     static constexpr std::uint32_t kIngredientRows = 6;
     static constexpr PropertyID kChecked = 0x42A;
     static constexpr std::uint32_t kTable = 0x10000044, kIngredientToken = 0x0E86F6CF, kTimeToken = 0x0896F69E,
@@ -124,6 +128,8 @@ private:
     void Refresh();
     void OnPlayerProperty(const PropertyValue& value);
     void UpdateExperienceLine();
+    void UpdateMarker();
+    void ShowSlotValue(ItemSlotElement* slot, std::uint32_t item) const;
     void WatchPlayer(bool watch);
     void FillRow(Row& row, const RecipeIngredient& ingredient);
     void UpdateCooldown();
