@@ -136,12 +136,17 @@ void CraftingRecipePanel::WatchPlayer(bool watch)
 {
     if (m_watchedPlayer != 0)
         if (WorldEntity* previous = GetEntityByInstanceID(m_watchedPlayer)) EntityProperties::RemoveAllListeners(previous, this);
+    // The notice source is only a key: it is let go even when the player is gone.
+    if (m_noticeSource != nullptr) ECM_Game34::UnsubscribeFromSource(m_noticeSource, ECM_Game34::kId_10000131, this);
+    m_noticeSource = nullptr;
     m_watchedPlayer = 0;
     if (!watch) return;
     WorldEntity* player = GetCraftingServices().localPlayer();
     if (player == nullptr) return;
     for (PropertyID id : {kRecipeDataProperty, kCraftingState, kExperienceRate})
         EntityProperties::AddListener(player, id, this, false);
+    m_noticeSource = AsNoticeEntity(player);
+    ECM_Game34::SubscribeToSource(m_noticeSource, ECM_Game34::kId_10000131, this);
     m_watchedPlayer = player->instanceID;
 }
 

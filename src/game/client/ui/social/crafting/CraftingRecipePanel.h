@@ -11,6 +11,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/ui/elements/lists/PageSelector.h"
 
@@ -20,6 +21,7 @@ class UIElement_Text;
 
 class CraftingRecipePanel final : public UIMessageHandler,
                                   public ECM_Client,
+                                  public ECM_Game34,
                                   public PropertyObserver,
                                   public PageSelectorListener {
 public:
@@ -86,6 +88,11 @@ public:
     void OnCraftResult(std::uint64_t item, bool mayBeNamed);
     // The cooldown of a recipe started.
     void OnCooldown(std::uint32_t recipe);
+    // The player's cooldown notice, the one the recipe pages follow.
+    void RecvNotice_10000131(Entity*, std::int32_t recipe, double, float) override
+    {
+        OnCooldown(static_cast<std::uint32_t>(recipe));
+    }
     // The naming dialog's answer: an empty name abandons naming.
     void ApplyName(const RefWString& name);
 
@@ -162,4 +169,5 @@ private:
     std::uint32_t m_dialog = 0;
     // By id: the player may leave the world before the panel.
     std::uint64_t m_watchedPlayer = 0;
+    Entity* m_noticeSource = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CraftingTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/elements/lists/PageSelector.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
@@ -247,6 +248,26 @@ TEST_F(RecipePanel, aRunningCooldownBlocksMakingUntilTheFrameClockPassesItsEnd)
     EXPECT_TRUE(panel->CanCraft());
     EXPECT_EQ(MakeState(), Panel::kReadyState);
     EXPECT_FALSE(countdown->IsVisible());
+}
+
+TEST_F(RecipePanel, thePlayersCooldownNoticeReachesTheOpenPanelOnly)
+{
+    auto* countdown = static_cast<CountdownTextElement*>(window->FindDescendant(Panel::kCooldown));
+    g_fakes.cooldowns[1] = {0.0, 30.0f};
+    // Closed, the panel does not follow the player.
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(g_fakes.player), 1, 0.0, 30.0f);
+    EXPECT_FALSE(countdown->IsRunning());
+    panel->Activate();
+    g_fakes.cooldowns.erase(1);
+    panel->ReloadRecipe();
+    g_fakes.cooldowns[1] = {0.0, 30.0f};
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(g_fakes.player), 1, 0.0, 30.0f);
+    EXPECT_TRUE(countdown->IsRunning());
+    EXPECT_FALSE(panel->CanCraft());
+    panel->Stop();
+    g_fakes.cooldowns.erase(1);
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(g_fakes.player), 1, 0.0, 30.0f);
+    EXPECT_TRUE(countdown->IsRunning()) << "stopped, the panel no longer hears the notice";
 }
 
 TEST_F(RecipePanel, thePlayersRecipeDataReloadsTheRecordAndItsCraftingStateTheButtons)
