@@ -162,6 +162,7 @@ void RecordCollectionPanel::OnSessionStart()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
     ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
     ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000019F, this);
     ECM_Game11::Subscribe(ECM_Game11::kId_100002E8, this);
@@ -178,6 +179,14 @@ void RecordCollectionPanel::OnSessionStart()
     UpdateFilterVisibility();
     UpdateScriptButton();
     BindCounterRows(player);
+}
+
+void RecordCollectionPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = FromNoticeEntity(source);
+    if (player == nullptr || player->instanceID != m_watchedPlayer) return;
+    EntityProperties::RemoveAllListeners(player, this);
+    m_watchedPlayer = 0;
 }
 
 void RecordCollectionPanel::OnPlayerProperty(const PropertyValue& value, bool changedOrRemoved)

@@ -20,6 +20,7 @@
 class WorldEntity;
 
 class RecordCollectionPanel final : public UIMessageHandler,
+                                    public ECM_Physics,
                                     public ECM_Session,
                                     public ECM_Game11,
                                     public ECM_Game02,
@@ -88,6 +89,8 @@ public:
     void RecvNotice_100000E0(Entity*) override { OnPlayerStateChanged(); }
     void RecvNotice_10000072(Entity*, NoticeObject*) override { OnPlayerStateChanged(); }
     void RecvNotice_100003D9(Entity*) override { UpdateCounterRows(); }
+    // The player leaves the world: the panel stops listening to it.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     // The local player's worn, current and record properties.
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerProperty(value, false); }

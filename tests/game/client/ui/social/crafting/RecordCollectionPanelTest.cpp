@@ -10,6 +10,8 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "CraftingTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -253,6 +255,10 @@ TEST_F(RecordCollection, counterRowsShowTheirCountersAgainstTheMaximumFullAndBel
         panel.RecvNotice_100003D9(nullptr);
         EXPECT_FALSE(Find(kRowFull)->IsVisible()) << "3 of 5";
         EXPECT_TRUE(Find(kRowLimit)->IsVisible()) << "5 below 6";
+        // The player leaving the world takes the panel's listeners with it.
+        EXPECT_TRUE(EntityProperties::IsListening(player, &panel, kCounterProperty));
+        ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+        EXPECT_FALSE(EntityProperties::IsListening(player, &panel, kCounterProperty));
     }
     RCP::SetCounterReader(nullptr);
     RCP::SetCounterScripts(previous);
