@@ -8,6 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyObserverRegistry.h"
 #include "engine/shared/property/PropertyValue.h"
 
 namespace entity_properties_detail {
@@ -201,6 +202,27 @@ bool RemoveListener(WorldEntity* entity, PropertyID id, PropertyObserver* observ
     return Route(
         entity, kind, true, [&](PropertySource& s) { return s.RemoveListener(id, observer); },
         [&](CAccountPropertyProvider& p) { return p.RemoveListener(entity, id, observer); });
+}
+
+PropertyObserverRegistry& AllEntityObservers()
+{
+    static PropertyObserverRegistry registry;
+    return registry;
+}
+
+bool AddListenerOnAllEntities(PropertyID id, PropertyObserver* observer)
+{
+    // Kept even before the property is defined: only changes in an entity source are told.
+    if (observer == nullptr) return false;
+    AllEntityObservers().AddListener(id, observer);
+    return true;
+}
+
+bool RemoveListenerOnAllEntities(PropertyID id, PropertyObserver* observer)
+{
+    if (observer == nullptr) return false;
+    AllEntityObservers().RemoveListener(id, observer);
+    return true;
 }
 
 bool RemoveAllListeners(WorldEntity* entity, PropertyObserver* observer)

@@ -19,6 +19,7 @@
 
 class PropertyCollection;
 class PropertyObserver;
+class PropertyObserverRegistry;
 class WorldEntity;
 
 // What the routing needs from the network layer for entities that are not on the client.
@@ -47,6 +48,12 @@ bool SetAll(WorldEntity* entity, const PropertyCollection& values, std::uint32_t
 bool AddListener(WorldEntity* entity, PropertyID id, PropertyObserver* observer, bool notifyNow);
 bool RemoveListener(WorldEntity* entity, PropertyID id, PropertyObserver* observer);
 bool RemoveAllListeners(WorldEntity* entity, PropertyObserver* observer);
+// A listener of the property on every entity, those of today and those made later; it hears
+// the changes made in entity sources (kind 4). False only without an observer.
+bool AddListenerOnAllEntities(PropertyID id, PropertyObserver* observer);
+bool RemoveListenerOnAllEntities(PropertyID id, PropertyObserver* observer);
+// Those listeners; the entity source tells them after the entity's own, with the entity as owner.
+PropertyObserverRegistry& AllEntityObservers();
 bool GetListenedPropertyIDs(WorldEntity* entity, PropertyObserver* observer, Buffer<PropertyID>& out);
 bool IsListening(WorldEntity* entity, PropertyObserver* observer, PropertyID id);
 bool InqFromFirstSource(WorldEntity* entity, PropertyID id, PropertyValue& out);

@@ -251,15 +251,17 @@ void EntityPropertySource::HandDownToAttached(const PropertyValue& value)
 void EntityPropertySource::OnInstancePropertyAdded(const PropertyValue& value)
 {
     HandDownToAttached(value);
-    if (RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Added, value))
-        m_observers.NotifyAdded(GetEntity(), value);
+    if (!RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Added, value)) return;
+    m_observers.NotifyAdded(GetEntity(), value);
+    EntityProperties::AllEntityObservers().NotifyAdded(GetEntity(), value);
 }
 
 void EntityPropertySource::OnInstancePropertyChanged(const PropertyValue& oldValue, const PropertyValue& newValue)
 {
     HandDownToAttached(newValue);
-    if (RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Changed, newValue, &oldValue))
-        m_observers.NotifyChanged(GetEntity(), oldValue, newValue);
+    if (!RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Changed, newValue, &oldValue)) return;
+    m_observers.NotifyChanged(GetEntity(), oldValue, newValue);
+    EntityProperties::AllEntityObservers().NotifyChanged(GetEntity(), oldValue, newValue);
 }
 
 void EntityPropertySource::OnInstancePropertyRemoved(const PropertyValue& value)
@@ -267,8 +269,10 @@ void EntityPropertySource::OnInstancePropertyRemoved(const PropertyValue& value)
     PropertyValue inherited;
     if (InqInherited(value.GetPropertyID(), inherited)) {
         // The inherited value shows through: a change, told even when the two are equal.
-        if (RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Changed, inherited, &value))
+        if (RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Changed, inherited, &value)) {
             m_observers.NotifyChanged(GetEntity(), value, inherited);
+            EntityProperties::AllEntityObservers().NotifyChanged(GetEntity(), value, inherited);
+        }
         return;
     }
     TellRemoved(value);
@@ -276,8 +280,9 @@ void EntityPropertySource::OnInstancePropertyRemoved(const PropertyValue& value)
 
 void EntityPropertySource::TellRemoved(const PropertyValue& value)
 {
-    if (RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Removed, value))
-        m_observers.NotifyRemoved(GetEntity(), value);
+    if (!RunComponentPropertyHooks(GetEntity(), m_hookMask, HookEvent::Removed, value)) return;
+    m_observers.NotifyRemoved(GetEntity(), value);
+    EntityProperties::AllEntityObservers().NotifyRemoved(GetEntity(), value);
 }
 
 void EntityPropertySource::OnAttached(WorldEntity*, WorldEntity* attached)

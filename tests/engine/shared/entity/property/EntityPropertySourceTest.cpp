@@ -192,6 +192,28 @@ TEST_F(PropertySourceTest, addedAndRemovedWithoutInheritedValues)
     EXPECT_FALSE(S(e).IsListening(&observer, proptest::kSmall));
 }
 
+TEST_F(PropertySourceTest, aListenerOnAllEntitiesHearsEveryEntityAfterItsOwnObservers)
+{
+    RecordingObserver everyone(&log, "all");
+    ASSERT_TRUE(EntityProperties::AddListenerOnAllEntities(kX, &everyone));
+    EXPECT_FALSE(EntityProperties::AddListenerOnAllEntities(kX, nullptr));
+    WorldEntity* first = Make(1);
+    RecordingObserver own(&log, "own");
+    S(first).AddListener(kX, &own, false);
+    S(first).Set(Int(kX, 11));
+    // An entity made after the subscription is heard as well; other properties are not.
+    WorldEntity* later = Make(2);
+    S(later).Set(Int(kX, 12));
+    S(later).Set(Int(proptest::kSmall, 3));
+    S(later).Remove(kX);
+    EXPECT_EQ(log, (Log{"own changed 10->11", "all changed 10->11", "all changed 10->12", "all changed 12->10"}));
+    log.clear();
+    ASSERT_TRUE(EntityProperties::RemoveListenerOnAllEntities(kX, &everyone));
+    S(first).Set(Int(kX, 13));
+    EXPECT_EQ(log, (Log{"own changed 11->13"}));
+    S(first).RemoveAllListeners(&own);
+}
+
 TEST_F(PropertySourceTest, inheritablePropertiesReachAttachedEntitiesOnce)
 {
     MasterProperty::Get()->FindDefinition(kX)->flags |= kPropertyFlagInheritedByAttached;

@@ -27,6 +27,10 @@ inline bool HasCriticalResult(const Recipe& r) { return r.flag1; }
 inline bool FirstRequirementMet(const Recipe& r) { return r.flag2; }
 inline bool SecondRequirementMet(const Recipe& r) { return r.flag3; }
 inline bool ShowsText(const Recipe& r) { return r.flag4; }
+// The result (and the critical result) is described per tier by the game (an item value).
+inline bool HasCriticalValue(const Recipe& r) { return r.flag5; }
+// The tier values for which a critical result can happen.
+inline bool CriticalAllowedForTier(const Recipe& r, std::uint32_t tier) { return r.ContainsValue(tier); }
 inline const StringInfo& FirstRequirement(const Recipe& r) { return r.text2; }
 inline const StringInfo& SecondRequirement(const Recipe& r) { return r.text3; }
 inline const StringInfo& CriticalText(const Recipe& r) { return r.text4; }
@@ -47,4 +51,13 @@ inline std::uint32_t ExtraCount(const Recipe& r) { return r.PackCount(); }
 namespace recipefields {
 // The crafting data's marker value (0: none), shown by the page's marker element.
 inline std::uint32_t MarkerValue(const ProfessionInfo& p) { return p.number3; }
+// The tier headers' two experience measures (0: proficiency, 1: mastery), each current against
+// its target: the six words hold both levels, then the two pairs.
+inline void ProgressMeasure(const ProfessionInfo& p, std::uint32_t measure, std::uint32_t& current,
+                            std::uint32_t& maximum)
+{
+    const std::uint32_t at = measure == 0 ? 2 : 4;
+    current = p.values[at];
+    maximum = p.values[at + 1];
+}
 } // namespace recipefields

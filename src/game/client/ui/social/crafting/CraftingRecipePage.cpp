@@ -9,6 +9,9 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "game/client/ui/social/crafting/CraftingRecipeFields.h"
@@ -68,6 +71,8 @@ CraftingRecipePage::CraftingRecipePage(UIMessageHandlerBase* host, UIElement* wi
             if (m_list->GetEnumProperty(kSecondSortColumn, column)) m_sortColumns[1] = column;
         }
         m_marker = window->FindDescendant(kMarker);
+        if (UIElement_Text* search = RecipeText(window->FindDescendant(kSearchField)))
+            search->SetCharacterFilter(&NameCharFilter128);
     }
     m_data.Reset();
     ECM_Game36::Subscribe(ECM_Game36::kId_100001DB, this);
@@ -76,6 +81,7 @@ CraftingRecipePage::CraftingRecipePage(UIMessageHandlerBase* host, UIElement* wi
     for (std::uint32_t id : {ECM_Game04::kId_100001B9, ECM_Game04::kId_10000184, ECM_Game04::kId_100001B8,
                              ECM_Game04::kId_10000021, ECM_Game04::kId_100000AF})
         ECM_Game04::Subscribe(id, this);
+    for (PropertyID id : kProgressSources) EntityProperties::AddListenerOnAllEntities(id, this);
     if (m_list != nullptr) {
         ApplySortMode(0);
         m_list->SetFilter([](const UIElement* row) { return RecipeRowShown(row, RefWString()); });
@@ -84,6 +90,7 @@ CraftingRecipePage::CraftingRecipePage(UIMessageHandlerBase* host, UIElement* wi
 
 CraftingRecipePage::~CraftingRecipePage()
 {
+    for (PropertyID id : kProgressSources) EntityProperties::RemoveListenerOnAllEntities(id, this);
     // The rows go with the window's tree.
     m_rows.clear();
     m_tierHeaders.clear();
@@ -490,6 +497,7 @@ UIElement* CraftingRecipePage::CreateTierHeader(std::uint32_t tier, bool highlig
     }
     header->SetStringInfoProperty(kSortText, tierText);
     header->SetEnumProperty(kTierValue, tier);
+    AddProgressRows(header);
     return header;
 }
 
@@ -645,6 +653,42 @@ void CraftingRecipePage::RemoveRecipe(std::uint32_t recipe, bool forget)
 void CraftingRecipePage::RefreshRecipes()
 {
     ApplyHighlights();
+    for (const auto& entry : m_tierHeaders) AddProgressRows(entry.second);
+}
+
+void CraftingRecipePage::OnProgressSource(const PropertyValue& value)
+{
+    const PropertyID id = value.GetPropertyID();
+    if (id == kProgressSources[0] || id == kProgressSources[1]) RefreshRecipes();
+}
+
+void CraftingRecipePage::AddProgressRows(UIElement* header)
+{
+    UIElement* container = header != nullptr ? header->FindDescendant(kProgressRows) : nullptr;
+    if (container == nullptr) return;
+    const UIElementID rows[2] = {kFirstProgressRow, kSecondProgressRow};
+    const std::uint32_t tips[2] = {kFirstProgressTip, kSecondProgressTip};
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        std::uint32_t current = 0, maximum = 0;
+        recipefields::ProgressMeasure(m_data, i, current, maximum);
+        // A header shown again keeps its rows: only their values change.
+        UIElement* row = container->FindDescendant(rows[i]);
+        if (row == nullptr) row = GetCraftingServices().makeElement(container, kLayoutKey, rows[i]);
+        if (row == nullptr) continue;
+        // Without a maximum the bar stays as it is (nothing to measure against).
+        if (UIElement* bar = row->FindDescendant(kProgressBar); bar != nullptr && maximum != 0)
+            bar->SetFloatProperty(kProgressFill, static_cast<float>(current) / static_cast<float>(maximum));
+        StringInfo text;
+        text.SetTokenAndTable(kProgressToken, kTable);
+        text.SetUIntVariable(NameHash("CURRENT"), current);
+        text.SetUIntVariable(NameHash("MAX"), maximum);
+        if (UIElement_Text* label = RecipeText(row->FindDescendant(kProgressText))) label->SetTextContent(text);
+        StringInfo tip;
+        tip.SetTokenAndTable(tips[i], kTable);
+        tip.SetUIntVariable(NameHash("CURRENT"), current);
+        tip.SetUIntVariable(NameHash("MAX"), maximum);
+        SetElementTooltipText(row, tip);
+    }
 }
 
 void CraftingRecipePage::ShowSelection()

@@ -24,18 +24,25 @@ class UIElement_TreeView;
 class CraftingRecipePage final : public UIMessageHandler,
                                  public ECM_Game36,
                                  public ECM_Game04,
-                                 public ECM_Game34 {
+                                 public ECM_Game34,
+                                 public PropertyObserver {
 public:
     static constexpr UIElementID kTabStrip = 0x10000676, kList = 0x1000068F, kMarker = 0x10002625,
                                  kSearchField = 0x10001041, kRowText = 0x10000694, kHint = 0x10002711,
                                  kHintText = 0x10002712, kCountdown = 0x100018E3, kCountdownCompanion = 0x100018E6,
                                  kPlainRow = 0x10000693, kRowA = 0x10000F39, kRowB = 0x10002073,
-                                 kCooldownRow = 0x100018E1, kTierHeader = 0x10000698, kTierHeaderText = 0x10000699;
+                                 kCooldownRow = 0x100018E1, kTierHeader = 0x10000698, kTierHeaderText = 0x10000699,
+                                 kProgressRows = 0x1000069A, kFirstProgressRow = 0x1000069B,
+                                 kSecondProgressRow = 0x1000069C, kProgressBar = 0x1000069F,
+                                 kProgressText = 0x100006A1;
     static constexpr PropertyID kRecipeId = 0x10000CEE, kTierValue = 0x10000885, kCategoryValue = 0x10001482,
                                 kSortText = 0x10003B32, kMarkerValue = 0x10003892, kFirstSortColumn = 0x1000030F,
-                                kSecondSortColumn = 0x1000030E, kShowsTooltip = 837;
+                                kSecondSortColumn = 0x1000030E, kShowsTooltip = 837, kProgressFill = 0x2F3;
+    // Properties of any entity whose change moves the tier headers' progress.
+    static constexpr PropertyID kProgressSources[2] = {0x1D6, 0x10004A69};
     static constexpr std::uint32_t kLayoutKey = 0x1000002E, kTable = 0x10000044, kCountToken = 0x9B25265,
-                                   kNameToken = 0x76C10C4, kHintToken = 0x6D688A4;
+                                   kNameToken = 0x76C10C4, kHintToken = 0x6D688A4, kProgressToken = 0xC453864,
+                                   kFirstProgressTip = 0x58F0DF0, kSecondProgressTip = 0xBE0BED0;
     static constexpr std::uint32_t kTierEnumeration = 0x10000042, kCategoryEnumeration = 0x10000070;
     static constexpr std::uint32_t kHighlighted = 0x10000097, kCooldownIdle = 0x100001C9;
     static constexpr std::uint32_t kRowResized = 16, kTextResized = 19, kTextChanged = 40, kTextEntered = 63,
@@ -65,6 +72,12 @@ public:
     void RecvNotice_10000184(std::uint64_t, NoticeObject*, std::int32_t, NoticeObject*) override;
     void RecvNotice_100000AF(std::uint64_t, NoticeObject*, std::int32_t, std::int32_t, NoticeObject*) override;
     void RecvNotice_10000131(Entity*, std::int32_t recipe, double, float) override;
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnProgressSource(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+    {
+        OnProgressSource(value);
+    }
+    void OnPropertyRemoved(void*, const PropertyValue& value) override { OnProgressSource(value); }
 
     // An item's held count changed (0: any item): the recipes that use it read their counts
     // from the inventory again and the headers are counted again.
@@ -109,6 +122,8 @@ private:
     void AddRecipe(std::uint32_t recipe, bool remember);
     void RemoveRecipe(std::uint32_t recipe, bool forget);
     void RefreshRecipes();
+    void OnProgressSource(const PropertyValue& value);
+    void AddProgressRows(UIElement* header);
     void ShowSelection();
     void ApplyHighlights();
     void ApplySortMode(std::uint32_t mode);

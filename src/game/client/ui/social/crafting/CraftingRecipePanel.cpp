@@ -75,6 +75,15 @@ void ShowSlotItem(ItemSlotElement* slot, std::uint32_t item, std::uint32_t quant
     slot->SetOverlaySuppressFlag(true);
 }
 
+// An icon by its data id (shown by the art's own image mode), hidden without one.
+void ShowIcon(UIElement* icon, std::uint32_t image)
+{
+    if (icon == nullptr) return;
+    const bool shown = image != 0 && image != GetScriptRecordNoneId();
+    if (shown) icon->SetImage(image, 4);
+    icon->SetVisible(shown);
+}
+
 } // namespace
 
 CraftingRecipePanel::CraftingRecipePanel(UIMessageHandlerBase* host, UIElement* window) : UIMessageHandler(host)
@@ -127,12 +136,17 @@ void CraftingRecipePanel::WatchPlayer(bool watch)
 {
     if (m_watchedPlayer != 0)
         if (WorldEntity* previous = GetEntityByInstanceID(m_watchedPlayer)) EntityProperties::RemoveAllListeners(previous, this);
+    // The notice source is only a key: it is let go even when the player is gone.
+    if (m_noticeSource != nullptr) ECM_Game34::UnsubscribeFromSource(m_noticeSource, ECM_Game34::kId_10000131, this);
+    m_noticeSource = nullptr;
     m_watchedPlayer = 0;
     if (!watch) return;
     WorldEntity* player = GetCraftingServices().localPlayer();
     if (player == nullptr) return;
     for (PropertyID id : {kRecipeDataProperty, kCraftingState, kExperienceRate})
         EntityProperties::AddListener(player, id, this, false);
+    m_noticeSource = AsNoticeEntity(player);
+    ECM_Game34::SubscribeToSource(m_noticeSource, ECM_Game34::kId_10000131, this);
     m_watchedPlayer = player->instanceID;
 }
 
@@ -143,6 +157,7 @@ void CraftingRecipePanel::OnPlayerProperty(const PropertyValue& value)
     case kCraftingState: UpdateMakeButtons(); break;
     case kExperienceRate:
         if (m_haveRecord) UpdateExperienceLine();
+        UpdateMarker();
         break;
     default: break;
     }
@@ -330,10 +345,16 @@ void CraftingRecipePanel::Refresh()
         second->SetTextContent(text);
         second->SetState(recipefields::SecondRequirementMet(r) ? kReadyState : kUnmetState);
     }
-    // 6. Result.
+    // 6. Result: the item (described for the tier when the record says so), else the icon.
     ItemSlotElement* resultSlot = PanelSlot(Find(kResultSlot));
     ShowSlotItem(resultSlot, result, recipefields::ResultCount(r));
-    ShowPanelElement(Find(kResultIcon), !IsItem(result));
+    if (IsItem(result)) {
+        ShowPanelElement(Find(kResultIcon), false);
+        if (recipefields::HasCriticalValue(r)) ShowSlotValue(resultSlot, result);
+    } else {
+        if (resultSlot != nullptr) resultSlot->SetBoolProperty(uiprop::kShowsTooltip, false);
+        ShowIcon(Find(kResultIcon), recipefields::ResultIcon(r));
+    }
     // 7. Quantity, while idle.
     if (m_busy == 0) {
         std::uint32_t quantity = GetQuantity();
@@ -353,8 +374,9 @@ void CraftingRecipePanel::Refresh()
     ShowPanelElement(Find(kIngredientList), !useAlternative);
     // 9. Critical availability and the optional row.
     const bool critical = recipefields::HasCriticalResult(r);
+    const bool criticalAllowed = recipefields::CriticalAllowedForTier(r, m_tier);
     ShowPanelElement(Find(kCriticalArea), critical);
-    ShowPanelElement(Find(kCriticalBlocked), false);
+    ShowPanelElement(Find(kCriticalBlocked), critical && !criticalAllowed);
     if (r.entries2.Count() > 0 && m_optional.row != nullptr) {
         const RecipeIngredient& optional = r.entries2[0];
         FillRow(m_optional.ingredient, optional);
@@ -363,7 +385,7 @@ void CraftingRecipePanel::Refresh()
             bonus.SetIntVariable(NameHash("PERCENT"), ChancePercent(recipefields::OptionalBonus(optional)));
             m_optional.bonus->SetTextContent(bonus);
         }
-        m_optional.usable = recipefields::IsAvailable(optional);
+        m_optional.usable = recipefields::IsAvailable(optional) && criticalAllowed;
         if (m_optional.usable) {
             if (m_optional.check != nullptr && m_optional.check->GetState() == kBlockedState)
                 m_optional.check->SetState(kReadyState);
@@ -383,7 +405,12 @@ void CraftingRecipePanel::Refresh()
         const std::uint32_t item = recipefields::CriticalItem(r);
         ShowSlotItem(criticalSlot, item, recipefields::CriticalCount(r));
         ShowPanelElement(criticalSlot, IsItem(item));
-        ShowPanelElement(Find(kCriticalIcon), !IsItem(item));
+        if (IsItem(item)) {
+            ShowPanelElement(Find(kCriticalIcon), false);
+            if (recipefields::HasCriticalValue(r)) ShowSlotValue(criticalSlot, item);
+        } else {
+            ShowIcon(Find(kCriticalIcon), recipefields::CriticalIcon(r));
+        }
         if (UIElement_Text* text = PanelText(Find(kCriticalText))) {
             if (!IsItem(item)) text->SetTextContent(recipefields::CriticalText(r));
             text->SetVisible(!IsItem(item));
@@ -397,9 +424,37 @@ void CraftingRecipePanel::Refresh()
             m_chanceText->SetTextContent(text);
         }
     }
-    // 11. Cooldown, 12. buttons.
+    // 11. Cooldown, 12. buttons, 13. the marker.
     UpdateCooldown();
     UpdateMakeButtons();
+    UpdateMarker();
+}
+
+void CraftingRecipePanel::ShowSlotValue(ItemSlotElement* slot, std::uint32_t item) const
+{
+    PropertyValue value;
+    if (slot != nullptr && GetCraftingServices().resultValue(item, m_tier, value)) slot->SetFromValue(value);
+}
+
+void CraftingRecipePanel::UpdateMarker()
+{
+    UIElement* marker = Find(kMarker);
+    if (marker == nullptr) return;
+    marker->SetVisible(false);
+    const CraftingServices& services = GetCraftingServices();
+    WorldEntity* player = services.localPlayer();
+    if (player == nullptr || m_recipe == 0 || !services.recipeMarkable(m_recipe)) return;
+    ProfessionInfo answer;
+    if (!services.loadProfession(player, m_recipe, answer)) return;
+    // A rate above one (past rounding) already rewards the player: no marker then.
+    PropertyValue rate;
+    float value = 0.0f;
+    if (EntityProperties::Inq(player, kExperienceRate, rate) && rate.GetFloat(value) && value > 1.0f + kRateTolerance)
+        return;
+    const std::uint32_t mark = recipefields::MarkerValue(answer);
+    if (mark == 0) return;
+    marker->SetEnumProperty(kMarkerValue, mark);
+    marker->SetVisible(true);
 }
 
 void CraftingRecipePanel::UpdateExperienceLine()

@@ -11,6 +11,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/ui/elements/lists/PageSelector.h"
 
@@ -20,6 +21,7 @@ class UIElement_Text;
 
 class CraftingRecipePanel final : public UIMessageHandler,
                                   public ECM_Client,
+                                  public ECM_Game34,
                                   public PropertyObserver,
                                   public PageSelectorListener {
 public:
@@ -36,7 +38,11 @@ public:
                                  kMakeAll = 0x10001EAB, kQuantity = 0x100006A8, kQuantityUp = 0x100006C5,
                                  kQuantityDown = 0x100006C4, kIngredientList = 0x10002720,
                                  kAlternativeList = 0x10002721, kAlternativeCheck = 0x10002724,
-                                 kAlternativeRow = 0x10002722, kResultIcon = 0x10002BB7, kCriticalIcon = 0x10002BB8;
+                                 kAlternativeRow = 0x10002722, kResultIcon = 0x10002BB7, kCriticalIcon = 0x10002BB8,
+                                 kMarker = 0x100026CE;
+    // The marker's value, as the recipe pages' marker carries it.
+    static constexpr PropertyID kMarkerValue = 0x10003892;
+    static constexpr float kRateTolerance = 0.0002f;
     static constexpr std::uint32_t kIngredientRows = 6;
     static constexpr PropertyID kChecked = 0x42A;
     static constexpr std::uint32_t kTable = 0x10000044, kIngredientToken = 0x0E86F6CF, kTimeToken = 0x0896F69E,
@@ -82,6 +88,11 @@ public:
     void OnCraftResult(std::uint64_t item, bool mayBeNamed);
     // The cooldown of a recipe started.
     void OnCooldown(std::uint32_t recipe);
+    // The player's cooldown notice, the one the recipe pages follow.
+    void RecvNotice_10000131(Entity*, std::int32_t recipe, double, float) override
+    {
+        OnCooldown(static_cast<std::uint32_t>(recipe));
+    }
     // The naming dialog's answer: an empty name abandons naming.
     void ApplyName(const RefWString& name);
 
@@ -124,6 +135,8 @@ private:
     void Refresh();
     void OnPlayerProperty(const PropertyValue& value);
     void UpdateExperienceLine();
+    void UpdateMarker();
+    void ShowSlotValue(ItemSlotElement* slot, std::uint32_t item) const;
     void WatchPlayer(bool watch);
     void FillRow(Row& row, const RecipeIngredient& ingredient);
     void UpdateCooldown();
@@ -156,4 +169,5 @@ private:
     std::uint32_t m_dialog = 0;
     // By id: the player may leave the world before the panel.
     std::uint64_t m_watchedPlayer = 0;
+    Entity* m_noticeSource = nullptr;
 };

@@ -82,6 +82,18 @@ StringInfo ItemNameByScript(std::uint32_t item)
     return InvokeScript_010F_0005(static_cast<std::int32_t>(item), 1);
 }
 
+bool ResultValueByScript(std::uint32_t result, std::uint32_t tierValue, PropertyValue& out)
+{
+    return InvokeScript_0107_003B(static_cast<std::int32_t>(result), static_cast<std::int32_t>(tierValue), out) ==
+               RunStatus::Finished &&
+           out.IsBound();
+}
+
+bool RecipeMarkableByScript(std::uint32_t recipe)
+{
+    return InvokeScript_09E7_000C() && InvokeScript_0107_0035(static_cast<std::int32_t>(recipe));
+}
+
 CraftingServices g_craftingServices = DefaultCraftingServices();
 
 } // namespace
@@ -90,7 +102,8 @@ CraftingServices DefaultCraftingServices()
 {
     return {GetLocalPlayerEntity, MakeCraftingElement, LoadProfessionByScript, LoadRecipeByScript,
             ProfessionsByScript, CooldownByScript, HeldCountByScript, EnumTextFromMapper,
-            StartCraftingByScript, OpenNamingDialogInUI, NameItemByScript, ItemNameByScript};
+            StartCraftingByScript, OpenNamingDialogInUI, NameItemByScript, ItemNameByScript,
+            ResultValueByScript, RecipeMarkableByScript};
 }
 
 const CraftingServices& GetCraftingServices()

@@ -9,6 +9,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
 class ProfessionInfo;
@@ -38,6 +39,11 @@ struct CraftingServices {
     bool (*nameItem)(std::uint64_t item, const RefWString& name);
     // The shown name of an item kind.
     StringInfo (*itemName)(std::uint32_t item);
+    // The item a recipe makes for a tier value, described as an item value (its data object,
+    // value list and instance); false without one.
+    bool (*resultValue)(std::uint32_t result, std::uint32_t tierValue, PropertyValue& out);
+    // Whether the game shows the marker for the recipe at all (the feature and the recipe's own answer).
+    bool (*recipeMarkable)(std::uint32_t recipe);
 };
 
 CraftingServices DefaultCraftingServices();

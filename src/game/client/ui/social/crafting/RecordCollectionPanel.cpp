@@ -1,5 +1,8 @@
 #include "game/client/ui/social/crafting/RecordCollectionPanel.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -22,6 +25,8 @@ namespace {
 using RCP = RecordCollectionPanel;
 
 RecordCollectionPanel::DetailsShower g_detailsShower = nullptr;
+RecordCollectionPanel::CounterReader g_counterReader = nullptr;
+RecordCollectionPanel::CounterScripts g_counterScripts = RecordCollectionPanel::DefaultCounterScripts();
 
 bool CollectionChecked(const UIElement* element)
 {
@@ -73,6 +78,32 @@ void RecordCollectionPanel::SetDetailsShower(DetailsShower shower)
     g_detailsShower = shower;
 }
 
+void RecordCollectionPanel::SetCounterReader(CounterReader reader)
+{
+    g_counterReader = reader;
+}
+
+RecordCollectionPanel::CounterScripts RecordCollectionPanel::DefaultCounterScripts()
+{
+    return {[](std::int32_t key, std::int32_t& out) { return InvokeScript_0C0F_0005(key, out); },
+            [](std::int32_t key, std::int32_t& out) { return InvokeScript_0C0F_0006(key, out); },
+            [](std::int32_t key, std::int32_t& out) { return InvokeScript_0C0F_0012(key, out); }};
+}
+
+RecordCollectionPanel::CounterScripts RecordCollectionPanel::SetCounterScripts(const CounterScripts& scripts)
+{
+    const CounterScripts previous = g_counterScripts;
+    g_counterScripts = scripts;
+    return previous;
+}
+
+PropertyID RecordCollectionPanel::GetCounterRowProperty(std::size_t row) const
+{
+    for (const auto& [counter, index] : m_counterKeys)
+        if (index == row) return counter;
+    return 0;
+}
+
 RecordCollectionPanel::RecordCollectionPanel(UIMessageHandlerBase* host, UIElement* root)
     : UIMessageHandler(host), m_root(root)
 {
@@ -96,6 +127,7 @@ RecordCollectionPanel::RecordCollectionPanel(UIMessageHandlerBase* host, UIEleme
         }
         m_list = RecordCollectionList::Make(Find(kRecordList));
         SyncFilterToggles();
+        ReadCounterRows();
     }
     // These come whether or not the player exists yet: a panel made after login still becomes
     // ready and still selects the records announced to it.
@@ -130,6 +162,7 @@ void RecordCollectionPanel::OnSessionStart()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
     ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
     ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000019F, this);
     ECM_Game11::Subscribe(ECM_Game11::kId_100002E8, this);
@@ -137,17 +170,32 @@ void RecordCollectionPanel::OnSessionStart()
     ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_10000072, this);
     for (PropertyID id : {kWornRecord, kRecordStateA, kRecordStateB, kCurrentRecord})
         EntityProperties::AddListener(player, id, this, true);
+    ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_100003D9, this);
     m_watchedPlayer = player->instanceID;
     m_alignment = GetEntityAlignmentCode(player);
     UpdateOptionTexts();
     UpdateCurrentButton();
+    UpdateCounterIcon();
     UpdateFilterVisibility();
     UpdateScriptButton();
+    BindCounterRows(player);
+}
+
+void RecordCollectionPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = FromNoticeEntity(source);
+    if (player == nullptr || player->instanceID != m_watchedPlayer) return;
+    EntityProperties::RemoveAllListeners(player, this);
+    m_watchedPlayer = 0;
 }
 
 void RecordCollectionPanel::OnPlayerProperty(const PropertyValue& value, bool changedOrRemoved)
 {
     const PropertyID id = value.GetPropertyID();
+    if (m_counterKeys.count(id) != 0) {
+        UpdateCounterRow(GetEntityByInstanceID(m_watchedPlayer), id);
+        return;
+    }
     if (id == kRecordStateA || id == kRecordStateB || id == kWornRecord) {
         UpdateButton33();
         return;
@@ -313,6 +361,88 @@ void RecordCollectionPanel::UpdateCounter()
     text.SetUIntVariable(0x8A76A74, InvokeScript_011F_0014());
     text.SetUIntVariable(0x5168, m_maxCount);
     counter->SetTextContent(text);
+}
+
+void RecordCollectionPanel::UpdateCounterIcon()
+{
+    UIElement* icon = Find(kCounter);
+    if (icon == nullptr) return;
+    DID image = 0, frame = 0;
+    LookupMappedDID(image, 0x10000071, 10);
+    LookupMappedDID(frame, 0x10000063, 4);
+    icon->SetDataIDProperty(kIconImage, DataID(image, 0));
+    icon->SetDataIDProperty(kIconFrame, DataID(frame, 0));
+    icon->SetEnumProperty(kIconKind, kIconKindValue);
+    icon->SetBoolProperty(kShowsTooltip, true);
+}
+
+void RecordCollectionPanel::ReadCounterRows()
+{
+    PropertyValue rows;
+    std::uint32_t count = 0;
+    if (m_root == nullptr || !m_root->GetProperty(kCounterRows, rows) || !rows.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue entry;
+        const PropertyCollection* row = rows.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
+        if (row == nullptr) continue;
+        CounterRow counter;
+        row->GetInt(kRowKey, counter.key);
+        auto element = [&](PropertyID id) -> UIElement* {
+            PropertyValue named;
+            return row->Get(id, named) ? Find(named.GetWord32()) : nullptr;
+        };
+        counter.text = element(kRowText);
+        if (counter.text != nullptr && counter.text->IsA(UIElement_Text::kClassNumber) == nullptr) counter.text = nullptr;
+        counter.full = element(kRowFull);
+        counter.limit = element(kRowLimit);
+        m_counterRows.push_back(counter);
+    }
+}
+
+void RecordCollectionPanel::BindCounterRows(WorldEntity* player)
+{
+    m_counterKeys.clear();
+    for (std::size_t i = 0; i < m_counterRows.size(); ++i) {
+        std::int32_t counter = 0;
+        if (!g_counterScripts.property(m_counterRows[i].key, counter) || counter == 0) continue;
+        m_counterKeys[static_cast<PropertyID>(counter)] = i;
+        EntityProperties::AddListener(player, static_cast<PropertyID>(counter), this, false);
+        UpdateCounterRow(player, static_cast<PropertyID>(counter));
+    }
+}
+
+void RecordCollectionPanel::UpdateCounterRows()
+{
+    WorldEntity* player = GetEntityByInstanceID(m_watchedPlayer);
+    for (const auto& entry : std::map<PropertyID, std::size_t>(m_counterKeys)) UpdateCounterRow(player, entry.first);
+}
+
+bool RecordCollectionPanel::UpdateCounterRow(WorldEntity* entity, PropertyID counter)
+{
+    const auto found = m_counterKeys.find(counter);
+    if (found == m_counterKeys.end()) return false;
+    const CounterRow& row = m_counterRows[found->second];
+    CounterValues values;
+    if (g_counterReader == nullptr || !g_counterReader(entity, counter, values)) {
+        // The game's own answer: the held value, against the maximum the script gives the key.
+        values.current = static_cast<std::uint32_t>(std::max(0, ReadEntityInt(entity, counter, 0)));
+        std::int32_t maximum = 0;
+        values.maximum = g_counterScripts.maximum(row.key, maximum) && maximum > 0 ? static_cast<std::uint32_t>(maximum) : 0;
+    }
+    // A counter whose time ran out counts nothing.
+    const std::int32_t expiry = ReadEntityInt(entity, kCounterExpiry, 0);
+    if (expiry != 0 && static_cast<std::int64_t>(expiry) < static_cast<std::int64_t>(std::time(nullptr))) values.current = 0;
+    if (auto* text = row.text != nullptr ? static_cast<UIElement_Text*>(row.text->IsA(UIElement_Text::kClassNumber)) : nullptr) {
+        StringInfo line = CollectionText(kCounterToken);
+        line.SetUIntVariable(0x8A76A74, values.current);
+        line.SetUIntVariable(0x5168, values.maximum);
+        text->SetTextContent(line);
+    }
+    if (row.full != nullptr) row.full->SetVisible(values.current >= values.maximum);
+    std::int32_t cap = 0;
+    const bool hasCap = g_counterScripts.cap(row.key, cap);
+    if (row.limit != nullptr) row.limit->SetVisible(hasCap && static_cast<std::int64_t>(values.maximum) < cap);
+    return true;
 }
 
 void RecordCollectionPanel::UpdateOptionTexts()

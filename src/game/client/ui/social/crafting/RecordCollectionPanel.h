@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/database/DataID.h"
@@ -19,6 +20,7 @@
 class WorldEntity;
 
 class RecordCollectionPanel final : public UIMessageHandler,
+                                    public ECM_Physics,
                                     public ECM_Session,
                                     public ECM_Game11,
                                     public ECM_Game02,
@@ -43,6 +45,29 @@ public:
     static constexpr std::uint32_t kSelected = 60, kClick = 53, kLabelClick = 30;
     static constexpr std::uint32_t kOnState = 7, kOffState = 11, kBlockedState = 18, kUncheckedState = 3;
     static constexpr std::uint32_t kKindA = 0x30000000, kKindB = 0x20000000;
+    // The counter rows the root's layout lists, and the counter icon.
+    static constexpr PropertyID kCounterRows = 0x10003B59, kRowKey = 0x10003B5A, kRowText = 0x10003B58,
+                                kRowFull = 0x10003B5C, kRowLimit = 0x10003B5B, kCounterExpiry = 0x10003B0B,
+                                kIconImage = 0x10000421, kIconFrame = 0x10000512, kIconKind = 0x1000032F;
+    static constexpr std::uint32_t kIconKindValue = 0x10001D1F;
+
+    // A counter's values as its owner keeps them.
+    struct CounterValues {
+        std::uint32_t current = 0, maximum = 0, firstLimit = 0, secondLimit = 0;
+    };
+    // Reads a counter of the entity by its property; false sends the panel to the game scripts.
+    using CounterReader = bool (*)(WorldEntity* entity, PropertyID counter, CounterValues& out);
+    static void SetCounterReader(CounterReader reader);
+    // What the game scripts answer for a row's counter key: the property it lives in, its
+    // maximum (when no reader answers) and its cap. The defaults reach the bound scripts.
+    struct CounterScripts {
+        bool (*property)(std::int32_t key, std::int32_t& out);
+        bool (*maximum)(std::int32_t key, std::int32_t& out);
+        bool (*cap)(std::int32_t key, std::int32_t& out);
+    };
+    static CounterScripts DefaultCounterScripts();
+    // Answers the previous ones.
+    static CounterScripts SetCounterScripts(const CounterScripts& scripts);
 
     // The record details side window's view (its class is the details component's); null
     // shows nothing.
@@ -63,6 +88,9 @@ public:
     void RecvNotice_100002A9() override { UpdateToggleOption(); }
     void RecvNotice_100000E0(Entity*) override { OnPlayerStateChanged(); }
     void RecvNotice_10000072(Entity*, NoticeObject*) override { OnPlayerStateChanged(); }
+    void RecvNotice_100003D9(Entity*) override { UpdateCounterRows(); }
+    // The player leaves the world: the panel stops listening to it.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     // The local player's worn, current and record properties.
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerProperty(value, false); }
@@ -77,6 +105,9 @@ public:
     bool IsReady() const { return m_ready; }
     std::uint32_t GetMaxCount() const { return m_maxCount; }
     const std::map<UIElementID, std::uint32_t>& GetFilterToggles() const { return m_filterToggles; }
+    std::size_t GetCounterRowCount() const { return m_counterRows.size(); }
+    // The counter property a row follows (0 while unbound).
+    PropertyID GetCounterRowProperty(std::size_t row) const;
 
 private:
     void OnSessionStart();
@@ -91,6 +122,12 @@ private:
     void UpdatePreview();
     void UpdateSideWindow();
     void UpdateCounter();
+    void UpdateCounterIcon();
+    void ReadCounterRows();
+    void BindCounterRows(WorldEntity* player);
+    void UpdateCounterRows();
+    // True when the property is a counter row's.
+    bool UpdateCounterRow(WorldEntity* entity, PropertyID counter);
     void UpdateOptionTexts();
     void UpdateToggleOption();
     void ToggleOption();
@@ -108,6 +145,14 @@ private:
     UIElement* m_sideWindow = nullptr;
     std::unique_ptr<RecordCollectionList> m_list;
     std::map<UIElementID, std::uint32_t> m_filterToggles;
+    struct CounterRow {
+        std::int32_t key = 0;
+        UIElement* text = nullptr;
+        UIElement* full = nullptr;
+        UIElement* limit = nullptr;
+    };
+    std::vector<CounterRow> m_counterRows;
+    std::map<PropertyID, std::size_t> m_counterKeys;
     bool m_ready = false;
     std::uint32_t m_maxCount = 0;
     std::uint32_t m_alignment = 0;

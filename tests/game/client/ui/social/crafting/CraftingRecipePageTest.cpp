@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "CraftingTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/PropertyObserverRegistry.h"
 #include "game/client/ui/social/crafting/CraftingRecipePanel.h"
 #include "game/client/ui/social/crafting/CraftingWindowController.h"
 
@@ -141,6 +145,50 @@ TEST_F(RecipePage, itemNoticesReadTheHeldCountFromTheInventoryAndTheHeadersFollo
     const int reads = g_fakes.heldReads;
     ItemNotice(0x7777, 5);
     EXPECT_EQ(g_fakes.heldReads, reads);
+}
+
+TEST_F(RecipePage, tierHeadersShowTheProfessionsTwoMeasuresAndFollowNewDataAndTheWatchedProperties)
+{
+    ProfessionInfo& smithing = g_fakes.professions[kSmithing];
+    smithing.values[2] = 30;  // proficiency 30 of 120
+    smithing.values[3] = 120;
+    smithing.values[4] = 5;   // mastery without a target yet
+    smithing.values[5] = 0;
+    Open();
+    auto bar = [&](std::uint32_t tier, UIElementID row) {
+        UIElement* header = page->FindTierHeader(tier);
+        UIElement* rows = header != nullptr ? header->FindDescendant(CRP::kProgressRows) : nullptr;
+        UIElement* found = rows != nullptr ? rows->FindDescendant(row) : nullptr;
+        float fill = -1.0f;
+        if (found != nullptr && found->FindDescendant(CRP::kProgressText) != nullptr)
+            if (UIElement* b = found->FindDescendant(CRP::kProgressBar)) b->GetFloatProperty(CRP::kProgressFill, fill);
+        return fill;
+    };
+    for (std::uint32_t tier : {kTierOne, kTierTwo}) {
+        EXPECT_FLOAT_EQ(bar(tier, CRP::kFirstProgressRow), 0.25f) << tier;
+        // Without a target the bar is left alone rather than divided by zero.
+        const float second = bar(tier, CRP::kSecondProgressRow);
+        EXPECT_TRUE(std::isfinite(second) && second >= 0.0f && second <= 1.0f) << tier << ": " << second;
+    }
+    UIElement* firstRow = page->FindTierHeader(kTierOne)->FindDescendant(CRP::kFirstProgressRow);
+
+    // New data for the profession refreshes the headers in place (the same rows, new values).
+    smithing.values[2] = 90;
+    smithing.values[5] = 10;
+    ECM_Game36::SendNotice_100001DB(kSmithing);
+    EXPECT_FLOAT_EQ(bar(kTierOne, CRP::kFirstProgressRow), 0.75f);
+    EXPECT_FLOAT_EQ(bar(kTierOne, CRP::kSecondProgressRow), 0.5f);
+    EXPECT_EQ(page->FindTierHeader(kTierOne)->FindDescendant(CRP::kFirstProgressRow), firstRow);
+
+    // The page hears both properties on every entity while it lives, and only while it lives.
+    for (PropertyID id : CRP::kProgressSources)
+        EXPECT_TRUE(EntityProperties::AllEntityObservers().IsListening(page.get(), id)) << id;
+    PropertyValue changed(CRP::kProgressSources[0]);
+    page->OnPropertyChanged(g_fakes.player, changed, changed);
+    EXPECT_TRUE(Highlighted(page->FindTierHeader(kTierOne)));
+    CRP* gone = page.get();
+    page.reset();
+    EXPECT_FALSE(EntityProperties::AllEntityObservers().IsListening(gone, CRP::kProgressSources[0]));
 }
 
 TEST_F(RecipePage, whileTheWindowIsClosedUpdatesWaitAndApplyOnOpeningItemsFirstThenAddedThenRemoved)

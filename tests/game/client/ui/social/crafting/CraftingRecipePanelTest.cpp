@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CraftingTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/elements/lists/PageSelector.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
@@ -54,6 +55,7 @@ protected:
         bolt.AddOptionalIngredient(CraftingLiteral(u"Gem"), kGem, 1, 0, 25);
         bolt.flag1 = true;       // a critical result
         bolt.amount1 = 0.5f;     // base chance
+        bolt.AddToIds2(1);       // a critical result can happen at tier 1
         g_fakes.recipes[1] = bolt;
         window = world.Window();
         panel = std::make_unique<Panel>(&world.root, window);
@@ -162,6 +164,69 @@ TEST_F(RecipePanel, theOptionalIngredientCountsOnceHeldAndChecked)
     EXPECT_EQ(check->GetState(), Panel::kBlockedState);
 }
 
+TEST_F(RecipePanel, aTierWithoutCriticalsBlocksTheCriticalAreaAndTheOptionalIngredient)
+{
+    g_fakes.held[kGem] = 1;
+    panel->ReloadRecipe();
+    UIElement* blocked = window->FindDescendant(Panel::kCriticalBlocked);
+    UIElement* check = window->FindDescendant(Panel::kOptionalCheck);
+    EXPECT_FALSE(blocked->IsVisible());
+    EXPECT_EQ(check->GetState(), Panel::kReadyState);
+    // Tier 2 allows no critical result: the area says so and the gem cannot be added.
+    check->SetBoolProperty(Panel::kChecked, true);
+    panel->Select(1, 2);
+    panel->ReloadRecipe();
+    EXPECT_TRUE(blocked->IsVisible());
+    EXPECT_TRUE(window->FindDescendant(Panel::kCriticalArea)->IsVisible());
+    EXPECT_FALSE(check->IsPropertyTrue(Panel::kChecked));
+    EXPECT_EQ(check->GetState(), Panel::kBlockedState);
+}
+
+TEST_F(RecipePanel, resultsWithoutAnItemShowTheirIconsAndDescribedResultsAskTheGameForTheTier)
+{
+    // No result item: the slot stays empty, the record's icon stands in; without an icon none.
+    g_fakes.recipes[1].number9 = 0x06001234;
+    g_fakes.recipes[1].number10 = 0;
+    panel->ReloadRecipe();
+    EXPECT_TRUE(window->FindDescendant(Panel::kResultIcon)->IsVisible());
+    EXPECT_FALSE(window->FindDescendant(Panel::kCriticalIcon)->IsVisible());
+    EXPECT_TRUE(g_fakes.valuesAsked.empty());
+    // Described results: the game is asked for both items at the shown tier value.
+    g_fakes.recipes[1].number3 = 0x70000010;
+    g_fakes.recipes[1].number4 = 0x70000011;
+    g_fakes.recipes[1].flag5 = true;
+    panel->ReloadRecipe();
+    EXPECT_FALSE(window->FindDescendant(Panel::kResultIcon)->IsVisible());
+    EXPECT_FALSE(window->FindDescendant(Panel::kCriticalIcon)->IsVisible());
+    using Asked = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(g_fakes.valuesAsked, (Asked{{0x70000010u, 1u}, {0x70000011u, 1u}}));
+}
+
+TEST_F(RecipePanel, theMarkerShowsOnlyForAMarkableRecipeWhoseDataMarksItAtARateUpToOne)
+{
+    UIElement* marker = window->FindDescendant(Panel::kMarker);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->IsVisible());
+    // Markable, with data that carries a mark.
+    g_fakes.markable.insert(1);
+    ProfessionInfo answer;
+    answer.number3 = 0x44;
+    g_fakes.professions[1] = answer;
+    panel->ReloadRecipe();
+    EXPECT_TRUE(marker->IsVisible());
+    std::uint32_t mark = 0;
+    EXPECT_TRUE(marker->GetEnumProperty(Panel::kMarkerValue, mark));
+    EXPECT_EQ(mark, 0x44u);
+    // Data without a mark, or a recipe the game does not mark: hidden.
+    g_fakes.professions[1].number3 = 0;
+    panel->ReloadRecipe();
+    EXPECT_FALSE(marker->IsVisible());
+    g_fakes.professions[1].number3 = 0x44;
+    g_fakes.markable.clear();
+    panel->ReloadRecipe();
+    EXPECT_FALSE(marker->IsVisible());
+}
+
 TEST_F(RecipePanel, aRunningCooldownBlocksMakingUntilTheFrameClockPassesItsEnd)
 {
     g_fakes.cooldowns[1] = {0.0, 30.0f};
@@ -183,6 +248,26 @@ TEST_F(RecipePanel, aRunningCooldownBlocksMakingUntilTheFrameClockPassesItsEnd)
     EXPECT_TRUE(panel->CanCraft());
     EXPECT_EQ(MakeState(), Panel::kReadyState);
     EXPECT_FALSE(countdown->IsVisible());
+}
+
+TEST_F(RecipePanel, thePlayersCooldownNoticeReachesTheOpenPanelOnly)
+{
+    auto* countdown = static_cast<CountdownTextElement*>(window->FindDescendant(Panel::kCooldown));
+    g_fakes.cooldowns[1] = {0.0, 30.0f};
+    // Closed, the panel does not follow the player.
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(g_fakes.player), 1, 0.0, 30.0f);
+    EXPECT_FALSE(countdown->IsRunning());
+    panel->Activate();
+    g_fakes.cooldowns.erase(1);
+    panel->ReloadRecipe();
+    g_fakes.cooldowns[1] = {0.0, 30.0f};
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(g_fakes.player), 1, 0.0, 30.0f);
+    EXPECT_TRUE(countdown->IsRunning());
+    EXPECT_FALSE(panel->CanCraft());
+    panel->Stop();
+    g_fakes.cooldowns.erase(1);
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(g_fakes.player), 1, 0.0, 30.0f);
+    EXPECT_TRUE(countdown->IsRunning()) << "stopped, the panel no longer hears the notice";
 }
 
 TEST_F(RecipePanel, thePlayersRecipeDataReloadsTheRecordAndItsCraftingStateTheButtons)

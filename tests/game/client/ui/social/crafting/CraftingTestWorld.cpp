@@ -51,6 +51,12 @@ UIElement* FakeMakeElement(UIElement* parent, std::uint32_t layoutKey, UIElement
     UIElement* row = Build(id, kPlainClass, parent);
     if (id == CRP::kTierHeader) {
         Build(CRP::kTierHeaderText, kTextClass, row);
+        Build(CRP::kProgressRows, kPlainClass, row);
+        return row;
+    }
+    if (id == CRP::kFirstProgressRow || id == CRP::kSecondProgressRow) {
+        Build(CRP::kProgressBar, kPlainClass, row, 40);
+        Build(CRP::kProgressText, kTextClass, row, 40);
         return row;
     }
     Build(CRP::kRowText, kTextClass, row, 60);
@@ -136,6 +142,20 @@ StringInfo FakeItemName(std::uint32_t)
     return StringInfo();
 }
 
+bool FakeResultValue(std::uint32_t result, std::uint32_t tier, PropertyValue& out)
+{
+    g_fakes.valuesAsked.push_back({result, tier});
+    const auto found = g_fakes.resultValues.find(result);
+    if (found == g_fakes.resultValues.end()) return false;
+    out = found->second;
+    return true;
+}
+
+bool FakeRecipeMarkable(std::uint32_t recipe)
+{
+    return g_fakes.markable.count(recipe) != 0;
+}
+
 void DefineCraftingProperties()
 {
     DefineMissingProperties(
@@ -146,7 +166,8 @@ void DefineCraftingProperties()
          std::pair{Panel::kChecked, PropertyType::Bool}, std::pair{CountdownTextElement::kLength, PropertyType::Float},
          std::pair{Panel::kRecipeDataProperty, PropertyType::UInt32},
          std::pair{Panel::kCraftingState, PropertyType::UInt32}, std::pair{Panel::kExperienceRate, PropertyType::Float},
-         std::pair{0x10001234u, PropertyType::Int}});
+         std::pair{0x10001234u, PropertyType::Int}, std::pair{CRP::kProgressFill, PropertyType::Float},
+         std::pair{Panel::kMarkerValue, PropertyType::Enum}});
 }
 
 } // namespace
@@ -244,6 +265,9 @@ UIElement* CraftingRoot::CreateElementFromMappedLayout(std::uint32_t layoutKey, 
                               Panel::kAlternativeCheck})
         Build(plain, kPlainClass, panel, 10, 10);
     Build(Panel::kCooldown, CountdownTextElement::kClassId, panel, 40);
+    for (UIElementID plain : {Panel::kCriticalBlocked, Panel::kResultIcon, Panel::kCriticalIcon, Panel::kMarker})
+        Build(plain, kPlainClass, panel, 10, 10);
+    Build(Panel::kCriticalSlot, ItemSlotElement::kClassId, panel, 20, 20);
     UIElement* tierArea = Build(Panel::kTierArea, kPlainClass, panel);
     Build(Panel::kTierSelector, PageSelector::kClassId, tierArea, 60);
     Build(Panel::kResultSlot, ItemSlotElement::kClassId, panel, 20, 20);
@@ -283,6 +307,8 @@ CraftingWorld::CraftingWorld() : clock(1'000'000'000ull)
     services.openNamingDialog = FakeOpenDialog;
     services.nameItem = FakeNameItem;
     services.itemName = FakeItemName;
+    services.resultValue = FakeResultValue;
+    services.recipeMarkable = FakeRecipeMarkable;
     m_previous = SetCraftingServices(services);
     root.SetState(true);
 }

@@ -15,6 +15,7 @@
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/PropertyType.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/ui/social/crafting/CraftingServices.h"
 #include "support/FakeClock.h"
@@ -44,6 +45,10 @@ struct Fakes {
     std::uint32_t dialogsOpened = 0;
     std::vector<RefWString> names;
     bool acceptName = true;
+    // result item -> the item value the game describes it with; what was asked (item, tier).
+    std::map<std::uint32_t, PropertyValue> resultValues;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> valuesAsked;
+    std::set<std::uint32_t> markable;
     int rowsMade = 0;
     int rowLimit = -1;
 };

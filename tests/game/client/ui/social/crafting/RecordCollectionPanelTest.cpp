@@ -10,6 +10,8 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "CraftingTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -167,6 +169,99 @@ TEST_F(RecordCollection, showAllBlocksEveryFilterToggleAndTogglesSetTheListsFilt
     EXPECT_FALSE(Find(RCP::kShowAll)->IsPropertyTrue(RCP::kChecked));
     EXPECT_FALSE(tree->IsShowingAll());
     EXPECT_EQ(a->GetState(), RCP::kOnState);
+}
+
+// Counter keys 5 and 6; only 5 lives in a property of the player.
+constexpr PropertyID kCounterProperty = 0x10602001, kRowEntry = 0x10602000;
+constexpr UIElementID kRowText = 0x10602010, kRowFull = 0x10602011, kRowLimit = 0x10602012, kOtherText = 0x10602013;
+std::int32_t g_maximum = 10, g_cap = 20;
+bool g_readerAnswers = false;
+
+PropertyValue CounterRowEntry(std::int32_t key, UIElementID text, UIElementID full, UIElementID limit)
+{
+    PropertyValue entry(kRowEntry);
+    auto member = [&](PropertyID id, std::uint32_t word) {
+        PropertyValue value(id);
+        if (id == RCP::kRowKey) value.SetInt(static_cast<std::int32_t>(word));
+        else value.SetUInt(word);
+        entry.MakePayloadUnique()->SetMember(id, value);
+    };
+    member(RCP::kRowKey, static_cast<std::uint32_t>(key));
+    member(RCP::kRowText, text);
+    if (full != 0) member(RCP::kRowFull, full);
+    if (limit != 0) member(RCP::kRowLimit, limit);
+    return entry;
+}
+
+TEST_F(RecordCollection, counterRowsShowTheirCountersAgainstTheMaximumFullAndBelowTheCap)
+{
+    craftingtest::DefineMissingProperties(
+        {std::pair{RCP::kCounterRows, PropertyType::Array}, std::pair{kRowEntry, PropertyType::Struct},
+         std::pair{RCP::kRowKey, PropertyType::Int}, std::pair{RCP::kRowText, PropertyType::UInt32},
+         std::pair{RCP::kRowFull, PropertyType::UInt32}, std::pair{RCP::kRowLimit, PropertyType::UInt32},
+         std::pair{RCP::kCounterExpiry, PropertyType::Int}, std::pair{kCounterProperty, PropertyType::Int}});
+    for (UIElementID id : {kRowText, kOtherText}) elements.World().Build(uitest::MakeDesc(id, 16, 0, 0, 40, 12), window);
+    for (UIElementID id : {kRowFull, kRowLimit}) elements.World().Build(uitest::MakeDesc(id, 14, 0, 0, 8, 8), window);
+    PropertyValue rows(RCP::kCounterRows);
+    rows.Append(CounterRowEntry(5, kRowText, kRowFull, kRowLimit));
+    rows.Append(CounterRowEntry(6, kOtherText, 0, 0));
+    window->SetProperty(rows);
+    Find(kRowFull)->SetVisible(false);
+    Find(kRowLimit)->SetVisible(false);
+    g_maximum = 10;
+    g_cap = 20;
+    g_readerAnswers = false;
+    const RCP::CounterScripts previous = RCP::SetCounterScripts(
+        {[](std::int32_t key, std::int32_t& out) {
+             out = static_cast<std::int32_t>(kCounterProperty);
+             return key == 5;
+         },
+         [](std::int32_t, std::int32_t& out) {
+             out = g_maximum;
+             return true;
+         },
+         [](std::int32_t, std::int32_t& out) {
+             out = g_cap;
+             return true;
+         }});
+    RCP::SetCounterReader([](WorldEntity*, PropertyID, RCP::CounterValues& out) {
+        out.current = 3;
+        out.maximum = 5;
+        return g_readerAnswers;
+    });
+    WorldEntity* player = entities.Make(0x50000003);
+    entities.SetLocalPlayer(player);
+    gameuitest::GameUIEntityWorld::SetInt(player, kCounterProperty, 10);
+    {
+        RCP panel(&root, window);
+        ASSERT_EQ(panel.GetCounterRowCount(), 2u);
+        EXPECT_EQ(panel.GetCounterRowProperty(0), kCounterProperty);
+        EXPECT_EQ(panel.GetCounterRowProperty(1), 0u) << "a key without a property stays unbound";
+        // 10 of 10: full; a maximum of 10 is below the cap of 20.
+        EXPECT_TRUE(Find(kRowFull)->IsVisible());
+        EXPECT_TRUE(Find(kRowLimit)->IsVisible());
+        // A counter whose time ran out counts nothing; at the cap the limit mark goes.
+        gameuitest::GameUIEntityWorld::SetInt(player, RCP::kCounterExpiry, 1000);
+        g_cap = 10;
+        PropertyValue counter(kCounterProperty);
+        panel.OnPropertyChanged(player, counter, counter);
+        EXPECT_FALSE(Find(kRowFull)->IsVisible());
+        EXPECT_FALSE(Find(kRowLimit)->IsVisible());
+        // The counter's own values win over the scripts' when its owner answers; a notice
+        // refreshes every row.
+        gameuitest::GameUIEntityWorld::SetInt(player, RCP::kCounterExpiry, 0x7FFFFFF0);
+        g_readerAnswers = true;
+        g_cap = 6;
+        panel.RecvNotice_100003D9(nullptr);
+        EXPECT_FALSE(Find(kRowFull)->IsVisible()) << "3 of 5";
+        EXPECT_TRUE(Find(kRowLimit)->IsVisible()) << "5 below 6";
+        // The player leaving the world takes the panel's listeners with it.
+        EXPECT_TRUE(EntityProperties::IsListening(player, &panel, kCounterProperty));
+        ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+        EXPECT_FALSE(EntityProperties::IsListening(player, &panel, kCounterProperty));
+    }
+    RCP::SetCounterReader(nullptr);
+    RCP::SetCounterScripts(previous);
 }
 
 TEST_F(RecordCollection, withoutARootThePanelHasNothingAndHandlesEverything)
