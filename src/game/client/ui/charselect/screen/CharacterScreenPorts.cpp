@@ -9,7 +9,9 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -17,6 +19,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EventMessage.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
@@ -648,11 +651,51 @@ bool CharacterScreenPorts::SetPreviewProperty(InstanceID entity, const PropertyV
     return preview != nullptr && EntityProperties::Set(preview, value);
 }
 
-// The appearance updater is the model service's; until it reaches the screen an appearance value
-// only goes into the record.
-bool CharacterScreenPorts::ApplyPreviewAppearance(InstanceID, const PropertyValue&, PropertyValue&)
+// An appearance value is one entry (kind, table, value) of the entity's keyed appearance list: it
+// replaces the entry of its kind and table, or joins the list, and the model follows the list.
+bool CharacterScreenPorts::ApplyPreviewAppearance(InstanceID entity, const PropertyValue& value, PropertyValue& result)
 {
-    return false;
+    WorldEntity* preview = GetEntityByInstanceID(entity);
+    if (preview == nullptr || !game_properties::SetKeyedListEntry(preview, value)) return false;
+    return EntityProperties::Inq(preview, game_properties::kKeyedListProperty, result);
+}
+
+// The scripts read the record as the creation request it becomes.
+bool CharacterScreenPorts::GetOptionRecords(const CharacterCreationRecord& record, PropertyValue& out)
+{
+    ClientRequestMessage* request = MakeCreationRequest(record, GetModelDescription(record.race, record.variant));
+    if (request == nullptr) return false;
+    const bool given = InvokeScript_018A_000D(*request, out);
+    request->Release();
+    return given && out.IsBound();
+}
+
+// The client keeps no name-filter level of its own, so the level is the default one.
+bool CharacterScreenPorts::NameSuggestionOffered()
+{
+    constexpr std::uint32_t kNameFilterLevel = 1;
+    return InvokeScript_0BD6_0006(6) && InvokeScript_0BE4_0005().Contains(kNameFilterLevel);
+}
+
+PropertyID CharacterScreenPorts::GameOptionProperty(std::uint32_t option)
+{
+    return InvokeScript_0BD6_0011(static_cast<std::int32_t>(option));
+}
+
+// The account's properties are the entity properties of no entity.
+bool CharacterScreenPorts::ListenToAccountProperty(PropertyID id, PropertyObserver* observer)
+{
+    return EntityProperties::AddListener(nullptr, id, observer, false);
+}
+
+void CharacterScreenPorts::StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer)
+{
+    EntityProperties::RemoveListener(nullptr, id, observer);
+}
+
+void CharacterScreenPorts::SetKeyboardFocus(UIElement* element)
+{
+    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(element);
 }
 
 CharacterStageView& CharacterScreenPorts::Stage()

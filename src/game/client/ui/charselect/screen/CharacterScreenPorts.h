@@ -191,6 +191,19 @@ public:
     // `result`, false when nothing was applied.
     virtual bool SetPreviewProperty(InstanceID entity, const PropertyValue& value);
     virtual bool ApplyPreviewAppearance(InstanceID entity, const PropertyValue& value, PropertyValue& result);
+    // The option records the scripts give for the record's character (018A_000D over the record
+    // as its creation request): a list value; false when they give none.
+    virtual bool GetOptionRecords(const CharacterCreationRecord& record, PropertyValue& out);
+    // Whether the naming page offers its name suggestion (option 6 on and the scripts' set of
+    // levels holding the client's name-filter level).
+    virtual bool NameSuggestionOffered();
+    // The property the game's option n names (0BD6_0011; 0: none).
+    virtual PropertyID GameOptionProperty(std::uint32_t option);
+    // Listening to one of the account's properties, and its end.
+    virtual bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer);
+    virtual void StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer);
+    // The keyboard's focus goes to the element.
+    virtual void SetKeyboardFocus(UIElement* element);
 
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).

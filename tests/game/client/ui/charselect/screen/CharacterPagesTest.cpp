@@ -5,9 +5,11 @@
 
 #include "CharacterScreenTestKit.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/character/appearance/AppearanceColourOption.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterNamingRules.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
@@ -668,6 +670,116 @@ TEST_F(CharacterPages, anOptionsValueShouldGoOntoThePreviewAndIntoTheAppearanceC
     EXPECT_TRUE(stored);
     Naming().ApplyOptionValue(PropertyValue());
     EXPECT_EQ(kit.ports.previewSets.size(), 1u) << "an unbound value is no choice";
+}
+
+// Selecting a preset rebuilds the option rows from the scripts' records: a record whose gate is
+// off, or that names no row kind, makes no row; of several kinds the last listed wins; a colour
+// row that is there before and after keeps its colour, and every new row's value goes onto the
+// preview character.
+TEST_F(CharacterPages, selectingAPresetShouldRebuildTheOptionRowsAndKeepTheColoursOfRowsThatStay)
+{
+    using N = CharacterNamingSection;
+    constexpr PropertyID kStepper = 0x100000F4, kColour = 0x100001E3;
+    PropertyValue both = OptionRecord(kStepper, kEditedColour, u"Eyes");
+    both.GetSubCollection()->SetBool(kColour, true);
+    PropertyValue kindless = OptionRecord(kStepper, kEditedStep, u"None");
+    kindless.GetSubCollection()->Remove(kStepper);
+    kit.ports.presets = {1, 2};
+    kit.ports.optionRecords = OptionRecords({OptionRecord(kColour, kEditedColour, u"Hair"),
+                                             OptionRecord(kStepper, kEditedStep, u"Closed", 0), kindless,
+                                             OptionRecord(kStepper, kEditedStep, u"Open", 1), both});
+    screen = kit.Open();
+    screen->SelectSection(2);
+    UIElement_ListBox* list = Naming().GetOptionList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    auto label = [list](std::int32_t i) {
+        const RefWString text =
+            static_cast<AppearanceOptionElement*>(list->GetItem(i)->IsA(N::kOptionRowClass))->GetLabel().GetText(false);
+        return std::u16string(text.CStr(), text.Length());
+    };
+    EXPECT_EQ(label(0), u"Hair");
+    EXPECT_EQ(label(1), u"Open");
+    EXPECT_EQ(label(2), u"Eyes");
+    EXPECT_NE(list->GetItem(0)->IsA(N::kColourRowClass), nullptr);
+    EXPECT_NE(list->GetItem(1)->IsA(0x10000034), nullptr);
+    EXPECT_NE(list->GetItem(2)->IsA(N::kColourRowClass), nullptr) << "the colour kind is listed after the stepper";
+
+    auto* hair = static_cast<AppearanceColourOption*>(list->GetItem(0)->IsA(N::kColourRowClass));
+    hair->SetChoiceIndex(2);
+    hair->Apply();
+    kit.ports.previewSets.clear();
+    Naming().ApplyPresetSelection(1);
+    EXPECT_EQ(kit.ports.optionReads, (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_EQ(list->GetItemCount(), 3);
+    auto* rebuilt = static_cast<AppearanceColourOption*>(list->GetItem(0)->IsA(N::kColourRowClass));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, hair);
+    EXPECT_EQ(rebuilt->GetChoiceIndex(), 2) << "the colour row stayed and kept its colour";
+    EXPECT_EQ(static_cast<AppearanceColourOption*>(list->GetItem(2)->IsA(N::kColourRowClass))->GetChoiceIndex(), -1)
+        << "a row with nothing picked before has nothing picked now";
+    ASSERT_EQ(kit.ports.previewSets.size(), 3u);
+    EXPECT_EQ(kit.ports.previewSets[0].second, kEditedColour);
+    EXPECT_EQ(kit.ports.previewSets[1].second, kEditedStep);
+    PropertyValue kept;
+    EXPECT_TRUE(screen->GetCreationRecord().appearance.Get(kEditedColour, kept));
+
+    // Scripts that list nothing leave no rows.
+    kit.ports.optionRecords = PropertyValue();
+    Naming().ApplyPresetSelection(0);
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// While the naming page is up, the preview character is the one being made, unhighlighted; the
+// name box has the keyboard; a change of the world's or the account's properties the page reads
+// refreshes its buttons; leaving the page ends all its listening.
+TEST_F(CharacterPages, theNamingPageShouldMarkThePreviewFocusTheNameBoxAndListenOnlyWhileItIsUp)
+{
+    using N = CharacterNamingSection;
+    kit.ports.optionProperties[N::kRestrictedOption] = 0x10007777;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    const InstanceID preview = screen->GetFocusEntity();
+    EXPECT_EQ((kit.ports.stage.enums[{preview, N::kCreationKindProperty}]), N::kNamingCreationKind);
+    EXPECT_EQ((kit.ports.stage.enums[{preview, N::kHighlightProperty}]), N::kNoHighlight);
+    ASSERT_FALSE(kit.ports.focused.empty());
+    EXPECT_EQ(kit.ports.focused.back(), FindChildElement(Naming().GetRootElement(), N::kNameBox));
+    auto listened = [this](PropertyID id) {
+        for (const auto& [heard, observer] : kit.ports.worldListeners)
+            if (heard == id && observer == static_cast<PropertyObserver*>(&Naming())) return true;
+        return false;
+    };
+    EXPECT_TRUE(listened(0x10003758));
+    EXPECT_TRUE(listened(0xB0B));
+    EXPECT_TRUE(listened(0x10007777)) << "the property option 107 names";
+    EXPECT_EQ(kit.ports.accountListeners.size(), 2u);
+
+    UIElement* create = FindChildElement(Naming().GetRootElement(), N::kCreateButton);
+    EXPECT_FALSE(Hidden(create));
+    kit.ports.options.insert(N::kRestrictedOption);
+    Naming().OnPropertyChanged(nullptr, PropertyValue(), PropertyValue());
+    EXPECT_TRUE(Hidden(create)) << "the restricted mode's buttons, refreshed by the change";
+
+    screen->SelectSection(1);
+    EXPECT_FALSE(listened(0xB0B));
+    EXPECT_TRUE(kit.ports.accountListeners.empty());
+    kit.ports.options.clear();
+    Naming().OnPropertyChanged(nullptr, PropertyValue(), PropertyValue());
+    EXPECT_TRUE(Hidden(create)) << "an inactive page is not refreshed";
+}
+
+// The suggestion button shows only where the scripts offer suggestions for the client's level.
+TEST(CharacterNamingPage, theSuggestionButtonShouldShowOnlyWhereSuggestionsAreOffered)
+{
+    for (bool offered : {false, true}) {
+        ScreenKit own;
+        own.ports.suggestionOffered = offered;
+        std::unique_ptr<CharacterScreen> opened = own.Open();
+        auto* naming = static_cast<CharacterNamingSection*>(opened->GetSection(2));
+        UIElement* button = FindChildElement(naming->GetRootElement(), CharacterNamingSection::kSuggestButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->IsVisible(), offered);
+    }
 }
 
 } // namespace charscreentest

@@ -1,7 +1,12 @@
 #include "CharacterScreenTestKit.h"
 
+#include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/character/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/appearance/AppearanceStepperOption.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 #include "game/client/records/ClientRequestMessage.h"
@@ -10,6 +15,48 @@
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace charscreentest {
+
+namespace {
+
+// A palette of `count` cells, one grey level each.
+class StripPalette final : public UIPaletteImage {
+public:
+    explicit StripPalette(std::uint32_t count) : m_count(count) {}
+    std::uint32_t GetWidth() const override { return m_count; }
+    std::uint32_t GetHeight() const override { return m_count == 0 ? 0 : 1; }
+    bool ReadPixel(std::uint32_t x, std::uint32_t, Color& out) const override
+    {
+        const float v = static_cast<float>(x + 1) / static_cast<float>(m_count);
+        out = Color{v, v, v, 1.0f};
+        return x < m_count;
+    }
+
+private:
+    std::uint32_t m_count;
+};
+
+} // namespace
+
+PropertyValue OptionRecord(PropertyID kindKey, PropertyID edited, const char16_t* label, int gate)
+{
+    PropertyValue record(kOptionRecord);
+    record.MakePayloadUnique();
+    PropertyCollection* fields = record.GetSubCollection();
+    fields->SetEnum(AppearanceOptionElement::kEditedProperty, edited);
+    StringInfo text;
+    text.SetLiteral(RefWString(label), false);
+    fields->SetStringInfo(AppearanceOptionElement::kLabelKey, text);
+    fields->SetBool(kindKey, true);
+    if (gate >= 0) fields->SetBool(CharacterNamingSection::kOptionGate, gate != 0);
+    return record;
+}
+
+PropertyValue OptionRecords(std::initializer_list<PropertyValue> records)
+{
+    PropertyValue list(kOptionRecords);
+    for (const PropertyValue& record : records) list.Append(record);
+    return list;
+}
 
 bool FakeStage::GetMarkerFrame(std::uint32_t marker, Frame& out)
 {
@@ -45,6 +92,7 @@ bool FakeStage::SetEntityPosition(InstanceID id, const Position& position)
 bool FakeStage::SetEntityEnum(InstanceID id, std::uint32_t property, std::uint32_t value)
 {
     if (property == CharacterScreen::kHighlightProperty) highlights.emplace_back(id, value);
+    enums[{id, property}] = value;
     return HasEntity(id);
 }
 
@@ -177,8 +225,18 @@ void DefineScreenProperties()
         {S::kCameraEntryProperty, PropertyType::Enum},
         {TemplateCharacterScreen::kOpenProperty, PropertyType::Bool},
         {ClientRequestMessage::kKindProperty, PropertyType::Enum},
+        // Option records: the edited property, the label, the row kinds' keys and the gate.
+        {AppearanceOptionElement::kEditedProperty, PropertyType::Enum},
+        {AppearanceOptionElement::kLabelKey, PropertyType::StringInfo},
+        {CharacterNamingSection::kOptionGate, PropertyType::Bool},
+        {kOptionRecord, PropertyType::Struct},
+        {kOptionRecords, PropertyType::Array},
+        {kEditedColour, PropertyType::Color},
+        {kEditedStep, PropertyType::Int},
     };
     for (const auto& [id, type] : definitions) table->AddDefinition(proptest::MakeDefinition(id, type));
+    for (const CharacterNamingSection::OptionRowKind& kind : CharacterNamingSection::kOptionRowKinds)
+        table->AddDefinition(proptest::MakeDefinition(kind.key, PropertyType::Bool));
 }
 
 UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* parent)
@@ -197,6 +255,7 @@ UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* par
 ScreenKit::ScreenKit()
 {
     DefineScreenProperties();
+    RegisterGameUIFactories(&world.World().Manager());
     ports.layouts[{CharacterScreen::kLayoutKey, CharacterScreen::kRoot}] = [this](UIElement* parent) {
         return BuildScreenRoot(world, parent);
     };
@@ -224,10 +283,29 @@ ScreenKit::ScreenKit()
         using N = CharacterNamingSection;
         for (UIElementID id : {N::kCreateButton, N::kAltCreateGroup, N::kRestrictedInfo, N::kRestrictedPanel,
                                N::kRestrictedText, N::kFlaggedCreateButton, N::kRestrictedCreateButton,
-                               N::kOptionCheckbox, N::kOptionCheckbox2, N::kOptionGroup, N::kRestrictedOptionGroup})
+                               N::kOptionCheckbox, N::kOptionCheckbox2, N::kOptionGroup, N::kRestrictedOptionGroup,
+                               N::kSuggestButton})
             world.Plain(id, 0, 0, 20, 20, root);
+        world.World().Build(uitest::MakeDesc(N::kOptionList, UIElement_ListBox::kClassNumber, 0, 0, 200, 300), root);
         return root;
     };
+    // The option rows, each its class with the controls it looks for (a colour row's picker has
+    // four colours).
+    for (const CharacterNamingSection::OptionRowKind& kind : CharacterNamingSection::kOptionRowKinds)
+        ports.layouts[{CharacterNamingSection::kLayoutKey, kind.element}] = [this, kind](UIElement* parent) {
+            ElementDesc desc = uitest::MakeDesc(kind.element, kind.classId, 0, 0, 200, 40);
+            if (kind.classId == 0x1000009B) {
+                desc.AddChild(uitest::MakeDesc(AppearanceColourOption::kPicker, 2, 0, 0, 4, 1));
+                desc.AddChild(uitest::MakeDesc(AppearanceColourOption::kLabel, 16, 0, 0, 100, 20));
+            } else {
+                desc.AddChild(uitest::MakeDesc(AppearanceStepperOption::kLabel, 16, 0, 0, 100, 20));
+            }
+            UIElement* row = world.World().Build(desc, parent);
+            if (row != nullptr)
+                if (auto* picker = static_cast<UIElement_ColorPicker*>(row->FindDescendant(AppearanceColourOption::kPicker)))
+                    picker->SetPaletteImage(new StripPalette(4));
+            return row;
+        };
     ports.layouts[{TemplateCharacterScreen::kLayoutKey, TemplateCharacterScreen::kRoot}] = [this](UIElement* parent) {
         using T = TemplateCharacterScreen;
         UIElement* root = world.Plain(T::kRoot, 0, 0, 300, 400, parent);

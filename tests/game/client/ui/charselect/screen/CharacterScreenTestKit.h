@@ -54,6 +54,8 @@ public:
     std::map<std::uint32_t, Frame> markers;
     std::map<InstanceID, Position> entities;
     std::vector<std::pair<InstanceID, std::uint32_t>> highlights;
+    // Every enumeration set: (entity, property) -> value.
+    std::map<std::pair<InstanceID, std::uint32_t>, std::uint32_t> enums;
     Frame camera;
     int cameraSets = 0;
     int picks = 0;
@@ -132,6 +134,25 @@ public:
         previewSets.emplace_back(entity, value.GetPropertyID());
         return true;
     }
+    bool GetOptionRecords(const CharacterCreationRecord& record, PropertyValue& out) override
+    {
+        optionReads.push_back(record.preset);
+        if (!optionRecords.IsBound()) return false;
+        out = optionRecords;
+        return true;
+    }
+    bool NameSuggestionOffered() override { return suggestionOffered; }
+    PropertyID GameOptionProperty(std::uint32_t option) override { return optionProperties[option]; }
+    bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer) override
+    {
+        accountListeners.emplace_back(id, observer);
+        return true;
+    }
+    void StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer) override
+    {
+        std::erase(accountListeners, std::make_pair(id, observer));
+    }
+    void SetKeyboardFocus(UIElement* element) override { focused.push_back(element); }
     void ShowTemplateChoice(DID templateId) override { shownChoices.push_back(templateId); }
     Entity* LocalPlayerNoticeSource() override { return nullptr; }
     bool AccountRestricted() override { return accountRestricted; }
@@ -235,6 +256,13 @@ public:
     bool alternateOffered = false;
     int noticesDismissed = 0;
     std::vector<std::pair<InstanceID, PropertyID>> previewSets;
+    // The option records the scripts give (unbound: none) and the presets they were read for.
+    PropertyValue optionRecords;
+    std::vector<std::uint32_t> optionReads;
+    bool suggestionOffered = false;
+    std::map<std::uint32_t, PropertyID> optionProperties;
+    std::vector<std::pair<PropertyID, PropertyObserver*>> accountListeners;
+    std::vector<UIElement*> focused;
     std::vector<DID> shownChoices;
     bool accountRestricted = false, optionOffered = false;
     std::uint32_t unpictured = 0;
@@ -274,6 +302,13 @@ FrontEndCharacter Character(InstanceID id, const char16_t* name);
 
 // Adds the definitions of the properties the screen and its sections set.
 void DefineScreenProperties();
+
+// Option records for the naming page: the row kind's key present (as a flag), the property the
+// row edits, its label and its gate (-1: none, else the gate's flag); and their list.
+inline constexpr PropertyID kOptionRecord = 0x7D10, kOptionRecords = 0x7D11, kEditedColour = 0x7D12,
+                            kEditedStep = 0x7D13;
+PropertyValue OptionRecord(PropertyID kindKey, PropertyID edited, const char16_t* label, int gate = -1);
+PropertyValue OptionRecords(std::initializer_list<PropertyValue> records);
 
 // The screen's root with its buttons, 3D view and section container.
 UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* parent);
