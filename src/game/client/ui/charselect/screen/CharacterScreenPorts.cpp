@@ -13,6 +13,8 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/PropertySource.h"
@@ -289,9 +291,29 @@ bool CharacterScreenPorts::GetAccountInstance(PropertyID id, InstanceID& out)
     return true;
 }
 
+bool CharacterScreenPorts::GetAccountValue(PropertyID id, PropertyValue& out)
+{
+    return InqAccount(id, out);
+}
+
 bool CharacterScreenPorts::IsFirstSlotTypeAvailable()
 {
     return GetFrontEndData().AllowanceOfKind(1) > 0;
+}
+
+std::vector<std::uint32_t> CharacterScreenPorts::GetSlotTypes()
+{
+    constexpr std::uint32_t kSlotTypeKey = 100;
+    std::vector<std::uint32_t> types;
+    DBObject* object = GetMappedDBObject(kSlotTypeKey, EnumMapper::kMapSelector, EnumMapper::kDataType);
+    if (object == nullptr) return types;
+    if (object->GetDataType() == EnumMapper::kDataType) {
+        const auto* mapper = static_cast<const EnumMapper*>(object);
+        for (EnumMapper::NameIterator it = mapper->NameBegin(); !(it == mapper->NameEnd()); EnumMapper::IteratorNext(it))
+            types.push_back(it.Value());
+    }
+    object->Release();
+    return types;
 }
 
 bool CharacterScreenPorts::AlternateCreationOffered()

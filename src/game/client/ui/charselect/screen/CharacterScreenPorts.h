@@ -95,8 +95,13 @@ public:
     virtual bool GetAccountBool(PropertyID id, bool& out);
     virtual bool GetAccountWord(PropertyID id, std::uint32_t& out);
     virtual bool GetAccountInstance(PropertyID id, InstanceID& out);
+    // Any account property as it is (a list, say).
+    virtual bool GetAccountValue(PropertyID id, PropertyValue& out);
     // Whether the account's list offers its first slot type (a world allowance of that kind).
     virtual bool IsFirstSlotTypeAvailable();
+    // The values of the slot-type enumeration (the enumeration mapper under key 100); none when
+    // the data hold no such mapper.
+    virtual std::vector<std::uint32_t> GetSlotTypes();
     // Whether the scripts offer the alternative creation to an account without a free slot.
     virtual bool AlternateCreationOffered();
 

@@ -8,6 +8,9 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/ui/character/appearance/AppearanceColourOption.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
@@ -151,6 +154,68 @@ TEST_F(CharacterPages, theAccountsBlockShouldStopPlayAndItsProtectedCharacterDel
     Selection().RefreshButtons();
     EXPECT_FALSE(IsChildElementDisabled(root, CharacterSelectSection::kPlayButton));
     EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kCreateButton));
+}
+
+// Only the slot types the data's enumeration names are counted: without the second type its free
+// slots make no creation possible; without the first, an offered first type counts for nothing.
+TEST_F(CharacterPages, onlyTheSlotTypesOfTheEnumerationShouldCountForCreation)
+{
+    struct Case {
+        std::vector<std::uint32_t> types;
+        bool firstOffered;
+        std::int32_t secondCapacity;
+        bool createEnabled;
+    };
+    const Case cases[] = {{{2}, false, 2, true},    {{}, false, 2, false},   {{1, 2}, false, 0, false},
+                          {{1, 2}, true, 0, true},  {{2}, true, 0, false},   {{1}, true, 0, true}};
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    kit.frontEnd.firstAllowance = 1;
+    screen = kit.Open();
+    UIElement* root = Selection().GetRootElement();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.types) + (c.firstOffered ? " first offered" : ""));
+        kit.ports.slotTypes = c.types;
+        kit.ports.firstSlotType = c.firstOffered;
+        kit.frontEnd.allowance = c.secondCapacity;
+        Selection().RefreshButtons();
+        EXPECT_EQ(!IsChildElementDisabled(root, CharacterSelectSection::kCreateButton), c.createEnabled);
+    }
+}
+
+// A character named by a member of the account's protected list cannot be deleted either; one
+// the list does not name can, and so can any other when the list is not a list.
+TEST_F(CharacterPages, aCharacterOfTheAccountsProtectedListShouldNotBeDeleted)
+{
+    using S = CharacterSelectSection;
+    constexpr PropertyID kEntry = 0x7D20;
+    MasterProperty* table = MasterProperty::Get();
+    table->AddDefinition(proptest::MakeDefinition(S::kProtectedListProperty, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(S::kProtectedListMember, PropertyType::InstanceID));
+    table->AddDefinition(proptest::MakeDefinition(kEntry, PropertyType::Struct));
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester"), Character(0x5000000000000002, u"Other")};
+    kit.frontEnd.allowance = 3;
+    screen = kit.Open();
+    UIElement* root = Selection().GetRootElement();
+    PropertyValue list(S::kProtectedListProperty);
+    for (InstanceID listed : {0x5000000000000009ull, 0x5000000000000001ull}) {
+        PropertyValue entry;
+        entry.InitForProperty(kEntry);
+        ASSERT_TRUE(PropertyValueNested::SetObjectInstanceID(entry, S::kProtectedListMember, listed));
+        ASSERT_TRUE(list.Append(entry));
+    }
+    kit.ports.accountValues[S::kProtectedListProperty] = list;
+    for (std::int32_t row = 0; row < 2; ++row) {
+        Selection().Select(row);
+        Selection().RefreshButtons();
+        const bool listed = Selection().GetSelectedCharacter() == 0x5000000000000001ull;
+        EXPECT_EQ(IsChildElementDisabled(root, S::kDeleteButton), listed) << row;
+    }
+    PropertyValue notAList(S::kProtectedListMember);
+    ASSERT_TRUE(notAList.SetInstanceID(0x5000000000000001ull));
+    kit.ports.accountValues[S::kProtectedListProperty] = notAList;
+    Selection().Select(0);
+    Selection().RefreshButtons();
+    EXPECT_FALSE(IsChildElementDisabled(root, S::kDeleteButton));
 }
 
 // The server button: closed without the world's opening or the account's mark; open for an

@@ -92,7 +92,9 @@ public:
     bool GetAccountBool(PropertyID id, bool& out) override { return Lookup(accountBools, id, out); }
     bool GetAccountWord(PropertyID id, std::uint32_t& out) override { return Lookup(accountWords, id, out); }
     bool GetAccountInstance(PropertyID id, InstanceID& out) override { return Lookup(accountInstances, id, out); }
+    bool GetAccountValue(PropertyID id, PropertyValue& out) override { return Lookup(accountValues, id, out); }
     bool IsFirstSlotTypeAvailable() override { return firstSlotType; }
+    std::vector<std::uint32_t> GetSlotTypes() override { return slotTypes; }
     bool AlternateCreationOffered() override { return alternateOffered; }
     bool GameOption(std::uint32_t option) override { return options.count(option) != 0; }
     bool AccountMarked() override { return accountMarked; }
@@ -246,7 +248,9 @@ public:
     std::map<PropertyID, bool> worldBools, accountBools;
     std::map<PropertyID, std::uint32_t> accountWords;
     std::map<PropertyID, InstanceID> accountInstances;
+    std::map<PropertyID, PropertyValue> accountValues;
     bool firstSlotType = false;
+    std::vector<std::uint32_t> slotTypes = {1, 2};
     std::set<std::uint32_t> options;
     bool accountMarked = false, transferReady = false;
     std::int32_t transferLevel = 0;
@@ -291,8 +295,11 @@ public:
     std::vector<FrontEndCharacter> GetCharacterList() override { return characters; }
     void AddCharacter(const FrontEndCharacter& character) override { characters.push_back(character); }
     void RequestScreen(std::uint32_t screen, const StringInfo*) override { screens.push_back(screen); }
-    std::int32_t AllowanceOfKind(std::uint32_t kind) override { return kind == 2 ? allowance : 0; }
-    std::int32_t allowance = 0;
+    std::int32_t AllowanceOfKind(std::uint32_t kind) override
+    {
+        return kind == 2 ? allowance : kind == 1 ? firstAllowance : 0;
+    }
+    std::int32_t allowance = 0, firstAllowance = 0;
     std::vector<FrontEndCharacter> characters;
     std::vector<std::uint32_t> screens;
 };
