@@ -250,7 +250,7 @@ void CharacterNamingSection::OnActivate()
         for (PropertyID id : kWatchedWorldProperties) ports.ListenToWorldProperty(id, this);
         if (const PropertyID named = ports.GameOptionProperty(kRestrictedOption); named != 0)
             ports.ListenToWorldProperty(named, this);
-        for (PropertyID id : kWatchedAccountProperties) ports.ListenToAccountProperty(id, this);
+        for (PropertyID id : kWatchedAccountProperties) ports.ListenToAccountProperty(id, this, false);
         m_listening = true;
     }
     if (!m_subscribed) ECM_Session::Subscribe(ECM_Session::kId_00000008, this);

@@ -705,9 +705,9 @@ PropertyID CharacterScreenPorts::GameOptionProperty(std::uint32_t option)
 }
 
 // The account's properties are the entity properties of no entity.
-bool CharacterScreenPorts::ListenToAccountProperty(PropertyID id, PropertyObserver* observer)
+bool CharacterScreenPorts::ListenToAccountProperty(PropertyID id, PropertyObserver* observer, bool notifyNow)
 {
-    return EntityProperties::AddListener(nullptr, id, observer, false);
+    return EntityProperties::AddListener(nullptr, id, observer, notifyNow);
 }
 
 void CharacterScreenPorts::StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer)

@@ -204,8 +204,9 @@ public:
     virtual bool NameSuggestionOffered();
     // The property the game's option n names (0BD6_0011; 0: none).
     virtual PropertyID GameOptionProperty(std::uint32_t option);
-    // Listening to one of the account's properties, and its end.
-    virtual bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer);
+    // Listening to one of the account's properties (told its present value at once with
+    // `notifyNow`), and its end.
+    virtual bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer, bool notifyNow);
     virtual void StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer);
     // The keyboard's focus goes to the element.
     virtual void SetKeyboardFocus(UIElement* element);

@@ -1,6 +1,7 @@
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -80,6 +81,9 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
     ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
     for (PropertyID id : {kServerProperty, kServerOpenProperty, kMenuProperty, kInfoProperty, kCreationBlockProperty})
         screen.Ports().ListenToWorldProperty(id, this);
+    for (std::size_t i = 0; i < std::size(kAccountListProperties); ++i)
+        screen.Ports().ListenToAccountProperty(kAccountListProperties[i], this, i >= kQuietAccountListProperties);
+    screen.Ports().ListenToAccountProperty(kAccountMenuProperty, this, true);
     RefreshMenuButtons();
 }
 
@@ -87,6 +91,8 @@ CharacterSelectSection::~CharacterSelectSection()
 {
     m_renameWindow.reset();
     m_screen.Ports().StopListeningToWorld(this);
+    for (PropertyID id : kAccountListProperties) m_screen.Ports().StopListeningToAccountProperty(id, this);
+    m_screen.Ports().StopListeningToAccountProperty(kAccountMenuProperty, this);
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_000000CF, this);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_10000040, this);
@@ -468,9 +474,14 @@ void CharacterSelectSection::OnWorldPropertyChanged(PropertyID id)
     case kCreationBlockProperty: RefreshButtons(); break;
     case kServerProperty:
     case kServerOpenProperty: RefreshServerButton(GetFrontEndData().IsBusy()); break;
-    case kMenuProperty: RefreshMenuButtons(); break;
+    case kMenuProperty:
+    case kAccountMenuProperty: RefreshMenuButtons(); break;
     case kInfoProperty: RefreshInfoTexts(); break;
-    default: break;
+    default:
+        if (std::find(std::begin(kAccountListProperties), std::end(kAccountListProperties), id) !=
+            std::end(kAccountListProperties))
+            RefreshList();
+        break;
     }
 }
 

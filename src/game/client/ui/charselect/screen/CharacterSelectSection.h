@@ -5,6 +5,7 @@
 // the list element when the layout has one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,6 +113,11 @@ public:
     static constexpr PropertyID kPlayBlockProperty = 0x1000251F, kProtectedProperty = 0x10001914,
                                 kProtectedListProperty = 0x1000641B, kProtectedListMember = 0x1000641D,
                                 kCreationBlockProperty = 0xB0B;
+    // The account's properties the page follows: the list's four (the first two heard from their
+    // next change on, the others told their value at once) and the menu buttons'.
+    static constexpr PropertyID kAccountListProperties[] = {0x10003866, 0x66B, 0x10003876, 0x10003878};
+    static constexpr std::size_t kQuietAccountListProperties = 2;
+    static constexpr PropertyID kAccountMenuProperty = 0x10003B36;
     static constexpr PropertyID kCreationKindProperty = 0x10000C2F, kFadeProperty = 579, kFadeScaleProperty = 1599;
     static constexpr PropertyID kDeleteAskText = 966, kDeleteText = 967, kTypedText = 186;
     // The link dialog: its kind, its question (table 0x1000002D) and its two button texts (table

@@ -286,6 +286,34 @@ TEST_F(CharacterPages, theInfoTextsAndMenuButtonsShouldFollowTheirOptionsAndTheW
     EXPECT_TRUE(kit.ports.worldListeners.empty());
 }
 
+// The page follows five of the account's properties: four of them rebuild the list (the last two
+// told their value at once), one refreshes the menu buttons; it stops when it goes.
+TEST_F(CharacterPages, theAccountsPropertiesShouldRebuildTheListAndRefreshTheMenuButtons)
+{
+    using S = CharacterSelectSection;
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    std::vector<PropertyID> heard;
+    for (const auto& [id, observer] : kit.ports.accountListeners)
+        if (observer == static_cast<PropertyObserver*>(&Selection())) heard.push_back(id);
+    EXPECT_EQ(heard, (std::vector<PropertyID>{0x10003866, 0x66B, 0x10003876, 0x10003878, S::kAccountMenuProperty}));
+    EXPECT_EQ(kit.ports.notifiedAccountProperties,
+              (std::vector<PropertyID>{0x10003876, 0x10003878, S::kAccountMenuProperty}));
+    for (PropertyID id : S::kAccountListProperties) {
+        SCOPED_TRACE(id);
+        kit.frontEnd.characters.push_back(Character(0x5000000000000100 + kit.frontEnd.characters.size(), u"Later"));
+        Selection().OnWorldPropertyChanged(id);
+        EXPECT_EQ(Selection().GetRows().size(), kit.frontEnd.characters.size());
+    }
+    kit.ports.options.insert(S::kMenuOption);
+    kit.ports.menuEntries[Selection().GetSelectedCharacter()] = 1;
+    EXPECT_TRUE(kit.Disabled(S::kMenuButton));
+    Selection().OnWorldPropertyChanged(S::kAccountMenuProperty);
+    EXPECT_FALSE(kit.Disabled(S::kMenuButton));
+    screen.reset();
+    EXPECT_TRUE(kit.ports.accountListeners.empty());
+}
+
 TEST_F(CharacterPages, anEmptyListShouldShowOnePageSelectNothingAndDisablePlayAndDelete)
 {
     screen = kit.Open();
@@ -817,7 +845,13 @@ TEST_F(CharacterPages, theNamingPageShouldMarkThePreviewFocusTheNameBoxAndListen
     EXPECT_TRUE(listened(0x10003758));
     EXPECT_TRUE(listened(0xB0B));
     EXPECT_TRUE(listened(0x10007777)) << "the property option 107 names";
-    EXPECT_EQ(kit.ports.accountListeners.size(), 2u);
+    auto accountHeard = [this] {
+        std::vector<PropertyID> heard;
+        for (const auto& [id, observer] : kit.ports.accountListeners)
+            if (observer == static_cast<PropertyObserver*>(&Naming())) heard.push_back(id);
+        return heard;
+    };
+    EXPECT_EQ(accountHeard(), (std::vector<PropertyID>{0x1D6, 0x10004A69}));
 
     UIElement* create = FindChildElement(Naming().GetRootElement(), N::kCreateButton);
     EXPECT_FALSE(Hidden(create));
@@ -827,7 +861,7 @@ TEST_F(CharacterPages, theNamingPageShouldMarkThePreviewFocusTheNameBoxAndListen
 
     screen->SelectSection(1);
     EXPECT_FALSE(listened(0xB0B));
-    EXPECT_TRUE(kit.ports.accountListeners.empty());
+    EXPECT_TRUE(accountHeard().empty());
     kit.ports.options.clear();
     Naming().OnPropertyChanged(nullptr, PropertyValue(), PropertyValue());
     EXPECT_TRUE(Hidden(create)) << "an inactive page is not refreshed";

@@ -145,9 +145,10 @@ public:
     }
     bool NameSuggestionOffered() override { return suggestionOffered; }
     PropertyID GameOptionProperty(std::uint32_t option) override { return optionProperties[option]; }
-    bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer) override
+    bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer, bool notifyNow) override
     {
         accountListeners.emplace_back(id, observer);
+        if (notifyNow) notifiedAccountProperties.push_back(id);
         return true;
     }
     void StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer) override
@@ -266,6 +267,7 @@ public:
     bool suggestionOffered = false;
     std::map<std::uint32_t, PropertyID> optionProperties;
     std::vector<std::pair<PropertyID, PropertyObserver*>> accountListeners;
+    std::vector<PropertyID> notifiedAccountProperties;
     std::vector<UIElement*> focused;
     std::vector<DID> shownChoices;
     bool accountRestricted = false, optionOffered = false;
