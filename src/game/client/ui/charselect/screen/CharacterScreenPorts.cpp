@@ -18,6 +18,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -665,6 +666,32 @@ Entity* CharacterScreenPorts::LocalPlayerNoticeSource()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     return player != nullptr ? AsNoticeEntity(player) : nullptr;
+}
+
+InstanceID CharacterScreenPorts::LocalPlayerId()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? player->instanceID : kInvalidEntityInstanceID;
+}
+
+bool CharacterScreenPorts::LocalPlayerFlag(PropertyID id)
+{
+    PropertyValue value;
+    bool flag = false;
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && EntityProperties::Inq(player, id, value) && value.GetBool(flag) && flag;
+}
+
+void CharacterScreenPorts::OpenInstancePanelForLocalPlayer()
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Template character screen: the character instance panel is not there to open\n");
+}
+
+void CharacterScreenPorts::EndTemplateSession()
+{
+    InvokeScript_018D_0001();
+    GetUIFrameworkServices().ResetWorld(1);
 }
 
 bool CharacterScreenPorts::SetPreviewProperty(InstanceID entity, const PropertyValue& value)

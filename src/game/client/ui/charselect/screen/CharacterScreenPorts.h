@@ -190,6 +190,15 @@ public:
     // Tells the scripts which template the player picked (0DD0_0008).
     virtual void ShowTemplateChoice(DID templateId);
     virtual Entity* LocalPlayerNoticeSource();
+    // The local player's id (invalid: none yet) and one of its flags (false without it).
+    virtual InstanceID LocalPlayerId();
+    virtual bool LocalPlayerFlag(PropertyID id);
+    // The character instance panel, opened for the local player (the panel's owner is the game
+    // UI's shared services; without them nothing opens).
+    virtual void OpenInstancePanelForLocalPlayer();
+    // The template screen leaves: the scripts' session ends (018D_0001) and the world manager
+    // resets its world.
+    virtual void EndTemplateSession();
 
     // The preview entity's property (false without the entity), and the appearance updater's
     // application of an appearance value (0x157): the entity's resulting appearance (0x54F) in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/container/HashMap.h"
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -126,9 +127,15 @@ void TemplateCharacterScreen::BuildPages()
     // arrives as a global notice.
     m_player = m_ports.LocalPlayerNoticeSource();
     if (m_player == nullptr) return;
-    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
-    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000457, this);
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000456, this);
     ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000458, this);
+    if (m_ports.LocalPlayerFlag(kInstanceFlagProperty)) {
+        m_ports.OpenInstancePanelForLocalPlayer();
+        ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
+    } else {
+        SetChildElementVisible(m_root, kInstanceButton, false);
+    }
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000457, this);
     ECM_Game80::Subscribe(ECM_Game80::kId_10000459, this);
 }
 
@@ -177,6 +184,20 @@ void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, 
     }
 }
 
+void TemplateCharacterScreen::RecvNotice_10000456(Entity*, NoticeRecord* members)
+{
+    // The raiser hands the members over as a map of InstanceIDs to texts.
+    const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint64_t, StringInfo>>*>(members);
+    if (map == nullptr) return;
+    std::vector<std::pair<InstanceID, std::u16string>> listed;
+    for (auto it = map->Begin(); it != map->End(); ++it) {
+        RefWString text;
+        it->value.GetText(text, false);
+        listed.emplace_back(it->key, std::u16string(text.CStr(), text.Length()));
+    }
+    OnMembers(listed, m_ports.LocalPlayerId());
+}
+
 void TemplateCharacterScreen::OnMemberChoice(InstanceID member, DID templateId)
 {
     for (TemplateMemberRow& row : m_members)
@@ -208,6 +229,7 @@ void TemplateCharacterScreen::LeaveScreen()
     if (m_player != nullptr) ECM_Game80::UnsubscribeFromSource(m_player, ECM_Game80::kId_10000457, this);
     if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
     m_listening = false;
+    m_ports.EndTemplateSession();
 }
 
 void TemplateCharacterScreen::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
@@ -279,6 +301,8 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
             RequestScreen(kCharacterScreen);
         } else if (message.targetId == kChooseButton) {
             Choose();
+        } else if (message.targetId == kInstancePanelButton) {
+            m_ports.OpenInstancePanelForLocalPlayer();
         } else if (message.targetId == kNoticeButton) {
             SetChildElementVisible(m_root, kNoticeButton, false);
             m_ports.DismissTemplateNotice();

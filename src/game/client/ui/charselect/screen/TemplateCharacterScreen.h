@@ -34,7 +34,10 @@ public:
     static constexpr std::uint32_t kScreen = 0x10000015, kLayoutKey = 0x100000E0;
     static constexpr UIElementID kRoot = 0x1000304C, kCountdownRow = 0x10003052, kLeaveButton = 0x1000304D,
                                  kChooseButton = 0x10003253, kWaitText = 0x10003051, kCountdown = 0x10003054,
-                                 kInstanceButton = 0x1000312A, kNoticeButton = 0x10003230;
+                                 kInstanceButton = 0x1000312A, kNoticeButton = 0x10003230,
+                                 kInstancePanelButton = 0x1000326F;
+    // The local player's flag that opens the character instance panel with the pages.
+    static constexpr PropertyID kInstanceFlagProperty = 0x10004EA0;
     static constexpr PropertyID kTemplateProperty = 0x100049DD, kOpenProperty = 2708, kNameProperty = 852;
     static constexpr std::uint32_t kRequestScreen = 0x10000012, kCharacterScreen = 0x10000005;
     static constexpr std::uint32_t kFirstKind = 1, kSecondKind = 3, kActivated = 53, kInputKind = 6;
@@ -69,6 +72,8 @@ public:
     // gets a row; a member's choice shows the chosen template's name in its row.
     void OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members, InstanceID localPlayer);
     void OnMemberChoice(InstanceID member, DID templateId);
+    // The group's members as the notice carries them: their InstanceIDs to their texts.
+    void RecvNotice_10000456(Entity*, NoticeRecord* members) override;
     void RecvNotice_10000458(Entity*, std::uint32_t idLow, std::uint32_t idHigh, std::uint32_t templateId) override
     {
         OnMemberChoice((InstanceID{idHigh} << 32) | idLow, static_cast<DID>(templateId));

@@ -157,7 +157,11 @@ public:
     }
     void SetKeyboardFocus(UIElement* element) override { focused.push_back(element); }
     void ShowTemplateChoice(DID templateId) override { shownChoices.push_back(templateId); }
-    Entity* LocalPlayerNoticeSource() override { return nullptr; }
+    Entity* LocalPlayerNoticeSource() override { return noticeSource; }
+    InstanceID LocalPlayerId() override { return localPlayer; }
+    bool LocalPlayerFlag(PropertyID id) override { return playerFlags.count(id) != 0; }
+    void OpenInstancePanelForLocalPlayer() override { ++instancePanelsOpened; }
+    void EndTemplateSession() override { ++sessionsEnded; }
     bool AccountRestricted() override { return accountRestricted; }
     bool OptionOffered(std::int32_t) override { return optionOffered; }
     bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out) override
@@ -269,6 +273,13 @@ public:
     std::vector<std::pair<PropertyID, PropertyObserver*>> accountListeners;
     std::vector<PropertyID> notifiedAccountProperties;
     std::vector<UIElement*> focused;
+    // The local player as the template screen sees it (no notice source: none), its flags, the
+    // instance panel's openings and the sessions ended.
+    Entity* noticeSource = nullptr;
+    InstanceID localPlayer = kInvalidEntityInstanceID;
+    std::set<PropertyID> playerFlags;
+    int instancePanelsOpened = 0;
+    int sessionsEnded = 0;
     std::vector<DID> shownChoices;
     bool accountRestricted = false, optionOffered = false;
     std::uint32_t unpictured = 0;

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "CharacterScreenTestKit.h"
+#include "core/container/HashMap.h"
 #include "core/string/NameHash.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace charscreentest {
 
@@ -131,6 +133,67 @@ TEST_F(TemplateScreen, theMembersShouldGetRowsButThePlayerItsOwnRowAndTheirPicks
     EXPECT_EQ(kit.ports.shownChoices, std::vector<DID>{0x7E000001});
     ASSERT_TRUE(screen->GetOwnRow().choice.GetText(shown, false));
     EXPECT_EQ(std::u16string(shown.GetView()), u"Archer");
+}
+
+// With the local player there, its instance flag opens the character instance panel and keeps the
+// instance button; without the flag the button goes. The panel button opens the panel too.
+TEST(TemplateScreenPlayer, theInstanceFlagShouldOpenThePanelOrHideItsButton)
+{
+    for (bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged);
+        ScreenKit kit;
+        // A player whose notices no source carries here.
+        alignas(8) static char player[8];
+        kit.ports.noticeSource = reinterpret_cast<Entity*>(player);
+        if (flagged) kit.ports.playerFlags.insert(TemplateCharacterScreen::kInstanceFlagProperty);
+        TemplateCharacterScreen screen(kit.ports);
+        screen.BuildPages();
+        EXPECT_EQ(kit.ports.instancePanelsOpened, flagged ? 1 : 0);
+        EXPECT_EQ(FindChildElement(screen.GetRootElement(), TemplateCharacterScreen::kInstanceButton)->IsVisible(),
+                  flagged);
+        UIMessage click;
+        click.type = TemplateCharacterScreen::kActivated;
+        click.targetId = TemplateCharacterScreen::kInstancePanelButton;
+        screen.HandleMessage(click);
+        EXPECT_EQ(kit.ports.instancePanelsOpened, flagged ? 2 : 1);
+    }
+}
+
+// The members notice carries the group as a map of InstanceIDs to texts: the player's own entry
+// goes into the own row, the others get rows.
+TEST_F(TemplateScreen, theMembersNoticeShouldFillTheRowsFromItsMap)
+{
+    constexpr InstanceID kPlayer = 0x5000000000000001, kOther = 0x5000000000000101;
+    kit.ports.localPlayer = kPlayer;
+    HashTable<HashMapNode<std::uint64_t, StringInfo>> members;
+    StringInfo own, other;
+    own.SetLiteral(RefWString(u"Tester"), false);
+    other.SetLiteral(RefWString(u"Brindle"), false);
+    members.Insert(kPlayer, own);
+    members.Insert(kOther, other);
+    screen->RecvNotice_10000456(nullptr, reinterpret_cast<NoticeRecord*>(&members));
+    ASSERT_EQ(screen->GetMembers().size(), 1u);
+    EXPECT_EQ(screen->GetMembers()[0].id, kOther);
+    EXPECT_EQ(screen->GetMembers()[0].text, u"Brindle");
+    EXPECT_EQ(screen->GetOwnRow().text, u"Tester");
+    screen->RecvNotice_10000456(nullptr, nullptr);
+    EXPECT_EQ(screen->GetMembers().size(), 1u) << "no map, no change";
+}
+
+// Leaving, by the leave button or by a template's request, ends the scripts' session and resets
+// the world.
+TEST_F(TemplateScreen, leavingShouldEndTheScriptsSession)
+{
+    UIMessage click;
+    click.type = TemplateCharacterScreen::kActivated;
+    click.targetId = TemplateCharacterScreen::kLeaveButton;
+    screen->HandleMessage(click);
+    EXPECT_EQ(kit.ports.sessionsEnded, 1);
+    EXPECT_EQ(kit.frontEnd.screens, std::vector<std::uint32_t>{TemplateCharacterScreen::kCharacterScreen});
+    screen->BuildPages();
+    screen->SelectTemplate(TemplateCharacterScreen::kFirstKind, 0);
+    EXPECT_TRUE(screen->Choose());
+    EXPECT_EQ(kit.ports.sessionsEnded, 2);
 }
 
 } // namespace charscreentest
