@@ -637,6 +637,13 @@ std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTempla
     return {};
 }
 
+std::vector<DID> CharacterScreenPorts::GetTemplateItems()
+{
+    std::vector<DID> items;
+    for (std::uint32_t item : InvokeScript_0E0A_0001()) items.push_back(static_cast<DID>(item));
+    return items;
+}
+
 bool CharacterScreenPorts::PrepareTemplateCharacter(DID, PropertyCollection&)
 {
     return false;

@@ -182,6 +182,8 @@ public:
     };
     virtual std::vector<TemplateEntry> GetTemplates(std::uint32_t kind);
     virtual bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out);
+    // The items the template screen's items page lists (0E0A_0001).
+    virtual std::vector<DID> GetTemplateItems();
     virtual bool SendPlayCharacter(InstanceID character);
     // The template screen's countdown (0DD0_0005, seconds), its first notice's dismissal
     // (0DD0_0001), and the local player as the source of its notices (null: none yet).

@@ -6,6 +6,7 @@
 #include "core/container/HashMap.h"
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -14,6 +15,7 @@
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 
 namespace {
 
@@ -91,7 +93,57 @@ TemplateCharacterScreen::~TemplateCharacterScreen()
     RemoveUpdateRequest(kInputKind);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
+    for (UIElement*& page : m_pages) m_ports.ReleaseLayout(*this, page);
     m_ports.ReleaseLayout(*this, m_root);
+}
+
+bool TemplateCharacterScreen::IsPageOpen(Page page) const
+{
+    return m_pages[page] != nullptr && m_pages[page]->IsVisible();
+}
+
+void TemplateCharacterScreen::SetPageOpen(Page page, bool open)
+{
+    SetElementVisible(m_pages[page], open);
+}
+
+void TemplateCharacterScreen::FillTemplateList(UIElementID id, const std::vector<CharacterScreenPorts::TemplateEntry>& entries)
+{
+    UIElement* found = FindChildElement(m_pages[kChoicePage], id);
+    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    if (list == nullptr) return;
+    list->ClearItems();
+    for (const CharacterScreenPorts::TemplateEntry& entry : entries) {
+        UIElement* row = m_ports.CreateLayout(*this, list, kPages[kChoicePage].layoutKey, kTemplateRow);
+        if (row == nullptr) continue;
+        SetChildText(row, kTemplateRowName, entry.name);
+        row->SetDataIDProperty(kTemplateProperty, DataID(entry.id, 0));
+        list->AppendItem(row);
+    }
+    list->SortItems([](const UIElement* a, const UIElement* b) {
+        return LessByChildText_1000323A(const_cast<UIElement*>(a), const_cast<UIElement*>(b));
+    });
+}
+
+void TemplateCharacterScreen::FillItems()
+{
+    UIElement* found = FindChildElement(m_pages[kItemsPage], kItemList);
+    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    if (list == nullptr || m_ports.LocalPlayerNoticeSource() == nullptr) return;
+    for (DID item : m_ports.GetTemplateItems()) {
+        UIElement* row = m_ports.CreateLayout(*this, list, kPages[kItemsPage].layoutKey, kItemRow);
+        if (row == nullptr) continue;
+        row->SetDataIDProperty(kItemProperty, DataID(item, 0));
+        list->AppendItem(row);
+    }
+    list->SortItems([](const UIElement* a, const UIElement* b) {
+        return LessByChildText_100032E2(const_cast<UIElement*>(a), const_cast<UIElement*>(b));
+    });
+}
+
+void TemplateCharacterScreen::ShowChoice(UIElement* row, const StringInfo& name)
+{
+    SetChildText(row, kTemplateRowName, name);
 }
 
 bool TemplateCharacterScreen::SendOpenRequest()
@@ -117,15 +169,27 @@ void TemplateCharacterScreen::BuildPages()
 {
     if (m_pagesBuilt) return;
     m_pagesBuilt = true;
+    for (std::uint32_t page = 0; page < kPageCount; ++page) {
+        m_pages[page] = m_ports.CreateLayout(*this, nullptr, kPages[page].layoutKey, kPages[page].root);
+        SetPageOpen(static_cast<Page>(page), false);
+    }
     m_first = m_ports.GetTemplates(kFirstKind);
     m_second = m_ports.GetTemplates(kSecondKind);
     SortByName(m_first);
     SortByName(m_second);
+    FillTemplateList(kFirstList, m_first);
+    FillTemplateList(kSecondList, m_second);
+    FillItems();
     m_chooseEnabled = false;
-    SetChildElementDisabled(m_root, kChooseButton, true);
+    SetChildElementDisabled(ChoiceRoot(), kChooseButton, true);
     // The local player's notices: its waiting group and its instance flag; the group's choice
-    // arrives as a global notice.
+    // arrives as a global notice. The choice page opens for a player without the instance flag,
+    // unless the game keeps it closed.
     m_player = m_ports.LocalPlayerNoticeSource();
+    if (m_ports.GameOption(kChoiceClosedOption))
+        SetPageOpen(kChoicePage, false);
+    else if (m_player != nullptr)
+        SetPageOpen(kChoicePage, !m_ports.LocalPlayerFlag(kInstanceFlagProperty));
     if (m_player == nullptr) return;
     ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000456, this);
     ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000458, this);
@@ -146,10 +210,15 @@ void TemplateCharacterScreen::SelectTemplate(std::uint32_t kind, std::int32_t ro
     (kind == kFirstKind ? m_firstSelected : m_secondSelected) = row;
     (kind == kFirstKind ? m_secondSelected : m_firstSelected) = -1;
     m_chooseEnabled = true;
-    SetChildElementDisabled(m_root, kChooseButton, false);
+    // The other list's selection goes.
+    if (UIElement* other = FindChildElement(m_pages[kChoicePage], kind == kFirstKind ? kSecondList : kFirstList))
+        if (auto* otherList = static_cast<UIElement_ListBox*>(other->IsA(UIElement_ListBox::kClassNumber)))
+            otherList->SetCurrentItem(nullptr, false);
+    SetChildElementDisabled(ChoiceRoot(), kChooseButton, false);
     const DID chosen = list[static_cast<std::size_t>(row)].id;
     m_ports.ShowTemplateChoice(chosen);
     m_ownRow.choice = TemplateName(chosen);
+    ShowChoice(FindChildElement(m_pages[kChoicePage], kOwnRow), m_ownRow.choice);
 }
 
 StringInfo TemplateCharacterScreen::TemplateName(DID templateId) const
@@ -163,6 +232,9 @@ StringInfo TemplateCharacterScreen::TemplateName(DID templateId) const
 void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members,
                                         InstanceID localPlayer)
 {
+    UIElement* found = FindChildElement(m_pages[kChoicePage], kMemberList);
+    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    if (list != nullptr) list->ClearItems();
     m_members.clear();
     for (const auto& [id, text] : members) {
         if (id == localPlayer) {
@@ -182,6 +254,19 @@ void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, 
         row.text = text;
         m_members.push_back(std::move(row));
     }
+    StringInfo ownText;
+    ownText.SetLiteral(RefWString(m_ownRow.text.c_str()), false);
+    SetChildText(FindChildElement(m_pages[kChoicePage], kOwnRow), kMemberRowText, ownText);
+    for (TemplateMemberRow& row : m_members) {
+        if (list == nullptr) break;
+        row.element = m_ports.CreateLayout(*this, list, kPages[kChoicePage].layoutKey, kMemberRow);
+        if (row.element == nullptr) continue;
+        StringInfo text;
+        text.SetLiteral(RefWString(row.text.c_str()), false);
+        SetChildText(row.element, kMemberRowText, text);
+        list->AppendItem(row.element);
+    }
+    SetPageOpen(kChoicePage, true);
 }
 
 void TemplateCharacterScreen::RecvNotice_10000456(Entity*, NoticeRecord* members)
@@ -201,7 +286,10 @@ void TemplateCharacterScreen::RecvNotice_10000456(Entity*, NoticeRecord* members
 void TemplateCharacterScreen::OnMemberChoice(InstanceID member, DID templateId)
 {
     for (TemplateMemberRow& row : m_members)
-        if (row.id == member) row.choice = TemplateName(templateId);
+        if (row.id == member) {
+            row.choice = TemplateName(templateId);
+            ShowChoice(row.element, row.choice);
+        }
 }
 
 bool TemplateCharacterScreen::Choose()
@@ -296,6 +384,8 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
 {
     if (message.type == kActivated) {
         DataID chosen;
+        for (std::uint32_t page = 0; page < kPageCount; ++page)
+            if (message.targetId == kPages[page].close) SetPageOpen(static_cast<Page>(page), false);
         if (message.targetId == kLeaveButton) {
             LeaveScreen();
             RequestScreen(kCharacterScreen);
@@ -310,6 +400,12 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
                    chosen.did != InvalidDID) {
             RequestTemplateCharacter(chosen.did);
         }
+    }
+    if (message.type == kSelectionChanged && (message.targetId == kFirstList || message.targetId == kSecondList)) {
+        UIElement* found = FindChildElement(m_pages[kChoicePage], message.targetId);
+        auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+        if (list != nullptr)
+            SelectTemplate(message.targetId == kFirstList ? kFirstKind : kSecondKind, list->GetCurrentIndex());
     }
     return FrontEndScreen::HandleMessage(message);
 }

@@ -21,12 +21,13 @@
 class CharacterDesc;
 class CountdownTextElement;
 
-// A member of the player's group on the choice page: its row's text and the name of the
-// template it chose (empty before it chose).
+// A member of the player's group on the choice page: its row's text, the name of the template
+// it chose (empty before it chose) and its row in the page's member list (null without one).
 struct TemplateMemberRow {
     InstanceID id = kInvalidEntityInstanceID;
     std::u16string text;
     StringInfo choice;
+    UIElement* element = nullptr;
 };
 
 class TemplateCharacterScreen final : public FrontEndScreen, public ECM_Session, public ECM_Game80 {
@@ -42,6 +43,24 @@ public:
     static constexpr std::uint32_t kRequestScreen = 0x10000012, kCharacterScreen = 0x10000005;
     static constexpr std::uint32_t kFirstKind = 1, kSecondKind = 3, kActivated = 53, kInputKind = 6;
     static constexpr std::uint32_t kTable = 0x1000002D;
+    // The screen's own pages, each the tree of its layout's root, hidden until opened and closed
+    // by its close element: the choice page (the two template lists, the choose button, the
+    // group's member list and the player's own row), the items page (a list of the scripts'
+    // items) and the info page.
+    enum Page : std::uint32_t { kChoicePage, kItemsPage, kInfoPage, kPageCount };
+    struct PageDesc {
+        std::uint32_t layoutKey;
+        UIElementID root, close;
+    };
+    static constexpr PageDesc kPages[kPageCount] = {
+        {0x100000E6, 0x100031A8, 0x100031C1}, {0x100000E9, 0x10003289, 0x1000328B}, {0x100000EA, 0x100032D9, 0x100032DB}};
+    static constexpr UIElementID kFirstList = 0x1000324D, kSecondList = 0x1000324E, kTemplateRow = 0x1000324F,
+                                 kTemplateRowName = 0x1000323A, kMemberList = 0x10003235, kMemberRow = 0x10003236,
+                                 kOwnRow = 0x10003242, kMemberRowText = 0x10003243, kItemList = 0x1000328C,
+                                 kItemRow = 0x100032DD, kItemRowName = 0x100032E2;
+    static constexpr PropertyID kItemProperty = 0x10000319;
+    // The game's option that keeps the choice page closed, and the lists' selection message.
+    static constexpr std::uint32_t kChoiceClosedOption = 135, kSelectionChanged = 60;
     // The wait text: its token (table 0x100000A0) and the count's variable.
     static constexpr std::uint32_t kWaitToken = 0x007FAC8F, kWaitTable = 0x100000A0, kWaitVariable = 0x539D;
 
@@ -97,9 +116,18 @@ public:
     bool IsRequestPending() const { return m_requestPending; }
     const StringInfo& GetErrorText() const { return m_errorText; }
     UIElement* GetRootElement() const { return m_root; }
+    UIElement* GetPage(Page page) const { return m_pages[page]; }
+    bool IsPageOpen(Page page) const;
+    void SetPageOpen(Page page, bool open);
 
 private:
     UIElement* FindTextPart(UIElementID id) const;
+    // The choice page's tree (the screen's root while there is no page).
+    UIElement* ChoiceRoot() const { return m_pages[kChoicePage] != nullptr ? m_pages[kChoicePage] : m_root; }
+    void FillTemplateList(UIElementID list, const std::vector<CharacterScreenPorts::TemplateEntry>& entries);
+    void FillItems();
+    // The template's name into a row's name part.
+    void ShowChoice(UIElement* row, const StringInfo& name);
     CountdownTextElement* Countdown() const;
 
     // The remembered name of a listed template (empty when it is not listed).
@@ -109,6 +137,7 @@ private:
     std::vector<TemplateMemberRow> m_members;
     TemplateMemberRow m_ownRow;
     UIElement* m_root = nullptr;
+    UIElement* m_pages[kPageCount] = {};
     std::vector<CharacterScreenPorts::TemplateEntry> m_first, m_second;
     std::int32_t m_firstSelected = -1, m_secondSelected = -1;
     bool m_pagesBuilt = false;

@@ -224,6 +224,8 @@ void DefineScreenProperties()
         {977, PropertyType::UInt32},
         {S::kCameraEntryProperty, PropertyType::Enum},
         {TemplateCharacterScreen::kOpenProperty, PropertyType::Bool},
+        {TemplateCharacterScreen::kTemplateProperty, PropertyType::UInt32},
+        {TemplateCharacterScreen::kItemProperty, PropertyType::UInt32},
         {ClientRequestMessage::kKindProperty, PropertyType::Enum},
         // Option records: the edited property, the label, the row kinds' keys and the gate.
         {AppearanceOptionElement::kEditedProperty, PropertyType::Enum},
@@ -314,6 +316,48 @@ ScreenKit::ScreenKit()
             world.Plain(id, 0, 0, 20, 20, root);
         return root;
     };
+    // The template screen's pages: the choice page's lists, own row, choose and close buttons and
+    // its rows; the items page's list and rows; the info page.
+    {
+        using T = TemplateCharacterScreen;
+        const T::PageDesc& choice = T::kPages[T::kChoicePage];
+        const T::PageDesc& items = T::kPages[T::kItemsPage];
+        const T::PageDesc& info = T::kPages[T::kInfoPage];
+        auto list = [this](UIElementID id, UIElement* parent) {
+            world.World().Build(uitest::MakeDesc(id, UIElement_ListBox::kClassNumber, 0, 0, 200, 200), parent);
+        };
+        auto namedRow = [this](UIElementID id, std::initializer_list<UIElementID> texts, UIElement* parent) {
+            UIElement* row = world.Plain(id, 0, 0, 200, 20, parent);
+            for (UIElementID text : texts) world.Text(text, u"", row);
+            return row;
+        };
+        ports.layouts[{choice.layoutKey, choice.root}] = [this, choice, list, namedRow](UIElement* parent) {
+            UIElement* root = world.Plain(choice.root, 0, 0, 300, 400, parent);
+            for (UIElementID id : {T::kFirstList, T::kSecondList, T::kMemberList}) list(id, root);
+            namedRow(T::kOwnRow, {T::kMemberRowText, T::kTemplateRowName}, root);
+            world.Plain(T::kChooseButton, 0, 0, 20, 20, root);
+            world.Plain(choice.close, 0, 0, 20, 20, root);
+            return root;
+        };
+        ports.layouts[{choice.layoutKey, T::kTemplateRow}] = [namedRow](UIElement* parent) {
+            return namedRow(T::kTemplateRow, {T::kTemplateRowName}, parent);
+        };
+        ports.layouts[{choice.layoutKey, T::kMemberRow}] = [namedRow](UIElement* parent) {
+            return namedRow(T::kMemberRow, {T::kMemberRowText, T::kTemplateRowName}, parent);
+        };
+        ports.layouts[{items.layoutKey, items.root}] = [this, items, list](UIElement* parent) {
+            UIElement* root = world.Plain(items.root, 0, 0, 300, 400, parent);
+            list(T::kItemList, root);
+            world.Plain(items.close, 0, 0, 20, 20, root);
+            return root;
+        };
+        ports.layouts[{items.layoutKey, T::kItemRow}] = [namedRow](UIElement* parent) {
+            return namedRow(T::kItemRow, {T::kItemRowName}, parent);
+        };
+        ports.layouts[{info.layoutKey, info.root}] = [this, info](UIElement* parent) {
+            return world.Plain(info.root, 0, 0, 300, 400, parent);
+        };
+    }
     ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());
     ports.stage.markers[2] = Frame(Vec3{0.0f, -1.0f, 1.5f}, Quaternion());
     ports.stage.markers[CharacterSelectSection::kStageMarker] = Frame(Vec3{0.0f, 0.0f, 0.0f}, Quaternion());

@@ -219,6 +219,7 @@ public:
     bool SendRequestMessage(ClientRequestMessage* message) override;
     std::vector<TemplateEntry> GetTemplates(std::uint32_t kind) override { return templates[kind]; }
     bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out) override;
+    std::vector<DID> GetTemplateItems() override { return templateItems; }
     bool SendPlayCharacter(InstanceID character) override
     {
         played.push_back(character);
@@ -296,6 +297,7 @@ public:
     std::vector<ClientRequestMessage*> requests;
     std::map<std::uint32_t, std::vector<TemplateEntry>> templates;
     std::vector<DID> prepared;
+    std::vector<DID> templateItems;
     std::vector<InstanceID> played;
     FakeStage stage;
 };
