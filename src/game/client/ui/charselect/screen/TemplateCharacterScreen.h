@@ -1,8 +1,8 @@
 // The template screen (0x10000015): the player picks a character template from lists the game
 // scripts give, and the pick becomes a character request. The screen asks the server to open it
-// with a request message (0xDC); once the local player exists its choice page lists the
-// templates of kinds 1 and 3, sorted by name, and its choose button stays off until a row is
-// picked. A pick leaves the screen for the character request screen (0x10000012); the server's
+// with a request message (0xDC); once the local player exists it builds its choice, items and
+// info pages: the choice page lists the templates of kinds 1 and 3 as rows sorted by name (its
+// choose button stays off until a row is picked) and the group's members with their picks. A pick leaves the screen for the character request screen (0x10000012); the server's
 // answer to a creation either plays the new character or sends the player back to the character
 // screen (0x10000005).
 #pragma once

@@ -331,12 +331,12 @@ ScreenKit::ScreenKit()
             for (UIElementID text : texts) world.Text(text, u"", row);
             return row;
         };
-        ports.layouts[{choice.layoutKey, choice.root}] = [this, choice, list, namedRow](UIElement* parent) {
-            UIElement* root = world.Plain(choice.root, 0, 0, 300, 400, parent);
+        ports.layouts[{choice.layoutKey, choice.root}] = [this, list, namedRow](UIElement* parent) {
+            UIElement* root = world.Plain(T::kPages[T::kChoicePage].root, 0, 0, 300, 400, parent);
             for (UIElementID id : {T::kFirstList, T::kSecondList, T::kMemberList}) list(id, root);
             namedRow(T::kOwnRow, {T::kMemberRowText, T::kTemplateRowName}, root);
             world.Plain(T::kChooseButton, 0, 0, 20, 20, root);
-            world.Plain(choice.close, 0, 0, 20, 20, root);
+            world.Plain(T::kPages[T::kChoicePage].close, 0, 0, 20, 20, root);
             return root;
         };
         ports.layouts[{choice.layoutKey, T::kTemplateRow}] = [namedRow](UIElement* parent) {
@@ -345,17 +345,17 @@ ScreenKit::ScreenKit()
         ports.layouts[{choice.layoutKey, T::kMemberRow}] = [namedRow](UIElement* parent) {
             return namedRow(T::kMemberRow, {T::kMemberRowText, T::kTemplateRowName}, parent);
         };
-        ports.layouts[{items.layoutKey, items.root}] = [this, items, list](UIElement* parent) {
-            UIElement* root = world.Plain(items.root, 0, 0, 300, 400, parent);
+        ports.layouts[{items.layoutKey, items.root}] = [this, list](UIElement* parent) {
+            UIElement* root = world.Plain(T::kPages[T::kItemsPage].root, 0, 0, 300, 400, parent);
             list(T::kItemList, root);
-            world.Plain(items.close, 0, 0, 20, 20, root);
+            world.Plain(T::kPages[T::kItemsPage].close, 0, 0, 20, 20, root);
             return root;
         };
         ports.layouts[{items.layoutKey, T::kItemRow}] = [namedRow](UIElement* parent) {
             return namedRow(T::kItemRow, {T::kItemRowName}, parent);
         };
-        ports.layouts[{info.layoutKey, info.root}] = [this, info](UIElement* parent) {
-            return world.Plain(info.root, 0, 0, 300, 400, parent);
+        ports.layouts[{info.layoutKey, info.root}] = [this](UIElement* parent) {
+            return world.Plain(T::kPages[T::kInfoPage].root, 0, 0, 300, 400, parent);
         };
     }
     ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());
