@@ -375,6 +375,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // listed the test server's one character, and playing it sent one request.
     const auto listed = log.find("Character screen: selection section, 1 characters");
     ASSERT_NE(listed, std::string::npos) << log;
+    // The page counts the two slot types the data's enumeration names; the test world's account
+    // has no allowance, so no slot is free.
+    EXPECT_NE(log.find("Character screen: the selection page counts 2 slot types, a free slot not found", listed),
+              std::string::npos)
+        << log;
     const auto selection = log.find("UIScreenManager: screen 0x10000005 is shown", listed);
     ASSERT_NE(selection, std::string::npos) << log;
     EXPECT_LT(listed, log.find("StartupCharacterEntry: enter-world request sent")) << log;

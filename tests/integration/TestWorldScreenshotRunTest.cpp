@@ -1266,6 +1266,55 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheC
         << "a row shows past the classes";
 }
 
+// A client held on the creation's naming page, as a player who took the first race, class and
+// preset and typed a name: the preset list shows one row for the test world's preset, with its
+// name, where the race rows stood, and the name box above it shows the typed name.
+TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNameOnItsNamingPage)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "create"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("Character screen: naming section, 1 characters")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the naming page's name is \"Newcomer\"")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    Picture shot;
+    shot.width = window.width;
+    shot.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    WritePpm("test-world-character-naming.ppm", shot);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+
+    using P = CharacterScreenPanel;
+    ASSERT_GE(shot.width, P::kX + P::kWidth);
+    ASSERT_GE(shot.height, P::kY + P::kHeight);
+    const int rowArea = P::kListWidth * P::kRowHeight;
+    EXPECT_GE(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kPresetRowColour), rowArea / 2)
+        << "the preset's row does not show";
+    EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, P::kRowY + P::kNameY, P::kNameWidth, P::kNameHeight),
+              kTitlePixels / 4)
+        << "the preset's name does not show";
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight,
+                         P::kPresetRowColour),
+              rowArea / 20)
+        << "a second preset row shows";
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRaceRowColour), rowArea / 20)
+        << "the race page's row still shows";
+    const int boxX = P::kX + P::kSectionX + P::kListX + P::kNameX, boxY = P::kY + P::kSectionY + P::kNameY;
+    EXPECT_GE(LitPixels(shot, boxX, boxY, P::kNameWidth, P::kNameHeight), kTitlePixels / 4)
+        << "the typed name does not show";
+}
+
 // The test plug-in's Load handler shows a Window with a ready-made back colour: the window is a
 // top-level element of the client's element manager and is drawn over the world, where the
 // region below it still shows the world. A second window shows its tree view's rows; a click on

@@ -41,6 +41,9 @@ constexpr UIElementID kCharacterSelectRoot = 0x10000D65, kCharacterList = 0x1000
 constexpr std::uint32_t kCharacterPlainElement = 14, kCharacterTextElement = 16, kCharacterListElement = 7;
 // The list's template entry (a record of the template's layout and id).
 constexpr PropertyID kCharacterRowTemplateEntry = 0x7A61;
+// The slot-type enumeration and its key.
+constexpr DID kSlotTypes = 0x23000E64; // an enumeration mapper's range
+constexpr std::uint32_t kSlotTypesKey = 100;
 
 SetImageAction* CharacterPicture(DID picture)
 {
@@ -149,6 +152,17 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
                           P::kRaceListHeight}},
                         kNameBox, dataVersion),
         dataVersion));
+    // The slot types the account's list counts, as every data set names them.
+    {
+        dbtest::EnumMapperContent slotTypes;
+        slotTypes.names = {{1, "Standard"}, {2, "Extra"}};
+        datfiletest::BuildFile slotTypesFile;
+        slotTypesFile.id = kSlotTypes;
+        slotTypesFile.version = dataVersion;
+        slotTypesFile.bytes = dbtest::WriteEnumMapper(kSlotTypes, slotTypes);
+        layout.generalFiles.push_back(std::move(slotTypesFile));
+        layout.enumEntries.push_back({kSlotTypesKey, kSlotTypes});
+    }
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kCharacterScreenPicture, CharacterScreenPanel::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(

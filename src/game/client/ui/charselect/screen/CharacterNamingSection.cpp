@@ -1,12 +1,17 @@
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 
 #include "core/log/LogSystem.h"
+#include <map>
+
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/character/appearance/AppearanceColourOption.h"
 #include "game/client/ui/character/appearance/AppearanceOptionElement.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingRules.h"
@@ -28,6 +33,18 @@ StringInfo NamingText(const char* name)
     StringInfo text;
     text.SetTokenAndTable(NameHash(name), CharacterScreen::kTable);
     return text;
+}
+
+AppearanceOptionElement* AsOptionRow(UIElement* element)
+{
+    UIElement* row = element != nullptr ? element->IsA(CharacterNamingSection::kOptionRowClass) : nullptr;
+    return static_cast<AppearanceOptionElement*>(row);
+}
+
+std::u16string RowKey(AppearanceOptionElement& row)
+{
+    const RefWString label = row.GetLabel().GetText(false);
+    return std::u16string(label.CStr(), label.Length());
 }
 
 } // namespace
@@ -55,6 +72,7 @@ CharacterNamingSection::CharacterNamingSection(CharacterScreen& screen)
     if (m_nameBox != nullptr && limit > 0) m_nameBox->SetIntProperty(kMaxLength, limit);
     InitOptionCheckboxes();
     SetUpRestrictedElements();
+    SetChildElementVisible(m_rootElement, kSuggestButton, m_screen.Ports().NameSuggestionOffered());
 }
 
 void CharacterNamingSection::InitOptionCheckboxes()
@@ -172,11 +190,37 @@ void CharacterNamingSection::SuggestName()
     if (m_screen.Ports().SuggestName(static_cast<std::int32_t>(record.characterCount),
                                      static_cast<std::int32_t>(record.variant), name))
         m_nameBox->SetLiteralText(name);
+    m_screen.Ports().SetKeyboardFocus(m_nameBox);
 }
 
 CharacterNamingSection::~CharacterNamingSection()
 {
     if (m_subscribed) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
+    StopListening();
+}
+
+void CharacterNamingSection::StopListening()
+{
+    if (!m_listening) return;
+    CharacterScreenPorts& ports = m_screen.Ports();
+    ports.StopListeningToWorld(this);
+    for (PropertyID id : kWatchedAccountProperties) ports.StopListeningToAccountProperty(id, this);
+    m_listening = false;
+}
+
+void CharacterNamingSection::OnPropertyAdded(void*, const PropertyValue&)
+{
+    if (IsActive()) UpdateButtons();
+}
+
+void CharacterNamingSection::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&)
+{
+    if (IsActive()) UpdateButtons();
+}
+
+void CharacterNamingSection::OnPropertyRemoved(void*, const PropertyValue&)
+{
+    if (IsActive()) UpdateButtons();
 }
 
 std::u16string CharacterNamingSection::NameText() const
@@ -198,14 +242,27 @@ void CharacterNamingSection::OnActivate()
     FillPresetList();
     InitOptionCheckboxes();
     UpdateButtons();
+    CharacterScreenPorts& ports = m_screen.Ports();
+    const InstanceID preview = m_screen.GetFocusEntity();
+    ports.Stage().SetEntityEnum(preview, kCreationKindProperty, kNamingCreationKind);
+    ports.Stage().SetEntityEnum(preview, kHighlightProperty, kNoHighlight);
+    if (!m_listening) {
+        for (PropertyID id : kWatchedWorldProperties) ports.ListenToWorldProperty(id, this);
+        if (const PropertyID named = ports.GameOptionProperty(kRestrictedOption); named != 0)
+            ports.ListenToWorldProperty(named, this);
+        for (PropertyID id : kWatchedAccountProperties) ports.ListenToAccountProperty(id, this, false);
+        m_listening = true;
+    }
     if (!m_subscribed) ECM_Session::Subscribe(ECM_Session::kId_00000008, this);
     m_subscribed = true;
+    ports.SetKeyboardFocus(m_nameBox);
 }
 
 void CharacterNamingSection::OnDeactivate()
 {
     if (m_subscribed) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
     m_subscribed = false;
+    StopListening();
 }
 
 void CharacterNamingSection::OnBack()
@@ -315,6 +372,7 @@ void CharacterNamingSection::OnCreationResult(std::uint32_t result, const Charac
     entry.level = 1;
     GetFrontEndData().AddCharacter(entry);
     m_screen.EnterWorldWithCharacter(character->id, false);
+    if (m_optionList != nullptr) m_optionList->ClearItems();
 }
 
 void CharacterNamingSection::FillPresetList()
@@ -350,6 +408,58 @@ void CharacterNamingSection::ApplyPresetSelection(std::int32_t index)
     const std::uint32_t preset = m_presets[static_cast<std::size_t>(index)];
     ShowPresetInfo(preset);
     m_screen.GetCreationRecord().preset = preset;
+    RebuildOptionRows();
+}
+
+void CharacterNamingSection::RebuildOptionRows()
+{
+    if (m_optionList == nullptr) return;
+    // The rows carry no expansion of their own; what a row keeps across a rebuild is its colour.
+    std::map<std::u16string, std::int32_t> colours;
+    for (std::int32_t i = 0; i < m_optionList->GetItemCount(); ++i) {
+        UIElement* item = m_optionList->GetItem(i);
+        AppearanceOptionElement* row = AsOptionRow(item);
+        if (row == nullptr) continue;
+        if (UIElement* colour = item->IsA(kColourRowClass))
+            colours[RowKey(*row)] = static_cast<AppearanceColourOption*>(colour)->GetChoiceIndex();
+    }
+    m_optionList->ClearItems();
+
+    PropertyValue records;
+    std::uint32_t count = 0;
+    if (!m_screen.Ports().GetOptionRecords(m_screen.GetCreationRecord(), records) || !records.GetArraySize(count))
+        return;
+    WorldEntity* preview = GetEntityByInstanceID(m_screen.GetFocusEntity());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue record;
+        if (!records.GetArrayElement(i, record)) continue;
+        const PropertyCollection* fields = record.GetSubCollection();
+        if (fields == nullptr) continue;
+        bool gate = false;
+        if (fields->Contains(kOptionGate) && !(fields->GetBool(kOptionGate, gate) && gate)) continue;
+        const OptionRowKind* kind = nullptr;
+        for (const OptionRowKind& candidate : kOptionRowKinds)
+            if (fields->Contains(candidate.key)) kind = &candidate;
+        if (kind == nullptr) continue;
+        UIElement* element = m_screen.Ports().CreateLayout(*this, m_optionList, kLayoutKey, kind->element);
+        AppearanceOptionElement* row = AsOptionRow(element);
+        if (row == nullptr || element->IsA(kind->classId) == nullptr) {
+            m_screen.Ports().ReleaseLayout(*this, element);
+            continue;
+        }
+        row->Initialize(record, preview);
+        m_optionList->AppendItem(element);
+        if (UIElement* colour = element->IsA(kColourRowClass)) {
+            const auto kept = colours.find(RowKey(*row));
+            if (kept != colours.end()) {
+                auto* picker = static_cast<AppearanceColourOption*>(colour);
+                picker->SetChoiceIndex(kept->second);
+                picker->Apply();
+            }
+        }
+        PropertyValue value;
+        if (row->GetValue(value)) ApplyOptionValue(value);
+    }
 }
 
 void CharacterNamingSection::ShowPresetInfo(std::uint32_t preset)

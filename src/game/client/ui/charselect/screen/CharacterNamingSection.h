@@ -2,7 +2,10 @@
 // The page checks the name, sends the creation request, shows a busy message and turns the
 // server's answer into an error message (the page stays, so another name can be tried) or the
 // new character's return to the selection page. The typed name is formatted as it changes, with
-// the caret kept in place.
+// the caret kept in place. The preset's appearance options are rows of the option list, rebuilt
+// for every preset the player picks; a colour row that stays keeps its colour. While the page is
+// the active one, a change of the world's or the account's properties it reads refreshes its
+// buttons.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +13,14 @@
 #include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/charselect/screen/CharacterScreenSection.h"
 
 class UIElement_ListBox;
 class UIElement_Text;
 class CharacterDesc;
-class PropertyValue;
 
-class CharacterNamingSection final : public CharacterScreenSection, public ECM_Session {
+class CharacterNamingSection final : public CharacterScreenSection, public ECM_Session, public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000044;
     static constexpr UIElementID kRoot = 0x10000D3B, kPresetList = 0x10002450, kPresetName = 0x10000D4F,
@@ -47,6 +50,27 @@ public:
                                    kOptionChanged = 0x10000008, kOptionRowClass = 0x1000019D;
     // The appearance value the updater applies, and the entity's appearance it leaves.
     static constexpr PropertyID kAppearanceValue = 0x157, kEntityAppearance = 0x54F;
+    // The option rows: an option record's gate (a flag), and the four record keys each naming its
+    // row (the row's element in the page's layout and its class).
+    static constexpr PropertyID kOptionGate = 0x10001C80;
+    struct OptionRowKind {
+        PropertyID key;
+        UIElementID element;
+        std::uint32_t classId;
+    };
+    static constexpr OptionRowKind kOptionRowKinds[] = {{0x100000F4, 0x10000D61, 0x10000034},
+                                                        {0x10000CB1, 0x10000D62, 0x1000008B},
+                                                        {0x100001E3, 0x10000D64, 0x1000009B},
+                                                        {0x1000001B, 0x10000D63, 0x1000004D}};
+    static constexpr std::uint32_t kColourRowClass = 0x1000009B;
+    // The preview character's creation kind and highlight while the page is up.
+    static constexpr PropertyID kCreationKindProperty = 0x10000C2F, kHighlightProperty = 0x100011C8;
+    static constexpr std::uint32_t kNamingCreationKind = 6, kNoHighlight = 2;
+    // Properties whose change refreshes the buttons: the world's (and the one option 107 names)
+    // and the account's.
+    static constexpr PropertyID kWatchedWorldProperties[] = {0x10003758, 0xB0B};
+    static constexpr PropertyID kWatchedAccountProperties[] = {0x1D6, 0x10004A69};
+    static constexpr std::uint32_t kSuggestionOption = 6;
 
     explicit CharacterNamingSection(CharacterScreen& screen);
     ~CharacterNamingSection() override;
@@ -85,13 +109,21 @@ public:
     void SuggestName();
     void ApplyPresetSelection(std::int32_t index);
     void ShowPresetInfo(std::uint32_t preset);
+    // The option rows of the record's options, as the scripts list them.
+    void RebuildOptionRows();
+
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
 
     const std::vector<std::uint32_t>& GetPresets() const { return m_presets; }
     bool IsGoingBack() const { return m_goingBack; }
     bool IsSubscribed() const { return m_subscribed; }
+    UIElement_ListBox* GetOptionList() const { return m_optionList; }
 
 private:
     std::u16string NameText() const;
+    void StopListening();
 
     UIElement_ListBox* m_presetList = nullptr;
     UIElement_ListBox* m_optionList = nullptr;
@@ -108,4 +140,5 @@ private:
     std::vector<std::uint32_t> m_presets;
     bool m_goingBack = false;
     bool m_subscribed = false;
+    bool m_listening = false;
 };

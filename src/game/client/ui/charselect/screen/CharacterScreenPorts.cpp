@@ -9,14 +9,20 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EventMessage.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
@@ -286,9 +292,29 @@ bool CharacterScreenPorts::GetAccountInstance(PropertyID id, InstanceID& out)
     return true;
 }
 
+bool CharacterScreenPorts::GetAccountValue(PropertyID id, PropertyValue& out)
+{
+    return InqAccount(id, out);
+}
+
 bool CharacterScreenPorts::IsFirstSlotTypeAvailable()
 {
     return GetFrontEndData().AllowanceOfKind(1) > 0;
+}
+
+std::vector<std::uint32_t> CharacterScreenPorts::GetSlotTypes()
+{
+    constexpr std::uint32_t kSlotTypeKey = 100;
+    std::vector<std::uint32_t> types;
+    DBObject* object = GetMappedDBObject(kSlotTypeKey, EnumMapper::kMapSelector, EnumMapper::kDataType);
+    if (object == nullptr) return types;
+    if (object->GetDataType() == EnumMapper::kDataType) {
+        const auto* mapper = static_cast<const EnumMapper*>(object);
+        for (EnumMapper::NameIterator it = mapper->NameBegin(); !(it == mapper->NameEnd()); EnumMapper::IteratorNext(it))
+            types.push_back(it.Value());
+    }
+    object->Release();
+    return types;
 }
 
 bool CharacterScreenPorts::AlternateCreationOffered()
@@ -611,6 +637,13 @@ std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTempla
     return {};
 }
 
+std::vector<DID> CharacterScreenPorts::GetTemplateItems()
+{
+    std::vector<DID> items;
+    for (std::uint32_t item : InvokeScript_0E0A_0001()) items.push_back(static_cast<DID>(item));
+    return items;
+}
+
 bool CharacterScreenPorts::PrepareTemplateCharacter(DID, PropertyCollection&)
 {
     return false;
@@ -642,17 +675,83 @@ Entity* CharacterScreenPorts::LocalPlayerNoticeSource()
     return player != nullptr ? AsNoticeEntity(player) : nullptr;
 }
 
+InstanceID CharacterScreenPorts::LocalPlayerId()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? player->instanceID : kInvalidEntityInstanceID;
+}
+
+bool CharacterScreenPorts::LocalPlayerFlag(PropertyID id)
+{
+    PropertyValue value;
+    bool flag = false;
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && EntityProperties::Inq(player, id, value) && value.GetBool(flag) && flag;
+}
+
+void CharacterScreenPorts::OpenInstancePanelForLocalPlayer()
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Template character screen: the character instance panel is not there to open\n");
+}
+
+void CharacterScreenPorts::EndTemplateSession()
+{
+    InvokeScript_018D_0001();
+    GetUIFrameworkServices().ResetWorld(1);
+}
+
 bool CharacterScreenPorts::SetPreviewProperty(InstanceID entity, const PropertyValue& value)
 {
     WorldEntity* preview = GetEntityByInstanceID(entity);
     return preview != nullptr && EntityProperties::Set(preview, value);
 }
 
-// The appearance updater is the model service's; until it reaches the screen an appearance value
-// only goes into the record.
-bool CharacterScreenPorts::ApplyPreviewAppearance(InstanceID, const PropertyValue&, PropertyValue&)
+// An appearance value is one entry (kind, table, value) of the entity's keyed appearance list: it
+// replaces the entry of its kind and table, or joins the list, and the model follows the list.
+bool CharacterScreenPorts::ApplyPreviewAppearance(InstanceID entity, const PropertyValue& value, PropertyValue& result)
 {
-    return false;
+    WorldEntity* preview = GetEntityByInstanceID(entity);
+    if (preview == nullptr || !game_properties::SetKeyedListEntry(preview, value)) return false;
+    return EntityProperties::Inq(preview, game_properties::kKeyedListProperty, result);
+}
+
+// The scripts read the record as the creation request it becomes.
+bool CharacterScreenPorts::GetOptionRecords(const CharacterCreationRecord& record, PropertyValue& out)
+{
+    ClientRequestMessage* request = MakeCreationRequest(record, GetModelDescription(record.race, record.variant));
+    if (request == nullptr) return false;
+    const bool given = InvokeScript_018A_000D(*request, out);
+    request->Release();
+    return given && out.IsBound();
+}
+
+// The client keeps no name-filter level of its own, so the level is the default one.
+bool CharacterScreenPorts::NameSuggestionOffered()
+{
+    constexpr std::uint32_t kNameFilterLevel = 1;
+    return InvokeScript_0BD6_0006(6) && InvokeScript_0BE4_0005().Contains(kNameFilterLevel);
+}
+
+PropertyID CharacterScreenPorts::GameOptionProperty(std::uint32_t option)
+{
+    return InvokeScript_0BD6_0011(static_cast<std::int32_t>(option));
+}
+
+// The account's properties are the entity properties of no entity.
+bool CharacterScreenPorts::ListenToAccountProperty(PropertyID id, PropertyObserver* observer, bool notifyNow)
+{
+    return EntityProperties::AddListener(nullptr, id, observer, notifyNow);
+}
+
+void CharacterScreenPorts::StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer)
+{
+    EntityProperties::RemoveListener(nullptr, id, observer);
+}
+
+void CharacterScreenPorts::SetKeyboardFocus(UIElement* element)
+{
+    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(element);
 }
 
 CharacterStageView& CharacterScreenPorts::Stage()

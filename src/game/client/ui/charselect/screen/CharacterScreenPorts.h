@@ -95,8 +95,13 @@ public:
     virtual bool GetAccountBool(PropertyID id, bool& out);
     virtual bool GetAccountWord(PropertyID id, std::uint32_t& out);
     virtual bool GetAccountInstance(PropertyID id, InstanceID& out);
+    // Any account property as it is (a list, say).
+    virtual bool GetAccountValue(PropertyID id, PropertyValue& out);
     // Whether the account's list offers its first slot type (a world allowance of that kind).
     virtual bool IsFirstSlotTypeAvailable();
+    // The values of the slot-type enumeration (the enumeration mapper under key 100); none when
+    // the data hold no such mapper.
+    virtual std::vector<std::uint32_t> GetSlotTypes();
     // Whether the scripts offer the alternative creation to an account without a free slot.
     virtual bool AlternateCreationOffered();
 
@@ -177,6 +182,8 @@ public:
     };
     virtual std::vector<TemplateEntry> GetTemplates(std::uint32_t kind);
     virtual bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out);
+    // The items the template screen's items page lists (0E0A_0001).
+    virtual std::vector<DID> GetTemplateItems();
     virtual bool SendPlayCharacter(InstanceID character);
     // The template screen's countdown (0DD0_0005, seconds), its first notice's dismissal
     // (0DD0_0001), and the local player as the source of its notices (null: none yet).
@@ -185,12 +192,35 @@ public:
     // Tells the scripts which template the player picked (0DD0_0008).
     virtual void ShowTemplateChoice(DID templateId);
     virtual Entity* LocalPlayerNoticeSource();
+    // The local player's id (invalid: none yet) and one of its flags (false without it).
+    virtual InstanceID LocalPlayerId();
+    virtual bool LocalPlayerFlag(PropertyID id);
+    // The character instance panel, opened for the local player (the panel's owner is the game
+    // UI's shared services; without them nothing opens).
+    virtual void OpenInstancePanelForLocalPlayer();
+    // The template screen leaves: the scripts' session ends (018D_0001) and the world manager
+    // resets its world.
+    virtual void EndTemplateSession();
 
     // The preview entity's property (false without the entity), and the appearance updater's
     // application of an appearance value (0x157): the entity's resulting appearance (0x54F) in
     // `result`, false when nothing was applied.
     virtual bool SetPreviewProperty(InstanceID entity, const PropertyValue& value);
     virtual bool ApplyPreviewAppearance(InstanceID entity, const PropertyValue& value, PropertyValue& result);
+    // The option records the scripts give for the record's character (018A_000D over the record
+    // as its creation request): a list value; false when they give none.
+    virtual bool GetOptionRecords(const CharacterCreationRecord& record, PropertyValue& out);
+    // Whether the naming page offers its name suggestion (option 6 on and the scripts' set of
+    // levels holding the client's name-filter level).
+    virtual bool NameSuggestionOffered();
+    // The property the game's option n names (0BD6_0011; 0: none).
+    virtual PropertyID GameOptionProperty(std::uint32_t option);
+    // Listening to one of the account's properties (told its present value at once with
+    // `notifyNow`), and its end.
+    virtual bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer, bool notifyNow);
+    virtual void StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer);
+    // The keyboard's focus goes to the element.
+    virtual void SetKeyboardFocus(UIElement* element);
 
     virtual CharacterStageView& Stage();
     // The pre-game overlay's sound, panels and description view (null: a quiet overlay).

@@ -1,6 +1,7 @@
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -8,6 +9,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/PropertyValueNested.h"
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "game/client/ui/charselect/CharacterSelectRules.h"
 #include "game/client/ui/charselect/screen/CharacterChoiceDialog.h"
@@ -78,6 +81,9 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
     ECM_Game15::Subscribe(ECM_Game15::kId_10000040, this);
     for (PropertyID id : {kServerProperty, kServerOpenProperty, kMenuProperty, kInfoProperty, kCreationBlockProperty})
         screen.Ports().ListenToWorldProperty(id, this);
+    for (std::size_t i = 0; i < std::size(kAccountListProperties); ++i)
+        screen.Ports().ListenToAccountProperty(kAccountListProperties[i], this, i >= kQuietAccountListProperties);
+    screen.Ports().ListenToAccountProperty(kAccountMenuProperty, this, true);
     RefreshMenuButtons();
 }
 
@@ -85,6 +91,8 @@ CharacterSelectSection::~CharacterSelectSection()
 {
     m_renameWindow.reset();
     m_screen.Ports().StopListeningToWorld(this);
+    for (PropertyID id : kAccountListProperties) m_screen.Ports().StopListeningToAccountProperty(id, this);
+    m_screen.Ports().StopListeningToAccountProperty(kAccountMenuProperty, this);
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_000000CF, this);
     ECM_Game15::Unsubscribe(ECM_Game15::kId_10000040, this);
@@ -119,6 +127,9 @@ void CharacterSelectSection::OnActivateNavigation()
 void CharacterSelectSection::OnActivate()
 {
     RefreshList();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Character screen: the selection page counts %u slot types, a free slot %s\n",
+                     static_cast<unsigned>(m_slotTypeCount), m_slotFree ? "found" : "not found");
     m_awaitingFirstModel = true;
     if (m_screen.GetFocusEntity() != kInvalidEntityInstanceID) m_screen.RemoveStageEntity(m_screen.GetFocusEntity());
 }
@@ -299,9 +310,20 @@ CreateButtonState CharacterSelectSection::DecideCreateButtons(bool firstTypeAvai
 
 bool CharacterSelectSection::IsProtected(InstanceID character) const
 {
+    if (character == kInvalidEntityInstanceID) return false;
     InstanceID kept = kInvalidEntityInstanceID;
-    return character != kInvalidEntityInstanceID &&
-           m_screen.Ports().GetAccountInstance(kProtectedProperty, kept) && kept == character;
+    if (m_screen.Ports().GetAccountInstance(kProtectedProperty, kept) && kept == character) return true;
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (!m_screen.Ports().GetAccountValue(kProtectedListProperty, list) || !list.GetArraySize(count)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const PropertyValue* entry = PropertyValueNested::GetArrayElement(list, i);
+        std::uint64_t listed = 0;
+        if (entry != nullptr && PropertyValueNested::GetObjectInstanceID(*entry, kProtectedListMember, listed) &&
+            listed == character)
+            return true;
+    }
+    return false;
 }
 
 void CharacterSelectSection::RefreshButtons()
@@ -312,19 +334,27 @@ void CharacterSelectSection::RefreshButtons()
     const InstanceID selected = GetSelectedCharacter();
     const bool choosing = m_choiceDialog != 0;
 
-    // Slot counts: the second type always, the first only when the list offers it.
+    // Slot counts of the types the slot-type enumeration names: the second always, the first only
+    // when the list offers it.
     const std::vector<FrontEndCharacter> characters = data.GetCharacterList();
-    const bool firstType = ports.IsFirstSlotTypeAvailable();
-    const CharacterSlots second = CountSlots(characters, data.AllowanceOfKind(2), 2);
+    const std::vector<std::uint32_t> types = ports.GetSlotTypes();
+    m_slotTypeCount = types.size();
+    const bool listsFirst = std::find(types.begin(), types.end(), 1u) != types.end();
+    const bool listsSecond = std::find(types.begin(), types.end(), 2u) != types.end();
+    const bool firstType = listsFirst && ports.IsFirstSlotTypeAvailable();
+    const CharacterSlots second = listsSecond ? CountSlots(characters, data.AllowanceOfKind(2), 2) : CharacterSlots{};
     const CharacterSlots first = firstType ? CountSlots(characters, data.AllowanceOfKind(1), 1) : CharacterSlots{};
-    if (m_rootElement != nullptr) {
-        StringInfo count = SelectToken(kSlotCountToken);
-        count.SetIntVariable(kCapacityVariable, second.capacity);
-        count.SetIntVariable(kUsedVariable, second.used);
-        SetChildText(m_rootElement, kSlotCountText, count);
+    bool alternateOffered = false;
+    if (listsSecond) {
+        if (m_rootElement != nullptr) {
+            StringInfo count = SelectToken(kSlotCountToken);
+            count.SetIntVariable(kCapacityVariable, second.capacity);
+            count.SetIntVariable(kUsedVariable, second.used);
+            SetChildText(m_rootElement, kSlotCountText, count);
+        }
+        RefreshInfoTexts();
+        alternateOffered = !second.Free() && ports.AlternateCreationOffered();
     }
-    RefreshInfoTexts();
-    const bool alternateOffered = !second.Free() && ports.AlternateCreationOffered();
 
     std::uint32_t playBlock = 0;
     if (busy || selected == kInvalidEntityInstanceID) {
@@ -364,6 +394,7 @@ void CharacterSelectSection::RefreshButtons()
     ports.GetWorldBool(kCreationBlockProperty, worldBlocks);
     const CreateButtonState create =
         DecideCreateButtons(firstType, first, second, alternateOffered, worldBlocks, choosing);
+    m_slotFree = create.slotFree;
     SetElementHidden(m_alternateCreateButton, !create.alternateShown);
     SetElementHidden(m_createButton, create.alternateShown);
     if (create.blocked) {
@@ -443,9 +474,14 @@ void CharacterSelectSection::OnWorldPropertyChanged(PropertyID id)
     case kCreationBlockProperty: RefreshButtons(); break;
     case kServerProperty:
     case kServerOpenProperty: RefreshServerButton(GetFrontEndData().IsBusy()); break;
-    case kMenuProperty: RefreshMenuButtons(); break;
+    case kMenuProperty:
+    case kAccountMenuProperty: RefreshMenuButtons(); break;
     case kInfoProperty: RefreshInfoTexts(); break;
-    default: break;
+    default:
+        if (std::find(std::begin(kAccountListProperties), std::end(kAccountListProperties), id) !=
+            std::end(kAccountListProperties))
+            RefreshList();
+        break;
     }
 }
 

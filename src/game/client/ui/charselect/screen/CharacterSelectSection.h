@@ -5,6 +5,7 @@
 // the list element when the layout has one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,9 +108,16 @@ public:
     static constexpr PropertyID kServerProperty = 0x1000223E, kServerOpenProperty = 0x10003A91,
                                 kMenuProperty = 0x10003BB4, kInfoProperty = 0x100047F7,
                                 kServerAccountProperty = 0x10001731, kAccountKindProperty = 469;
-    // The account's play block (bit 0), its protected character, and the world's creation block.
+    // The account's play block (bit 0), its protected character (and its list of protected
+    // entries, each naming one in its member), and the world's creation block.
     static constexpr PropertyID kPlayBlockProperty = 0x1000251F, kProtectedProperty = 0x10001914,
+                                kProtectedListProperty = 0x1000641B, kProtectedListMember = 0x1000641D,
                                 kCreationBlockProperty = 0xB0B;
+    // The account's properties the page follows: the list's four (the first two heard from their
+    // next change on, the others told their value at once) and the menu buttons'.
+    static constexpr PropertyID kAccountListProperties[] = {0x10003866, 0x66B, 0x10003876, 0x10003878};
+    static constexpr std::size_t kQuietAccountListProperties = 2;
+    static constexpr PropertyID kAccountMenuProperty = 0x10003B36;
     static constexpr PropertyID kCreationKindProperty = 0x10000C2F, kFadeProperty = 579, kFadeScaleProperty = 1599;
     static constexpr PropertyID kDeleteAskText = 966, kDeleteText = 967, kTypedText = 186;
     // The link dialog: its kind, its question (table 0x1000002D) and its two button texts (table
@@ -157,7 +165,7 @@ public:
     // The slots of a slot type: the world's allowance and the characters of that choice kind.
     static CharacterSlots CountSlots(const std::vector<FrontEndCharacter>& characters, std::int32_t capacity,
                                      std::uint32_t kind);
-    // The account's protected character (account property 0x10001914).
+    // The account's protected characters (account property 0x10001914 and the list 0x1000641B).
     bool IsProtected(InstanceID character) const;
 
     void RefreshList();
@@ -217,6 +225,9 @@ private:
     UIElement* m_infoValueText = nullptr;
     InstanceID m_shownCharacter = kInvalidEntityInstanceID;
     bool m_awaitingFirstModel = false;
+    // What the last refresh of the buttons counted: the slot types and whether a slot was free.
+    std::size_t m_slotTypeCount = 0;
+    bool m_slotFree = false;
     CharacterModelHolder* m_modelHolder = nullptr;
     std::uint32_t m_deleteDialog = 0, m_choiceDialog = 0, m_linkDialog = 0, m_noticeDialog = 0;
     std::int32_t m_rowsPerPage = 1;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "core/container/HashMap.h"
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -13,6 +15,7 @@
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
 
 namespace {
 
@@ -90,7 +93,57 @@ TemplateCharacterScreen::~TemplateCharacterScreen()
     RemoveUpdateRequest(kInputKind);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
+    for (UIElement*& page : m_pages) m_ports.ReleaseLayout(*this, page);
     m_ports.ReleaseLayout(*this, m_root);
+}
+
+bool TemplateCharacterScreen::IsPageOpen(Page page) const
+{
+    return m_pages[page] != nullptr && m_pages[page]->IsVisible();
+}
+
+void TemplateCharacterScreen::SetPageOpen(Page page, bool open)
+{
+    SetElementVisible(m_pages[page], open);
+}
+
+void TemplateCharacterScreen::FillTemplateList(UIElementID id, const std::vector<CharacterScreenPorts::TemplateEntry>& entries)
+{
+    UIElement* found = FindChildElement(m_pages[kChoicePage], id);
+    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    if (list == nullptr) return;
+    list->ClearItems();
+    for (const CharacterScreenPorts::TemplateEntry& entry : entries) {
+        UIElement* row = m_ports.CreateLayout(*this, list, kPages[kChoicePage].layoutKey, kTemplateRow);
+        if (row == nullptr) continue;
+        SetChildText(row, kTemplateRowName, entry.name);
+        row->SetDataIDProperty(kTemplateProperty, DataID(entry.id, 0));
+        list->AppendItem(row);
+    }
+    list->SortItems([](const UIElement* a, const UIElement* b) {
+        return LessByChildText_1000323A(const_cast<UIElement*>(a), const_cast<UIElement*>(b));
+    });
+}
+
+void TemplateCharacterScreen::FillItems()
+{
+    UIElement* found = FindChildElement(m_pages[kItemsPage], kItemList);
+    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    if (list == nullptr || m_ports.LocalPlayerNoticeSource() == nullptr) return;
+    for (DID item : m_ports.GetTemplateItems()) {
+        UIElement* row = m_ports.CreateLayout(*this, list, kPages[kItemsPage].layoutKey, kItemRow);
+        if (row == nullptr) continue;
+        row->SetDataIDProperty(kItemProperty, DataID(item, 0));
+        list->AppendItem(row);
+    }
+    list->SortItems([](const UIElement* a, const UIElement* b) {
+        return LessByChildText_100032E2(const_cast<UIElement*>(a), const_cast<UIElement*>(b));
+    });
+}
+
+void TemplateCharacterScreen::ShowChoice(UIElement* row, const StringInfo& name)
+{
+    SetChildText(row, kTemplateRowName, name);
 }
 
 bool TemplateCharacterScreen::SendOpenRequest()
@@ -116,19 +169,37 @@ void TemplateCharacterScreen::BuildPages()
 {
     if (m_pagesBuilt) return;
     m_pagesBuilt = true;
+    for (std::uint32_t page = 0; page < kPageCount; ++page) {
+        m_pages[page] = m_ports.CreateLayout(*this, nullptr, kPages[page].layoutKey, kPages[page].root);
+        SetPageOpen(static_cast<Page>(page), false);
+    }
     m_first = m_ports.GetTemplates(kFirstKind);
     m_second = m_ports.GetTemplates(kSecondKind);
     SortByName(m_first);
     SortByName(m_second);
+    FillTemplateList(kFirstList, m_first);
+    FillTemplateList(kSecondList, m_second);
+    FillItems();
     m_chooseEnabled = false;
-    SetChildElementDisabled(m_root, kChooseButton, true);
+    SetChildElementDisabled(ChoiceRoot(), kChooseButton, true);
     // The local player's notices: its waiting group and its instance flag; the group's choice
-    // arrives as a global notice.
+    // arrives as a global notice. The choice page opens for a player without the instance flag,
+    // unless the game keeps it closed.
     m_player = m_ports.LocalPlayerNoticeSource();
+    if (m_ports.GameOption(kChoiceClosedOption))
+        SetPageOpen(kChoicePage, false);
+    else if (m_player != nullptr)
+        SetPageOpen(kChoicePage, !m_ports.LocalPlayerFlag(kInstanceFlagProperty));
     if (m_player == nullptr) return;
-    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
-    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000457, this);
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000456, this);
     ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000458, this);
+    if (m_ports.LocalPlayerFlag(kInstanceFlagProperty)) {
+        m_ports.OpenInstancePanelForLocalPlayer();
+        ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
+    } else {
+        SetChildElementVisible(m_root, kInstanceButton, false);
+    }
+    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000457, this);
     ECM_Game80::Subscribe(ECM_Game80::kId_10000459, this);
 }
 
@@ -139,10 +210,15 @@ void TemplateCharacterScreen::SelectTemplate(std::uint32_t kind, std::int32_t ro
     (kind == kFirstKind ? m_firstSelected : m_secondSelected) = row;
     (kind == kFirstKind ? m_secondSelected : m_firstSelected) = -1;
     m_chooseEnabled = true;
-    SetChildElementDisabled(m_root, kChooseButton, false);
+    // The other list's selection goes.
+    if (UIElement* other = FindChildElement(m_pages[kChoicePage], kind == kFirstKind ? kSecondList : kFirstList))
+        if (auto* otherList = static_cast<UIElement_ListBox*>(other->IsA(UIElement_ListBox::kClassNumber)))
+            otherList->SetCurrentItem(nullptr, false);
+    SetChildElementDisabled(ChoiceRoot(), kChooseButton, false);
     const DID chosen = list[static_cast<std::size_t>(row)].id;
     m_ports.ShowTemplateChoice(chosen);
     m_ownRow.choice = TemplateName(chosen);
+    ShowChoice(FindChildElement(m_pages[kChoicePage], kOwnRow), m_ownRow.choice);
 }
 
 StringInfo TemplateCharacterScreen::TemplateName(DID templateId) const
@@ -156,6 +232,9 @@ StringInfo TemplateCharacterScreen::TemplateName(DID templateId) const
 void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members,
                                         InstanceID localPlayer)
 {
+    UIElement* found = FindChildElement(m_pages[kChoicePage], kMemberList);
+    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    if (list != nullptr) list->ClearItems();
     m_members.clear();
     for (const auto& [id, text] : members) {
         if (id == localPlayer) {
@@ -175,12 +254,42 @@ void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, 
         row.text = text;
         m_members.push_back(std::move(row));
     }
+    StringInfo ownText;
+    ownText.SetLiteral(RefWString(m_ownRow.text.c_str()), false);
+    SetChildText(FindChildElement(m_pages[kChoicePage], kOwnRow), kMemberRowText, ownText);
+    for (TemplateMemberRow& row : m_members) {
+        if (list == nullptr) break;
+        row.element = m_ports.CreateLayout(*this, list, kPages[kChoicePage].layoutKey, kMemberRow);
+        if (row.element == nullptr) continue;
+        StringInfo text;
+        text.SetLiteral(RefWString(row.text.c_str()), false);
+        SetChildText(row.element, kMemberRowText, text);
+        list->AppendItem(row.element);
+    }
+    SetPageOpen(kChoicePage, true);
+}
+
+void TemplateCharacterScreen::RecvNotice_10000456(Entity*, NoticeRecord* members)
+{
+    // The raiser hands the members over as a map of InstanceIDs to texts.
+    const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint64_t, StringInfo>>*>(members);
+    if (map == nullptr) return;
+    std::vector<std::pair<InstanceID, std::u16string>> listed;
+    for (auto it = map->Begin(); it != map->End(); ++it) {
+        RefWString text;
+        it->value.GetText(text, false);
+        listed.emplace_back(it->key, std::u16string(text.CStr(), text.Length()));
+    }
+    OnMembers(listed, m_ports.LocalPlayerId());
 }
 
 void TemplateCharacterScreen::OnMemberChoice(InstanceID member, DID templateId)
 {
     for (TemplateMemberRow& row : m_members)
-        if (row.id == member) row.choice = TemplateName(templateId);
+        if (row.id == member) {
+            row.choice = TemplateName(templateId);
+            ShowChoice(row.element, row.choice);
+        }
 }
 
 bool TemplateCharacterScreen::Choose()
@@ -208,6 +317,7 @@ void TemplateCharacterScreen::LeaveScreen()
     if (m_player != nullptr) ECM_Game80::UnsubscribeFromSource(m_player, ECM_Game80::kId_10000457, this);
     if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
     m_listening = false;
+    m_ports.EndTemplateSession();
 }
 
 void TemplateCharacterScreen::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
@@ -274,11 +384,15 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
 {
     if (message.type == kActivated) {
         DataID chosen;
+        for (std::uint32_t page = 0; page < kPageCount; ++page)
+            if (message.targetId == kPages[page].close) SetPageOpen(static_cast<Page>(page), false);
         if (message.targetId == kLeaveButton) {
             LeaveScreen();
             RequestScreen(kCharacterScreen);
         } else if (message.targetId == kChooseButton) {
             Choose();
+        } else if (message.targetId == kInstancePanelButton) {
+            m_ports.OpenInstancePanelForLocalPlayer();
         } else if (message.targetId == kNoticeButton) {
             SetChildElementVisible(m_root, kNoticeButton, false);
             m_ports.DismissTemplateNotice();
@@ -286,6 +400,12 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
                    chosen.did != InvalidDID) {
             RequestTemplateCharacter(chosen.did);
         }
+    }
+    if (message.type == kSelectionChanged && (message.targetId == kFirstList || message.targetId == kSecondList)) {
+        UIElement* found = FindChildElement(m_pages[kChoicePage], message.targetId);
+        auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+        if (list != nullptr)
+            SelectTemplate(message.targetId == kFirstList ? kFirstKind : kSecondKind, list->GetCurrentIndex());
     }
     return FrontEndScreen::HandleMessage(message);
 }

@@ -5,9 +5,14 @@
 
 #include "CharacterScreenTestKit.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/character/appearance/AppearanceColourOption.h"
 #include "game/client/ui/charselect/screen/CharacterModelHolder.h"
 #include "game/client/ui/charselect/screen/CharacterNamingRules.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
@@ -151,6 +156,68 @@ TEST_F(CharacterPages, theAccountsBlockShouldStopPlayAndItsProtectedCharacterDel
     EXPECT_TRUE(IsChildElementDisabled(root, CharacterSelectSection::kCreateButton));
 }
 
+// Only the slot types the data's enumeration names are counted: without the second type its free
+// slots make no creation possible; without the first, an offered first type counts for nothing.
+TEST_F(CharacterPages, onlyTheSlotTypesOfTheEnumerationShouldCountForCreation)
+{
+    struct Case {
+        std::vector<std::uint32_t> types;
+        bool firstOffered;
+        std::int32_t secondCapacity;
+        bool createEnabled;
+    };
+    const Case cases[] = {{{2}, false, 2, true},    {{}, false, 2, false},   {{1, 2}, false, 0, false},
+                          {{1, 2}, true, 0, true},  {{2}, true, 0, false},   {{1}, true, 0, true}};
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    kit.frontEnd.firstAllowance = 1;
+    screen = kit.Open();
+    UIElement* root = Selection().GetRootElement();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.types) + (c.firstOffered ? " first offered" : ""));
+        kit.ports.slotTypes = c.types;
+        kit.ports.firstSlotType = c.firstOffered;
+        kit.frontEnd.allowance = c.secondCapacity;
+        Selection().RefreshButtons();
+        EXPECT_EQ(!IsChildElementDisabled(root, CharacterSelectSection::kCreateButton), c.createEnabled);
+    }
+}
+
+// A character named by a member of the account's protected list cannot be deleted either; one
+// the list does not name can, and so can any other when the list is not a list.
+TEST_F(CharacterPages, aCharacterOfTheAccountsProtectedListShouldNotBeDeleted)
+{
+    using S = CharacterSelectSection;
+    constexpr PropertyID kEntry = 0x7D20;
+    MasterProperty* table = MasterProperty::Get();
+    table->AddDefinition(proptest::MakeDefinition(S::kProtectedListProperty, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(S::kProtectedListMember, PropertyType::InstanceID));
+    table->AddDefinition(proptest::MakeDefinition(kEntry, PropertyType::Struct));
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester"), Character(0x5000000000000002, u"Other")};
+    kit.frontEnd.allowance = 3;
+    screen = kit.Open();
+    UIElement* root = Selection().GetRootElement();
+    PropertyValue list(S::kProtectedListProperty);
+    for (InstanceID listed : {0x5000000000000009ull, 0x5000000000000001ull}) {
+        PropertyValue entry;
+        entry.InitForProperty(kEntry);
+        ASSERT_TRUE(PropertyValueNested::SetObjectInstanceID(entry, S::kProtectedListMember, listed));
+        ASSERT_TRUE(list.Append(entry));
+    }
+    kit.ports.accountValues[S::kProtectedListProperty] = list;
+    for (std::int32_t row = 0; row < 2; ++row) {
+        Selection().Select(row);
+        Selection().RefreshButtons();
+        const bool listed = Selection().GetSelectedCharacter() == 0x5000000000000001ull;
+        EXPECT_EQ(IsChildElementDisabled(root, S::kDeleteButton), listed) << row;
+    }
+    PropertyValue notAList(S::kProtectedListMember);
+    ASSERT_TRUE(notAList.SetInstanceID(0x5000000000000001ull));
+    kit.ports.accountValues[S::kProtectedListProperty] = notAList;
+    Selection().Select(0);
+    Selection().RefreshButtons();
+    EXPECT_FALSE(IsChildElementDisabled(root, S::kDeleteButton));
+}
+
 // The server button: closed without the world's opening or the account's mark; open for an
 // account of the servers with a ready transfer or an account kind; with only a ready transfer
 // it names the level; a busy page disables it without a text.
@@ -217,6 +284,34 @@ TEST_F(CharacterPages, theInfoTextsAndMenuButtonsShouldFollowTheirOptionsAndTheW
     EXPECT_FALSE(kit.Disabled(S::kExtraButton));
     screen.reset();
     EXPECT_TRUE(kit.ports.worldListeners.empty());
+}
+
+// The page follows five of the account's properties: four of them rebuild the list (the last two
+// told their value at once), one refreshes the menu buttons; it stops when it goes.
+TEST_F(CharacterPages, theAccountsPropertiesShouldRebuildTheListAndRefreshTheMenuButtons)
+{
+    using S = CharacterSelectSection;
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Tester")};
+    screen = kit.Open();
+    std::vector<PropertyID> heard;
+    for (const auto& [id, observer] : kit.ports.accountListeners)
+        if (observer == static_cast<PropertyObserver*>(&Selection())) heard.push_back(id);
+    EXPECT_EQ(heard, (std::vector<PropertyID>{0x10003866, 0x66B, 0x10003876, 0x10003878, S::kAccountMenuProperty}));
+    EXPECT_EQ(kit.ports.notifiedAccountProperties,
+              (std::vector<PropertyID>{0x10003876, 0x10003878, S::kAccountMenuProperty}));
+    for (PropertyID id : S::kAccountListProperties) {
+        SCOPED_TRACE(id);
+        kit.frontEnd.characters.push_back(Character(0x5000000000000100 + kit.frontEnd.characters.size(), u"Later"));
+        Selection().OnWorldPropertyChanged(id);
+        EXPECT_EQ(Selection().GetRows().size(), kit.frontEnd.characters.size());
+    }
+    kit.ports.options.insert(S::kMenuOption);
+    kit.ports.menuEntries[Selection().GetSelectedCharacter()] = 1;
+    EXPECT_TRUE(kit.Disabled(S::kMenuButton));
+    Selection().OnWorldPropertyChanged(S::kAccountMenuProperty);
+    EXPECT_FALSE(kit.Disabled(S::kMenuButton));
+    screen.reset();
+    EXPECT_TRUE(kit.ports.accountListeners.empty());
 }
 
 TEST_F(CharacterPages, anEmptyListShouldShowOnePageSelectNothingAndDisablePlayAndDelete)
@@ -668,6 +763,122 @@ TEST_F(CharacterPages, anOptionsValueShouldGoOntoThePreviewAndIntoTheAppearanceC
     EXPECT_TRUE(stored);
     Naming().ApplyOptionValue(PropertyValue());
     EXPECT_EQ(kit.ports.previewSets.size(), 1u) << "an unbound value is no choice";
+}
+
+// Selecting a preset rebuilds the option rows from the scripts' records: a record whose gate is
+// off, or that names no row kind, makes no row; of several kinds the last listed wins; a colour
+// row that is there before and after keeps its colour, and every new row's value goes onto the
+// preview character.
+TEST_F(CharacterPages, selectingAPresetShouldRebuildTheOptionRowsAndKeepTheColoursOfRowsThatStay)
+{
+    using N = CharacterNamingSection;
+    constexpr PropertyID kStepper = 0x100000F4, kColour = 0x100001E3;
+    PropertyValue both = OptionRecord(kStepper, kEditedColour, u"Eyes");
+    both.GetSubCollection()->SetBool(kColour, true);
+    PropertyValue kindless = OptionRecord(kStepper, kEditedStep, u"None");
+    kindless.GetSubCollection()->Remove(kStepper);
+    kit.ports.presets = {1, 2};
+    kit.ports.optionRecords = OptionRecords({OptionRecord(kColour, kEditedColour, u"Hair"),
+                                             OptionRecord(kStepper, kEditedStep, u"Closed", 0), kindless,
+                                             OptionRecord(kStepper, kEditedStep, u"Open", 1), both});
+    screen = kit.Open();
+    screen->SelectSection(2);
+    UIElement_ListBox* list = Naming().GetOptionList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    auto label = [list](std::int32_t i) {
+        const RefWString text =
+            static_cast<AppearanceOptionElement*>(list->GetItem(i)->IsA(N::kOptionRowClass))->GetLabel().GetText(false);
+        return std::u16string(text.CStr(), text.Length());
+    };
+    EXPECT_EQ(label(0), u"Hair");
+    EXPECT_EQ(label(1), u"Open");
+    EXPECT_EQ(label(2), u"Eyes");
+    EXPECT_NE(list->GetItem(0)->IsA(N::kColourRowClass), nullptr);
+    EXPECT_NE(list->GetItem(1)->IsA(0x10000034), nullptr);
+    EXPECT_NE(list->GetItem(2)->IsA(N::kColourRowClass), nullptr) << "the colour kind is listed after the stepper";
+
+    auto* hair = static_cast<AppearanceColourOption*>(list->GetItem(0)->IsA(N::kColourRowClass));
+    hair->SetChoiceIndex(2);
+    hair->Apply();
+    kit.ports.previewSets.clear();
+    Naming().ApplyPresetSelection(1);
+    EXPECT_EQ(kit.ports.optionReads, (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_EQ(list->GetItemCount(), 3);
+    auto* rebuilt = static_cast<AppearanceColourOption*>(list->GetItem(0)->IsA(N::kColourRowClass));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, hair);
+    EXPECT_EQ(rebuilt->GetChoiceIndex(), 2) << "the colour row stayed and kept its colour";
+    EXPECT_EQ(static_cast<AppearanceColourOption*>(list->GetItem(2)->IsA(N::kColourRowClass))->GetChoiceIndex(), -1)
+        << "a row with nothing picked before has nothing picked now";
+    ASSERT_EQ(kit.ports.previewSets.size(), 3u);
+    EXPECT_EQ(kit.ports.previewSets[0].second, kEditedColour);
+    EXPECT_EQ(kit.ports.previewSets[1].second, kEditedStep);
+    PropertyValue kept;
+    EXPECT_TRUE(screen->GetCreationRecord().appearance.Get(kEditedColour, kept));
+
+    // Scripts that list nothing leave no rows.
+    kit.ports.optionRecords = PropertyValue();
+    Naming().ApplyPresetSelection(0);
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// While the naming page is up, the preview character is the one being made, unhighlighted; the
+// name box has the keyboard; a change of the world's or the account's properties the page reads
+// refreshes its buttons; leaving the page ends all its listening.
+TEST_F(CharacterPages, theNamingPageShouldMarkThePreviewFocusTheNameBoxAndListenOnlyWhileItIsUp)
+{
+    using N = CharacterNamingSection;
+    kit.ports.optionProperties[N::kRestrictedOption] = 0x10007777;
+    screen = kit.Open();
+    screen->SelectSection(2);
+    const InstanceID preview = screen->GetFocusEntity();
+    EXPECT_EQ((kit.ports.stage.enums[{preview, N::kCreationKindProperty}]), N::kNamingCreationKind);
+    EXPECT_EQ((kit.ports.stage.enums[{preview, N::kHighlightProperty}]), N::kNoHighlight);
+    ASSERT_FALSE(kit.ports.focused.empty());
+    EXPECT_EQ(kit.ports.focused.back(), FindChildElement(Naming().GetRootElement(), N::kNameBox));
+    auto listened = [this](PropertyID id) {
+        for (const auto& [heard, observer] : kit.ports.worldListeners)
+            if (heard == id && observer == static_cast<PropertyObserver*>(&Naming())) return true;
+        return false;
+    };
+    EXPECT_TRUE(listened(0x10003758));
+    EXPECT_TRUE(listened(0xB0B));
+    EXPECT_TRUE(listened(0x10007777)) << "the property option 107 names";
+    auto accountHeard = [this] {
+        std::vector<PropertyID> heard;
+        for (const auto& [id, observer] : kit.ports.accountListeners)
+            if (observer == static_cast<PropertyObserver*>(&Naming())) heard.push_back(id);
+        return heard;
+    };
+    EXPECT_EQ(accountHeard(), (std::vector<PropertyID>{0x1D6, 0x10004A69}));
+
+    UIElement* create = FindChildElement(Naming().GetRootElement(), N::kCreateButton);
+    EXPECT_FALSE(Hidden(create));
+    kit.ports.options.insert(N::kRestrictedOption);
+    Naming().OnPropertyChanged(nullptr, PropertyValue(), PropertyValue());
+    EXPECT_TRUE(Hidden(create)) << "the restricted mode's buttons, refreshed by the change";
+
+    screen->SelectSection(1);
+    EXPECT_FALSE(listened(0xB0B));
+    EXPECT_TRUE(accountHeard().empty());
+    kit.ports.options.clear();
+    Naming().OnPropertyChanged(nullptr, PropertyValue(), PropertyValue());
+    EXPECT_TRUE(Hidden(create)) << "an inactive page is not refreshed";
+}
+
+// The suggestion button shows only where the scripts offer suggestions for the client's level.
+TEST(CharacterNamingPage, theSuggestionButtonShouldShowOnlyWhereSuggestionsAreOffered)
+{
+    for (bool offered : {false, true}) {
+        ScreenKit own;
+        own.ports.suggestionOffered = offered;
+        std::unique_ptr<CharacterScreen> opened = own.Open();
+        auto* naming = static_cast<CharacterNamingSection*>(opened->GetSection(2));
+        UIElement* button = FindChildElement(naming->GetRootElement(), CharacterNamingSection::kSuggestButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->IsVisible(), offered);
+    }
 }
 
 } // namespace charscreentest

@@ -10,12 +10,15 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterScreenPorts.h"
+#include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace {
@@ -197,4 +200,72 @@ TEST_F(CreationRequestTest, theCreationRequestShouldCarryTheRecordAndReadBackAsW
     EXPECT_EQ(flagged->Find(ClientRequestMessage::kDescriptionProperty), nullptr);
     EXPECT_EQ(flagged->Find(ClientRequestMessage::kAppearanceProperty), nullptr);
     flagged->Release();
+}
+
+// The option records are the scripts' answer over the record as its creation request; a script
+// that answers false, or no scripts, gives none.
+TEST_F(CreationRequestTest, theOptionRecordsShouldBeAskedOverTheRecordsRequest)
+{
+    CharacterScreenPorts ports;
+    CharacterCreationRecord record;
+    record.preset = 3;
+    {
+        ScriptCallRecorder scripts;
+        scripts.results = {InterpValue::MakeBool(false)};
+        PropertyValue records;
+        EXPECT_FALSE(ports.GetOptionRecords(record, records));
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_018A_000D);
+    }
+    ScriptCallRecorder none;
+    none.hasRuntime = false;
+    PropertyValue records;
+    EXPECT_FALSE(ports.GetOptionRecords(record, records));
+}
+
+// An appearance value is one entry of the preview's keyed appearance list: it replaces the entry
+// of its kind and table or joins the list, and the whole list comes back; an entity that is not
+// there, or a value that is no entry, applies nothing.
+TEST(CharacterScreenPortsAppearance, anAppearanceValueShouldJoinThePreviewsListAndTheListComeBack)
+{
+    using namespace game_properties;
+    gameuitest::GameUIElementWorld ui;
+    gameuitest::GameUIEntityWorld entities;
+    MasterProperty* table = MasterProperty::Get();
+    const std::pair<PropertyID, PropertyType> definitions[] = {{kKeyedListProperty, PropertyType::Array},
+                                                               {kKeyedKindProperty, PropertyType::Enum},
+                                                               {kKeyedKeyProperty, PropertyType::UInt32},
+                                                               {kKeyedValueProperty, PropertyType::Float},
+                                                               {CharacterNamingSection::kAppearanceValue,
+                                                                PropertyType::Struct}};
+    for (const auto& [id, type] : definitions) table->AddDefinition(proptest::MakeDefinition(id, type));
+    constexpr InstanceID kPreview = 0x7000000000000031ull;
+    ASSERT_NE(entities.Make(kPreview), nullptr);
+    auto entry = [](std::uint32_t kind, std::uint32_t key, float value) {
+        PropertyValue made;
+        made.InitForProperty(CharacterNamingSection::kAppearanceValue);
+        PropertyValueNested::SetObjectEnum(made, kKeyedKindProperty, kind);
+        PropertyValueNested::SetObjectUInt(made, kKeyedKeyProperty, key);
+        PropertyValueNested::SetObjectFloat(made, kKeyedValueProperty, value);
+        return made;
+    };
+    CharacterScreenPorts ports;
+    PropertyValue list;
+    std::uint32_t count = 0;
+    ASSERT_TRUE(ports.ApplyPreviewAppearance(kPreview, entry(10, 0x21000001, 0.5f), list));
+    EXPECT_EQ(list.GetPropertyID(), CharacterNamingSection::kEntityAppearance);
+    EXPECT_TRUE(list.GetArraySize(count));
+    EXPECT_EQ(count, 1u);
+    ASSERT_TRUE(ports.ApplyPreviewAppearance(kPreview, entry(10, 0x21000002, 0.25f), list));
+    ASSERT_TRUE(ports.ApplyPreviewAppearance(kPreview, entry(10, 0x21000001, 0.75f), list));
+    EXPECT_TRUE(list.GetArraySize(count));
+    EXPECT_EQ(count, 2u) << "the first table's entry was replaced";
+    float value = 0.0f;
+    ASSERT_TRUE(PropertyValueNested::GetObjectFloat(*PropertyValueNested::GetArrayElement(list, 0), kKeyedValueProperty,
+                                                    value));
+    EXPECT_EQ(value, 0.75f);
+
+    PropertyValue untouched;
+    EXPECT_FALSE(ports.ApplyPreviewAppearance(0x7000000000000032ull, entry(10, 1, 1.0f), untouched));
+    EXPECT_FALSE(ports.ApplyPreviewAppearance(kPreview, PropertyValue(), untouched));
+    EXPECT_FALSE(untouched.IsBound());
 }

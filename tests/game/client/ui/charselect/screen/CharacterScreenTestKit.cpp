@@ -1,7 +1,12 @@
 #include "CharacterScreenTestKit.h"
 
+#include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/character/appearance/AppearanceColourOption.h"
+#include "game/client/ui/character/appearance/AppearanceStepperOption.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 #include "game/client/records/ClientRequestMessage.h"
@@ -10,6 +15,48 @@
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace charscreentest {
+
+namespace {
+
+// A palette of `count` cells, one grey level each.
+class StripPalette final : public UIPaletteImage {
+public:
+    explicit StripPalette(std::uint32_t count) : m_count(count) {}
+    std::uint32_t GetWidth() const override { return m_count; }
+    std::uint32_t GetHeight() const override { return m_count == 0 ? 0 : 1; }
+    bool ReadPixel(std::uint32_t x, std::uint32_t, Color& out) const override
+    {
+        const float v = static_cast<float>(x + 1) / static_cast<float>(m_count);
+        out = Color{v, v, v, 1.0f};
+        return x < m_count;
+    }
+
+private:
+    std::uint32_t m_count;
+};
+
+} // namespace
+
+PropertyValue OptionRecord(PropertyID kindKey, PropertyID edited, const char16_t* label, int gate)
+{
+    PropertyValue record(kOptionRecord);
+    record.MakePayloadUnique();
+    PropertyCollection* fields = record.GetSubCollection();
+    fields->SetEnum(AppearanceOptionElement::kEditedProperty, edited);
+    StringInfo text;
+    text.SetLiteral(RefWString(label), false);
+    fields->SetStringInfo(AppearanceOptionElement::kLabelKey, text);
+    fields->SetBool(kindKey, true);
+    if (gate >= 0) fields->SetBool(CharacterNamingSection::kOptionGate, gate != 0);
+    return record;
+}
+
+PropertyValue OptionRecords(std::initializer_list<PropertyValue> records)
+{
+    PropertyValue list(kOptionRecords);
+    for (const PropertyValue& record : records) list.Append(record);
+    return list;
+}
 
 bool FakeStage::GetMarkerFrame(std::uint32_t marker, Frame& out)
 {
@@ -45,6 +92,7 @@ bool FakeStage::SetEntityPosition(InstanceID id, const Position& position)
 bool FakeStage::SetEntityEnum(InstanceID id, std::uint32_t property, std::uint32_t value)
 {
     if (property == CharacterScreen::kHighlightProperty) highlights.emplace_back(id, value);
+    enums[{id, property}] = value;
     return HasEntity(id);
 }
 
@@ -176,9 +224,21 @@ void DefineScreenProperties()
         {977, PropertyType::UInt32},
         {S::kCameraEntryProperty, PropertyType::Enum},
         {TemplateCharacterScreen::kOpenProperty, PropertyType::Bool},
+        {TemplateCharacterScreen::kTemplateProperty, PropertyType::UInt32},
+        {TemplateCharacterScreen::kItemProperty, PropertyType::UInt32},
         {ClientRequestMessage::kKindProperty, PropertyType::Enum},
+        // Option records: the edited property, the label, the row kinds' keys and the gate.
+        {AppearanceOptionElement::kEditedProperty, PropertyType::Enum},
+        {AppearanceOptionElement::kLabelKey, PropertyType::StringInfo},
+        {CharacterNamingSection::kOptionGate, PropertyType::Bool},
+        {kOptionRecord, PropertyType::Struct},
+        {kOptionRecords, PropertyType::Array},
+        {kEditedColour, PropertyType::Color},
+        {kEditedStep, PropertyType::Int},
     };
     for (const auto& [id, type] : definitions) table->AddDefinition(proptest::MakeDefinition(id, type));
+    for (const CharacterNamingSection::OptionRowKind& kind : CharacterNamingSection::kOptionRowKinds)
+        table->AddDefinition(proptest::MakeDefinition(kind.key, PropertyType::Bool));
 }
 
 UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* parent)
@@ -197,6 +257,7 @@ UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* par
 ScreenKit::ScreenKit()
 {
     DefineScreenProperties();
+    RegisterGameUIFactories(&world.World().Manager());
     ports.layouts[{CharacterScreen::kLayoutKey, CharacterScreen::kRoot}] = [this](UIElement* parent) {
         return BuildScreenRoot(world, parent);
     };
@@ -224,10 +285,29 @@ ScreenKit::ScreenKit()
         using N = CharacterNamingSection;
         for (UIElementID id : {N::kCreateButton, N::kAltCreateGroup, N::kRestrictedInfo, N::kRestrictedPanel,
                                N::kRestrictedText, N::kFlaggedCreateButton, N::kRestrictedCreateButton,
-                               N::kOptionCheckbox, N::kOptionCheckbox2, N::kOptionGroup, N::kRestrictedOptionGroup})
+                               N::kOptionCheckbox, N::kOptionCheckbox2, N::kOptionGroup, N::kRestrictedOptionGroup,
+                               N::kSuggestButton})
             world.Plain(id, 0, 0, 20, 20, root);
+        world.World().Build(uitest::MakeDesc(N::kOptionList, UIElement_ListBox::kClassNumber, 0, 0, 200, 300), root);
         return root;
     };
+    // The option rows, each its class with the controls it looks for (a colour row's picker has
+    // four colours).
+    for (const CharacterNamingSection::OptionRowKind& kind : CharacterNamingSection::kOptionRowKinds)
+        ports.layouts[{CharacterNamingSection::kLayoutKey, kind.element}] = [this, kind](UIElement* parent) {
+            ElementDesc desc = uitest::MakeDesc(kind.element, kind.classId, 0, 0, 200, 40);
+            if (kind.classId == 0x1000009B) {
+                desc.AddChild(uitest::MakeDesc(AppearanceColourOption::kPicker, 2, 0, 0, 4, 1));
+                desc.AddChild(uitest::MakeDesc(AppearanceColourOption::kLabel, 16, 0, 0, 100, 20));
+            } else {
+                desc.AddChild(uitest::MakeDesc(AppearanceStepperOption::kLabel, 16, 0, 0, 100, 20));
+            }
+            UIElement* row = world.World().Build(desc, parent);
+            if (row != nullptr)
+                if (auto* picker = static_cast<UIElement_ColorPicker*>(row->FindDescendant(AppearanceColourOption::kPicker)))
+                    picker->SetPaletteImage(new StripPalette(4));
+            return row;
+        };
     ports.layouts[{TemplateCharacterScreen::kLayoutKey, TemplateCharacterScreen::kRoot}] = [this](UIElement* parent) {
         using T = TemplateCharacterScreen;
         UIElement* root = world.Plain(T::kRoot, 0, 0, 300, 400, parent);
@@ -236,6 +316,48 @@ ScreenKit::ScreenKit()
             world.Plain(id, 0, 0, 20, 20, root);
         return root;
     };
+    // The template screen's pages: the choice page's lists, own row, choose and close buttons and
+    // its rows; the items page's list and rows; the info page.
+    {
+        using T = TemplateCharacterScreen;
+        const T::PageDesc& choice = T::kPages[T::kChoicePage];
+        const T::PageDesc& items = T::kPages[T::kItemsPage];
+        const T::PageDesc& info = T::kPages[T::kInfoPage];
+        auto list = [this](UIElementID id, UIElement* parent) {
+            world.World().Build(uitest::MakeDesc(id, UIElement_ListBox::kClassNumber, 0, 0, 200, 200), parent);
+        };
+        auto namedRow = [this](UIElementID id, std::initializer_list<UIElementID> texts, UIElement* parent) {
+            UIElement* row = world.Plain(id, 0, 0, 200, 20, parent);
+            for (UIElementID text : texts) world.Text(text, u"", row);
+            return row;
+        };
+        ports.layouts[{choice.layoutKey, choice.root}] = [this, list, namedRow](UIElement* parent) {
+            UIElement* root = world.Plain(T::kPages[T::kChoicePage].root, 0, 0, 300, 400, parent);
+            for (UIElementID id : {T::kFirstList, T::kSecondList, T::kMemberList}) list(id, root);
+            namedRow(T::kOwnRow, {T::kMemberRowText, T::kTemplateRowName}, root);
+            world.Plain(T::kChooseButton, 0, 0, 20, 20, root);
+            world.Plain(T::kPages[T::kChoicePage].close, 0, 0, 20, 20, root);
+            return root;
+        };
+        ports.layouts[{choice.layoutKey, T::kTemplateRow}] = [namedRow](UIElement* parent) {
+            return namedRow(T::kTemplateRow, {T::kTemplateRowName}, parent);
+        };
+        ports.layouts[{choice.layoutKey, T::kMemberRow}] = [namedRow](UIElement* parent) {
+            return namedRow(T::kMemberRow, {T::kMemberRowText, T::kTemplateRowName}, parent);
+        };
+        ports.layouts[{items.layoutKey, items.root}] = [this, list](UIElement* parent) {
+            UIElement* root = world.Plain(T::kPages[T::kItemsPage].root, 0, 0, 300, 400, parent);
+            list(T::kItemList, root);
+            world.Plain(T::kPages[T::kItemsPage].close, 0, 0, 20, 20, root);
+            return root;
+        };
+        ports.layouts[{items.layoutKey, T::kItemRow}] = [namedRow](UIElement* parent) {
+            return namedRow(T::kItemRow, {T::kItemRowName}, parent);
+        };
+        ports.layouts[{info.layoutKey, info.root}] = [this](UIElement* parent) {
+            return world.Plain(T::kPages[T::kInfoPage].root, 0, 0, 300, 400, parent);
+        };
+    }
     ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());
     ports.stage.markers[2] = Frame(Vec3{0.0f, -1.0f, 1.5f}, Quaternion());
     ports.stage.markers[CharacterSelectSection::kStageMarker] = Frame(Vec3{0.0f, 0.0f, 0.0f}, Quaternion());

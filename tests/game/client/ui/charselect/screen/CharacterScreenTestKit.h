@@ -54,6 +54,8 @@ public:
     std::map<std::uint32_t, Frame> markers;
     std::map<InstanceID, Position> entities;
     std::vector<std::pair<InstanceID, std::uint32_t>> highlights;
+    // Every enumeration set: (entity, property) -> value.
+    std::map<std::pair<InstanceID, std::uint32_t>, std::uint32_t> enums;
     Frame camera;
     int cameraSets = 0;
     int picks = 0;
@@ -90,7 +92,9 @@ public:
     bool GetAccountBool(PropertyID id, bool& out) override { return Lookup(accountBools, id, out); }
     bool GetAccountWord(PropertyID id, std::uint32_t& out) override { return Lookup(accountWords, id, out); }
     bool GetAccountInstance(PropertyID id, InstanceID& out) override { return Lookup(accountInstances, id, out); }
+    bool GetAccountValue(PropertyID id, PropertyValue& out) override { return Lookup(accountValues, id, out); }
     bool IsFirstSlotTypeAvailable() override { return firstSlotType; }
+    std::vector<std::uint32_t> GetSlotTypes() override { return slotTypes; }
     bool AlternateCreationOffered() override { return alternateOffered; }
     bool GameOption(std::uint32_t option) override { return options.count(option) != 0; }
     bool AccountMarked() override { return accountMarked; }
@@ -132,8 +136,32 @@ public:
         previewSets.emplace_back(entity, value.GetPropertyID());
         return true;
     }
+    bool GetOptionRecords(const CharacterCreationRecord& record, PropertyValue& out) override
+    {
+        optionReads.push_back(record.preset);
+        if (!optionRecords.IsBound()) return false;
+        out = optionRecords;
+        return true;
+    }
+    bool NameSuggestionOffered() override { return suggestionOffered; }
+    PropertyID GameOptionProperty(std::uint32_t option) override { return optionProperties[option]; }
+    bool ListenToAccountProperty(PropertyID id, PropertyObserver* observer, bool notifyNow) override
+    {
+        accountListeners.emplace_back(id, observer);
+        if (notifyNow) notifiedAccountProperties.push_back(id);
+        return true;
+    }
+    void StopListeningToAccountProperty(PropertyID id, PropertyObserver* observer) override
+    {
+        std::erase(accountListeners, std::make_pair(id, observer));
+    }
+    void SetKeyboardFocus(UIElement* element) override { focused.push_back(element); }
     void ShowTemplateChoice(DID templateId) override { shownChoices.push_back(templateId); }
-    Entity* LocalPlayerNoticeSource() override { return nullptr; }
+    Entity* LocalPlayerNoticeSource() override { return noticeSource; }
+    InstanceID LocalPlayerId() override { return localPlayer; }
+    bool LocalPlayerFlag(PropertyID id) override { return playerFlags.count(id) != 0; }
+    void OpenInstancePanelForLocalPlayer() override { ++instancePanelsOpened; }
+    void EndTemplateSession() override { ++sessionsEnded; }
     bool AccountRestricted() override { return accountRestricted; }
     bool OptionOffered(std::int32_t) override { return optionOffered; }
     bool SuggestName(std::int32_t first, std::int32_t second, RefWString& out) override
@@ -191,6 +219,7 @@ public:
     bool SendRequestMessage(ClientRequestMessage* message) override;
     std::vector<TemplateEntry> GetTemplates(std::uint32_t kind) override { return templates[kind]; }
     bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out) override;
+    std::vector<DID> GetTemplateItems() override { return templateItems; }
     bool SendPlayCharacter(InstanceID character) override
     {
         played.push_back(character);
@@ -225,7 +254,9 @@ public:
     std::map<PropertyID, bool> worldBools, accountBools;
     std::map<PropertyID, std::uint32_t> accountWords;
     std::map<PropertyID, InstanceID> accountInstances;
+    std::map<PropertyID, PropertyValue> accountValues;
     bool firstSlotType = false;
+    std::vector<std::uint32_t> slotTypes = {1, 2};
     std::set<std::uint32_t> options;
     bool accountMarked = false, transferReady = false;
     std::int32_t transferLevel = 0;
@@ -235,6 +266,21 @@ public:
     bool alternateOffered = false;
     int noticesDismissed = 0;
     std::vector<std::pair<InstanceID, PropertyID>> previewSets;
+    // The option records the scripts give (unbound: none) and the presets they were read for.
+    PropertyValue optionRecords;
+    std::vector<std::uint32_t> optionReads;
+    bool suggestionOffered = false;
+    std::map<std::uint32_t, PropertyID> optionProperties;
+    std::vector<std::pair<PropertyID, PropertyObserver*>> accountListeners;
+    std::vector<PropertyID> notifiedAccountProperties;
+    std::vector<UIElement*> focused;
+    // The local player as the template screen sees it (no notice source: none), its flags, the
+    // instance panel's openings and the sessions ended.
+    Entity* noticeSource = nullptr;
+    InstanceID localPlayer = kInvalidEntityInstanceID;
+    std::set<PropertyID> playerFlags;
+    int instancePanelsOpened = 0;
+    int sessionsEnded = 0;
     std::vector<DID> shownChoices;
     bool accountRestricted = false, optionOffered = false;
     std::uint32_t unpictured = 0;
@@ -251,6 +297,7 @@ public:
     std::vector<ClientRequestMessage*> requests;
     std::map<std::uint32_t, std::vector<TemplateEntry>> templates;
     std::vector<DID> prepared;
+    std::vector<DID> templateItems;
     std::vector<InstanceID> played;
     FakeStage stage;
 };
@@ -263,8 +310,11 @@ public:
     std::vector<FrontEndCharacter> GetCharacterList() override { return characters; }
     void AddCharacter(const FrontEndCharacter& character) override { characters.push_back(character); }
     void RequestScreen(std::uint32_t screen, const StringInfo*) override { screens.push_back(screen); }
-    std::int32_t AllowanceOfKind(std::uint32_t kind) override { return kind == 2 ? allowance : 0; }
-    std::int32_t allowance = 0;
+    std::int32_t AllowanceOfKind(std::uint32_t kind) override
+    {
+        return kind == 2 ? allowance : kind == 1 ? firstAllowance : 0;
+    }
+    std::int32_t allowance = 0, firstAllowance = 0;
     std::vector<FrontEndCharacter> characters;
     std::vector<std::uint32_t> screens;
 };
@@ -274,6 +324,13 @@ FrontEndCharacter Character(InstanceID id, const char16_t* name);
 
 // Adds the definitions of the properties the screen and its sections set.
 void DefineScreenProperties();
+
+// Option records for the naming page: the row kind's key present (as a flag), the property the
+// row edits, its label and its gate (-1: none, else the gate's flag); and their list.
+inline constexpr PropertyID kOptionRecord = 0x7D10, kOptionRecords = 0x7D11, kEditedColour = 0x7D12,
+                            kEditedStep = 0x7D13;
+PropertyValue OptionRecord(PropertyID kindKey, PropertyID edited, const char16_t* label, int gate = -1);
+PropertyValue OptionRecords(std::initializer_list<PropertyValue> records);
 
 // The screen's root with its buttons, 3D view and section container.
 UIElement* BuildScreenRoot(gameuitest::GameUIElementWorld& world, UIElement* parent);

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "CharacterScreenTestKit.h"
+#include "core/container/HashMap.h"
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace charscreentest {
 
@@ -131,6 +135,162 @@ TEST_F(TemplateScreen, theMembersShouldGetRowsButThePlayerItsOwnRowAndTheirPicks
     EXPECT_EQ(kit.ports.shownChoices, std::vector<DID>{0x7E000001});
     ASSERT_TRUE(screen->GetOwnRow().choice.GetText(shown, false));
     EXPECT_EQ(std::u16string(shown.GetView()), u"Archer");
+}
+
+namespace {
+
+std::u16string TextOf(UIElement* parent, UIElementID id)
+{
+    UIElement* found = FindChildElement(parent, id);
+    auto* text = found != nullptr ? static_cast<UIElement_Text*>(found->IsA(UIElement_Text::kClassNumber)) : nullptr;
+    if (text == nullptr) return u"(none)";
+    const RefWString shown = text->GetText();
+    return std::u16string(shown.CStr(), shown.Length());
+}
+
+UIElement_ListBox* ListOf(UIElement* page, UIElementID id)
+{
+    UIElement* found = FindChildElement(page, id);
+    return found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+}
+
+} // namespace
+
+// The screen's pages are built hidden; the choice page opens for the player, its lists show the
+// templates as rows sorted by name, each holding its template; a row picked in one list clears the
+// other's pick, names the template in the player's own row and enables the choose button; a row
+// clicked requests its template. The group's members get rows that show their picks; the close
+// button closes the page; the items page lists the scripts' items.
+TEST_F(TemplateScreen, thePagesShouldListTheTemplatesTheMembersAndTheItemsAsRows)
+{
+    using T = TemplateCharacterScreen;
+    alignas(8) static char player[8];
+    kit.ports.noticeSource = reinterpret_cast<Entity*>(player);
+    kit.ports.templateItems = {0x7F000002, 0x7F000001};
+    screen->BuildPages();
+    for (T::Page page : {T::kChoicePage, T::kItemsPage, T::kInfoPage}) ASSERT_NE(screen->GetPage(page), nullptr);
+    EXPECT_TRUE(screen->IsPageOpen(T::kChoicePage));
+    EXPECT_FALSE(screen->IsPageOpen(T::kItemsPage));
+    EXPECT_FALSE(screen->IsPageOpen(T::kInfoPage));
+    UIElement* choice = screen->GetPage(T::kChoicePage);
+    UIElement_ListBox* first = ListOf(choice, T::kFirstList);
+    UIElement_ListBox* second = ListOf(choice, T::kSecondList);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetItemCount(), 2);
+    EXPECT_EQ(TextOf(first->GetItem(0), T::kTemplateRowName), u"Archer");
+    EXPECT_EQ(TextOf(first->GetItem(1), T::kTemplateRowName), u"Warden");
+    DataID held;
+    ASSERT_TRUE(first->GetItem(0)->GetDataIDProperty(T::kTemplateProperty, held));
+    EXPECT_EQ(held.did, 0x7E000001u);
+    EXPECT_TRUE(IsChildElementDisabled(choice, T::kChooseButton));
+
+    second->SelectIndex(0, false);
+    UIMessage changed;
+    changed.type = T::kSelectionChanged;
+    changed.targetId = T::kSecondList;
+    screen->HandleMessage(changed);
+    first->SelectIndex(1, false);
+    changed.targetId = T::kFirstList;
+    screen->HandleMessage(changed);
+    EXPECT_EQ(second->GetCurrentItem(), nullptr) << "the other list's pick goes";
+    EXPECT_FALSE(IsChildElementDisabled(choice, T::kChooseButton));
+    EXPECT_EQ(TextOf(FindChildElement(choice, T::kOwnRow), T::kTemplateRowName), u"Warden");
+
+    screen->OnMembers({{0x5000000000000001, u"Tester"}, {0x5000000000000101, u"Brindle"}}, 0x5000000000000001);
+    UIElement_ListBox* members = ListOf(choice, T::kMemberList);
+    ASSERT_EQ(members->GetItemCount(), 1);
+    EXPECT_EQ(TextOf(members->GetItem(0), T::kMemberRowText), u"Brindle");
+    EXPECT_EQ(TextOf(FindChildElement(choice, T::kOwnRow), T::kMemberRowText), u"Tester");
+    screen->OnMemberChoice(0x5000000000000101, 0x7E000003);
+    EXPECT_EQ(TextOf(members->GetItem(0), T::kTemplateRowName), u"Sage");
+
+    UIElement_ListBox* items = ListOf(screen->GetPage(T::kItemsPage), T::kItemList);
+    ASSERT_EQ(items->GetItemCount(), 2);
+    ASSERT_TRUE(items->GetItem(0)->GetDataIDProperty(T::kItemProperty, held));
+
+    UIMessage click;
+    click.type = T::kActivated;
+    click.targetId = T::kPages[T::kChoicePage].close;
+    screen->HandleMessage(click);
+    EXPECT_FALSE(screen->IsPageOpen(T::kChoicePage));
+    click.targetId = T::kTemplateRow;
+    click.target = first->GetItem(0);
+    screen->HandleMessage(click);
+    EXPECT_EQ(kit.ports.prepared, std::vector<DID>{0x7E000001}) << "a clicked row requests its template";
+}
+
+// The game's option keeps the choice page closed for any player.
+TEST(TemplateScreenPlayer, theGamesOptionShouldKeepTheChoicePageClosed)
+{
+    ScreenKit kit;
+    alignas(8) static char player[8];
+    kit.ports.noticeSource = reinterpret_cast<Entity*>(player);
+    kit.ports.options.insert(TemplateCharacterScreen::kChoiceClosedOption);
+    TemplateCharacterScreen screen(kit.ports);
+    screen.BuildPages();
+    ASSERT_NE(screen.GetPage(TemplateCharacterScreen::kChoicePage), nullptr);
+    EXPECT_FALSE(screen.IsPageOpen(TemplateCharacterScreen::kChoicePage));
+}
+
+// With the local player there, its instance flag opens the character instance panel and keeps the
+// instance button; without the flag the button goes. The panel button opens the panel too.
+TEST(TemplateScreenPlayer, theInstanceFlagShouldOpenThePanelOrHideItsButton)
+{
+    for (bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged);
+        ScreenKit kit;
+        // A player whose notices no source carries here.
+        alignas(8) static char player[8];
+        kit.ports.noticeSource = reinterpret_cast<Entity*>(player);
+        if (flagged) kit.ports.playerFlags.insert(TemplateCharacterScreen::kInstanceFlagProperty);
+        TemplateCharacterScreen screen(kit.ports);
+        screen.BuildPages();
+        EXPECT_EQ(kit.ports.instancePanelsOpened, flagged ? 1 : 0);
+        EXPECT_EQ(FindChildElement(screen.GetRootElement(), TemplateCharacterScreen::kInstanceButton)->IsVisible(),
+                  flagged);
+        UIMessage click;
+        click.type = TemplateCharacterScreen::kActivated;
+        click.targetId = TemplateCharacterScreen::kInstancePanelButton;
+        screen.HandleMessage(click);
+        EXPECT_EQ(kit.ports.instancePanelsOpened, flagged ? 2 : 1);
+    }
+}
+
+// The members notice carries the group as a map of InstanceIDs to texts: the player's own entry
+// goes into the own row, the others get rows.
+TEST_F(TemplateScreen, theMembersNoticeShouldFillTheRowsFromItsMap)
+{
+    constexpr InstanceID kPlayer = 0x5000000000000001, kOther = 0x5000000000000101;
+    kit.ports.localPlayer = kPlayer;
+    HashTable<HashMapNode<std::uint64_t, StringInfo>> members;
+    StringInfo own, other;
+    own.SetLiteral(RefWString(u"Tester"), false);
+    other.SetLiteral(RefWString(u"Brindle"), false);
+    members.Insert(kPlayer, own);
+    members.Insert(kOther, other);
+    screen->RecvNotice_10000456(nullptr, reinterpret_cast<NoticeRecord*>(&members));
+    ASSERT_EQ(screen->GetMembers().size(), 1u);
+    EXPECT_EQ(screen->GetMembers()[0].id, kOther);
+    EXPECT_EQ(screen->GetMembers()[0].text, u"Brindle");
+    EXPECT_EQ(screen->GetOwnRow().text, u"Tester");
+    screen->RecvNotice_10000456(nullptr, nullptr);
+    EXPECT_EQ(screen->GetMembers().size(), 1u) << "no map, no change";
+}
+
+// Leaving, by the leave button or by a template's request, ends the scripts' session and resets
+// the world.
+TEST_F(TemplateScreen, leavingShouldEndTheScriptsSession)
+{
+    UIMessage click;
+    click.type = TemplateCharacterScreen::kActivated;
+    click.targetId = TemplateCharacterScreen::kLeaveButton;
+    screen->HandleMessage(click);
+    EXPECT_EQ(kit.ports.sessionsEnded, 1);
+    EXPECT_EQ(kit.frontEnd.screens, std::vector<std::uint32_t>{TemplateCharacterScreen::kCharacterScreen});
+    screen->BuildPages();
+    screen->SelectTemplate(TemplateCharacterScreen::kFirstKind, 0);
+    EXPECT_TRUE(screen->Choose());
+    EXPECT_EQ(kit.ports.sessionsEnded, 2);
 }
 
 } // namespace charscreentest
