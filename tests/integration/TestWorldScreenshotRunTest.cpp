@@ -557,6 +557,18 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(radarFace, RadarPlace::kWidth * RadarPlace::kHeight / 2)
         << "the radar does not show: " << radarFace << " pixels";
+    // Right of the radar, the tracked-id indicator's status child (hidden in its layout) shows in
+    // its own colour: the player's tracking flag is off.
+    int trackedStatus = 0;
+    for (int y = TrackedIdPlace::kY; y < TrackedIdPlace::kY + TrackedIdPlace::kStatusSize && y < picture.height; ++y)
+        for (int x = TrackedIdPlace::kX; x < TrackedIdPlace::kX + TrackedIdPlace::kStatusSize && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (std::abs(red - 0xA0) < 40 && std::abs(greenValue - 0xA0) < 40 && std::abs(blue - 0x20) < 40)
+                ++trackedStatus;
+        }
+    EXPECT_GE(trackedStatus, TrackedIdPlace::kStatusSize * TrackedIdPlace::kStatusSize / 2)
+        << "the tracked-id indicator's status does not show: " << trackedStatus << " pixels";
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
     const int green = ActionGreenPixels(picture, ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize,
                                         ShortcutSlotPlace::kSize);

@@ -170,6 +170,26 @@ TEST_F(TrackedIdIndicatorTest, theKindPropertySetsTheIconAndZeroKeepsTheKindButS
     EXPECT_FALSE(element->StatusChild()->IsVisible());
 }
 
+TEST_F(TrackedIdIndicatorTest, aKindFromTheLayoutRefreshesOnceTheChildrenAreBound)
+{
+    MakePlayer();
+    ElementDesc desc = MakeDesc(0x7D10, TrackedIdIndicator::kClassId, 0, 0, 120, 30);
+    PropertyValue kind(TrackedIdIndicator::kKindProperty);
+    kind.SetEnum(5);
+    desc.properties.Insert(TrackedIdIndicator::kKindProperty, kind);
+    desc.AddChild(MakeDesc(TrackedIdIndicator::kIconChild, UIElement_Type14::kClassNumber, 0, 0, 10, 10));
+    ElementDesc status = MakeDesc(TrackedIdIndicator::kStatusChild, UIElement_Type14::kClassNumber, 0, 0, 10, 10);
+    desc.AddChild(status);
+    for (const bool flag : {false, true}) {
+        scripts.flag = flag;
+        auto* element = dynamic_cast<TrackedIdIndicator*>(world.Build(desc));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetKind(), 5u);
+        EXPECT_EQ(element->StatusChild()->IsVisible(), !flag);
+        EXPECT_EQ(element->IconChild()->GetActionRunner().Count(), 1u);
+    }
+}
+
 TEST_F(TrackedIdIndicatorTest, anElementMadeBeforeThePlayerStartsTrackingAtTheLogin)
 {
     auto* element = Build<TrackedIdFlagIndicator>(TrackedIdFlagIndicator::kClassId);

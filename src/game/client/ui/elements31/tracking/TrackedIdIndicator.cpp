@@ -45,6 +45,18 @@ void TrackedIdIndicator::RecvNotice_LoginFinished()
 void TrackedIdIndicator::UpdateChildren()
 {
     UIElement_Type14::UpdateChildren();
+    BindChildren();
+    // The layout's values reach ApplyProperty before the children are bound here: the refresh the
+    // kind asked for runs again now that it finds them.
+    m_childrenBound = true;
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        Refresh();
+    }
+}
+
+void TrackedIdIndicator::BindChildren()
+{
     m_icon = FindDescendant(kIconChild);
     m_status = FindDescendant(kStatusChild);
     m_third = FindDescendant(kThirdChild);
@@ -62,6 +74,7 @@ void TrackedIdIndicator::ApplyProperty(const PropertyValue& value)
         }
         SetKind(word);
         Refresh();
+        if (!m_childrenBound) m_refreshPending = true;
     }
     UIElement_Type14::ApplyProperty(value);
 }

@@ -28,6 +28,8 @@ public:
     ~TrackedIdIndicator() override = default;
 
     void UpdateChildren() override;
+    // Finds the children this variant uses.
+    virtual void BindChildren();
     void ApplyProperty(const PropertyValue& value) override;
     virtual void Refresh();
     virtual void SetKind(std::uint32_t value);
@@ -61,6 +63,7 @@ protected:
     InstanceID m_trackedId = kInvalidEntityInstanceID;
     std::uint32_t m_kind = 0;
     bool m_attached = false;
+    bool m_childrenBound = false, m_refreshPending = false;
     UIElement* m_icon = nullptr;
     UIElement* m_status = nullptr;
     UIElement* m_third = nullptr;

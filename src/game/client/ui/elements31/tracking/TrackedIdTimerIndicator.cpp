@@ -35,9 +35,9 @@ void TrackedIdTimerIndicator::AttachToPlayer(WorldEntity* player)
     m_listenedPlayer = player;
 }
 
-void TrackedIdTimerIndicator::UpdateChildren()
+void TrackedIdTimerIndicator::BindChildren()
 {
-    TrackedIdIndicator::UpdateChildren();
+    TrackedIdIndicator::BindChildren();
     m_timer = FindDescendant(kTimerChild);
     m_childA = FindDescendant(kChildA);
     m_childC = FindDescendant(kChildC);

@@ -23,7 +23,7 @@ public:
     TrackedIdTimerIndicator(LayoutDesc* layout, const ElementDesc& desc);
     ~TrackedIdTimerIndicator() override;
 
-    void UpdateChildren() override;
+    void BindChildren() override;
     int HandleMessage(UIMessage& message) override;
     void AttachToPlayer(WorldEntity* player) override;
     void Refresh() override;
