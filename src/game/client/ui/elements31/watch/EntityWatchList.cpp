@@ -145,11 +145,17 @@ void EntityWatchList::SyncEntries(const ScriptQueryResult& set)
         const NamedLocation* entry = set.FindEntry(id);
         AddEntry(id, entry != nullptr ? entry->name : EmptyElementText());
     }
-    std::vector<InstanceID> gone;
-    for (auto it = m_entries.Begin(); it != m_entries.End(); ++it)
-        if (set.ids.FindId(it->key) == nullptr) gone.push_back(it->key);
-    for (const InstanceID id : gone) RemoveEntry(id);
+    for (const InstanceID id : EntriesMissingFrom(m_entries, set)) RemoveEntry(id);
     UpdateVisibility();
+}
+
+std::vector<InstanceID> EntityWatchList::EntriesMissingFrom(const IdHashMap<EntityWatchFrame*>& entries,
+                                                           const ScriptQueryResult& set)
+{
+    std::vector<InstanceID> gone;
+    for (auto it = entries.Begin(); it != entries.End(); ++it)
+        if (set.ids.FindId(it->key) == nullptr) gone.push_back(it->key);
+    return gone;
 }
 
 void EntityWatchList::Recheck()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "core/container/IdHashMap.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
@@ -58,6 +59,10 @@ public:
     void RecvNotice_100002F7(Entity*, std::uint64_t id) override;
     void RecvNotice_100000E0(Entity*) override { Recheck(); }
     void RecvNotice_100001B3(Entity*, NoticeObject* set) override;
+
+    // The entry ids a set's id list lacks, in entry-map order, each found by a walk of the list.
+    static std::vector<InstanceID> EntriesMissingFrom(const IdHashMap<EntityWatchFrame*>& entries,
+                                                      const ScriptQueryResult& set);
 
     std::uint32_t EntryCount() const { return m_entries.Count(); }
     std::uint32_t PoolSize() const { return static_cast<std::uint32_t>(m_pool.size()); }
