@@ -529,8 +529,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // appearance slider under it are three more, the places panel right of the scripted text, and
     // the entity panel left of the record view, which binds its lists and frames and waits for the
     // player's entity of its kind; the radar above the places panel is one more, and the tracked-id
-    // indicator right of it.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 29 registered game class elements: 29 built, "
+    // indicator and the targeted action element right of it.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 30 registered game class elements: 30 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -68,6 +68,10 @@ constexpr UIElementID kTrackedIdElement = 0x10000F10;
 constexpr PropertyID kTrackedIdKind = 0x1000031F;
 constexpr UIElementID kTrackedIdIcon = 0x10000793, kTrackedIdStatus = 0x10000794;
 constexpr DID kTrackedIdPicture = 0x41000F10;
+// The targeted action element, its action property, its text child and its picture.
+constexpr UIElementID kTargetedActionElement = 0x10000F11, kTargetedActionText = 0x100020BC;
+constexpr PropertyID kTargetedActionAction = 0x10000319;
+constexpr DID kTargetedActionPicture = 0x41000F11;
 // The radar's tile layout under the game's mapped key (its markers stand in the world map
 // window's layout, whose key they share).
 constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
@@ -309,6 +313,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kBoundEntryProperty, PropertyType::Enum},
                                   {kRankTreeUsedProperty, PropertyType::Enum},
                                   {kTrackedIdKind, PropertyType::Enum},
+                                  {kTargetedActionAction, PropertyType::UInt32},
                                   {kStatProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
@@ -486,6 +491,18 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         tracked.AddChild(status);
     }
     element.AddChild(tracked);
+    ElementDesc targeted = Sized(kTargetedActionElement, TargetedActionPlace::kClass, TargetedActionPlace::kWidth,
+                               TargetedActionPlace::kHeight);
+    targeted.x = TargetedActionPlace::kX - FrameRatePlace::kX;
+    targeted.y = TargetedActionPlace::kY - FrameRatePlace::kY;
+    targeted.properties.SetUInt(kTargetedActionAction, kShortcutAction);
+    {
+        auto* face = new SetImageAction();
+        face->image = kTargetedActionPicture;
+        targeted.actions.push_back(face);
+        targeted.AddChild(OnePixel(kTargetedActionText, 16));
+    }
+    element.AddChild(targeted);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
@@ -717,6 +734,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kTargetedActionPicture, TargetedActionPlace::kColour, 16, dataVersion));
         datfiletest::BuildFile parameters;
         parameters.id = kAlertParameters;
         parameters.version = dataVersion;
