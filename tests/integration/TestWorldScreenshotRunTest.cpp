@@ -557,6 +557,31 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(radarFace, RadarPlace::kWidth * RadarPlace::kHeight / 2)
         << "the radar does not show: " << radarFace << " pixels";
+    // Right of the radar, the tracked-id indicator's status child (hidden in its layout) shows in
+    // its own colour: the player's tracking flag is off.
+    int trackedStatus = 0;
+    for (int y = TrackedIdPlace::kY; y < TrackedIdPlace::kY + TrackedIdPlace::kStatusSize && y < picture.height; ++y)
+        for (int x = TrackedIdPlace::kX; x < TrackedIdPlace::kX + TrackedIdPlace::kStatusSize && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (std::abs(red - 0xA0) < 40 && std::abs(greenValue - 0xA0) < 40 && std::abs(blue - 0x20) < 40)
+                ++trackedStatus;
+        }
+    EXPECT_GE(trackedStatus, TrackedIdPlace::kStatusSize * TrackedIdPlace::kStatusSize / 2)
+        << "the tracked-id indicator's status does not show: " << trackedStatus << " pixels";
+    // Under it, the targeted action element (hidden until its flag word and its action's answers
+    // choose a state) shows its information state in its own colour.
+    int actionFace = 0;
+    for (int y = TargetedActionPlace::kY; y < TargetedActionPlace::kY + TargetedActionPlace::kHeight && y < picture.height; ++y)
+        for (int x = TargetedActionPlace::kX; x < TargetedActionPlace::kX + TargetedActionPlace::kWidth && x < picture.width;
+             ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (std::abs(red - 0x30) < 40 && std::abs(greenValue - 0x70) < 40 && std::abs(blue - 0xF0) < 40)
+                ++actionFace;
+        }
+    EXPECT_GE(actionFace, TargetedActionPlace::kWidth * TargetedActionPlace::kHeight / 2)
+        << "the targeted action element does not show: " << actionFace << " pixels";
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
     const int green = ActionGreenPixels(picture, ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize,
                                         ShortcutSlotPlace::kSize);

@@ -9,6 +9,7 @@
 #include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -63,6 +64,15 @@ constexpr DID kRecordItemLayout = 0x22000004;
 constexpr DID kTargetMenuLayout = 0x22000050;
 constexpr UIElementID kRadarElement = 0x10000EE0;
 constexpr DID kRadarPicture = 0x41000EE0;
+// The tracked-id indicator, its kind property, its status child and the child's picture.
+constexpr UIElementID kTrackedIdElement = 0x10000F10;
+constexpr PropertyID kTrackedIdKind = 0x1000031F;
+constexpr UIElementID kTrackedIdIcon = 0x10000793, kTrackedIdStatus = 0x10000794;
+constexpr DID kTrackedIdPicture = 0x41000F10;
+// The targeted action element, its action property, its text child and its picture.
+constexpr UIElementID kTargetedActionElement = 0x10000F11, kTargetedActionText = 0x100020BC;
+constexpr PropertyID kTargetedActionAction = 0x10000319;
+constexpr DID kTargetedActionPicture = 0x41000F11;
 // The radar's tile layout under the game's mapped key (its markers stand in the world map
 // window's layout, whose key they share).
 constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
@@ -303,6 +313,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kEntityTextPlayerLink, PropertyType::Enum},
                                   {kBoundEntryProperty, PropertyType::Enum},
                                   {kRankTreeUsedProperty, PropertyType::Enum},
+                                  {kTrackedIdKind, PropertyType::Enum},
+                                  {kTargetedActionAction, PropertyType::UInt32},
                                   {kStatProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
@@ -313,7 +325,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kOptionLabel, PropertyType::StringInfo},
                                    std::pair{kOptionMinimum, PropertyType::Float},
                                    std::pair{kOptionMaximum, PropertyType::Float},
-                                   std::pair{kSliderPosition, PropertyType::Float}})
+                                   std::pair{kSliderPosition, PropertyType::Float},
+                                   std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -464,6 +477,33 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         radar.AddChild(OnePixel(0x10001E10, 14));
     }
     element.AddChild(radar);
+    ElementDesc tracked = Sized(kTrackedIdElement, TrackedIdPlace::kClass, TrackedIdPlace::kWidth, TrackedIdPlace::kHeight);
+    tracked.x = TrackedIdPlace::kX - FrameRatePlace::kX;
+    tracked.y = TrackedIdPlace::kY - FrameRatePlace::kY;
+    tracked.properties.SetEnum(kTrackedIdKind, TrackedIdPlace::kKind);
+    {
+        tracked.AddChild(OnePixel(kTrackedIdIcon, 14));
+        // Hidden until the indicator's refresh finds the player's tracking flag off.
+        ElementDesc status = Sized(kTrackedIdStatus, 14, TrackedIdPlace::kStatusSize, TrackedIdPlace::kStatusSize);
+        auto* face = new SetImageAction();
+        face->image = kTrackedIdPicture;
+        status.actions.push_back(face);
+        status.properties.SetBool(uiprop::kHidden, true);
+        tracked.AddChild(status);
+    }
+    element.AddChild(tracked);
+    ElementDesc targeted = Sized(kTargetedActionElement, TargetedActionPlace::kClass, TargetedActionPlace::kWidth,
+                               TargetedActionPlace::kHeight);
+    targeted.x = TargetedActionPlace::kX - FrameRatePlace::kX;
+    targeted.y = TargetedActionPlace::kY - FrameRatePlace::kY;
+    targeted.properties.SetUInt(kTargetedActionAction, kShortcutAction);
+    {
+        auto* face = new SetImageAction();
+        face->image = kTargetedActionPicture;
+        targeted.actions.push_back(face);
+        targeted.AddChild(OnePixel(kTargetedActionText, 16));
+    }
+    element.AddChild(targeted);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));
@@ -693,6 +733,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.localFiles.push_back(std::move(buttonsFile));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAlertPicture, AlertTrayPlace::kColour, 16, dataVersion));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRadarPicture, RadarPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kTargetedActionPicture, TargetedActionPlace::kColour, 16, dataVersion));
         datfiletest::BuildFile parameters;
         parameters.id = kAlertParameters;
         parameters.version = dataVersion;

@@ -118,6 +118,21 @@ struct RadarPlace {
     // The markers' element and its tooltip child, and the dot's picture.
     static constexpr std::uint32_t kMarker = 0x10000842, kMarkerTip = 0x10000843, kMarkerPicture = 0x41000EE1;
 };
+// A tracked-id indicator right of the radar: its kind (kKind, from the layout) makes it ask the
+// scripts for the player's tracked id and tracking flag. The data set has no such script, so the
+// flag is off and the status child, hidden in the layout, shows as a square of kStatusColour.
+struct TrackedIdPlace {
+    static constexpr int kX = 716, kY = 106, kWidth = 150, kHeight = 18, kStatusSize = 18;
+    static constexpr std::uint32_t kClass = 0x10000024, kKind = 3, kStatusColour = 0xFFA0A020;
+};
+// A targeted action element under the tracked-id indicator, for the test world's action: the
+// player's flag word lets it show and the scripts call every action ready; no script says the
+// action is usable, so it shows its information state, a square of kColour (its own picture;
+// it starts hidden).
+struct TargetedActionPlace {
+    static constexpr int kX = 716, kY = 124, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000174, kColour = 0xFF3070F0;
+};
 // The gameplay alert tray, above the record slot display: the scripts' "alert" command raises
 // alert 1 with the parameters of kAlertParameters, and its button shows there as a square of its
 // icon's colour. A click on the button (off its icon) asks the scripts to dismiss the alert, and

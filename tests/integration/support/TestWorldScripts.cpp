@@ -80,6 +80,9 @@ constexpr std::uint16_t kLayoutValueType = 210;
 constexpr std::uint32_t kRaiseAlert = 0x01310001, kWithdrawAlert = 0x01310002;
 constexpr std::uint32_t kLoadPropertyObject = 0x00340004, kCopyObjectCollection = 0x0034000F;
 constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
+// The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
+// the targeted action element asks: every action is ready.
+constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
 constexpr std::uint32_t kDismissAlertFunction = 0x35;
 constexpr std::uint16_t kOneArgument = 8;
 
@@ -378,6 +381,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
+    // (action): every action is ready.
+    const std::uint32_t actionReady = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     // (self, alert id): the dismissal request withdraws the alert.
     const std::uint32_t dismissAlert = as.Here();
     as.Enter(0, 2).OpS(67, -2).CallNative(kWithdrawAlert, kOneArgument).Op(10);
@@ -460,6 +466,12 @@ std::vector<std::uint8_t> ProgramImage()
     package(kCycleCandidatePackage, 11, candidate);
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    {
+        std::vector<std::int16_t> exports(kActionReadyB + 1, -1);
+        exports[kActionReadyA] = 0;
+        exports[kActionReadyB] = 0;
+        as.SetClass(kActionPackage, {static_cast<std::int16_t>(kActionPackage), {}, {}, {actionReady}, exports});
+    }
     package(kChatPackage, kChannelLineFunction, organisation);
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);

@@ -155,6 +155,7 @@ MasterProperty* BuildTestWorldMasterTable()
     // What hides an object's nameplate (the UI's model previews set it).
     table->AddDefinition(proptest::MakeDefinition(kHidesNameplateProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
+    table->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
     table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
     // An item's slot code and the player's backpack size.
@@ -1016,6 +1017,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     types->AddDefinition(proptest::MakeDefinition(kPlayerLevelProperty, PropertyType::Int));
     types->AddDefinition(proptest::MakeDefinition(kPlayerRatingProperty, PropertyType::Float));
+    types->AddDefinition(proptest::MakeDefinition(kPlayerActionFlags, PropertyType::Bitfield32));
     MasterProperty::Install(types);
     StringInfo name;
     name.SetLiteral(RefWString(kPlayerName), false);
@@ -1031,6 +1033,10 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
     rated->value = PropertyValue(kPlayerRatingProperty);
     rated->value.SetFloat(kPlayerRating);
     server.SendOnEntry(rated, player, true);
+    auto* flagged = new Msg_0092();
+    flagged->value = PropertyValue(kPlayerActionFlags);
+    flagged->value.SetBitfield32(kPlayerActionFlagsValue);
+    server.SendOnEntry(flagged, player, true);
     MasterProperty::ResetGlobal();
     types->Release();
     // Nameplates over the objects, players and creatures, the player's own and the target's:

@@ -42,6 +42,9 @@ inline constexpr PropertyID kPlateEntityProperty = 0x100008AA;
 inline constexpr PropertyID kHidesNameplateProperty = 0x10000517;
 // A rating of the character (a float), which the panel's character stat display shows.
 inline constexpr PropertyID kPlayerRatingProperty = 0x10007C01;
+// The player's flag word for its targeted action, and its value: the action may show (0x40).
+inline constexpr PropertyID kPlayerActionFlags = 0x10004873;
+inline constexpr std::uint32_t kPlayerActionFlagsValue = 0x40;
 inline constexpr float kPlayerRating = 12.0f;
 // The item the server gives the player once it is in the world: the item object, filed by its
 // slot code (property 846) at backpack position 1, and the backpack's size (one slot).

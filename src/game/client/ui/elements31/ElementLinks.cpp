@@ -1,5 +1,7 @@
 #include "game/client/ui/elements31/ElementLinks.h"
 
+#include "engine/shared/stringtable/StringInfo.h"
+
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 
@@ -29,4 +31,11 @@ void PlaceAfter(UIElement* before, UIElement* after)
 void CollapseElement(UIElement& element, bool height)
 {
     element.SetSize(0, height ? 0 : element.GetHeight());
+}
+
+StringInfo EmptyElementText()
+{
+    StringInfo empty;
+    empty.SetLiteral(RefWString(), false);
+    return empty;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 
+class StringInfo;
 class UIElement_Text;
 class UIElement_ListBox;
 
@@ -22,3 +23,5 @@ template <class T> T* AsClass(UIElement* element, std::uint32_t classId)
 void PlaceAfter(UIElement* before, UIElement* after);
 // Collapses the element to no width (and, with `height`, no height): right = left - 1.
 void CollapseElement(UIElement& element, bool height);
+// An empty literal text: what a cleared text child shows (a default StringInfo names no text).
+StringInfo EmptyElementText();
