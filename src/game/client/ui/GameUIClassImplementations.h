@@ -21,6 +21,8 @@
 #include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
 #include "game/client/ui/component/stats/StatTableValueText.h"
+#include "game/client/ui/component/stats/StatTreePanel.h"
+#include "game/client/ui/component/stats/UIElement_StatTree.h"
 #include "game/client/ui/component/stats/UIElement_StatTable.h"
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"

@@ -14,6 +14,9 @@
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -41,6 +44,24 @@ protected:
     {
         for (const auto& [id, type] : defs)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    }
+    // Maps layout keys (selector 4) and data keys (selector 15) to DIDs of the entity world's
+    // database: the master map loaded at start-up is rewritten and dropped from the cache.
+    void MapKeys(std::initializer_list<std::pair<std::uint32_t, DID>> layoutKeys,
+                 std::initializer_list<std::pair<std::uint32_t, DID>> dataKeys)
+    {
+        constexpr DID kLayoutMap = 0x28000044;
+        dbtest::DIDMapContent master;
+        master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {10, proptest::kMap10}, {4, kLayoutMap}};
+        entities.PutStored(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
+        dbtest::DIDMapContent layoutsMap;
+        layoutsMap.dids1.assign(layoutKeys.begin(), layoutKeys.end());
+        entities.PutStored(kLayoutMap, dbtest::WriteDIDMap(kLayoutMap, layoutsMap));
+        dbtest::DIDMapContent map15;
+        map15.dids1 = {{MasterProperty::kMappedKey, proptest::kMasterTableDID}};
+        map15.dids1.insert(map15.dids1.end(), dataKeys.begin(), dataKeys.end());
+        entities.PutStored(proptest::kMap15, dbtest::WriteDIDMap(proptest::kMap15, map15));
+        FlushIdleObjects(DIDMap::kDataType);
     }
     static PropertyValue Bag(PropertyID id, std::initializer_list<PropertyValue> members)
     {
