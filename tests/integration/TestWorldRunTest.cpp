@@ -414,7 +414,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(log.find("gmGamePlayUI::ExitPortalSpace_Done: called.", root + portal.back() + 1), std::string::npos)
         << log;
     // The root keeps the stat panels' numbers from the player's arrival on, one registry only.
-    const std::string statRegistry = "StatValueRegistry: created at the player's arrival (the game's registry)";
+    const std::string statRegistry = "StatValueRegistry: created at the player's arrival (the game's registry, hearing the stat notices)";
     EXPECT_NE(log.find(statRegistry, selection), std::string::npos) << log;
     EXPECT_EQ(log.find("StatValueRegistry: created", log.find(statRegistry, selection) + 1), std::string::npos) << log;
     const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
