@@ -20,6 +20,7 @@
 #include "game/client/ui/chat/TellConversationList.h"
 #include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
+#include "game/client/ui/component/stats/StatTotalsList.h"
 #include "game/client/ui/component/stats/StatTableValueText.h"
 #include "game/client/ui/component/stats/StatTreePanel.h"
 #include "game/client/ui/component/stats/UIElement_StatTree.h"
