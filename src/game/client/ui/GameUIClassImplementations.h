@@ -18,6 +18,7 @@
 #include "game/client/ui/chat/ChatTabStrip.h"
 #include "game/client/ui/chat/ChatWindow.h"
 #include "game/client/ui/chat/TellConversationList.h"
+#include "game/client/ui/component/FlaggedQueryElement.h"
 #include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
 #include "game/client/ui/component/stats/StatTotalsList.h"
