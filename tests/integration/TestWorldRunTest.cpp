@@ -419,14 +419,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(log.find("gmGamePlayUI::ExitPortalSpace_Done: called.", root + portal.back() + 1), std::string::npos)
         << log;
     // The root keeps the stat panels' numbers from the player's arrival on, one registry only.
-    const std::string statRegistry = "StatValueRegistry: created at the player's arrival (the game's registry)";
+    const std::string statRegistry = "StatValueRegistry: created at the player's arrival (the game's registry, hearing the stat notices)";
     EXPECT_NE(log.find(statRegistry, selection), std::string::npos) << log;
     EXPECT_EQ(log.find("StatValueRegistry: created", log.find(statRegistry, selection) + 1), std::string::npos) << log;
     const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 398 built, 74 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 405 built, 67 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),

@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "game/client/ui/component/stats/ClockOnlyStatServices.h"
+#include "game/client/ui/component/stats/StatRegistryNotices.h"
 #include "game/client/ui/component/stats/StatValueRegistry.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -142,6 +143,7 @@ gmGamePlayUI::~gmGamePlayUI()
     m_panels.CloseAllPanels();
     DetachAll();
     m_pinnedFrames.reset();
+    m_statNotices.reset();
     m_statValues.reset();
     m_requestPanel.reset();
     m_recordPanel.reset();
@@ -378,9 +380,11 @@ void gmGamePlayUI::OnLoginFinished(Entity* player)
         if (!m_statValues) {
             if (!m_statServices) m_statServices = std::make_unique<ClockOnlyStatServices>();
             m_statValues = std::make_unique<StatValueRegistry>(*m_statServices);
+            m_statNotices = std::make_unique<StatRegistryNotices>(*m_statValues);
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                             "StatValueRegistry: created at the player's arrival (%s registry)\n",
-                             m_statValues->IsCurrent() ? "the game's" : "a second");
+                             "StatValueRegistry: created at the player's arrival (%s registry, %s the stat notices)\n",
+                             m_statValues->IsCurrent() ? "the game's" : "a second",
+                             m_statNotices->IsListening() ? "hearing" : "deaf to");
         }
     }
     m_gameReady = true;

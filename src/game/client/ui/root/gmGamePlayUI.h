@@ -28,6 +28,7 @@ class TargetRequestPanelHandler;
 
 class StatRegistryServices;
 class StatValueRegistry;
+class StatRegistryNotices;
 
 class gmGamePlayUI final : public UIMainFramework,
                            public ECM_Session,
@@ -175,6 +176,7 @@ private:
     // The stat panels' numbers, kept from the player's arrival on.
     std::unique_ptr<StatRegistryServices> m_statServices;
     std::unique_ptr<StatValueRegistry> m_statValues;
+    std::unique_ptr<StatRegistryNotices> m_statNotices;
     std::uint32_t m_reportedNameplates = ~0u;
     // The marker's target, whether it showed and whether at the edge, as last reported.
     InstanceID m_reportedMarkerTarget = kInvalidEntityInstanceID;

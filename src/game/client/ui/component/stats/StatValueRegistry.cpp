@@ -59,6 +59,24 @@ void StatValueRegistry::AddDisplay(const StatKey& key, StatDisplay* display)
     if (display != nullptr) GetRecord(key)->displays.push_back(display);
 }
 
+void StatValueRegistry::RemoveDisplay(StatDisplay* display)
+{
+    for (auto& [owner, stats] : m_records)
+        for (auto& [stat, kinds] : stats)
+            for (auto& [kind, subKeys] : kinds)
+                for (auto& [subKey, record] : subKeys)
+                    std::erase(record.displays, display);
+}
+
+const std::vector<std::uint32_t>& StatValueRegistry::SubKeys()
+{
+    if (!m_subKeysLoaded) {
+        m_subKeys = m_services.SubKeys();
+        m_subKeysLoaded = true;
+    }
+    return m_subKeys;
+}
+
 const StatFormula& StatValueRegistry::FormulaOf(std::uint32_t stat)
 {
     auto it = m_formulas.find(stat);
@@ -123,11 +141,7 @@ void StatValueRegistry::EnsureDefined(const StatKey& key)
     }
 
     if (key.subKey == 0) {
-        if (!m_subKeysLoaded) {
-            m_subKeys = m_services.SubKeys();
-            m_subKeysLoaded = true;
-        }
-        const std::vector<std::uint32_t> subKeys = m_subKeys;
+        const std::vector<std::uint32_t> subKeys = SubKeys();
         for (std::uint32_t sub : subKeys) {
             const StatKey part = key.WithSubKey(sub);
             EnsureDefined(part);

@@ -111,6 +111,10 @@ public:
     bool Propagate(const StatKey& key);
     std::optional<StatPropertyMeaning> ResolveProperty(std::uint32_t propertyId);
     void AddDisplay(const StatKey& key, StatDisplay* display);
+    // A display that goes away leaves every record it was added to.
+    void RemoveDisplay(StatDisplay* display);
+    // The sub-key enumeration's values, in its order (loaded once).
+    const std::vector<std::uint32_t>& SubKeys();
 
     bool IsExcluded(std::uint32_t stat) const { return m_excluded.count(stat) != 0; }
 
