@@ -150,7 +150,11 @@ UIElement* CharacterScreenPorts::CreateLayout(UIMessageHandlerBase& host, UIElem
                                               UIElementID id)
 {
     if (parent != nullptr) return CreateUIElementFromMappedLayout(parent, layoutKey, id);
-    return host.CreateElementFromMappedLayout(layoutKey, id);
+    // The layout itself, not the host's mapped call: a screen whose panels ask it for their trees
+    // answers that call through these ports.
+    DID layout = InvalidDID;
+    LookupMappedDID(layout, layoutKey, UIMainFramework::kLayoutMapSelector);
+    return layout != InvalidDID ? host.CreateElementFromLayout(layout, id) : nullptr;
 }
 
 void CharacterScreenPorts::ReleaseLayout(UIMessageHandlerBase& host, UIElement*& element)
