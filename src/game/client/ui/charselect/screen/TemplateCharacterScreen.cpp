@@ -163,6 +163,7 @@ bool TemplateCharacterScreen::RequestTemplateCharacter(DID templateId)
     PropertyCollection filled;
     if (!m_ports.PrepareTemplateCharacter(templateId, filled) || filled.Count() == 0) return false;
     if (PropertyCollection* frontEnd = GetFrontEndData().GetProperties()) frontEnd->CopyValuesFrom(filled, true);
+    m_ports.StartTemplateCharacter(templateId);
     LeaveScreen();
     m_requestPending = true;
     return true;

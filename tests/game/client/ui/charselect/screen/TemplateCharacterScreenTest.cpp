@@ -82,6 +82,7 @@ TEST_F(TemplateScreen, thePagesShouldFillSortedFromTheTemplateListsAndChooseOnly
     EXPECT_TRUE(page->IsChooseEnabled());
     EXPECT_TRUE(screen->Choose());
     EXPECT_EQ(kit.ports.prepared, std::vector<DID>{0x7E000003});
+    EXPECT_EQ(kit.ports.started, std::vector<DID>{0x7E000003}) << "the scripts hear the template";
     // The request screen follows at the next input update.
     EXPECT_TRUE(screen->IsRequestPending());
     screen->OnUpdateRequest(TemplateCharacterScreen::kInputKind, 0);
