@@ -1113,6 +1113,8 @@ TEST_F(TestWorldRun, aCharacterCreatedOnTheHeldScreenShouldSendOneRequestAndShow
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the character screen creates a character on its naming page, 1 "
                            "presets"))
         << Everything();
+    // The scripts' appearance options for the character being made: one row.
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the naming page shows 1 option rows")) << Everything();
     const std::string sent = "Character screen: creation request sent (race " +
                              std::to_string(scripts::kCreationRaces[0].value) + ", class " +
                              std::to_string(scripts::kCreationClasses[0].value) + ", preset " +

@@ -1293,7 +1293,9 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheRacesAndClassesOfTheC
 
 // A client held on the creation's naming page, as a player who took the first race, class and
 // preset and typed a name: the preset list shows one row for the test world's preset, with its
-// name, where the race rows stood, and the name box above it shows the typed name.
+// name, where the race rows stood, and the name box above it shows the typed name. Below the
+// presets, where the classes stood, the option list shows the one appearance option the scripts
+// give, with its label.
 TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNameOnItsNamingPage)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1308,6 +1310,7 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNam
                                Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("Character screen: naming section, 1 characters")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the naming page's name is \"Newcomer\"")) << Everything();
+    EXPECT_TRUE(WaitForLog("StartupCharacterEntry: the naming page shows 1 option rows")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(1s);
@@ -1338,6 +1341,17 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNam
     const int boxX = P::kX + P::kSectionX + P::kListX + P::kNameX, boxY = P::kY + P::kSectionY + P::kNameY;
     EXPECT_GE(LitPixels(shot, boxX, boxY, P::kNameWidth, P::kNameHeight), kTitlePixels / 4)
         << "the typed name does not show";
+    EXPECT_GE(PixelsNear(shot, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kOptionRowColour), rowArea / 2)
+        << "the appearance option's row does not show";
+    EXPECT_GE(LitPixels(shot, P::kRowX + P::kNameX, P::kClassRowY + P::kNameY, P::kNameWidth, P::kNameHeight),
+              kTitlePixels / 4)
+        << "the option's label does not show";
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kClassRowY + P::kRowHeight + 4, P::kListWidth, P::kRowHeight,
+                         P::kOptionRowColour),
+              rowArea / 20)
+        << "a second option row shows";
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kClassRowY, P::kListWidth, P::kRowHeight, P::kClassRowColour), rowArea / 20)
+        << "the race page's class row still shows";
 }
 
 // The test plug-in's Load handler shows a Window with a ready-made back colour: the window is a

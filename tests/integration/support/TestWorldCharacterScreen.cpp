@@ -19,7 +19,8 @@ namespace testworld {
 namespace {
 
 constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001,
-              kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon;
+              kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon,
+              kOptionRowPicture = 0x41000202;
 // The race and class page's root, its race list, the row template and the row's name; a row's
 // race value and variant flag.
 constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,
@@ -33,6 +34,10 @@ constexpr PropertyID kClassValue = 0x100007CA;
 constexpr UIElementID kNamingRoot = 0x10000D3B, kNameBox = 0x10000D59, kPresetList = 0x10002450,
                       kPresetRowTemplate = 0x10000EC1, kPresetRowName = 0x10002459;
 constexpr PropertyID kPresetValue = 0x10000D26;
+// Below the presets, the naming page's list of appearance options and its stepper row (the
+// stepper's class and its label).
+constexpr UIElementID kOptionList = 0x10000D46, kStepperRow = 0x10000D61, kStepperLabel = 0x10000BFC;
+constexpr std::uint32_t kStepperRowElement = 0x10000034;
 // The screen's root and the container of its sections; the selection page's root, its list,
 // the row template and the row's name.
 constexpr UIElementID kCharacterScreenRoot = 0x10000D8E, kCharacterSectionContainer = 0x10000D9A;
@@ -73,6 +78,8 @@ struct PageList {
     UIElementID list, row, name;
     DID rowPicture;
     int y, height;
+    // The rows' element class.
+    std::uint32_t rowClass = kCharacterPlainElement;
 };
 
 // A page of the section size with its lists (and a name box above them when `nameBox` is set).
@@ -103,7 +110,7 @@ std::vector<std::uint8_t> PageLayoutBytes(DID did, UIElementID root, const std::
     }
     layout->AddElement(page);
     for (const PageList& spec : lists) {
-        ElementDesc row = Element(spec.row, kCharacterPlainElement, 0, 0, P::kListWidth, P::kRowHeight);
+        ElementDesc row = Element(spec.row, spec.rowClass, 0, 0, P::kListWidth, P::kRowHeight);
         row.actions.push_back(CharacterPicture(spec.rowPicture));
         row.AddChild(Element(spec.name, kCharacterTextElement, P::kNameX, P::kNameY, P::kNameWidth, P::kNameHeight));
         layout->AddElement(row);
@@ -124,7 +131,13 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
                                    std::pair{kRaceValue, PropertyType::Enum},
                                    std::pair{kRaceHasVariants, PropertyType::Bool},
                                    std::pair{kClassValue, PropertyType::Enum},
-                                   std::pair{kPresetValue, PropertyType::Enum}})
+                                   std::pair{kPresetValue, PropertyType::Enum},
+                                   std::pair{PropertyID{scripts::kCreationOptionList}, PropertyType::Array},
+                                   std::pair{PropertyID{scripts::kCreationOptionRecord}, PropertyType::Struct},
+                                   std::pair{PropertyID{scripts::kCreationOptionProperty}, PropertyType::Int},
+                                   std::pair{PropertyID{scripts::kCreationOptionStepperKey}, PropertyType::Bool},
+                                   std::pair{PropertyID{scripts::kCreationOptionEditedKey}, PropertyType::Enum},
+                                   std::pair{PropertyID{scripts::kCreationOptionLabelKey}, PropertyType::StringInfo}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
     // Layouts are kept in the language file.
@@ -149,7 +162,9 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         kNamingLayout,
         PageLayoutBytes(kNamingLayout, kNamingRoot,
                         {{kPresetList, kPresetRowTemplate, kPresetRowName, kPresetRowPicture, P::kListY,
-                          P::kRaceListHeight}},
+                          P::kRaceListHeight},
+                         {kOptionList, kStepperRow, kStepperLabel, kOptionRowPicture, P::kClassListY,
+                          P::kClassListHeight, kStepperRowElement}},
                         kNameBox, dataVersion),
         dataVersion));
     // The slot types the account's list counts, as every data set names them.
@@ -173,6 +188,8 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         testsupport::WriteSolidSurface(kClassRowPicture, CharacterScreenPanel::kClassRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPresetRowPicture, CharacterScreenPanel::kPresetRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kOptionRowPicture, CharacterScreenPanel::kOptionRowColour, 32, dataVersion));
 }
 
 } // namespace testworld

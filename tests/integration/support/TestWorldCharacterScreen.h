@@ -18,7 +18,8 @@ inline constexpr DID kCharacterScreenLayout = 0x22000040, kCharacterSelectLayout
 // the classes, each row a picture with the class's name on it.
 inline constexpr std::uint32_t kRaceClassLayoutKey = 0x100000CD;
 inline constexpr DID kRaceClassLayout = 0x22C60001;
-// The naming page: the name box above the list of the presets the scripts offer.
+// The naming page: the name box above the list of the presets the scripts offer, and below them
+// the list of the appearance options the scripts give for the character being made.
 inline constexpr std::uint32_t kNamingLayoutKey = 0x10000044;
 inline constexpr DID kNamingLayout = 0x22000200;
 
@@ -37,6 +38,8 @@ struct CharacterScreenPanel {
     static constexpr int kRaceListHeight = 160, kClassListY = kListY + kRaceListHeight, kClassListHeight = 160;
     static constexpr std::uint32_t kClassRowColour = 0xFF6A2E6A; // a purple, opaque
     static constexpr std::uint32_t kPresetRowColour = 0xFF2E5A6A; // a teal, opaque
+    // The naming page's appearance option rows, below the presets where the classes stood.
+    static constexpr std::uint32_t kOptionRowColour = 0xFF8A2E2E; // a brick red, opaque
     // The row's place on the screen.
     static constexpr int kRowX = kX + kSectionX + kListX, kRowY = kY + kSectionY + kListY;
     static constexpr int kClassRowY = kY + kSectionY + kClassListY;

@@ -147,6 +147,8 @@ constexpr std::uint32_t kPresetNameString =
     kFirstClassNameString + static_cast<std::uint32_t>(std::size(kCreationClasses));
 // The offer command's name follows the preset's.
 constexpr std::uint32_t kOfferNames = kPresetNameString + 1;
+// The creation option's label follows the offer command's name.
+constexpr std::uint32_t kCreationOptionLabelString = kOfferNames + 1;
 
 // Makes a StringInfo holding the string as its literal and leaves it in the local slot.
 void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
@@ -227,7 +229,7 @@ void SendToChannel(testsupport::ScriptAssembler& as)
 // preset, its icon's variable) gives the icon. Each answers true, a naming false for a value it
 // does not list.
 struct CreationFunctions {
-    std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon;
+    std::uint32_t races, variants, raceInfo, allowedClasses, classInfo, presets, presetInfo, presetIcon, options;
 };
 
 // (value, the list's reference at `list`): appends each value, answers true.
@@ -268,6 +270,43 @@ std::uint32_t NameByValue(testsupport::ScriptAssembler& as, const std::vector<st
     return at;
 }
 
+// A script's property values (a new default object each) and the natives that bind one to a
+// property, set a bool, an enum or a text into it, store a member of a structure and append an
+// element to an array.
+constexpr std::uint32_t kPropertyValueType = 39;
+constexpr std::uint32_t kBindValue = 0x00270006, kSetValueBool = 0x00270014, kSetValueEnum = 0x00270022,
+                        kSetValueText = 0x00270029, kStoreValueMember = 0x00270037, kAppendValue = 0x00270034;
+
+// (the creation request, the list's reference): the list becomes the appearance options, one
+// stepper record; true. Locals: 0 the record, 1 the member being made, 2 the label's text.
+std::uint32_t CreationOptions(testsupport::ScriptAssembler& as)
+{
+    const std::uint32_t at = as.Here();
+    as.Enter(3, 3);
+    as.PushInt(static_cast<std::int32_t>(kCreationOptionList)).LoadReference(-3);
+    as.CallNative(kBindValue, kTwoArguments).Op(10);
+    as.Op(14).Word(kPropertyValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kCreationOptionRecord)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
+    // A member of the record: bound to its property, its value set by `set` (the value pushed
+    // before), then stored under its property.
+    const auto member = [&](std::uint32_t property, auto&& pushValue, std::uint32_t set) {
+        as.Op(14).Word(kPropertyValueType).OpS(72, 1);
+        as.PushInt(static_cast<std::int32_t>(property)).OpS(67, 1).CallNative(kBindValue, kTwoArguments).Op(10);
+        pushValue();
+        as.OpS(67, 1).CallNative(set, kTwoArguments).Op(10);
+        as.OpS(67, 1).PushInt(static_cast<std::int32_t>(property)).OpS(67, 0);
+        as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
+    };
+    member(kCreationOptionStepperKey, [&] { as.PushInt(1); }, kSetValueBool);
+    member(kCreationOptionEditedKey, [&] { as.PushInt(static_cast<std::int32_t>(kCreationOptionProperty)); },
+           kSetValueEnum);
+    LiteralTextInto(as, kCreationOptionLabelString, 2);
+    member(kCreationOptionLabelKey, [&] { as.OpS(67, 2); }, kSetValueText);
+    as.OpS(67, 0).LoadReference(-3).CallNative(kAppendValue, kTwoArguments).Op(10);
+    as.PushInt(1).Op(17);
+    return at;
+}
+
 CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
 {
     std::vector<std::uint32_t> races, classes;
@@ -287,6 +326,7 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     at.presetIcon = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kCreationPresetIcon)).StoreReference(-3);
     as.PushInt(1).Op(17);
+    at.options = CreationOptions(as);
     return at;
 }
 
@@ -311,6 +351,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(creationClass.name);
     as.AddString(kCreationPreset.name);
     as.AddString(kOfferCommand);
+    as.AddString(kCreationOptionLabel);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -476,7 +517,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
-    // presets 9, a preset's name 10, a preset's icon 12, a race's name 14.
+    // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
     std::vector<std::int16_t> creationExports(15, -1);
     creationExports[1] = 0;
     creationExports[2] = 1;
@@ -486,9 +527,11 @@ std::vector<std::uint8_t> ProgramImage()
     creationExports[9] = 5;
     creationExports[10] = 6;
     creationExports[12] = 7;
+    creationExports[13] = 8;
     as.SetClass(kCreationPackage, {static_cast<std::int16_t>(kCreationPackage), {}, {},
                                    {creation.races, creation.variants, creation.raceInfo, creation.allowedClasses,
-                                    creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon},
+                                    creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
+                                    creation.options},
                                    creationExports});
     std::vector<std::int16_t> targetingExports(kDismissAlertFunction + 1, -1);
     targetingExports[1] = 0;

@@ -23,7 +23,8 @@
 //   each race has one look), a race's name (function 14, into the caller's text), the classes a
 //   race allows (function 3: every one of kCreationClasses) and a class's name (function 4),
 //   the presets (function 9: kCreationPreset), a preset's name (function 10) and its icon
-//   (function 12, kCreationPresetIcon).
+//   (function 12, kCreationPresetIcon), and the appearance options (function 13: a list of one
+//   option record, kCreationOptionLabel's stepper row).
 //   and the chat package's (0x0102): the chat client hands every line heard on a channel to
 //   its function 0x13 on the player, which answers with the organisation the player belongs to
 //   (kOrganisationName, the members of kOrganisationMembers, all online), raised on the player
@@ -112,6 +113,15 @@ inline constexpr CreationClass kCreationClasses[] = {{3, u"WARDEN"}, {5, u"TINKE
 inline constexpr CreationClass kCreationPreset = {1, u"PLAIN"};
 // The preset's icon (function 12): the picture of the naming page's preset rows.
 inline constexpr DID kCreationPresetIcon = 0x41000201;
+// The appearance options of every character being made (function 13, over the creation request):
+// one stepper row, labelled kCreationOptionLabel, that edits kCreationOptionProperty. The list
+// and its record are values of kCreationOptionList and kCreationOptionRecord; the record's
+// members are the stepper kind's key (true), the edited property and the label.
+inline constexpr std::uint32_t kCreationOptionList = 0x7D40, kCreationOptionRecord = 0x7D41,
+                               kCreationOptionProperty = 0x7D42;
+inline constexpr std::uint32_t kCreationOptionStepperKey = 0x100000F4, kCreationOptionEditedKey = 0x100004B2,
+                               kCreationOptionLabelKey = 0x100004B3;
+inline constexpr char16_t kCreationOptionLabel[] = u"HEIGHT";
 // The player's organisation and its members.
 inline constexpr char16_t kOrganisationName[] = u"Wayfarers";
 struct OrganisationMember {

@@ -11,6 +11,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/ImeComposition.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
@@ -906,6 +907,16 @@ UIMainFramework* MakeFirstScreen()
 
 // The front end makes its screens (the title the program's own form of it) and the character
 // screen; the character selection panel runs over its stand-in ports.
+// What the game UI's handlers ask of the world manager: a screen that leaves the world (the
+// template screen) resets its world view.
+class ProgramFrameworkServices final : public UIFrameworkServices {
+public:
+    void ResetWorld(std::int32_t how) override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->Reset(how);
+    }
+};
+
 class ProgramGameUIServices final : public GameUIFlowStandIns {
 public:
     // The world overlays' units and the options window's pages are set up with the first of
@@ -942,9 +953,11 @@ public:
     {
         GameUIFlowStandIns::SharedSetUp();
         GameUIPanelServices::Set(&m_panels);
+        SetUIFrameworkServices(&m_framework);
     }
     void SharedTeardown() override
     {
+        SetUIFrameworkServices(nullptr);
         GameUIPanelServices::Set(nullptr);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Game UI panels: %u opening scripts handed to the game scripts (%u answered)\n",
@@ -954,6 +967,7 @@ public:
 
 private:
     GameUIPanelElementServices m_panels;
+    ProgramFrameworkServices m_framework;
     ProgramGamePlayServices m_gamePlay;
 };
 

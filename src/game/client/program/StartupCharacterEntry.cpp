@@ -8,6 +8,7 @@
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/datfile/ResourcePreloader.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
@@ -326,6 +327,9 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
                          "StartupCharacterEntry: the character screen creates a character on its naming page, %u "
                          "presets\n",
                          static_cast<unsigned>(naming->GetPresets().size()));
+        UIElement_ListBox* options = naming->GetOptionList();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the naming page shows %d option rows\n",
+                         options != nullptr ? options->GetItemCount() : 0);
         naming->Create();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the naming page's name is \"%s\"\n",
                          RefString::FromWideAnsi(characterScreen->GetCreationRecord().name.c_str()).CStr());

@@ -17,6 +17,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
@@ -150,7 +151,11 @@ UIElement* CharacterScreenPorts::CreateLayout(UIMessageHandlerBase& host, UIElem
                                               UIElementID id)
 {
     if (parent != nullptr) return CreateUIElementFromMappedLayout(parent, layoutKey, id);
-    return host.CreateElementFromMappedLayout(layoutKey, id);
+    // The layout itself, not the host's mapped call: a screen whose panels ask it for their trees
+    // answers that call through these ports.
+    DID layout = InvalidDID;
+    LookupMappedDID(layout, layoutKey, UIMainFramework::kLayoutMapSelector);
+    return layout != InvalidDID ? host.CreateElementFromLayout(layout, id) : nullptr;
 }
 
 void CharacterScreenPorts::ReleaseLayout(UIMessageHandlerBase& host, UIElement*& element)
@@ -644,9 +649,38 @@ std::vector<DID> CharacterScreenPorts::GetTemplateItems()
     return items;
 }
 
-bool CharacterScreenPorts::PrepareTemplateCharacter(DID, PropertyCollection&)
+// The scripts fill the character's collection for the template; its creation bag then names the
+// player, marks the character as made from a template and takes the scripts' creation value.
+bool CharacterScreenPorts::PrepareTemplateCharacter(DID templateId, PropertyCollection& out)
 {
-    return false;
+    constexpr PropertyID kPlayerName = 852, kCreationBag = 0x100005F7, kBagName = 0x1000173F, kBagFromTemplate = 0x100012BD;
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue nameValue;
+    StringInfo name;
+    if (player == nullptr || !EntityProperties::Inq(player, kPlayerName, nameValue) || !nameValue.GetStringInfo(name))
+        return false;
+    if (!InvokeScript_0786_0013(player->instanceID, static_cast<std::int32_t>(templateId), out) || out.Count() == 0)
+        return false;
+    PropertyValue bag;
+    if (!out.Get(kCreationBag, bag)) return true;
+    if (PropertyPayload* fields = bag.MakePayloadUnique()) {
+        PropertyValue text(kBagName);
+        text.SetStringInfo(name);
+        fields->SetMember(kBagName, text);
+        PropertyValue fromTemplate(kBagFromTemplate);
+        fromTemplate.SetBool(true);
+        fields->SetMember(kBagFromTemplate, fromTemplate);
+        PropertyValue creation;
+        if (InvokeScript_0DD0_000D(creation) == RunStatus::Finished && creation.IsBound())
+            fields->SetMember(creation.GetPropertyID(), creation);
+    }
+    out.Set(bag);
+    return true;
+}
+
+void CharacterScreenPorts::StartTemplateCharacter(DID templateId)
+{
+    InvokeScript_0DD0_0002(static_cast<std::int32_t>(templateId));
 }
 
 bool CharacterScreenPorts::SendPlayCharacter(InstanceID character)

@@ -181,7 +181,12 @@ public:
         StringInfo name;
     };
     virtual std::vector<TemplateEntry> GetTemplates(std::uint32_t kind);
+    // The collection of the player's character made from the template (0786_0013 over the local
+    // player, its creation bag completed with the player's name, the template mark and the
+    // 0DD0_000D value); false without the player, its name or the scripts' filled collection.
     virtual bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out);
+    // The scripts hear which template the character is made from (0DD0_0002).
+    virtual void StartTemplateCharacter(DID templateId);
     // The items the template screen's items page lists (0E0A_0001).
     virtual std::vector<DID> GetTemplateItems();
     virtual bool SendPlayCharacter(InstanceID character);

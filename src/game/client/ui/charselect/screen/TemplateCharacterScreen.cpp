@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "core/container/HashMap.h"
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
-#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -15,26 +13,7 @@
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/frontend/FrontEndData.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
-#include "game/client/ui/shared/element/GameUIComparators.h"
-
-namespace {
-
-std::u16string TemplateName(const StringInfo& text)
-{
-    RefWString out;
-    if (!text.Resolve(true, false) || !text.GetText(out, false)) return std::u16string();
-    return std::u16string(out.CStr(), out.Length());
-}
-
-void SortByName(std::vector<CharacterScreenPorts::TemplateEntry>& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const CharacterScreenPorts::TemplateEntry& a, const CharacterScreenPorts::TemplateEntry& b) {
-                         return TemplateName(a.name) < TemplateName(b.name);
-                     });
-}
-
-} // namespace
+#include "game/client/ui/social/listing/SocialWindowController.h"
 
 UIMainFramework* TemplateCharacterScreen::Create()
 {
@@ -93,57 +72,33 @@ TemplateCharacterScreen::~TemplateCharacterScreen()
     RemoveUpdateRequest(kInputKind);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     if (m_listening) ECM_Session::Unsubscribe(ECM_Session::kId_00000008, this);
-    for (UIElement*& page : m_pages) m_ports.ReleaseLayout(*this, page);
+    m_info.reset();
+    m_items.reset();
+    m_choice.reset();
+    m_groupPage.reset();
+    m_ports.ReleaseLayout(*this, m_groupElement);
     m_ports.ReleaseLayout(*this, m_root);
+}
+
+GameUIPanel* TemplateCharacterScreen::GetPagePanel(Page page) const
+{
+    switch (page) {
+    case kChoicePage: return m_choice.get();
+    case kItemsPage: return m_items.get();
+    case kInfoPage: return m_info.get();
+    default: return nullptr;
+    }
 }
 
 bool TemplateCharacterScreen::IsPageOpen(Page page) const
 {
-    return m_pages[page] != nullptr && m_pages[page]->IsVisible();
+    const UIElement* element = GetPage(page);
+    return element != nullptr && element->IsVisible();
 }
 
 void TemplateCharacterScreen::SetPageOpen(Page page, bool open)
 {
-    SetElementVisible(m_pages[page], open);
-}
-
-void TemplateCharacterScreen::FillTemplateList(UIElementID id, const std::vector<CharacterScreenPorts::TemplateEntry>& entries)
-{
-    UIElement* found = FindChildElement(m_pages[kChoicePage], id);
-    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
-    if (list == nullptr) return;
-    list->ClearItems();
-    for (const CharacterScreenPorts::TemplateEntry& entry : entries) {
-        UIElement* row = m_ports.CreateLayout(*this, list, kPages[kChoicePage].layoutKey, kTemplateRow);
-        if (row == nullptr) continue;
-        SetChildText(row, kTemplateRowName, entry.name);
-        row->SetDataIDProperty(kTemplateProperty, DataID(entry.id, 0));
-        list->AppendItem(row);
-    }
-    list->SortItems([](const UIElement* a, const UIElement* b) {
-        return LessByChildText_1000323A(const_cast<UIElement*>(a), const_cast<UIElement*>(b));
-    });
-}
-
-void TemplateCharacterScreen::FillItems()
-{
-    UIElement* found = FindChildElement(m_pages[kItemsPage], kItemList);
-    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
-    if (list == nullptr || m_ports.LocalPlayerNoticeSource() == nullptr) return;
-    for (DID item : m_ports.GetTemplateItems()) {
-        UIElement* row = m_ports.CreateLayout(*this, list, kPages[kItemsPage].layoutKey, kItemRow);
-        if (row == nullptr) continue;
-        row->SetDataIDProperty(kItemProperty, DataID(item, 0));
-        list->AppendItem(row);
-    }
-    list->SortItems([](const UIElement* a, const UIElement* b) {
-        return LessByChildText_100032E2(const_cast<UIElement*>(a), const_cast<UIElement*>(b));
-    });
-}
-
-void TemplateCharacterScreen::ShowChoice(UIElement* row, const StringInfo& name)
-{
-    SetChildText(row, kTemplateRowName, name);
+    if (GameUIPanel* panel = GetPagePanel(page)) panel->SetState(open);
 }
 
 bool TemplateCharacterScreen::SendOpenRequest()
@@ -169,30 +124,20 @@ void TemplateCharacterScreen::BuildPages()
 {
     if (m_pagesBuilt) return;
     m_pagesBuilt = true;
-    for (std::uint32_t page = 0; page < kPageCount; ++page) {
-        m_pages[page] = m_ports.CreateLayout(*this, nullptr, kPages[page].layoutKey, kPages[page].root);
-        SetPageOpen(static_cast<Page>(page), false);
-    }
-    m_first = m_ports.GetTemplates(kFirstKind);
-    m_second = m_ports.GetTemplates(kSecondKind);
-    SortByName(m_first);
-    SortByName(m_second);
-    FillTemplateList(kFirstList, m_first);
-    FillTemplateList(kSecondList, m_second);
-    FillItems();
-    m_chooseEnabled = false;
-    SetChildElementDisabled(ChoiceRoot(), kChooseButton, true);
+    // The group page first, then the screen's own pages in their order.
+    m_groupElement = CreateElementFromMappedLayout(kGroupPageLayoutKey, kGroupPageRoot);
+    if (m_groupElement != nullptr) m_groupPage = std::make_unique<GroupingPageController>(this, m_groupElement);
+    m_choice = std::make_unique<TemplateChoicePage>(this, m_ports);
+    m_items = std::make_unique<TemplateItemsPage>(this, m_ports);
+    m_info = std::make_unique<TemplateInfoPage>(this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Template character screen: pages built (group page %s, %zu and %zu templates)\n",
+                     m_groupPage != nullptr ? "shown" : "absent", m_choice->GetList(kFirstKind).size(),
+                     m_choice->GetList(kSecondKind).size());
     // The local player's notices: its waiting group and its instance flag; the group's choice
-    // arrives as a global notice. The choice page opens for a player without the instance flag,
-    // unless the game keeps it closed.
+    // arrives as a global notice.
     m_player = m_ports.LocalPlayerNoticeSource();
-    if (m_ports.GameOption(kChoiceClosedOption))
-        SetPageOpen(kChoicePage, false);
-    else if (m_player != nullptr)
-        SetPageOpen(kChoicePage, !m_ports.LocalPlayerFlag(kInstanceFlagProperty));
     if (m_player == nullptr) return;
-    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000456, this);
-    ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_10000458, this);
     if (m_ports.LocalPlayerFlag(kInstanceFlagProperty)) {
         m_ports.OpenInstancePanelForLocalPlayer();
         ECM_Game80::SubscribeToSource(m_player, ECM_Game80::kId_1000045C, this);
@@ -205,101 +150,12 @@ void TemplateCharacterScreen::BuildPages()
 
 void TemplateCharacterScreen::SelectTemplate(std::uint32_t kind, std::int32_t row)
 {
-    const auto& list = GetList(kind);
-    if (row < 0 || static_cast<std::size_t>(row) >= list.size()) return;
-    (kind == kFirstKind ? m_firstSelected : m_secondSelected) = row;
-    (kind == kFirstKind ? m_secondSelected : m_firstSelected) = -1;
-    m_chooseEnabled = true;
-    // The other list's selection goes.
-    if (UIElement* other = FindChildElement(m_pages[kChoicePage], kind == kFirstKind ? kSecondList : kFirstList))
-        if (auto* otherList = static_cast<UIElement_ListBox*>(other->IsA(UIElement_ListBox::kClassNumber)))
-            otherList->SetCurrentItem(nullptr, false);
-    SetChildElementDisabled(ChoiceRoot(), kChooseButton, false);
-    const DID chosen = list[static_cast<std::size_t>(row)].id;
-    m_ports.ShowTemplateChoice(chosen);
-    m_ownRow.choice = TemplateName(chosen);
-    ShowChoice(FindChildElement(m_pages[kChoicePage], kOwnRow), m_ownRow.choice);
-}
-
-StringInfo TemplateCharacterScreen::TemplateName(DID templateId) const
-{
-    for (const auto* list : {&m_first, &m_second})
-        for (const CharacterScreenPorts::TemplateEntry& entry : *list)
-            if (entry.id == templateId) return entry.name;
-    return StringInfo();
-}
-
-void TemplateCharacterScreen::OnMembers(const std::vector<std::pair<InstanceID, std::u16string>>& members,
-                                        InstanceID localPlayer)
-{
-    UIElement* found = FindChildElement(m_pages[kChoicePage], kMemberList);
-    auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
-    if (list != nullptr) list->ClearItems();
-    m_members.clear();
-    for (const auto& [id, text] : members) {
-        if (id == localPlayer) {
-            m_ownRow.id = id;
-            m_ownRow.text = text;
-            continue;
-        }
-        // A member listed twice keeps one row.
-        const auto known = std::find_if(m_members.begin(), m_members.end(),
-                                        [memberId = id](const TemplateMemberRow& row) { return row.id == memberId; });
-        if (known != m_members.end()) {
-            known->text = text;
-            continue;
-        }
-        TemplateMemberRow row;
-        row.id = id;
-        row.text = text;
-        m_members.push_back(std::move(row));
-    }
-    StringInfo ownText;
-    ownText.SetLiteral(RefWString(m_ownRow.text.c_str()), false);
-    SetChildText(FindChildElement(m_pages[kChoicePage], kOwnRow), kMemberRowText, ownText);
-    for (TemplateMemberRow& row : m_members) {
-        if (list == nullptr) break;
-        row.element = m_ports.CreateLayout(*this, list, kPages[kChoicePage].layoutKey, kMemberRow);
-        if (row.element == nullptr) continue;
-        StringInfo text;
-        text.SetLiteral(RefWString(row.text.c_str()), false);
-        SetChildText(row.element, kMemberRowText, text);
-        list->AppendItem(row.element);
-    }
-    SetPageOpen(kChoicePage, true);
-}
-
-void TemplateCharacterScreen::RecvNotice_10000456(Entity*, NoticeRecord* members)
-{
-    // The raiser hands the members over as a map of InstanceIDs to texts.
-    const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint64_t, StringInfo>>*>(members);
-    if (map == nullptr) return;
-    std::vector<std::pair<InstanceID, std::u16string>> listed;
-    for (auto it = map->Begin(); it != map->End(); ++it) {
-        RefWString text;
-        it->value.GetText(text, false);
-        listed.emplace_back(it->key, std::u16string(text.CStr(), text.Length()));
-    }
-    OnMembers(listed, m_ports.LocalPlayerId());
-}
-
-void TemplateCharacterScreen::OnMemberChoice(InstanceID member, DID templateId)
-{
-    for (TemplateMemberRow& row : m_members)
-        if (row.id == member) {
-            row.choice = TemplateName(templateId);
-            ShowChoice(row.element, row.choice);
-        }
+    if (m_choice != nullptr) m_choice->SelectTemplate(kind, row);
 }
 
 bool TemplateCharacterScreen::Choose()
 {
-    DID chosen = InvalidDID;
-    if (m_firstSelected >= 0)
-        chosen = m_first[static_cast<std::size_t>(m_firstSelected)].id;
-    else if (m_secondSelected >= 0)
-        chosen = m_second[static_cast<std::size_t>(m_secondSelected)].id;
-    return chosen != InvalidDID && RequestTemplateCharacter(chosen);
+    return m_choice != nullptr && m_choice->Choose();
 }
 
 bool TemplateCharacterScreen::RequestTemplateCharacter(DID templateId)
@@ -307,6 +163,7 @@ bool TemplateCharacterScreen::RequestTemplateCharacter(DID templateId)
     PropertyCollection filled;
     if (!m_ports.PrepareTemplateCharacter(templateId, filled) || filled.Count() == 0) return false;
     if (PropertyCollection* frontEnd = GetFrontEndData().GetProperties()) frontEnd->CopyValuesFrom(filled, true);
+    m_ports.StartTemplateCharacter(templateId);
     LeaveScreen();
     m_requestPending = true;
     return true;
@@ -384,13 +241,9 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
 {
     if (message.type == kActivated) {
         DataID chosen;
-        for (std::uint32_t page = 0; page < kPageCount; ++page)
-            if (message.targetId == kPages[page].close) SetPageOpen(static_cast<Page>(page), false);
         if (message.targetId == kLeaveButton) {
             LeaveScreen();
             RequestScreen(kCharacterScreen);
-        } else if (message.targetId == kChooseButton) {
-            Choose();
         } else if (message.targetId == kInstancePanelButton) {
             m_ports.OpenInstancePanelForLocalPlayer();
         } else if (message.targetId == kNoticeButton) {
@@ -401,11 +254,6 @@ int TemplateCharacterScreen::HandleMessage(UIMessage& message)
             RequestTemplateCharacter(chosen.did);
         }
     }
-    if (message.type == kSelectionChanged && (message.targetId == kFirstList || message.targetId == kSecondList)) {
-        UIElement* found = FindChildElement(m_pages[kChoicePage], message.targetId);
-        auto* list = found != nullptr ? static_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
-        if (list != nullptr)
-            SelectTemplate(message.targetId == kFirstList ? kFirstKind : kSecondKind, list->GetCurrentIndex());
-    }
+    // The pages take their own clicks and picks.
     return FrontEndScreen::HandleMessage(message);
 }

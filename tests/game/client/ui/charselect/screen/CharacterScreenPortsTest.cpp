@@ -269,3 +269,19 @@ TEST(CharacterScreenPortsAppearance, anAppearanceValueShouldJoinThePreviewsListA
     EXPECT_FALSE(ports.ApplyPreviewAppearance(kPreview, PropertyValue(), untouched));
     EXPECT_FALSE(untouched.IsBound());
 }
+
+// A template's character needs the local player: without one the scripts are not asked for its
+// collection. The chosen template is told to the scripts.
+TEST(CharacterScreenPorts, theTemplatesCharacterShouldNeedTheLocalPlayerAndItsTemplateReachTheScripts)
+{
+    CharacterScreenPorts ports;
+    ScriptCallRecorder scripts;
+    scripts.hasRuntime = true;
+    scripts.results = {InterpValue::MakeBool(true)};
+    PropertyCollection filled;
+    EXPECT_FALSE(ports.PrepareTemplateCharacter(0x7E000001, filled));
+    EXPECT_EQ(scripts.calls, 0u);
+    ports.StartTemplateCharacter(0x7E000001);
+    EXPECT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0DD0_0002);
+}

@@ -357,6 +357,9 @@ ScreenKit::ScreenKit()
         ports.layouts[{info.layoutKey, info.root}] = [this](UIElement* parent) {
             return world.Plain(T::kPages[T::kInfoPage].root, 0, 0, 300, 400, parent);
         };
+        ports.layouts[{T::kGroupPageLayoutKey, T::kGroupPageRoot}] = [this](UIElement* parent) {
+            return world.Plain(T::kGroupPageRoot, 0, 0, 300, 400, parent);
+        };
     }
     ports.stage.markers[1] = Frame(Vec3{0.0f, -4.0f, 1.5f}, Quaternion());
     ports.stage.markers[2] = Frame(Vec3{0.0f, -1.0f, 1.5f}, Quaternion());

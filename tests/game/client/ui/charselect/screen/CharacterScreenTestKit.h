@@ -219,6 +219,7 @@ public:
     bool SendRequestMessage(ClientRequestMessage* message) override;
     std::vector<TemplateEntry> GetTemplates(std::uint32_t kind) override { return templates[kind]; }
     bool PrepareTemplateCharacter(DID templateId, PropertyCollection& out) override;
+    void StartTemplateCharacter(DID templateId) override { started.push_back(templateId); }
     std::vector<DID> GetTemplateItems() override { return templateItems; }
     bool SendPlayCharacter(InstanceID character) override
     {
@@ -296,7 +297,7 @@ public:
     std::vector<std::u16string> creations;
     std::vector<ClientRequestMessage*> requests;
     std::map<std::uint32_t, std::vector<TemplateEntry>> templates;
-    std::vector<DID> prepared;
+    std::vector<DID> prepared, started;
     std::vector<DID> templateItems;
     std::vector<InstanceID> played;
     FakeStage stage;

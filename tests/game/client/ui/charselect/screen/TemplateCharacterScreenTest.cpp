@@ -5,6 +5,7 @@
 #include "CharacterScreenTestKit.h"
 #include "core/container/HashMap.h"
 #include "core/string/NameHash.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/eventmsg/CharacterDesc.h"
@@ -35,6 +36,7 @@ protected:
         kit.ports.templates[TemplateCharacterScreen::kSecondKind] = {Template(0x7E000003, u"Sage")};
         screen = std::make_unique<TemplateCharacterScreen>(kit.ports);
     }
+    NoticeTestSources notices;
     ScreenKit kit;
     std::unique_ptr<TemplateCharacterScreen> screen;
 };
@@ -50,20 +52,37 @@ TEST_F(TemplateScreen, openingShouldSendOneRequestMessageMarkedForTheTemplateScr
     EXPECT_TRUE(open);
 }
 
+namespace {
+
+// A player whose notices no source carries here.
+Entity* FakePlayer()
+{
+    alignas(8) static char player[8];
+    return reinterpret_cast<Entity*>(player);
+}
+
+} // namespace
+
+// The choose button announces the picked template as the group's choice, which the screen
+// turns into its request.
 TEST_F(TemplateScreen, thePagesShouldFillSortedFromTheTemplateListsAndChooseOnlyAPickedRow)
 {
+    kit.ports.noticeSource = FakePlayer();
     screen->BuildPages();
-    ASSERT_EQ(screen->GetList(TemplateCharacterScreen::kFirstKind).size(), 2u);
-    EXPECT_EQ(screen->GetList(TemplateCharacterScreen::kFirstKind)[0].id, 0x7E000001u);
-    EXPECT_FALSE(screen->IsChooseEnabled());
+    TemplateChoicePage* page = screen->GetChoicePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetList(TemplateCharacterScreen::kFirstKind).size(), 2u);
+    EXPECT_EQ(page->GetList(TemplateCharacterScreen::kFirstKind)[0].id, 0x7E000001u);
+    EXPECT_FALSE(page->IsChooseEnabled());
     EXPECT_FALSE(screen->Choose());
     EXPECT_TRUE(kit.ports.prepared.empty());
     // Picking in the second list clears the first list's pick.
     screen->SelectTemplate(TemplateCharacterScreen::kFirstKind, 1);
     screen->SelectTemplate(TemplateCharacterScreen::kSecondKind, 0);
-    EXPECT_TRUE(screen->IsChooseEnabled());
+    EXPECT_TRUE(page->IsChooseEnabled());
     EXPECT_TRUE(screen->Choose());
     EXPECT_EQ(kit.ports.prepared, std::vector<DID>{0x7E000003});
+    EXPECT_EQ(kit.ports.started, std::vector<DID>{0x7E000003}) << "the scripts hear the template";
     // The request screen follows at the next input update.
     EXPECT_TRUE(screen->IsRequestPending());
     screen->OnUpdateRequest(TemplateCharacterScreen::kInputKind, 0);
@@ -119,21 +138,22 @@ TEST_F(TemplateScreen, theWaitCountTheFlagAndTheNoticeButtonShouldShowAndHideThe
 TEST_F(TemplateScreen, theMembersShouldGetRowsButThePlayerItsOwnRowAndTheirPicksTheTemplatesNames)
 {
     screen->BuildPages();
+    TemplateChoicePage& page = *screen->GetChoicePage();
     constexpr InstanceID kPlayer = 0x5000000000000001, kOther = 0x5000000000000101;
-    screen->OnMembers({{kPlayer, u"Tester"}, {kOther, u"Brindle"}, {kOther, u"Brindle (away)"}}, kPlayer);
-    ASSERT_EQ(screen->GetMembers().size(), 1u);
-    EXPECT_EQ(screen->GetMembers()[0].text, u"Brindle (away)");
-    EXPECT_EQ(screen->GetOwnRow().text, u"Tester");
-    screen->OnMemberChoice(kOther, 0x7E000003);
+    page.OnMembers({{kPlayer, u"Tester"}, {kOther, u"Brindle"}, {kOther, u"Brindle (away)"}}, kPlayer);
+    ASSERT_EQ(page.GetMembers().size(), 1u);
+    EXPECT_EQ(page.GetMembers()[0].text, u"Brindle (away)");
+    EXPECT_EQ(page.GetOwnRow().text, u"Tester");
+    page.OnMemberChoice(kOther, 0x7E000003);
     RefWString shown;
-    ASSERT_TRUE(screen->GetMembers()[0].choice.GetText(shown, false));
+    ASSERT_TRUE(page.GetMembers()[0].choice.GetText(shown, false));
     EXPECT_EQ(std::u16string(shown.GetView()), u"Sage");
     // An unknown member's pick changes nothing.
-    screen->OnMemberChoice(0x5000000000000999, 0x7E000001);
-    ASSERT_EQ(screen->GetMembers().size(), 1u);
+    page.OnMemberChoice(0x5000000000000999, 0x7E000001);
+    ASSERT_EQ(page.GetMembers().size(), 1u);
     screen->SelectTemplate(TemplateCharacterScreen::kFirstKind, 0);
     EXPECT_EQ(kit.ports.shownChoices, std::vector<DID>{0x7E000001});
-    ASSERT_TRUE(screen->GetOwnRow().choice.GetText(shown, false));
+    ASSERT_TRUE(page.GetOwnRow().choice.GetText(shown, false));
     EXPECT_EQ(std::u16string(shown.GetView()), u"Archer");
 }
 
@@ -196,12 +216,13 @@ TEST_F(TemplateScreen, thePagesShouldListTheTemplatesTheMembersAndTheItemsAsRows
     EXPECT_FALSE(IsChildElementDisabled(choice, T::kChooseButton));
     EXPECT_EQ(TextOf(FindChildElement(choice, T::kOwnRow), T::kTemplateRowName), u"Warden");
 
-    screen->OnMembers({{0x5000000000000001, u"Tester"}, {0x5000000000000101, u"Brindle"}}, 0x5000000000000001);
+    screen->GetChoicePage()->OnMembers({{0x5000000000000001, u"Tester"}, {0x5000000000000101, u"Brindle"}},
+                                       0x5000000000000001);
     UIElement_ListBox* members = ListOf(choice, T::kMemberList);
     ASSERT_EQ(members->GetItemCount(), 1);
     EXPECT_EQ(TextOf(members->GetItem(0), T::kMemberRowText), u"Brindle");
     EXPECT_EQ(TextOf(FindChildElement(choice, T::kOwnRow), T::kMemberRowText), u"Tester");
-    screen->OnMemberChoice(0x5000000000000101, 0x7E000003);
+    screen->GetChoicePage()->OnMemberChoice(0x5000000000000101, 0x7E000003);
     EXPECT_EQ(TextOf(members->GetItem(0), T::kTemplateRowName), u"Sage");
 
     UIElement_ListBox* items = ListOf(screen->GetPage(T::kItemsPage), T::kItemList);
@@ -268,13 +289,67 @@ TEST_F(TemplateScreen, theMembersNoticeShouldFillTheRowsFromItsMap)
     other.SetLiteral(RefWString(u"Brindle"), false);
     members.Insert(kPlayer, own);
     members.Insert(kOther, other);
-    screen->RecvNotice_10000456(nullptr, reinterpret_cast<NoticeRecord*>(&members));
-    ASSERT_EQ(screen->GetMembers().size(), 1u);
-    EXPECT_EQ(screen->GetMembers()[0].id, kOther);
-    EXPECT_EQ(screen->GetMembers()[0].text, u"Brindle");
-    EXPECT_EQ(screen->GetOwnRow().text, u"Tester");
-    screen->RecvNotice_10000456(nullptr, nullptr);
-    EXPECT_EQ(screen->GetMembers().size(), 1u) << "no map, no change";
+    screen->BuildPages();
+    TemplateChoicePage& page = *screen->GetChoicePage();
+    page.RecvNotice_10000456(nullptr, reinterpret_cast<NoticeRecord*>(&members));
+    ASSERT_EQ(page.GetMembers().size(), 1u);
+    EXPECT_EQ(page.GetMembers()[0].id, kOther);
+    EXPECT_EQ(page.GetMembers()[0].text, u"Brindle");
+    EXPECT_EQ(page.GetOwnRow().text, u"Tester");
+    page.RecvNotice_10000456(nullptr, nullptr);
+    EXPECT_EQ(page.GetMembers().size(), 1u) << "no map, no change";
+}
+
+// The pages are game panels under the screen: their trees come through the screen from its
+// layouts, the group page is the social window's grouping page, each page closes by its close
+// button and by the notice that closes every open panel, and the info page opens on its notice.
+TEST_F(TemplateScreen, thePagesShouldBePanelsUnderTheScreenBuiltFromTheirLayouts)
+{
+    using T = TemplateCharacterScreen;
+    kit.ports.noticeSource = FakePlayer();
+    screen->BuildPages();
+    ASSERT_NE(screen->GetGroupPage(), nullptr);
+    for (T::Page page : {T::kChoicePage, T::kItemsPage, T::kInfoPage}) {
+        SCOPED_TRACE(page);
+        GameUIPanel* panel = screen->GetPagePanel(page);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetHost(), screen.get());
+        EXPECT_GE(screen->IndexOfChild(panel), 0);
+        ASSERT_NE(panel->GetElement(), nullptr);
+        EXPECT_EQ(panel->GetElement()->GetElementID(), T::kPages[page].root);
+        EXPECT_EQ(panel->GetCloseElementId(), T::kPages[page].close);
+        screen->SetPageOpen(page, true);
+        EXPECT_TRUE(screen->IsPageOpen(page));
+        UIMessage click;
+        click.type = T::kActivated;
+        click.targetId = T::kPages[page].close;
+        screen->HandleMessage(click);
+        EXPECT_FALSE(screen->IsPageOpen(page));
+    }
+    screen->SetPageOpen(T::kChoicePage, true);
+    screen->SetPageOpen(T::kItemsPage, true);
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(screen->IsPageOpen(T::kChoicePage));
+    EXPECT_FALSE(screen->IsPageOpen(T::kItemsPage));
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(T::kPages[T::kInfoPage].root), 0);
+    EXPECT_TRUE(screen->IsPageOpen(T::kInfoPage));
+}
+
+// Without the local player the choice page waits for it and stays as built; the group's notices
+// reach it once the player is there.
+TEST_F(TemplateScreen, theChoicePageShouldWaitForTheLocalPlayer)
+{
+    screen->BuildPages();
+    TemplateChoicePage& page = *screen->GetChoicePage();
+    EXPECT_FALSE(screen->IsPageOpen(TemplateCharacterScreen::kChoicePage));
+    kit.ports.noticeSource = FakePlayer();
+    page.RecvNotice_LoginFinished();
+    page.OnMembers({{0x5000000000000101, u"Brindle"}}, 0x5000000000000001);
+    EXPECT_TRUE(screen->IsPageOpen(TemplateCharacterScreen::kChoicePage)) << "the members open the page";
+    ECM_Game80::SendNoticeToSource_10000458(FakePlayer(), 0x00000101, 0x50000000, 0x7E000002);
+    RefWString shown;
+    ASSERT_TRUE(page.GetMembers()[0].choice.GetText(shown, false));
+    EXPECT_EQ(std::u16string(shown.GetView()), u"Warden") << "the player's notices reach the page";
 }
 
 // Leaving, by the leave button or by a template's request, ends the scripts' session and resets
@@ -287,6 +362,7 @@ TEST_F(TemplateScreen, leavingShouldEndTheScriptsSession)
     screen->HandleMessage(click);
     EXPECT_EQ(kit.ports.sessionsEnded, 1);
     EXPECT_EQ(kit.frontEnd.screens, std::vector<std::uint32_t>{TemplateCharacterScreen::kCharacterScreen});
+    kit.ports.noticeSource = FakePlayer();
     screen->BuildPages();
     screen->SelectTemplate(TemplateCharacterScreen::kFirstKind, 0);
     EXPECT_TRUE(screen->Choose());
