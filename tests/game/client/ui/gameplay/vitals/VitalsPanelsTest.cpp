@@ -11,9 +11,11 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/records/plain/EntityTextRecord.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/ui/RegisteredGameUIClass.h"
 #include "game/client/ui/entity/effects/EffectIconList.h"
+#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/text/ChatNoticeNames.h"
@@ -328,6 +330,14 @@ TEST_F(VitalsPanels, aFullTargetShouldGetItsActionButtonAndABlockedTargetShouldN
     EXPECT_FALSE(button->IsVisible());
     EXPECT_EQ(button->GetState(), TV::kActionOff);
     EXPECT_EQ(scripts.shownActions.size(), 1u);
+    // The block lifted, a change of the peaceful relation brings the button back by itself.
+    scripts.actionOn = true;
+    ASSERT_TRUE(blocker.SetUInt(0));
+    ASSERT_TRUE(EntityProperties::Set(foe, blocker));
+    EXPECT_FALSE(button->IsVisible());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(foe, relation::kPeacefulProperty, true));
+    EXPECT_TRUE(button->IsVisible());
+    EXPECT_EQ(button->GetState(), TV::kActionOn);
 }
 
 TEST_F(VitalsPanels, theTargetsTextNoticeShouldSpawnAFloatingTextAndAHiddenBuiltInPanelShouldStayHidden)
@@ -404,6 +414,20 @@ TEST_F(VitalsPanels, theIndicatorFlagsShouldFilterTheHoldersListAndTheNameShould
     scripts.displayStateOf = kPet;
     ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
     EXPECT_EQ(name->GetState(), kNameState);
+}
+
+// The program's own answers: the name action and a member's record go to their game scripts; a
+// record the script does not fill is no record.
+TEST(VitalsPanelScriptCalls, theNameActionAndTheMemberRecordShouldReachTheirScripts)
+{
+    VitalsPanelScripts scripts;
+    gameuitest::ScriptAnswersById answers;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Vital Hero"), false);
+    scripts.NameAction(kFellow, name);
+    MemberData record;
+    EXPECT_FALSE(scripts.MemberRecord(kFellow, record));
+    EXPECT_EQ(answers.called, (std::vector<std::uint32_t>{0x00040001, 0x011C001B}));
 }
 
 } // namespace vitals_panels_test
