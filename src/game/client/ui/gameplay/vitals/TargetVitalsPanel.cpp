@@ -378,7 +378,7 @@ void TargetVitalsPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 
 void TargetVitalsPanel::RecvNotice_1000005A(Entity*, std::uint64_t id)
 {
-    if (id == m_target) UpdateName(GetLiveEntityByInstanceID(id));
+    if (id == m_target) UpdateFullName(GetLiveEntityByInstanceID(id));
 }
 
 void TargetVitalsPanel::RecvNotice_10000463(Entity*, std::uint64_t id)

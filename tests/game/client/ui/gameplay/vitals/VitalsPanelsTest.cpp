@@ -33,7 +33,7 @@ using TV = TargetVitalsPanel;
 constexpr InstanceID kPet = 0x0300000000000021ull, kFoe = 0x0300000000000022ull;
 constexpr PropertyID kTargetProperty = 847, kTypeFlags = 294;
 constexpr InstanceID kFellow = 0x0200000000000033ull;
-constexpr std::uint32_t kNameState = 0x10000E51;
+constexpr std::uint32_t kNameState = 0x10000E51, kPlainNameState = 0x10000E52;
 
 // The indicator list as the registry makes it: it answers for its class id.
 using IndicatorList = RegisteredGameUIClass<TV::kIndicatorClass, EffectIconList, true, 7, 3>;
@@ -84,7 +84,7 @@ public:
             for (UIElementID frame : {TV::kFullFrame, TV::kOtherFrame}) m_world.Build(MakeDesc(frame, 14, 0, 0, 50, 50), panel);
             for (UIElementID name : {TV::kFullName, TV::kOtherName}) {
                 ElementDesc text = MakeDesc(name, 16, 0, 0, 50, 10);
-                uitest::AddStates(text, {kNameState});
+                uitest::AddStates(text, {kNameState, kPlainNameState});
                 m_world.Build(text, panel);
             }
             if (withIndicators) m_world.Build(MakeDesc(TV::kIdHolder, TV::kIndicatorClass, 0, 0, 40, 10), panel);
@@ -414,6 +414,10 @@ TEST_F(VitalsPanels, theIndicatorFlagsShouldFilterTheHoldersListAndTheNameShould
     scripts.displayStateOf = kPet;
     ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
     EXPECT_EQ(name->GetState(), kNameState);
+    // The name notice renames only a full target; this one is not.
+    name->SetState(kPlainNameState);
+    ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(player), kPet);
+    EXPECT_EQ(name->GetState(), kPlainNameState);
 }
 
 // The program's own answers: the name action and a member's record go to their game scripts; a
