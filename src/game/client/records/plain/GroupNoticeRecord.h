@@ -1,5 +1,6 @@
-// What the group notices of the local player carry about a group: the group's leading member and
-// the set of its members. The notices hand it over for the call only.
+// What the group notice 0x10000072 of the local player carries about a group: the group's leading
+// member and the set of its members (the whole group, 0x100001B3, comes as the scripts'
+// ScriptQueryResult). The notice hands it over for the call only.
 #pragma once
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
@@ -28,9 +29,10 @@ InstanceID Join(std::uint32_t low, std::uint32_t high) { return (std::uint64_t{h
 
 std::uint32_t StateOf(const std::map<std::uint32_t, std::uint32_t>& states, bool flag, InstanceID id, StringInfo& name)
 {
-    std::int32_t group = 0;
-    if (!flag || !IsKind2InstanceID(id) || !GetVitalsPanelScripts().MemberRecord(id, name, group)) return 0;
-    auto found = states.find(static_cast<std::uint32_t>(group));
+    MemberData record;
+    if (!flag || !IsKind2InstanceID(id) || !GetVitalsPanelScripts().MemberRecord(id, record)) return 0;
+    name = record.name;
+    auto found = states.find(record.value1);
     return found != states.end() ? found->second : 0;
 }
 
@@ -218,17 +220,16 @@ void EventMemberFrame::OnMember(bool flag, InstanceID id)
     UIElement* found = FindChildElement(this, kVitals);
     auto* vitals = found != nullptr && found->IsA(kMemberVitalsClass) != nullptr ? dynamic_cast<EntityVitalsElement*>(found)
                                                                          : nullptr;
-    StringInfo name;
-    std::int32_t group = 0;
+    MemberData record;
     if (flag && IsKind2InstanceID(id)) {
-        if (!GetVitalsPanelScripts().MemberRecord(id, name, group)) {
+        if (!GetVitalsPanelScripts().MemberRecord(id, record)) {
             SetVisible(false);
             return;
         }
         m_member = id;
         if (vitals != nullptr) vitals->SetEntity(id, 0);
-        if (UIElement_Text* label = EventTextOf(FindChildElement(this, kName))) label->SetTextContent(name);
-        auto state = m_stateOfGroup.find(static_cast<std::uint32_t>(group));
+        if (UIElement_Text* label = EventTextOf(FindChildElement(this, kName))) label->SetTextContent(record.name);
+        auto state = m_stateOfGroup.find(record.value1);
         SetState(state != m_stateOfGroup.end() ? state->second : 0);
         SetFlags2(kF2Tooltip, true);
         SetVisible(true);

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/items/preview/ModelPreviewElement.h"
@@ -20,6 +21,7 @@
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/ChatNoticeNames.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ PlayerVitalsPanel::~PlayerVitalsPanel()
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
     m_bars.reset();
     if (m_panel != nullptr) NotifyHost(m_panel);
+    ECM_Client::Unsubscribe(ECM_Client::kId_00000023, this);
     ECM_Game21::DetachAll();
 }
 
@@ -223,6 +226,8 @@ void PlayerVitalsPanel::OnEntityAttached(WorldEntity* player)
             EntityProperties::AddListener(player, value, this, true);
         }
     }
+    ECM_Client::Unsubscribe(ECM_Client::kId_00000023, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000023, this);
     SetChildVisible(kMarkerC, false);
     HideStatusFlagMarker();
     UpdatePortraitStates();
@@ -316,10 +321,20 @@ void PlayerVitalsPanel::RecvNotice_10000072(Entity* source, NoticeObject* record
 void PlayerVitalsPanel::RecvNotice_100001B3(Entity*, NoticeObject* record)
 {
     if (record == nullptr) return;
-    const auto& group = *static_cast<const GroupNoticeRecord*>(record);
+    // The group's query result: its owner leads, its entries are the members.
+    const auto& group = *static_cast<const ScriptQueryResult*>(record);
     const InstanceID me = Me();
-    UpdateBadge(me != kInvalidEntityInstanceID && group.leader == me);
-    SetChildVisible(kMarkerA, me != kInvalidEntityInstanceID && group.HasMember(me));
+    UpdateBadge(me != kInvalidEntityInstanceID && group.owner == me);
+    SetChildVisible(kMarkerA, me != kInvalidEntityInstanceID && group.FindEntry(me) != nullptr);
+}
+
+void PlayerVitalsPanel::RecvNotice_00000023(std::uint32_t object, std::uint32_t, std::uint32_t flag)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    RefWString named, mine;
+    if (player == nullptr || !ReadChatNoticeName(object, named)) return;
+    GetEntityNameText(mine, player);
+    if (platform::WcsICmp(named.CStr(), mine.CStr()) == 0) SetChildVisible(kMarkerC, flag != 0);
 }
 
 void PlayerVitalsPanel::OnRenderOptionChanged(const RefString& name)

@@ -28,6 +28,7 @@ class VitalBarSet;
 class WorldEntity;
 
 class PlayerVitalsPanel : public UIMessageHandler,
+                          public ECM_Client,
                           public ECM_Game21,
                           public ECM_Game02,
                           public ECM_Game03,
@@ -74,9 +75,12 @@ public:
     void RecvNotice_10000202(Entity* source, std::uint64_t id) override;
     void RecvNotice_1000023C(Entity* source, std::uint64_t id, bool flag) override;
     void RecvNotice_10000160(Entity* source, std::uint64_t id) override;
-    // The group notices carry a GroupNoticeRecord.
+    // The leader notice carries a GroupNoticeRecord, the whole group the scripts' ScriptQueryResult.
     void RecvNotice_10000072(Entity* source, NoticeObject* record) override;
     void RecvNotice_100001B3(Entity* source, NoticeObject* record) override;
+    // The chat client's word for a character (read through the chat notice names), and a flag:
+    // the third marker follows the flag when the character is the local player, named in any case.
+    void RecvNotice_00000023(std::uint32_t object, std::uint32_t other, std::uint32_t flag) override;
     void OnRenderOptionChanged(const RefString& name) override;
     void RecvNotice_1000029B() override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }

@@ -18,6 +18,7 @@
 #include "game/client/records/plain/EntityTextRecord.h"
 #include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/ui/entity/badges/EntityIdBadgeElement.h"
+#include "game/client/ui/entity/effects/EffectIconList.h"
 #include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/gameplay/vitals/VitalBar.h"
@@ -85,7 +86,8 @@ void TargetVitalsPanel::RecvNotice_LoginFinished()
             ECM_Game03::SubscribeToSource(source, id, this);
         ECM_Game92::SubscribeToSource(source, ECM_Game92::kId_10000463, this);
         ECM_Game92::SubscribeToSource(source, ECM_Game92::kId_10000462, this);
-        EntityProperties::AddListener(player, kMarkerProperty, this, true);
+        for (PropertyID id : {kMarkerProperty, kIndicatorFirst, kIndicatorSecond})
+            EntityProperties::AddListener(player, id, this, true);
     }
     CollectTooltipElements();
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFloatingUpdate);
@@ -170,7 +172,7 @@ void TargetVitalsPanel::BindTarget(InstanceID id)
     Refresh();
 }
 
-void TargetVitalsPanel::UpdateName(WorldEntity* entity)
+void TargetVitalsPanel::UpdateName(WorldEntity* entity, bool withState)
 {
     UIElement_Text* name = TextOf(m_panel != nullptr
                                       ? FindChildElement(m_panel, IsFullTarget(entity) ? kFullName : kOtherName)
@@ -180,6 +182,19 @@ void TargetVitalsPanel::UpdateName(WorldEntity* entity)
     StringInfo text;
     if (!GetVitalsPanelScripts().DisplayName(entity, text)) GetEntityName(text, entity);
     name->SetTextContent(text);
+    std::uint32_t state = 0;
+    if (withState && GetVitalsPanelScripts().DisplayState(entity, state)) name->SetState(state);
+}
+
+void TargetVitalsPanel::UpdateIndicator(PropertyID id, bool flag)
+{
+    UIElement* holder = m_panel != nullptr ? FindChildElement(m_panel, kIdHolder) : nullptr;
+    auto* indicator = holder != nullptr ? dynamic_cast<EffectIconList*>(holder->IsA(kIndicatorClass)) : nullptr;
+    if (indicator == nullptr) return;
+    if (id == kIndicatorFirst)
+        indicator->SetFilterA(flag);
+    else
+        indicator->SetFilterB(flag);
 }
 
 void TargetVitalsPanel::Refresh()
@@ -311,6 +326,12 @@ void TargetVitalsPanel::OnPropertyChanged(void* owner, const PropertyValue&, con
 {
     auto* entity = static_cast<WorldEntity*>(owner);
     const PropertyID id = value.GetPropertyID();
+    if (id == kIndicatorFirst || id == kIndicatorSecond) {
+        bool flag = false;
+        value.GetBool(flag);
+        UpdateIndicator(id, flag);
+        return;
+    }
     if (id == kMarkerProperty) {
         bool flag = false;
         value.GetBool(flag);
@@ -326,8 +347,15 @@ void TargetVitalsPanel::OnPropertyChanged(void* owner, const PropertyValue&, con
         Refresh();
         return;
     }
-    if (IsRelationProperty(id) && IsFullTarget(entity)) UpdateRelation(entity);
-    if (id == 0x354) UpdateName(entity);
+    if (IsRelationProperty(id) && IsFullTarget(entity)) {
+        UpdateRelation(entity);
+        // Two of the relation properties also change how the full frame's name shows.
+        std::uint32_t state = 0;
+        if ((id == 0x10000BC4 || id == 0x10000EA5) && GetVitalsPanelScripts().DisplayState(entity, state))
+            if (UIElement* name = FindChildElement(m_panel, kFullName)) name->SetState(state);
+        if (id == kPeacefulProperty) UpdateActionButton(entity);
+    }
+    if (id == 0x354) UpdateName(entity, false);
 }
 
 void TargetVitalsPanel::OnPropertyRemoved(void* owner, const PropertyValue& value)
@@ -350,7 +378,7 @@ void TargetVitalsPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 
 void TargetVitalsPanel::RecvNotice_1000005A(Entity*, std::uint64_t id)
 {
-    if (id == m_target) UpdateName(GetLiveEntityByInstanceID(id));
+    if (id == m_target) UpdateFullName(GetLiveEntityByInstanceID(id));
 }
 
 void TargetVitalsPanel::RecvNotice_10000463(Entity*, std::uint64_t id)
@@ -359,7 +387,15 @@ void TargetVitalsPanel::RecvNotice_10000463(Entity*, std::uint64_t id)
         if (WorldEntity* entity = GetLiveEntityByInstanceID(id)) UpdateActionButton(entity);
 }
 
-void TargetVitalsPanel::RecvNotice_100000E0(Entity*) { UpdateFullName(GetLiveEntityByInstanceID(m_target)); }
+void TargetVitalsPanel::RecvNotice_100000E0(Entity* source)
+{
+    // The full frame's name takes the display state of the entity the notice names.
+    WorldEntity* target = GetLiveEntityByInstanceID(m_target);
+    std::uint32_t state = 0;
+    if (target == nullptr || !IsFullTarget(target) || m_panel == nullptr) return;
+    if (!GetVitalsPanelScripts().DisplayState(reinterpret_cast<WorldEntity*>(source), state)) return;
+    if (UIElement* name = FindChildElement(m_panel, kFullName)) name->SetState(state);
+}
 
 void TargetVitalsPanel::RecvNotice_10000212(Entity*, std::uint64_t id, NoticeObject*)
 {

@@ -41,6 +41,9 @@ public:
     static constexpr std::uint32_t kPortraitClass = 0x10000038, kVitalsClass = 0x10000078;
     static constexpr PropertyID kWatched[6] = {0x354, 0x100005D6, 0x10000F53, 0x10005600, 0x10004A0F, 0x10004A0A};
     static constexpr PropertyID kMarkerProperty = 0x10004E84, kFloatingTextProperty = 0x10004DED;
+    // The player's two indicator flags, shown by the id holder's effect list.
+    static constexpr PropertyID kIndicatorFirst = 0x100063CF, kIndicatorSecond = 0x100063D0;
+    static constexpr std::uint32_t kIndicatorClass = 0x1000021D;
     static constexpr std::size_t kRingSize = 10;
     static constexpr float kShortest = 0.45f, kLongest = 0.65f;
     static constexpr std::uint32_t kFloatingUpdate = 7;
@@ -109,7 +112,9 @@ private:
     // The relation element takes the target's state; the friendly state puts its warning on the
     // tooltip elements, any other takes it off.
     void UpdateRelation(WorldEntity* entity);
-    void UpdateName(WorldEntity* entity);
+    // The name text of the target's current frame; with the display state too when asked.
+    void UpdateName(WorldEntity* entity, bool withState = true);
+    void UpdateIndicator(PropertyID id, bool flag);
     void UpdateTargetMarker(bool flag);
     void UpdatePortraitVisibility();
     void UpdateActionButton(WorldEntity* entity);

@@ -1,5 +1,7 @@
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
 
+#include "engine/shared/interp/stubs/EngineScriptStubs.h"
+#include "game/client/records/encounter/MemberData.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -29,6 +31,10 @@ std::map<std::uint32_t, std::uint32_t> VitalsPanelScripts::EventValues()
     for (auto it = values.Begin(); it != values.End(); ++it) out.emplace(it->key, it->value);
     return out;
 }
+
+bool VitalsPanelScripts::MemberRecord(InstanceID id, MemberData& record) { return InvokeScript_011C_001B(id, record); }
+
+void VitalsPanelScripts::NameAction(InstanceID id, const StringInfo& name) { InvokeScript_0004_0001(id, name); }
 
 bool VitalsPanelScripts::BadgeScript() { return InvokeScript_0123_0003(); }
 

@@ -1,9 +1,9 @@
 // The game scripts the vitals panels and the player's status elements ask: the status marker
 // test (0x01230025), the player's two extra target candidates (0x01870002, 0x0187003B), the
-// level ranges, the event's values, the badge, the target's name and action button go to the game
-// scripts; the name action (0x00040001) and a member's record (0x011C001B), which the script
-// glue does not bind in this form, and the plug-in runtime's answer whether a built-in panel
-// shows stay with the default: no action, no record, no panel hidden. Tests replace it.
+// level ranges, the event's values, the badge, the target's name and action button, a member's
+// record (0x011C001B) and the name action (0x00040001) go to the game scripts; the plug-in
+// runtime's answer whether a built-in panel shows and the item views' display state of a name
+// stay with the default: no panel hidden, no state. Tests replace it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 
+class MemberData;
 class StringInfo;
 class WorldEntity;
 
@@ -20,7 +21,8 @@ public:
     virtual bool StatusMarker(InstanceID id);
     virtual InstanceID FirstTargetCandidate(WorldEntity* player);
     virtual InstanceID SecondTargetCandidate(WorldEntity* player);
-    virtual void NameAction(InstanceID, const StringInfo&) {}
+    // The scripts act on a character's name (0x00040001).
+    virtual void NameAction(InstanceID id, const StringInfo& name);
     // Whether the badge shows its first state (0x01230003).
     virtual bool BadgeScript();
     // The player targets the entity (0x01D60001).
@@ -31,8 +33,9 @@ public:
     // The event's value maximum (0x0DA00003) and its values by key (0x0DA00002).
     virtual std::uint32_t EventMaximum();
     virtual std::map<std::uint32_t, std::uint32_t> EventValues();
-    // A member's record (0x011C001B): its name and group; false when the script fills none.
-    virtual bool MemberRecord(InstanceID, StringInfo&, std::int32_t&) { return false; }
+    // A member's record (0x011C001B), which the script fills as a MemberData: the status elements
+    // read its name and, as the member's group, its first number (value1); false when it fails.
+    virtual bool MemberRecord(InstanceID id, MemberData& record);
     virtual bool LevelRange(std::uint32_t level, std::uint64_t& start, std::uint64_t& end);
     // Whether the plug-in runtime leaves a built-in panel shown (nothing is hidden by default).
     virtual bool BuiltInUIShown(std::uint32_t) { return true; }
@@ -41,6 +44,9 @@ public:
     virtual bool ActionEnabled(WorldEntity* target);
     virtual bool ActionOn(WorldEntity* target);
     virtual void ActionShown(std::int32_t value);
+    // The display state of an entity's name, which the item views work out from its properties;
+    // false while none is known (the name keeps its state).
+    virtual bool DisplayState(WorldEntity*, std::uint32_t&) { return false; }
     // The target's name as the scripts word it (0x01990003); false when they give none.
     virtual bool DisplayName(WorldEntity* target, StringInfo& out);
 };

@@ -1,12 +1,17 @@
 #include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "game/client/records/containers/GameRecordContainers.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/UISounds.h"
 
 namespace {
+constexpr std::uint32_t kSwitchGateKey = 0x100000D6, kSwitchGateType = 10;
 QuestPointRegistry g_defaultRegistry;
 WorldMapServices g_defaultMapServices;
 WorldMapServices* g_mapServices = &g_defaultMapServices;
@@ -16,7 +21,38 @@ bool WorldMapServices::PlayerInstanceMap(std::uint32_t& id, DID& record)
 {
     id = 0;
     record = InvalidDID;
-    return false;
+    WorldEntity* player = GetLocalPlayerEntity();
+    std::int32_t map = 0, data = static_cast<std::int32_t>(InvalidDID);
+    if (player == nullptr || !InvokeEntityScript_01B6_0003(player, map, data)) return false;
+    id = static_cast<std::uint32_t>(map);
+    record = static_cast<DID>(data);
+    return true;
+}
+
+bool WorldMapServices::QuestLandblocks(std::uint32_t quest, std::vector<WorldMapAreaBlock>& out)
+{
+    out.clear();
+    PositionHashMap<float> blocks;
+    if (!InvokeScript_011F_007D(static_cast<std::int32_t>(quest), blocks)) return false;
+    for (auto it = blocks.Begin(); it != blocks.End(); ++it) out.push_back({it->key, it->value});
+    return true;
+}
+
+void WorldMapServices::ReportQuestArea(std::uint32_t quest, bool shown)
+{
+    InvokeScript_011F_0080(static_cast<std::int32_t>(quest), shown);
+}
+
+bool WorldMapServices::SwitchAllowed()
+{
+    DID gate = InvalidDID;
+    LookupMappedDID(gate, kSwitchGateKey, kSwitchGateType);
+    return InvokeScript_0125_003B(static_cast<std::int32_t>(gate));
+}
+
+void WorldMapServices::PlaySound(std::uint32_t key)
+{
+    if (const DID sound = LookupKeyedDataId(key, 0); sound != InvalidDID) PlayUISound(sound);
 }
 
 std::uint32_t WorldMapServices::AreaOfPosition(const Position& position) { return InvokeScript_00F8_0001(position); }

@@ -1,9 +1,9 @@
-// What the world map window asks beyond its own elements: game scripts the script glue does not
-// bind yet, the game UI's quest overlay and tracked-quest lists, UI sounds, the map choice menu,
-// and the map notes and quest points of the note manager, in the form the window places them.
-// The default answers "nothing there": no instance map, no notes, no quests, overlays off, so the
-// window still opens on the map of the player's place and keeps its fog. The program installs
-// its own form; tests install doubles.
+// What the world map window asks beyond its own elements: the game scripts (instance map, areas,
+// quest landblocks, the switch gate), the UI sounds and the map choice menu, which the default
+// asks itself; the game UI's quest overlay and tracked-quest lists and the map notes and quest
+// points of the note manager, in the form the window places them, for which the default answers
+// "nothing there": no notes, no quests, overlays off, so the window still opens on the map of the
+// player's place and keeps its fog. Tests install doubles.
 #pragma once
 
 #include <cstdint>
@@ -96,12 +96,15 @@ public:
     virtual bool QuestOverlayAllowed() { return false; }
     virtual bool QuestOverlayOn() { return false; }
     virtual std::vector<std::uint32_t> TrackedQuests(bool) { return {}; }
-    virtual bool QuestLandblocks(std::uint32_t, std::vector<WorldMapAreaBlock>&) { return false; }
+    // A quest's landblocks (0x011F007D) and the report whether its area shows (0x011F0080).
+    virtual bool QuestLandblocks(std::uint32_t quest, std::vector<WorldMapAreaBlock>& out);
     virtual bool QuestName(std::uint32_t, std::u16string&) { return false; }
-    virtual void ReportQuestArea(std::uint32_t, bool) {}
-    // The switch button shows when the game scripts allow it.
-    virtual bool SwitchAllowed() { return false; }
-    virtual void PlaySound(std::uint32_t) {}
+    virtual void ReportQuestArea(std::uint32_t quest, bool shown);
+    // The switch button shows when the game scripts allow it (0x0125003B for the data id that
+    // key 0x100000D6 maps among the type 10 ids).
+    virtual bool SwitchAllowed();
+    // The UI sound stored under a key of the game UI's keyed table (19 open, 20 close).
+    virtual void PlaySound(std::uint32_t key);
     // The map choice menu goes to the element manager's context menu.
     virtual bool ShowMapMenu(const ContextMenu& menu);
     // The legend's category names (enumeration 0x72) for one category value.

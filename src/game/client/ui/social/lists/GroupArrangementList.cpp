@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/shared/text/ChatNoticeNames.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/social/lists/GroupArrangementPanel.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -43,14 +44,9 @@ bool IsArrangedBoxTicked(const UIElement* element)
     return checked;
 }
 
-GroupArrangementList::NoticeObjectNames g_noticeObjectNames = nullptr;
-
 } // namespace
 
-void GroupArrangementList::SetNoticeObjectNames(NoticeObjectNames names)
-{
-    g_noticeObjectNames = names;
-}
+void GroupArrangementList::SetNoticeObjectNames(NoticeObjectNames names) { SetChatNoticeNameReader(names); }
 
 GroupArrangementList::GroupArrangementList(GroupArrangementPanel& owner, UIElement* area) : m_owner(owner), m_area(area)
 {
@@ -89,7 +85,7 @@ void GroupArrangementList::RecvNotice_1000023C(Entity*, std::uint64_t member, bo
 InstanceID GroupArrangementList::NoticeMember(std::uint32_t object) const
 {
     RefWString name;
-    if (g_noticeObjectNames == nullptr || !g_noticeObjectNames(object, name)) return kInvalidEntityInstanceID;
+    if (!ReadChatNoticeName(object, name)) return kInvalidEntityInstanceID;
     return SocialListScripts::Get().MemberNamed(social_scripts::kMemberByName, name);
 }
 

@@ -11,8 +11,8 @@
 //
 // The chat client tells of a member's state by client notices 0x13 (object, flag) and 0x23
 // (object, other, flag), naming the member by an object of its own; what that object's name is
-// only the chat client knows, so it installs the reader (SetNoticeObjectNames). Without one the
-// notices change nothing.
+// only the chat client knows, so it installs the shared reader (ChatNoticeNames.h; this list's
+// SetNoticeObjectNames installs it too). Without one the notices change nothing.
 //
 // Every element is optional. Main thread only.
 #pragma once
@@ -26,6 +26,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/QueryRecords.h"
+#include "game/client/ui/shared/text/ChatNoticeNames.h"
 
 class GroupArrangementPanel;
 class UIElement;
@@ -46,7 +47,7 @@ class GroupArrangementList final : public UIElementObserver,
                                    public PropertyObserver {
 public:
     // The name of a notice's object; false when it names none.
-    using NoticeObjectNames = bool (*)(std::uint32_t object, RefWString& name);
+    using NoticeObjectNames = ChatNoticeNameReader;
     static void SetNoticeObjectNames(NoticeObjectNames names);
 
     static constexpr UIElementID kListBox = 0x10000AB6, kAllCheckBox = 0x10000AB5, kCheckBoxHeader = 0x10000AB3,

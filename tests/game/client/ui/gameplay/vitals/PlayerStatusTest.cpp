@@ -10,6 +10,7 @@
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/gameplay/vitals/LevelProgressBar.h"
 #include "game/client/ui/gameplay/vitals/TrackedEntryList.h"
+#include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/gameplay/vitals/EventStatusElement.h"
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
@@ -236,11 +237,14 @@ using E = EventStatusElement;
 
 class MemberScripts : public VitalsPanelScripts {
 public:
-    bool MemberRecord(InstanceID id, StringInfo& name, std::int32_t& group) override
+    bool MemberRecord(InstanceID id, MemberData& record) override
     {
         if (id != kMemberId) return false;
-        name.SetLiteral(RefWString(u"Ally"), false);
-        group = 2;
+        record.name.SetLiteral(RefWString(u"Ally"), false);
+        // The group is the record's first number; the later ones do not count.
+        record.value1 = 2;
+        record.value4 = 1;
+        record.value5 = 1;
         return true;
     }
     void Target(WorldEntity*, InstanceID target) override { targeted.push_back(target); }

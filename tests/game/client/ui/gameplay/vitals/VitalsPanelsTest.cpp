@@ -10,8 +10,15 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/records/plain/EntityTextRecord.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/GroupNoticeRecord.h"
+#include "game/client/ui/RegisteredGameUIClass.h"
+#include "game/client/ui/entity/effects/EffectIconList.h"
+#include "game/client/ui/gameplay/vitals/EntityRelationStates.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/text/ChatNoticeNames.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/VitalBarSet.h"
 #include "game/client/ui/gameplay/vitals/VitalsPanelScripts.h"
@@ -27,6 +34,20 @@ using TV = TargetVitalsPanel;
 constexpr InstanceID kPet = 0x0300000000000021ull, kFoe = 0x0300000000000022ull;
 constexpr PropertyID kTargetProperty = 847, kTypeFlags = 294;
 constexpr InstanceID kFellow = 0x0200000000000033ull;
+constexpr std::uint32_t kNameState = 0x10000E51, kPlainNameState = 0x10000E52;
+
+// The indicator list as the registry makes it: it answers for its class id.
+using IndicatorList = RegisteredGameUIClass<TV::kIndicatorClass, EffectIconList, true, 7, 3>;
+UIElement* MakeIndicatorList(LayoutDesc* layout, const ElementDesc& desc) { return new IndicatorList(layout, desc); }
+
+// The chat client's names of the notice objects the tests use.
+bool ChatObjectName(std::uint32_t object, RefWString& name)
+{
+    if (object == 5) name = RefWString(u"vITAL hERO");
+    else if (object == 6) name = RefWString(u"Someone Else");
+    else return false;
+    return true;
+}
 
 // An element of the portrait's class (the real one previews models, which these tests do not need).
 class PortraitStandIn : public UIElement {
@@ -57,11 +78,17 @@ public:
             uitest::AddStates(badge, {PV::kBadgeFirst, PV::kBadgeAligned, PV::kBadgeDefault});
             m_world.Build(badge, panel);
             m_world.Build(MakeDesc(PV::kMarkerA, 14, 0, 0, 10, 10), panel);
+            m_world.Build(MakeDesc(PV::kMarkerC, 14, 0, 0, 10, 10), panel);
             m_world.Build(MakeDesc(PV::kPortraitAlternative, 14, 0, 0, 10, 10), panel);
             m_world.Build(MakeDesc(PV::kPortrait, PV::kPortraitClass, 0, 0, 10, 10), panel);
         } else {
             for (UIElementID frame : {TV::kFullFrame, TV::kOtherFrame}) m_world.Build(MakeDesc(frame, 14, 0, 0, 50, 50), panel);
-            for (UIElementID name : {TV::kFullName, TV::kOtherName}) m_world.Build(MakeDesc(name, 16, 0, 0, 50, 10), panel);
+            for (UIElementID name : {TV::kFullName, TV::kOtherName}) {
+                ElementDesc text = MakeDesc(name, 16, 0, 0, 50, 10);
+                uitest::AddStates(text, {kNameState, kPlainNameState});
+                m_world.Build(text, panel);
+            }
+            if (withIndicators) m_world.Build(MakeDesc(TV::kIdHolder, TV::kIndicatorClass, 0, 0, 40, 10), panel);
             ElementDesc relation = MakeDesc(TV::kRelation, 14, 0, 0, 10, 10);
             uitest::AddStates(relation, {0x10000089, 0x1000008A, 0x1000008B, 0x1000008C});
             m_world.Build(relation, panel);
@@ -79,7 +106,7 @@ public:
         slot = nullptr;
         return 0;
     }
-    bool withKindOne = true;
+    bool withKindOne = true, withIndicators = false;
 
 private:
     void Meter(UIElementID id, UIElement* parent)
@@ -102,6 +129,13 @@ public:
     std::vector<std::int32_t> shownActions;
     void Target(WorldEntity*, InstanceID target) override { targeted.push_back(target); }
     bool BadgeScript() override { return false; }
+    bool DisplayState(WorldEntity* entity, std::uint32_t& state) override
+    {
+        if (entity == nullptr || entity->instanceID != displayStateOf) return false;
+        state = kNameState;
+        return true;
+    }
+    InstanceID displayStateOf = kInvalidEntityInstanceID;
     std::vector<InstanceID> targeted;
 };
 
@@ -115,6 +149,12 @@ protected:
         if (MasterProperty* table = MasterProperty::Get())
             if (table->FindDefinition(TV::kActionBlocker) == nullptr)
                 table->AddDefinition(proptest::MakeDefinition(TV::kActionBlocker, PropertyType::UInt32));
+        if (MasterProperty* table = MasterProperty::Get())
+            for (PropertyID id : {TV::kIndicatorFirst, TV::kIndicatorSecond})
+                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+        if (MasterProperty* table = MasterProperty::Get())
+            if (table->FindDefinition(852) == nullptr) table->AddDefinition(proptest::MakeDefinition(852, PropertyType::StringInfo));
+        elements.World().Manager().RegisterElementFactory(TV::kIndicatorClass, &MakeIndicatorList);
         SetVitalsPanelScripts(&scripts);
         elements.World().Manager().RegisterElementFactory(PV::kPortraitClass, &MakePortrait);
         root.SetState(true);
@@ -218,18 +258,24 @@ TEST_F(VitalsPanels, thePlayerPanelShouldShowTheBadgeAsLeaderAndTheMarkerAsMembe
     UIElement* member = panel.GetPanel()->FindChild(PV::kMarkerA);
     ASSERT_NE(badge, nullptr);
     ASSERT_NE(member, nullptr);
-    GroupNoticeRecord group{kVitalPlayer, {kFellow, kVitalPlayer}};
-    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), &group);
+    // The whole group comes as the scripts' query result: its owner leads, its entries are members.
+    ScriptQueryResult result;
+    result.owner = kVitalPlayer;
+    result.AddEntry(kFellow, NamedLocation());
+    result.AddEntry(kVitalPlayer, NamedLocation());
+    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), &result);
     EXPECT_TRUE(badge->IsVisible());
     EXPECT_EQ(badge->GetState(), PV::kBadgeDefault);
     EXPECT_TRUE(member->IsVisible());
-    group = GroupNoticeRecord{kFellow, {kFellow}};
-    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), &group);
+    ScriptQueryResult other;
+    other.owner = kFellow;
+    other.AddEntry(kFellow, NamedLocation());
+    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), &other);
     EXPECT_FALSE(badge->IsVisible());
     EXPECT_FALSE(member->IsVisible());
     // The leader notice: the player leads, so the member marker goes.
     member->SetVisible(true);
-    group = GroupNoticeRecord{kVitalPlayer, {}};
+    GroupNoticeRecord group{kVitalPlayer, {}};
     ECM_Game03::SendNoticeToSource_10000072(AsNoticeEntity(player), &group);
     EXPECT_TRUE(badge->IsVisible());
     EXPECT_FALSE(member->IsVisible());
@@ -285,6 +331,14 @@ TEST_F(VitalsPanels, aFullTargetShouldGetItsActionButtonAndABlockedTargetShouldN
     EXPECT_FALSE(button->IsVisible());
     EXPECT_EQ(button->GetState(), TV::kActionOff);
     EXPECT_EQ(scripts.shownActions.size(), 1u);
+    // The block lifted, a change of the peaceful relation brings the button back by itself.
+    scripts.actionOn = true;
+    ASSERT_TRUE(blocker.SetUInt(0));
+    ASSERT_TRUE(EntityProperties::Set(foe, blocker));
+    EXPECT_FALSE(button->IsVisible());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(foe, relation::kPeacefulProperty, true));
+    EXPECT_TRUE(button->IsVisible());
+    EXPECT_EQ(button->GetState(), TV::kActionOn);
 }
 
 TEST_F(VitalsPanels, theTargetsTextNoticeShouldSpawnAFloatingTextAndAHiddenBuiltInPanelShouldStayHidden)
@@ -305,6 +359,80 @@ TEST_F(VitalsPanels, theTargetsTextNoticeShouldSpawnAFloatingTextAndAHiddenBuilt
     ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kInvalidEntityInstanceID);
     ECM_Game76::SendNoticeToSource_100001D0(AsNoticeEntity(pet), &record);
     EXPECT_EQ(panel.GetFloatingTextCount(), 1u);
+}
+
+// The chat client names a character by an object of its own: the third marker follows the flag
+// when that character is the player, whatever the case of the name; another name or an object
+// the reader does not know changes nothing, and without a reader nothing is read.
+TEST_F(VitalsPanels, theChatNoticeShouldShowTheThirdMarkerOnlyForThePlayersOwnName)
+{
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Vital Hero"), false);
+    PropertyValue value(852);
+    value.SetStringInfo(name);
+    EntityProperties::Set(player, value);
+    PlayerVitalsPanel panel(&root);
+    UIElement* marker = panel.GetPanel()->FindChild(PV::kMarkerC);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->IsVisible());
+    ECM_Client::SendNotice_00000023(5, 0, 1);
+    EXPECT_FALSE(marker->IsVisible()) << "no reader yet";
+    SetChatNoticeNameReader(&ChatObjectName);
+    struct Cases {
+        std::uint32_t object, flag;
+        bool shown;
+    } cases[] = {{5, 1, true}, {6, 0, true}, {7, 0, true}, {5, 0, false}, {6, 1, false}, {5, 1, true}};
+    for (const Cases& c : cases) {
+        ECM_Client::SendNotice_00000023(c.object, 0, c.flag);
+        EXPECT_EQ(marker->IsVisible(), c.shown) << "object " << c.object << " flag " << c.flag;
+    }
+    SetChatNoticeNameReader(nullptr);
+}
+
+// The player's two indicator flags reach the id holder's effect list as its two filters; the
+// target's name takes the display state the item views give (none: it keeps its own).
+TEST_F(VitalsPanels, theIndicatorFlagsShouldFilterTheHoldersListAndTheNameShouldTakeTheDisplayState)
+{
+    root.withIndicators = true;
+    entities.Make(kPet);
+    TargetVitalsPanel panel(&root);
+    panel.SetState(true);
+    auto* list = dynamic_cast<EffectIconList*>(FindChildElement(panel.GetPanel(), TV::kIdHolder));
+    ASSERT_NE(list, nullptr);
+    EffectRecord plain, flagged;
+    flagged.flag = true;
+    EXPECT_TRUE(list->AcceptsEffect(plain));
+    gameuitest::GameUIEntityWorld::SetBool(player, TV::kIndicatorFirst, true);
+    EXPECT_FALSE(list->AcceptsEffect(plain));
+    EXPECT_TRUE(list->AcceptsEffect(flagged));
+    gameuitest::GameUIEntityWorld::SetBool(player, TV::kIndicatorFirst, false);
+    EXPECT_TRUE(list->AcceptsEffect(plain));
+
+    UIElement* name = FindChildElement(panel.GetPanel(), TV::kOtherName);
+    ASSERT_NE(name, nullptr);
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
+    EXPECT_NE(name->GetState(), kNameState);
+    scripts.displayStateOf = kPet;
+    ECM_Game02::SendNoticeToSource_10000113(AsNoticeEntity(player), kPet);
+    EXPECT_EQ(name->GetState(), kNameState);
+    // The name notice renames only a full target; this one is not.
+    name->SetState(kPlainNameState);
+    ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(player), kPet);
+    EXPECT_EQ(name->GetState(), kPlainNameState);
+}
+
+// The program's own answers: the name action and a member's record go to their game scripts; a
+// record the script does not fill is no record.
+TEST(VitalsPanelScriptCalls, theNameActionAndTheMemberRecordShouldReachTheirScripts)
+{
+    VitalsPanelScripts scripts;
+    gameuitest::ScriptAnswersById answers;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Vital Hero"), false);
+    scripts.NameAction(kFellow, name);
+    MemberData record;
+    EXPECT_FALSE(scripts.MemberRecord(kFellow, record));
+    EXPECT_EQ(answers.called, (std::vector<std::uint32_t>{0x00040001, 0x011C001B}));
 }
 
 } // namespace vitals_panels_test

@@ -3,6 +3,7 @@
 // legend's category filter, quest area tiles and the window's sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -595,6 +596,29 @@ TEST_F(WorldMap, aLandblockInsideABuildingShouldBeDrawnWhereItsObjectStandsOutsi
     ASSERT_EQ(panel->GetView().AreaElementCount(), 1u);
     EXPECT_EQ(panel->GetView().questAreas.at(5).begin()->first, (std::pair<std::uint8_t, std::uint8_t>{10, 9}));
     EXPECT_EQ(panel->ResolveAreaPosition(services.position).blockY, 10) << "an unattached position stays";
+}
+
+// The program's own answers go to the game scripts: the switch gate answers what its script
+// says, the quest area report and the landblock query reach theirs, and a script that cannot
+// run gives no instance map and no landblocks.
+TEST(WorldMapScripts, theDefaultServicesShouldAskTheGameScripts)
+{
+    WorldMapServices services;
+    gameuitest::ScriptAnswersById scripts;
+    EXPECT_FALSE(services.SwitchAllowed());
+    scripts.Answer(0x0125003B, 1);
+    EXPECT_TRUE(services.SwitchAllowed());
+    services.ReportQuestArea(5, true);
+    std::vector<WorldMapAreaBlock> blocks(1);
+    EXPECT_FALSE(services.QuestLandblocks(5, blocks));
+    EXPECT_TRUE(blocks.empty());
+    std::uint32_t id = 7;
+    DID record = 9;
+    EXPECT_FALSE(services.PlayerInstanceMap(id, record)) << "no local player";
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(record, InvalidDID);
+    for (std::uint32_t call : {0x0125003Bu, 0x011F0080u, 0x011F007Du})
+        EXPECT_NE(std::find(scripts.called.begin(), scripts.called.end(), call), scripts.called.end()) << std::hex << call;
 }
 
 } // namespace worldmap_test
