@@ -528,8 +528,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The model preview under them, the record slot display right of the stat display and the
     // appearance slider under it are three more, the places panel right of the scripted text, and
     // the entity panel left of the record view, which binds its lists and frames and waits for the
-    // player's entity of its kind; the radar above the places panel is one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 28 registered game class elements: 28 built, "
+    // player's entity of its kind; the radar above the places panel and the clock at the top of
+    // the fourth column are one more each.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 29 registered game class elements: 29 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
@@ -23,6 +25,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "core/time/Clock.h"
+#include "core/util/DateTexts.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/FakeClock.h"
 
@@ -85,6 +88,9 @@ protected:
         DefineProperty(ClockElement::kNightProperty, PropertyType::Bool);
         MasterProperty::Get()->FindDefinition(ClockElement::kNightProperty)->sourceKind = 3;
         ASSERT_TRUE(RegisterClientWorldPropertySource());
+        // The date texts' clock text: "HH:MM" from its four digit variables.
+        services.mapped[kDateTextTable] = kClockTable;
+        AddEntry(services.Table(kClockTable), kClockTimeToken, {u"", u"", u":", u"", u""}, kClockDigits);
     }
     void TearDown() override
     {
@@ -118,10 +124,37 @@ protected:
         ASSERT_TRUE(WorldProperties::Set(value));
     }
 
+    // The text the clock shows and the tooltip it carries.
+    static void ExpectClockText(ClockElement* element)
+    {
+        const std::u16string shown = Shown(element);
+        ASSERT_EQ(shown.size(), 5u) << "the clock shows \"HH:MM\"";
+        EXPECT_EQ(shown[2], u':');
+        EXPECT_EQ(std::u16string(element->GetTooltipText().GetText().GetView()), shown);
+    }
+
+    static constexpr DID kClockTable = 0x25000008;
+    static constexpr std::uint32_t kClockTimeToken = 0x01AE7154;
+    static inline const std::vector<std::uint32_t> kClockDigits = {0x0A37D122, 0x02A7D1E2, 0x0819B0B5, 0x08197825};
     testsupport::FakeClock fake{1'000'000'000ull};
     ClockElement* clock = nullptr;
     bool ownScheduler = false;
 };
+
+// The time is the element's own text, not only its tooltip: a clock that set the tooltip alone
+// drew nothing.
+TEST_F(Clock30, theTimeIsTheTextTheClockShowsAndItsTooltipBeforeAndAfterThePlayerArrives)
+{
+    ASSERT_NE(Make(), nullptr);
+    ExpectClockText(clock);
+    PlayerEnters(kPlayerId);
+    // The time-of-day names hold no text for the index: no second line and no line break.
+    ExpectClockText(clock);
+    fake.AdvanceSeconds(ClockElement::kRefreshSeconds);
+    Clock::Get()->Update();
+    TriggerScheduler::Get()->RunDue(TriggerScheduler::Get()->At(1).dueTime);
+    ExpectClockText(clock);
+}
 
 TEST_F(Clock30, beforeThePlayerItShowsTheNeutralStateAndRefreshesEveryThirtySeconds)
 {
