@@ -173,6 +173,8 @@
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/frames/CollapsibleScaledFrame.h"
 #include "game/client/ui/panels/gated/StateGatedMenuElement.h"
+#include "game/client/ui/panels/notices/ModeButtonsPanel.h"
+#include "game/client/ui/panels/notices/NoticeEntryList.h"
 #include "game/client/ui/panels/prompts/EntityChoicePrompt.h"
 #include "game/client/ui/panels/trackers/SlotAssignmentTracker.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
