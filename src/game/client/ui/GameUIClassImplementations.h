@@ -173,6 +173,7 @@
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/frames/CollapsibleScaledFrame.h"
 #include "game/client/ui/panels/gated/StateGatedMenuElement.h"
+#include "game/client/ui/panels/notices/EntityKindText.h"
 #include "game/client/ui/panels/notices/ModeButtonsPanel.h"
 #include "game/client/ui/panels/notices/NoticeEntryList.h"
 #include "game/client/ui/panels/prompts/EntityChoicePrompt.h"

@@ -9,6 +9,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/panels/notices/EntityKindText.h"
 #include "game/client/ui/panels/notices/ModeButtonsPanel.h"
 #include "game/client/ui/panels/notices/NoticeEntryList.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -138,6 +139,56 @@ TEST_F(EntryList, itTellsItsVisibilityOnlyWhenItsOnScreenVisibilityChanges)
     EXPECT_EQ(g_visibility, std::vector<bool>{true});
     list->SetVisible(true);
     EXPECT_EQ(g_visibility.size(), 1u);
+}
+
+class KindText : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(EntityKindText::kKind, PropertyType::Enum);
+        DefineProperty(EntityKindText::kWatchedPlayerProperty, PropertyType::StringInfo);
+    }
+    EntityKindText* Make(std::uint32_t kind)
+    {
+        ElementDesc desc = Desc(0xF21, EntityKindText::kClassId, 200, 20);
+        desc.AddChild(Desc(EntityKindText::kTextChild, 16, 200, 20));
+        DescEnum(desc, EntityKindText::kKind, kind);
+        return Build<EntityKindText>(desc, ui->World().Root());
+    }
+};
+
+constexpr InstanceID kKindPlayer = 0x0200000000000F21ull, kStranger = 0x0300000000000F22ull;
+
+TEST_F(KindText, itFollowsTheNoticesForItsEntityAndKindOnly)
+{
+    PlayerEnters(kKindPlayer);
+    EntityKindText* text = Make(3);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetText(), nullptr);
+    EXPECT_EQ(text->GetBoundId(), kKindPlayer);
+    text->OnKindAvailable(kStranger, 3, EntityText(u"stranger"));
+    text->OnKindAvailable(kKindPlayer, 4, EntityText(u"other kind"));
+    EXPECT_EQ(Shown(text->GetText()), u"");
+    text->OnKindAvailable(kKindPlayer, 3, EntityText(u"mine"));
+    EXPECT_EQ(Shown(text->GetText()), u"mine");
+    text->OnKindUnavailable(kKindPlayer, 4);
+    EXPECT_EQ(Shown(text->GetText()), u"mine");
+    text->OnKindUnavailable(kKindPlayer, 3);
+    EXPECT_EQ(Shown(text->GetText()), u"");
+    text->OnKindsAvailable(kKindPlayer, {{2, EntityText(u"two")}, {3, EntityText(u"three")}});
+    EXPECT_EQ(Shown(text->GetText()), u"three");
+}
+
+TEST_F(KindText, kindEightShowsThePlayersNameWheneverItChanges)
+{
+    WorldEntity* player = PlayerEnters(kKindPlayer);
+    EntityKindText* text = Make(EntityKindText::kNameKind);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(SetEntityText(player, EntityKindText::kWatchedPlayerProperty, EntityText(u"Ayla")));
+    EXPECT_EQ(Shown(text->GetText()), u"Ayla");
+    ASSERT_TRUE(SetEntityText(player, EntityKindText::kWatchedPlayerProperty, EntityText(u"Bren")));
+    EXPECT_EQ(Shown(text->GetText()), u"Bren");
 }
 
 } // namespace notice_driven_panels_test
