@@ -179,6 +179,7 @@
 #include "game/client/ui/panels/prompts/EntityChoicePrompt.h"
 #include "game/client/ui/panels/trackers/SlotAssignmentTracker.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/panels/listeners/RecordArrayListBox.h"
 #include "game/client/ui/panels/listeners/RecordBoundText.h"
 #include "game/client/ui/panels/timed/AnnouncementTextElement.h"
 #include "game/client/ui/panels/timed/ClockElement.h"

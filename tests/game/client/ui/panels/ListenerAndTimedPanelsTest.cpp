@@ -18,6 +18,7 @@
 #include "game/client/ui/elements/lists/ExpiringListBox.h"
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/panels/listeners/RecordArrayListBox.h"
 #include "game/client/ui/panels/listeners/RecordBoundText.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/panels/timed/AnnouncementTextElement.h"
@@ -515,6 +516,33 @@ TEST_F(BoundText, aTimerThatHasEndedStartsNothing)
     EXPECT_EQ(text->GetTimerEnd(), 5.0);
     text->StartTimer(4.0, 5.0f);
     EXPECT_EQ(text->GetTimerEnd(), 5.0) << "an earlier end does not replace a later one";
+}
+
+class RecordArray : public EntityUIWorld {
+protected:
+    RecordArrayListBox* Make()
+    {
+        return Build<RecordArrayListBox>(Desc(0xE40, RecordArrayListBox::kClassId, 100, 60), ui->World().Root());
+    }
+    // A row already in the list, as a refresh finds it.
+    void AddRow(RecordArrayListBox* list) { ASSERT_TRUE(list->AppendItem(ui->World().Build(Desc(0xE41, 14, 100, 10)))); }
+};
+
+// Only kind 2 takes the records; without a player a refresh leaves the list as it is, with one it
+// clears the list first (no row layout is mapped here, so no row is made).
+TEST_F(RecordArray, kindTwoTakesTheRecordsAndARefreshNeedsThePlayer)
+{
+    RecordArrayListBox* list = Make();
+    ASSERT_NE(list, nullptr);
+    AddRow(list);
+    list->OnRecordNotice(1, {0x70000001});
+    EXPECT_TRUE(list->GetRecords().empty());
+    list->OnRecordNotice(RecordArrayListBox::kReplaceKind, {0x70000002, 0x70000001});
+    EXPECT_EQ(list->GetRecords(), (std::vector<std::uint32_t>{0x70000002, 0x70000001}));
+    EXPECT_EQ(list->GetItemCount(), 1) << "no player: the list stays";
+    PlayerEnters(kPlayerId);
+    list->Refresh();
+    EXPECT_EQ(list->GetItemCount(), 0);
 }
 
 } // namespace listener_timed_panels_test
