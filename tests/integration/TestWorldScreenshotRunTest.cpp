@@ -534,6 +534,14 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const int recordSlotLit =
         LitPixels(picture, RecordSlotPlace::kX, RecordSlotPlace::kY, RecordSlotPlace::kWidth, RecordSlotPlace::kHeight);
     EXPECT_GE(recordSlotLit, kFrameRatePixels) << "the record slot display's text does not show: " << recordSlotLit;
+    // At the top of the fourth column, the clock shows the local time and, under it, the name of
+    // the game's time of day.
+    const int clockLit =
+        LitPixels(picture, ClockPlace::kX, ClockPlace::kY, ClockPlace::kWidth, ClockPlace::kLineHeight);
+    EXPECT_GE(clockLit, kFrameRatePixels) << "the clock's time does not show: " << clockLit;
+    const int timeOfDayLit = LitPixels(picture, ClockPlace::kX, ClockPlace::kY + ClockPlace::kLineHeight,
+                                       ClockPlace::kWidth, ClockPlace::kLineHeight);
+    EXPECT_GE(timeOfDayLit, kFrameRatePixels) << "the clock's time of day does not show: " << timeOfDayLit;
     // Under the stat display, the appearance slider's label shows the text its option record names.
     const int optionLit = LitPixels(picture, AppearanceOptionPlace::kX, AppearanceOptionPlace::kY,
                                     AppearanceOptionPlace::kLabelWidth, AppearanceOptionPlace::kHeight);

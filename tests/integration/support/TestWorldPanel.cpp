@@ -54,6 +54,9 @@ constexpr PropertyID kCountdownLength = 0x100012B1;
 constexpr std::uint32_t kDurationForm = 0x0E38E034, kNumberToken = 0x093DD17F, kPaddedNumberToken = 0x0871F54F;
 constexpr std::uint32_t kNumberVariable = 0x005A6195;
 constexpr std::uint32_t kClockTimeToken = 0x01AE7154;
+// The clock's time-of-day names (enumeration key 0x10000088).
+constexpr std::uint32_t kTimeOfDayNamesKey = 0x10000088;
+constexpr DID kTimeOfDayNames = 0x23000F00;
 constexpr std::uint32_t kClockTimeDigits[] = {0x0A37D122, 0x02A7D1E2, 0x0819B0B5, 0x08197825};
 constexpr std::uint32_t kDurationUnits[] = {0x052438D3, 0x000486E3, 0x004D4A73, 0x01E3A8F3, 0x079842C3};
 // The panel's record view, its item layout (a state icon and a number) and the number's text.
@@ -604,6 +607,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kNoEntityFramePicture, E::kNoEntityColour, 32, dataVersion));
     }
+    ElementDesc clock = Sized(ClockPlace::kElement, ClockPlace::kClass, ClockPlace::kWidth, ClockPlace::kHeight);
+    clock.x = ClockPlace::kX - FrameRatePlace::kX;
+    clock.y = ClockPlace::kY - FrameRatePlace::kY;
+    element.AddChild(clock);
     panel->AddElement(element);
     {
         // The content a skill shortcut's view puts into a bar entry: an action slot naming its icon
@@ -759,6 +766,18 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         tiles->Release();
         EXPECT_FALSE(tilesFile.bytes.empty());
         layout.localFiles.push_back(std::move(tilesFile));
+    }
+    // The time-of-day names the clock's second line shows (enumeration 0x10000088), by the index
+    // the game scripts give for the game clock's time of day.
+    {
+        dbtest::EnumMapperContent names;
+        names.texts = {{0, kTimeOfDayName}, {1, u"DAY"}, {2, u"DUSK"}, {3, u"NIGHT"}};
+        datfiletest::BuildFile namesFile;
+        namesFile.id = kTimeOfDayNames;
+        namesFile.version = dataVersion;
+        namesFile.bytes = dbtest::WriteEnumMapper(kTimeOfDayNames, names);
+        layout.generalFiles.push_back(std::move(namesFile));
+        layout.enumEntries.push_back({kTimeOfDayNamesKey, kTimeOfDayNames});
     }
     // The model preview's scene: a camera in its role, a little behind and above the place the
     // previewed entity stands at, looking at it. The roles of the scene objects are the names of

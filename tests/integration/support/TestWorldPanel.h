@@ -90,6 +90,15 @@ struct RecordSlotPlace {
     static constexpr int kX = 550, kY = 178, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100001BB;
 };
+// In the fourth column, at the panel's top, the clock: the local time ("HH:MM") and, on its second
+// line once the player is in, the name of the game's time of day. The data set carries no game
+// scripts, so the time-of-day index is 0, whose name in the time-of-day names is kTimeOfDayName.
+struct ClockPlace {
+    static constexpr int kX = 716, kY = 70, kWidth = 150, kHeight = 36, kLineHeight = 18;
+    static constexpr std::uint32_t kClass = 0x100000D6;
+    static constexpr std::uint32_t kElement = 0x10000F00;
+};
+inline constexpr char16_t kTimeOfDayName[] = u"DAWN";
 // An appearance slider under the stat display, configured from its option record once the player
 // is in the world: its label ("HEIGHT") and its slider set to the player's rating (12 of 0 to 20).
 struct AppearanceOptionPlace {

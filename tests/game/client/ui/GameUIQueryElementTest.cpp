@@ -184,7 +184,8 @@ TEST(GameUIQueryTable, theGroupsAndTheQueryClassesHaveTheirSizes)
     EXPECT_EQ(queries, 114);
     EXPECT_EQ(light, 12);
     EXPECT_EQ(byProperty, 2);
-    EXPECT_EQ(interfaceFirst, 10);
+    // The mode buttons, the entity kind text and the notice entry list carry their own listener parts.
+    EXPECT_EQ(interfaceFirst, 7);
 }
 
 TEST_F(GameUIQuery, everyQueryClassIsBuiltWithItsResultPropertyAndInputs)

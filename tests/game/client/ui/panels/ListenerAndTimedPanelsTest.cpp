@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
@@ -16,6 +18,7 @@
 #include "game/client/ui/elements/lists/ExpiringListBox.h"
 #include "game/client/ui/panels/bars/SplitProgressBar.h"
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
+#include "game/client/ui/panels/listeners/RecordArrayListBox.h"
 #include "game/client/ui/panels/listeners/RecordBoundText.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/panels/timed/AnnouncementTextElement.h"
@@ -23,6 +26,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "core/time/Clock.h"
+#include "core/util/DateTexts.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/FakeClock.h"
 
@@ -85,6 +89,9 @@ protected:
         DefineProperty(ClockElement::kNightProperty, PropertyType::Bool);
         MasterProperty::Get()->FindDefinition(ClockElement::kNightProperty)->sourceKind = 3;
         ASSERT_TRUE(RegisterClientWorldPropertySource());
+        // The date texts' clock text: "HH:MM" from its four digit variables.
+        services.mapped[kDateTextTable] = kClockTable;
+        AddEntry(services.Table(kClockTable), kClockTimeToken, {u"", u"", u":", u"", u""}, kClockDigits);
     }
     void TearDown() override
     {
@@ -118,10 +125,37 @@ protected:
         ASSERT_TRUE(WorldProperties::Set(value));
     }
 
+    // The text the clock shows and the tooltip it carries.
+    static void ExpectClockText(ClockElement* element)
+    {
+        const std::u16string shown = Shown(element);
+        ASSERT_EQ(shown.size(), 5u) << "the clock shows \"HH:MM\"";
+        EXPECT_EQ(shown[2], u':');
+        EXPECT_EQ(std::u16string(element->GetTooltipText().GetText().GetView()), shown);
+    }
+
+    static constexpr DID kClockTable = 0x25000008;
+    static constexpr std::uint32_t kClockTimeToken = 0x01AE7154;
+    static inline const std::vector<std::uint32_t> kClockDigits = {0x0A37D122, 0x02A7D1E2, 0x0819B0B5, 0x08197825};
     testsupport::FakeClock fake{1'000'000'000ull};
     ClockElement* clock = nullptr;
     bool ownScheduler = false;
 };
+
+// The time is the element's own text, not only its tooltip: a clock that set the tooltip alone
+// drew nothing.
+TEST_F(Clock30, theTimeIsTheTextTheClockShowsAndItsTooltipBeforeAndAfterThePlayerArrives)
+{
+    ASSERT_NE(Make(), nullptr);
+    ExpectClockText(clock);
+    PlayerEnters(kPlayerId);
+    // The time-of-day names hold no text for the index: no second line and no line break.
+    ExpectClockText(clock);
+    fake.AdvanceSeconds(ClockElement::kRefreshSeconds);
+    Clock::Get()->Update();
+    TriggerScheduler::Get()->RunDue(TriggerScheduler::Get()->At(1).dueTime);
+    ExpectClockText(clock);
+}
 
 TEST_F(Clock30, beforeThePlayerItShowsTheNeutralStateAndRefreshesEveryThirtySeconds)
 {
@@ -482,6 +516,33 @@ TEST_F(BoundText, aTimerThatHasEndedStartsNothing)
     EXPECT_EQ(text->GetTimerEnd(), 5.0);
     text->StartTimer(4.0, 5.0f);
     EXPECT_EQ(text->GetTimerEnd(), 5.0) << "an earlier end does not replace a later one";
+}
+
+class RecordArray : public EntityUIWorld {
+protected:
+    RecordArrayListBox* Make()
+    {
+        return Build<RecordArrayListBox>(Desc(0xE40, RecordArrayListBox::kClassId, 100, 60), ui->World().Root());
+    }
+    // A row already in the list, as a refresh finds it.
+    void AddRow(RecordArrayListBox* list) { ASSERT_TRUE(list->AppendItem(ui->World().Build(Desc(0xE41, 14, 100, 10)))); }
+};
+
+// Only kind 2 takes the records; without a player a refresh leaves the list as it is, with one it
+// clears the list first (no row layout is mapped here, so no row is made).
+TEST_F(RecordArray, kindTwoTakesTheRecordsAndARefreshNeedsThePlayer)
+{
+    RecordArrayListBox* list = Make();
+    ASSERT_NE(list, nullptr);
+    AddRow(list);
+    list->OnRecordNotice(1, {0x70000001});
+    EXPECT_TRUE(list->GetRecords().empty());
+    list->OnRecordNotice(RecordArrayListBox::kReplaceKind, {0x70000002, 0x70000001});
+    EXPECT_EQ(list->GetRecords(), (std::vector<std::uint32_t>{0x70000002, 0x70000001}));
+    EXPECT_EQ(list->GetItemCount(), 1) << "no player: the list stays";
+    PlayerEnters(kPlayerId);
+    list->Refresh();
+    EXPECT_EQ(list->GetItemCount(), 0);
 }
 
 } // namespace listener_timed_panels_test

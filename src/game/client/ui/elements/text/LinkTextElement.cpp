@@ -4,10 +4,12 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/UILinkNoticeFamily.h"
 
 namespace {
 
-LinkNoticeFire g_fireLink = nullptr;
+// Links speak through the UI link notice family unless a test puts another sink in.
+LinkNoticeFire g_fireLink = &uilinknotice::FireLinkActivated;
 
 std::uint32_t EnumOf(const UIElement* element, PropertyID id)
 {

@@ -10,7 +10,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 
 // Fires the UI notice family's link notice (its second operation, one value); answers whether
-// any listener ran. The owner of that family installs it; without one nothing is fired.
+// any listener ran. By default the notice goes to the UI link notice family's listeners; a
+// null sink fires nothing.
 using LinkNoticeFire = bool (*)(std::uint32_t value);
 LinkNoticeFire SetLinkNoticeFire(LinkNoticeFire fire);
 

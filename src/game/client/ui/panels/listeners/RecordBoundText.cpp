@@ -138,3 +138,11 @@ int RecordBoundText::HandleMessage(UIMessage& message)
     }
     return UIElement_Button::HandleMessage(message);
 }
+
+void RecordBoundText::SetBackground(bool on, std::uint32_t recordId)
+{
+    SetBoolProperty(kBackground, on);
+    if (m_image == nullptr) return;
+    m_image->SetEnumProperty(kDragKind, kRecordDragKind);
+    m_image->SetDataIDProperty(kDragRecord, DataID(recordId, 0));
+}

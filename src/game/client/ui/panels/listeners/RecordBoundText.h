@@ -18,6 +18,8 @@ public:
                                 kTimerMember = 0x10001F4A;
     static constexpr PropertyID kFirstText = 0x10001D75, kSecondText = 0x10001D7B, kImage = 0x10001E69;
     static constexpr PropertyID kMarkedId = 0x10000421, kFill = 755;
+    static constexpr PropertyID kBackground = 1607, kDragKind = 0x10000320, kDragRecord = 0x10000C1E;
+    static constexpr std::uint32_t kRecordDragKind = 9;
     static constexpr PropertyID kTimerRunning = 0x24D, kTimerLeft = 0x1F, kTimerEnd = 0x20;
     static constexpr UIElementID kTimerPanel = 0x100016B8;
     static constexpr StateID kTimerDoneState = 0x100001BE, kMeterFullState = 0x100001BF, kMeterState = 11;
@@ -31,6 +33,9 @@ public:
     int HandleMessage(UIMessage& message) override;
 
     void SetRecord(std::uint32_t recordId);
+    // Marks the text as a list entry's background (1607) and makes its image a drag source of the
+    // record (drag kind 9, the record as its DataID).
+    void SetBackground(bool on, std::uint32_t recordId);
     void UpdateMeter();
     // True when every member named by the record was found.
     bool BindRecord(const PropertyValue& record);

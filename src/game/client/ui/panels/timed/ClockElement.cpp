@@ -92,6 +92,9 @@ void ClockElement::UpdateText()
     }
     StringInfo literal;
     literal.SetLiteral(text, false);
+    // The text is both what the element shows and its tooltip. The text layer's SetText keeps the
+    // tooltip alone, so the content is set on its own (without it the clock draws nothing).
+    SetTextContent(literal);
     SetText(literal);
     ScheduleUpdate();
 }

@@ -1,0 +1,44 @@
+// NoticeEntryList (0x10000113): a list (0x100016DC) of record entries the game's notices fill: a
+// replace-all notice puts one entry per record id in its order, an add-one notice appends one; each
+// entry is a record-bound text made from mapped layout 0x100000A3 (element 0x100016DF), marked as a
+// background and its image a drag source of its record. The empty-list child (0x100017FF) shows
+// exactly while a replace-all left the list empty. Whenever its visibility on screen changes it tells
+// the visibility sink. The notices arrive through OnReplaceAll and OnAddOne. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+
+class UIElement_ListBox;
+
+// Where the list's visibility changes go (the game's global visibility notice); none by default.
+using NoticeEntryListVisibilitySink = void (*)(bool visible);
+NoticeEntryListVisibilitySink SetNoticeEntryListVisibilitySink(NoticeEntryListVisibilitySink sink);
+
+class NoticeEntryList : public UIElement_Type14, public ECM_Session, public ECM_Physics {
+public:
+    static constexpr std::uint32_t kClassId = 0x10000113;
+    static constexpr UIElementID kList = 0x100016DC, kEmptyChild = 0x100017FF, kEntryElement = 0x100016DF;
+    static constexpr std::uint32_t kEntryLayoutKey = 0x100000A3;
+
+    NoticeEntryList(LayoutDesc* layout, const ElementDesc& desc);
+    ~NoticeEntryList() override;
+
+    void UpdateChildren() override;
+    void SetVisible(bool visible) override;
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+
+    void OnReplaceAll(const std::vector<std::uint32_t>& recordIds);
+    void OnAddOne(std::uint32_t recordId);
+    void AddEntry(std::uint32_t recordId);
+
+    UIElement_ListBox* GetList() const { return m_list; }
+
+private:
+    bool m_shownOnScreen = false;
+    UIElement_ListBox* m_list = nullptr;
+};
