@@ -4,6 +4,7 @@
 
 #include "../entity/EntityUITestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/panels/gated/StateGatedMenuElement.h"
