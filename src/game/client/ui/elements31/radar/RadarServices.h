@@ -21,6 +21,8 @@ public:
     virtual ~RadarFogOverlay() = default;
     virtual void SetLive(bool live) = 0;
     virtual bool IsLive() const = 0;
+    // Sizes the explored-area grid to the map image and leaves all of it unexplored.
+    virtual bool ResetGrid(std::int32_t width, std::int32_t height) = 0;
     virtual void MarkExplored(std::int32_t x, std::int32_t y) = 0;
     virtual bool IsUnexplored(std::int32_t x, std::int32_t y) const = 0;
 };
@@ -68,8 +70,9 @@ public:
     virtual std::vector<RadarDID> TrackingCandidates(bool) { return {}; }
     virtual std::int32_t TrackingCount() { return 0; }
     virtual void HandOverTracked(const std::vector<RadarDID>&) {}
-    // The explored-area overlay found below the area panel, or null.
-    virtual RadarFogOverlay* GetFogOverlay(RadarElement&) { return nullptr; }
+    // The explored-area overlay found below the area panel, or null: by default the radar's own
+    // overlay over its map fog child.
+    virtual RadarFogOverlay* GetFogOverlay(RadarElement& radar);
     virtual double Now() { return 0.0; }
     // The radar is going: drop whatever the services hold for it (pending load completions).
     virtual void ForgetRadar(RadarElement&) {}
