@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/serialize/ArchiveBlob.h"
+
 #include "game/client/ui/elements31/radar/RadarElement.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 
@@ -27,6 +29,7 @@ public:
     bool ResetGrid(std::int32_t, std::int32_t) override { return true; }
     void MarkExplored(std::int32_t x, std::int32_t y) override { marks.emplace_back(x, y); }
     bool IsUnexplored(std::int32_t, std::int32_t) const override { return unexplored; }
+    bool WriteExplored(ArchiveBlob&) override { return live; }
     bool live = true, unexplored = false;
     std::vector<std::pair<std::int32_t, std::int32_t>> marks;
 };
@@ -87,7 +90,18 @@ public:
     }
     void CallScript(std::uint32_t fn, std::int32_t arg) override { scripts.emplace_back(fn, arg); }
     void SelectEntity(std::uint64_t id) override { selected.push_back(id); }
-    void SaveExploredArea() override { ++saves; }
+    void SaveExploredArea(ArchiveBlob&, RadarDID map) override
+    {
+        ++saves;
+        savedMap = map;
+    }
+    // The announcement reaches every radar, the sender too.
+    void AnnounceExploredArea(RadarDID map, ArchiveBlob& data) override
+    {
+        announcedMaps.push_back(map);
+        announcedData.SetBytes(data.GetBytes());
+        if (announcer != nullptr) readBack = announcer->OnExploredAreaData(map, data);
+    }
     std::vector<RadarDestination> GetDestinations() override { return destinations; }
     void AnnounceNearest(const std::vector<RadarDID>& ids) override { announced = ids; }
     std::int32_t TrackingStatus() override { return 0; }
@@ -122,6 +136,11 @@ public:
     std::vector<std::pair<std::uint32_t, std::int32_t>> scripts;
     std::vector<std::uint64_t> selected;
     int saves = 0, savedFilters = 0, markersMade = 0;
+    RadarDID savedMap = 0;
+    std::vector<RadarDID> announcedMaps;
+    ArchiveBlob announcedData;
+    RadarElement* announcer = nullptr;
+    bool readBack = false;
     std::vector<RadarDestination> destinations;
     std::vector<RadarDID> announced, candidates, handed;
     std::int32_t trackCount = 0;
@@ -378,6 +397,8 @@ TEST_F(RadarElementTest, theFilterCommandsSaveAndTheSavedFilterIsIntersected)
 TEST_F(RadarElementTest, indoorsTheExploredAreaIsSavedEvery90Seconds)
 {
     RadarElement* radar = Radar();
+    Complete(radar);
+    ASSERT_TRUE(radar->SetUpExploredArea(0x0A000010, 128, 128));
     services.player = At(10, 20, 5, 5, 0x105);
     for (int second = 1; second <= 200; ++second) {
         services.now = second;
@@ -467,10 +488,31 @@ TEST_F(RadarElementTest, theMapFogChildRecordsTheIndoorWalkOnceAnAreaSetsItUp)
         radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
     }
     EXPECT_EQ(services.saves, 1);
+    EXPECT_EQ(services.savedMap, 0x0A000010u);
 
-    // An area without a map shows everything again.
+    // Asked for another map's explored area, it says nothing; asked for its own, it announces the
+    // data and does not read its own announcement back.
+    services.announcer = radar;
+    EXPECT_FALSE(radar->OnExploredAreaAsked(0x0A000011));
+    ASSERT_TRUE(radar->OnExploredAreaAsked(0x0A000010));
+    EXPECT_EQ(services.announcedMaps, (std::vector<RadarDID>{0x0A000010}));
+    EXPECT_FALSE(services.readBack);
+    // Data of the area read into a fresh grid brings the explored cells back; data of another map
+    // is not read, and data of a map image of another size is dropped (the fog stays hidden).
+    ASSERT_TRUE(radar->SetUpExploredArea(0x0A000010, 128, 128));
+    EXPECT_FALSE(radar->OnExploredAreaData(0x0A000011, services.announcedData));
+    EXPECT_EQ(fog->GetExploredCellCount(), 0u);
+    EXPECT_TRUE(radar->OnExploredAreaData(0x0A000010, services.announcedData));
+    EXPECT_EQ(fog->GetExploredCellCount(), 2u);
+    ASSERT_TRUE(radar->SetUpExploredArea(0x0A000010, 64, 64));
+    radar->OnExploredAreaData(0x0A000010, services.announcedData);
+    EXPECT_EQ(fog->GetExploredCellCount(), 0u);
+
+    // An area without a map shows everything again and saves nothing.
     EXPECT_FALSE(radar->SetUpExploredArea(0, 128, 128));
     EXPECT_EQ(fog->GetExploredCellCount(), fog->GetCellCount());
+    radar->SaveExploredArea();
+    EXPECT_EQ(services.saves, 1);
 }
 
 TEST_F(RadarElementTest, standingSetsTheIndicatorStateAndRunsItsScript)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/math/Heading.h"
+#include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
@@ -522,9 +523,31 @@ void RadarElement::SaveExploredArea()
 {
     m_indoorTime = 0.0;
     RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
-    if (!m_services.HasLocalPlayer() || fog == nullptr || !fog->IsLive()) return;
-    m_services.SaveExploredArea();
+    if (!m_services.HasLocalPlayer() || fog == nullptr || m_areaMapId == 0 || !fog->IsLive()) return;
+    ArchiveBlob data;
+    if (!fog->WriteExplored(data)) return;
+    m_services.SaveExploredArea(data, m_areaMapId);
     ++m_saveCount;
+}
+
+bool RadarElement::OnExploredAreaAsked(RadarDID mapId)
+{
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    if (fog == nullptr || !fog->IsLive() || !m_frame.IsValid() || mapId == 0 || mapId != m_areaMapId) return false;
+    ArchiveBlob data;
+    if (!fog->WriteExplored(data)) return false;
+    m_announcingExplored = true;
+    m_services.AnnounceExploredArea(mapId, data);
+    m_announcingExplored = false;
+    return true;
+}
+
+bool RadarElement::OnExploredAreaData(RadarDID mapId, ArchiveBlob& data)
+{
+    if (m_announcingExplored) return false;
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    if (fog == nullptr || !m_frame.IsValid() || mapId == 0 || mapId != m_areaMapId) return false;
+    return fog->ReadExplored(data);
 }
 
 bool RadarElement::SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight)
@@ -532,9 +555,13 @@ bool RadarElement::SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, st
     RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
     if (fog == nullptr) return false;
     const bool live = m_frame.IsValid() && mapId != 0;
+    m_areaMapId = 0;
     fog->SetLive(live);
     if (!live) return false;
-    if (fog->ResetGrid(imageWidth, imageHeight)) return true;
+    if (fog->ResetGrid(imageWidth, imageHeight)) {
+        m_areaMapId = mapId;
+        return true;
+    }
     // A map image without a usable size records nothing.
     fog->SetLive(false);
     return false;

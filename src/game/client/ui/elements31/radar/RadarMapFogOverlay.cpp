@@ -1,5 +1,6 @@
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
 
+#include "core/serialize/ArchiveBlob.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 
 UIElement_MapFog* RadarMapFogOverlay::FogOf(UIElement* element)
@@ -34,4 +35,15 @@ void RadarMapFogOverlay::MarkExplored(std::int32_t x, std::int32_t y)
 bool RadarMapFogOverlay::IsUnexplored(std::int32_t x, std::int32_t y) const
 {
     return IsLive() && !m_fog.IsRevealedAt(x, y);
+}
+
+bool RadarMapFogOverlay::WriteExplored(ArchiveBlob& data)
+{
+    return IsLive() && m_fog.SaveToBlob(data);
+}
+
+bool RadarMapFogOverlay::ReadExplored(ArchiveBlob& data)
+{
+    // The fog element checks the section against its own sizes before it takes anything.
+    return IsLive() && m_fog.LoadFromBlob(data);
 }

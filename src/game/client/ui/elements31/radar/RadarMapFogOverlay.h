@@ -23,6 +23,8 @@ public:
     bool ResetGrid(std::int32_t width, std::int32_t height) override;
     void MarkExplored(std::int32_t x, std::int32_t y) override;
     bool IsUnexplored(std::int32_t x, std::int32_t y) const override;
+    bool WriteExplored(ArchiveBlob& data) override;
+    bool ReadExplored(ArchiveBlob& data) override;
 
     UIElement_MapFog& GetFog() const { return m_fog; }
 

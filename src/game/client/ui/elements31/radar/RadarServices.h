@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyType.h"
 #include "game/client/ui/elements31/radar/RadarMap.h"
 
+class ArchiveBlob;
 class RadarElement;
 class UIElement;
 
@@ -25,6 +26,10 @@ public:
     virtual bool ResetGrid(std::int32_t width, std::int32_t height) = 0;
     virtual void MarkExplored(std::int32_t x, std::int32_t y) = 0;
     virtual bool IsUnexplored(std::int32_t x, std::int32_t y) const = 0;
+    // The explored-area data object: the grid written into it, or read back from it. False when
+    // nothing was written or the data could not be read; data of another grid size is dropped.
+    virtual bool WriteExplored(ArchiveBlob&) { return false; }
+    virtual bool ReadExplored(ArchiveBlob&) { return false; }
 };
 
 struct RadarDestination {
@@ -58,8 +63,10 @@ public:
     virtual void CallScript(std::uint32_t, std::int32_t) {}
     // Selects an entity for the local player (entity script 01D6_0001).
     virtual void SelectEntity(std::uint64_t) {}
-    // The explored-area save (entity script 0x01B60002).
-    virtual void SaveExploredArea() {}
+    // The explored-area save (entity script 0x01B60002 with the data and the map id).
+    virtual void SaveExploredArea(ArchiveBlob&, RadarDID) {}
+    // Notice 0x100000D5 with the map id and its explored-area data.
+    virtual void AnnounceExploredArea(RadarDID, ArchiveBlob&) {}
     // Destinations: the game's point tables of the candidate list (0x011F007D per id).
     virtual std::vector<RadarDestination> GetDestinations() { return {}; }
     // Notice 0x10000307 with the nearest destination ids.
