@@ -15,7 +15,7 @@ class UIElement_MapFog;
 class RadarMapFogOverlay final : public RadarFogOverlay {
 public:
     explicit RadarMapFogOverlay(UIElement_MapFog& fog) : m_fog(fog) {}
-    // The overlay over an element when it is a map fog element, else null.
+    // The element as a map fog element, or null when it is another kind.
     static UIElement_MapFog* FogOf(UIElement* element);
 
     void SetLive(bool live) override;
