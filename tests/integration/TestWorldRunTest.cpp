@@ -533,14 +533,19 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The model preview under them, the record slot display right of the stat display and the
     // appearance slider under it are three more, the places panel right of the scripted text, and
     // the entity panel left of the record view, which binds its lists and frames and waits for the
-    // player's entity of its kind; the radar above the places panel is one more, the tracked-id
-    // indicator and the targeted action element right of it, and the clock at the top of the
-    // fourth column.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 31 registered game class elements: 31 built, "
+    // player's entity of its kind; the radar above the places panel is one more, with the map fog
+    // element over its map, the tracked-id indicator and the targeted action element right of it,
+    // and the clock at the top of the fourth column.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 32 registered game class elements: 32 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("EntityPanel: kind 1 bound, waiting for its entity"), std::string::npos) << log;
+    // The radar's explored-area overlay is its map fog child; the player stands outdoors, where no
+    // area map sets it up.
+    EXPECT_NE(log.find("Radar: explored-area overlay over the map fog element, not live until an area map sets it up"),
+              std::string::npos)
+        << log;
     // The query text, bound to the player, asked the game scripts once; the data set has no game
     // script, so the answer came at once (the empty one, which shows its template).
     EXPECT_NE(log.find("GameUIQueryScripts: 1 queries asked script function 0x010D0001 (1 answered at once, 0 "

@@ -80,6 +80,7 @@ constexpr DID kTargetedActionPicture = 0x41000F11;
 // window's layout, whose key they share).
 constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
 constexpr DID kRadarTileLayout = 0x22000221;
+constexpr std::uint32_t kMapFogClass = 0x10000064;
 // The places panel, its list and input, and the layout of its rows.
 constexpr UIElementID kPlacesPanelElement = 0x10000E50, kPlacesList = 0x10000036, kPlacesInput = 0x10000038;
 constexpr UIElementID kPlacesRow = 0x10000040;
@@ -474,7 +475,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             radar.AddChild(OnePixel(child, 14));
         ElementDesc area = OnePixel(0x100001F0, 14);
         area.AddChild(OnePixel(0x100010AC, 14));
-        area.AddChild(OnePixel(0x100001FA, 14));
+        // The explored-area fog lies over the whole map.
+        area.AddChild(Sized(0x100001FA, kMapFogClass, RadarPlace::kWidth, RadarPlace::kHeight));
         radar.AddChild(area);
         radar.AddChild(OnePixel(0x10001DFC, 14));
         radar.AddChild(OnePixel(0x10001E10, 14));

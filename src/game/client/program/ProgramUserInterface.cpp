@@ -584,6 +584,11 @@ private:
                              "Radar: attached (%s), %u markers for tracked objects, %u landblock requests\n",
                              radar.IsBound() ? "map children bound" : "no canvas", static_cast<unsigned>(markers),
                              radar.GetRequestCount());
+            const RadarFogOverlay* fog = radar.GetBoundFogOverlay();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: explored-area overlay %s\n",
+                             fog == nullptr  ? "missing"
+                             : fog->IsLive() ? "over the map fog element, live"
+                                             : "over the map fog element, not live until an area map sets it up");
         });
     }
 

@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include "core/serialize/ArchiveBlob.h"
+
 #include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 
 namespace elements31_test {
 
@@ -23,8 +26,10 @@ class FogDouble : public RadarFogOverlay {
 public:
     void SetLive(bool on) override { live = on; }
     bool IsLive() const override { return live; }
+    bool ResetGrid(std::int32_t, std::int32_t) override { return true; }
     void MarkExplored(std::int32_t x, std::int32_t y) override { marks.emplace_back(x, y); }
     bool IsUnexplored(std::int32_t, std::int32_t) const override { return unexplored; }
+    bool WriteExplored(ArchiveBlob&) override { return live; }
     bool live = true, unexplored = false;
     std::vector<std::pair<std::int32_t, std::int32_t>> marks;
 };
@@ -85,14 +90,28 @@ public:
     }
     void CallScript(std::uint32_t fn, std::int32_t arg) override { scripts.emplace_back(fn, arg); }
     void SelectEntity(std::uint64_t id) override { selected.push_back(id); }
-    void SaveExploredArea() override { ++saves; }
+    void SaveExploredArea(ArchiveBlob&, RadarDID map) override
+    {
+        ++saves;
+        savedMap = map;
+    }
+    // The announcement reaches every radar, the sender too.
+    void AnnounceExploredArea(RadarDID map, ArchiveBlob& data) override
+    {
+        announcedMaps.push_back(map);
+        announcedData.SetBytes(data.GetBytes());
+        if (announcer != nullptr) readBack = announcer->OnExploredAreaData(map, data);
+    }
     std::vector<RadarDestination> GetDestinations() override { return destinations; }
     void AnnounceNearest(const std::vector<RadarDID>& ids) override { announced = ids; }
     std::int32_t TrackingStatus() override { return 0; }
     std::vector<RadarDID> TrackingCandidates(bool) override { return candidates; }
     std::int32_t TrackingCount() override { return trackCount; }
     void HandOverTracked(const std::vector<RadarDID>& ids) override { handed = ids; }
-    RadarFogOverlay* GetFogOverlay(RadarElement&) override { return &fog; }
+    RadarFogOverlay* GetFogOverlay(RadarElement& radar) override
+    {
+        return fogDouble ? &fog : RadarServices::GetFogOverlay(radar);
+    }
     double Now() override { return now; }
     UIElement* CreateFromMappedLayout(UIElement* parent, std::uint32_t key, std::uint32_t id) override
     {
@@ -117,10 +136,17 @@ public:
     std::vector<std::pair<std::uint32_t, std::int32_t>> scripts;
     std::vector<std::uint64_t> selected;
     int saves = 0, savedFilters = 0, markersMade = 0;
+    RadarDID savedMap = 0;
+    std::vector<RadarDID> announcedMaps;
+    ArchiveBlob announcedData;
+    RadarElement* announcer = nullptr;
+    bool readBack = false;
     std::vector<RadarDestination> destinations;
     std::vector<RadarDID> announced, candidates, handed;
     std::int32_t trackCount = 0;
     FogDouble fog;
+    // Off: the radar's own overlay over its map fog child.
+    bool fogDouble = true;
     double now = 0.0;
 };
 
@@ -149,7 +175,8 @@ protected:
         SetRadarServices(nullptr);
     }
 
-    RadarElement* Radar(bool withCanvas = true, std::uint64_t allowed = (std::uint64_t{1} << 45) | 0x6 | (1ull << 40))
+    RadarElement* Radar(bool withCanvas = true, std::uint64_t allowed = (std::uint64_t{1} << 45) | 0x6 | (1ull << 40),
+                        std::uint32_t fogClass = 14)
     {
         ElementDesc desc = MakeDesc(0x7E00, RadarElement::kClassId, 0, 0, 128, 128);
         PropertyValue radius(RadarElement::kRangeRadius);
@@ -166,7 +193,7 @@ protected:
         desc.AddChild(MakeDesc(RadarElement::kCoordinatesLabel, 14, 0, 10, 60, 10));
         ElementDesc area = MakeDesc(RadarElement::kAreaPanel, 14, 0, 0, 128, 128);
         area.AddChild(MakeDesc(RadarElement::kAreaImage, 14, 0, 0, 128, 128));
-        area.AddChild(MakeDesc(RadarElement::kFogOverlay, 14, 0, 0, 128, 128));
+        area.AddChild(MakeDesc(RadarElement::kFogOverlay, fogClass, 0, 0, 128, 128));
         desc.AddChild(area);
         desc.AddChild(MakeDesc(RadarElement::kDestinationArrow, 14, 0, 0, 8, 8));
         desc.AddChild(MakeDesc(RadarElement::kDestinationMarker, 14, 0, 0, 8, 8));
@@ -370,6 +397,8 @@ TEST_F(RadarElementTest, theFilterCommandsSaveAndTheSavedFilterIsIntersected)
 TEST_F(RadarElementTest, indoorsTheExploredAreaIsSavedEvery90Seconds)
 {
     RadarElement* radar = Radar();
+    Complete(radar);
+    ASSERT_TRUE(radar->SetUpExploredArea(0x0A000010, 128, 128));
     services.player = At(10, 20, 5, 5, 0x105);
     for (int second = 1; second <= 200; ++second) {
         services.now = second;
@@ -382,6 +411,108 @@ TEST_F(RadarElementTest, indoorsTheExploredAreaIsSavedEvery90Seconds)
         radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
     }
     EXPECT_EQ(services.saves, 2);
+}
+
+// The real map fog child below the area panel: not live until an area map sets it up, then its
+// grid takes the map image's size, the player's indoor walk explores it, a marker over fog cannot
+// be clicked and the explored area is saved.
+TEST_F(RadarElementTest, theMapFogChildRecordsTheIndoorWalkOnceAnAreaSetsItUp)
+{
+    services.fogDouble = false;
+    RadarElement* radar = Radar(true, (std::uint64_t{1} << 45) | 0x6 | (1ull << 40), UIElement_MapFog::kClassId);
+    ASSERT_NE(radar, nullptr);
+    Complete(radar);
+    RadarFogOverlay* overlay = radar->GetBoundFogOverlay();
+    ASSERT_NE(overlay, nullptr);
+    auto* fog = dynamic_cast<UIElement_MapFog*>(radar->FindDescendant(RadarElement::kFogOverlay));
+    ASSERT_NE(fog, nullptr);
+    EXPECT_FALSE(overlay->IsLive());
+
+    // Nothing is recorded or saved before the set-up, and a null map id leaves it not live.
+    services.player = At(10, 20, 60, 40, 0x105);
+    for (int second = 1; second <= 100; ++second) {
+        services.now = second;
+        radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
+    }
+    EXPECT_EQ(services.saves, 0);
+    EXPECT_FALSE(radar->SetUpExploredArea(0, 128, 128));
+    EXPECT_FALSE(fog->HasStorage());
+    // A map image without a size records nothing either.
+    EXPECT_FALSE(radar->SetUpExploredArea(0x0A000010, 0, 0));
+    EXPECT_FALSE(overlay->IsLive());
+
+    ASSERT_TRUE(radar->SetUpExploredArea(0x0A000010, 128, 128));
+    EXPECT_TRUE(overlay->IsLive());
+    EXPECT_EQ(fog->GetCellCount(), 64u);
+    EXPECT_EQ(fog->GetExploredCellCount(), 0u);
+
+    // A dot over the fog cannot be clicked.
+    services.entities[0x66] = At(10, 20, 5, 5, 0x105);
+    ASSERT_TRUE(radar->OnEntityKind(0x66, 4));
+    UIElement* dot = radar->GetTrackedMarker(0x66);
+    ASSERT_NE(dot, nullptr);
+    // Markers lie on the scrolled map; the fog is asked at the marker's place over it.
+    const auto overFog = [&](std::int32_t x, std::int32_t y) {
+        for (const UIElement* e = fog; e != radar; e = e->GetParent()) x += e->GetRect().left, y += e->GetRect().top;
+        for (const UIElement* e = dot->GetParent(); e != radar; e = e->GetParent())
+            x -= e->GetRect().left, y -= e->GetRect().top;
+        dot->SetPosition(x, y);
+    };
+    overFog(40, 40);
+    UIMessage click;
+    click.type = RadarElement::kMessageClick;
+    click.target = dot->FindDescendant(RadarElement::kMarkerChild);
+    click.targetId = RadarElement::kMarkerChild;
+    radar->HandleMessage(click);
+    EXPECT_TRUE(services.selected.empty());
+
+    // The forced update explores the player's cell; walking on explores more.
+    radar->UpdateExploredArea(services.player, true);
+    EXPECT_EQ(fog->GetExploredCellCount(), 1u);
+    const std::int32_t x = fog->GetLastRevealX(), y = fog->GetLastRevealY();
+    EXPECT_TRUE(fog->IsRevealedAt(x, y));
+    EXPECT_FALSE(overlay->IsUnexplored(x, y));
+    services.player = At(10, 20, 90, 60, 0x105);
+    services.now = 101;
+    radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
+    EXPECT_EQ(fog->GetExploredCellCount(), 2u);
+
+    // Once explored under the dot, its click selects.
+    overFog(x, y);
+
+    radar->HandleMessage(click);
+    EXPECT_EQ(services.selected, (std::vector<std::uint64_t>{0x66}));
+
+    for (int second = 102; second <= 200; ++second) {
+        services.now = second;
+        radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
+    }
+    EXPECT_EQ(services.saves, 1);
+    EXPECT_EQ(services.savedMap, 0x0A000010u);
+
+    // Asked for another map's explored area, it says nothing; asked for its own, it announces the
+    // data and does not read its own announcement back.
+    services.announcer = radar;
+    EXPECT_FALSE(radar->OnExploredAreaAsked(0x0A000011));
+    ASSERT_TRUE(radar->OnExploredAreaAsked(0x0A000010));
+    EXPECT_EQ(services.announcedMaps, (std::vector<RadarDID>{0x0A000010}));
+    EXPECT_FALSE(services.readBack);
+    // Data of the area read into a fresh grid brings the explored cells back; data of another map
+    // is not read, and data of a map image of another size is dropped (the fog stays hidden).
+    ASSERT_TRUE(radar->SetUpExploredArea(0x0A000010, 128, 128));
+    EXPECT_FALSE(radar->OnExploredAreaData(0x0A000011, services.announcedData));
+    EXPECT_EQ(fog->GetExploredCellCount(), 0u);
+    EXPECT_TRUE(radar->OnExploredAreaData(0x0A000010, services.announcedData));
+    EXPECT_EQ(fog->GetExploredCellCount(), 2u);
+    ASSERT_TRUE(radar->SetUpExploredArea(0x0A000010, 64, 64));
+    radar->OnExploredAreaData(0x0A000010, services.announcedData);
+    EXPECT_EQ(fog->GetExploredCellCount(), 0u);
+
+    // An area without a map shows everything again and saves nothing.
+    EXPECT_FALSE(radar->SetUpExploredArea(0, 128, 128));
+    EXPECT_EQ(fog->GetExploredCellCount(), fog->GetCellCount());
+    radar->SaveExploredArea();
+    EXPECT_EQ(services.saves, 1);
 }
 
 TEST_F(RadarElementTest, standingSetsTheIndicatorStateAndRunsItsScript)

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "core/math/Heading.h"
+#include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
 
 namespace {
 
@@ -33,6 +35,17 @@ void CopyPosition(Position& to, const Position& from)
     to.frame = from.frame;
 }
 
+// An element's top-left corner in the pixels of one of its ancestors (the layout places, as the
+// radar moves its map children by them; the fog's own drawing surface plays no part).
+void OriginWithin(const UIElement* element, const UIElement* ancestor, std::int32_t& x, std::int32_t& y)
+{
+    x = y = 0;
+    for (const UIElement* e = element; e != nullptr && e != ancestor; e = e->GetParent()) {
+        x += e->GetRect().left;
+        y += e->GetRect().top;
+    }
+}
+
 } // namespace
 
 void SetRadarServices(RadarServices* services)
@@ -44,6 +57,11 @@ UIElement* RadarServices::CreateFromMappedLayout(UIElement* parent, std::uint32_
 {
     UIElementManager* manager = GetUIElementManager();
     return manager != nullptr ? manager->CreateElementFromMappedLayout(parent, layoutKey, id) : nullptr;
+}
+
+RadarFogOverlay* RadarServices::GetFogOverlay(RadarElement& radar)
+{
+    return radar.GetBoundFogOverlay();
 }
 
 RadarServices& GetRadarServices()
@@ -113,6 +131,7 @@ void RadarElement::BindChildren()
 {
     m_canvas = m_dungeonMap = m_tileGrid = m_playerArrow = m_zoneLabel = m_coordinatesLabel = m_areaPanel =
         m_areaImage = m_fogElement = m_destinationArrow = m_destinationMarker = nullptr;
+    m_boundFog.reset();
     // Binding stops at the first missing child; every use checks for null.
     m_canvas = FindDescendant(kCanvas);
     if (m_canvas == nullptr) return;
@@ -129,6 +148,8 @@ void RadarElement::BindChildren()
     m_areaPanel->SetVisible(true);
     if ((m_areaImage = m_areaPanel->FindDescendant(kAreaImage)) == nullptr) return;
     if ((m_fogElement = m_areaPanel->FindDescendant(kFogOverlay)) == nullptr) return;
+    if (UIElement_MapFog* fog = RadarMapFogOverlay::FogOf(m_fogElement))
+        m_boundFog = std::make_unique<RadarMapFogOverlay>(*fog);
     if ((m_destinationArrow = FindDescendant(kDestinationArrow)) == nullptr) return;
     m_destinationArrow->SetVisible(false);
     if ((m_destinationMarker = FindDescendant(kDestinationMarker)) == nullptr) return;
@@ -502,9 +523,48 @@ void RadarElement::SaveExploredArea()
 {
     m_indoorTime = 0.0;
     RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
-    if (!m_services.HasLocalPlayer() || fog == nullptr || !fog->IsLive()) return;
-    m_services.SaveExploredArea();
+    if (!m_services.HasLocalPlayer() || fog == nullptr || m_areaMapId == 0 || !fog->IsLive()) return;
+    ArchiveBlob data;
+    if (!fog->WriteExplored(data)) return;
+    m_services.SaveExploredArea(data, m_areaMapId);
     ++m_saveCount;
+}
+
+bool RadarElement::OnExploredAreaAsked(RadarDID mapId)
+{
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    if (fog == nullptr || !fog->IsLive() || !m_frame.IsValid() || mapId == 0 || mapId != m_areaMapId) return false;
+    ArchiveBlob data;
+    if (!fog->WriteExplored(data)) return false;
+    m_announcingExplored = true;
+    m_services.AnnounceExploredArea(mapId, data);
+    m_announcingExplored = false;
+    return true;
+}
+
+bool RadarElement::OnExploredAreaData(RadarDID mapId, ArchiveBlob& data)
+{
+    if (m_announcingExplored) return false;
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    if (fog == nullptr || !m_frame.IsValid() || mapId == 0 || mapId != m_areaMapId) return false;
+    return fog->ReadExplored(data);
+}
+
+bool RadarElement::SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight)
+{
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    if (fog == nullptr) return false;
+    const bool live = m_frame.IsValid() && mapId != 0;
+    m_areaMapId = 0;
+    fog->SetLive(live);
+    if (!live) return false;
+    if (fog->ResetGrid(imageWidth, imageHeight)) {
+        m_areaMapId = mapId;
+        return true;
+    }
+    // A map image without a usable size records nothing.
+    fog->SetLive(false);
+    return false;
 }
 
 // --- Markers ------------------------------------------------------------------------------------
@@ -798,8 +858,14 @@ int RadarElement::HandleMessage(UIMessage& message)
         std::uint64_t entity = kInvalidEntity;
         if (marker != nullptr) marker->GetInstanceIDProperty(kMarkerEntity, entity);
         RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
-        const bool hidden = fog != nullptr && marker != nullptr && fog->IsUnexplored(marker->GetRect().left,
-                                                                                      marker->GetRect().top);
+        // The marker's place in the overlay's own pixels (the overlay lies over the map image).
+        bool hidden = false;
+        if (fog != nullptr && marker != nullptr) {
+            std::int32_t x = 0, y = 0, fx = 0, fy = 0;
+            OriginWithin(marker, this, x, y);
+            if (m_fogElement != nullptr) OriginWithin(m_fogElement, this, fx, fy);
+            hidden = fog->IsUnexplored(x - fx, y - fy);
+        }
         if (!hidden) m_services.SelectEntity(entity);
     }
     return UIElement::HandleMessage(message);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -92,6 +93,18 @@ public:
     void UpdatePlayerArrow(const Position& position);
     void UpdateExploredArea(const Position& position, bool force);
     void SaveExploredArea();
+    // The overlay set-up of an area map: live with a valid frame and a map id, then its grid takes
+    // the map image's size (all unexplored); not live, it shows everything. False when not live.
+    bool SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight);
+    // Notice 0x1000023F: the explored area of the map asked for is written into a data object and
+    // announced (notice 0x100000D5) when it is the live area map's. True when it was announced.
+    bool OnExploredAreaAsked(RadarDID mapId);
+    // Notice 0x100000D5: the live area map's overlay reads the data (the radar's own announcement
+    // is not read back). True when the overlay took it.
+    bool OnExploredAreaData(RadarDID mapId, ArchiveBlob& data);
+    RadarDID GetAreaMapId() const { return m_areaMapId; }
+    // The overlay over the bound map fog child (class 0x10000064), or null.
+    RadarFogOverlay* GetBoundFogOverlay() const { return m_boundFog.get(); }
 
     // Markers.
     UIElement* AcquireMarker(bool rim);
@@ -151,6 +164,7 @@ private:
     UIElement *m_canvas = nullptr, *m_dungeonMap = nullptr, *m_tileGrid = nullptr, *m_playerArrow = nullptr,
               *m_zoneLabel = nullptr, *m_coordinatesLabel = nullptr, *m_areaPanel = nullptr, *m_areaImage = nullptr,
               *m_fogElement = nullptr, *m_destinationArrow = nullptr, *m_destinationMarker = nullptr;
+    std::unique_ptr<RadarFogOverlay> m_boundFog;
     LandblockRecordCache m_records{23};
     CellLocation m_currentLandblock;
     std::int32_t m_mapVariant = -1;
@@ -178,4 +192,7 @@ private:
     bool m_showKind6 = false, m_attached = false, m_placed = false;
     float m_arrowRotation = 0.0f;
     std::int32_t m_saveCount = 0;
+    // The map id of the area map the overlay was set up for (0 outdoors or without exploration).
+    RadarDID m_areaMapId = 0;
+    bool m_announcingExplored = false;
 };

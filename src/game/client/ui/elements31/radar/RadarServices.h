@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyType.h"
 #include "game/client/ui/elements31/radar/RadarMap.h"
 
+class ArchiveBlob;
 class RadarElement;
 class UIElement;
 
@@ -21,8 +22,14 @@ public:
     virtual ~RadarFogOverlay() = default;
     virtual void SetLive(bool live) = 0;
     virtual bool IsLive() const = 0;
+    // Sizes the explored-area grid to the map image and leaves all of it unexplored.
+    virtual bool ResetGrid(std::int32_t width, std::int32_t height) = 0;
     virtual void MarkExplored(std::int32_t x, std::int32_t y) = 0;
     virtual bool IsUnexplored(std::int32_t x, std::int32_t y) const = 0;
+    // The explored-area data object: the grid written into it, or read back from it. False when
+    // nothing was written or the data could not be read; data of another grid size is dropped.
+    virtual bool WriteExplored(ArchiveBlob&) { return false; }
+    virtual bool ReadExplored(ArchiveBlob&) { return false; }
 };
 
 struct RadarDestination {
@@ -56,8 +63,10 @@ public:
     virtual void CallScript(std::uint32_t, std::int32_t) {}
     // Selects an entity for the local player (entity script 01D6_0001).
     virtual void SelectEntity(std::uint64_t) {}
-    // The explored-area save (entity script 0x01B60002).
-    virtual void SaveExploredArea() {}
+    // The explored-area save (entity script 0x01B60002 with the data and the map id).
+    virtual void SaveExploredArea(ArchiveBlob&, RadarDID) {}
+    // Notice 0x100000D5 with the map id and its explored-area data.
+    virtual void AnnounceExploredArea(RadarDID, ArchiveBlob&) {}
     // Destinations: the game's point tables of the candidate list (0x011F007D per id).
     virtual std::vector<RadarDestination> GetDestinations() { return {}; }
     // Notice 0x10000307 with the nearest destination ids.
@@ -68,8 +77,9 @@ public:
     virtual std::vector<RadarDID> TrackingCandidates(bool) { return {}; }
     virtual std::int32_t TrackingCount() { return 0; }
     virtual void HandOverTracked(const std::vector<RadarDID>&) {}
-    // The explored-area overlay found below the area panel, or null.
-    virtual RadarFogOverlay* GetFogOverlay(RadarElement&) { return nullptr; }
+    // The explored-area overlay found below the area panel, or null: by default the radar's own
+    // overlay over its map fog child.
+    virtual RadarFogOverlay* GetFogOverlay(RadarElement& radar);
     virtual double Now() { return 0.0; }
     // The radar is going: drop whatever the services hold for it (pending load completions).
     virtual void ForgetRadar(RadarElement&) {}
