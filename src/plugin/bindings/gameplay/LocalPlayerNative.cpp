@@ -251,6 +251,26 @@ void LocalPlayerNative::OnPetAdded(WorldEntity* pet, InstanceID petId)
     if (answered == petId) SetPetID(petId);
 }
 
+void LocalPlayerNative::SubscribeEntity(WorldEntity* entity)
+{
+    PlayerNative::SubscribeEntity(entity);
+    ECM_Game09::SubscribeToSource(NoticeEntityOf(entity), ECM_Game09::kId_100000BF, this);
+    ECM_Game09::SubscribeToSource(NoticeEntityOf(entity), ECM_Game09::kId_10000086, this);
+}
+
+void LocalPlayerNative::UnsubscribeEntity(WorldEntity* entity)
+{
+    PlayerNative::UnsubscribeEntity(entity);
+    if (entity == nullptr) return;
+    ECM_Game09::UnsubscribeFromSource(NoticeEntityOf(entity), ECM_Game09::kId_100000BF, this);
+    ECM_Game09::UnsubscribeFromSource(NoticeEntityOf(entity), ECM_Game09::kId_10000086, this);
+}
+
+void LocalPlayerNative::RecvNotice_100000BF(Entity* source, std::uint64_t pet)
+{
+    OnPetAdded(reinterpret_cast<WorldEntity*>(source), pet);
+}
+
 void LocalPlayerNative::OnPetRemoved(InstanceID petId)
 {
     if (petId == GetPetID()) SetPetID(kInvalidEntityInstanceID);

@@ -222,3 +222,20 @@ TEST_F(BackpackTest, equipmentSlotsRaiseTheirItemsAndLookAgainAfterAnUnequip)
     EXPECT_EQ(Log(), "unequipped 21 true");
     EXPECT_EQ(equipment->GetItem(21), nullptr);
 }
+
+TEST_F(BackpackTest, theLocalPlayerGoingAwayEndsTheSizeWatchAndTheBackpackStaysUsable)
+{
+    SetSize(2);
+    BackpackNative* bag = OpenBackpack();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_TRUE(bag->IsWatchingLocalPlayer());
+    // Another entity's departure is not the player's.
+    ECM_Physics::SendNoticeToSource_0000001F(NoticeEntityOf(entities.Make(ItemID(9))), 0);
+    EXPECT_TRUE(bag->IsWatchingLocalPlayer());
+    ECM_Physics::SendNoticeToSource_0000001F(NoticeEntityOf(player), 0);
+    EXPECT_FALSE(bag->IsWatchingLocalPlayer());
+    EXPECT_EQ(bag->GetSize(), 2);
+    entities.Destroy(player);
+    // Closing the state destroys the backpack without touching the gone entity.
+    NewState();
+}
