@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "plugin/bindings/gameplay/LuaChatListenerNative.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/bindings/ui/LuaButton.h"
@@ -153,5 +154,8 @@ template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const L
     // The ready-made colours are Color objects themselves, so they can only be made once the
     // class is registered.
     if constexpr (Key == plugin_class_keys::kColor) AddNamedColors(state, registered);
+    // Chat is raised on by the state's one hidden chat listener, made with it.
+    if constexpr (Key == plugin_class_keys::kChat)
+        if (!registered.IsEmpty()) RegisterChatClasses(state, ns, registered);
     return !registered.IsEmpty();
 }
