@@ -293,7 +293,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string chatLine = std::string(kTestPluginChatPrefix) + kChatLine;
     const auto heard = [&] {
         const std::string text = testsupport::ReadWholeFile(scriptLogPath);
-        return text.find(kTestPluginItemAddedLine) != std::string::npos && text.find(chatLine) != std::string::npos;
+        return text.find(kTestPluginItemAddedLine) != std::string::npos && text.find(chatLine) != std::string::npos &&
+               text.find(kTestPluginBackpackSizeLine) != std::string::npos;
     };
     while (!heard() && std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
@@ -319,7 +320,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 395 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 420 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -356,6 +357,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto itemAdded = scriptLog.find(kTestPluginItemAddedLine);
     EXPECT_NE(itemAdded, std::string::npos) << scriptLog << log;
     EXPECT_EQ(scriptLog.find(kTestPluginItemAddedLine, itemAdded + 1), std::string::npos) << scriptLog;
+    // The backpack reports the slots the server gave it.
+    EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;
     // The chat server's line reached its state's one chat listener, and its handler, once.
     const auto chatHeard = scriptLog.find(chatLine);
     EXPECT_NE(chatHeard, std::string::npos) << scriptLog << log;
@@ -383,7 +386,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives
     // (entities, actors, players, the party, the local player, attributes, effects, skills).
-    const auto gameplayObjects = log.find("Plug-in gameplay objects: 32 classes with 149 methods bound");
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 34 classes with 174 methods bound");
     EXPECT_NE(gameplayObjects, std::string::npos) << log;
     EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page

@@ -242,12 +242,19 @@ void BackpackNative::RecvNotice_10000021(std::uint64_t item, std::uint32_t, std:
     OnItemCreated(item, slot);
 }
 
+void BackpackNative::OnSizePropertyChanged()
+{
+    ReadSize();
+    static const RefString kEvent("SizeChanged");
+    FireEvent(kEvent);
+}
+
 void BackpackNative::OnPropertyAdded(void*, const PropertyValue& value)
 {
-    if (value.GetPropertyID() == kBackpackSizeProperty) ReadSize();
+    if (value.GetPropertyID() == kBackpackSizeProperty) OnSizePropertyChanged();
 }
 
 void BackpackNative::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
 {
-    if (newValue.GetPropertyID() == kBackpackSizeProperty) ReadSize();
+    if (newValue.GetPropertyID() == kBackpackSizeProperty) OnSizePropertyChanged();
 }

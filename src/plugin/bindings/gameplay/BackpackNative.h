@@ -6,6 +6,7 @@
 // "ItemRemoved" {Item = nil, Index} and "ItemMoved" {OldIndex, NewIndex, Item}, all 1-based.
 //
 // A slot code is {container: top four bits, 0x40000000 the backpack; position: low 28 bits}.
+// A change of the local player's size property resizes the slots and raises "SizeChanged".
 // Positions outside the slot array are empty slots: nothing is added there, and an item moved
 // there leaves the backpack. Items the backpack does not show are dropped without a trace.
 // Events are raised only while the script object lives; the slots change in any case. Each held
@@ -93,6 +94,8 @@ private:
     ~BackpackNative() override;
     void RaiseSlotEvent(const RefString& name, std::uint32_t index, ItemNative* item) const;
     void ReadSize();
+    // The size property of the local player changed: the slots follow, then "SizeChanged".
+    void OnSizePropertyChanged();
 
     std::vector<ItemNative*> m_items;
     bool m_subscribed = false;

@@ -3,6 +3,7 @@
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/runtime/ScriptEvents.h"
+#include "plugin/runtime/ScriptState.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ BankNative::BankNative(std::uint32_t classKey, BankStorageSource* source) : m_cl
 {
     if (m_source == nullptr) return;
     m_source->AddBankObject(this);
+    m_available = m_source->IsAvailable();
     OnStorageContentsReset();
 }
 
@@ -37,7 +39,16 @@ void BankNative::ReleaseItems()
 
 std::int32_t BankNative::GetCapacity() const
 {
-    return m_source != nullptr ? static_cast<std::int32_t>(m_source->GetCapacity()) : 0;
+    return m_available && m_source != nullptr ? static_cast<std::int32_t>(m_source->GetCapacity()) : 0;
+}
+
+RefWString BankNative::GetChestName(std::uint32_t chest)
+{
+    if (chest >= kStorageChestCount) {
+        if (ScriptState* state = GetScriptState()) state->RaiseError("%s", kInvalidChestMessage);
+        return RefWString();
+    }
+    return m_source != nullptr ? m_source->GetChestName(chest) : RefWString();
 }
 
 BankItemNative* BankNative::GetItem(std::int32_t index) const
@@ -94,4 +105,59 @@ void BankNative::OnStorageItemAdded(std::uint32_t index)
     BankItemNative* item = MakeBankItem(m_source->GetRecords()[index]);
     m_items.push_back(item);
     RaiseItemAdded(static_cast<std::uint32_t>(m_items.size()), item);
+}
+
+void BankNative::OnStorageItemRemoved(std::uint32_t index)
+{
+    if (index >= m_items.size()) return;
+    BankItemNative* item = m_items[index];
+    m_items.erase(m_items.begin() + index);
+    RaiseItemRemoved(index + 1, item);
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
+    ReleaseHeld(item);
+}
+
+void BankNative::OnStorageCapacityChanged()
+{
+    if (m_source == nullptr) return;
+    const std::vector<GameStorageItemRecord>& records = m_source->GetRecords();
+    const std::size_t wanted = IsPluginFeatureEnabled(kItemFeature) ? records.size() : 0;
+    while (m_items.size() > wanted) {
+        BankItemNative* item = m_items.back();
+        RaiseItemRemoved(static_cast<std::uint32_t>(m_items.size()), item);
+        m_items.pop_back();
+        ReleaseHeld(item);
+    }
+    while (m_items.size() < wanted) {
+        BankItemNative* item = MakeBankItem(records[m_items.size()]);
+        m_items.push_back(item);
+        RaiseItemAdded(static_cast<std::uint32_t>(m_items.size()), item);
+    }
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CapacityChanged));
+}
+
+void BankNative::OnStorageAvailabilityChanged()
+{
+    const bool available = m_source != nullptr && m_source->IsAvailable();
+    if (available == m_available) return;
+    m_available = available;
+    FireEvent(GetBankStorageEventName(BankStorageEvent::IsAvailableChanged));
+}
+
+void BankNative::OnStorageChestNameChanged(std::uint32_t)
+{
+    static const RefString kEvent("ChestNameChanged");
+    FireEvent(kEvent);
+}
+
+void BankNative::OnStorageItemUpdated(std::uint32_t index, std::int32_t quantity, std::int32_t chest)
+{
+    if (index >= m_items.size()) return;
+    BankItemNative* item = m_items[index];
+    if (item == nullptr) return;
+    const std::int32_t oldChest = item->GetChest();
+    item->Update(quantity, chest);
+    const std::int32_t newChest = item->GetChest();
+    if (newChest != oldChest)
+        RaiseItemMoved(static_cast<std::uint32_t>(oldChest), static_cast<std::uint32_t>(newChest), item);
 }

@@ -5,9 +5,11 @@
 // answers (PluginClientServices), tests their own. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -27,6 +29,12 @@ struct GameStorageContainer {
     const void* object = nullptr;
     InstanceID id = kInvalidEntityInstanceID;
     friend bool operator==(const GameStorageContainer&, const GameStorageContainer&) = default;
+};
+
+// The names of a storage's eleven chests, as the storage notices carry them.
+inline constexpr std::uint32_t kStorageChestCount = 11;
+struct GameStorageChestNames {
+    std::array<RefWString, kStorageChestCount> names;
 };
 
 class GamePluginQueries {

@@ -14,6 +14,7 @@
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/LocalPlayerNative.h"
 #include "plugin/bindings/gameplay/MonsterPlayerAttributesNative.h"
+#include "plugin/bindings/gameplay/MountNatives.h"
 #include "plugin/bindings/gameplay/PartyMemberNative.h"
 #include "plugin/bindings/gameplay/PartyNative.h"
 #include "plugin/bindings/gameplay/PetNative.h"

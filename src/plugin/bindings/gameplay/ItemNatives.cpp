@@ -101,6 +101,23 @@ std::uint32_t ItemNative::GetQualityImageID()
 BankItemNative::BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties)
     : ItemNative(id, definition), m_properties(properties)
 {
+    PropertyValue value;
+    if (m_properties.Get(ip::kBankQuantity, value)) value.GetInt(m_quantity);
+    if (m_properties.Get(ip::kBankChest, value)) value.GetInt(m_chest);
+}
+
+void BankItemNative::Update(std::int32_t quantity, std::int32_t chest)
+{
+    if (quantity != m_quantity) {
+        m_quantity = quantity;
+        static const RefString kEvent("QuantityChanged");
+        FireEvent(kEvent);
+    }
+    if (chest != m_chest) {
+        m_chest = chest;
+        static const RefString kEvent("ChestChanged");
+        FireEvent(kEvent);
+    }
 }
 
 std::int32_t BankItemNative::GetWearState() const

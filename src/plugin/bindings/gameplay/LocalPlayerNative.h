@@ -14,6 +14,7 @@ class AttributesNative;
 class BackpackNative;
 class BankNative;
 class EquipmentNative;
+class MountNative;
 class WalletNative;
 class ScriptState;
 class SkillListNative;
@@ -51,6 +52,8 @@ public:
     // their features (210, 211) are enabled, then kept.
     BankNative* GetVault();
     BankNative* GetSharedStorage();
+    // The mount the character rides (made on first use after a mount change), or null.
+    MountNative* GetMount();
 
     AttributesNative* CreateAttributes();
     AttributesNative* CreateRaceAttributes();
@@ -75,6 +78,7 @@ private:
     std::span<const PropertyID> WatchedProperties() const override;
     void OnBoundPropertyChanged(PropertyID id) override;
     void ReleaseCaches();
+    void ReleaseMount();
     SkillListNative* LazySkills(SkillListNative*& slot, bool untrained);
 
     AttributesNative* m_attributes = nullptr;
@@ -87,5 +91,6 @@ private:
     EquipmentNative* m_equipment = nullptr;
     BankNative* m_vault = nullptr;
     BankNative* m_sharedStorage = nullptr;
+    MountNative* m_mount = nullptr;
     bool m_voiceEnabled = false;
 };

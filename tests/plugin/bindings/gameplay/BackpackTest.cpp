@@ -239,3 +239,13 @@ TEST_F(BackpackTest, theLocalPlayerGoingAwayEndsTheSizeWatchAndTheBackpackStaysU
     // Closing the state destroys the backpack without touching the gone entity.
     NewState();
 }
+
+TEST_F(BackpackTest, theSizePropertyResizesTheSlotsBeforeSizeChangedIsRaised)
+{
+    SetSize(1);
+    OpenBackpack();
+    EXPECT_EQ(Run("sizes = {} bag.SizeChanged = function(s) sizes[#sizes + 1] = s:GetSize() end return bag:GetSize()"), "1");
+    SetSize(4);
+    SetSize(5000); // past what any game sends: held at the slot limit
+    EXPECT_EQ(Run("return table.concat(sizes, ',')"), "4,4096");
+}
