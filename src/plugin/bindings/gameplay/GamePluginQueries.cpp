@@ -43,6 +43,11 @@ bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContaine
     return false;
 }
 
+bool GamePluginQueries::QueryProfessions(WorldEntity*, std::vector<GameProfessionRecord>&)
+{
+    return false;
+}
+
 bool GamePluginQueries::QueryWalletKeys(WorldEntity*, std::vector<std::uint32_t>&)
 {
     return false;

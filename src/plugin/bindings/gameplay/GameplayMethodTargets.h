@@ -19,6 +19,7 @@
 #include "plugin/bindings/gameplay/PartyNative.h"
 #include "plugin/bindings/gameplay/PetNative.h"
 #include "plugin/bindings/gameplay/PlayerNative.h"
+#include "plugin/bindings/gameplay/ProfessionNatives.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
 #include "plugin/bindings/gameplay/SkillNatives.h"
 #include "plugin/bindings/gameplay/WalletNative.h"
