@@ -7,8 +7,11 @@
 
 namespace {
 
+// None while items are not allowed or for an entry without an item: the list keeps an empty
+// element for it.
 BankItemNative* MakeBankItem(const GameStorageItemRecord& record)
 {
+    if (!IsPluginFeatureEnabled(kItemFeature) || record.id == kInvalidEntityInstanceID) return nullptr;
     auto* item = new BankItemNative(record.id, record.definition, record.properties);
     // The new object's own reference becomes the storage's.
     item->PinScriptObject();
@@ -95,16 +98,22 @@ void BankNative::RaiseItemMoved(std::uint32_t oldIndex, std::uint32_t newIndex, 
 void BankNative::OnStorageContentsReset()
 {
     ReleaseItems();
-    if (m_source == nullptr || !IsPluginFeatureEnabled(kItemFeature)) return;
-    for (const GameStorageItemRecord& record : m_source->GetRecords()) m_items.push_back(MakeBankItem(record));
+    if (m_source != nullptr)
+        for (const GameStorageItemRecord& record : m_source->GetRecords()) m_items.push_back(MakeBankItem(record));
+    static const RefString kRefreshed("ItemsRefreshed");
+    FireEvent(kRefreshed);
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
+    OnStorageAvailabilityChanged();
 }
 
 void BankNative::OnStorageItemAdded(std::uint32_t index)
 {
-    if (m_source == nullptr || index >= m_source->GetRecords().size() || !IsPluginFeatureEnabled(kItemFeature)) return;
+    // Only the entry that extends the list; any other position is not this list's.
+    if (m_source == nullptr || index != m_items.size() || index >= m_source->GetRecords().size()) return;
     BankItemNative* item = MakeBankItem(m_source->GetRecords()[index]);
     m_items.push_back(item);
     RaiseItemAdded(static_cast<std::uint32_t>(m_items.size()), item);
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
 }
 
 void BankNative::OnStorageItemRemoved(std::uint32_t index)
@@ -121,7 +130,7 @@ void BankNative::OnStorageCapacityChanged()
 {
     if (m_source == nullptr) return;
     const std::vector<GameStorageItemRecord>& records = m_source->GetRecords();
-    const std::size_t wanted = IsPluginFeatureEnabled(kItemFeature) ? records.size() : 0;
+    const std::size_t wanted = records.size();
     while (m_items.size() > wanted) {
         BankItemNative* item = m_items.back();
         RaiseItemRemoved(static_cast<std::uint32_t>(m_items.size()), item);

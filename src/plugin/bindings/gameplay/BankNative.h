@@ -1,8 +1,10 @@
 // BankNative: the native of the script classes Bank, Vault and SharedStorage: the items of one
 // account storage, mirrored from its bank storage source (VaultSource for a Vault,
 // SharedStorageSource for a SharedStorage). It registers with the source for as long as it
-// lives, rebuilds its BankItem objects when the source's contents are reset and appends one when
-// the source adds an item, raising "ItemAdded" {Index (from 1), Item}; "ItemRemoved" and
+// lives, rebuilds its BankItem objects when the source's contents are reset ("ItemsRefreshed",
+// "CountChanged") and appends one when the source adds an item at the list's end, raising
+// "ItemAdded" {Index (from 1), Item} and "CountChanged" (while items are not allowed, or for an
+// entry without an item, the list keeps an empty element); "ItemRemoved" and
 // "ItemMoved" {OldIndex, NewIndex, Item} are raised the same way by the storage's own handlers.
 // It is available while its source's storage is open ("IsAvailableChanged" when that changes);
 // a capacity change brings its list in line with the source's records ("ItemRemoved" for each

@@ -298,3 +298,42 @@ TEST_F(BankStorageTest, anItemUpdateOfTheLocalPlayerMovesItsItemBetweenChestsAnd
     ECM_Game25::SendNoticeToSource_100003BE(NoticeEntityOf(player), &target, 10, 0, 0x0D51, 6, 3);
     EXPECT_EQ(Run("return table.concat(log, ', ')"), "quantity");
 }
+
+TEST_F(BankStorageTest, aResetRefreshesTheListAndOnlyAnAdditionAtItsEndIsTaken)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    vault->SetOwner(0x0300000000000501, vaultBox);
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() log = {}\n"
+                  "for _, e in ipairs({'ItemsRefreshed', 'CountChanged', 'ItemAdded'}) do\n"
+                  "  vault[e] = function() log[#log + 1] = e end end"),
+              "");
+    vault->OnContentsReset(vaultBox, {Record(0x0D60)}, 10);
+    EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCount()"),
+              "ItemsRefreshed, CountChanged / 1");
+    // A listener told of a position other than the list's end takes nothing.
+    BankNative* bank = LocalPlayerNative::GetInstance(current)->GetVault();
+    ASSERT_NE(bank, nullptr);
+    bank->OnStorageItemAdded(5);
+    vault->OnItemAdded(vaultBox, 10, Record(0x0D61));
+    EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCount()"),
+              "ItemAdded, CountChanged / 2");
+}
+
+TEST_F(BankStorageTest, withoutItemsAllowedTheListHoldsEmptyElements)
+{
+    features.Disallow(kItemFeature);
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    vault->OnContentsReset(vaultBox, {Record(0x0D70), Record(0x0D71)}, 10);
+    vault->SetOwner(0x0300000000000501, vaultBox);
+    NewState();
+    EXPECT_EQ(Run("local v = G.LocalPlayer.GetInstance():GetVault()\n"
+                  "return v:GetCount() .. ' ' .. tostring(v:GetItem(1)) .. ' ' .. tostring(v:GetItem(2))"),
+              "2 nil nil");
+}
