@@ -21,6 +21,7 @@
 #include "plugin/bindings/gameplay/PlayerNative.h"
 #include "plugin/bindings/gameplay/ProfessionNatives.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
+#include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "plugin/bindings/gameplay/SkillNatives.h"
 #include "plugin/bindings/gameplay/WalletNative.h"
 #include "plugin/bindings/gameplay/WardenAttributesNative.h"

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "plugin/bindings/gameplay/LuaChatListenerNative.h"
+#include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/bindings/ui/LuaButton.h"
@@ -74,6 +75,10 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kShellCommand> {
 };
 
 // The controls of Morvane.UI, their child lists and the images of their backgrounds.
+// Shortcuts: value objects scripts make for the game's drag sources and quick slots.
+template <> struct PluginConstructibleClass<plugin_class_keys::kShortcut> : ShortcutClass {
+    static constexpr bool kConstructible = true;
+};
 template <> struct PluginConstructibleClass<plugin_class_keys::kControl> : ControlClass {
     static constexpr bool kConstructible = true;
 };
