@@ -82,6 +82,10 @@ public:
     // The item equipped in a slot (1 to 21).
     virtual bool QueryEquippedItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
     virtual bool QueryStorageContainer(std::uint32_t kind, GameStorageContainer& out);
+    // An item type's name (for a quantity: 0 names the type alone) and its description, from
+    // the game's item scripts for its DataID.
+    virtual bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out);
+    virtual bool QueryItemDescription(DID item, StringInfo& out);
     // The local player's professions with their known recipes.
     virtual bool QueryProfessions(WorldEntity* localPlayer, std::vector<GameProfessionRecord>& out);
     // The keys of the local player's wallet entries, and one entry's quantity and maximum.

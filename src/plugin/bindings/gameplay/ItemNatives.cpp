@@ -2,6 +2,7 @@
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
 
@@ -72,6 +73,20 @@ std::uint32_t ItemInfoNative::GetUnderlayImageID() const { return UIntOf(m_defin
 std::uint32_t ItemInfoNative::GetBackgroundImageID() const { return UIntOf(m_definition, ip::kBackgroundImage); }
 std::uint32_t ItemInfoNative::GetShadowImageID() const { return UIntOf(m_definition, ip::kShadowImage); }
 std::uint32_t ItemInfoNative::GetIconImageID() const { return UIntOf(m_definition, ip::kIconImage); }
+
+RefWString ItemInfoNative::GetNameWithQuantity(std::uint32_t quantity) const
+{
+    StringInfo text;
+    if (!GetGamePluginQueries().QueryItemName(m_definition, quantity, text)) return RefWString();
+    return text.GetText();
+}
+
+RefWString ItemInfoNative::GetDescription() const
+{
+    StringInfo text;
+    if (!GetGamePluginQueries().QueryItemDescription(m_definition, text)) return RefWString();
+    return text.GetText();
+}
 
 ItemNative::ItemNative(InstanceID id, DID definition)
 {

@@ -42,6 +42,10 @@ public:
     std::uint32_t GetDurability() const;
     std::int32_t GetMaxQuantity() const;
     std::int32_t GetMaxStackSize() const { return GetMaxQuantity(); }
+    // The game's texts for the type: empty while the game does not answer.
+    RefWString GetName() const { return GetNameWithQuantity(0); }
+    RefWString GetNameWithQuantity(std::uint32_t quantity) const;
+    RefWString GetDescription() const;
     bool IsMagic() const;
     bool IsUnique() const;
     std::uint32_t GetQualityImageID() const;

@@ -15,6 +15,18 @@ public:
         out = professions;
         return true;
     }
+    bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
+    {
+        if (item != 0x70000100) return false;
+        out.SetLiteral(quantity == 0 ? RefWString(u"Iron Blade") : RefWString::FromFormat(u"%u Iron Blades", quantity), false);
+        return true;
+    }
+    bool QueryItemDescription(DID item, StringInfo& out) override
+    {
+        if (item != 0x70000100) return false;
+        out.SetLiteral(RefWString(u"Sharp."), false);
+        return true;
+    }
     std::vector<GameProfessionRecord> professions;
     int queries = 0;
 };
@@ -94,6 +106,17 @@ TEST_F(ProfessionTest, theFreePeoplesProfessionsCarryTheirRecipesAndTheirItemsAr
                   "tostring(i == r:GetIngredient(1)) .. ' ' .. tostring(i:GetItemInfo() ~= nil) .. ' ' .. tostring(r:GetIngredient(2)) ..\n"
                   "' ' .. tostring(r:GetOptionalIngredient(1))"),
               "1 4 true true nil nil");
+}
+
+TEST_F(ProfessionTest, anItemDescriptionNamesItsTypeWithTheGamesTextsAndIsEmptyWithoutThem)
+{
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("local r = f:GetProfessionInfo(7):GetRecipe(1) local a = r:GetResultItemInfo()\n"
+                  "local ore = r:GetIngredient(1):GetItemInfo()\n"
+                  "return a:GetName() .. ' / ' .. a:GetNameWithQuantity(3) .. ' / ' .. a:GetDescription() .. ' / [' ..\n"
+                  "ore:GetName() .. ore:GetDescription() .. ']'"),
+              "Iron Blade / 3 Iron Blades / Sharp. / []");
 }
 
 TEST_F(ProfessionTest, withoutTheItemInfoFeatureNoItemDescriptionIsMade)
