@@ -256,6 +256,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     m_server.SendOnEntry(MakeCreateObject(world::kDescription), world::kNowhere, true);
     m_server.SendOnEntry(MakePositionEvent(nowhere, 96.0f, 96.0f, 10.0f), world::kNowhere, true);
     m_server.Start();
+    // The chat server speaks one line after the chat logon, which the plug-in hears.
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
     // The landblock under the player becomes resident and the player may enter the world.
@@ -284,8 +290,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The item the server gives after entry reaches the plug-in's backpack.
     const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
     const auto itemDeadline = std::chrono::steady_clock::now() + kStepLimit;
-    while (testsupport::ReadWholeFile(scriptLogPath).find(kTestPluginItemAddedLine) == std::string::npos &&
-           std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
+    const std::string chatLine = std::string(kTestPluginChatPrefix) + kChatLine;
+    const auto heard = [&] {
+        const std::string text = testsupport::ReadWholeFile(scriptLogPath);
+        return text.find(kTestPluginItemAddedLine) != std::string::npos && text.find(chatLine) != std::string::npos &&
+               text.find(kTestPluginBackpackSizeLine) != std::string::npos;
+    };
+    while (!heard() && std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
@@ -309,7 +320,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 395 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 460 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -346,6 +357,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto itemAdded = scriptLog.find(kTestPluginItemAddedLine);
     EXPECT_NE(itemAdded, std::string::npos) << scriptLog << log;
     EXPECT_EQ(scriptLog.find(kTestPluginItemAddedLine, itemAdded + 1), std::string::npos) << scriptLog;
+    // The backpack reports the slots the server gave it.
+    EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;
+    // The chat server's line reached its state's one chat listener, and its handler, once.
+    const auto chatHeard = scriptLog.find(chatLine);
+    EXPECT_NE(chatHeard, std::string::npos) << scriptLog << log;
+    EXPECT_EQ(scriptLog.find(chatLine, chatHeard + 1), std::string::npos) << scriptLog;
+    EXPECT_NE(log.find("Plug-in chat: line 1 to 1 states"), std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in menus: 0 open at teardown"), std::string::npos) << log;
     // The plug-in's window and the window of its tree view.
     const auto windows = log.find("Plug-in windows: 2 shown");
@@ -368,7 +386,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives
     // (entities, actors, players, the party, the local player, attributes, effects, skills).
-    const auto gameplayObjects = log.find("Plug-in gameplay objects: 32 classes with 149 methods bound");
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 37 classes with 210 methods bound");
     EXPECT_NE(gameplayObjects, std::string::npos) << log;
     EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page

@@ -23,6 +23,11 @@ inline constexpr char kTestPluginLabelLine[] = "label 'Hello, world' (12 units),
 inline constexpr char kTestPluginTreeMenuLine[] = "tree of 3 nodes, a under b; menu of 2 items shown";
 // What the plug-in's backpack handler writes when the server's item arrives in slot 1.
 inline constexpr char kTestPluginItemAddedLine[] = "ItemAdded 1";
+// What its backpack's "SizeChanged" handler writes when the server gives the backpack its slots.
+inline constexpr char kTestPluginBackpackSizeLine[] = "backpack of 4 slots";
+// What the plug-in's chat handler writes for a line: "Chat <type> <sender>: <message>"; the test
+// world's chat server speaks its channel line as a standard (type 4) line of its speaker.
+inline constexpr char kTestPluginChatPrefix[] = "Chat 4 Guide: ";
 // Where the plug-in's window stands: top right, clear of the first screen's panel and the chat
 // windows, over the sky. Its back colour is the ready-made CornflowerBlue (100, 149, 237).
 struct TestPluginWindowPlace {
@@ -76,12 +81,18 @@ struct TestWorldPlugin {
     // menu is shown below the window and left open for the unload to close
     // (kTestPluginTreeMenuLine); the button shows it again (kTestPluginMenuShownLine). Its
     // backpack's "ItemAdded" handler writes the slot of every item that arrives
-    // (kTestPluginItemAddedLine).
+    // (kTestPluginItemAddedLine) and its "SizeChanged" handler the size (kTestPluginBackpackSizeLine),
+    // and its handler of Morvane.Chat's "Received" every chat line it
+    // hears (kTestPluginChatPrefix).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
         "HelloBackpack = Morvane.Gameplay.LocalPlayer.GetInstance():GetBackpack()",
         "HelloBackpack.ItemAdded = function(sender, args) Morvane.Shell.WriteLine('ItemAdded ' .. args.Index) end",
+        "HelloBackpack.SizeChanged = function(sender) Morvane.Shell.WriteLine('backpack of ' .. sender:GetSize() .. ' slots') end",
+        "Morvane.Chat.Received = function(sender, args)",
+        "    Morvane.Shell.WriteLine('Chat ' .. args.ChatType .. ' ' .. (args.Sender or '') .. ': ' .. (args.Message or ''))",
+        "end",
         "import 'Morvane.UI'",
         "local updates = 0",
         "local control = Morvane.UI.Control()",

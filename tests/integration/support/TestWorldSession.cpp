@@ -981,7 +981,7 @@ void QueueGivenItem(testsupport::TestWorldServer& server)
     // before the backpack looks.
     server.SendAfterEntry(new EntityPropertySetMessage(slot), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
     PropertyValue size(kBackpackSizeProperty);
-    size.SetInt(1);
+    size.SetInt(kGivenBackpackSize);
     server.SendAfterEntry(new EntityPropertySetMessage(size), kFirstCharacter, kGivenItemDelay + 2 * kGivenItemStep, true);
     MasterProperty::ResetGlobal();
     table->Release();

@@ -47,10 +47,12 @@ inline constexpr PropertyID kPlayerActionFlags = 0x10004873;
 inline constexpr std::uint32_t kPlayerActionFlagsValue = 0x40;
 inline constexpr float kPlayerRating = 12.0f;
 // The item the server gives the player once it is in the world: the item object, filed by its
-// slot code (property 846) at backpack position 1, and the backpack's size (one slot).
+// slot code (property 846) at backpack position 1, and the backpack's size (four slots, the
+// others empty).
 inline constexpr PropertyID kItemSlotProperty = 846;
 inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
 inline constexpr std::uint32_t kGivenItemSlot = 0x40000001;
+inline constexpr std::int32_t kGivenBackpackSize = 4;
 inline constexpr std::chrono::milliseconds kGivenItemDelay{1500};
 inline constexpr std::chrono::milliseconds kGivenItemStep{300};
 // The timed messages that give it: the object, its place, its slot code and the backpack's size.

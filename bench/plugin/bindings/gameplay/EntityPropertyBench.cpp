@@ -4,7 +4,8 @@
 // the event (the common case), with a handler, and against the bare notice dispatch (the same
 // property change with one observer that does nothing). A hundred backpack changes queued in
 // one frame and drained in one update, against the same moves applied directly (each item moves
-// onto its own slot, so every pass does the same work).
+// onto its own slot, so every pass does the same work). A refresh of 200 slots by the size
+// notice against the same resize applied directly.
 #include <cstdint>
 #include <vector>
 
@@ -164,5 +165,37 @@ void BM_BackpackHundredMovesAppliedDirectly(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations() * kSlots);
 }
 BENCHMARK(BM_BackpackHundredMovesAppliedDirectly)->Unit(benchmark::kMicrosecond);
+
+// A backpack refresh: one size notice of the local player brings 200 slots, each asking the game
+// layer for its item and making its Item object (then a second notice empties it again), against
+// the same resize applied directly.
+constexpr std::int32_t kRefreshSlots = 200;
+
+void BM_BackpackRefreshOf200SlotsBySizeNotices(benchmark::State& bench)
+{
+    PropertyBenchWorld world;
+    BackpackBench bag(world);
+    PropertyValue size(kBackpackSizeProperty);
+    for (auto _ : bench) {
+        size.SetInt(kRefreshSlots);
+        EntityProperties::Set(world.player, size);
+        size.SetInt(0);
+        EntityProperties::Set(world.player, size);
+    }
+    bench.SetItemsProcessed(bench.iterations() * kRefreshSlots);
+}
+BENCHMARK(BM_BackpackRefreshOf200SlotsBySizeNotices)->Unit(benchmark::kMicrosecond);
+
+void BM_BackpackRefreshOf200SlotsAppliedDirectly(benchmark::State& bench)
+{
+    PropertyBenchWorld world;
+    BackpackBench bag(world);
+    for (auto _ : bench) {
+        bag.backpack->SetSize(kRefreshSlots);
+        bag.backpack->SetSize(0);
+    }
+    bench.SetItemsProcessed(bench.iterations() * kRefreshSlots);
+}
+BENCHMARK(BM_BackpackRefreshOf200SlotsAppliedDirectly)->Unit(benchmark::kMicrosecond);
 
 } // namespace

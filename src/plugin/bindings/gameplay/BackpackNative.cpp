@@ -22,6 +22,7 @@ BackpackNative::BackpackNative()
     for (std::uint32_t id : {ECM_Game04::kId_100003B5, ECM_Game04::kId_10000184, ECM_Game04::kId_10000021})
         ECM_Game04::Subscribe(id, this);
     if (WorldEntity* player = GetLocalPlayerEntity()) {
+        ECM_Physics::SubscribeToSource(NoticeEntityOf(player), ECM_Physics::kId_0000001F, this);
         EntityProperties::AddListener(player, kBackpackSizeProperty, this, false);
         m_sizeSource = player;
         GetLocalPlayerID(m_sizeSourceId);
@@ -33,8 +34,10 @@ BackpackNative::BackpackNative()
 BackpackNative::~BackpackNative()
 {
     if (m_subscribed) {
-        if (WorldEntity* player = FindRememberedEntity(m_sizeSourceId, m_sizeSource))
+        if (WorldEntity* player = FindRememberedEntity(m_sizeSourceId, m_sizeSource)) {
+            ECM_Physics::UnsubscribeFromSource(NoticeEntityOf(player), ECM_Physics::kId_0000001F, this);
             EntityProperties::RemoveListener(player, kBackpackSizeProperty, this);
+        }
         m_subscribed = false;
     }
     DetachAll();
@@ -44,6 +47,15 @@ BackpackNative::~BackpackNative()
     for (ItemNative*& item : m_items) ReleaseHeld(item);
     m_items.clear();
     if (m_updateRequested) RequestGameplayUpdate(this, false);
+}
+
+void BackpackNative::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    if (!m_subscribed || reinterpret_cast<WorldEntity*>(source) != m_sizeSource) return;
+    // Its notice source and property store go with it: nothing is left to remove.
+    m_subscribed = false;
+    m_sizeSource = nullptr;
+    m_sizeSourceId = kInvalidEntityInstanceID;
 }
 
 ItemNative* BackpackNative::GetItem(std::int32_t index) const
@@ -230,12 +242,19 @@ void BackpackNative::RecvNotice_10000021(std::uint64_t item, std::uint32_t, std:
     OnItemCreated(item, slot);
 }
 
+void BackpackNative::OnSizePropertyChanged()
+{
+    ReadSize();
+    static const RefString kEvent("SizeChanged");
+    FireEvent(kEvent);
+}
+
 void BackpackNative::OnPropertyAdded(void*, const PropertyValue& value)
 {
-    if (value.GetPropertyID() == kBackpackSizeProperty) ReadSize();
+    if (value.GetPropertyID() == kBackpackSizeProperty) OnSizePropertyChanged();
 }
 
 void BackpackNative::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
 {
-    if (newValue.GetPropertyID() == kBackpackSizeProperty) ReadSize();
+    if (newValue.GetPropertyID() == kBackpackSizeProperty) OnSizePropertyChanged();
 }

@@ -6,10 +6,13 @@
 // "ItemRemoved" {Item = nil, Index} and "ItemMoved" {OldIndex, NewIndex, Item}, all 1-based.
 //
 // A slot code is {container: top four bits, 0x40000000 the backpack; position: low 28 bits}.
+// A change of the local player's size property resizes the slots and raises "SizeChanged".
 // Positions outside the slot array are empty slots: nothing is added there, and an item moved
 // there leaves the backpack. Items the backpack does not show are dropped without a trace.
 // Events are raised only while the script object lives; the slots change in any case. Each held
-// item carries one reference and one pin. Main thread only.
+// item carries one reference and one pin. The size listener on the local player's entity is
+// paired with a removal listener on that entity's 0x1F (it goes away): once it went, nothing is
+// removed from it at destruction. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -30,7 +34,11 @@ class WorldEntity;
 inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
 inline constexpr std::uint32_t kBackpackFeature = 128;
 
-class BackpackNative final : public LuaObject, public ECM_Game04, public PropertyObserver, public UIElementObserver {
+class BackpackNative final : public LuaObject,
+                             public ECM_Game04,
+                             public ECM_Physics,
+                             public PropertyObserver,
+                             public UIElementObserver {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kBackpack;
 
@@ -72,6 +80,10 @@ public:
     void OnItemRemoved(InstanceID item);
     void OnItemCreated(InstanceID item, std::uint32_t slot);
 
+    // ECM_Physics 0x1F of the local player's entity: it goes, and its subscriptions with it.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    bool IsWatchingLocalPlayer() const noexcept { return m_subscribed; }
+
     // The size property of the local player.
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
@@ -82,6 +94,8 @@ private:
     ~BackpackNative() override;
     void RaiseSlotEvent(const RefString& name, std::uint32_t index, ItemNative* item) const;
     void ReadSize();
+    // The size property of the local player changed: the slots follow, then "SizeChanged".
+    void OnSizePropertyChanged();
 
     std::vector<ItemNative*> m_items;
     bool m_subscribed = false;

@@ -3,11 +3,15 @@
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/runtime/ScriptEvents.h"
+#include "plugin/runtime/ScriptState.h"
 
 namespace {
 
+// None while items are not allowed or for an entry without an item: the list keeps an empty
+// element for it.
 BankItemNative* MakeBankItem(const GameStorageItemRecord& record)
 {
+    if (!IsPluginFeatureEnabled(kItemFeature) || record.id == kInvalidEntityInstanceID) return nullptr;
     auto* item = new BankItemNative(record.id, record.definition, record.properties);
     // The new object's own reference becomes the storage's.
     item->PinScriptObject();
@@ -20,6 +24,7 @@ BankNative::BankNative(std::uint32_t classKey, BankStorageSource* source) : m_cl
 {
     if (m_source == nullptr) return;
     m_source->AddBankObject(this);
+    m_available = m_source->IsAvailable();
     OnStorageContentsReset();
 }
 
@@ -37,7 +42,16 @@ void BankNative::ReleaseItems()
 
 std::int32_t BankNative::GetCapacity() const
 {
-    return m_source != nullptr ? static_cast<std::int32_t>(m_source->GetCapacity()) : 0;
+    return m_available && m_source != nullptr ? static_cast<std::int32_t>(m_source->GetCapacity()) : 0;
+}
+
+RefWString BankNative::GetChestName(std::uint32_t chest)
+{
+    if (chest >= kStorageChestCount) {
+        if (ScriptState* state = GetScriptState()) state->RaiseError("%s", kInvalidChestMessage);
+        return RefWString();
+    }
+    return m_source != nullptr ? m_source->GetChestName(chest) : RefWString();
 }
 
 BankItemNative* BankNative::GetItem(std::int32_t index) const
@@ -84,14 +98,75 @@ void BankNative::RaiseItemMoved(std::uint32_t oldIndex, std::uint32_t newIndex, 
 void BankNative::OnStorageContentsReset()
 {
     ReleaseItems();
-    if (m_source == nullptr || !IsPluginFeatureEnabled(kItemFeature)) return;
-    for (const GameStorageItemRecord& record : m_source->GetRecords()) m_items.push_back(MakeBankItem(record));
+    if (m_source != nullptr)
+        for (const GameStorageItemRecord& record : m_source->GetRecords()) m_items.push_back(MakeBankItem(record));
+    static const RefString kRefreshed("ItemsRefreshed");
+    FireEvent(kRefreshed);
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
+    OnStorageAvailabilityChanged();
 }
 
 void BankNative::OnStorageItemAdded(std::uint32_t index)
 {
-    if (m_source == nullptr || index >= m_source->GetRecords().size() || !IsPluginFeatureEnabled(kItemFeature)) return;
+    // Only the entry that extends the list; any other position is not this list's.
+    if (m_source == nullptr || index != m_items.size() || index >= m_source->GetRecords().size()) return;
     BankItemNative* item = MakeBankItem(m_source->GetRecords()[index]);
     m_items.push_back(item);
     RaiseItemAdded(static_cast<std::uint32_t>(m_items.size()), item);
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
+}
+
+void BankNative::OnStorageItemRemoved(std::uint32_t index)
+{
+    if (index >= m_items.size()) return;
+    BankItemNative* item = m_items[index];
+    m_items.erase(m_items.begin() + index);
+    RaiseItemRemoved(index + 1, item);
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
+    ReleaseHeld(item);
+}
+
+void BankNative::OnStorageCapacityChanged()
+{
+    if (m_source == nullptr) return;
+    const std::vector<GameStorageItemRecord>& records = m_source->GetRecords();
+    const std::size_t wanted = records.size();
+    while (m_items.size() > wanted) {
+        BankItemNative* item = m_items.back();
+        RaiseItemRemoved(static_cast<std::uint32_t>(m_items.size()), item);
+        m_items.pop_back();
+        ReleaseHeld(item);
+    }
+    while (m_items.size() < wanted) {
+        BankItemNative* item = MakeBankItem(records[m_items.size()]);
+        m_items.push_back(item);
+        RaiseItemAdded(static_cast<std::uint32_t>(m_items.size()), item);
+    }
+    FireEvent(GetBankStorageEventName(BankStorageEvent::CapacityChanged));
+}
+
+void BankNative::OnStorageAvailabilityChanged()
+{
+    const bool available = m_source != nullptr && m_source->IsAvailable();
+    if (available == m_available) return;
+    m_available = available;
+    FireEvent(GetBankStorageEventName(BankStorageEvent::IsAvailableChanged));
+}
+
+void BankNative::OnStorageChestNameChanged(std::uint32_t)
+{
+    static const RefString kEvent("ChestNameChanged");
+    FireEvent(kEvent);
+}
+
+void BankNative::OnStorageItemUpdated(std::uint32_t index, std::int32_t quantity, std::int32_t chest)
+{
+    if (index >= m_items.size()) return;
+    BankItemNative* item = m_items[index];
+    if (item == nullptr) return;
+    const std::int32_t oldChest = item->GetChest();
+    item->Update(quantity, chest);
+    const std::int32_t newChest = item->GetChest();
+    if (newChest != oldChest)
+        RaiseItemMoved(static_cast<std::uint32_t>(oldChest), static_cast<std::uint32_t>(newChest), item);
 }

@@ -1,9 +1,15 @@
 // BankNative: the native of the script classes Bank, Vault and SharedStorage: the items of one
 // account storage, mirrored from its bank storage source (VaultSource for a Vault,
 // SharedStorageSource for a SharedStorage). It registers with the source for as long as it
-// lives, rebuilds its BankItem objects when the source's contents are reset and appends one when
-// the source adds an item, raising "ItemAdded" {Index (from 1), Item}; "ItemRemoved" and
+// lives, rebuilds its BankItem objects when the source's contents are reset ("ItemsRefreshed",
+// "CountChanged") and appends one when the source adds an item at the list's end, raising
+// "ItemAdded" {Index (from 1), Item} and "CountChanged" (while items are not allowed, or for an
+// entry without an item, the list keeps an empty element); "ItemRemoved" and
 // "ItemMoved" {OldIndex, NewIndex, Item} are raised the same way by the storage's own handlers.
+// It is available while its source's storage is open ("IsAvailableChanged" when that changes);
+// a capacity change brings its list in line with the source's records ("ItemRemoved" for each
+// item past them, "ItemAdded" for each new one, then "CapacityChanged"), and an item the source
+// drops leaves with "ItemRemoved" and "CountChanged".
 // Each held item carries one reference and one pin; events only while the script object lives.
 // Main thread only.
 #pragma once
@@ -29,9 +35,15 @@ public:
     std::uint32_t GetClassKey() const override { return m_classKey; }
 
     // Script methods.
-    std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
+    static constexpr const char* kInvalidChestMessage = "Invalid chest.";
+    bool IsAvailable() const noexcept { return m_available; }
+    // 0 while the storage is not available (the list may still hold its last items).
+    std::int32_t GetCount() const noexcept { return m_available ? static_cast<std::int32_t>(m_items.size()) : 0; }
     std::int32_t GetCapacity() const;
-    // Nil outside 1 to the count.
+    std::int32_t GetChestCount() const noexcept { return static_cast<std::int32_t>(kStorageChestCount); }
+    // Chests 0 to 10; any other raises "Invalid chest." (the empty text without a script object).
+    RefWString GetChestName(std::uint32_t chest);
+    // Nil outside 1 to the count, and while the storage is not available.
     BankItemNative* GetItem(std::int32_t index) const;
 
     void RaiseItemAdded(std::uint32_t index, BankItemNative* item) const;
@@ -41,6 +53,13 @@ public:
     // BankStorageListener.
     void OnStorageContentsReset() override;
     void OnStorageItemAdded(std::uint32_t index) override;
+    void OnStorageItemRemoved(std::uint32_t index) override;
+    void OnStorageCapacityChanged() override;
+    void OnStorageAvailabilityChanged() override;
+    void OnStorageChestNameChanged(std::uint32_t chest) override;
+    // The item takes the new quantity and chest; a chest change is "ItemMoved" {OldIndex:
+    // the old chest, NewIndex: the new one, Item}.
+    void OnStorageItemUpdated(std::uint32_t index, std::int32_t quantity, std::int32_t chest) override;
     void OnStorageSourceGone() override { m_source = nullptr; }
 
 private:
@@ -51,4 +70,5 @@ private:
     std::uint32_t m_classKey;
     BankStorageSource* m_source;
     std::vector<BankItemNative*> m_items;
+    bool m_available = false;
 };

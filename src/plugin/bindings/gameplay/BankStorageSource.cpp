@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "core/string/RefString.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 
 namespace {
@@ -67,6 +71,7 @@ void BankStorageSource::OnSessionNotice()
     if (!m_globalSubscribed) {
         for (std::uint32_t id : kGlobalStorageNotices) ECM_Game25::Subscribe(id, this);
         ECM_Game24::Subscribe(ECM_Game24::kId_1000044D, this);
+        ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
         m_globalSubscribed = true;
     }
     DropPlayerSubscriptions();
@@ -117,12 +122,76 @@ void BankStorageSource::OnItemAdded(const GameStorageContainer& container, std::
 }
 
 void BankStorageSource::RecvNotice_100003C6(NoticeObject* container, NoticeObjectList* contents, std::uint32_t,
-                                            std::uint32_t capacity, NoticeObject*)
+                                            std::uint32_t capacity, NoticeObject* last)
 {
     if (container == nullptr) return;
     static const std::vector<GameStorageItemRecord> kNone;
     const auto* list = reinterpret_cast<const std::vector<GameStorageItemRecord>*>(contents);
-    OnContentsReset(*static_cast<const GameStorageContainer*>(container), list != nullptr ? *list : kNone, capacity);
+    const auto& box = *static_cast<const GameStorageContainer*>(container);
+    if (!(box == m_container)) return;
+    OnContentsReset(box, list != nullptr ? *list : kNone, capacity);
+    // Passed on: the chest names travel with the contents.
+    SetChestNames(box, static_cast<const GameStorageChestNames*>(static_cast<const void*>(last)));
+}
+
+namespace {
+
+void StoreRecordInt(GameStorageItemRecord& record, PropertyID id, std::int32_t number)
+{
+    PropertyValue value(id);
+    if (value.SetInt(number)) record.properties.Set(value);
+}
+
+} // namespace
+
+std::int32_t BankStorageSource::UpdateItem(const GameStorageContainer& container, std::uint32_t capacity, InstanceID item,
+                                           std::int32_t quantity, std::int32_t chest)
+{
+    if (!(container == m_container)) return -1;
+    StoreCapacity(capacity);
+    const std::int32_t position = FindEntry(item);
+    if (position < 0) return -1;
+    GameStorageItemRecord& record = m_records[static_cast<std::size_t>(position)];
+    StoreRecordInt(record, item_properties::kBankQuantity, quantity);
+    StoreRecordInt(record, item_properties::kBankChest, chest);
+    const std::vector<BankStorageListener*> objects = m_bankObjects;
+    for (BankStorageListener* object : objects) object->OnStorageItemUpdated(static_cast<std::uint32_t>(position), quantity, chest);
+    return position;
+}
+
+void BankStorageSource::RecvNotice_100003BE(Entity*, EntityTarget* target, std::int32_t capacity, std::int32_t,
+                                            std::uint64_t item, std::int32_t quantity, std::int32_t chest)
+{
+    if (target == nullptr || capacity < 0 || target->GetId() != m_container.id) return;
+    UpdateItem(m_container, static_cast<std::uint32_t>(capacity), item, quantity, chest);
+}
+
+void BankStorageSource::RecvNotice_1000044D(NoticeObject* container, std::int32_t chest, NoticeObject* name)
+{
+    if (container == nullptr || name == nullptr || chest < 0) return;
+    SetChestName(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(chest),
+                 static_cast<const StringInfo*>(static_cast<const void*>(name))->GetText());
+}
+
+void BankStorageSource::SetChestName(const GameStorageContainer& container, std::uint32_t chest, const RefWString& name)
+{
+    if (!(container == m_container) || chest >= kStorageChestCount) return;
+    if (m_chestNames.names[chest].Equals(name, false)) return;
+    m_chestNames.names[chest] = name;
+    const std::vector<BankStorageListener*> objects = m_bankObjects;
+    for (BankStorageListener* object : objects) object->OnStorageChestNameChanged(chest);
+}
+
+void BankStorageSource::SetChestNames(const GameStorageContainer& container, const GameStorageChestNames* names)
+{
+    if (names == nullptr) return;
+    for (std::uint32_t chest = 0; chest < kStorageChestCount; ++chest) SetChestName(container, chest, names->names[chest]);
+}
+
+const RefWString& BankStorageSource::GetChestName(std::uint32_t chest) const
+{
+    static const RefWString kNone;
+    return chest < kStorageChestCount ? m_chestNames.names[chest] : kNone;
 }
 
 void BankStorageSource::RecvNotice_100003BC(NoticeObject* container, std::int32_t, std::int32_t capacity, NoticeObject* item)
@@ -130,6 +199,69 @@ void BankStorageSource::RecvNotice_100003BC(NoticeObject* container, std::int32_
     if (container == nullptr || item == nullptr || capacity < 0) return;
     OnItemAdded(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(capacity),
                 *static_cast<const GameStorageItemRecord*>(item));
+}
+
+void BankStorageSource::SetCapacity(const GameStorageContainer& container, std::uint32_t capacity)
+{
+    if (container == m_container) StoreCapacity(capacity);
+}
+
+std::int32_t BankStorageSource::FindEntry(InstanceID item) const
+{
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].id == item) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void BankStorageSource::OnItemRemoved(const GameStorageContainer& container, std::uint32_t capacity, InstanceID item)
+{
+    if (!(container == m_container)) return;
+    StoreCapacity(capacity);
+    const std::int32_t position = FindEntry(item);
+    if (position < 0) return;
+    m_records.erase(m_records.begin() + position);
+    const std::vector<BankStorageListener*> objects = m_bankObjects;
+    for (BankStorageListener* object : objects) object->OnStorageItemRemoved(static_cast<std::uint32_t>(position));
+}
+
+void BankStorageSource::TellAvailability()
+{
+    const std::vector<BankStorageListener*> objects = m_bankObjects;
+    for (BankStorageListener* object : objects) object->OnStorageAvailabilityChanged();
+}
+
+void BankStorageSource::SetOwner(InstanceID owner, const GameStorageContainer& container)
+{
+    if (!(container == m_container)) return;
+    m_owner = owner;
+    ScheduleUseRangeCheck(&m_rangeWatch, this, owner);
+    TellAvailability();
+}
+
+void BankStorageSource::Reset(InstanceID target)
+{
+    // Another watch's target leaving range is not this storage's business.
+    if (m_owner == kInvalidEntityInstanceID || target != m_owner) return;
+    m_owner = kInvalidEntityInstanceID;
+    CancelTriggersFor(&m_rangeWatch);
+    TellAvailability();
+}
+
+void BankStorageSource::RecvNotice_100003B9(NoticeObject* container, std::int32_t capacity)
+{
+    if (container == nullptr || capacity < 0) return;
+    SetCapacity(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(capacity));
+}
+
+void BankStorageSource::RecvNotice_100003BD(NoticeObject* container, std::int32_t capacity, std::int32_t, std::uint64_t item)
+{
+    if (container == nullptr || capacity < 0) return;
+    OnItemRemoved(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(capacity), item);
+}
+
+void BankStorageSource::RecvNotice_100003C5(std::uint64_t owner, NoticeObject* container)
+{
+    if (container != nullptr) SetOwner(owner, *static_cast<const GameStorageContainer*>(container));
 }
 
 void RegisterBankStorageSources()

@@ -9,6 +9,16 @@
 // and rebuilds the items from the current container when it is ready. A contents reset or an
 // item added for another container changes nothing; an item already listed is not added twice.
 //
+// The storage is available while it is open: the storage-opened notice (0x100003C5) names the
+// object it was opened through, whose use range is watched from then on; the out-of-range notice
+// (0x100001A0) closes it, but only when it names that object (every range watch raises it with
+// its own target, and another panel's target leaving range must not close the storage). A
+// capacity notice (0x100003B9) and an item-removed notice (0x100003BD) for the container update
+// the capacity and the records as the others do. The source keeps the names of the storage's
+// eleven chests: a contents reset passes its last word, the chest names, on to the chest-name
+// handler, and 0x1000044D {container, chest, name} renames one; a name that differs only in
+// letter case is no change.
+//
 // The storage notices carry the container as a GameStorageContainer, the contents as a
 // std::vector<GameStorageItemRecord> and an item as a GameStorageItemRecord (the game layer's
 // records, GamePluginQueries.h). RegisterBankStorageSources makes both sources and the storage
@@ -23,6 +33,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/TriggerClient.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 
 class RefString;
@@ -32,6 +43,16 @@ public:
     virtual void OnStorageCapacityChanged() {}
     virtual void OnStorageContentsReset() {}
     virtual void OnStorageItemAdded(std::uint32_t index) { (void)index; }
+    virtual void OnStorageItemRemoved(std::uint32_t index) { (void)index; }
+    // The storage was opened or closed (BankStorageSource::IsAvailable).
+    virtual void OnStorageAvailabilityChanged() {}
+    virtual void OnStorageChestNameChanged(std::uint32_t chest) { (void)chest; }
+    // The record at index has a new quantity and chest (handed along: the record keeps them only
+    // where the property table types them).
+    virtual void OnStorageItemUpdated(std::uint32_t index, std::int32_t quantity, std::int32_t chest)
+    {
+        (void)index, (void)quantity, (void)chest;
+    }
     // The source is being destroyed: forget it (the listener itself stays).
     virtual void OnStorageSourceGone() {}
 
@@ -39,7 +60,17 @@ protected:
     ~BankStorageListener() = default;
 };
 
-class BankStorageSource final : public ECM_Session, public ECM_Game25, public ECM_Game24, public ECM_Physics {
+// The owner of a source's use-range watch.
+class BankStorageRangeWatch final : public TriggerClient {
+public:
+    BankStorageRangeWatch() = default;
+};
+
+class BankStorageSource final : public ECM_Session,
+                                public ECM_Game25,
+                                public ECM_Game24,
+                                public ECM_Physics,
+                                public ECM_Game15 {
 public:
     static constexpr std::uint32_t kContainerKind = 2;
 
@@ -62,6 +93,35 @@ public:
     void OnContentsReset(const GameStorageContainer& container, const std::vector<GameStorageItemRecord>& contents,
                          std::uint32_t capacity);
     void OnItemAdded(const GameStorageContainer& container, std::uint32_t capacity, const GameStorageItemRecord& item);
+    // 0x100003B9 {container, capacity}, 0x100003BD {container, capacity, -, item}, 0x100003C5
+    // {opened through, container}, 0x100001A0 {out of range}.
+    void RecvNotice_100003B9(NoticeObject* container, std::int32_t capacity) override;
+    void RecvNotice_100003BD(NoticeObject* container, std::int32_t capacity, std::int32_t, std::uint64_t item) override;
+    void RecvNotice_100003C5(std::uint64_t owner, NoticeObject* container) override;
+    void RecvNotice_100001A0(std::uint64_t target) override { Reset(target); }
+    void SetCapacity(const GameStorageContainer& container, std::uint32_t capacity);
+    // The 0-based position of the item's record, or -1.
+    std::int32_t FindEntry(InstanceID item) const;
+    void OnItemRemoved(const GameStorageContainer& container, std::uint32_t capacity, InstanceID item);
+    void SetOwner(InstanceID owner, const GameStorageContainer& container);
+    // Closes the storage when target is the object it was opened through.
+    void Reset(InstanceID target);
+    bool IsAvailable() const noexcept { return m_owner != kInvalidEntityInstanceID; }
+    // The local player's 0x100003BE {storage target, capacity, -, item, quantity, chest}; the
+    // target names the container by its InstanceID.
+    void RecvNotice_100003BE(Entity*, EntityTarget* target, std::int32_t capacity, std::int32_t, std::uint64_t item,
+                             std::int32_t quantity, std::int32_t chest) override;
+    // The item's position, or -1 (then nobody is told).
+    std::int32_t UpdateItem(const GameStorageContainer& container, std::uint32_t capacity, InstanceID item,
+                            std::int32_t quantity, std::int32_t chest);
+    // 0x1000044D {container, chest, StringInfo name}.
+    void RecvNotice_1000044D(NoticeObject* container, std::int32_t chest, NoticeObject* name) override;
+    void SetChestName(const GameStorageContainer& container, std::uint32_t chest, const RefWString& name);
+    // The chest names a contents reset carries (null: none).
+    void SetChestNames(const GameStorageContainer& container, const GameStorageChestNames* names);
+    // The empty text outside 0 to 10.
+    const RefWString& GetChestName(std::uint32_t chest) const;
+    InstanceID GetOwner() const noexcept { return m_owner; }
 
     std::uint32_t GetKind() const noexcept { return m_kind; }
     const GameStorageContainer& GetContainer() const noexcept { return m_container; }
@@ -75,6 +135,7 @@ public:
 private:
     void StoreCapacity(std::uint32_t capacity);
     void DropPlayerSubscriptions();
+    void TellAvailability();
 
     std::uint32_t m_kind;
     GameStorageContainer m_container;
@@ -85,6 +146,9 @@ private:
     // The local player's entity the player notices were taken on (compared, never dereferenced).
     Entity* m_playerSource = nullptr;
     bool m_globalSubscribed = false;
+    InstanceID m_owner = kInvalidEntityInstanceID;
+    BankStorageRangeWatch m_rangeWatch;
+    GameStorageChestNames m_chestNames;
 };
 
 // Both sources and the storage event names ("IsAvailableChanged", "CountChanged",

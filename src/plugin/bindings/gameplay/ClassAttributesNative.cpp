@@ -53,6 +53,9 @@ const ClassAttributesKind kKinds[] = {
     {keys::kWeaverAttributes, {}, {}, 0, kNone, StanceRule::kNone},
 };
 
+// The effect notices of the player's entity, in the order they are subscribed.
+constexpr std::uint32_t kEffectNotices[] = {ECM_Game02::kId_10000115, ECM_Game02::kId_10000180, ECM_Game02::kId_10000206};
+
 // The Class values the plug-in API names itself.
 constexpr struct {
     std::uint32_t value;
@@ -157,8 +160,7 @@ void ClassAttributesNative::SubscribeExtra()
     if (!IsBound()) return;
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
-    ECM_Game02::SubscribeToSource(NoticeEntityOf(player), ECM_Game02::kId_10000180, this);
-    ECM_Game02::SubscribeToSource(NoticeEntityOf(player), ECM_Game02::kId_10000206, this);
+    for (std::uint32_t id : kEffectNotices) ECM_Game02::SubscribeToSource(NoticeEntityOf(player), id, this);
     m_noticeSource = player;
     GetLocalPlayerID(m_noticeSourceId);
 }
@@ -166,8 +168,7 @@ void ClassAttributesNative::SubscribeExtra()
 void ClassAttributesNative::UnsubscribeExtra()
 {
     if (WorldEntity* player = FindRememberedEntity(m_noticeSourceId, m_noticeSource)) {
-        ECM_Game02::UnsubscribeFromSource(NoticeEntityOf(player), ECM_Game02::kId_10000180, this);
-        ECM_Game02::UnsubscribeFromSource(NoticeEntityOf(player), ECM_Game02::kId_10000206, this);
+        for (std::uint32_t id : kEffectNotices) ECM_Game02::UnsubscribeFromSource(NoticeEntityOf(player), id, this);
     }
     m_noticeSource = nullptr;
     m_noticeSourceId = kInvalidEntityInstanceID;

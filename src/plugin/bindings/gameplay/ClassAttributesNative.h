@@ -3,7 +3,8 @@
 // seven effects E0-E6 (their data ids looked up by key in the keyed data-id table), the class
 // resource (a property of the player whose id the game names for the resource kind) and how the
 // stance follows from the watched effects. The object keeps the set of the local player's
-// active effects (from the effect notices 0x10000180 and 0x10000206 on the player's entity)
+// active effects (from the effect notices 0x10000180 and 0x10000206 on the player's entity, and
+// collected anew on its effect-list refresh 0x10000115)
 // and fires the class's events: the resource event on a change of the resource property, a
 // slot's event on every add or remove of its effect, "StanceChanged" when the derived stance
 // changes. Main thread only.
@@ -71,6 +72,7 @@ public:
     void ScanActiveEffects();
     void UpdateStance();
 
+    void RecvNotice_10000115(Entity*) override { ScanActiveEffects(); }
     void RecvNotice_10000180(Entity*, NoticeObject* record) override;
     void RecvNotice_10000206(Entity*, NoticeObject* record) override;
 

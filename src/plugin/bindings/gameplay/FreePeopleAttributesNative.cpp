@@ -1,7 +1,10 @@
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
+#include "plugin/bindings/gameplay/ProfessionNatives.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ FreePeopleAttributesNative::FreePeopleAttributesNative(InstanceID id)
 FreePeopleAttributesNative::~FreePeopleAttributesNative()
 {
     SetInstanceID(kInvalidEntityInstanceID);
+    for (auto& [id, profession] : m_professions) ReleaseHeld(profession);
 }
 
 void FreePeopleAttributesNative::SubscribeEntity(WorldEntity* entity)
@@ -120,6 +124,28 @@ void FreePeopleAttributesNative::Refresh()
     Store(kMoney, money);
     Store(kDestinyPoints, GetGameplayDestinyPoints());
     RefreshProfessions();
+}
+
+void FreePeopleAttributesNative::RefreshProfessions()
+{
+    for (auto& [id, profession] : m_professions) ReleaseHeld(profession);
+    m_professions.clear();
+    WorldEntity* entity = GetBoundEntity();
+    if (entity == nullptr || !IsPluginFeatureEnabled(kProfessionFeature)) return;
+    std::vector<GameProfessionRecord> records;
+    if (!GetGamePluginQueries().QueryProfessions(entity, records)) return;
+    for (const GameProfessionRecord& record : records) {
+        if (m_professions.count(record.profession) != 0) continue;
+        auto* native = new ProfessionInfoNative(record);
+        native->PinScriptObject();
+        m_professions.emplace(record.profession, native);
+    }
+}
+
+ProfessionInfoNative* FreePeopleAttributesNative::GetProfessionInfo(std::uint32_t profession) const
+{
+    const auto found = m_professions.find(profession);
+    return found != m_professions.end() ? found->second : nullptr;
 }
 
 std::uint32_t FreePeopleAttributesNative::GetVocation()

@@ -6,12 +6,16 @@
 // on the entity's profession notice 0x100000F7 ("VocationChanged"). Main thread only.
 #pragma once
 
+#include <map>
+
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "plugin/bindings/gameplay/AttributesNative.h"
 
 inline constexpr PropertyID kVocationProperty = 0x10001481;
+
+class ProfessionInfoNative;
 
 class FreePeopleAttributesNative final : public AttributesNative,
                                          public ECM_Game01,
@@ -56,8 +60,11 @@ public:
     // A resistance by its type bit (8 wound, 2 disease, 64 fear, 128 poison, 2048 base); other
     // bits are ignored.
     void UpdateResistance(std::uint32_t mask, float value);
-    // The professions are kept by the profession bindings; the map is emptied on every refresh.
-    void RefreshProfessions() {}
+    // The profession objects of the entity's professions (feature 232), made anew on every
+    // refresh; by profession id.
+    void RefreshProfessions();
+    // The object of that profession, or nil.
+    ProfessionInfoNative* GetProfessionInfo(std::uint32_t profession) const;
 
     void RecvNotice_1000024E(std::int32_t) override { Refresh(); }
     void RecvNotice_1000001B() override { Refresh(); }
@@ -74,6 +81,7 @@ private:
     void OnEntityLeft() override { Refresh(); }
     void Store(Value value, std::int32_t number);
 
+    std::map<std::uint32_t, ProfessionInfoNative*> m_professions;
     std::int32_t m_values[kIntegerCount] = {};
     float m_resistances[kResistanceCount] = {};
 };

@@ -43,6 +43,21 @@ bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContaine
     return false;
 }
 
+bool GamePluginQueries::QueryItemName(DID, std::uint32_t, StringInfo&)
+{
+    return false;
+}
+
+bool GamePluginQueries::QueryItemDescription(DID, StringInfo&)
+{
+    return false;
+}
+
+bool GamePluginQueries::QueryProfessions(WorldEntity*, std::vector<GameProfessionRecord>&)
+{
+    return false;
+}
+
 bool GamePluginQueries::QueryWalletKeys(WorldEntity*, std::vector<std::uint32_t>&)
 {
     return false;

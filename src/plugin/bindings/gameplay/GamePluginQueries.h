@@ -5,12 +5,15 @@
 // answers (PluginClientServices), tests their own. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 
 class WorldEntity;
@@ -29,6 +32,47 @@ struct GameStorageContainer {
     friend bool operator==(const GameStorageContainer&, const GameStorageContainer&) = default;
 };
 
+// The names of a storage's eleven chests, as the storage notices carry them.
+inline constexpr std::uint32_t kStorageChestCount = 11;
+struct GameStorageChestNames {
+    std::array<RefWString, kStorageChestCount> names;
+};
+
+// A recipe's ingredient, a recipe and a profession of the local player, as the game layer lists
+// them (the crafting records).
+struct GameRecipeIngredientRecord {
+    StringInfo name;
+    std::uint32_t requiredQuantity = 0;
+    float criticalChanceBonus = 0.0f;
+    DID item = InvalidDID;
+};
+struct GameRecipeRecord {
+    StringInfo name;
+    std::uint32_t category = 0;
+    std::uint32_t profession = 0;
+    std::uint32_t resultQuantity = 0;
+    std::uint32_t criticalResultQuantity = 0;
+    bool hasCriticalResult = false;
+    DID resultItem = InvalidDID;
+    DID criticalResultItem = InvalidDID;
+    std::vector<GameRecipeIngredientRecord> ingredients;
+    std::vector<GameRecipeIngredientRecord> optionalIngredients;
+    std::uint32_t experienceReward = 0;
+    float baseCriticalSuccessChance = 0.0f;
+    std::uint32_t tier = 0;
+    bool singleUse = false;
+    float cooldown = 0.0f;
+};
+struct GameProfessionRecord {
+    std::uint32_t profession = 0;
+    StringInfo name;
+    std::uint32_t proficiencyLevel = 0, masteryLevel = 0;
+    std::uint32_t proficiencyExperience = 0, proficiencyExperienceTarget = 0;
+    std::uint32_t masteryExperience = 0, masteryExperienceTarget = 0;
+    StringInfo proficiencyTitle, masteryTitle;
+    std::vector<GameRecipeRecord> recipes;
+};
+
 class GamePluginQueries {
 public:
     virtual ~GamePluginQueries() = default;
@@ -38,6 +82,12 @@ public:
     // The item equipped in a slot (1 to 21).
     virtual bool QueryEquippedItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
     virtual bool QueryStorageContainer(std::uint32_t kind, GameStorageContainer& out);
+    // An item type's name (for a quantity: 0 names the type alone) and its description, from
+    // the game's item scripts for its DataID.
+    virtual bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out);
+    virtual bool QueryItemDescription(DID item, StringInfo& out);
+    // The local player's professions with their known recipes.
+    virtual bool QueryProfessions(WorldEntity* localPlayer, std::vector<GameProfessionRecord>& out);
     // The keys of the local player's wallet entries, and one entry's quantity and maximum.
     virtual bool QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out);
     virtual bool QueryWalletEntry(WorldEntity* localPlayer, std::uint32_t key, std::uint32_t& quantity,

@@ -2,6 +2,7 @@
 
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
 
@@ -73,6 +74,20 @@ std::uint32_t ItemInfoNative::GetBackgroundImageID() const { return UIntOf(m_def
 std::uint32_t ItemInfoNative::GetShadowImageID() const { return UIntOf(m_definition, ip::kShadowImage); }
 std::uint32_t ItemInfoNative::GetIconImageID() const { return UIntOf(m_definition, ip::kIconImage); }
 
+RefWString ItemInfoNative::GetNameWithQuantity(std::uint32_t quantity) const
+{
+    StringInfo text;
+    if (!GetGamePluginQueries().QueryItemName(m_definition, quantity, text)) return RefWString();
+    return text.GetText();
+}
+
+RefWString ItemInfoNative::GetDescription() const
+{
+    StringInfo text;
+    if (!GetGamePluginQueries().QueryItemDescription(m_definition, text)) return RefWString();
+    return text.GetText();
+}
+
 ItemNative::ItemNative(InstanceID id, DID definition)
 {
     SetInstanceID(id);
@@ -101,6 +116,23 @@ std::uint32_t ItemNative::GetQualityImageID()
 BankItemNative::BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties)
     : ItemNative(id, definition), m_properties(properties)
 {
+    PropertyValue value;
+    if (m_properties.Get(ip::kBankQuantity, value)) value.GetInt(m_quantity);
+    if (m_properties.Get(ip::kBankChest, value)) value.GetInt(m_chest);
+}
+
+void BankItemNative::Update(std::int32_t quantity, std::int32_t chest)
+{
+    if (quantity != m_quantity) {
+        m_quantity = quantity;
+        static const RefString kEvent("QuantityChanged");
+        FireEvent(kEvent);
+    }
+    if (chest != m_chest) {
+        m_chest = chest;
+        static const RefString kEvent("ChestChanged");
+        FireEvent(kEvent);
+    }
 }
 
 std::int32_t BankItemNative::GetWearState() const

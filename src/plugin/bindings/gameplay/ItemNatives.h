@@ -22,6 +22,8 @@ inline constexpr PropertyID kCategory = 0x10000A01, kQuality = 0x100002A7, kDura
                             kIconImage = 0x10000E9C, kWearState = 0x10000919, kQuantity = 0x10000E7B;
 // The map of quality images (selector of the data-id maps).
 inline constexpr std::uint32_t kQualityImageSelector = 15;
+// A bank item's quantity and chest, in its storage record.
+inline constexpr PropertyID kBankQuantity = 0x10002D93, kBankChest = 0x10003AB7;
 } // namespace item_properties
 
 // The image key of a quality: 1 to 4 their own, anything else (5 included) the common one.
@@ -40,6 +42,10 @@ public:
     std::uint32_t GetDurability() const;
     std::int32_t GetMaxQuantity() const;
     std::int32_t GetMaxStackSize() const { return GetMaxQuantity(); }
+    // The game's texts for the type: empty while the game does not answer.
+    RefWString GetName() const { return GetNameWithQuantity(0); }
+    RefWString GetNameWithQuantity(std::uint32_t quantity) const;
+    RefWString GetDescription() const;
     bool IsMagic() const;
     bool IsUnique() const;
     std::uint32_t GetQualityImageID() const;
@@ -81,8 +87,15 @@ public:
 
     // The wear state of the item's own collection; 0 when it has none.
     std::int32_t GetWearState() const;
+    // Script methods: the quantity and chest of its storage record.
+    std::int32_t GetQuantity() const noexcept { return m_quantity; }
+    std::int32_t GetChest() const noexcept { return m_chest; }
+    // The storage's update: "QuantityChanged" and "ChestChanged" for what changed.
+    void Update(std::int32_t quantity, std::int32_t chest);
 
 private:
     ~BankItemNative() override = default;
     PropertyCollection m_properties;
+    std::int32_t m_quantity = 0;
+    std::int32_t m_chest = 0;
 };

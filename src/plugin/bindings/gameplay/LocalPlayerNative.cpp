@@ -10,6 +10,7 @@
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/MonsterPlayerAttributesNative.h"
+#include "plugin/bindings/gameplay/MountNatives.h"
 #include "plugin/bindings/gameplay/SkillNatives.h"
 #include "plugin/runtime/ScriptState.h"
 
@@ -69,6 +70,38 @@ void LocalPlayerNative::ReleaseCaches()
     ReleaseHeld(m_equipment);
     ReleaseHeld(m_vault);
     ReleaseHeld(m_sharedStorage);
+    ReleaseMount();
+}
+
+void LocalPlayerNative::ReleaseMount()
+{
+    if (m_mount == nullptr) return;
+    // Unbound first: its subscriptions go with it even while a script still holds it.
+    m_mount->Unbind();
+    ReleaseHeld(m_mount);
+}
+
+MountNative* LocalPlayerNative::GetMount()
+{
+    if (m_mount != nullptr) return m_mount;
+    const InstanceID id = GetInstanceID();
+    WorldEntity* entity = GetBoundEntity();
+    if (id == kInvalidEntityInstanceID || entity == nullptr) return nullptr;
+    if (ReadEntityEnum(entity, kRidingStateProperty, 0) != kRidingStateMounted) return nullptr;
+    std::uint32_t kind = 0;
+    if (!ReadEntityProperty32(entity, kMountKindProperty, kind)) return nullptr;
+    MountNative* mount = nullptr;
+    if ((kind & kCombatMountBits) != 0) {
+        if (IsPluginFeatureEnabled(kCombatMountFeature)) mount = new CombatMountNative(id);
+    } else if (IsPluginFeatureEnabled(kBasicMountFeature)) {
+        mount = new BasicMountNative(id);
+    }
+    if (mount == nullptr) return nullptr;
+    // Made now, as its own class: the method's result would name Mount.
+    ScriptObjectOf(GetScriptState(), mount);
+    mount->PinScriptObject();
+    m_mount = mount;
+    return m_mount;
 }
 
 EquipmentNative* LocalPlayerNative::GetEquipment()
@@ -141,6 +174,7 @@ void LocalPlayerNative::OnBoundPropertyChanged(PropertyID id)
     } else if (id == kActorLevelProperty) {
         FireLevelChanged();
     } else if (id == kMountProperties[0] || id == kMountProperties[1]) {
+        ReleaseMount();
         FireMountChanged();
     }
 }
@@ -249,6 +283,26 @@ void LocalPlayerNative::OnPetAdded(WorldEntity* pet, InstanceID petId)
 {
     const InstanceID answered = GetGameplayQueries().QueryScriptInstanceID(pet);
     if (answered == petId) SetPetID(petId);
+}
+
+void LocalPlayerNative::SubscribeEntity(WorldEntity* entity)
+{
+    PlayerNative::SubscribeEntity(entity);
+    ECM_Game09::SubscribeToSource(NoticeEntityOf(entity), ECM_Game09::kId_100000BF, this);
+    ECM_Game09::SubscribeToSource(NoticeEntityOf(entity), ECM_Game09::kId_10000086, this);
+}
+
+void LocalPlayerNative::UnsubscribeEntity(WorldEntity* entity)
+{
+    PlayerNative::UnsubscribeEntity(entity);
+    if (entity == nullptr) return;
+    ECM_Game09::UnsubscribeFromSource(NoticeEntityOf(entity), ECM_Game09::kId_100000BF, this);
+    ECM_Game09::UnsubscribeFromSource(NoticeEntityOf(entity), ECM_Game09::kId_10000086, this);
+}
+
+void LocalPlayerNative::RecvNotice_100000BF(Entity* source, std::uint64_t pet)
+{
+    OnPetAdded(reinterpret_cast<WorldEntity*>(source), pet);
 }
 
 void LocalPlayerNative::OnPetRemoved(InstanceID petId)

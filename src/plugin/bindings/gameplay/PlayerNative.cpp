@@ -90,6 +90,33 @@ void PlayerNative::OnValuesChanged()
     RefreshParty();
 }
 
+void PlayerNative::SubscribeExtra()
+{
+    ActorNative::SubscribeExtra();
+    if (!IsBound()) return;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Entity* source = NoticeEntityOf(player);
+    ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_10000072, &m_partyListener);
+    ECM_Game03::SubscribeToSource(source, ECM_Game03::kId_100000E0, &m_partyListener);
+    ECM_Game12::SubscribeToSource(source, ECM_Game12::kId_100001B3, &m_listListener);
+    m_partyNoticeSource = player;
+    GetLocalPlayerID(m_partyNoticeSourceId);
+}
+
+void PlayerNative::UnsubscribeExtra()
+{
+    ActorNative::UnsubscribeExtra();
+    if (WorldEntity* player = FindRememberedEntity(m_partyNoticeSourceId, m_partyNoticeSource)) {
+        Entity* source = NoticeEntityOf(player);
+        ECM_Game03::UnsubscribeFromSource(source, ECM_Game03::kId_10000072, &m_partyListener);
+        ECM_Game03::UnsubscribeFromSource(source, ECM_Game03::kId_100000E0, &m_partyListener);
+        ECM_Game12::UnsubscribeFromSource(source, ECM_Game12::kId_100001B3, &m_listListener);
+    }
+    m_partyNoticeSource = nullptr;
+    m_partyNoticeSourceId = kInvalidEntityInstanceID;
+}
+
 void PlayerNative::OnVoiceActivity(const RefWString& name, bool active)
 {
     if (!GetName().Equals(name, false) || active == m_voiceActive) return;

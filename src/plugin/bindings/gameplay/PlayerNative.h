@@ -2,12 +2,15 @@
 // side, the party the player belongs to (looked up once until the party changes) and its pet.
 // Only its derived kinds (LocalPlayerNative, PartyMemberNative) are made. The player re-reads
 // its party id on the client notice 0x23 and on the actor's refresh notices, and follows its
-// voice activity from the talking notice 0x2E. Main thread only.
+// voice activity from the talking notice 0x2E. While bound it also hears the local player's
+// party-list notices (0x10000072 and 0x100000E0 of one family, then 0x100001B3 of another, each
+// through a listener member of its own) and re-reads its party on them. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "plugin/bindings/gameplay/ActorNative.h"
 
 class PartyNative;
@@ -55,8 +58,29 @@ protected:
     PlayerNative();
     ~PlayerNative() override;
     void OnValuesChanged() override;
+    void SubscribeExtra() override;
+    void UnsubscribeExtra() override;
 
 private:
+    // The party-list listeners, members so that a derived class may hear the same families itself.
+    struct PartyListListener final : ECM_Game03 {
+        explicit PartyListListener(PlayerNative& owner) : player(owner) {}
+        void RecvNotice_10000072(Entity*, NoticeObject*) override { player.RefreshParty(); }
+        void RecvNotice_100000E0(Entity*) override { player.RefreshParty(); }
+        PlayerNative& player;
+    };
+    struct EntityListListener final : ECM_Game12 {
+        explicit EntityListListener(PlayerNative& owner) : player(owner) {}
+        void RecvNotice_100001B3(Entity*, NoticeObject*) override { player.RefreshParty(); }
+        PlayerNative& player;
+    };
+
+    PartyListListener m_partyListener{*this};
+    EntityListListener m_listListener{*this};
+    // The local player's entity the party-list notices were subscribed on (compared, never
+    // dereferenced).
+    WorldEntity* m_partyNoticeSource = nullptr;
+    InstanceID m_partyNoticeSourceId = kInvalidEntityInstanceID;
     PartyNative* m_party = nullptr;
     bool m_partyLooked = false;
     InstanceID m_petId = kInvalidEntityInstanceID;

@@ -29,6 +29,11 @@ void WardenAttributesNative::SetInstanceID(InstanceID id)
 {
     ClassAttributesNative::SetInstanceID(id);
     ScanActiveEffects();
+    RefreshMaxGambitCount();
+}
+
+void WardenAttributesNative::RefreshMaxGambitCount()
+{
     std::uint32_t count = 0;
     WorldEntity* entity = GetBoundEntity();
     if (entity == nullptr || !GetGameplayQueries().QueryMaxGambitCount(entity, count)) count = 0;
@@ -61,6 +66,24 @@ void WardenAttributesNative::UpdateMaxGambitCount(std::uint32_t count)
     m_maxGambitCount = count;
     static const RefString kEvent("MaxGambitCountChanged");
     FireEvent(kEvent);
+}
+
+void WardenAttributesNative::SubscribeExtra()
+{
+    ClassAttributesNative::SubscribeExtra();
+    if (!IsBound() || m_gambitSubscribed) return;
+    ECM_Game47::Subscribe(ECM_Game47::kId_100002B6, this);
+    ECM_Game47::Subscribe(ECM_Game47::kId_100002B7, this);
+    m_gambitSubscribed = true;
+}
+
+void WardenAttributesNative::UnsubscribeExtra()
+{
+    ClassAttributesNative::UnsubscribeExtra();
+    if (!m_gambitSubscribed) return;
+    ECM_Game47::Unsubscribe(ECM_Game47::kId_100002B6, this);
+    ECM_Game47::Unsubscribe(ECM_Game47::kId_100002B7, this);
+    m_gambitSubscribed = false;
 }
 
 SkillListNative* WardenAttributesNative::LazyGambits(SkillListNative*& slot, bool untrained)

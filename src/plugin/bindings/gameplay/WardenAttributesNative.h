@@ -2,7 +2,9 @@
 // builds gambits: its stance (from two watched effects), the maximum gambit count, the gambit
 // being built (one 4-bit code per position, position 1 lowest) with its length, and the lists
 // of trained and untrained gambits it makes on first use. Events: "StanceChanged",
-// "MaxGambitCountChanged", "GambitChanged". Main thread only.
+// "MaxGambitCountChanged", "GambitChanged". While bound it hears the global gambit notices:
+// 0x100002B7 carries the gambit being built, 0x100002B6 says the gambit count may have changed
+// (read anew). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 class SkillListNative;
 
-class WardenAttributesNative final : public ClassAttributesNative {
+class WardenAttributesNative final : public ClassAttributesNative, public ECM_Game47 {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kWardenAttributes;
     static constexpr const char* kGambitRangeMessage =
@@ -33,8 +35,16 @@ public:
     void UpdateMaxGambitCount(std::uint32_t count);
     std::uint32_t GetGambitWord() const noexcept { return m_gambit; }
     void SetInstanceID(InstanceID id) override;
+    // Reads the maximum gambit count of the bound entity (0 without one).
+    void RefreshMaxGambitCount();
+
+    // ECM_Game47, global.
+    void RecvNotice_100002B7(std::int32_t gambit) override { UpdateGambit(static_cast<std::uint32_t>(gambit)); }
+    void RecvNotice_100002B6(std::int32_t) override { RefreshMaxGambitCount(); }
 
 private:
+    void SubscribeExtra() override;
+    void UnsubscribeExtra() override;
     ~WardenAttributesNative() override;
     SkillListNative* LazyGambits(SkillListNative*& slot, bool untrained);
 
@@ -43,6 +53,7 @@ private:
     std::uint32_t m_gambitLength = 0;
     SkillListNative* m_trained = nullptr;
     SkillListNative* m_untrained = nullptr;
+    bool m_gambitSubscribed = false;
 };
 
 // The number of hexadecimal digits up to the highest non-zero one (0 for 0).

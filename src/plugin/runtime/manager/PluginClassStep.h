@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "plugin/bindings/gameplay/LuaChatListenerNative.h"
+#include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/bindings/ui/LuaButton.h"
@@ -73,6 +75,10 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kShellCommand> {
 };
 
 // The controls of Morvane.UI, their child lists and the images of their backgrounds.
+// Shortcuts: value objects scripts make for the game's drag sources and quick slots.
+template <> struct PluginConstructibleClass<plugin_class_keys::kShortcut> : ShortcutClass {
+    static constexpr bool kConstructible = true;
+};
 template <> struct PluginConstructibleClass<plugin_class_keys::kControl> : ControlClass {
     static constexpr bool kConstructible = true;
 };
@@ -153,5 +159,8 @@ template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const L
     // The ready-made colours are Color objects themselves, so they can only be made once the
     // class is registered.
     if constexpr (Key == plugin_class_keys::kColor) AddNamedColors(state, registered);
+    // Chat is raised on by the state's one hidden chat listener, made with it.
+    if constexpr (Key == plugin_class_keys::kChat)
+        if (!registered.IsEmpty()) RegisterChatClasses(state, ns, registered);
     return !registered.IsEmpty();
 }

@@ -6,7 +6,9 @@
 #include "core/log/LogSystem.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 #include "plugin/bindings/gameplay/BankStorageSource.h"
+#include "plugin/bindings/gameplay/LuaChatListenerNative.h"
 #include "plugin/bindings/ui/LuaContextMenu.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 #include "plugin/bindings/ui/PluginEventRows.h"
@@ -34,6 +36,16 @@ std::uint32_t CountEventsOf(const char* classIdent)
     return count;
 }
 
+// The chat the windows show reaches every plug-in state's chat listener once.
+void DeliverChatToPlugins(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message)
+{
+    static std::uint32_t s_lines = 0;
+    const std::uint32_t states = DeliverChatToPluginStates(chatTypes, sender, message);
+    // The first few lines only: chat goes on all session long.
+    if (++s_lines <= 3)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in chat: line %u to %u states\n", s_lines, states);
+}
+
 } // namespace
 
 class PluginClientServices::Port final : public PluginServicesPort {
@@ -54,6 +66,7 @@ PluginClientServices::PluginClientServices()
 
 PluginClientServices::~PluginClientServices()
 {
+    chatui::SetChatScriptTap(nullptr);
     // The storage sources go before the notice system they listen to.
     UnregisterBankStorageSources();
     if (PluginServicesPort::GetInstalled() == m_port.get()) PluginServicesPort::Install(nullptr);
@@ -71,6 +84,7 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
     }
     PluginServicesPort::Install(m_port.get());
     SetPluginHost(m_host.get());
+    chatui::SetChatScriptTap(&DeliverChatToPlugins);
     // The account storages' sources re-read their containers at every session start.
     for (BankStorageSource* source : {GetVaultSource(), GetSharedStorageSource()})
         if (source != nullptr) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, source);
@@ -103,6 +117,7 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
 
 void PluginClientServices::PluginManagerTeardown()
 {
+    chatui::SetChatScriptTap(nullptr);
     if (PluginManager* manager = PluginManager::Get()) {
         // What the plug-ins left on screen, before their states close with their windows.
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in windows: %u shown\n", LuaWindow::CountShownWindows());

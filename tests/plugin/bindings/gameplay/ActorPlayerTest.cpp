@@ -1,6 +1,7 @@
 #include "GameplayTestWorld.h"
 
 #include <bit>
+#include <functional>
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/VoiceNotices.h"
@@ -164,6 +165,62 @@ TEST_F(ActorTest, aPartyNoticeWithAnUnchangedPartyFiresNothing)
     queries.hasParty = false;
     ECM_Client::SendNotice_00000023(0, 0, 0);
     EXPECT_EQ(Run("return n .. ' ' .. tostring(me:GetParty())"), "2 nil");
+}
+
+TEST_F(ActorTest, theLocalPlayersPartyListNoticesRereadItsPartyUntilItIsUnbound)
+{
+    NewState();
+    LocalPlayerNative* local = LocalPlayerNative::GetInstance(current);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() n = 0 me.PartyChanged = function() n = n + 1 end"), "");
+    Entity* source = NoticeEntityOf(player);
+    queries.party.party = kPartyID;
+    // Each of the three notices finds the party changed: joined, left, joined again (the script
+    // asks for the party after each, so the next one compares with it).
+    const std::function<void()> notices[] = {
+        [&] { ECM_Game03::SendNoticeToSource_10000072(source, nullptr); },
+        [&] { ECM_Game03::SendNoticeToSource_100000E0(source); },
+        [&] { ECM_Game12::SendNoticeToSource_100001B3(source, nullptr); },
+    };
+    int expected = 0;
+    for (const auto& send : notices) {
+        queries.hasParty = !queries.hasParty;
+        send();
+        EXPECT_EQ(Run("me:GetParty() return n"), std::to_string(++expected));
+    }
+    // The notices of another entity are not the local player's.
+    queries.hasParty = false;
+    ECM_Game03::SendNoticeToSource_100000E0(NoticeEntityOf(other));
+    EXPECT_EQ(Run("return n"), std::to_string(expected));
+    // Unbound, the object hears none of them.
+    local->SetInstanceID(kInvalidEntityInstanceID);
+    const std::string unbound = Run("return n");
+    queries.hasParty = true;
+    for (const auto& send : notices) send();
+    EXPECT_EQ(Run("return n"), unbound);
+}
+
+TEST_F(ActorTest, thePetNoticesOfTheLocalPlayersEntitySetAndClearItsPet)
+{
+    NewState();
+    LocalPlayerNative* local = LocalPlayerNative::GetInstance(current);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() n = 0 me.PetChanged = function() n = n + 1 end"), "");
+    Entity* source = NoticeEntityOf(player);
+    // The game does not confirm the pet: nothing changes.
+    ECM_Game09::SendNoticeToSource_100000BF(source, kNpcID);
+    EXPECT_EQ(local->GetPetID(), kInvalidEntityInstanceID);
+    queries.scriptInstance = kNpcID;
+    ECM_Game09::SendNoticeToSource_100000BF(source, kNpcID);
+    EXPECT_EQ(local->GetPetID(), kNpcID);
+    ECM_Game09::SendNoticeToSource_10000086(source, kThirdID); // not the pet
+    EXPECT_EQ(local->GetPetID(), kNpcID);
+    ECM_Game09::SendNoticeToSource_10000086(source, kNpcID);
+    EXPECT_EQ(local->GetPetID(), kInvalidEntityInstanceID);
+    EXPECT_EQ(Run("return n"), "2");
+    // Another entity's pet notices are not the local player's.
+    ECM_Game09::SendNoticeToSource_100000BF(NoticeEntityOf(other), kNpcID);
+    EXPECT_EQ(local->GetPetID(), kInvalidEntityInstanceID);
 }
 
 TEST_F(ActorTest, theTalkingNoticeOfThePlayersNameInAnyCaseSetsItsVoiceActivity)

@@ -181,6 +181,44 @@ TEST_F(AttributesTest, theGambitLengthAndTheRangeOfItsIndex)
               "true 0");
 }
 
+TEST_F(AttributesTest, theEffectListRefreshOfThePlayersEntityCollectsItsActiveEffectsAnew)
+{
+    ClassAttributesNative* hunter = Class(keys::kHunterAttributes);
+    CountEvents("c");
+    GameplayEffectRecord stance;
+    stance.id = 0x7000 + 17;
+    queries.effects = {stance};
+    ECM_Game02::SendNoticeToSource_10000115(NoticeEntityOf(player));
+    EXPECT_EQ(Events(), "StanceChanged=1");
+    EXPECT_EQ(Run("return c:GetStance()"), "2");
+    queries.effects.clear();
+    hunter->SetInstanceID(kInvalidEntityInstanceID);
+    // Unbound it no longer hears the refresh.
+    queries.effects = {stance};
+    ECM_Game02::SendNoticeToSource_10000115(NoticeEntityOf(player));
+    EXPECT_EQ(Events(), "");
+}
+
+TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
+{
+    queries.maxGambits = 4;
+    WardenAttributesNative* warden = Keep(new WardenAttributesNative(kPlayerID), "w");
+    CountEvents("w");
+    ECM_Game47::SendNotice_100002B7(0x21);
+    EXPECT_EQ(Run("return w:GetGambitCount() .. ' ' .. w:GetGambit(1) .. w:GetGambit(2)"), "2 12");
+    queries.maxGambits = 6;
+    ECM_Game47::SendNotice_100002B6(0);
+    ECM_Game47::SendNotice_100002B6(0); // unchanged
+    EXPECT_EQ(Events(), "GambitChanged=1 MaxGambitCountChanged=1");
+    EXPECT_EQ(warden->GetMaxGambitCount(), 6u);
+    warden->SetInstanceID(kInvalidEntityInstanceID);
+    EXPECT_EQ(Events(), "MaxGambitCountChanged=1");
+    ECM_Game47::SendNotice_100002B7(0x3);
+    ECM_Game47::SendNotice_100002B6(0);
+    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(warden->GetGambitWord(), 0x21u);
+}
+
 TEST_F(AttributesTest, aWardensStanceFollowsItsTwoEffects)
 {
     WardenAttributesNative* warden = Keep(new WardenAttributesNative(kPlayerID), "w");

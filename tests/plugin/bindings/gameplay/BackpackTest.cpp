@@ -222,3 +222,30 @@ TEST_F(BackpackTest, equipmentSlotsRaiseTheirItemsAndLookAgainAfterAnUnequip)
     EXPECT_EQ(Log(), "unequipped 21 true");
     EXPECT_EQ(equipment->GetItem(21), nullptr);
 }
+
+TEST_F(BackpackTest, theLocalPlayerGoingAwayEndsTheSizeWatchAndTheBackpackStaysUsable)
+{
+    SetSize(2);
+    BackpackNative* bag = OpenBackpack();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_TRUE(bag->IsWatchingLocalPlayer());
+    // Another entity's departure is not the player's.
+    ECM_Physics::SendNoticeToSource_0000001F(NoticeEntityOf(entities.Make(ItemID(9))), 0);
+    EXPECT_TRUE(bag->IsWatchingLocalPlayer());
+    ECM_Physics::SendNoticeToSource_0000001F(NoticeEntityOf(player), 0);
+    EXPECT_FALSE(bag->IsWatchingLocalPlayer());
+    EXPECT_EQ(bag->GetSize(), 2);
+    entities.Destroy(player);
+    // Closing the state destroys the backpack without touching the gone entity.
+    NewState();
+}
+
+TEST_F(BackpackTest, theSizePropertyResizesTheSlotsBeforeSizeChangedIsRaised)
+{
+    SetSize(1);
+    OpenBackpack();
+    EXPECT_EQ(Run("sizes = {} bag.SizeChanged = function(s) sizes[#sizes + 1] = s:GetSize() end return bag:GetSize()"), "1");
+    SetSize(4);
+    SetSize(5000); // past what any game sends: held at the slot limit
+    EXPECT_EQ(Run("return table.concat(sizes, ',')"), "4,4096");
+}

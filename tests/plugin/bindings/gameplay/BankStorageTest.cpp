@@ -1,5 +1,7 @@
 #include "GameplayTestWorld.h"
 
+#include "game/client/records/plain/EntityTarget.h"
+#include "plugin/bindings/gameplay/BankNative.h"
 #include "plugin/bindings/gameplay/BankStorageSource.h"
 
 namespace bankstorage_test {
@@ -158,6 +160,8 @@ TEST_F(BankStorageTest, theVaultMirrorsItsSourceAndRaisesItsNewItemsFromOne)
     game.container = vaultBox;
     GetVaultSource()->OnSessionNotice();
     GetVaultSource()->OnContentsReset(vaultBox, {Record(0x0D20), Record(0x0D21)}, 10);
+    // Open: its counts answer only then.
+    GetVaultSource()->SetOwner(0x0300000000000501, vaultBox);
     NewState();
     EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() log = {} "
                   "vault.ItemAdded = function(s, a) log[#log + 1] = a.Index .. ' ' .. tostring(a.Item:IsA(G.BankItem)) end "
@@ -171,4 +175,165 @@ TEST_F(BankStorageTest, theVaultMirrorsItsSourceAndRaisesItsNewItemsFromOne)
     // The sources go first at exit: the storages forget them and keep their items.
     UnregisterBankStorageSources();
     EXPECT_EQ(Run("return vault:GetCount() .. ' ' .. vault:GetCapacity()"), "3 0");
+}
+
+TEST_F(BankStorageTest, aVaultClosesOnlyWhenTheObjectItWasOpenedThroughLeavesRange)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() n = 0 "
+                  "vault.IsAvailableChanged = function() n = n + 1 end return tostring(vault:IsAvailable())"),
+              "false");
+    constexpr InstanceID kVaultKeeper = 0x0300000000000501, kOtherPanelsTarget = 0x0300000000000502;
+    // Opened through another container: not this storage.
+    ECM_Game25::SendNotice_100003C5(kVaultKeeper, &otherBox);
+    EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "0 false");
+    ECM_Game25::SendNotice_100003C5(kVaultKeeper, &vaultBox);
+    EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "1 true");
+    EXPECT_EQ(vault->GetOwner(), kVaultKeeper);
+    // Another panel's target leaving range leaves the vault open.
+    ECM_Game15::SendNotice_100001A0(kOtherPanelsTarget);
+    EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "1 true");
+    ECM_Game15::SendNotice_100001A0(kVaultKeeper);
+    EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "2 false");
+    // Closed already: the notice again changes nothing.
+    ECM_Game15::SendNotice_100001A0(kVaultKeeper);
+    EXPECT_EQ(Run("return n"), "2");
+}
+
+TEST_F(BankStorageTest, removalsAndCapacityChangesKeepTheBanksListInLineWithItsSource)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    vault->OnContentsReset(vaultBox, {Record(0x0D30), Record(0x0D31), Record(0x0D32)}, 10);
+    vault->SetOwner(0x0300000000000501, vaultBox);
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() log = {} "
+                  "local function note(name) return function(s, a) log[#log + 1] = name .. (a and a.Index and (' ' .. a.Index) or '') end end "
+                  "vault.ItemRemoved = note('removed') vault.ItemAdded = note('added') "
+                  "vault.CountChanged = note('count') vault.CapacityChanged = note('capacity') return vault:GetCount()"),
+              "3");
+    // An item the storage does not hold, or another container's notice: nothing.
+    ECM_Game25::SendNotice_100003BD(&vaultBox, 10, 0, 0x0D99);
+    ECM_Game25::SendNotice_100003BD(&otherBox, 10, 0, 0x0D31);
+    EXPECT_EQ(vault->FindEntry(0x0D99), -1);
+    EXPECT_EQ(Run("return table.concat(log, ', ')"), "");
+    // The last item leaves with its own position, then the count.
+    ECM_Game25::SendNotice_100003BD(&vaultBox, 10, 0, 0x0D32);
+    EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCount()"), "removed 3, count / 2");
+    // A capacity change lines the list up with records the source gained meanwhile.
+    vault->OnItemAdded(otherBox, 12, Record(0x0D33)); // another container: ignored
+    EXPECT_EQ(Run("return #log"), "0");
+    ECM_Game25::SendNotice_100003B9(&vaultBox, 20);
+    EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCapacity()"), "capacity / 20");
+    ECM_Game25::SendNotice_100003B9(&vaultBox, 20); // unchanged
+    EXPECT_EQ(Run("return #log"), "0");
+}
+
+TEST_F(BankStorageTest, elevenChestsTheirNamesFromTheResetAndARenameThatIsOnlyCaseIsNoChange)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() n = 0 vault.ChestNameChanged = function() n = n + 1 end\n"
+                  "return vault:GetChestCount() .. ' ' .. vault:GetCount() .. ' ' .. tostring(vault:GetItem(1))"),
+              "11 0 nil");
+    // The reset's last word carries the names.
+    GameStorageChestNames names;
+    names.names[0] = RefWString(u"Weapons");
+    names.names[10] = RefWString(u"Spare");
+    std::vector<GameStorageItemRecord> contents = {Record(0x0D40)};
+    ECM_Game25::SendNotice_100003C6(&vaultBox, reinterpret_cast<NoticeObjectList*>(&contents), 0, 5,
+                                    reinterpret_cast<NoticeObject*>(&names));
+    EXPECT_EQ(Run("return n .. ' ' .. vault:GetChestName(0) .. ' ' .. vault:GetChestName(10)"), "2 Weapons Spare");
+    // Not open: the items listed do not show.
+    EXPECT_EQ(Run("return vault:GetCount() .. ' ' .. tostring(vault:GetItem(1))"), "0 nil");
+    StringInfo rename;
+    rename.SetLiteral(RefWString(u"WEAPONS"), false);
+    ECM_Game24::SendNotice_1000044D(&vaultBox, 0, reinterpret_cast<NoticeObject*>(&rename));
+    ECM_Game24::SendNotice_1000044D(&otherBox, 1, reinterpret_cast<NoticeObject*>(&rename));
+    EXPECT_EQ(Run("return n .. ' ' .. vault:GetChestName(0) .. ' ' .. vault:GetChestName(1)"), "2 Weapons ");
+    rename.SetLiteral(RefWString(u"Armour"), false);
+    ECM_Game24::SendNotice_1000044D(&vaultBox, 1, reinterpret_cast<NoticeObject*>(&rename));
+    EXPECT_EQ(Run("return n .. ' ' .. vault:GetChestName(1)"), "3 Armour");
+    for (const char* chest : {"11", "-1"})
+        EXPECT_NE(Run(std::string("return vault:GetChestName(") + chest + ")").find(BankNative::kInvalidChestMessage),
+                  std::string::npos)
+            << chest;
+}
+
+TEST_F(BankStorageTest, anItemUpdateOfTheLocalPlayerMovesItsItemBetweenChestsAndAnUnknownItemTellsNobody)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    vault->OnContentsReset(vaultBox, {Record(0x0D50), Record(0x0D51)}, 10);
+    vault->SetOwner(0x0300000000000501, vaultBox);
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() log = {} item = vault:GetItem(2)\n"
+                  "vault.ItemMoved = function(s, a) log[#log + 1] = 'moved ' .. a.OldIndex .. '>' .. a.NewIndex .. ' ' ..\n"
+                  "  tostring(a.Item == item) end\n"
+                  "item.QuantityChanged = function() log[#log + 1] = 'quantity' end\n"
+                  "item.ChestChanged = function() log[#log + 1] = 'chest' end\n"
+                  "return item:GetQuantity() .. ' ' .. item:GetChest()"),
+              "0 0");
+    EntityTarget target(2, vaultBox.id);
+    EntityTarget elsewhere(2, otherBox.id);
+    ECM_Game25::SendNoticeToSource_100003BE(NoticeEntityOf(player), &elsewhere, 10, 0, 0x0D51, 5, 3);
+    EXPECT_EQ(vault->UpdateItem(vaultBox, 10, 0x0D99, 1, 1), -1);
+    EXPECT_EQ(Run("return #log"), "0");
+    ECM_Game25::SendNoticeToSource_100003BE(NoticeEntityOf(player), &target, 10, 0, 0x0D51, 5, 3);
+    EXPECT_EQ(Run("return table.concat(log, ', ') .. ' / ' .. item:GetQuantity() .. ' ' .. item:GetChest()"),
+              "quantity, chest, moved 0>3 true / 5 3");
+    // The quantity alone: no move.
+    EXPECT_EQ(Run("log = {}"), "");
+    ECM_Game25::SendNoticeToSource_100003BE(NoticeEntityOf(player), &target, 10, 0, 0x0D51, 6, 3);
+    EXPECT_EQ(Run("return table.concat(log, ', ')"), "quantity");
+}
+
+TEST_F(BankStorageTest, aResetRefreshesTheListAndOnlyAnAdditionAtItsEndIsTaken)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    vault->SetOwner(0x0300000000000501, vaultBox);
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() log = {}\n"
+                  "for _, e in ipairs({'ItemsRefreshed', 'CountChanged', 'ItemAdded'}) do\n"
+                  "  vault[e] = function() log[#log + 1] = e end end"),
+              "");
+    vault->OnContentsReset(vaultBox, {Record(0x0D60)}, 10);
+    EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCount()"),
+              "ItemsRefreshed, CountChanged / 1");
+    // A listener told of a position other than the list's end takes nothing.
+    BankNative* bank = LocalPlayerNative::GetInstance(current)->GetVault();
+    ASSERT_NE(bank, nullptr);
+    bank->OnStorageItemAdded(5);
+    vault->OnItemAdded(vaultBox, 10, Record(0x0D61));
+    EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCount()"),
+              "ItemAdded, CountChanged / 2");
+}
+
+TEST_F(BankStorageTest, withoutItemsAllowedTheListHoldsEmptyElements)
+{
+    features.Disallow(kItemFeature);
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    vault->OnContentsReset(vaultBox, {Record(0x0D70), Record(0x0D71)}, 10);
+    vault->SetOwner(0x0300000000000501, vaultBox);
+    NewState();
+    EXPECT_EQ(Run("local v = G.LocalPlayer.GetInstance():GetVault()\n"
+                  "return v:GetCount() .. ' ' .. tostring(v:GetItem(1)) .. ' ' .. tostring(v:GetItem(2))"),
+              "2 nil nil");
 }

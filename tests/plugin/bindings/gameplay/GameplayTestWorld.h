@@ -90,6 +90,12 @@ public:
         id = kResourceProperty;
         return true;
     }
+    InstanceID QueryScriptInstanceID(WorldEntity*) override { return scriptInstance; }
+    bool QueryArmor(WorldEntity*, IntPair& out) override
+    {
+        out = armor;
+        return hasArmor;
+    }
     bool QuerySkillCooldown(std::uint32_t skill, float& out) override
     {
         if (skill != 7) return false;
@@ -108,6 +114,9 @@ public:
     std::vector<GameplayEffectRecord> effects;
     std::uint32_t maxGambits = 0;
     std::vector<std::int32_t> resourceKinds;
+    InstanceID scriptInstance = kInvalidEntityInstanceID;
+    bool hasArmor = false;
+    IntPair armor;
 };
 
 // What every gameplay plug-in world stands on: a home folder, notice sources, entity and element

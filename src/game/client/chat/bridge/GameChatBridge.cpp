@@ -161,6 +161,7 @@ namespace {
 // scripts route channel lines to their own channels.
 void DeliverToChatWindows(const RefWString& senderName, const RefWString& text)
 {
+    chatui::TapChatForScripts(chatui::kScriptChatStandard, senderName.GetView(), text.GetView());
     chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
     if (router == nullptr) return;
     std::u16string line(senderName.CStr(), senderName.Length());
@@ -174,6 +175,7 @@ void DeliverToChatWindows(const RefWString& senderName, const RefWString& text)
 void DeliverTellToChatWindows(std::uint64_t partnerId, const RefWString& partner, const RefWString& text,
                               bool incoming)
 {
+    if (incoming) chatui::TapChatForScripts(chatui::kScriptChatTell, partner.GetView(), text.GetView());
     chatui::ChatLineRouter* router = chatui::ChatLineRouter::Get();
     if (router == nullptr) return;
     router->DeliverTell(chatui::RoutedTell{partnerId, std::u16string(partner.CStr(), partner.Length()),

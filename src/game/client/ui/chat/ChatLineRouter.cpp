@@ -112,6 +112,19 @@ bool ChatLineRouter::Release()
     return true;
 }
 
+namespace {
+ChatScriptTap g_scriptTap = nullptr;
+} // namespace
+
+void SetChatScriptTap(ChatScriptTap tap) { g_scriptTap = tap; }
+
+bool TapChatForScripts(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message)
+{
+    if (g_scriptTap == nullptr) return false;
+    g_scriptTap(chatTypes, sender, message);
+    return true;
+}
+
 std::unique_ptr<ChatLineRouter> MakeRegistryChatLineRouter() { return std::make_unique<RegistryChatLineRouter>(); }
 
 std::string ChatLogLineText(std::u16string_view text)

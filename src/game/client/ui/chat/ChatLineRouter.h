@@ -84,6 +84,15 @@ private:
 // HistoryOlder and HistoryNewer.
 std::unique_ptr<ChatLineRouter> MakeRegistryChatLineRouter();
 
+// Chat for the plug-in scripts: every message the chat windows show, with its sender and its
+// text apart and its chat types as the plug-in API numbers them (bit n: type n + 1). One tap
+// per process, independent of the router's lifetime; null removes it.
+inline constexpr std::uint64_t kScriptChatStandard = std::uint64_t{1} << 3, kScriptChatTell = std::uint64_t{1} << 5;
+using ChatScriptTap = void (*)(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message);
+void SetChatScriptTap(ChatScriptTap tap);
+// Hands the message to the tap when there is one; whether there was.
+bool TapChatForScripts(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message);
+
 // A peer's text as one line of the log: control characters (a line break among them) would let
 // it write lines of its own, so they become blanks.
 std::string ChatLogLineText(std::u16string_view text);

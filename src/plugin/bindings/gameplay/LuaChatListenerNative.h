@@ -1,0 +1,93 @@
+// LuaChatListenerNative: the hidden chat listener of a plug-in state, one per state (kept in the
+// state's registry under "LuaChatListener"). Chat reaches plug-ins as the event "Received" of the
+// class Chat, whose class table the state keeps under "ChatClassDefinition": every message is
+// raised once per chat type of its chat-type set (bit n stands for the type n + 1), with the
+// fields "Sender", "Message" and "ChatType"; a chat error is raised once with "ChatType" 1 and
+// "Error". Texts from other players are handed over as strings and never run.
+//
+// The listener keeps a 64-bit set of chat types that may not reach plug-ins (world property
+// 2495, read when it is built and whenever that property changes) and is not reentrant: a
+// message that arrives while the handlers of an earlier one run is dropped.
+//
+// It hears the chat texts of the local player's entity (notice 0x10000111 {chat-type set, text})
+// and, besides, the program's chat lines through DeliverChatToPluginStates: every live listener
+// gets each line once. The class has a key of its own (kLuaChatListenerClassKey), so neither
+// the root class Object nor a class derived from it is taken for it. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/string/RefWString.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "plugin/runtime/LuaObject.h"
+
+class ScriptState;
+class WorldEntity;
+
+// Outside the plug-in class table: scripts never name the class.
+inline constexpr std::uint32_t kLuaChatListenerClassKey = 0x00C1F001;
+inline constexpr PropertyID kChatSuppressionProperty = 2495;
+inline constexpr std::uint32_t kChatFeature = 160;
+// Chat types the listener gives itself.
+inline constexpr std::uint32_t kChatTypeError = 1, kChatTypeStandard = 4, kChatTypeTell = 6;
+inline constexpr std::uint64_t ChatTypeBit(std::uint32_t type)
+{
+    return type >= 1 && type <= 64 ? std::uint64_t{1} << (type - 1) : 0;
+}
+
+class LuaChatListenerNative final : public LuaObject, public ECM_Game32, public ECM_Game43, public PropertyObserver {
+public:
+    static constexpr std::uint32_t kScriptClassKey = kLuaChatListenerClassKey;
+    static constexpr const char* kRegistryKey = "LuaChatListener";
+    static constexpr const char* kChatClassRegistryKey = "ChatClassDefinition";
+
+    LuaChatListenerNative();
+    std::uint32_t GetClassKey() const override { return kLuaChatListenerClassKey; }
+
+    // One "Received" on the state's Chat class per chat type in the set, the same table each
+    // time with only "ChatType" changed; nothing for an empty set.
+    void DeliverChatMessage(std::uint64_t chatTypes, const LuaRef& args);
+    // One "Received" with the table as it is.
+    void RaiseChatReceived(const LuaRef& args);
+    // "Received" with "ChatType" 1 and "Error" code, unless errors are suppressed or an error
+    // is being delivered.
+    void DeliverChatError(std::int32_t code);
+    // A message (the sender may be empty): dropped while busy, without a script object or when
+    // one of its types is suppressed.
+    void OnChatMessage(std::uint64_t chatTypes, const RefWString& sender, const RefWString& message);
+    // The same with the texts in UTF-8 already (a line for many states is converted once).
+    void OnChatMessageUtf8(std::uint64_t chatTypes, const RefString& sender, const RefString& message);
+
+    std::uint64_t GetSuppressedChatTypes() const noexcept { return m_suppressed; }
+    bool IsBusy() const noexcept { return m_busy; }
+    void ReadSuppressedChatTypes();
+
+    // ECM_Game32 on the local player's entity: a chat text {chat-type set, StringInfo}.
+    void RecvNotice_10000111(Entity*, std::uint64_t chatTypes, NoticeObject* text) override;
+    // The world property listener: only 2495 is read again.
+    void OnPropertyAdded(void*, const PropertyValue& value) override;
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override;
+    void OnPropertyRemoved(void*, const PropertyValue& value) override;
+
+private:
+    ~LuaChatListenerNative() override;
+
+    bool m_busy = false;
+    std::uint64_t m_suppressed = 0;
+    // The local player's entity the chat notices were subscribed on (compared, never dereferenced).
+    WorldEntity* m_noticeSource = nullptr;
+    InstanceID m_noticeSourceId = kInvalidEntityInstanceID;
+};
+
+// The chat classes of a state, as the root package registers its class Chat (already in the
+// namespace): the hidden listener class (under its own key, out of the namespace), the state's
+// one listener in the registry, and the Chat table under "ChatClassDefinition". Null when the
+// listener could not be made.
+LuaChatListenerNative* RegisterChatClasses(ScriptState* state, const LuaRef& ns, const LuaRef& chatClass);
+
+// Hands one chat line to every live listener once; how many took it.
+std::uint32_t DeliverChatToPluginStates(std::uint64_t chatTypes, std::u16string_view sender, std::u16string_view message);
+std::uint32_t GetLiveChatListenerCount();

@@ -1,0 +1,40 @@
+// ShortcutNative: the native of Morvane.UI.Qorin's Shortcut, a small value object naming what
+// the player can drag or activate: its type (a ShortcutType value, "Item" 2, "Alias" 4, "Emote"
+// 5, "Skill" 6, "Pet" 7, "Hobby" 9, or another code a drag source gives) and its data, the
+// game's text form of the target. Scripts make one by calling the class: with exactly two
+// arguments (type, data) the first is the type (a non-number gives 0) and the second's text the
+// data; with any other count it is empty. The type is stored as given. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/string/RefWString.h"
+#include "plugin/runtime/LuaObject.h"
+#include "plugin/runtime/PluginClasses.h"
+
+class ShortcutNative final : public LuaObject {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kShortcut;
+
+    explicit ShortcutNative(const LuaRef& scriptObject) : LuaObject(scriptObject) {}
+    std::uint32_t GetClassKey() const override { return plugin_class_keys::kShortcut; }
+
+    // Script methods.
+    std::uint32_t GetType() const noexcept { return m_type; }
+    void SetType(std::uint32_t type) noexcept { m_type = type; }
+    RefWString GetData() const { return m_data; }
+    void SetData(RefWString data) { m_data = std::move(data); }
+
+private:
+    ~ShortcutNative() override = default;
+
+    std::uint32_t m_type = 0;
+    RefWString m_data;
+};
+
+// The construction traits of the class (PluginClassStep's constructible classes).
+struct ShortcutClass {
+    static constexpr std::uint32_t kKey = plugin_class_keys::kShortcut;
+    using Native = ShortcutNative;
+    static LuaObject* CreateNativeObject(const LuaRef& object, const LuaValueArray& args);
+};

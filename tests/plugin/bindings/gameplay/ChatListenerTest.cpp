@@ -1,0 +1,146 @@
+#include "GameplayTestWorld.h"
+
+#include "plugin/bindings/gameplay/LuaChatListenerNative.h"
+#include "plugin/runtime/ScriptState.h"
+
+namespace chat_listener_test {
+
+// The handler on Morvane.Chat writes every "Received" to the global log as
+// "type|sender|message|error", with "-" for a field that is not there.
+constexpr char kLogHandler[] =
+    "log = {} Morvane.Chat.Received = function(chat, args)\n"
+    "  assert(chat == Morvane.Chat)\n"
+    "  log[#log + 1] = tostring(args.ChatType) .. '|' .. (args.Sender or '-') .. '|' .. (args.Message or '-') .. '|' ..\n"
+    "                  tostring(args.Error or '-')\n"
+    "end";
+
+struct MaskCase {
+    const char* what;
+    std::uint64_t mask;
+    const char* expected;
+};
+
+} // namespace chat_listener_test
+
+using chat_listener_test::kLogHandler;
+using chat_listener_test::MaskCase;
+
+class ChatListenerTest : public GameplayWorld {
+protected:
+    std::string Log(ScriptState* state)
+    {
+        ScriptState* previous = current;
+        current = state;
+        std::string text = Run("local t = table.concat(log, ', ') log = {} return t");
+        current = previous;
+        return text;
+    }
+    LuaChatListenerNative* ListenerOf(ScriptState* state)
+    {
+        const LuaRef object = state->GetRegistry().Index(LuaValue(LuaChatListenerNative::kRegistryKey)).GetRef();
+        return static_cast<LuaChatListenerNative*>(GetNativeObjectOf(object, kLuaChatListenerClassKey));
+    }
+};
+
+TEST_F(ChatListenerTest, theRootPackageKeepsTheListenerHiddenAndTheChatClassInTheRegistry)
+{
+    const std::uint32_t before = GetLiveChatListenerCount();
+    ScriptState* first = NewState();
+    EXPECT_EQ(Run("return tostring(Morvane.LuaChatListener) .. ' ' .. type(Morvane.Chat)"), "nil table");
+    lua_State* L = first->GetLuaState();
+    lua_getglobal(L, "Morvane");
+    lua_getfield(L, -1, "Chat");
+    const LuaRef chat = LuaRef::FromStack(L, -1);
+    lua_pop(L, 2);
+    EXPECT_TRUE(first->GetRegistry().Index(LuaValue("ChatClassDefinition")).GetRef().Equals(chat));
+    ScriptState* second = NewState();
+    EXPECT_EQ(GetLiveChatListenerCount(), before + 2);
+    ASSERT_NE(ListenerOf(first), nullptr);
+    ASSERT_NE(ListenerOf(second), nullptr);
+    EXPECT_NE(ListenerOf(first), ListenerOf(second));
+    EXPECT_EQ(ListenerOf(first)->GetSuppressedChatTypes(), 0u) << "no world property 2495: nothing is suppressed";
+}
+
+TEST_F(ChatListenerTest, objectsOfTheRootClassAndItsDescendantsAreNoChatListeners)
+{
+    NewState();
+    const std::uint32_t before = GetLiveChatListenerCount();
+    EXPECT_EQ(Run("local o = Morvane.Object() local t = {} Morvane.Object.Constructor(t)\n"
+                  "return tostring(o:IsA(Morvane.Object))"),
+              "true");
+    EXPECT_EQ(Run("local bag = G.LocalPlayer.GetInstance():GetBackpack() return tostring(bag:IsA(Morvane.Object))"),
+              "true");
+    EXPECT_EQ(GetLiveChatListenerCount(), before);
+    // One line, one "Received": the state still has one listener.
+    EXPECT_EQ(Run(kLogHandler), "");
+    EXPECT_EQ(DeliverChatToPluginStates(ChatTypeBit(kChatTypeStandard), u"Guide", u"hello"), before);
+    EXPECT_EQ(Log(current), "4|Guide|hello|-");
+}
+
+TEST_F(ChatListenerTest, aLineIsRaisedOncePerChatTypeOfItsSetInAscendingOrder)
+{
+    NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    const MaskCase cases[] = {
+        {"no chat type", 0, ""},
+        {"types 1 and 35", (std::uint64_t{1} << 0) | (std::uint64_t{1} << 34), "1|Guide|hi|-, 35|Guide|hi|-"},
+        {"the last bit", std::uint64_t{1} << 63, "64|Guide|hi|-"},
+    };
+    for (const MaskCase& c : cases) {
+        DeliverChatToPluginStates(c.mask, u"Guide", u"hi");
+        EXPECT_EQ(Log(current), c.expected) << c.what;
+    }
+}
+
+TEST_F(ChatListenerTest, everyStateHearsEachLineOnceAndAPeersTextStaysText)
+{
+    ScriptState* first = NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    ScriptState* second = NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    DeliverChatToPluginStates(ChatTypeBit(kChatTypeTell), u"Peer", u"os.exit() ]] --");
+    EXPECT_EQ(Log(first), "6|Peer|os.exit() ]] --|-");
+    EXPECT_EQ(Log(second), "6|Peer|os.exit() ]] --|-");
+}
+
+TEST_F(ChatListenerTest, aLineThatArrivesWhileAHandlerRunsIsDroppedAndAnErrorCarriesItsCode)
+{
+    ScriptState* state = NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    LuaChatListenerNative* listener = ListenerOf(state);
+    ASSERT_NE(listener, nullptr);
+    // The handler's own echo comes back while it runs.
+    EXPECT_EQ(Run("local inner = Morvane.Chat.Received Morvane.Chat.Received = function(chat, args)\n"
+                  "  inner(chat, args) echo() end"),
+              "");
+    lua_State* L = state->GetLuaState();
+    lua_pushlightuserdata(L, listener);
+    lua_pushcclosure(
+        L,
+        [](lua_State* l) {
+            auto* self = static_cast<LuaChatListenerNative*>(lua_touserdata(l, lua_upvalueindex(1)));
+            self->OnChatMessage(ChatTypeBit(kChatTypeStandard), RefWString(u"Echo"), RefWString(u"again"));
+            self->DeliverChatError(7);
+            return 0;
+        },
+        1);
+    lua_setglobal(L, "echo");
+    listener->OnChatMessage(ChatTypeBit(kChatTypeStandard), RefWString(u"Guide"), RefWString(u"first"));
+    EXPECT_EQ(Log(state), "4|Guide|first|-");
+    EXPECT_FALSE(listener->IsBusy());
+    EXPECT_EQ(Run("Morvane.Chat.Received = nil"), "");
+    EXPECT_EQ(Run(kLogHandler), "");
+    listener->DeliverChatError(42);
+    EXPECT_EQ(Log(state), "1|-|-|42");
+}
+
+TEST_F(ChatListenerTest, theLocalPlayersChatTextNoticeReachesTheScriptsWithoutASender)
+{
+    NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    StringInfo text;
+    text.SetLiteral(RefWString(u"You feel rested."), false);
+    ECM_Game32::SendNoticeToSource_10000111(NoticeEntityOf(player), ChatTypeBit(kChatTypeStandard),
+                                            reinterpret_cast<NoticeObject*>(&text));
+    EXPECT_EQ(Log(current), "4||You feel rested.|-");
+}

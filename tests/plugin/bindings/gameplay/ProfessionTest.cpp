@@ -1,0 +1,130 @@
+#include "GameplayTestWorld.h"
+
+#include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
+#include "plugin/bindings/gameplay/ProfessionNatives.h"
+#include "plugin/runtime/ScriptState.h"
+
+namespace profession_test {
+
+class FakeCraftingQueries final : public GamePluginQueries {
+public:
+    bool QueryProfessions(WorldEntity*, std::vector<GameProfessionRecord>& out) override
+    {
+        ++queries;
+        out = professions;
+        return true;
+    }
+    bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
+    {
+        if (item != 0x70000100) return false;
+        out.SetLiteral(quantity == 0 ? RefWString(u"Iron Blade") : RefWString::FromFormat(u"%u Iron Blades", quantity), false);
+        return true;
+    }
+    bool QueryItemDescription(DID item, StringInfo& out) override
+    {
+        if (item != 0x70000100) return false;
+        out.SetLiteral(RefWString(u"Sharp."), false);
+        return true;
+    }
+    std::vector<GameProfessionRecord> professions;
+    int queries = 0;
+};
+
+StringInfo Text(const char16_t* text)
+{
+    StringInfo info;
+    info.SetLiteral(RefWString(text), false);
+    return info;
+}
+
+} // namespace profession_test
+
+using profession_test::FakeCraftingQueries;
+using profession_test::Text;
+
+class ProfessionTest : public GameplayWorld {
+protected:
+    ProfessionTest()
+    {
+        m_previous = SetGamePluginQueries(&game);
+        GameRecipeRecord recipe;
+        recipe.name = Text(u"Iron Blade");
+        recipe.resultQuantity = 2;
+        recipe.resultItem = 0x70000100;
+        recipe.tier = 3;
+        recipe.cooldown = 1.5f;
+        GameRecipeIngredientRecord ore;
+        ore.name = Text(u"Ore");
+        ore.requiredQuantity = 4;
+        ore.item = 0x70000101;
+        recipe.ingredients = {ore};
+        GameProfessionRecord smith;
+        smith.profession = 7;
+        smith.name = Text(u"Smith");
+        smith.proficiencyLevel = 2;
+        smith.masteryExperienceTarget = 900;
+        smith.proficiencyTitle = Text(u"Apprentice");
+        smith.recipes = {recipe};
+        game.professions = {smith};
+    }
+    ~ProfessionTest() override
+    {
+        for (LuaObject* object : m_objects) object->Release();
+        SetGamePluginQueries(m_previous);
+    }
+    FreePeopleAttributesNative* Attributes()
+    {
+        auto* attributes = new FreePeopleAttributesNative(kPlayerID);
+        m_objects.push_back(attributes);
+        lua_State* L = current->GetLuaState();
+        ScriptObjectOf(current, attributes).Push(L);
+        lua_setglobal(L, "f");
+        return attributes;
+    }
+    FakeCraftingQueries game;
+
+private:
+    GamePluginQueries* m_previous = nullptr;
+    std::vector<LuaObject*> m_objects;
+};
+
+TEST_F(ProfessionTest, theFreePeoplesProfessionsCarryTheirRecipesAndTheirItemsAreMadeOnce)
+{
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("p = f:GetProfessionInfo(7) return tostring(f:GetProfessionInfo(8)) .. ' ' .. p:GetName() .. ' ' ..\n"
+                  "p:GetProficiencyLevel() .. ' ' .. p:GetMasteryExperienceTarget() .. ' ' .. p:GetProficiencyTitle() .. ' ' ..\n"
+                  "p:GetRecipeCount() .. ' ' .. tostring(p:GetRecipe(0)) .. ' ' .. tostring(p:GetRecipe(2))"),
+              "nil Smith 2 900 Apprentice 1 nil nil");
+    EXPECT_EQ(Run("r = p:GetRecipe(1) return r:GetName() .. ' ' .. r:GetResultItemQuantity() .. ' ' .. r:GetTier() .. ' ' ..\n"
+                  "r:GetCooldown() .. ' ' .. tostring(r:HasCriticalResultItem()) .. ' ' .. tostring(r:GetCriticalResultItemInfo())"),
+              "Iron Blade 2 3 1.5 false nil");
+    EXPECT_EQ(Run("local a = r:GetResultItemInfo() return tostring(a == r:GetResultItemInfo()) .. ' ' .. tostring(a:IsA(G.ItemInfo))"),
+              "true true");
+    EXPECT_EQ(Run("local i = r:GetIngredient(1) return r:GetIngredientCount() .. ' ' .. i:GetRequiredQuantity() .. ' ' ..\n"
+                  "tostring(i == r:GetIngredient(1)) .. ' ' .. tostring(i:GetItemInfo() ~= nil) .. ' ' .. tostring(r:GetIngredient(2)) ..\n"
+                  "' ' .. tostring(r:GetOptionalIngredient(1))"),
+              "1 4 true true nil nil");
+}
+
+TEST_F(ProfessionTest, anItemDescriptionNamesItsTypeWithTheGamesTextsAndIsEmptyWithoutThem)
+{
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("local r = f:GetProfessionInfo(7):GetRecipe(1) local a = r:GetResultItemInfo()\n"
+                  "local ore = r:GetIngredient(1):GetItemInfo()\n"
+                  "return a:GetName() .. ' / ' .. a:GetNameWithQuantity(3) .. ' / ' .. a:GetDescription() .. ' / [' ..\n"
+                  "ore:GetName() .. ore:GetDescription() .. ']'"),
+              "Iron Blade / 3 Iron Blades / Sharp. / []");
+}
+
+TEST_F(ProfessionTest, withoutTheItemInfoFeatureNoItemDescriptionIsMade)
+{
+    features.Disallow(kItemInfoFeature);
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("local r = f:GetProfessionInfo(7):GetRecipe(1)\n"
+                  "return tostring(r:GetResultItemInfo()) .. ' ' .. tostring(r:GetIngredient(1):GetItemInfo())"),
+              "nil nil");
+}
