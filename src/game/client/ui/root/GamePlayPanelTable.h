@@ -116,7 +116,7 @@ inline constexpr GamePlayPanelRow kGamePlayPanels[kGamePlayPanelCount] = {
     gameplay_panel_rows::Bag(47, 0x10000007, 0x10000039),
     gameplay_panel_rows::Bag(48, 0x10000008, 0x1000022F),
     gameplay_panel_rows::Row(49, GamePlayPanelOwner::AlternateRoot, false, "ItemConfirmationPrompt"),
-    gameplay_panel_rows::Row(50, GamePlayPanelOwner::AlternateRoot),
+    gameplay_panel_rows::Row(50, GamePlayPanelOwner::AlternateRoot, false, "ItemDropAction"),
     gameplay_panel_rows::Own(51, "gmEntryListPanel"),
     gameplay_panel_rows::Own(52, "gmInfoPopupHandler", true),
     gameplay_panel_rows::Row(53, GamePlayPanelOwner::GameplayPanels, true),
