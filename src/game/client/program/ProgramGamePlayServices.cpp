@@ -18,6 +18,7 @@
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
@@ -100,6 +101,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "OfferWindow") return std::make_unique<OfferWindow>(host);
     if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);
     if (name == "ItemDropAction") return std::make_unique<ItemDropAction>(host);
+    if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -84,7 +84,7 @@ inline constexpr GamePlayPanelRow kGamePlayPanels[kGamePlayPanelCount] = {
     gameplay_panel_rows::Row(15, GamePlayPanelOwner::GameplayPanels, true),
     gameplay_panel_rows::Own(16, "gmBarterPanel", true, GamePlayPanelOwner::WorldOverlays),
     gameplay_panel_rows::Own(17, "gmEntityRequestPanel", true, GamePlayPanelOwner::WorldOverlays),
-    gameplay_panel_rows::Row(18, GamePlayPanelOwner::AlternateRoot, true),
+    gameplay_panel_rows::Row(18, GamePlayPanelOwner::AlternateRoot, true, "TargetWindow"),
     gameplay_panel_rows::Own(19, "gmTabbedViewHandler", true),
     gameplay_panel_rows::Own(20, "gmInfoViewHandler", true),
     gameplay_panel_rows::Own(21, "gmCategoryChoiceHandler", true),
