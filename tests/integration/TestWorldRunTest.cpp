@@ -1062,6 +1062,12 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: built, root found, 8 lists, 8 tabs")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
+    // It also made the item confirmation prompt, which listens to the player's item notices, the
+    // item drop action and the target window.
+    EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item confirmation prompt: the player is ready")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item drop action: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

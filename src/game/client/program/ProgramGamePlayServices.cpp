@@ -14,8 +14,11 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
+#include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
+#include "game/client/ui/gameplay/bags/ItemDropAction.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
@@ -96,6 +99,9 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "gmCurrencyPurchasePanel") return std::make_unique<CurrencyConfirmPanel>(host);
     if (name == "NpcOfferPanel") return std::make_unique<NpcOfferPanel>(host);
     if (name == "OfferWindow") return std::make_unique<OfferWindow>(host);
+    if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);
+    if (name == "ItemDropAction") return std::make_unique<ItemDropAction>(host);
+    if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

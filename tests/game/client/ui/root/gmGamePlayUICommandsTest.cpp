@@ -242,9 +242,9 @@ TEST_F(GamePlayCommands, theAwayCheckMarksThePlayerOnceAndClearsTheMarkItSetWhen
 
 namespace gameplaycommands_test {
 
-class TargetWindow : public UIMessageHandler, public SwitchablePanel {
+class SwitchableTargetWindow : public UIMessageHandler, public SwitchablePanel {
 public:
-    explicit TargetWindow(UIMessageHandlerBase* host) : UIMessageHandler(host) {}
+    explicit SwitchableTargetWindow(UIMessageHandlerBase* host) : UIMessageHandler(host) {}
     void SetWindowVisible(bool visible) override { windowShown.push_back(visible); }
     std::vector<bool> windowShown;
 };
@@ -255,11 +255,11 @@ public:
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override
     {
         if (row.key != 0x1000000B) return CommandServices::CreatePanel(row, host);
-        auto window = std::make_unique<TargetWindow>(host);
+        auto window = std::make_unique<SwitchableTargetWindow>(host);
         target = window.get();
         return window;
     }
-    TargetWindow* target = nullptr;
+    SwitchableTargetWindow* target = nullptr;
 };
 
 } // namespace gameplaycommands_test

@@ -100,6 +100,11 @@ ShortcutSlotServices SetShortcutSlotServices(const ShortcutSlotServices& service
     return std::exchange(g_slotServices, services);
 }
 
+bool ShortcutSlotAdjusts(std::uint32_t id)
+{
+    return g_slotServices.adjusts(id);
+}
+
 bool IsShortcutBlockingEvent(std::uint32_t event)
 {
     for (std::uint32_t blocking : kBlockingEvents)
@@ -457,6 +462,12 @@ void ShortcutSlotElement::SetEnabled(bool on)
 void ShortcutSlotElement::SetIconCount(std::int32_t count)
 {
     if (m_icon != nullptr) m_icon->SetIntProperty(kIconCount, count);
+}
+
+bool ShortcutSlotElement::GetRecordName(StringInfo& out) const
+{
+    out = StringInfo();
+    return m_valid && m_data.GetStringInfo(kName, out);
 }
 
 // ---- Use, blocking and range ----------------------------------------------------------------------

@@ -43,6 +43,8 @@ struct ShortcutSlotServices {
 };
 ShortcutSlotServices DefaultShortcutSlotServices();
 ShortcutSlotServices SetShortcutSlotServices(const ShortcutSlotServices& services);
+// The installed services' answer of 0x08E0000C for the id, for owners that mark slots by it.
+bool ShortcutSlotAdjusts(std::uint32_t id);
 
 // The 22 events that block an action while the element follows them (bool 0x100016B5).
 bool IsShortcutBlockingEvent(std::uint32_t event);
@@ -146,6 +148,14 @@ public:
     void SetBlocked(bool on) { m_blocked = on; }
     void SetEnabled(bool on);
     void SetIconCount(std::int32_t count);
+    // A marker the owner sets on the slot (an offer list marks the actions the game adjusts).
+    void SetMarked(bool on) { m_marked = on; }
+    bool IsMarked() const { return m_marked; }
+    // A requirement shows as the icon's count; clearing it shows none.
+    void ShowRequirement(std::int32_t requirement) { SetIconCount(requirement); }
+    void ClearRequirement() { SetIconCount(0); }
+    // The name of the action data the slot shows; false (and an empty name) while none is bound.
+    bool GetRecordName(StringInfo& out) const;
     // Element children the record bound.
     UIElement* GetBlockedOverlay() const { return m_blockedOverlay; }
     UIElement* GetCooldownChild() const { return m_cooldownChild; }
@@ -238,6 +248,7 @@ private:
     bool m_draggable = false;
     bool m_enabled = true;
     bool m_blocked = false;
+    bool m_marked = false;
     KeyedTextBindings m_bindings;
     std::unordered_set<PropertyID> m_watchedProperties;
     InstanceID m_player = kInvalidEntityInstanceID;

@@ -1,6 +1,7 @@
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/gameplay/offers/OfferList.h"
 #include "platform/crt/Utf16.h"
 
@@ -107,6 +108,12 @@ void NpcOfferPanel::RefreshAvailability(const OfferList& list, const ListRefresh
         }
         const std::int32_t requirement = IntOf(entry, kRequirement), cost = IntOf(entry, kCost);
         const std::int32_t value = how.alternateAllowed && BoolOf(entry, kAlternate) ? alternate : level;
+        if (how.showsRequirement) {
+            if (auto* slot = dynamic_cast<ShortcutSlotElement*>(entry->FindDescendant(kRecordSlot))) {
+                if (requirement > value) slot->ShowRequirement(requirement);
+                else slot->ClearRequirement();
+            }
+        }
         MarkAvailability(entry, IsAvailable(prerequisiteMet, value, requirement, balance, cost));
     }
 }

@@ -63,6 +63,7 @@ public:
     virtual bool MainPrerequisite(std::uint32_t id);                                  // 0x0185008D
     virtual bool ThirdPrerequisite(std::uint32_t id);                                 // 0x018500A0
     virtual bool SecondTabShown();                                                    // 0x08E00008
+    virtual bool MarksSlot(std::uint32_t id);                                         // 0x08E0000C
     virtual bool CategoryLocked(std::uint32_t item);                                  // 0x0125003B
     virtual std::int32_t ItemCount(std::uint32_t item);                               // 0x092E0007
     virtual bool LinkShown();                                                         // 0x09E7000C
@@ -164,6 +165,8 @@ public:
         bool (*prerequisite)(std::uint32_t id) = nullptr;
         bool storesPrerequisite = false;
         bool alternateAllowed = false;
+        // The entry's item slot (0x100005B2) shows the requirement while it is above the value.
+        bool showsRequirement = false;
     };
     static void RefreshAvailability(const OfferList& list, const ListRefresh& how, std::int32_t level,
                                     std::int32_t alternate, std::int32_t balance);

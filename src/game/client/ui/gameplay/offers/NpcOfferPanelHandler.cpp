@@ -209,6 +209,11 @@ bool NpcOfferScripts::SecondTabShown()
     return InvokeScript_08E0_0008() == RunStatus::Finished;
 }
 
+bool NpcOfferScripts::MarksSlot(std::uint32_t id)
+{
+    return ShortcutSlotAdjusts(id);
+}
+
 bool NpcOfferScripts::CategoryLocked(std::uint32_t item)
 {
     return InvokeScript_0125_003B(static_cast<std::int32_t>(item));
@@ -728,8 +733,8 @@ void NpcOfferPanel::RefreshAvailability()
     const std::int32_t level = PlayerIntOr(kLevel, 1), alternate = PlayerIntOr(kAlternateValue, 0);
     const auto main = [](std::uint32_t id) { return NpcOfferScripts::Get().MainPrerequisite(id); };
     const auto third = [](std::uint32_t id) { return NpcOfferScripts::Get().ThirdPrerequisite(id); };
-    RefreshAvailability(*m_recordLists[0], {+main, true, true}, level, alternate, balance);
-    RefreshAvailability(*m_recordLists[1], {+main, false, false}, level, alternate, balance);
+    RefreshAvailability(*m_recordLists[0], {+main, true, true, true}, level, alternate, balance);
+    RefreshAvailability(*m_recordLists[1], {+main, false, false, true}, level, alternate, balance);
     RefreshAvailability(*m_recordLists[2], {+third, true, false}, level, alternate, balance);
     RefreshAvailability(*m_recordLists[3], {}, level, alternate, balance);
     ApplyFilters();
@@ -918,10 +923,15 @@ UIElement* NpcOfferPanel::BuildRecordEntry(const OfferRecord& record, bool secon
         entry->DestroyLater();
         return nullptr;
     }
-    if (auto* shortcut = dynamic_cast<ShortcutSlotElement*>(slot)) shortcut->SetActionId(offer::Id(record));
+    auto* shortcut = dynamic_cast<ShortcutSlotElement*>(slot);
+    const std::int32_t requirement = offer::Requirement(record), cost = offer::Cost(record);
+    if (shortcut != nullptr) {
+        shortcut->SetActionId(offer::Id(record));
+        if (NpcOfferScripts::Get().MarksSlot(offer::Id(record))) shortcut->SetMarked(true);
+        if (requirement > value) shortcut->ShowRequirement(requirement);
+    }
     UIElement* requirementText = FindChildElement(entry, kRequirementText);
     UIElement* costText = FindChildElement(entry, kCostText);
-    const std::int32_t requirement = offer::Requirement(record), cost = offer::Cost(record);
     const bool enabled = offer::Enabled(record);
     entry->SetState(enabled && value >= requirement && balance >= cost ? kAvailableState : kUnavailableState);
     // The second cost shows on the currency display for one kind of player, on the record view
@@ -953,6 +963,10 @@ UIElement* NpcOfferPanel::BuildRecordEntry(const OfferRecord& record, bool secon
     entry->SetIntProperty(kCost, cost);
     entry->SetBoolProperty(kEnabled, enabled);
     if (!secondList) entry->SetBoolProperty(kAlternate, alternate);
+    // Entries sort by requirement, then by the name of what their slot shows.
+    StringInfo name;
+    if (shortcut != nullptr) shortcut->GetRecordName(name);
+    entry->SetStringInfoProperty(kName, name);
     return entry;
 }
 

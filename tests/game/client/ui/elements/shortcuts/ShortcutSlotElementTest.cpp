@@ -91,7 +91,8 @@ protected:
             {ShortcutSlotElement::kMinimumRange, PropertyType::Float}, {ShortcutSlotElement::kAsksRange, PropertyType::Bool},
             {ShortcutSlotElement::kCooldownKey, PropertyType::Enum},   {0x24D, PropertyType::Bool},
             {0x1F, PropertyType::Float}, {0x2F3, PropertyType::Float}, {0x20, PropertyType::Float},
-            {ShortcutSlotElement::kEventData, PropertyType::UInt32}};
+            {ShortcutSlotElement::kEventData, PropertyType::UInt32}, {ShortcutSlotElement::kName, PropertyType::StringInfo},
+            {ShortcutSlotElement::kIconCount, PropertyType::Int}};
         for (const auto& [id, type] : defs) MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&ui.World().Manager());
         g_slot = SlotScripts();
@@ -331,4 +332,39 @@ TEST_F(ShortcutSlotElements, keyedAndEventNoticesRefreshOnlyForTheirActionAndEve
     EXPECT_EQ(refreshes([&] { slot->RecvNotice_10000210(nullptr, 0); }), 0) << "the action has no alternate range";
     slot->SetBoolProperty(ShortcutSlotElement::kFollowsBlocking, false);
     EXPECT_EQ(refreshes([&] { slot->RecvNotice_1000013C(nullptr, key); }), 0) << "inactive";
+}
+
+TEST_F(ShortcutSlotElements, aRequirementShowsAsTheIconsCountAndTheNameComesFromTheBoundData)
+{
+    StringInfo name(0x0ABC0001);
+    g_slot.actions[kOtherAction].SetStringInfo(ShortcutSlotElement::kName, name);
+    ShortcutSlotElement* slot = Build();
+    slot->ApplyProperty(FullRecord());
+    UIElement* icon = slot->FindDescendant(kSlotIcon);
+    ASSERT_NE(icon, nullptr);
+    StringInfo read;
+    EXPECT_FALSE(slot->GetRecordName(read)) << "nothing bound yet";
+
+    slot->SetActionId(kOtherAction);
+    ASSERT_TRUE(slot->GetRecordName(read));
+    EXPECT_EQ(read.GetToken(), 0x0ABC0001u);
+    slot->SetActionId(kAction);
+    EXPECT_FALSE(slot->GetRecordName(read)) << "data without a name";
+    slot->SetActionId(kMissingAction);
+    EXPECT_FALSE(slot->GetRecordName(read)) << "data that did not load";
+    EXPECT_EQ(read, StringInfo()) << "no name left over from the earlier action";
+
+    std::int32_t count = -1;
+    slot->ShowRequirement(12);
+    ASSERT_TRUE(icon->GetIntProperty(ShortcutSlotElement::kIconCount, count));
+    EXPECT_EQ(count, 12);
+    slot->ClearRequirement();
+    ASSERT_TRUE(icon->GetIntProperty(ShortcutSlotElement::kIconCount, count));
+    EXPECT_EQ(count, 0);
+
+    EXPECT_FALSE(slot->IsMarked());
+    slot->SetMarked(true);
+    EXPECT_TRUE(slot->IsMarked());
+    slot->SetMarked(false);
+    EXPECT_FALSE(slot->IsMarked());
 }

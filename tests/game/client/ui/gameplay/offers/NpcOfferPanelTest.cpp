@@ -4,7 +4,9 @@
 // option button.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
@@ -88,6 +90,7 @@ struct FakeScripts final : NpcOfferScripts {
     bool MainPrerequisite(std::uint32_t) override { return true; }
     bool ThirdPrerequisite(std::uint32_t) override { return true; }
     bool SecondTabShown() override { return false; }
+    bool MarksSlot(std::uint32_t id) override { return marked.count(id) != 0; }
     bool CategoryLocked(std::uint32_t) override { return true; }
     std::int32_t ItemCount(std::uint32_t) override { return 0; }
     bool LinkShown() override { return linkShown; }
@@ -112,6 +115,7 @@ struct FakeScripts final : NpcOfferScripts {
         std::uint32_t id;
     };
     std::vector<OfferRecord> main, watched, fourth;
+    std::set<std::uint32_t> marked;
     std::int32_t count = 0, limit = 0;
     std::uint32_t watchedFetches = 0;
     bool linkShown = false;
@@ -138,9 +142,25 @@ protected:
         uitest::AddStates(desc, {kAvailableState, kUnavailableState});
         for (UIElementID child : {kLockMark, kRequirementText, kCostText}) desc.AddChild(uitest::MakeDesc(child, 16, 0, 0, 50, 18));
         if (id == kThirdEntry) desc.AddChild(uitest::MakeDesc(kThirdSlot, InfoBlockSlotElement::kClassId, 0, 0, 18, 18));
-        else desc.AddChild(uitest::MakeDesc(kRecordSlot, ShortcutSlotElement::kClassId, 0, 0, 18, 18));
-        return m_ui.World().Build(desc);
+        else {
+            ElementDesc slot = uitest::MakeDesc(kRecordSlot, ShortcutSlotElement::kClassId, 0, 0, 18, 18);
+            slot.AddChild(uitest::MakeDesc(kSlotIcon, 14, 0, 0, 18, 18));
+            desc.AddChild(slot);
+        }
+        UIElement* entry = m_ui.World().Build(desc);
+        // The slot's layout record names its icon, which shows the requirement.
+        if (auto* slot = entry != nullptr ? dynamic_cast<ShortcutSlotElement*>(entry->FindDescendant(kRecordSlot)) : nullptr) {
+            PropertyValue record(ShortcutSlotElement::kBindings);
+            record.MakePayloadUnique();
+            record.GetSubCollection()->SetEnum(kSlotIconKey, kSlotIcon);
+            slot->BindChildren(record);
+        }
+        return entry;
     }
+
+public:
+    static constexpr UIElementID kSlotIcon = 0x6601;
+    static constexpr PropertyID kSlotIconKey = 0x10000B48;
 
 private:
     gameuitest::GameUIElementWorld& m_ui;
@@ -154,6 +174,41 @@ OfferRecord Record(std::uint32_t id, std::int32_t requirement, std::int32_t cost
     record.word2 = static_cast<std::uint32_t>(cost);
     record.flag2 = second;
     return record;
+}
+
+// The actions the entries' slots show: a name for some of them.
+std::map<std::uint32_t, PropertyCollection> g_slotActions;
+bool LoadSlotAction(std::uint32_t id, PropertyCollection& out)
+{
+    const auto found = g_slotActions.find(id);
+    if (found == g_slotActions.end()) return false;
+    out = found->second;
+    return true;
+}
+bool SlotUseCheck(std::uint32_t, std::int32_t& event)
+{
+    event = 0;
+    return true;
+}
+bool SlotNo(std::uint32_t)
+{
+    return false;
+}
+float SlotNoRange(std::uint32_t)
+{
+    return 0.0f;
+}
+bool SlotNoCooldown(std::uint32_t, double&, float&)
+{
+    return false;
+}
+std::uint32_t SlotSame(std::uint32_t id)
+{
+    return id;
+}
+double SlotNow()
+{
+    return 0.0;
 }
 
 class NpcOfferPanelFixture : public ::testing::Test {
@@ -171,7 +226,9 @@ protected:
             {P::kLevel, PropertyType::Int},         {P::kBalance, PropertyType::Int},
             {P::kAlternateValue, PropertyType::Int}, {P::kHideCapped, PropertyType::Bool},
             {P::kNpcCap, PropertyType::Int},        {P::kNpcCategoryContext, PropertyType::UInt32},
-            {P::kPlayerSecondBalance, PropertyType::Int}};
+            {P::kPlayerSecondBalance, PropertyType::Int}, {ShortcutSlotElement::kBindings, PropertyType::Struct},
+            {TestPanel::kSlotIconKey, PropertyType::Enum}, {ShortcutSlotElement::kIconCount, PropertyType::Int},
+            {ShortcutSlotElement::kName, PropertyType::StringInfo}};
         for (const auto& [id, type] : defs)
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
@@ -179,6 +236,10 @@ protected:
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
         RegisterGameUIFactories(&ui.World().Manager());
+        g_slotActions.clear();
+        previousSlotServices = SetShortcutSlotServices({&LoadSlotAction, &SlotUseCheck, &SlotUseCheck, &SlotNo,
+                                                        &SlotNoRange, &SlotNoCooldown, &SlotSame, &SlotNo, &SlotSame,
+                                                        &SlotNow});
         player = entities.Make(kPlayer);
         entities.SetLocalPlayer(player);
         gameuitest::GameUIEntityWorld::SetInt(player, P::kLevel, 10);
@@ -191,6 +252,7 @@ protected:
         panel = std::make_unique<TestPanel>(&host, ui);
         ECM_Session::SendNotice_LoginFinished();
     }
+    ~NpcOfferPanelFixture() override { SetShortcutSlotServices(previousSlotServices); }
     void Send(std::uint32_t type, UIElement* element, UIElementID id = 0, std::uintptr_t param = 0)
     {
         UIMessage message;
@@ -212,6 +274,7 @@ protected:
     WorldEntity* recordNpc = nullptr;
     WorldEntity* categoryNpc = nullptr;
     std::unique_ptr<TestPanel> panel;
+    ShortcutSlotServices previousSlotServices{};
 };
 
 TEST_F(NpcOfferPanelFixture, theNpcsCategoryContextChoosesTheModeAndASecondNpcClosesTheFirst)
@@ -377,6 +440,59 @@ TEST_F(NpcOfferPanelFixture, theFirstListsTopHeadersAreKeptWhileTheListHoldsThem
     UIElement* again = panel->GetTopHeader(false);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(panel->GetList(0)->ContainsItem(again));
+}
+
+
+TEST_F(NpcOfferPanelFixture, firstAndSecondListSlotsAreMarkedShowTheRequirementUntilItIsMetAndNameTheirEntries)
+{
+    const auto named = [](std::uint32_t id, std::uint32_t token) {
+        PropertyCollection data;
+        data.SetStringInfo(ShortcutSlotElement::kName, StringInfo(token));
+        g_slotActions[id] = data;
+    };
+    named(0x4001, 0x0A000001);
+    named(0x4003, 0x0A000003);
+    scripts.marked = {0x4001};
+    // Level 10: the first entry is met, the second (12) and the second-list one (15) are not.
+    scripts.main = {Record(0x4001, 5, 10), Record(0x4002, 12, 10), Record(0x4003, 15, 10, true)};
+    ECM_Game02::SendNotice_10000169();
+    struct Case {
+        std::uint32_t list, id;
+        bool marked;
+        std::int32_t shown; // the icon's count (the refresh after the rebuild clears a met one)
+        std::uint32_t nameToken;
+    };
+    const Case cases[] = {{0, 0x4001, true, 0, 0x0A000001}, {0, 0x4002, false, 12, 0}, {1, 0x4003, false, 15, 0x0A000003}};
+    const auto slotOf = [&](const Case& c) {
+        UIElement* entry = panel->GetRecordList(c.list).FindEntry(c.id);
+        return entry != nullptr ? dynamic_cast<ShortcutSlotElement*>(entry->FindDescendant(P::kRecordSlot)) : nullptr;
+    };
+    const auto countOf = [](ShortcutSlotElement* slot) {
+        std::int32_t count = -1;
+        slot->FindDescendant(TestPanel::kSlotIcon)->GetIntProperty(ShortcutSlotElement::kIconCount, count);
+        return count;
+    };
+    for (const Case& c : cases) {
+        ShortcutSlotElement* slot = slotOf(c);
+        ASSERT_NE(slot, nullptr) << std::hex << c.id;
+        EXPECT_EQ(slot->GetActionId(), c.id);
+        EXPECT_EQ(slot->IsMarked(), c.marked) << std::hex << c.id;
+        EXPECT_EQ(countOf(slot), c.shown) << std::hex << c.id;
+        StringInfo name;
+        ASSERT_TRUE(panel->GetRecordList(c.list).FindEntry(c.id)->GetStringInfoProperty(P::kName, name));
+        EXPECT_EQ(name.GetToken(), c.nameToken) << std::hex << c.id;
+    }
+    // Reaching 12 clears the second entry's requirement; the second-list entry still shows 15.
+    gameuitest::GameUIEntityWorld::SetInt(player, P::kLevel, 12);
+    EXPECT_EQ(countOf(slotOf(cases[0])), 0);
+    EXPECT_EQ(countOf(slotOf(cases[1])), 0);
+    EXPECT_EQ(countOf(slotOf(cases[2])), 15);
+    EXPECT_EQ(panel->GetRecordList(0).FindEntry(0x4002)->GetState(), P::kAvailableState);
+    EXPECT_EQ(panel->GetRecordList(1).FindEntry(0x4003)->GetState(), P::kUnavailableState);
+    // Falling back shows it again.
+    gameuitest::GameUIEntityWorld::SetInt(player, P::kLevel, 3);
+    EXPECT_EQ(countOf(slotOf(cases[0])), 5);
+    EXPECT_EQ(countOf(slotOf(cases[1])), 12);
 }
 
 } // namespace npcofferpanel_test
