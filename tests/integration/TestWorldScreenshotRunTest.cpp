@@ -1227,6 +1227,48 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
     EXPECT_EQ(log.find("StartupCharacterEntry: the character screen plays its row"), std::string::npos) << log;
 }
 
+// A client held on the character screen whose player presses the selection page's template
+// button: the template screen's own picture replaces the character screen's panel, and the
+// selection page's character row is gone with it.
+TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheCharacterScreenWithTheTemplateScreen)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "template"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the template screen is shown with its layout")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    Picture shot;
+    shot.width = window.width;
+    shot.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    WritePpm("test-world-template-screen.ppm", shot);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+
+    using P = CharacterScreenPanel;
+    ASSERT_GE(shot.width, P::kX + P::kWidth);
+    ASSERT_GE(shot.height, P::kY + P::kHeight);
+    // Below the wait text, the template screen's picture covers the panel's place.
+    const int area = (P::kWidth - 40) * (P::kHeight - 80);
+    EXPECT_GE(PixelsNear(shot, P::kX + 20, P::kY + 60, P::kWidth - 40, P::kHeight - 80, P::kTemplateColour), area * 3 / 4)
+        << "the template screen does not show";
+    EXPECT_LT(PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour), area / 20)
+        << "the character screen's panel still shows";
+    const int rowArea = P::kListWidth * P::kRowHeight;
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
+        << "the selection page's character row still shows";
+}
+
 // A client held on the creation's first page: the race list shows one row for each race the
 // test world's creation scripts offer, each with the race's name, where the selection page's
 // character row stood, and the class list below it a row for each class, with its name.

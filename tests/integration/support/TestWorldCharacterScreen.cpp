@@ -20,7 +20,7 @@ namespace {
 
 constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001,
               kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon,
-              kOptionRowPicture = 0x41000202;
+              kOptionRowPicture = 0x41000202, kTemplateScreenPicture = 0x41000288;
 // The race and class page's root, its race list, the row template and the row's name; a row's
 // race value and variant flag.
 constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,
@@ -67,6 +67,24 @@ std::vector<std::uint8_t> CharacterScreenLayoutBytes(std::uint32_t dataVersion)
     panel.AddChild(Element(kCharacterSectionContainer, kCharacterPlainElement, P::kSectionX, P::kSectionY, P::kSectionWidth,
                            P::kSectionHeight));
     layout->AddElement(panel);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+// The template screen's root and its wait text.
+constexpr UIElementID kTemplateScreenRoot = 0x1000304C, kTemplateWaitText = 0x10003051;
+
+std::vector<std::uint8_t> TemplateScreenLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = CharacterScreenPanel;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kTemplateScreenLayout);
+    ElementDesc root = Element(kTemplateScreenRoot, kCharacterPlainElement, P::kX, P::kY, P::kWidth, P::kHeight);
+    root.actions.push_back(CharacterPicture(kTemplateScreenPicture));
+    root.AddChild(Element(kTemplateWaitText, kCharacterTextElement, P::kSectionX, P::kSectionY, P::kNameWidth,
+                          P::kNameHeight));
+    layout->AddElement(root);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -167,6 +185,8 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
                           P::kClassListHeight, kStepperRowElement}},
                         kNameBox, dataVersion),
         dataVersion));
+    layout.localFiles.push_back(
+        content::ContentFile(kTemplateScreenLayout, TemplateScreenLayoutBytes(dataVersion), dataVersion));
     // The slot types the account's list counts, as every data set names them.
     {
         dbtest::EnumMapperContent slotTypes;
@@ -190,6 +210,8 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         testsupport::WriteSolidSurface(kPresetRowPicture, CharacterScreenPanel::kPresetRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kOptionRowPicture, CharacterScreenPanel::kOptionRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTemplateScreenPicture, CharacterScreenPanel::kTemplateColour, 32, dataVersion));
 }
 
 } // namespace testworld

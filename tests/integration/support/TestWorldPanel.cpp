@@ -797,6 +797,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCharacterSelectLayoutKey, kCharacterSelectLayout},
                                                             {kRaceClassLayoutKey, kRaceClassLayout},
                                                             {kNamingLayoutKey, kNamingLayout},
+                                                            {kTemplateScreenLayoutKey, kTemplateScreenLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},
