@@ -1134,12 +1134,18 @@ TEST_F(TestWorldRun, aCharacterCreatedOnTheHeldScreenShouldSendOneRequestAndShow
 
 // A client held on the character screen whose player presses the selection page's template
 // button: the template screen replaces the character screen with its own layout and asks the
-// server to open it with one request; no character is played.
+// server to open it with one request. The server puts the account's character into the
+// session: the screen builds its pages and stays while the player is in the world; no character
+// is played.
 TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenAndSendItsOpenRequest)
 {
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
+    // The server answers the open request by putting the account's character into the session.
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId == 0xDC) m_server.BeginEntry(kFirstCharacter);
+    });
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "template"}};
@@ -1150,6 +1156,12 @@ TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenA
         << Everything();
     ASSERT_TRUE(WaitForLog("Template character screen: open request sent")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the template screen is shown with its layout")) << Everything();
+    // The session's player exists: the pages are built, and the player in the world keeps the
+    // template screen up.
+    ASSERT_TRUE(WaitForLog("Template character screen: pages built (group page absent, choice page open, 0 and 0 "
+                           "templates)"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     // The request may still be on its way when the client logs it.
     const auto until = std::chrono::steady_clock::now() + kStepLimit;
     auto openRequests = [this] {
@@ -1164,6 +1176,8 @@ TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenA
     const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xDCu), 1);
     EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 0) << "a character was played";
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("(previous 0x10000015)"), std::string::npos) << "the template screen was replaced\n" << log;
 }
 
 TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)

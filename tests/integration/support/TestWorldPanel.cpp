@@ -798,6 +798,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kRaceClassLayoutKey, kRaceClassLayout},
                                                             {kNamingLayoutKey, kNamingLayout},
                                                             {kTemplateScreenLayoutKey, kTemplateScreenLayout},
+                                                            {kTemplateChoiceLayoutKey, kTemplateChoiceLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},

@@ -61,9 +61,12 @@ public:
             world->worldDisplayEnabled = true;
             world->nextFrameDrawnRequested = true;
         }
-        // The in-game UI comes with the world, whichever screen chose the character.
+        // The in-game UI comes with the world, whichever screen chose the character; but the
+        // template screen's session puts the player in the world while its pages are up, and
+        // its own choice leads on.
         if (UIScreenManager* screens = GetUIScreenManager())
-            if (screens->GetCurrentKey() != kGameScreen && screens->GetPendingKey() != kGameScreen)
+            if (screens->GetCurrentKey() != kGameScreen && screens->GetPendingKey() != kGameScreen &&
+                screens->GetCurrentKey() != TemplateCharacterScreen::kScreen)
                 screens->RequestScreen(kGameScreen);
         // The gameplay screen's keys work while it shows, as its focused window's input map.
         if (!m_gameplayKeys) {
