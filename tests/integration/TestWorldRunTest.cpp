@@ -1162,6 +1162,54 @@ TEST_F(TestWorldRun, aCharacterCreatedOnTheHeldScreenShouldSendOneRequestAndShow
     EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 0) << "a character was played";
 }
 
+// A client held on the character screen whose player presses the selection page's template
+// button: the template screen replaces the character screen with its own layout and asks the
+// server to open it with one request. The server puts the account's character into the
+// session: the screen builds its pages and stays while the player is in the world; no character
+// is played.
+TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenAndSendItsOpenRequest)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    // The server answers the open request by putting the account's character into the session.
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId == 0xDC) m_server.BeginEntry(kFirstCharacter);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "template"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the selection page's template button asks for the template screen"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("Template character screen: open request sent")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the template screen is shown with its layout")) << Everything();
+    // The session's player exists: the pages are built, and the player in the world keeps the
+    // template screen up.
+    ASSERT_TRUE(WaitForLog("Template character screen: pages built (group page absent, choice page open, 0 and 0 "
+                           "templates)"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
+    // The request may still be on its way when the client logs it.
+    const auto until = std::chrono::steady_clock::now() + kStepLimit;
+    auto openRequests = [this] {
+        const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+        return std::count(types.begin(), types.end(), 0xDCu);
+    };
+    while (openRequests() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0xDCu), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 0) << "a character was played";
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("(previous 0x10000015)"), std::string::npos) << "the template screen was replaced\n" << log;
+}
+
 TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)
 {
     ASSERT_TRUE(m_server.IsOpen());

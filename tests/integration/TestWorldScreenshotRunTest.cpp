@@ -1235,6 +1235,60 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowTheSelectionPageWithTheA
     EXPECT_EQ(log.find("StartupCharacterEntry: the character screen plays its row"), std::string::npos) << log;
 }
 
+// A client held on the character screen whose player presses the selection page's template
+// button: the template screen's own picture replaces the character screen's panel, and the
+// selection page's character row is gone with it. The server puts the account's character into
+// the session, and the choice page opens on the screen's right.
+TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheCharacterScreenWithTheTemplateScreen)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId == 0xDC) m_server.BeginEntry(kFirstCharacter);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "template"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the template screen is shown with its layout")) << Everything();
+    ASSERT_TRUE(WaitForLog("choice page open")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    Picture shot;
+    shot.width = window.width;
+    shot.height = window.height;
+    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, shot.bgr));
+    WritePpm("test-world-template-screen.ppm", shot);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+
+    using P = CharacterScreenPanel;
+    ASSERT_GE(shot.width, P::kX + P::kWidth);
+    ASSERT_GE(shot.height, P::kY + P::kHeight);
+    // Below the wait text and left of the choice page, the template screen's picture covers the
+    // panel's place; the choice page's own picture shows on its right.
+    const int leftWidth = P::kChoiceX - P::kX - 40, area = leftWidth * (P::kHeight - 80);
+    EXPECT_GE(PixelsNear(shot, P::kX + 20, P::kY + 60, leftWidth, P::kHeight - 80, P::kTemplateColour), area * 3 / 4)
+        << "the template screen does not show";
+    // (Its lists, own row and buttons carry no picture of their own.)
+    const int choiceArea = P::kChoiceWidth * P::kChoiceHeight;
+    EXPECT_GE(PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kChoiceColour),
+              choiceArea * 3 / 4)
+        << "the choice page does not show";
+    EXPECT_LT(PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour), area / 20)
+        << "the character screen's panel still shows";
+    const int rowArea = P::kListWidth * P::kRowHeight;
+    EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
+        << "the selection page's character row still shows";
+}
+
 // A client held on the creation's first page: the race list shows one row for each race the
 // test world's creation scripts offer, each with the race's name, where the selection page's
 // character row stood, and the class list below it a row for each class, with its name.

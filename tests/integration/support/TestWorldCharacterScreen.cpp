@@ -20,7 +20,8 @@ namespace {
 
 constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001,
               kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon,
-              kOptionRowPicture = 0x41000202;
+              kOptionRowPicture = 0x41000202, kTemplateScreenPicture = 0x41000288,
+              kTemplateChoicePicture = 0x41000289;
 // The race and class page's root, its race list, the row template and the row's name; a row's
 // race value and variant flag.
 constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,
@@ -67,6 +68,57 @@ std::vector<std::uint8_t> CharacterScreenLayoutBytes(std::uint32_t dataVersion)
     panel.AddChild(Element(kCharacterSectionContainer, kCharacterPlainElement, P::kSectionX, P::kSectionY, P::kSectionWidth,
                            P::kSectionHeight));
     layout->AddElement(panel);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+// The template screen's root and its wait text.
+constexpr UIElementID kTemplateScreenRoot = 0x1000304C, kTemplateWaitText = 0x10003051;
+
+std::vector<std::uint8_t> TemplateScreenLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = CharacterScreenPanel;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kTemplateScreenLayout);
+    ElementDesc root = Element(kTemplateScreenRoot, kCharacterPlainElement, P::kX, P::kY, P::kWidth, P::kHeight);
+    root.actions.push_back(CharacterPicture(kTemplateScreenPicture));
+    root.AddChild(Element(kTemplateWaitText, kCharacterTextElement, P::kSectionX, P::kSectionY, P::kNameWidth,
+                          P::kNameHeight));
+    layout->AddElement(root);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+// The choice page's root, its close and choose buttons, its two template lists with their row
+// (and the row's name), its member list and the player's own row with its text.
+constexpr UIElementID kChoiceRoot = 0x100031A8, kChoiceClose = 0x100031C1, kChoiceButton = 0x10003253,
+                      kChoiceFirstList = 0x1000324D, kChoiceSecondList = 0x1000324E, kChoiceRow = 0x1000324F,
+                      kChoiceRowName = 0x1000323A, kChoiceMembers = 0x10003235, kChoiceOwnRow = 0x10003242,
+                      kChoiceOwnRowText = 0x10003243;
+
+std::vector<std::uint8_t> TemplateChoiceLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = CharacterScreenPanel;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kTemplateChoiceLayout);
+    ElementDesc root = Element(kChoiceRoot, kCharacterPlainElement, P::kChoiceX, P::kChoiceY, P::kChoiceWidth,
+                               P::kChoiceHeight);
+    root.actions.push_back(CharacterPicture(kTemplateChoicePicture));
+    constexpr int kInner = 280;
+    root.AddChild(Element(kChoiceFirstList, kCharacterListElement, 10, 10, kInner, 120));
+    root.AddChild(Element(kChoiceSecondList, kCharacterListElement, 10, 140, kInner, 120));
+    root.AddChild(Element(kChoiceMembers, kCharacterListElement, 10, 270, kInner, 60));
+    ElementDesc own = Element(kChoiceOwnRow, kCharacterPlainElement, 10, 340, kInner, 20);
+    own.AddChild(Element(kChoiceOwnRowText, kCharacterTextElement, 0, 0, kInner, 20));
+    root.AddChild(own);
+    root.AddChild(Element(kChoiceButton, kCharacterPlainElement, 10, 370, 130, 20));
+    root.AddChild(Element(kChoiceClose, kCharacterPlainElement, 150, 370, 130, 20));
+    layout->AddElement(root);
+    ElementDesc row = Element(kChoiceRow, kCharacterPlainElement, 0, 0, kInner, P::kRowHeight);
+    row.AddChild(Element(kChoiceRowName, kCharacterTextElement, P::kNameX, P::kNameY, kInner - 16, P::kNameHeight));
+    layout->AddElement(row);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -167,6 +219,10 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
                           P::kClassListHeight, kStepperRowElement}},
                         kNameBox, dataVersion),
         dataVersion));
+    layout.localFiles.push_back(
+        content::ContentFile(kTemplateScreenLayout, TemplateScreenLayoutBytes(dataVersion), dataVersion));
+    layout.localFiles.push_back(
+        content::ContentFile(kTemplateChoiceLayout, TemplateChoiceLayoutBytes(dataVersion), dataVersion));
     // The slot types the account's list counts, as every data set names them.
     {
         dbtest::EnumMapperContent slotTypes;
@@ -190,6 +246,10 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         testsupport::WriteSolidSurface(kPresetRowPicture, CharacterScreenPanel::kPresetRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kOptionRowPicture, CharacterScreenPanel::kOptionRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTemplateScreenPicture, CharacterScreenPanel::kTemplateColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTemplateChoicePicture, CharacterScreenPanel::kChoiceColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -22,6 +22,14 @@ inline constexpr DID kRaceClassLayout = 0x22C60001;
 // the list of the appearance options the scripts give for the character being made.
 inline constexpr std::uint32_t kNamingLayoutKey = 0x10000044;
 inline constexpr DID kNamingLayout = 0x22000200;
+// The template screen (the selection page's template button leads there): its root, a picture
+// of its own where the character screen's panel stood, with the wait text on it.
+inline constexpr std::uint32_t kTemplateScreenLayoutKey = 0x100000E0;
+inline constexpr DID kTemplateScreenLayout = 0x22000288;
+// The template screen's choice page, opened once the session's player exists: its picture on the
+// screen's right, with its two template lists and the player's own row.
+inline constexpr std::uint32_t kTemplateChoiceLayoutKey = 0x100000E6;
+inline constexpr DID kTemplateChoiceLayout = 0x22000289;
 
 // Where the screen's panel stands (pixels), where the selection page's list stands within it and
 // the height of a row, and the pictures' colours (A8R8G8B8).
@@ -40,6 +48,11 @@ struct CharacterScreenPanel {
     static constexpr std::uint32_t kPresetRowColour = 0xFF2E5A6A; // a teal, opaque
     // The naming page's appearance option rows, below the presets where the classes stood.
     static constexpr std::uint32_t kOptionRowColour = 0xFF8A2E2E; // a brick red, opaque
+    // The template screen's root, over the same place as the character screen's panel.
+    static constexpr std::uint32_t kTemplateColour = 0xFFA0507A; // a rose, opaque
+    // The choice page, right of the wait text within the template screen's root.
+    static constexpr int kChoiceX = kX + 380, kChoiceY = kY + 60, kChoiceWidth = 300, kChoiceHeight = 400;
+    static constexpr std::uint32_t kChoiceColour = 0xFF20A0C0; // a sky blue, opaque
     // The row's place on the screen.
     static constexpr int kRowX = kX + kSectionX + kListX, kRowY = kY + kSectionY + kListY;
     static constexpr int kClassRowY = kY + kSectionY + kClassListY;

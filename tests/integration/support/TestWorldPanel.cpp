@@ -818,6 +818,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCharacterSelectLayoutKey, kCharacterSelectLayout},
                                                             {kRaceClassLayoutKey, kRaceClassLayout},
                                                             {kNamingLayoutKey, kNamingLayout},
+                                                            {kTemplateScreenLayoutKey, kTemplateScreenLayout},
+                                                            {kTemplateChoiceLayoutKey, kTemplateChoiceLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},

@@ -93,6 +93,15 @@ public:
     // The character the client asked to enter the world with (0 before it asked).
     std::uint64_t GetEnteringCharacter() const { return m_entering.load(); }
     bool WaitForEntryRequest(std::chrono::milliseconds limit) const;
+    // A session the server itself puts the character into (as a template session does on the
+    // client's open request): the world entry's messages follow as if the client had asked.
+    // Call it from the client message handler; nothing happens once an entry began.
+    void BeginEntry(std::uint64_t character)
+    {
+        if (m_entering != 0) return;
+        m_enteredAt = std::chrono::steady_clock::now();
+        m_entering = character;
+    }
     // The player's move reports (the movement snapshot message) read so far, those that did not
     // read, and the newest move sequence they carried.
     std::uint32_t GetMoveReports() const { return m_moveReports.load(); }

@@ -9,12 +9,14 @@
 #include "core/time/Clock.h"
 #include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 #include "game/client/ui/charselect/screen/RaceClassSection.h"
+#include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
@@ -59,9 +61,12 @@ public:
             world->worldDisplayEnabled = true;
             world->nextFrameDrawnRequested = true;
         }
-        // The in-game UI comes with the world, whichever screen chose the character.
+        // The in-game UI comes with the world, whichever screen chose the character; but the
+        // template screen's session puts the player in the world while its pages are up, and
+        // its own choice leads on.
         if (UIScreenManager* screens = GetUIScreenManager())
-            if (screens->GetCurrentKey() != kGameScreen && screens->GetPendingKey() != kGameScreen)
+            if (screens->GetCurrentKey() != kGameScreen && screens->GetPendingKey() != kGameScreen &&
+                screens->GetCurrentKey() != TemplateCharacterScreen::kScreen)
                 screens->RequestScreen(kGameScreen);
         // The gameplay screen's keys work while it shows, as its focused window's input map.
         if (!m_gameplayKeys) {
@@ -280,6 +285,12 @@ void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
 {
     if (screen == kLogonScreen && m_undelivered) DeliverCharacterList();
     if (screen == kCharacterScreen && m_requested == kInvalidEntityInstanceID) PlayFromCharacterScreen();
+    if (screen == TemplateCharacterScreen::kScreen) {
+        UIScreenManager* screens = GetUIScreenManager();
+        auto* shown = screens != nullptr ? dynamic_cast<TemplateCharacterScreen*>(screens->GetCurrentScreen()) : nullptr;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the template screen is shown %s\n",
+                         shown != nullptr && shown->GetRootElement() != nullptr ? "with its layout" : "without its layout");
+    }
     if (screen != kSelectionScreen || m_requested != kInvalidEntityInstanceID) return;
     const int first = ChooseCharacter(m_characters, RefString());
     if (first < 0) return;
@@ -305,6 +316,18 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
     if (const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN"); hold != nullptr && *hold != '\0') {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "StartupCharacterEntry: the character screen is held; no character is played\n");
+        // "template" goes on as a player would who presses the selection page's template button:
+        // the template screen replaces the character screen and asks the server to open it.
+        if (std::strcmp(hold, "template") == 0) {
+            UIMessage press;
+            press.type = CharacterScreenSection::kActivated;
+            press.targetId = CharacterSelectSection::kOtherScreenButton;
+            const bool pressed = selection->HandleMessage(press) == CharacterScreenSection::kHandled;
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "StartupCharacterEntry: the selection page's template button %s\n",
+                             pressed ? "asks for the template screen" : "is not taken");
+            return;
+        }
         // "creation" holds it on the creation's first page, as the player's create button would;
         // "create" goes on as a player would who takes the first race and class offered, the
         // first preset and the name kHeldCreationName, and creates the character.

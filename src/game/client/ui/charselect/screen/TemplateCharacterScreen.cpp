@@ -131,9 +131,10 @@ void TemplateCharacterScreen::BuildPages()
     m_items = std::make_unique<TemplateItemsPage>(this, m_ports);
     m_info = std::make_unique<TemplateInfoPage>(this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Template character screen: pages built (group page %s, %zu and %zu templates)\n",
-                     m_groupPage != nullptr ? "shown" : "absent", m_choice->GetList(kFirstKind).size(),
-                     m_choice->GetList(kSecondKind).size());
+                     "Template character screen: pages built (group page %s, choice page %s, %zu and %zu templates)\n",
+                     m_groupPage != nullptr ? "shown" : "absent",
+                     m_choice->GetElement() == nullptr ? "absent" : (IsPageOpen(kChoicePage) ? "open" : "closed"),
+                     m_choice->GetList(kFirstKind).size(), m_choice->GetList(kSecondKind).size());
     // The local player's notices: its waiting group and its instance flag; the group's choice
     // arrives as a global notice.
     m_player = m_ports.LocalPlayerNoticeSource();
