@@ -1027,6 +1027,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // beside category 9 of the fixed row.
     EXPECT_TRUE(WaitForLog("Currency wallet page: 1 currency rows in 2 categories")) << Everything();
     EXPECT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
+    // The record collection panel bound the counter row its layout lists to the player's
+    // property the scripts name for its key.
+    EXPECT_TRUE(WaitForLog("Record collection: 1 counter rows, 1 bound to the player")) << Everything();
     // The in-game root made the offer window from its layout, hidden until an offer comes, and
     // the NPC offer panel, which heard that the player is ready.
     EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();

@@ -77,6 +77,26 @@ struct CraftingFrame {
     static constexpr int kHintX = 12, kHintY = 60, kHintWidth = 260, kHintHeight = 20;
 };
 
+// The crafting window's rows (layout key 0x1000002E): the tier header, a bar with its name over
+// the holder of its two progress rows (thin bars of their own colours), and the recipe row, a bar
+// with the recipe's name. The pages' lists start open, so the recipe shows under its tier; the
+// tier's name comes from the tier enumeration (0x10000042).
+inline constexpr std::uint32_t kCraftingRowsLayoutKey = 0x1000002E;
+inline constexpr std::uint32_t kCraftingRowsLayout = 0x22000270;
+struct CraftingRows {
+    static constexpr std::uint32_t kTierHeader = 0x10000698, kTierHeaderText = 0x10000699, kProgressRows = 0x1000069A,
+                                   kProgressRow[2] = {0x1000069B, 0x1000069C}, kProgressBar = 0x1000069F,
+                                   kProgressText = 0x100006A1, kRecipeRow = 0x10000693, kRecipeText = 0x10000694;
+    // The first page's list within the window.
+    static constexpr int kListX = 8, kListY = 80, kListWidth = 134;
+    static constexpr int kHeaderHeight = 18, kProgressHeight = 8, kRowHeight = 18;
+    static constexpr std::uint32_t kHeaderColour = 0xFFB07818;                           // an opaque amber
+    static constexpr std::uint32_t kProgressColour[2] = {0xFF28B048, 0xFF2890D0};        // green, sky blue
+    static constexpr std::uint32_t kRecipeColour = 0xFFC038A8;                           // an opaque magenta
+};
+inline constexpr std::uint32_t kCraftingTierEnumerationKey = 0x10000042;
+inline constexpr std::uint32_t kCraftingTierEnumeration = 0x23000270;
+
 // The record collection window (the hosted panel window the panel manager's command 0x1000004A
 // switches, made from layout key 0x10000047): a frame with its caption, the record list, the
 // counter and the close button, bound to U.
@@ -90,6 +110,11 @@ struct RecordCollectionFrame {
     static constexpr int kX = 420, kY = 400, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0A01010; // a dark red, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+    // The counter row the window's layout lists (counter key 1): its text and its marks, full and
+    // below the cap, the last a square of its own colour at its place in the window.
+    static constexpr std::uint32_t kCounterText = 0x10000F3C, kCounterFull = 0x10000F3D, kCounterLimit = 0x10000F3E;
+    static constexpr int kLimitX = 140, kLimitY = kHeight - 24, kLimitSize = 16;
+    static constexpr std::uint32_t kLimitColour = 0xFFE0D020; // an opaque yellow
 };
 
 // The social window's currency wallet page (made from layout key 0x100000CE): a frame shown while
