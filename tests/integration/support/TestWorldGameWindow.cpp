@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -23,7 +24,7 @@ constexpr DID kRosterRowPicture = 0x41A31002;
 constexpr DID kCraftingPicture = 0x410001B0;
 constexpr DID kRecordCollectionPicture = 0x410001B1;
 constexpr DID kTierHeaderPicture = 0x41000270, kProgressPictures[2] = {0x41000271, 0x41000272},
-              kRecipeRowPicture = 0x41000273, kCounterLimitPicture = 0x41000274;
+              kRecipeRowPicture = 0x41000273, kCounterLimitPicture = 0x41000274, kRecipePanelPicture = 0x41000275;
 // The record collection window's counter rows: a list of entries (key, text, marks).
 constexpr PropertyID kCounterRows = 0x10003B59, kCounterRowEntry = 0x10003B5E, kCounterRowKey = 0x10003B5A,
                      kCounterRowText = 0x10003B58, kCounterRowFull = 0x10003B5C, kCounterRowLimit = 0x10003B5B;
@@ -194,6 +195,13 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListPicture, R::kColour, 32, dataVersion));
 
     using C = CraftingFrame;
+    // The tree lists' "nodes start open": the crafting pages' and the wallet's.
+    AddMasterDefinitions(layout, {{kStartExpanded, PropertyType::Bool},
+                                  {tabprop::kEntries, PropertyType::Array},
+                                  {tabprop::kEntry, PropertyType::Struct},
+                                  {tabprop::kButton, PropertyType::Enum},
+                                  {tabprop::kPage, PropertyType::Enum},
+                                  {tabprop::kSelectedAtStart, PropertyType::Bool}});
     auto* crafting = static_cast<LayoutDesc*>(LayoutDesc::Create());
     crafting->SetDID(kCraftingLayout);
     ElementDesc craftingWindow = Element(C::kWindow, kWindowPanelType, C::kX, C::kY, C::kWidth, C::kHeight);
@@ -205,7 +213,25 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc craftingClose = Element(C::kClose, kWindowButtonType, C::kWidth - 28, 8, 20, 20);
     SetText(craftingClose, u"X");
     craftingWindow.AddChild(craftingClose);
-    craftingWindow.AddChild(Element(C::kTabStrip, kWindowTabsType, 12, 32, C::kWidth - 24, 20));
+    // The tab strip pairs the first tab's label, where the controller writes the profession's
+    // name, with the first page, chosen at start.
+    ElementDesc tabStrip = Element(C::kTabStrip, kWindowTabsType, 12, 32, C::kWidth - 24, 20);
+    tabStrip.AddChild(Element(C::kFirstTabLabel, kWindowTextType, 0, 0, C::kTabLabelWidth, 20));
+    {
+        PropertyValue entry(tabprop::kEntry);
+        PropertyPayload* payload = entry.MakePayloadUnique();
+        EXPECT_NE(payload, nullptr);
+        PropertyValue button(tabprop::kButton), page(tabprop::kPage), atStart(tabprop::kSelectedAtStart);
+        button.SetEnum(C::kFirstTabLabel);
+        page.SetEnum(C::kFirstPage);
+        atStart.SetBool(true);
+        if (payload != nullptr)
+            for (const PropertyValue* field : {&button, &page, &atStart}) payload->SetMember(field->GetPropertyID(), *field);
+        PropertyValue entries(tabprop::kEntries);
+        EXPECT_TRUE(entries.Append(entry));
+        tabStrip.properties.Set(entries);
+    }
+    craftingWindow.AddChild(tabStrip);
     for (std::uint32_t i = 0; i < 3; ++i) {
         ElementDesc page = Element(C::kFirstPage + i, kWindowPanelType, 0, 56, C::kWidth / 2, C::kHeight - 56);
         ElementDesc list = Element(0x1000068F, kWindowListType, CraftingRows::kListX, CraftingRows::kListY - 56,
@@ -214,7 +240,15 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
         page.AddChild(list);
         craftingWindow.AddChild(page);
     }
-    craftingWindow.AddChild(Element(C::kPanel, kWindowPanelType, C::kWidth / 2, 56, C::kWidth / 2, C::kHeight - 56));
+    // The recipe panel: hidden until a recipe is chosen, then a frame of its own colour with the
+    // recipe's name.
+    ElementDesc recipePanel = Element(C::kPanel, kWindowPanelType, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight);
+    auto* recipePanelPicture = new SetImageAction();
+    recipePanelPicture->image = kRecipePanelPicture;
+    recipePanel.actions.push_back(recipePanelPicture);
+    recipePanel.AddChild(Element(C::kPanelName, kWindowTextType, C::kPanelNameX, C::kPanelNameY, C::kPanelNameWidth,
+                                 C::kPanelNameHeight));
+    craftingWindow.AddChild(recipePanel);
     ElementDesc hint = Element(C::kHint, kWindowTextType, C::kHintX, C::kHintY, C::kHintWidth, C::kHintHeight);
     SetText(hint, u"No crafting professions yet");
     craftingWindow.AddChild(hint);
@@ -227,6 +261,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(craftingFile.bytes.empty());
     layout.localFiles.push_back(std::move(craftingFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCraftingPicture, C::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecipePanelPicture, C::kPanelColour, 32, dataVersion));
 
     AddCraftingRows(layout, dataVersion);
 
@@ -297,8 +332,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                   {0x10003888, PropertyType::Int},
                                   {0x100047BA, PropertyType::StringInfo},
                                   {0x100047C9, PropertyType::Bool},
-                                  {0x100047CA, PropertyType::Bool},
-                                  {kStartExpanded, PropertyType::Bool}});
+                                  {0x100047CA, PropertyType::Bool}});
     auto* wallet = static_cast<LayoutDesc*>(LayoutDesc::Create());
     wallet->SetDID(kWalletLayout);
     ElementDesc walletRoot = Element(W::kRoot, kWindowPanelType, W::kX, W::kY, W::kWidth, W::kHeight);

@@ -71,10 +71,15 @@ inline constexpr std::uint32_t kCraftingKeyCode = 0x31;
 struct CraftingFrame {
     static constexpr std::uint32_t kWindow = 0x10000674, kTabStrip = 0x10000676, kTitle = 0x10000681,
                                    kHint = 0x1000067E, kClose = 0x10000682, kFirstPage = 0x1000067A,
-                                   kPanel = 0x1000067D;
-    static constexpr int kX = 60, kY = 400, kWidth = 300, kHeight = 160;
+                                   kPanel = 0x1000067D, kFirstTabLabel = 0x10000677;
+    static constexpr int kX = 60, kY = 400, kWidth = 300, kHeight = 160, kTabLabelWidth = 100;
     static constexpr std::uint32_t kColour = 0xF0182868; // a dark blue, mostly opaque
     static constexpr int kHintX = 12, kHintY = 60, kHintWidth = 260, kHintHeight = 20;
+    // The recipe panel (its frame's colour) and its name line, within the window.
+    static constexpr std::uint32_t kPanelName = 0x100006A4;
+    static constexpr int kPanelX = kWidth / 2, kPanelY = 56, kPanelWidth = kWidth / 2, kPanelHeight = kHeight - 56;
+    static constexpr int kPanelNameX = 8, kPanelNameY = 8, kPanelNameWidth = kPanelWidth - 16, kPanelNameHeight = 18;
+    static constexpr std::uint32_t kPanelColour = 0xFF4050B8; // an opaque periwinkle
 };
 
 // The crafting window's rows (layout key 0x1000002E): the tier header, a bar with its name over

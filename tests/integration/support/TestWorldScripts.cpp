@@ -155,6 +155,8 @@ constexpr std::uint32_t kSetRecipeId = 0x01210002, kSetRecipeName = 0x01210004, 
                         kAddRecipeIngredient = 0x0121002C;
 constexpr std::uint32_t kSetProfessionTitle = 0x01200002, kAddProfessionRecipe = 0x01200017;
 constexpr std::uint32_t kSetProfessionMeasure[4] = {0x0120000A, 0x0120000C, 0x0120000E, 0x01200010};
+// The append of the professions' word array (value type 17; the array, then the value).
+constexpr std::uint32_t kWordArrayAppend = (17u << 16) | 2;
 constexpr std::uint32_t kProfessionFunction = 1, kRecipeFunction = 2, kProfessionsFunction = 3;
 // The record collection's counter functions: a key's property, its maximum, its cap.
 constexpr std::uint32_t kCounterPropertyFunction = 5, kCounterMaximumFunction = 6, kCounterCapFunction = 0x12;
@@ -357,7 +359,7 @@ CraftingFunctions CraftingPackage(testsupport::ScriptAssembler& as)
     // (self, the professions' list, the name's reference): the one profession and its name, true.
     at.professions = as.Here();
     as.Enter(0, 5).PushInt(static_cast<std::int32_t>(kCraftingProfession)).LoadReference(-3);
-    as.CallNative(kWordListAppend, kTwoArguments).Op(10);
+    as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
     as.Op(15).Word(kProfessionNameString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
     return at;
