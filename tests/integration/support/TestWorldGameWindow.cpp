@@ -232,7 +232,9 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
         tabStrip.properties.Set(entries);
     }
     craftingWindow.AddChild(tabStrip);
-    for (std::uint32_t i = 0; i < 3; ++i) {
+    // Only the first page: the player has one profession, and pages over one another would
+    // take the pointer from the first page's rows.
+    for (std::uint32_t i = 0; i < 1; ++i) {
         ElementDesc page = Element(C::kFirstPage + i, kWindowPanelType, 0, 56, C::kWidth / 2, C::kHeight - 56);
         ElementDesc list = Element(0x1000068F, kWindowListType, CraftingRows::kListX, CraftingRows::kListY - 56,
                                    CraftingRows::kListWidth, C::kHeight - 88);

@@ -62,8 +62,9 @@ struct RecordListFrame {
 };
 
 // The crafting window (the panel manager's window of command 0x10000040, made from layout key
-// 0x10000024): a frame with its tab strip, title, three empty pages, the recipe panel and the hint
-// the window shows while the player has no crafting professions, bound to N.
+// 0x10000024): a frame with its tab strip (the first tab's label paired with the first page), title,
+// the first page's list, the recipe panel and the hint the window shows while the player has no
+// crafting professions, bound to N.
 inline constexpr std::uint32_t kCraftingLayoutKey = 0x10000024;
 inline constexpr std::uint32_t kCraftingLayout = 0x220001B0;
 inline constexpr std::uint32_t kCraftingAction = 0x10000040;
