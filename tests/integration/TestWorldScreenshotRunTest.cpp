@@ -1136,8 +1136,9 @@ int RecordCounterLimitPixels(const Picture& picture)
 }
 
 // Once the player is ready the crafting window holds the player's profession: N opens it on the
-// tier header (its bar over its two progress rows) with the recipe under it. U then shows the
-// record collection window with its counter row's mark: the counter's maximum is below its cap.
+// tier header (its bar over its two progress rows) with the recipe under it, and a press on the
+// recipe fills the recipe panel. U then shows the record collection window with its counter
+// row's mark: the counter's maximum is below its cap.
 TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndRecipeAndTheRecordWindowItsCounter)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1179,6 +1180,20 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
         EXPECT_GE(shown.progress[i], CR::kListWidth * CR::kProgressHeight / 3) << "progress row " << i << " does not show";
     EXPECT_GE(shown.recipe, CR::kListWidth * CR::kRowHeight / 4) << "the recipe row does not show";
     EXPECT_LT(RecipePanelPixels(open), C::kPanelWidth * C::kPanelHeight / 10) << "the recipe panel showed unchosen";
+    // A press on the recipe row (under the tier header and its progress rows) chooses it: the
+    // recipe panel fills with the recipe and shows, its name on its name line.
+    ASSERT_TRUE(testsupport::ClickInWindow(
+        m_display, window.id, 1, C::kX + CR::kListX + CR::kListWidth / 2,
+        C::kY + CR::kListY + CR::kHeaderHeight + 2 * CR::kProgressHeight + CR::kRowHeight / 2));
+    ASSERT_TRUE(WaitForLog("Crafting recipe panel: recipe 0x79000001 shown, 1 ingredients")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture chosen = TakeShot("test-world-crafting-recipe.jpg", window);
+    const int panel = RecipePanelPixels(chosen);
+    const int name = LitPixels(chosen, C::kX + C::kPanelX + C::kPanelNameX, C::kY + C::kPanelY + C::kPanelNameY,
+                               C::kPanelNameWidth, C::kPanelNameHeight);
+    std::printf("Recipe panel: %d frame pixels, %d lit name pixels\n", panel, name);
+    EXPECT_GE(panel, C::kPanelWidth * C::kPanelHeight / 2) << "the recipe panel does not show";
+    EXPECT_GE(name, kOptionsTitlePixels) << "the recipe panel shows no name";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0075));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000004A shows its panel")) << Everything();
     std::this_thread::sleep_for(500ms);

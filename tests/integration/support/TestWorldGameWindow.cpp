@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -48,6 +49,12 @@ namespace {
 void AddCraftingRows(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using CR = CraftingRows;
+    // What the crafting page keeps on its rows: the recipe, the tier, the category; and the
+    // progress bars' fill.
+    AddMasterDefinitions(layout, {{CR::kRecipeIdProperty, PropertyType::UInt32},
+                                  {CR::kTierProperty, PropertyType::Enum},
+                                  {CR::kCategoryProperty, PropertyType::Enum},
+                                  {CR::kProgressFillProperty, PropertyType::Float}});
     auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
     rows->SetDID(kCraftingRowsLayout);
     const auto bar = [](std::uint32_t id, int x, int y, int width, int height, DID picture) {
@@ -201,7 +208,8 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                   {tabprop::kEntry, PropertyType::Struct},
                                   {tabprop::kButton, PropertyType::Enum},
                                   {tabprop::kPage, PropertyType::Enum},
-                                  {tabprop::kSelectedAtStart, PropertyType::Bool}});
+                                  {tabprop::kSelectedAtStart, PropertyType::Bool},
+                                  {listprop::kSelectOnPress, PropertyType::Bool}});
     auto* crafting = static_cast<LayoutDesc*>(LayoutDesc::Create());
     crafting->SetDID(kCraftingLayout);
     ElementDesc craftingWindow = Element(C::kWindow, kWindowPanelType, C::kX, C::kY, C::kWidth, C::kHeight);
@@ -239,6 +247,8 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
         ElementDesc list = Element(0x1000068F, kWindowListType, CraftingRows::kListX, CraftingRows::kListY - 56,
                                    CraftingRows::kListWidth, C::kHeight - 88);
         list.properties.SetBool(kStartExpanded, true);
+        // A press chooses the row under the pointer.
+        list.properties.SetBool(listprop::kSelectOnPress, true);
         page.AddChild(list);
         craftingWindow.AddChild(page);
     }

@@ -93,6 +93,8 @@ struct CraftingRows {
     static constexpr std::uint32_t kTierHeader = 0x10000698, kTierHeaderText = 0x10000699, kProgressRows = 0x1000069A,
                                    kProgressRow[2] = {0x1000069B, 0x1000069C}, kProgressBar = 0x1000069F,
                                    kProgressText = 0x100006A1, kRecipeRow = 0x10000693, kRecipeText = 0x10000694;
+    static constexpr std::uint32_t kRecipeIdProperty = 0x10000CEE, kTierProperty = 0x10000885,
+                                   kCategoryProperty = 0x10001482, kProgressFillProperty = 0x2F3;
     // The first page's list within the window.
     static constexpr int kListX = 8, kListY = 80, kListWidth = 134;
     static constexpr int kHeaderHeight = 18, kProgressHeight = 8, kRowHeight = 18;
