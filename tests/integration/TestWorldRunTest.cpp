@@ -1057,6 +1057,15 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // beside category 9 of the fixed row.
     EXPECT_TRUE(WaitForLog("Currency wallet page: 1 currency rows in 2 categories")) << Everything();
     EXPECT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
+    // The line also tells the game UI that the player is ready: the crafting window reads the
+    // player's one profession from the scripts, and its first page lists the tier with the
+    // profession's two measures under its header and the recipe under it.
+    EXPECT_TRUE(WaitForLog("Crafting page: profession " + std::to_string(scripts::kCraftingProfession) +
+                           ", 1 tier headers with 2 progress rows, 1 recipe rows"))
+        << Everything();
+    // The record collection panel bound the counter row its layout lists to the player's
+    // property the scripts name for its key.
+    EXPECT_TRUE(WaitForLog("Record collection: 1 counter rows, 1 bound to the player")) << Everything();
     // The in-game root made the offer window from its layout, hidden until an offer comes, and
     // the NPC offer panel, which heard that the player is ready.
     EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();

@@ -994,20 +994,21 @@ int CraftingFramePixels(const Picture& picture)
     return PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
 }
 
-int CraftingHintPixels(const Picture& picture)
+int CraftingTabLabelPixels(const Picture& picture)
 {
     using C = CraftingFrame;
-    return LitPixels(picture, C::kX + C::kHintX, C::kY + C::kHintY, C::kHintWidth, C::kHintHeight);
+    return LitPixels(picture, C::kX + 12, C::kY + 32, C::kTabLabelWidth, 20);
 }
 
-// N opens the crafting window the panel manager keeps under its command: its frame and the hint
-// the window shows while the player has no crafting professions; the second press closes it.
-TEST_F(TestWorldScreenshot, theCraftingKeyInTheWorldShouldOpenTheCraftingWindowWithItsHintAndCloseItOnTheSecondPress)
+// N opens the crafting window the panel manager keeps under its command: its frame and the first
+// tab's label, the name of the player's profession (the window reads it when it opens); the
+// second press closes it.
+TEST_F(TestWorldScreenshot, theCraftingKeyInTheWorldShouldOpenTheCraftingWindowWithItsProfessionTabAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter N (XK_n), bound to the crafting window's command.
     OpenAndCloseByKey({0x006E, "Panel manager: command 0x10000040 opens window 0x10000674",
                        "Panel manager: command 0x10000040 closes window 0x10000674", "crafting", "crafting window",
-                       CraftingFrame::kWidth * CraftingFrame::kHeight, &CraftingFramePixels, &CraftingHintPixels});
+                       CraftingFrame::kWidth * CraftingFrame::kHeight, &CraftingFramePixels, &CraftingTabLabelPixels});
 }
 
 int RecordCollectionFramePixels(const Picture& picture)
@@ -1134,6 +1135,108 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
         << "the wallet showed before the command";
     EXPECT_GE(frame + green, frameArea / 2) << "the wallet page's frame does not show";
     EXPECT_EQ(bars, 2) << "the wallet shows a bar for each of the two balances";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The crafting rows' colours in the first page's list: the tier header, its two progress rows and
+// the recipe row.
+struct CraftingListPixels {
+    int header, progress[2], recipe;
+};
+CraftingListPixels CraftingListColours(const Picture& picture)
+{
+    using C = CraftingFrame;
+    using CR = CraftingRows;
+    const int left = C::kX + CR::kListX, top = C::kY + CR::kListY, height = C::kHeight - 88;
+    return {PixelsNear(picture, left, top, CR::kListWidth, height, CR::kHeaderColour),
+            {PixelsNear(picture, left, top, CR::kListWidth, height, CR::kProgressColour[0]),
+             PixelsNear(picture, left, top, CR::kListWidth, height, CR::kProgressColour[1])},
+            PixelsNear(picture, left, top, CR::kListWidth, height, CR::kRecipeColour)};
+}
+
+int RecipePanelPixels(const Picture& picture)
+{
+    using C = CraftingFrame;
+    return PixelsNear(picture, C::kX + C::kPanelX, C::kY + C::kPanelY, C::kPanelWidth, C::kPanelHeight, C::kPanelColour);
+}
+
+int RecordCounterLimitPixels(const Picture& picture)
+{
+    using RC = RecordCollectionFrame;
+    return PixelsNear(picture, RC::kX + RC::kLimitX, RC::kY + RC::kLimitY, RC::kLimitSize, RC::kLimitSize,
+                      RC::kLimitColour);
+}
+
+// Once the player is ready the crafting window holds the player's profession: N opens it on the
+// tier header (its bar over its two progress rows) with the recipe under it, and a press on the
+// recipe fills the recipe panel. U then shows the record collection window with its counter
+// row's mark: the counter's maximum is below its cap.
+TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndRecipeAndTheRecordWindowItsCounter)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Crafting page: profession " + std::to_string(scripts::kCraftingProfession) +
+                           ", 1 tier headers with 2 progress rows, 1 recipe rows"))
+        << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-crafting-rows-before.jpg", window);
+    // X's key symbols of N and U.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006E));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000040 opens window 0x10000674")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-crafting-rows.jpg", window);
+    const CraftingListPixels shut = CraftingListColours(before), shown = CraftingListColours(open);
+    std::printf("Crafting rows: header %d -> %d, progress %d/%d -> %d/%d, recipe %d -> %d pixels\n", shut.header,
+                shown.header, shut.progress[0], shut.progress[1], shown.progress[0], shown.progress[1], shut.recipe,
+                shown.recipe);
+    using C = CraftingFrame;
+    using CR = CraftingRows;
+    EXPECT_LT(shut.header + shut.progress[0] + shut.progress[1] + shut.recipe, 40) << "rows showed before N";
+    EXPECT_GE(shown.header, CR::kListWidth * CR::kHeaderHeight / 3) << "the tier header does not show";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GE(shown.progress[i], CR::kListWidth * CR::kProgressHeight / 3) << "progress row " << i << " does not show";
+    EXPECT_GE(shown.recipe, CR::kListWidth * CR::kRowHeight / 4) << "the recipe row does not show";
+    EXPECT_LT(RecipePanelPixels(open), C::kPanelWidth * C::kPanelHeight / 10) << "the recipe panel showed unchosen";
+    // A press on the recipe row (under the tier header and its progress rows) chooses it: the
+    // recipe panel fills with the recipe and shows, its name on its name line.
+    ASSERT_TRUE(testsupport::ClickInWindow(
+        m_display, window.id, 1, C::kX + CR::kListX + CR::kListWidth / 2,
+        C::kY + CR::kListY + CR::kHeaderHeight + 2 * CR::kProgressHeight + CR::kRowHeight / 2));
+    ASSERT_TRUE(WaitForLog("Crafting recipe panel: recipe 0x79000001 shown, 1 ingredients")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture chosen = TakeShot("test-world-crafting-recipe.jpg", window);
+    const int panel = RecipePanelPixels(chosen);
+    const int name = LitPixels(chosen, C::kX + C::kPanelX + C::kPanelNameX, C::kY + C::kPanelY + C::kPanelNameY,
+                               C::kPanelNameWidth, C::kPanelNameHeight);
+    std::printf("Recipe panel: %d frame pixels, %d lit name pixels\n", panel, name);
+    EXPECT_GE(panel, C::kPanelWidth * C::kPanelHeight / 2) << "the recipe panel does not show";
+    EXPECT_GE(name, kOptionsTitlePixels) << "the recipe panel shows no name";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0075));
+    ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000004A shows its panel")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture records = TakeShot("test-world-record-counter.jpg", window);
+    using RC = RecordCollectionFrame;
+    std::printf("Record counter mark: %d pixels before, %d shown\n", RecordCounterLimitPixels(before),
+                RecordCounterLimitPixels(records));
+    EXPECT_LT(RecordCounterLimitPixels(before), RC::kLimitSize * RC::kLimitSize / 10) << "the mark showed before U";
+    EXPECT_GE(RecordCounterLimitPixels(records), RC::kLimitSize * RC::kLimitSize / 2)
+        << "the counter row's below-the-cap mark does not show";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

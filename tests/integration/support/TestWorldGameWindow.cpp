@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -19,6 +24,11 @@ constexpr DID kRecordListPicture = 0x41A31881;
 constexpr DID kRosterRowPicture = 0x41A31002;
 constexpr DID kCraftingPicture = 0x410001B0;
 constexpr DID kRecordCollectionPicture = 0x410001B1;
+constexpr DID kTierHeaderPicture = 0x41000270, kProgressPictures[2] = {0x41000271, 0x41000272},
+              kRecipeRowPicture = 0x41000273, kCounterLimitPicture = 0x41000274, kRecipePanelPicture = 0x41000275;
+// The record collection window's counter rows: a list of entries (key, text, marks).
+constexpr PropertyID kCounterRows = 0x10003B59, kCounterRowEntry = 0x10003B5E, kCounterRowKey = 0x10003B5A,
+                     kCounterRowText = 0x10003B58, kCounterRowFull = 0x10003B5C, kCounterRowLimit = 0x10003B5B;
 // The caption line of the record collection window, a plain text of the test world's layout.
 constexpr UIElementID kRecordCollectionCaption = 0x10000EA0;
 constexpr DID kWalletPicture = 0x41A301F0, kWalletRowPicture = 0x41A301F1;
@@ -30,6 +40,71 @@ constexpr UIElementID kWindowTitle = 0x1000280C, kWindowClose = 0x1000280D;
 constexpr PropertyID kWindowCaption = 0x10003B56;
 // The tree list's "nodes start open" (the engine's property).
 constexpr PropertyID kStartExpanded = 1603;
+
+} // namespace
+
+namespace {
+
+// The crafting window's rows and the tier enumeration that names the test world's tier.
+void AddCraftingRows(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using CR = CraftingRows;
+    // What the crafting page keeps on its rows: the recipe, the tier, the category; and the
+    // progress bars' fill.
+    AddMasterDefinitions(layout, {{CR::kRecipeIdProperty, PropertyType::UInt32},
+                                  {CR::kTierProperty, PropertyType::Enum},
+                                  {CR::kCategoryProperty, PropertyType::Enum},
+                                  {CR::kProgressFillProperty, PropertyType::Float}});
+    auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    rows->SetDID(kCraftingRowsLayout);
+    const auto bar = [](std::uint32_t id, int x, int y, int width, int height, DID picture) {
+        ElementDesc element = Element(id, kWindowPanelType, x, y, width, height);
+        auto* image = new SetImageAction();
+        image->image = picture;
+        element.actions.push_back(image);
+        return element;
+    };
+    ElementDesc header = bar(CR::kTierHeader, 0, 0, CR::kListWidth, CR::kHeaderHeight + 2 * CR::kProgressHeight,
+                             kTierHeaderPicture);
+    header.AddChild(Element(CR::kTierHeaderText, kWindowTextType, 4, 0, CR::kListWidth - 8, CR::kHeaderHeight));
+    header.AddChild(Element(CR::kProgressRows, kWindowPanelType, 0, CR::kHeaderHeight, CR::kListWidth,
+                            2 * CR::kProgressHeight));
+    rows->AddElement(header);
+    for (int i = 0; i < 2; ++i) {
+        ElementDesc progress = bar(CR::kProgressRow[i], 0, i * CR::kProgressHeight, CR::kListWidth,
+                                   CR::kProgressHeight, kProgressPictures[i]);
+        progress.AddChild(Element(CR::kProgressBar, kWindowPanelType, 0, 0, CR::kListWidth / 2, CR::kProgressHeight));
+        progress.AddChild(Element(CR::kProgressText, kWindowTextType, CR::kListWidth / 2, 0, CR::kListWidth / 2,
+                                  CR::kProgressHeight));
+        rows->AddElement(progress);
+    }
+    ElementDesc recipe = bar(CR::kRecipeRow, 0, 0, CR::kListWidth, CR::kRowHeight, kRecipeRowPicture);
+    recipe.AddChild(Element(CR::kRecipeText, kWindowTextType, 0, 0, CR::kListWidth, CR::kRowHeight));
+    rows->AddElement(recipe);
+    datfiletest::BuildFile file;
+    file.id = kCraftingRowsLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*rows, dataVersion);
+    rows->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTierHeaderPicture, CR::kHeaderColour, 32, dataVersion));
+    for (int i = 0; i < 2; ++i)
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kProgressPictures[i], CR::kProgressColour[i], 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecipeRowPicture, CR::kRecipeColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kCounterLimitPicture, RecordCollectionFrame::kLimitColour, 32, dataVersion));
+    dbtest::EnumMapperContent tiers;
+    tiers.names = {{scripts::kCraftingTier, "Apprentice"}};
+    tiers.texts = {{scripts::kCraftingTier, scripts::kCraftingTierName}};
+    datfiletest::BuildFile tiersFile;
+    tiersFile.id = kCraftingTierEnumeration;
+    tiersFile.version = dataVersion;
+    tiersFile.bytes = dbtest::WriteEnumMapper(kCraftingTierEnumeration, tiers);
+    layout.generalFiles.push_back(std::move(tiersFile));
+    layout.enumEntries.push_back({kCraftingTierEnumerationKey, kCraftingTierEnumeration});
+}
 
 } // namespace
 
@@ -127,6 +202,14 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordListPicture, R::kColour, 32, dataVersion));
 
     using C = CraftingFrame;
+    // The tree lists' "nodes start open": the crafting pages' and the wallet's.
+    AddMasterDefinitions(layout, {{kStartExpanded, PropertyType::Bool},
+                                  {tabprop::kEntries, PropertyType::Array},
+                                  {tabprop::kEntry, PropertyType::Struct},
+                                  {tabprop::kButton, PropertyType::Enum},
+                                  {tabprop::kPage, PropertyType::Enum},
+                                  {tabprop::kSelectedAtStart, PropertyType::Bool},
+                                  {listprop::kSelectOnPress, PropertyType::Bool}});
     auto* crafting = static_cast<LayoutDesc*>(LayoutDesc::Create());
     crafting->SetDID(kCraftingLayout);
     ElementDesc craftingWindow = Element(C::kWindow, kWindowPanelType, C::kX, C::kY, C::kWidth, C::kHeight);
@@ -138,13 +221,46 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc craftingClose = Element(C::kClose, kWindowButtonType, C::kWidth - 28, 8, 20, 20);
     SetText(craftingClose, u"X");
     craftingWindow.AddChild(craftingClose);
-    craftingWindow.AddChild(Element(C::kTabStrip, kWindowTabsType, 12, 32, C::kWidth - 24, 20));
-    for (std::uint32_t i = 0; i < 3; ++i) {
+    // The tab strip pairs the first tab's label, where the controller writes the profession's
+    // name, with the first page, chosen at start.
+    ElementDesc tabStrip = Element(C::kTabStrip, kWindowTabsType, 12, 32, C::kWidth - 24, 20);
+    tabStrip.AddChild(Element(C::kFirstTabLabel, kWindowTextType, 0, 0, C::kTabLabelWidth, 20));
+    {
+        PropertyValue entry(tabprop::kEntry);
+        PropertyPayload* payload = entry.MakePayloadUnique();
+        EXPECT_NE(payload, nullptr);
+        PropertyValue button(tabprop::kButton), page(tabprop::kPage), atStart(tabprop::kSelectedAtStart);
+        button.SetEnum(C::kFirstTabLabel);
+        page.SetEnum(C::kFirstPage);
+        atStart.SetBool(true);
+        if (payload != nullptr)
+            for (const PropertyValue* field : {&button, &page, &atStart}) payload->SetMember(field->GetPropertyID(), *field);
+        PropertyValue entries(tabprop::kEntries);
+        EXPECT_TRUE(entries.Append(entry));
+        tabStrip.properties.Set(entries);
+    }
+    craftingWindow.AddChild(tabStrip);
+    // Only the first page: the player has one profession, and pages over one another would
+    // take the pointer from the first page's rows.
+    for (std::uint32_t i = 0; i < 1; ++i) {
         ElementDesc page = Element(C::kFirstPage + i, kWindowPanelType, 0, 56, C::kWidth / 2, C::kHeight - 56);
-        page.AddChild(Element(0x1000068F, kWindowListType, 8, 24, C::kWidth / 2 - 16, C::kHeight - 88));
+        ElementDesc list = Element(0x1000068F, kWindowListType, CraftingRows::kListX, CraftingRows::kListY - 56,
+                                   CraftingRows::kListWidth, C::kHeight - 88);
+        list.properties.SetBool(kStartExpanded, true);
+        // A press chooses the row under the pointer.
+        list.properties.SetBool(listprop::kSelectOnPress, true);
+        page.AddChild(list);
         craftingWindow.AddChild(page);
     }
-    craftingWindow.AddChild(Element(C::kPanel, kWindowPanelType, C::kWidth / 2, 56, C::kWidth / 2, C::kHeight - 56));
+    // The recipe panel: hidden until a recipe is chosen, then a frame of its own colour with the
+    // recipe's name.
+    ElementDesc recipePanel = Element(C::kPanel, kWindowPanelType, C::kPanelX, C::kPanelY, C::kPanelWidth, C::kPanelHeight);
+    auto* recipePanelPicture = new SetImageAction();
+    recipePanelPicture->image = kRecipePanelPicture;
+    recipePanel.actions.push_back(recipePanelPicture);
+    recipePanel.AddChild(Element(C::kPanelName, kWindowTextType, C::kPanelNameX, C::kPanelNameY, C::kPanelNameWidth,
+                                 C::kPanelNameHeight));
+    craftingWindow.AddChild(recipePanel);
     ElementDesc hint = Element(C::kHint, kWindowTextType, C::kHintX, C::kHintY, C::kHintWidth, C::kHintHeight);
     SetText(hint, u"No crafting professions yet");
     craftingWindow.AddChild(hint);
@@ -157,6 +273,9 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(craftingFile.bytes.empty());
     layout.localFiles.push_back(std::move(craftingFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCraftingPicture, C::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecipePanelPicture, C::kPanelColour, 32, dataVersion));
+
+    AddCraftingRows(layout, dataVersion);
 
     using RC = RecordCollectionFrame;
     auto* collection = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -173,6 +292,39 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     collectionWindow.AddChild(collectionClose);
     collectionWindow.AddChild(Element(RC::kList, kWindowListType, 8, 36, RC::kWidth - 16, RC::kHeight - 64));
     collectionWindow.AddChild(Element(RC::kCounter, kWindowTextType, 12, RC::kHeight - 24, 120, 16));
+    collectionWindow.AddChild(Element(RC::kCounterText, kWindowTextType, 12, RC::kHeight - 44, 120, 16));
+    collectionWindow.AddChild(Element(RC::kCounterFull, kWindowPanelType, 124, RC::kHeight - 24, 12, 12));
+    ElementDesc counterLimit =
+        Element(RC::kCounterLimit, kWindowPanelType, RC::kLimitX, RC::kLimitY, RC::kLimitSize, RC::kLimitSize);
+    auto* limitPicture = new SetImageAction();
+    limitPicture->image = kCounterLimitPicture;
+    counterLimit.actions.push_back(limitPicture);
+    collectionWindow.AddChild(counterLimit);
+    AddMasterDefinitions(layout, {{kCounterRows, PropertyType::Array},
+                                  {kCounterRowEntry, PropertyType::Struct},
+                                  {kCounterRowKey, PropertyType::Int},
+                                  {kCounterRowText, PropertyType::UInt32},
+                                  {kCounterRowFull, PropertyType::UInt32},
+                                  {kCounterRowLimit, PropertyType::UInt32},
+                                  {scripts::kRecordCounterProperty, PropertyType::Int}});
+    {
+        PropertyValue entry(kCounterRowEntry);
+        PropertyPayload* payload = entry.MakePayloadUnique();
+        EXPECT_NE(payload, nullptr);
+        PropertyValue key(kCounterRowKey);
+        key.SetInt(scripts::kRecordCounterKey);
+        if (payload != nullptr) payload->SetMember(kCounterRowKey, key);
+        for (const auto& [id, element] : {std::pair{kCounterRowText, RC::kCounterText},
+                                          std::pair{kCounterRowFull, RC::kCounterFull},
+                                          std::pair{kCounterRowLimit, RC::kCounterLimit}}) {
+            PropertyValue member(id);
+            member.SetUInt(element);
+            if (payload != nullptr) payload->SetMember(id, member);
+        }
+        PropertyValue rows(kCounterRows);
+        EXPECT_TRUE(rows.Append(entry));
+        collectionWindow.properties.Set(rows);
+    }
     collection->AddElement(collectionWindow);
     datfiletest::BuildFile collectionFile;
     collectionFile.id = kRecordCollectionLayout;
@@ -192,8 +344,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                   {0x10003888, PropertyType::Int},
                                   {0x100047BA, PropertyType::StringInfo},
                                   {0x100047C9, PropertyType::Bool},
-                                  {0x100047CA, PropertyType::Bool},
-                                  {kStartExpanded, PropertyType::Bool}});
+                                  {0x100047CA, PropertyType::Bool}});
     auto* wallet = static_cast<LayoutDesc*>(LayoutDesc::Create());
     wallet->SetDID(kWalletLayout);
     ElementDesc walletRoot = Element(W::kRoot, kWindowPanelType, W::kX, W::kY, W::kWidth, W::kHeight);

@@ -62,8 +62,9 @@ struct RecordListFrame {
 };
 
 // The crafting window (the panel manager's window of command 0x10000040, made from layout key
-// 0x10000024): a frame with its tab strip, title, three empty pages, the recipe panel and the hint
-// the window shows while the player has no crafting professions, bound to N.
+// 0x10000024): a frame with its tab strip (the first tab's label paired with the first page), title,
+// the first page's list, the recipe panel and the hint the window shows while the player has no
+// crafting professions, bound to N.
 inline constexpr std::uint32_t kCraftingLayoutKey = 0x10000024;
 inline constexpr std::uint32_t kCraftingLayout = 0x220001B0;
 inline constexpr std::uint32_t kCraftingAction = 0x10000040;
@@ -71,11 +72,38 @@ inline constexpr std::uint32_t kCraftingKeyCode = 0x31;
 struct CraftingFrame {
     static constexpr std::uint32_t kWindow = 0x10000674, kTabStrip = 0x10000676, kTitle = 0x10000681,
                                    kHint = 0x1000067E, kClose = 0x10000682, kFirstPage = 0x1000067A,
-                                   kPanel = 0x1000067D;
-    static constexpr int kX = 60, kY = 400, kWidth = 300, kHeight = 160;
+                                   kPanel = 0x1000067D, kFirstTabLabel = 0x10000677;
+    static constexpr int kX = 60, kY = 400, kWidth = 300, kHeight = 160, kTabLabelWidth = 100;
     static constexpr std::uint32_t kColour = 0xF0182868; // a dark blue, mostly opaque
     static constexpr int kHintX = 12, kHintY = 60, kHintWidth = 260, kHintHeight = 20;
+    // The recipe panel (its frame's colour) and its name line, within the window.
+    static constexpr std::uint32_t kPanelName = 0x100006A4;
+    static constexpr int kPanelX = kWidth / 2, kPanelY = 56, kPanelWidth = kWidth / 2, kPanelHeight = kHeight - 56;
+    static constexpr int kPanelNameX = 8, kPanelNameY = 8, kPanelNameWidth = kPanelWidth - 16, kPanelNameHeight = 18;
+    static constexpr std::uint32_t kPanelColour = 0xFF4050B8; // an opaque periwinkle
 };
+
+// The crafting window's rows (layout key 0x1000002E): the tier header, a bar with its name over
+// the holder of its two progress rows (thin bars of their own colours), and the recipe row, a bar
+// with the recipe's name. The pages' lists start open, so the recipe shows under its tier; the
+// tier's name comes from the tier enumeration (0x10000042).
+inline constexpr std::uint32_t kCraftingRowsLayoutKey = 0x1000002E;
+inline constexpr std::uint32_t kCraftingRowsLayout = 0x22000270;
+struct CraftingRows {
+    static constexpr std::uint32_t kTierHeader = 0x10000698, kTierHeaderText = 0x10000699, kProgressRows = 0x1000069A,
+                                   kProgressRow[2] = {0x1000069B, 0x1000069C}, kProgressBar = 0x1000069F,
+                                   kProgressText = 0x100006A1, kRecipeRow = 0x10000693, kRecipeText = 0x10000694;
+    static constexpr std::uint32_t kRecipeIdProperty = 0x10000CEE, kTierProperty = 0x10000885,
+                                   kCategoryProperty = 0x10001482, kProgressFillProperty = 0x2F3;
+    // The first page's list within the window.
+    static constexpr int kListX = 8, kListY = 80, kListWidth = 134;
+    static constexpr int kHeaderHeight = 18, kProgressHeight = 8, kRowHeight = 18;
+    static constexpr std::uint32_t kHeaderColour = 0xFFB07818;                           // an opaque amber
+    static constexpr std::uint32_t kProgressColour[2] = {0xFF28B048, 0xFF2890D0};        // green, sky blue
+    static constexpr std::uint32_t kRecipeColour = 0xFFC038A8;                           // an opaque magenta
+};
+inline constexpr std::uint32_t kCraftingTierEnumerationKey = 0x10000042;
+inline constexpr std::uint32_t kCraftingTierEnumeration = 0x23000270;
 
 // The record collection window (the hosted panel window the panel manager's command 0x1000004A
 // switches, made from layout key 0x10000047): a frame with its caption, the record list, the
@@ -90,6 +118,11 @@ struct RecordCollectionFrame {
     static constexpr int kX = 420, kY = 400, kWidth = 300, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0A01010; // a dark red, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 240, kTitleHeight = 20;
+    // The counter row the window's layout lists (counter key 1): its text and its marks, full and
+    // below the cap, the last a square of its own colour at its place in the window.
+    static constexpr std::uint32_t kCounterText = 0x10000F3C, kCounterFull = 0x10000F3D, kCounterLimit = 0x10000F3E;
+    static constexpr int kLimitX = 140, kLimitY = kHeight - 24, kLimitSize = 16;
+    static constexpr std::uint32_t kLimitColour = 0xFFE0D020; // an opaque yellow
 };
 
 // The social window's currency wallet page (made from layout key 0x100000CE): a frame shown while

@@ -830,6 +830,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kNpcOfferLayoutKey, kNpcOfferLayout},
                                                             {kRosterRowLayoutKey, kRosterRowLayout},
                                                             {kCraftingLayoutKey, kCraftingLayout},
+                                                            {kCraftingRowsLayoutKey, kCraftingRowsLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},

@@ -145,10 +145,29 @@ constexpr std::uint32_t kFirstClassNameString =
     kFirstMemberNameString + static_cast<std::uint32_t>(std::size(kOrganisationMembers));
 constexpr std::uint32_t kPresetNameString =
     kFirstClassNameString + static_cast<std::uint32_t>(std::size(kCreationClasses));
-// The offer command's name follows the preset's.
+// The offer command's name follows the preset's, then the crafting texts.
 constexpr std::uint32_t kOfferNames = kPresetNameString + 1;
 // The creation option's label follows the offer command's name.
 constexpr std::uint32_t kCreationOptionLabelString = kOfferNames + 1;
+constexpr std::uint32_t kProfessionNameString = kCreationOptionLabelString + 1,
+                        kRecipeNameString = kCreationOptionLabelString + 2,
+                        kIngredientNameString = kCreationOptionLabelString + 3;
+
+// The crafting records' value types and the natives that fill them: the recipe's id, name, tier
+// and ingredient (name, item, required, held); the profession's title, its two measures (current
+// and target each) and the recipe it lists.
+constexpr std::uint32_t kRecipeType = 289;
+constexpr std::uint32_t kSetRecipeId = 0x01210002, kSetRecipeName = 0x01210004, kAddRecipeTier = 0x0121003C,
+                        kAddRecipeIngredient = 0x0121002C;
+constexpr std::uint32_t kSetProfessionTitle = 0x01200002, kAddProfessionRecipe = 0x01200017;
+constexpr std::uint32_t kSetProfessionMeasure[4] = {0x0120000A, 0x0120000C, 0x0120000E, 0x01200010};
+// The append of the professions' word array (value type 17; the array, then the value).
+constexpr std::uint32_t kWordArrayAppend = (17u << 16) | 2;
+constexpr std::uint32_t kProfessionFunction = 1, kRecipeFunction = 2, kProfessionsFunction = 3;
+// The record collection's counter functions: a key's property, its maximum, its cap.
+constexpr std::uint32_t kCounterPropertyFunction = 5, kCounterMaximumFunction = 6, kCounterCapFunction = 0x12;
+// The notice native that the player is ready (0x10000169).
+constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 
 // Makes a StringInfo holding the string as its literal and leaves it in the local slot.
 void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
@@ -158,7 +177,7 @@ void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std
 }
 
 // (self, channel, speaker, speaker's word, text): whatever was said, the player's organisation
-// arrives. Locals: 0 the organisation, 1 the member being made, 2 a text.
+// arrives, then the player's balances, and the game UI hears that the player is ready. Locals: 0 the organisation, 1 the member being made, 2 a text.
 std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
 {
     const std::uint32_t at = as.Here();
@@ -182,6 +201,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
         as.PushInt(static_cast<std::int32_t>(balance.cap)).PushInt(static_cast<std::int32_t>(balance.amount));
         as.PushInt(static_cast<std::int32_t>(balance.currency)).CallNative(kBalanceNotice, kThreeArguments).Op(10);
     }
+    as.CallNative(kPlayerReadyNotice, 0).Op(10);
     as.Op(19);
     return at;
 }
@@ -330,6 +350,81 @@ CreationFunctions CreationPackage(testsupport::ScriptAssembler& as)
     return at;
 }
 
+// Fills the recipe whose handle push() leaves on the stack: its id, name, tier and ingredient.
+// `text` is a free local for the texts.
+template <class Push> void FillRecipe(testsupport::ScriptAssembler& as, Push push, std::int16_t text)
+{
+    as.PushInt(static_cast<std::int32_t>(kCraftingRecipe));
+    push();
+    as.CallNative(kSetRecipeId, kTwoArguments);
+    LiteralTextInto(as, kRecipeNameString, text);
+    as.OpS(67, text);
+    push();
+    as.CallNative(kSetRecipeName, kTwoArguments);
+    as.PushInt(static_cast<std::int32_t>(kCraftingTier));
+    push();
+    as.CallNative(kAddRecipeTier, kTwoArguments);
+    LiteralTextInto(as, kIngredientNameString, text);
+    // (A native's first argument is the last one pushed.)
+    as.PushInt(static_cast<std::int32_t>(kCraftingIngredient.held));
+    as.PushInt(static_cast<std::int32_t>(kCraftingIngredient.required));
+    as.PushInt(static_cast<std::int32_t>(kCraftingIngredient.item)).OpS(67, text);
+    push();
+    as.CallNative(kAddRecipeIngredient, kFiveArgumentSlots);
+}
+
+struct CraftingFunctions {
+    std::uint32_t profession, recipe, professions;
+};
+
+CraftingFunctions CraftingPackage(testsupport::ScriptAssembler& as)
+{
+    CraftingFunctions at{};
+    // (self, profession, the data's reference): the title, the measures and the one recipe, true.
+    // Locals: 0 the recipe, 1 a text.
+    at.profession = as.Here();
+    as.Enter(2, 4).Op(14).Word(kRecipeType).OpS(72, 0);
+    FillRecipe(as, [&] { as.OpS(67, 0); }, 1);
+    LiteralTextInto(as, kProfessionNameString, 1);
+    as.OpS(67, 1).LoadReference(-4).CallNative(kSetProfessionTitle, kTwoArguments);
+    const std::uint32_t measures[4] = {kCraftingMeasures[0].current, kCraftingMeasures[0].target,
+                                       kCraftingMeasures[1].current, kCraftingMeasures[1].target};
+    for (std::size_t i = 0; i < std::size(measures); ++i) {
+        as.PushInt(static_cast<std::int32_t>(measures[i])).LoadReference(-4);
+        as.CallNative(kSetProfessionMeasure[i], kTwoArguments);
+    }
+    as.OpS(67, 0).LoadReference(-4).CallNative(kAddProfessionRecipe, kTwoArguments);
+    as.PushInt(1).Op(17);
+    // (self, recipe, tier index, the recipe's reference): the recipe, true. Local 0: a text.
+    at.recipe = as.Here();
+    as.Enter(1, 5);
+    FillRecipe(as, [&] { as.LoadReference(-5); }, 0);
+    as.PushInt(1).Op(17);
+    // (self, the professions' list, the name's reference): the one profession and its name, true.
+    at.professions = as.Here();
+    as.Enter(0, 5).PushInt(static_cast<std::int32_t>(kCraftingProfession)).LoadReference(-3);
+    as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+    as.Op(15).Word(kProfessionNameString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
+    return at;
+}
+
+// (key, the answer's reference): the value for the counter key, true; false for any other key.
+std::uint32_t CounterAnswer(testsupport::ScriptAssembler& as, std::int32_t value)
+{
+    const std::uint32_t at = as.Here();
+    as.Enter(0, 3).OpS(67, -1);
+    const testsupport::ScriptAssembler::Label other = as.NewLabel();
+    const testsupport::ScriptAssembler::Label counter = as.NewLabel();
+    as.Switch32(87, other, {{kRecordCounterKey, counter}});
+    as.Bind(counter);
+    as.PushInt(value).StoreReference(-3);
+    as.PushInt(1).Op(17);
+    as.Bind(other);
+    as.PushInt(0).Op(17);
+    return at;
+}
+
 std::vector<std::uint8_t> ProgramImage()
 {
     testsupport::ScriptAssembler as;
@@ -352,6 +447,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCreationPreset.name);
     as.AddString(kOfferCommand);
     as.AddString(kCreationOptionLabel);
+    as.AddString(kCraftingProfessionName);
+    as.AddString(kCraftingRecipeName);
+    as.AddString(kCraftingIngredient.name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -469,6 +567,10 @@ std::vector<std::uint8_t> ProgramImage()
 
     const CreationFunctions creation = CreationPackage(as);
     const std::uint32_t organisation = OrganisationArrival(as);
+    const CraftingFunctions crafting = CraftingPackage(as);
+    const std::uint32_t counterProperty = CounterAnswer(as, static_cast<std::int32_t>(kRecordCounterProperty));
+    const std::uint32_t counterMaximum = CounterAnswer(as, kRecordCounterMaximum);
+    const std::uint32_t counterCap = CounterAnswer(as, kRecordCounterCap);
 
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
@@ -533,6 +635,18 @@ std::vector<std::uint8_t> ProgramImage()
                                     creation.classInfo, creation.presets, creation.presetInfo, creation.presetIcon,
                                     creation.options},
                                    creationExports});
+    std::vector<std::int16_t> craftingExports(kProfessionsFunction + 1, -1);
+    craftingExports[kProfessionFunction] = 0;
+    craftingExports[kRecipeFunction] = 1;
+    craftingExports[kProfessionsFunction] = 2;
+    as.SetClass(kCraftingPackage, {static_cast<std::int16_t>(kCraftingPackage), {}, {},
+                                   {crafting.profession, crafting.recipe, crafting.professions}, craftingExports});
+    std::vector<std::int16_t> counterExports(kCounterCapFunction + 1, -1);
+    counterExports[kCounterPropertyFunction] = 0;
+    counterExports[kCounterMaximumFunction] = 1;
+    counterExports[kCounterCapFunction] = 2;
+    as.SetClass(kRecordCounterPackage, {static_cast<std::int16_t>(kRecordCounterPackage), {}, {},
+                                        {counterProperty, counterMaximum, counterCap}, counterExports});
     std::vector<std::int16_t> targetingExports(kDismissAlertFunction + 1, -1);
     targetingExports[1] = 0;
     targetingExports[3] = 1;

@@ -80,6 +80,33 @@ inline constexpr char16_t kWalletCommand[] = u"wallet";
 inline constexpr std::uint32_t kOfferFunction = (std::uint32_t{224} << 16) | 12;
 inline constexpr char16_t kOfferCommand[] = u"offer";
 inline constexpr std::uint32_t kOfferedRecord = 0x78000001;
+// The crafting package (0x0107), asked of the player: the professions (function 3: the one
+// profession kCraftingProfession, its name in the window's title), the profession's data (function
+// 1: its title, its two measures, proficiency and mastery, each current against its target, and
+// its one recipe) and the recipe by itself (function 2): kCraftingRecipe, made under tier
+// kCraftingTier from one ingredient the player holds enough of. Any line heard on a channel also
+// tells the game UI that the player is ready (0x10000169), so the crafting window reads them.
+inline constexpr std::uint32_t kCraftingPackage = 0x0107;
+inline constexpr std::uint32_t kCraftingProfession = 3;
+inline constexpr char16_t kCraftingProfessionName[] = u"Smithing";
+struct CraftingMeasure {
+    std::uint32_t current, target;
+};
+inline constexpr CraftingMeasure kCraftingMeasures[2] = {{30, 100}, {10, 50}};
+inline constexpr std::uint32_t kCraftingRecipe = 0x79000001, kCraftingTier = 1;
+inline constexpr char16_t kCraftingRecipeName[] = u"Iron Nail";
+inline constexpr char16_t kCraftingTierName[] = u"Apprentice";
+struct CraftingIngredient {
+    const char16_t* name;
+    std::uint32_t item, required, held;
+};
+inline constexpr CraftingIngredient kCraftingIngredient = {u"Iron Bar", 0x70000201, 1, 4};
+// The record collection's counter package (0x0C0F): counter key kRecordCounterKey lives in the
+// player's int property kRecordCounterProperty, counts to kRecordCounterMaximum, capped at
+// kRecordCounterCap; other keys have no counter.
+inline constexpr std::uint32_t kRecordCounterPackage = 0x0C0F;
+inline constexpr std::int32_t kRecordCounterKey = 1, kRecordCounterMaximum = 10, kRecordCounterCap = 20;
+inline constexpr std::uint32_t kRecordCounterProperty = 0x10004F71;
 // The world's named places (in the player's block, metres east and north) and its one segment,
 // the walking character's lane.
 struct NamedPlace {

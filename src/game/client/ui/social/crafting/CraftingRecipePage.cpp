@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
@@ -447,6 +448,15 @@ void CraftingRecipePage::Rebuild()
         if (selected == nullptr && m_list->GetItemCount() > 0) selected = m_list->GetItem(0);
         if (selected != nullptr) m_list->SetCurrentItem(selected, true);
     }
+    std::size_t progressRows = 0, recipeRows = 0;
+    for (const auto& [tier, header] : m_tierHeaders)
+        if (UIElement* container = header != nullptr ? header->FindDescendant(kProgressRows) : nullptr)
+            for (UIElementID id : {kFirstProgressRow, kSecondProgressRow})
+                progressRows += container->FindDescendant(id) != nullptr ? 1 : 0;
+    for (const auto& [recipe, rows] : m_rows) recipeRows += rows.size();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Crafting page: profession %u, %zu tier headers with %zu progress rows, %zu recipe rows\n",
+                     static_cast<unsigned>(m_profession), m_tierHeaders.size(), progressRows, recipeRows);
 }
 
 UIElement* CraftingRecipePage::CreateRow(const StringInfo& name, std::uint32_t count, std::uint32_t extra,

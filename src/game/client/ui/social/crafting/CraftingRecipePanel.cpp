@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -196,6 +197,8 @@ void CraftingRecipePanel::ReloadRecipe()
     m_haveRecord = true;
     Refresh();
     ShowPanelElement(m_panel, true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Crafting recipe panel: recipe 0x%08X shown, %u ingredients\n",
+                     static_cast<unsigned>(m_recipe), static_cast<unsigned>(m_record.entries1.Count()));
 }
 
 void CraftingRecipePanel::SelectTierNumber(std::uint32_t tierNumber)

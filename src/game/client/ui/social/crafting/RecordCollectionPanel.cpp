@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -409,6 +410,8 @@ void RecordCollectionPanel::BindCounterRows(WorldEntity* player)
         EntityProperties::AddListener(player, static_cast<PropertyID>(counter), this, false);
         UpdateCounterRow(player, static_cast<PropertyID>(counter));
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Record collection: %zu counter rows, %zu bound to the player\n",
+                     m_counterRows.size(), m_counterKeys.size());
 }
 
 void RecordCollectionPanel::UpdateCounterRows()
