@@ -101,6 +101,7 @@
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
 #include "shell/client/Client.h"
+#include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/device/ClientPreferenceItems.h"
 #include "shell/device/DeviceNeighbours.h"
@@ -338,6 +339,8 @@ void ProgramClientServices::RunGameStartup()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: created (%u bags, %s)\n",
                          static_cast<unsigned>(InventoryUIManager::Get()->BagCount()),
                          InventoryUIManager::IsOpen() ? "open" : "closed");
+    if (InventoryUIManager::Get() != nullptr && m_bagPanels == nullptr)
+        m_bagPanels = std::make_unique<ProgramBagPanels>(*InventoryUIManager::Get());
     // What the start-up list filed for the entity scripts and the engine's entity queries.
     unsigned filed = 0;
     for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId, ReachQueryCallback::ClassId}) {
@@ -386,6 +389,7 @@ void ProgramClientServices::GameTeardown(int step)
                          static_cast<unsigned long long>(moved.placedDirect),
                          static_cast<unsigned long long>(moved.moved),
                          static_cast<unsigned long long>(moved.ownerSamples));
+        m_bagPanels.reset();
         if (DestroyProgramInventoryManager())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: destroyed\n");
         const EntityVisibilityTracker* tracker = EntityVisibilityTracker::Get();

@@ -63,6 +63,8 @@ class WorldScreenshot;
 // registered already.
 void RegisterDataFileCacheClassFactory();
 
+class ProgramBagPanels;
+
 class ProgramClientServices : public NetworkClientServices {
 public:
     ProgramClientServices();
@@ -196,6 +198,8 @@ private:
     std::unique_ptr<SoundServices> m_sound;
     std::unique_ptr<ObjectMaintServices> m_objectMaint;
     std::unique_ptr<WorldManagerServices> m_worldServices;
+    // Bag 1 of the program's inventory manager; goes before the manager.
+    std::unique_ptr<ProgramBagPanels> m_bagPanels;
     std::unique_ptr<CameraTargetResolver> m_cameraTargets;
     std::unique_ptr<CameraPlayer> m_cameraPlayer;
     std::unique_ptr<PlayerMovementServices> m_playerMovement;

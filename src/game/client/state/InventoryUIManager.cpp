@@ -411,13 +411,13 @@ namespace {
 // What the program offers the manager until the game UI with its bag windows and panels, and
 // the inventory script calls, are in the tree: the local player, its inventory size, its debug
 // text and the data error report come from the entity system; no element is suppressed; the
-// scripts count as not ready, so the first distribution waits for notice 0x100004D9.
+// program keeps no stored bag lists, so there is nothing for the first distribution to wait for.
 class ProgramInventoryHost final : public InventoryHost {
 public:
     void StoreBagSlots(std::uint32_t, const std::vector<std::uint32_t>&) override {}
     std::uint32_t StoredBagCount() override { return 0; }
     std::vector<std::uint32_t> StoredBagSlots(std::uint32_t) override { return {}; }
-    bool ScriptsReady() override { return false; }
+    bool ScriptsReady() override { return true; }
     void BagsChanged() override {}
     std::int32_t InventorySize() override
     {

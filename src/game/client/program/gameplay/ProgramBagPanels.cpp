@@ -1,0 +1,156 @@
+#include "game/client/program/gameplay/ProgramBagPanels.h"
+
+#include <algorithm>
+
+#include "core/log/LogSystem.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/state/InventoryUIManager.h"
+#include "game/client/ui/gameplay/bags/BagPanel.h"
+
+namespace {
+
+constexpr std::uint32_t kFirstBagWindow = 0x10003A9B;
+// Until the block size script and the layout's block states are reached, one block per bag.
+constexpr std::int32_t kProgramBlockSize = 8;
+constexpr std::uint32_t kProgramBlockState = 0x100003A2;
+
+class ProgramBagSlot final : public InventorySlot {
+public:
+    explicit ProgramBagSlot(std::uint32_t number) : m_number(number) {}
+    std::uint32_t SlotNumber() const override { return m_number; }
+    InstanceID Item() const override { return kInvalidEntityInstanceID; }
+    std::uint32_t ItemDataID() const override { return 0; }
+    std::string ItemName() const override { return {}; }
+
+private:
+    std::uint32_t m_number;
+};
+
+// A bag window of slot numbers only: it has a grid (the numbers) but no block list, so the
+// panel keeps the slots and the manager's moves while nothing is laid out or drawn.
+class ProgramSlotListWindow final : public BagWindow {
+public:
+    bool HasGrid() const override { return true; }
+    std::uint32_t GridBagId() const override { return 1; }
+    std::string GridColumnsVariable() const override { return {}; }
+    std::vector<InventorySlot*> GridSlots() const override { return m_slots; }
+    void GridSetSlotNumbers(const std::vector<std::uint32_t>& numbers) override
+    {
+        m_slots.clear();
+        GridAppendSlotNumbers(numbers);
+    }
+    void GridAppendSlotNumbers(const std::vector<std::uint32_t>& numbers) override
+    {
+        for (std::uint32_t n : numbers) {
+            m_owned.push_back(std::make_unique<ProgramBagSlot>(n));
+            m_slots.push_back(m_owned.back().get());
+        }
+    }
+    void GridAppendSlots(const std::vector<InventorySlot*>& slots) override
+    {
+        m_slots.insert(m_slots.end(), slots.begin(), slots.end());
+    }
+    std::vector<InventorySlot*> GridRemoveSlots(const std::vector<std::uint32_t>& numbers) override
+    {
+        std::vector<InventorySlot*> removed;
+        auto gone = [&](InventorySlot* s) {
+            return std::find(numbers.begin(), numbers.end(), s->SlotNumber()) != numbers.end();
+        };
+        for (InventorySlot* s : m_slots)
+            if (gone(s)) removed.push_back(s);
+        m_slots.erase(std::remove_if(m_slots.begin(), m_slots.end(), gone), m_slots.end());
+        return removed;
+    }
+    void GridSetColumns(std::int32_t columns) override { m_columns = columns; }
+    std::int32_t GridColumns() const override { return m_columns; }
+    std::int32_t GridFirstSlotWidth() const override { return 0; }
+    std::int32_t GridMargin() const override { return 0; }
+    void GridSizeToContent() override {}
+    bool HasBlockList() const override { return false; }
+    bool BlockListVisible() const override { return false; }
+    void SetBlockListVisible(bool) override {}
+    std::uint32_t BlockEntryCount() const override { return 0; }
+    bool AppendBlockEntry(std::uint32_t, std::int32_t, std::uint32_t) override { return false; }
+    void RemoveLastBlockEntries(std::uint32_t) override {}
+    std::uint32_t BlockEntryState(std::uint32_t) const override { return 0; }
+    void SetBlockEntryState(std::uint32_t, std::uint32_t) override {}
+    void SetBlockEntryDraggable(std::uint32_t, bool) override {}
+    void SetBlockListColumns(std::int32_t) override {}
+    bool IsVisible() const override { return m_visible; }
+    void SetVisible(bool visible) override { m_visible = visible; }
+    std::int32_t Width() const override { return 0; }
+    void SetMaxWidth(std::int32_t) override {}
+    void SizeWidthToChildren() override {}
+    void SizeHeightToChildren() override {}
+    void ShowElement(std::uint32_t, bool) override {}
+    void SetElementState(std::uint32_t, std::uint32_t) override {}
+    void SetElementDisabled(std::uint32_t, bool) override {}
+    std::uint32_t ElementId() const override { return kFirstBagWindow; }
+
+private:
+    std::vector<std::unique_ptr<ProgramBagSlot>> m_owned;
+    std::vector<InventorySlot*> m_slots;
+    std::int32_t m_columns = 0;
+    bool m_visible = false;
+};
+
+} // namespace
+
+ProgramBagPanels::ProgramBagPanels(InventoryUIManager& manager)
+    : m_manager(manager), m_window(std::make_unique<ProgramSlotListWindow>()),
+      m_panel(std::make_unique<BagPanel>(*m_window, std::vector<std::uint32_t>{kProgramBlockState}, kProgramBlockSize))
+{
+    m_panel->Init({}, 0);
+    m_manager.AddBag(m_panel.get());
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+ProgramBagPanels::~ProgramBagPanels()
+{
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    if (WorldEntity* player = m_player != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_player) : nullptr)
+        EntityProperties::RemoveAllListeners(player, this);
+}
+
+unsigned ProgramBagPanels::BagsShown() const
+{
+    return m_panel->SlotCount() > 0 ? 1u : 0u;
+}
+
+void ProgramBagPanels::RecvNotice_LoginFinished()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || m_player != kInvalidEntityInstanceID) return;
+    m_player = player->instanceID;
+    m_manager.OnPlayerAttached();
+    EntityProperties::AddListener(player, InventoryUIManager::kInventorySizeProperty, this, false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag 1 follows the player's inventory size (%u slots)\n",
+                     m_panel->SlotCount());
+    if (m_panel->SlotCount() > 0) LogShown();
+}
+
+void ProgramBagPanels::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    std::int32_t size = 0;
+    if (value.GetInt(size)) SizeChanged(static_cast<std::int32_t>(m_panel->SlotCount()), size);
+}
+
+void ProgramBagPanels::OnPropertyChanged(void*, const PropertyValue& oldValue, const PropertyValue& newValue)
+{
+    std::int32_t before = 0, after = 0;
+    if (oldValue.GetInt(before) && newValue.GetInt(after)) SizeChanged(before, after);
+}
+
+void ProgramBagPanels::SizeChanged(std::int32_t oldSize, std::int32_t newSize)
+{
+    m_manager.OnInventorySizeChanged(oldSize, newSize);
+    LogShown();
+}
+
+void ProgramBagPanels::LogShown() const
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: %u bags shown (%u slots)\n", BagsShown(),
+                     m_panel->SlotCount());
+}

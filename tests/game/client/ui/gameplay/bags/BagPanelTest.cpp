@@ -1,0 +1,212 @@
+#include "game/client/ui/gameplay/bags/BagPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/gameui/FakeBagWindow.h"
+
+using gameuitest::FakeBlockEntry;
+using gameuitest::FakeBagWindow;
+
+namespace {
+
+std::vector<std::uint32_t> Numbers(std::uint32_t first, std::uint32_t count)
+{
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = 0; i < count; ++i) out.push_back(first + i);
+    return out;
+}
+
+constexpr std::uint32_t kA = 0x100, kB = 0x200, kC = 0x300;
+
+} // namespace
+
+TEST(BagPanels, ANewPanelIsHiddenAndInitLaysOutItsSlots)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 8);
+    EXPECT_FALSE(window.visible);
+
+    panel.Init(Numbers(1, 12), 2);
+    EXPECT_EQ(panel.GetBagIndex(), 2);
+    EXPECT_EQ(panel.SlotCount(), 12u);
+    EXPECT_EQ(panel.BagId(), 0x77u);
+    EXPECT_EQ(window.columns, BagPanel::kDefaultColumns);
+    EXPECT_EQ(window.blockListColumns, BagPanel::kDefaultColumns);
+    // All slots in one row: 32 x 12 + 2 x 2 + 1.
+    EXPECT_EQ(window.maxWidth, 389);
+    EXPECT_TRUE(window.shown[BagPanel::kFilledMark]);
+    EXPECT_TRUE(window.shown[BagPanel::kWideDecoration]);
+    EXPECT_FALSE(window.shown[BagPanel::kNarrowDecoration]);
+}
+
+TEST(BagPanels, BlockEntriesAreNumberedAndColouredInTurn)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA, kB, kC}, 8);
+    panel.Init(Numbers(1, 20), 1);
+    panel.EnterBlockView();
+
+    ASSERT_EQ(window.entries.size(), 20u);
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(window.entries[i].block, i / 8) << i;
+        EXPECT_EQ(window.entries[i].bag, 1) << i;
+        EXPECT_EQ(window.entries[i].state, (std::vector<std::uint32_t>{kA, kB, kC})[i / 8]) << i;
+    }
+    EXPECT_TRUE(window.visible);
+    EXPECT_FALSE(window.shown[BagPanel::kCloseButton]);
+    EXPECT_TRUE(window.disabled[BagPanel::kModeButton]);
+    EXPECT_TRUE(window.disabled[BagPanel::kSecondButton]);
+
+    panel.LeaveBlockView();
+    EXPECT_TRUE(window.entries.empty());
+    EXPECT_FALSE(window.blockListVisible);
+    EXPECT_TRUE(window.shown[BagPanel::kCloseButton]);
+    EXPECT_FALSE(window.disabled[BagPanel::kModeButton]);
+}
+
+// Bad block data from the scripts or the layout: no entries instead of a division by zero.
+TEST(BagPanels, ABlockSizeBelowOneOrNoBlockStatesAddsNoEntries)
+{
+    struct Case {
+        std::int32_t blockSize;
+        std::vector<std::uint32_t> states;
+    };
+    for (const Case& c : {Case{0, {kA}}, Case{-3, {kA}}, Case{8, {}}}) {
+        FakeBagWindow window;
+        BagPanel panel(window, c.states, c.blockSize);
+        panel.Init(Numbers(1, 10), 0);
+        panel.EnterBlockView();
+        EXPECT_TRUE(window.entries.empty()) << c.blockSize;
+        EXPECT_EQ(panel.PageSize(), c.blockSize > 0 ? 8u : 0u);
+        std::vector<std::uint32_t> out;
+        EXPECT_EQ(panel.CollectBlockSlots(0, out), c.blockSize > 0);
+        panel.SetBlockState(11, 0);
+        panel.HighlightBlock(true, 0);
+    }
+}
+
+TEST(BagPanels, BagOneKeepsItsLastBlock)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 8);
+    panel.Init(Numbers(1, 8), 0);
+    panel.EnterBlockView();
+    for (const FakeBlockEntry& e : window.entries) {
+        EXPECT_FALSE(e.draggable);
+        EXPECT_EQ(e.state, BagPanel::kFixedState);
+    }
+    panel.AddSlots({9});
+    ASSERT_EQ(window.entries.size(), 9u);
+    for (const FakeBlockEntry& e : window.entries) {
+        EXPECT_TRUE(e.draggable);
+        EXPECT_EQ(e.state, BagPanel::kDraggableState);
+    }
+
+    FakeBagWindow other;
+    BagPanel second(other, {kA}, 8);
+    second.Init(Numbers(20, 9), 1);
+    second.EnterBlockView();
+    for (const FakeBlockEntry& e : other.entries) {
+        EXPECT_FALSE(e.draggable);
+        EXPECT_EQ(e.state, kA);
+    }
+}
+
+TEST(BagPanels, ColumnsFollowTheResizedAreaAndNeverDropBelowOne)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 8);
+    panel.Init(Numbers(1, 10), 1);
+
+    panel.OnColumnsAreaResized(32 * 59 / 10);  // 5.9 slot widths
+    EXPECT_EQ(panel.GetColumns(), 5);
+    panel.OnColumnsAreaResized(32 * 3);
+    EXPECT_EQ(window.columns, 3);
+    EXPECT_TRUE(window.shown[BagPanel::kNarrowDecoration]);
+    EXPECT_FALSE(window.shown[BagPanel::kWideDecoration]);
+
+    // Narrower than one slot, or a saved value of zero or less: one column.
+    panel.OnColumnsAreaResized(10);
+    EXPECT_EQ(window.columns, 1);
+    for (std::int32_t saved : {0, -4}) {
+        panel.SetColumns(saved);
+        panel.ApplyColumns();
+        EXPECT_EQ(window.columns, 1) << saved;
+    }
+
+    // A first slot without a positive width leaves the columns alone.
+    window.slotWidth = 0;
+    panel.OnColumnsAreaResized(500);
+    EXPECT_EQ(panel.GetColumns(), 1);
+}
+
+TEST(BagPanels, BlocksAreCollectedHighlightedAndMoved)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 4);
+    panel.Init(Numbers(1, 10), 1);
+    panel.EnterBlockView();
+
+    std::vector<std::uint32_t> out;
+    EXPECT_TRUE(panel.CollectBlockSlots(2, out));
+    EXPECT_EQ(out, (std::vector<std::uint32_t>{9, 10}));
+    out.clear();
+    EXPECT_FALSE(panel.CollectBlockSlots(3, out));
+    // Exactly at the end: true, nothing collected.
+    FakeBagWindow exact;
+    BagPanel full(exact, {kA}, 4);
+    full.Init(Numbers(1, 8), 1);
+    EXPECT_TRUE(full.CollectBlockSlots(2, out));
+    EXPECT_TRUE(out.empty());
+
+    panel.SetBlockState(BagPanel::kDraggableState, 1);
+    panel.HighlightBlock(true, 1);
+    EXPECT_EQ(window.entries[4].state, BagPanel::kHighlightState);
+    EXPECT_EQ(window.entries[3].state, kA);
+    panel.HighlightBlock(false, 1);
+    EXPECT_EQ(window.entries[7].state, BagPanel::kDraggableState);
+
+    const std::vector<InventorySlot*> removed = panel.RemoveSlots({5, 6});
+    EXPECT_EQ(removed.size(), 2u);
+    EXPECT_EQ(window.entries.size(), 8u);
+    EXPECT_EQ(panel.SlotNumbers(), (std::vector<std::uint32_t>{1, 2, 3, 4, 7, 8, 9, 10}));
+
+    FakeBagWindow target;
+    BagPanel to(target, {kA}, 4);
+    to.Init({}, 2);
+    to.EnterBlockView();
+    to.AppendSlots(removed);
+    EXPECT_EQ(to.SlotNumbers(), (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(target.entries.size(), 2u);
+}
+
+TEST(BagPanels, AWindowWithoutGridOrBlockListStaysInert)
+{
+    FakeBagWindow window;
+    window.grid = false;
+    window.blockList = false;
+    BagPanel panel(window, {kA}, 8);
+    panel.Init(Numbers(1, 5), 1);
+    panel.AddSlots({6});
+    EXPECT_EQ(panel.SlotCount(), 0u);
+    EXPECT_EQ(panel.BagId(), 0u);
+    EXPECT_TRUE(panel.RemoveSlots({1}).empty());
+    panel.EnterBlockView();
+    panel.LeaveBlockView();
+    EXPECT_EQ(window.maxWidth, 0);
+}
+
+TEST(BagPanels, TheManagerDrivesThePanelsAsItsBags)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 8);
+    panel.Init(Numbers(1, 4), 0);
+    panel.SetChildState(InventoryUIManager::kOpenState);
+    EXPECT_EQ(window.states[BagPanel::kModeButton], 7u);
+    panel.ShowAsOwnWindow(true);
+    EXPECT_EQ(window.entries.size(), 4u);
+    panel.ShowAsOwnWindow(false);
+    EXPECT_TRUE(window.entries.empty());
+    panel.SetSlotNumbers({3, 4});
+    EXPECT_EQ(panel.SlotNumbers(), (std::vector<std::uint32_t>{3, 4}));
+}
