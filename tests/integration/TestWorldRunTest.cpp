@@ -426,7 +426,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 405 built, 67 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 407 built, 65 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -534,11 +534,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // appearance slider under it are three more, the places panel right of the scripted text, and
     // the entity panel left of the record view, which binds its lists and frames and waits for the
     // player's entity of its kind; the radar above the places panel is one more, and the tracked-id
-    // indicator and the targeted action element right of it.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 30 registered game class elements: 30 built, "
+    // indicator and the targeted action element right of it, with the record tracker list under
+    // them.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 31 registered game class elements: 31 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
+    // The record tracker list keeps one row per tracked record; the test world's player tracks none.
+    EXPECT_NE(log.find("RecordTrackerList: 1 record tracker list built with 0 rows"), std::string::npos) << log;
     EXPECT_NE(log.find("EntityPanel: kind 1 bound, waiting for its entity"), std::string::npos) << log;
     // The query text, bound to the player, asked the game scripts once; the data set has no game
     // script, so the answer came at once (the empty one, which shows its template).

@@ -72,6 +72,7 @@
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
+#include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
@@ -442,6 +443,16 @@ void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& 
     });
 }
 
+// The record tracker lists, brought in step with the records the player tracks, and their rows.
+void SyncRecordTrackers(UIElement& root, unsigned& lists, unsigned& rows)
+{
+    ForEachElementOf<RecordTrackerList>(root, [&](RecordTrackerList& list) {
+        ++lists;
+        list.OnTrackedRecordsChanged();
+        rows += static_cast<unsigned>(list.GetRowCount());
+    });
+}
+
 // The places panels, the places they list and the first of them.
 void CountPlacesPanels(UIElement& root, unsigned& panels, unsigned& listed, RefWString& first)
 {
@@ -647,6 +658,13 @@ private:
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                                  "RecordLogPanel: %u record logs on the first screen's panel, %u rows, %u entries listed\n",
                                  logs, rows, listed);
+            unsigned trackers = 0, trackedRows = 0;
+            SyncRecordTrackers(*element, trackers, trackedRows);
+            if (trackers != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordTrackerList: %u record tracker list built with %u rows on the first screen's "
+                                 "panel\n",
+                                 trackers, trackedRows);
             unsigned progressLists = 0, boundLists = 0, progressRecords = 0, incomplete = 0;
             CountProgressLists(*element, progressLists, boundLists, progressRecords, incomplete);
             if (progressLists != 0)

@@ -20,6 +20,7 @@
 namespace vitals_panels_test {
 
 using uitest::MakeDesc;
+using vitaltest::kVitalPlayer;
 using PV = PlayerVitalsPanel;
 using TV = TargetVitalsPanel;
 
