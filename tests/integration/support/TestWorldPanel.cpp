@@ -66,7 +66,7 @@ constexpr UIElementID kRadarElement = 0x10000EE0;
 constexpr DID kRadarPicture = 0x41000EE0;
 // The tracked-id indicator, its kind property, its status child and the child's picture.
 constexpr UIElementID kTrackedIdElement = 0x10000F10;
-constexpr UIElementID kRecordTrackerElement = 0x10000F20;
+constexpr UIElementID kRecordTrackerElement = 0x10000F20, kRecordLogListElement = 0x10000F21;
 constexpr PropertyID kTrackedIdKind = 0x1000031F;
 constexpr UIElementID kTrackedIdIcon = 0x10000793, kTrackedIdStatus = 0x10000794;
 constexpr DID kTrackedIdPicture = 0x41000F10;
@@ -510,6 +510,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     tracker.x = RecordTrackerPlace::kX - FrameRatePlace::kX;
     tracker.y = RecordTrackerPlace::kY - FrameRatePlace::kY;
     element.AddChild(tracker);
+    ElementDesc logList = Sized(kRecordLogListElement, RecordLogListPlace::kClass, RecordLogListPlace::kWidth,
+                                RecordLogListPlace::kHeight);
+    logList.x = RecordLogListPlace::kX - FrameRatePlace::kX;
+    logList.y = RecordLogListPlace::kY - FrameRatePlace::kY;
+    element.AddChild(logList);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));

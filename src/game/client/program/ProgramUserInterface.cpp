@@ -72,6 +72,7 @@
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
+#include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -453,6 +454,17 @@ void SyncRecordTrackers(UIElement& root, unsigned& lists, unsigned& rows)
     });
 }
 
+// The record log lists, rebuilt from the player's records, with their rows and headers.
+void RebuildRecordLogLists(UIElement& root, unsigned& lists, unsigned& rows, unsigned& headers)
+{
+    ForEachElementOf<RecordLogList>(root, [&](RecordLogList& list) {
+        ++lists;
+        list.Rebuild();
+        rows += static_cast<unsigned>(list.GetRowCount());
+        headers += static_cast<unsigned>(list.GetHeaderCount());
+    });
+}
+
 // The places panels, the places they list and the first of them.
 void CountPlacesPanels(UIElement& root, unsigned& panels, unsigned& listed, RefWString& first)
 {
@@ -665,6 +677,13 @@ private:
                                  "RecordTrackerList: %u record tracker list built with %u rows on the first screen's "
                                  "panel\n",
                                  trackers, trackedRows);
+            unsigned logLists = 0, logRows = 0, logHeaders = 0;
+            RebuildRecordLogLists(*element, logLists, logRows, logHeaders);
+            if (logLists != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordLogList: %u record log list on the first screen's panel, %u rows under %u "
+                                 "headers\n",
+                                 logLists, logRows, logHeaders);
             unsigned progressLists = 0, boundLists = 0, progressRecords = 0, incomplete = 0;
             CountProgressLists(*element, progressLists, boundLists, progressRecords, incomplete);
             if (progressLists != 0)
