@@ -72,6 +72,7 @@
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
+#include "game/client/ui/component/group/GroupFlagsPanel.h"
 #include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/developer/PlacesPanel.h"
@@ -465,6 +466,16 @@ void RebuildRecordLogLists(UIElement& root, unsigned& lists, unsigned& rows, uns
     });
 }
 
+// The group flags panels, the lists they bound and the keys their combined list holds.
+void CountGroupFlagsPanels(UIElement& root, unsigned& panels, unsigned& lists, unsigned& keys)
+{
+    ForEachElementOf<GroupFlagsPanel>(root, [&](GroupFlagsPanel& panel) {
+        ++panels;
+        for (int which = 0; which < 3; ++which) lists += panel.GetList(which) != nullptr ? 1 : 0;
+        keys += static_cast<unsigned>(panel.GetCombined().size());
+    });
+}
+
 // The places panels, the places they list and the first of them.
 void CountPlacesPanels(UIElement& root, unsigned& panels, unsigned& listed, RefWString& first)
 {
@@ -684,6 +695,13 @@ private:
                                  "RecordLogList: %u record log list on the first screen's panel, %u rows under %u "
                                  "headers\n",
                                  logLists, logRows, logHeaders);
+            unsigned groupPanels = 0, groupLists = 0, groupKeys = 0;
+            CountGroupFlagsPanels(*element, groupPanels, groupLists, groupKeys);
+            if (groupPanels != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "GroupFlagsPanel: %u group flags panel on the first screen's panel, %u lists bound, "
+                                 "%u keys compared\n",
+                                 groupPanels, groupLists, groupKeys);
             unsigned progressLists = 0, boundLists = 0, progressRecords = 0, incomplete = 0;
             CountProgressLists(*element, progressLists, boundLists, progressRecords, incomplete);
             if (progressLists != 0)
