@@ -444,7 +444,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 412 built, 60 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 416 built, 56 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -553,9 +553,21 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the entity panel left of the record view, which binds its lists and frames and waits for the
     // player's entity of its kind; the radar above the places panel is one more, with the map fog
     // element over its map, the tracked-id indicator and the targeted action element right of it,
-    // and the clock at the top of the fourth column.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 32 registered game class elements: 32 built, "
+    // with the record tracker list under them and the record log list under that, and the clock at
+    // the top of the fourth column; the group flags panel is one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 35 registered game class elements: 35 built, "
                        "0 stand-ins"),
+              std::string::npos)
+        << log;
+    // The record tracker list keeps one row per tracked record; the test world's player tracks none.
+    EXPECT_NE(log.find("RecordTrackerList: 1 record tracker list built with 0 rows"), std::string::npos) << log;
+    // The group flags panel binds its three lists; no group notice brings it keys.
+    EXPECT_NE(log.find("GroupFlagsPanel: 1 group flags panel on the first screen's panel, 3 lists bound, 0 keys "
+                       "compared"),
+              std::string::npos)
+        << log;
+    // The record log list asks the scripts for the player's records; the data set's scripts name none.
+    EXPECT_NE(log.find("RecordLogList: 1 record log list on the first screen's panel, 0 rows under 0 headers"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("EntityPanel: kind 1 bound, waiting for its entity"), std::string::npos) << log;

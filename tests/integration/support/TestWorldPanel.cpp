@@ -69,6 +69,9 @@ constexpr UIElementID kRadarElement = 0x10000EE0;
 constexpr DID kRadarPicture = 0x41000EE0;
 // The tracked-id indicator, its kind property, its status child and the child's picture.
 constexpr UIElementID kTrackedIdElement = 0x10000F10;
+constexpr UIElementID kRecordTrackerElement = 0x10000F20, kRecordLogListElement = 0x10000F21,
+                      kGroupFlagsElement = 0x10000F22;
+constexpr std::uint32_t kGroupFlagsClass = 0x100000CE;
 constexpr PropertyID kTrackedIdKind = 0x1000031F;
 constexpr UIElementID kTrackedIdIcon = 0x10000793, kTrackedIdStatus = 0x10000794;
 constexpr DID kTrackedIdPicture = 0x41000F10;
@@ -509,6 +512,20 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         targeted.AddChild(OnePixel(kTargetedActionText, 16));
     }
     element.AddChild(targeted);
+    ElementDesc tracker = Sized(kRecordTrackerElement, RecordTrackerPlace::kClass, RecordTrackerPlace::kWidth,
+                                RecordTrackerPlace::kHeight);
+    tracker.x = RecordTrackerPlace::kX - FrameRatePlace::kX;
+    tracker.y = RecordTrackerPlace::kY - FrameRatePlace::kY;
+    element.AddChild(tracker);
+    ElementDesc logList = Sized(kRecordLogListElement, RecordLogListPlace::kClass, RecordLogListPlace::kWidth,
+                                RecordLogListPlace::kHeight);
+    logList.x = RecordLogListPlace::kX - FrameRatePlace::kX;
+    logList.y = RecordLogListPlace::kY - FrameRatePlace::kY;
+    element.AddChild(logList);
+    // The group flags panel with its three lists; no group notice reaches it in the test world.
+    ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
+    for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
+    element.AddChild(groupFlags);
     ElementDesc details = OnePixel(kRecordDetailsElement, kRecordDetailsClass);
     details.AddChild(OnePixel(kRecordDetailsList, 7));
     details.AddChild(OnePixel(kRecordDetailsMarker, 14));

@@ -134,6 +134,18 @@ struct TrackedIdPlace {
     static constexpr int kX = 716, kY = 106, kWidth = 150, kHeight = 18, kStatusSize = 18;
     static constexpr std::uint32_t kClass = 0x10000024, kKind = 3, kStatusColour = 0xFFA0A020;
 };
+// The record tracker list under the targeted action element: the player tracks no records in
+// the test world, so it holds no rows and draws nothing of its own.
+struct RecordTrackerPlace {
+    static constexpr int kX = 716, kY = 142, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000084;
+};
+// The record log list under the record tracker list: the test world's scripts name no records of
+// the player, so it holds no rows and no headers.
+struct RecordLogListPlace {
+    static constexpr int kX = 716, kY = 160, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x1000000F;
+};
 // A targeted action element under the tracked-id indicator, for the test world's action: the
 // player's flag word lets it show and the scripts call every action ready; no script says the
 // action is usable, so it shows its information state, a square of kColour (its own picture;

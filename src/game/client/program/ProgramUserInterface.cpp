@@ -73,6 +73,9 @@
 #include "game/client/ui/gameplay/shortcuts/ShortcutViewSlot.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
+#include "game/client/ui/component/group/GroupFlagsPanel.h"
+#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
 #include "game/client/ui/records/log/RecordLogPanel.h"
@@ -443,6 +446,37 @@ void CountRecordLogs(UIElement& root, unsigned& logs, unsigned& rows, unsigned& 
     });
 }
 
+// The record tracker lists, brought in step with the records the player tracks, and their rows.
+void SyncRecordTrackers(UIElement& root, unsigned& lists, unsigned& rows)
+{
+    ForEachElementOf<RecordTrackerList>(root, [&](RecordTrackerList& list) {
+        ++lists;
+        list.OnTrackedRecordsChanged();
+        rows += static_cast<unsigned>(list.GetRowCount());
+    });
+}
+
+// The record log lists, rebuilt from the player's records, with their rows and headers.
+void RebuildRecordLogLists(UIElement& root, unsigned& lists, unsigned& rows, unsigned& headers)
+{
+    ForEachElementOf<RecordLogList>(root, [&](RecordLogList& list) {
+        ++lists;
+        list.Rebuild();
+        rows += static_cast<unsigned>(list.GetRowCount());
+        headers += static_cast<unsigned>(list.GetHeaderCount());
+    });
+}
+
+// The group flags panels, the lists they bound and the keys their combined list holds.
+void CountGroupFlagsPanels(UIElement& root, unsigned& panels, unsigned& lists, unsigned& keys)
+{
+    ForEachElementOf<GroupFlagsPanel>(root, [&](GroupFlagsPanel& panel) {
+        ++panels;
+        for (int which = 0; which < 3; ++which) lists += panel.GetList(which) != nullptr ? 1 : 0;
+        keys += static_cast<unsigned>(panel.GetCombined().size());
+    });
+}
+
 // The places panels, the places they list and the first of them.
 void CountPlacesPanels(UIElement& root, unsigned& panels, unsigned& listed, RefWString& first)
 {
@@ -653,6 +687,27 @@ private:
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                                  "RecordLogPanel: %u record logs on the first screen's panel, %u rows, %u entries listed\n",
                                  logs, rows, listed);
+            unsigned trackers = 0, trackedRows = 0;
+            SyncRecordTrackers(*element, trackers, trackedRows);
+            if (trackers != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordTrackerList: %u record tracker list built with %u rows on the first screen's "
+                                 "panel\n",
+                                 trackers, trackedRows);
+            unsigned logLists = 0, logRows = 0, logHeaders = 0;
+            RebuildRecordLogLists(*element, logLists, logRows, logHeaders);
+            if (logLists != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "RecordLogList: %u record log list on the first screen's panel, %u rows under %u "
+                                 "headers\n",
+                                 logLists, logRows, logHeaders);
+            unsigned groupPanels = 0, groupLists = 0, groupKeys = 0;
+            CountGroupFlagsPanels(*element, groupPanels, groupLists, groupKeys);
+            if (groupPanels != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "GroupFlagsPanel: %u group flags panel on the first screen's panel, %u lists bound, "
+                                 "%u keys compared\n",
+                                 groupPanels, groupLists, groupKeys);
             unsigned progressLists = 0, boundLists = 0, progressRecords = 0, incomplete = 0;
             CountProgressLists(*element, progressLists, boundLists, progressRecords, incomplete);
             if (progressLists != 0)

@@ -6,6 +6,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "game/client/ui/RegisteredGameUIClass.h"
 #include "game/client/ui/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/gameplay/vitals/LevelProgressBar.h"

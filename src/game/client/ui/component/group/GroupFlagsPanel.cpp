@@ -1,0 +1,245 @@
+#include "game/client/ui/component/group/GroupFlagsPanel.h"
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+constexpr std::uint32_t kFlagsTable = 0x1000003A, kNumberToken = 0x0CA4347C, kListToken = 0x094410EC;
+constexpr std::uint32_t kNumberVariable = 0x0250E0D4, kListTextVariable = 0x0896E2F1, kListNumberVariable = 0x0896E2F2;
+
+class ScriptGroupFlagsServices final : public GroupFlagsServices {
+public:
+    StringInfo KeyName(DID key) override { return InvokeScript_01C2_0001(static_cast<std::int32_t>(key)); }
+    InstanceID ReferenceMember() override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr ? InstanceID(InvokeScript_019D_0039(player)) : kInvalidEntityInstanceID;
+    }
+    RefWString MemberName(InstanceID) override { return RefWString(); }
+    bool IsGroupMember(InstanceID entity) override
+    {
+        WorldEntity* e = GetEntityByInstanceID(entity);
+        return e != nullptr && InvokeScript_019D_000E(e);
+    }
+    UIElement* CreateRow(UIElement_ListBox* list, UIElementID rowId) override
+    {
+        UIElementManager* manager = GetUIElementManager();
+        PropertyValue bag, layout;
+        std::uint32_t did = InvalidDID;
+        if (manager == nullptr || !list->GetProperty(0x5A8, bag)) return nullptr;
+        const PropertyCollection* members = bag.GetSubCollection();
+        if (members == nullptr || !members->Get(0x1B8, layout) || !layout.GetUInt(did) || did == InvalidDID)
+            return nullptr;
+        return manager->CreateElementFromLayout(list, did, rowId);
+    }
+};
+
+ScriptGroupFlagsServices& ProgramGroupFlagsServices()
+{
+    static ScriptGroupFlagsServices services;
+    return services;
+}
+
+StringInfo NumberText(std::uint32_t number)
+{
+    StringInfo text;
+    text.SetTokenAndTable(kNumberToken, kFlagsTable);
+    text.SetFloatVariable(kNumberVariable, number, 0);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> GroupFlagNumbers(std::uint32_t flags)
+{
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t bit = 0; bit < 32; ++bit)
+        if ((flags >> bit) & 1u) numbers.push_back(bit + 1);
+    return numbers;
+}
+
+StringInfo GroupFlagsText(std::uint32_t flags)
+{
+    const std::vector<std::uint32_t> numbers = GroupFlagNumbers(flags);
+    if (numbers.size() == 1) return NumberText(numbers[0]);
+    StringInfo list;
+    list.SetTokenAndTable(kNumberToken, kFlagsTable);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i == 0) {
+            list = NumberText(numbers[0]);
+            continue;
+        }
+        StringInfo next;
+        next.SetTokenAndTable(kListToken, kFlagsTable);
+        next.SetVariableStringInfo(kListTextVariable, list);
+        next.SetFloatVariable(kListNumberVariable, numbers[i], 0);
+        list = next;
+    }
+    StringInfo text;
+    text.SetTokenAndTable(kNumberToken, kFlagsTable);
+    text.SetVariableStringInfo(kNumberVariable, list);
+    return text;
+}
+
+GroupFlagsPanel::GroupFlagsPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+
+UIElement* GroupFlagsPanel::IsA(std::uint32_t classNumber)
+{
+    return classNumber == kClassId ? this : UIElement_Type14::IsA(classNumber);
+}
+
+GroupFlagsServices& GroupFlagsPanel::Services()
+{
+    return m_services != nullptr ? *m_services : static_cast<GroupFlagsServices&>(ProgramGroupFlagsServices());
+}
+
+void GroupFlagsPanel::UpdateChildren()
+{
+    UIElement_Type14::UpdateChildren();
+    const auto list = [this](UIElementID id) {
+        UIElement* found = FindDescendant(id);
+        return found != nullptr ? dynamic_cast<UIElement_ListBox*>(found->IsA(UIElement_ListBox::kClassNumber)) : nullptr;
+    };
+    m_listA = list(kListA);
+    m_listB = list(kListB);
+    m_listC = list(kListC);
+}
+
+void GroupFlagsPanel::EmptyList(UIElement_ListBox* list)
+{
+    if (list != nullptr) list->ClearItems();
+}
+
+UIElement* GroupFlagsPanel::AddRow(UIElement_ListBox* list, UIElementID rowId, UIElementID nameId,
+                                   const StringInfo& name, UIElementID flagsId, std::uint32_t flags)
+{
+    if (list == nullptr) return nullptr;
+    UIElement* row = Services().CreateRow(list, rowId);
+    if (row == nullptr) return nullptr;
+    SetChildText(row, nameId, name);
+    SetChildText(row, flagsId, GroupFlagsText(flags));
+    list->AppendItem(row);
+    return row;
+}
+
+void GroupFlagsPanel::SetOwnFlags(const GroupFlagMap& flags)
+{
+    if (&flags != &m_own) m_own = flags;
+    EmptyList(m_listA);
+    for (const auto& [key, set] : m_own)
+        if (set != 0)
+            if (UIElement* row = AddRow(m_listA, kRowA, kNameA, Services().KeyName(key), kFlagsA, set))
+                row->SetDataIDProperty(kRowKey, DataID(key));
+}
+
+void GroupFlagsPanel::UpdateOwnFlag(InstanceID entity, DID key, std::uint32_t flags)
+{
+    const bool known = m_own.count(key) != 0;
+    m_own[key] = flags;
+    bool matched = false;
+    if (known && m_listA != nullptr) {
+        for (std::int32_t i = 0; i < m_listA->GetItemCount(); ++i) {
+            UIElement* row = m_listA->GetItem(i);
+            DataID id;
+            if (!row->GetDataIDProperty(kRowKey, id) || id.did != key) continue;
+            matched = true;
+            if (flags != 0) {
+                SetChildText(row, kFlagsA, GroupFlagsText(flags));
+                m_listA->MarkLayoutNeeded();
+                m_listA->Invalidate();
+            } else {
+                m_listA->RemoveAndDestroyItem(row);
+            }
+            break;
+        }
+    }
+    if (!matched && flags != 0)
+        if (UIElement* row = AddRow(m_listA, kRowA, kNameA, Services().KeyName(key), kFlagsA, flags))
+            row->SetDataIDProperty(kRowKey, DataID(key));
+    if (Services().IsGroupMember(entity)) SetMemberFlag(entity, key, flags);
+}
+
+void GroupFlagsPanel::SetMemberFlags(InstanceID member, const GroupFlagMap& flags)
+{
+    m_members[member] = flags;
+    RebuildCombined();
+    RebuildMembers();
+}
+
+void GroupFlagsPanel::SetMemberFlag(InstanceID member, DID key, std::uint32_t flags)
+{
+    GroupFlagMap copy = m_members.count(member) != 0 ? m_members[member] : GroupFlagMap();
+    copy[key] = flags;
+    SetMemberFlags(member, copy);
+}
+
+void GroupFlagsPanel::RemoveMember(InstanceID member)
+{
+    m_members.erase(member);
+    RebuildCombined();
+    RebuildMembers();
+}
+
+void GroupFlagsPanel::Clear()
+{
+    m_combined.clear();
+    m_members.clear();
+    EmptyList(m_listB);
+    EmptyList(m_listC);
+}
+
+void GroupFlagsPanel::RebuildCombined()
+{
+    if (m_members.empty()) {
+        EmptyList(m_listB);
+        EmptyList(m_listC);
+        return;
+    }
+    m_combined.clear();
+    const InstanceID reference = Services().ReferenceMember();
+    if (reference == kInvalidEntityInstanceID) return;
+    const auto ref = m_members.find(reference);
+    const GroupFlagMap referenceFlags = ref != m_members.end() ? ref->second : GroupFlagMap();
+    for (const auto& [member, flags] : m_members) {
+        for (const auto& [key, f] : flags) {
+            const auto r = referenceFlags.find(key);
+            const std::uint32_t rf = r != referenceFlags.end() ? r->second : 0;
+            const auto found = m_combined.find(key);
+            if (found == m_combined.end()) m_combined[key] = Combined{(f & rf) == f, rf};
+            else if (found->second.within && (f & found->second.reference) != f) found->second.within = false;
+        }
+    }
+    EmptyList(m_listB);
+    for (const auto& [key, combined] : m_combined) {
+        if (combined.reference == 0) continue;
+        UIElement* row = AddRow(m_listB, kRowB, kNameB, Services().KeyName(key), kFlagsB, combined.reference);
+        if (row == nullptr) continue;
+        row->SetDataIDProperty(kRowKey, DataID(key));
+        if (UIElement* state = row->FindDescendant(kStateB)) state->SetState(combined.within ? kWithin : kOutside);
+    }
+}
+
+void GroupFlagsPanel::SelectKey(DID key)
+{
+    m_selected = key;
+    RebuildMembers();
+}
+
+void GroupFlagsPanel::RebuildMembers()
+{
+    EmptyList(m_listC);
+    if (m_selected == InvalidDID) return;
+    for (const auto& [member, flags] : m_members) {
+        const auto found = flags.find(m_selected);
+        if (found == flags.end() || found->second == 0) continue;
+        StringInfo name;
+        name.SetRawLiteral(Services().MemberName(member));
+        AddRow(m_listC, kRowA, kNameA, name, kFlagsA, found->second);
+    }
+}

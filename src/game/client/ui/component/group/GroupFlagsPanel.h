@@ -1,0 +1,88 @@
+// GroupFlagsPanel (0x100000CE): compares the 32-bit flag sets game data attaches to keys across
+// the members of the player's group (bit n stands for the number n + 1). List A shows the
+// player's own flags per key; list B the reference member's flags per key, with a state saying
+// whether every member's flags lie within them; list C each member's flags for the key chosen in
+// list B.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/string/RefString.h"
+#include "engine/client/ui/uielement/types/BasicElementClasses.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+class UIElement_ListBox;
+
+using GroupFlagMap = std::map<DID, std::uint32_t>;
+
+// The numbers a flag set stands for, ascending (bit n gives n + 1).
+std::vector<std::uint32_t> GroupFlagNumbers(std::uint32_t flags);
+// The flags text: the single number, or the list text chained bit by bit (table 0x1000003A).
+StringInfo GroupFlagsText(std::uint32_t flags);
+
+class GroupFlagsServices {
+public:
+    virtual ~GroupFlagsServices() = default;
+    virtual StringInfo KeyName(DID key) = 0;
+    // The reference member (the player's entity script 0x019D0039); invalid when none.
+    virtual InstanceID ReferenceMember() = 0;
+    virtual RefWString MemberName(InstanceID member) = 0;
+    // Whether the entity's own flag changes count as a member's (its script 0x019D000E).
+    virtual bool IsGroupMember(InstanceID entity) = 0;
+    // A row of the list's row layout (the list's bag 0x5A8, DataID 0x1B8); null without one.
+    virtual UIElement* CreateRow(UIElement_ListBox* list, UIElementID rowId) = 0;
+};
+
+class GroupFlagsPanel : public UIElement_Type14 {
+public:
+    static constexpr std::uint32_t kClassId = 0x100000CE;
+    static constexpr UIElementID kListA = 0x10000FFA, kListB = 0x10000FFD, kListC = 0x10000FFF;
+    static constexpr UIElementID kRowA = 0x1000100B, kRowB = 0x1000100A, kNameA = 0x1000100F, kFlagsA = 0x10001010,
+                                 kNameB = 0x1000100C, kFlagsB = 0x1000100E, kStateB = 0x1000100D;
+    static constexpr PropertyID kRowKey = 0x10001680;
+    static constexpr std::uint32_t kWithin = 0x1000013B, kOutside = 0x1000013C;
+
+    GroupFlagsPanel(LayoutDesc* layout, const ElementDesc& desc);
+    ~GroupFlagsPanel() override = default;
+    UIElement* IsA(std::uint32_t classNumber) override;
+    void UpdateChildren() override;
+
+    // The services the panel asks; null restores the program's. Not owned.
+    void SetServices(GroupFlagsServices* services) { m_services = services; }
+
+    void SetOwnFlags(const GroupFlagMap& flags);
+    void UpdateOwnFlag(InstanceID entity, DID key, std::uint32_t flags);
+    void SetMemberFlags(InstanceID member, const GroupFlagMap& flags);
+    void SetMemberFlag(InstanceID member, DID key, std::uint32_t flags);
+    void RemoveMember(InstanceID member);
+    void Clear();
+    void SelectKey(DID key);
+    void RebuildCombined();
+    void RebuildMembers();
+
+    struct Combined {
+        bool within = true;
+        std::uint32_t reference = 0;
+    };
+    const std::map<DID, Combined>& GetCombined() const { return m_combined; }
+    UIElement_ListBox* GetList(int which) const { return which == 0 ? m_listA : which == 1 ? m_listB : m_listC; }
+
+private:
+    GroupFlagsServices& Services();
+    UIElement* AddRow(UIElement_ListBox* list, UIElementID rowId, UIElementID nameId, const StringInfo& name,
+                      UIElementID flagsId, std::uint32_t flags);
+    static void EmptyList(UIElement_ListBox* list);
+
+    GroupFlagsServices* m_services = nullptr;
+    UIElement_ListBox* m_listA = nullptr;
+    UIElement_ListBox* m_listB = nullptr;
+    UIElement_ListBox* m_listC = nullptr;
+    GroupFlagMap m_own;
+    std::map<DID, Combined> m_combined;
+    std::map<InstanceID, GroupFlagMap> m_members;
+    DID m_selected = InvalidDID;
+};

@@ -1,0 +1,53 @@
+// What the record log list asks of the local player, the records' data and the game scripts, behind
+// one narrow interface so its rows can be built without a world. ScriptRecordLogServices is the
+// program's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/string/RefString.h"
+#include "engine/shared/database/DBAccess.h"
+
+class UIElement;
+
+// What a record's data says for its row: level, name, category and the facts behind its flag word.
+struct RecordLogFacts {
+    bool flagged = false; // bool 0x10000F77: such records get no row
+    std::int32_t level = 0;
+    RefWString name;
+    std::uint32_t category = 0; // enum 0x10000E69
+    bool hasCount = false;      // int 0x100001AA
+    std::int32_t count = 0;
+    std::uint32_t state = 0; // enum 0x10000B91
+    bool shared = false;     // bool 0x10000563
+    bool repeatable = false; // bool 0x1000047B
+    bool special = false;    // bool 0x10002065
+    bool grouped = false;    // bool 0x10000820 or 0x10000904
+};
+
+// The row's flag word (0 becomes 0x10); rewardResult is bit 0x200.
+std::uint32_t ComputeRecordLogFlagWord(const RecordLogFacts& facts, bool rewardResult);
+
+class RecordLogServices {
+public:
+    virtual ~RecordLogServices() = default;
+    virtual bool HasLocalPlayer() = 0;
+    // The player's records of the kind (script 0x011F0006).
+    virtual void PlayerRecords(std::uint32_t kind, std::vector<DID>& out) = 0;
+    // False when the record has no data.
+    virtual bool Facts(DID record, RecordLogFacts& out) = 0;
+    virtual float RemainingTime(DID record) = 0;
+    // A row or a header element from the list's template bag (0x10000FFA, 0x1000006D); null when
+    // the template is missing.
+    virtual UIElement* CreateFromTemplate(UIElement* list, std::uint32_t templateProperty) = 0;
+};
+
+class ScriptRecordLogServices final : public RecordLogServices {
+public:
+    bool HasLocalPlayer() override;
+    void PlayerRecords(std::uint32_t kind, std::vector<DID>& out) override;
+    bool Facts(DID record, RecordLogFacts& out) override;
+    float RemainingTime(DID record) override;
+    UIElement* CreateFromTemplate(UIElement* list, std::uint32_t templateProperty) override;
+};

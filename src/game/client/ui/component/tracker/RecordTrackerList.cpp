@@ -1,0 +1,340 @@
+#include "game/client/ui/component/tracker/RecordTrackerList.h"
+
+#include <algorithm>
+
+#include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+ScriptRecordTrackerServices& ProgramServices()
+{
+    static ScriptRecordTrackerServices services;
+    return services;
+}
+
+bool Contains(const std::vector<DID>& ids, DID id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+} // namespace
+
+RecordTrackerList::RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
+{
+    Clear();
+}
+
+RecordTrackerList::~RecordTrackerList() { Clear(); }
+
+void RecordTrackerList::SetServices(RecordTrackerServices* services) { m_services = services; }
+
+RecordTrackerServices& RecordTrackerList::Services()
+{
+    return m_services != nullptr ? *m_services : static_cast<RecordTrackerServices&>(ProgramServices());
+}
+
+void RecordTrackerList::OnTrackedRecordsChanged()
+{
+    SyncRecords();
+    Fill();
+}
+
+TrackedRecordRow* RecordTrackerList::NewRow(DID record)
+{
+    auto row = std::make_unique<TrackedRecordRow>();
+    row->record = record;
+    TrackedRecordRow* raw = row.get();
+    m_rows[record] = raw;
+    (void)row.release();
+    return raw;
+}
+
+void RecordTrackerList::SyncRecords()
+{
+    RecordTrackerServices& services = Services();
+    if (const DID focused = services.FocusedRecord(); focused != InvalidDID && m_rows.count(focused) == 0) {
+        m_focused.reset(NewRow(focused));
+    }
+    std::vector<DID> ids;
+    services.ListedRecords(kSecondListProperty, ids);
+    for (const DID id : ids) {
+        if (id == InvalidDID) continue;
+        if (const auto found = m_rows.find(id); found != m_rows.end()) {
+            if (found->second->element != nullptr) found->second->element->SetBoolProperty(kRowInSecondList, true);
+            continue;
+        }
+        m_second.emplace_back(NewRow(id));
+    }
+    ids.clear();
+    services.ListedRecords(kFirstListProperty, ids);
+    for (const DID id : ids) {
+        if (id == InvalidDID) continue;
+        if (const auto found = m_rows.find(id); found != m_rows.end()) {
+            if (found->second->element != nullptr) found->second->element->SetBoolProperty(kRowInSecondList, false);
+            continue;
+        }
+        m_first.emplace_back(NewRow(id));
+    }
+    PruneRecords();
+}
+
+bool RecordTrackerList::IsTracked(DID record)
+{
+    RecordTrackerServices& services = Services();
+    if (services.FocusedRecord() == record) return true;
+    std::vector<DID> ids;
+    services.ListedRecords(kSecondListProperty, ids);
+    services.ListedRecords(kFirstListProperty, ids);
+    return Contains(ids, record);
+}
+
+void RecordTrackerList::PruneRecords()
+{
+    std::vector<DID> gone;
+    for (const auto& [record, row] : m_rows)
+        if (!IsTracked(record)) gone.push_back(record);
+    std::sort(gone.begin(), gone.end());
+    for (const DID record : gone) {
+        TrackedRecordRow* row = m_rows[record];
+        m_rows.erase(record);
+        if (m_menuRow != nullptr && row->element == m_menuRow) m_menuRow = nullptr;
+        if (m_focused.get() == row) {
+            m_focused.reset();
+        } else {
+            for (RowList* list : {&m_first, &m_second}) {
+                const auto at = std::find_if(list->begin(), list->end(),
+                                             [row](const std::unique_ptr<TrackedRecordRow>& r) { return r.get() == row; });
+                if (at != list->end()) list->erase(at);
+            }
+        }
+        RemoveRow(record);
+    }
+}
+
+void RecordTrackerList::RemoveRow(DID record)
+{
+    for (std::int32_t i = 0; i < GetItemCount(); ++i) {
+        DataID id;
+        if (GetItem(i)->GetDataIDProperty(kRowRecord, id) && id.did == record) {
+            RemoveAndDestroyItemAt(i);
+            break;
+        }
+    }
+    m_marked.erase(std::remove(m_marked.begin(), m_marked.end(), record), m_marked.end());
+    if (record != InvalidDID && m_highlighted == record) {
+        m_highlighted = InvalidDID;
+        Services().SendHighlight(InvalidDID);
+    }
+    Services().SendRecordRemoved(record);
+}
+
+void RecordTrackerList::CreateRowElement(TrackedRecordRow& row, bool focused, bool secondList, std::int32_t index)
+{
+    RecordTrackerServices& services = Services();
+    const bool special = services.IsSpecialRecord(row.record);
+    const std::uint32_t entry =
+        focused ? (special ? kFocusedSpecialRow : kFocusedRow) : (special ? kListedSpecialRow : kListedRow);
+    UIElement* element = services.CreateRow(this, entry);
+    if (element == nullptr) return;
+    element->SetDataIDProperty(kRowRecord, DataID(row.record, 69));
+    if (!focused) element->SetBoolProperty(kRowInSecondList, secondList);
+    row.element = element;
+    row.title = element->FindDescendant(focused ? kFocusedTitle : kListedTitle);
+    row.description = element->FindDescendant(focused ? kFocusedDescription : kListedDescription);
+    row.countdown =
+        dynamic_cast<CountdownTextElement*>(element->FindDescendant(focused ? kFocusedCountdown : kListedCountdown));
+    row.moreLines = element->FindDescendant(focused ? kFocusedMoreLines : kListedMoreLines);
+    if (row.description != nullptr) row.descriptionHeight = row.description->GetHeight();
+    row.icon = focused ? nullptr : element->FindDescendant(kListedIcon);
+    row.action = focused ? nullptr : element->FindDescendant(kListedAction);
+    if (index < 0 || !InsertItemAt(element, index)) AppendItem(element);
+    LayoutRow(row);
+}
+
+void RecordTrackerList::Fill()
+{
+    std::int32_t index = 0;
+    for (std::int32_t i = 0; i < GetItemCount(); ++i) {
+        bool second = false;
+        if (!GetItem(i)->GetBoolProperty(kRowInSecondList, second) || !second) break;
+        ++index;
+    }
+    if (m_focused != nullptr) ++index;
+    for (auto& row : m_second) {
+        if (row->element != nullptr) {
+            LayoutRow(*row);
+        } else {
+            CreateRowElement(*row, false, true, std::min(index, GetItemCount()));
+            if (row->element != nullptr) ++index;
+        }
+    }
+    if (m_focused != nullptr) {
+        if (m_focused->record == InvalidDID) return;
+        if (m_focused->element != nullptr) LayoutRow(*m_focused);
+        else CreateRowElement(*m_focused, true, false, -1);
+        return;
+    }
+    for (auto& row : m_first) {
+        if (row->element != nullptr) LayoutRow(*row);
+        else CreateRowElement(*row, false, false, -1);
+    }
+}
+
+void RecordTrackerList::LayoutRow(TrackedRecordRow& row)
+{
+    if (row.element == nullptr || row.record == InvalidDID) return;
+    RecordTrackerServices& services = Services();
+    if (!services.HasLocalPlayer()) return;
+    row.countdownStarted = false;
+    if (row.countdown != nullptr) {
+        const float remaining = services.RecordKind(row.record) == kTimedKind ? services.RemainingTime(row.record) : 0.0f;
+        if (remaining > 0.0f) {
+            row.countdown->StartWithDuration(remaining);
+            row.countdownStarted = true;
+        } else {
+            row.countdown->Reset();
+        }
+        row.countdown->SetVisible(row.countdownStarted);
+    }
+    const bool flagged = services.IsFlaggedRecord(row.record);
+    if (row.icon != nullptr) row.icon->SetVisible(!flagged && services.StateIconVisible(row.record));
+    if (row.action != nullptr) row.action->SetVisible(m_actionFlag && services.ActionVisible(row.record));
+
+    // A description taller than its share of the list's room is cut, and the more-lines mark shows.
+    row.descriptionCut = false;
+    std::int32_t n = static_cast<std::int32_t>(m_first.size() + m_second.size());
+    if (n == 0 && m_focused != nullptr) n = 1;
+    std::int32_t a = 0, b = 0;
+    if (n > 0 && row.description != nullptr && row.element->GetIntProperty(kLimitA, a) &&
+        row.element->GetIntProperty(kLimitB, b)) {
+        // Measured against the description's own height, so laying a row out again (or with
+        // fewer rows) does not keep an earlier cut.
+        const std::int32_t limit = a / n * b;
+        row.descriptionCut = limit < row.descriptionHeight;
+        row.description->SetSize(row.description->GetWidth(), row.descriptionCut ? limit : row.descriptionHeight);
+    }
+    if (row.moreLines != nullptr) row.moreLines->SetVisible(row.descriptionCut);
+
+    bool second = false;
+    row.element->GetBoolProperty(kRowInSecondList, second);
+    if (UIElement* badge = row.element->FindDescendant(kSecondListBadge)) badge->SetVisible(second);
+    if (Contains(m_marked, row.record)) ShowMark(row);
+    UpdateActionState(row, services.BlockedRecord());
+}
+
+void RecordTrackerList::LayoutAllRows()
+{
+    if (m_focused != nullptr) LayoutRow(*m_focused);
+    for (RowList* list : {&m_second, &m_first})
+        for (auto& row : *list) LayoutRow(*row);
+}
+
+void RecordTrackerList::ShowMark(TrackedRecordRow& row)
+{
+    if (row.element == nullptr) return;
+    if (UIElement* mark = row.element->FindDescendant(kMark)) {
+        mark->SetVisible(true);
+        mark->SetState(row.record == m_highlighted ? kMarkHighlighted : kMarkPlain);
+    }
+}
+
+void RecordTrackerList::ClearMarks()
+{
+    for (const DID record : m_marked)
+        if (const auto found = m_rows.find(record); found != m_rows.end() && found->second->element != nullptr)
+            if (UIElement* mark = found->second->element->FindDescendant(kMark)) mark->SetVisible(false);
+    m_marked.clear();
+}
+
+void RecordTrackerList::MarkRecords(const std::vector<DID>& records)
+{
+    ClearMarks();
+    for (const DID record : records) {
+        if (record == InvalidDID) continue;
+        if (!Contains(m_marked, record)) m_marked.push_back(record);
+        if (const auto found = m_rows.find(record); found != m_rows.end()) ShowMark(*found->second);
+    }
+}
+
+void RecordTrackerList::UpdateActionState(TrackedRecordRow& row, DID blocked)
+{
+    if (row.action == nullptr) return;
+    SetElementDisabled(row.action, blocked != InvalidDID);
+}
+
+void RecordTrackerList::RefreshActionStates()
+{
+    const DID blocked = Services().BlockedRecord();
+    for (const auto& [record, row] : m_rows)
+        if (row->element != nullptr) UpdateActionState(*row, blocked);
+}
+
+TrackedRecordRow* RecordTrackerList::RowOfElement(const UIElement* element)
+{
+    DataID id;
+    if (element == nullptr || !element->GetDataIDProperty(kRowRecord, id)) return nullptr;
+    const auto found = m_rows.find(id.did);
+    return found != m_rows.end() ? found->second : nullptr;
+}
+
+std::vector<RecordTrackerMenuItem> RecordTrackerList::ShowRowMenu(UIElement* rowElement, int kind)
+{
+    TrackedRecordRow* row = RowOfElement(rowElement);
+    if (row == nullptr) return {};
+    RecordTrackerServices& services = Services();
+    m_menuRow = rowElement;
+    RecordTrackerMenuState state;
+    state.kind = kind;
+    state.flagged = kind == 0 && services.IsFlaggedRecord(row->record);
+    state.expanded = m_expanded;
+    state.objectivesAllowed = services.ObjectivesAllowed();
+    rowElement->GetBoolProperty(kRowInSecondList, state.secondList);
+    state.markingMode = services.MarkingMode();
+    state.highlighted = m_highlighted == row->record;
+    return BuildRecordTrackerMenuItems(state);
+}
+
+void RecordTrackerList::SetHighlighted(DID record)
+{
+    m_highlighted = record;
+    Services().SendHighlight(record);
+}
+
+void RecordTrackerList::RunMenuCommand(std::uint32_t command)
+{
+    TrackedRecordRow* row = RowOfElement(m_menuRow);
+    m_menuRow = nullptr;
+    RecordTrackerServices& services = Services();
+    if (row == nullptr || !services.HasLocalPlayer()) return;
+    const DID record = row->record;
+    switch (command) {
+    case 0x10000017: services.RunRecordScript(0x011F0024, record); break;
+    case 0x10000020: services.RunRecordScript(0x011F0025, record); break;
+    case 0x1000005D:
+        services.RunRecordScript(0x011F0027, InvalidDID);
+        m_marked.clear();
+        break;
+    case 0x1000005E: services.RunRecordScript(0x011F0026, record); break;
+    case 0x1000006C: services.RunRecordScript(0x01B400EA, record); break;
+    case 0x1000008C: SetHighlighted(m_highlighted == record ? InvalidDID : record); break;
+    case 0x1000002C:
+    case 0x1000006D:
+    case 0x10000085:
+    case 0x100000CA:
+    case 0x100000D1: services.SendMenuNotice(command, record); break;
+    default: break;
+    }
+}
+
+const TrackedRecordRow* RecordTrackerList::FindRow(DID record) const
+{
+    const auto found = m_rows.find(record);
+    return found != m_rows.end() ? found->second : nullptr;
+}
+
+void RecordTrackerList::Clear()
+{
+    m_first.clear();
+    m_second.clear();
+    m_focused.reset();
+    m_rows.clear();
+    m_menuRow = nullptr;
+}

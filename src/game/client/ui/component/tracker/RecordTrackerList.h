@@ -1,0 +1,108 @@
+// RecordTrackerList (0x10000084): the list of the game records the local player tracks. The
+// player's focused record (0x10000B92) and its two record lists (0x10000291, 0x10000E6B) name the
+// records; the list keeps one row per record (a record in both lists keeps the row of the list
+// that saw it first), lays each row out from the record and the game scripts, marks and
+// highlights rows, and runs the commands of a row's context menu.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/database/DBAccess.h"
+#include "game/client/ui/component/tracker/RecordTrackerRowMenu.h"
+#include "game/client/ui/component/tracker/RecordTrackerServices.h"
+
+class CountdownTextElement;
+
+struct TrackedRecordRow {
+    DID record = InvalidDID;
+    UIElement* element = nullptr;
+    UIElement* title = nullptr;
+    UIElement* description = nullptr;
+    CountdownTextElement* countdown = nullptr;
+    UIElement* icon = nullptr;
+    UIElement* moreLines = nullptr;
+    UIElement* action = nullptr;
+    std::int32_t descriptionHeight = 0; // the description's own height, before any cut
+    bool countdownStarted = false;
+    bool descriptionCut = false;
+};
+
+class RecordTrackerList : public UIElement_ListBox {
+public:
+    static constexpr std::uint32_t kClassId = 0x10000084;
+    static constexpr std::uint32_t kRowLayouts = 0x1000005B;
+    static constexpr std::uint32_t kFocusedSpecialRow = 0x10002E19, kFocusedRow = 0x100001EA,
+                                   kListedSpecialRow = 0x10002E18, kListedRow = 0x100001E3;
+    static constexpr PropertyID kFocusedProperty = 0x10000B92, kSecondListProperty = 0x10000291,
+                                kFirstListProperty = 0x10000E6B;
+    static constexpr PropertyID kRowRecord = 0x100010E5, kRowInSecondList = 0x100007BC;
+    static constexpr PropertyID kLimitA = 0x100037FA, kLimitB = 0x100037F9;
+    static constexpr UIElementID kFocusedTitle = 0x100001EB, kFocusedDescription = 0x100001EC,
+                                 kFocusedCountdown = 0x100001ED, kFocusedMoreLines = 0x100025F8;
+    static constexpr UIElementID kListedTitle = 0x100001E5, kListedDescription = 0x100001E6,
+                                 kListedCountdown = 0x100001E7, kListedIcon = 0x100001E4, kListedAction = 0x100034CD,
+                                 kListedMoreLines = 0x10002328;
+    static constexpr UIElementID kSecondListBadge = 0x100001E9, kMark = 0x10001E22;
+    static constexpr std::uint32_t kMarkHighlighted = 0x1000023A, kMarkPlain = 0x1000023B;
+    static constexpr std::uint32_t kTimedKind = 0x10000000;
+
+    RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc);
+    ~RecordTrackerList() override;
+
+    // The services the list asks; null restores the program's. Not owned.
+    void SetServices(RecordTrackerServices* services);
+
+    // The player's record properties changed: keep the rows in step, then fill the list.
+    void OnTrackedRecordsChanged();
+    void SyncRecords();
+    void PruneRecords();
+    void Fill();
+    void LayoutRow(TrackedRecordRow& row);
+    void LayoutAllRows();
+    void RemoveRow(DID record);
+    void Clear();
+
+    void MarkRecords(const std::vector<DID>& records);
+    void ClearMarks();
+    void RefreshActionStates();
+
+    // The row menu: the items for a row element (kind 1 for the focused row), remembering the row;
+    // a command runs on the remembered row and forgets it.
+    std::vector<RecordTrackerMenuItem> ShowRowMenu(UIElement* rowElement, int kind);
+    void RunMenuCommand(std::uint32_t command);
+
+    const TrackedRecordRow* FindRow(DID record) const;
+    const TrackedRecordRow* GetFocusedRow() const { return m_focused.get(); }
+    std::size_t GetRowCount() const { return m_rows.size(); }
+    const std::vector<DID>& GetMarked() const { return m_marked; }
+    DID GetHighlighted() const { return m_highlighted; }
+    bool IsExpanded() const { return m_expanded; }
+    void SetExpanded(bool expanded) { m_expanded = expanded; }
+    void SetActionFlag(bool on) { m_actionFlag = on; }
+
+private:
+    using RowList = std::vector<std::unique_ptr<TrackedRecordRow>>;
+    RecordTrackerServices& Services();
+    TrackedRecordRow* NewRow(DID record);
+    bool IsTracked(DID record);
+    void CreateRowElement(TrackedRecordRow& row, bool focused, bool secondList, std::int32_t index);
+    void ShowMark(TrackedRecordRow& row);
+    void UpdateActionState(TrackedRecordRow& row, DID blocked);
+    TrackedRecordRow* RowOfElement(const UIElement* element);
+    void SetHighlighted(DID record);
+
+    RecordTrackerServices* m_services = nullptr;
+    std::unique_ptr<TrackedRecordRow> m_focused;
+    RowList m_first;
+    RowList m_second;
+    std::unordered_map<DID, TrackedRecordRow*> m_rows;
+    std::vector<DID> m_marked;
+    DID m_highlighted = InvalidDID;
+    bool m_expanded = false;
+    bool m_actionFlag = false;
+    UIElement* m_menuRow = nullptr;
+};

@@ -1,0 +1,70 @@
+// What the record tracker list asks of the local player and the game scripts, behind one narrow
+// interface so the list's row keeping can be driven without a world. ScriptRecordTrackerServices
+// is the program's: it reads the local player's properties and calls the bound game scripts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyType.h"
+
+class UIElement;
+
+class RecordTrackerServices {
+public:
+    virtual ~RecordTrackerServices() = default;
+    virtual bool HasLocalPlayer() = 0;
+    // The player's focused record (0x10000B92); invalid when none.
+    virtual DID FocusedRecord() = 0;
+    // The records of one of the player's record lists (0x10000291, 0x10000E6B), in list order.
+    virtual void ListedRecords(PropertyID list, std::vector<DID>& out) = 0;
+    virtual std::uint32_t RecordKind(DID record) = 0;
+    // The record answers the special-record query (0x011F00B1).
+    virtual bool IsSpecialRecord(DID record) = 0;
+    // Bool 0x10000F77 of the record's data.
+    virtual bool IsFlaggedRecord(DID record) = 0;
+    // The record whose action is blocked (0x011F00D8); invalid when none.
+    virtual DID BlockedRecord() = 0;
+    virtual float RemainingTime(DID record) = 0;
+    virtual bool StateIconVisible(DID record) = 0;
+    virtual bool ActionVisible(DID record) = 0;
+    // The objectives block may show (the player's entity script 0x019D000E).
+    virtual bool ObjectivesAllowed() = 0;
+    // Current, state, minimum and maximum of the record's progress; false when not answered.
+    virtual bool Progress(DID record, float& current, std::int32_t& state, float& minimum, float& maximum) = 0;
+    // The marking mode: the shared marking check and the player's bool 0x10002B8F.
+    virtual bool MarkingMode() = 0;
+    // A record command of the row menu (scripts 0x011F0024 … 0x01B400EA); record may be invalid
+    // for the commands that take none.
+    virtual void RunRecordScript(std::uint32_t script, DID record) = 0;
+    // The notices the list raises: highlight, record removed, a row menu notice.
+    virtual void SendHighlight(DID record) = 0;
+    virtual void SendRecordRemoved(DID record) = 0;
+    // The row menu's commands that go out as notices (select, share, expand, view and 0x100000CA).
+    virtual void SendMenuNotice(std::uint32_t command, DID record) = 0;
+    // A row element of layout table 0x1000005B inside parent; null when the layout has none.
+    virtual UIElement* CreateRow(UIElement* parent, std::uint32_t entry) = 0;
+};
+
+class ScriptRecordTrackerServices final : public RecordTrackerServices {
+public:
+    bool HasLocalPlayer() override;
+    DID FocusedRecord() override;
+    void ListedRecords(PropertyID list, std::vector<DID>& out) override;
+    std::uint32_t RecordKind(DID record) override;
+    bool IsSpecialRecord(DID record) override;
+    bool IsFlaggedRecord(DID record) override;
+    DID BlockedRecord() override;
+    float RemainingTime(DID record) override;
+    bool StateIconVisible(DID record) override;
+    bool ActionVisible(DID record) override;
+    bool ObjectivesAllowed() override;
+    bool Progress(DID record, float& current, std::int32_t& state, float& minimum, float& maximum) override;
+    bool MarkingMode() override;
+    void RunRecordScript(std::uint32_t script, DID record) override;
+    void SendHighlight(DID) override {}
+    void SendRecordRemoved(DID) override {}
+    void SendMenuNotice(std::uint32_t, DID) override {}
+    UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override;
+};

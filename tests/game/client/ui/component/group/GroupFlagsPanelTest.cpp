@@ -1,0 +1,130 @@
+#include "game/client/ui/component/group/GroupFlagsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+
+namespace group_flags_test {
+
+constexpr InstanceID kPlayer = 0x0100000000000051, kOther = 0x0100000000000052, kThird = 0x0100000000000053;
+constexpr DID kKeyA = 0x7A000201, kKeyB = 0x7A000202, kKeyC = 0x7A000203;
+
+class FakeGroupServices final : public GroupFlagsServices {
+public:
+    explicit FakeGroupServices(uitest::UIWorld& world) : m_world(world) {}
+    InstanceID reference = kPlayer;
+    bool member = true;
+    StringInfo KeyName(DID) override { return StringInfo(); }
+    InstanceID ReferenceMember() override { return reference; }
+    RefWString MemberName(InstanceID) override { return RefWString(u"someone"); }
+    bool IsGroupMember(InstanceID) override { return member; }
+    UIElement* CreateRow(UIElement_ListBox* list, UIElementID rowId) override
+    {
+        ElementDesc row = uitest::MakeDesc(rowId, 14, 0, 0, 100, 16);
+        ElementDesc state = uitest::MakeDesc(GroupFlagsPanel::kStateB, 14, 0, 0, 8, 8);
+        uitest::AddStates(state, {GroupFlagsPanel::kWithin, GroupFlagsPanel::kOutside});
+        row.AddChild(state);
+        return m_world.Build(row, list);
+    }
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+struct GroupFixture {
+    uitest::UIWorld world;
+    FakeGroupServices services{world};
+    GroupFlagsPanel* panel = nullptr;
+    GroupFixture()
+    {
+        if (MasterProperty* table = MasterProperty::Get())
+            if (table->FindDefinition(GroupFlagsPanel::kRowKey) == nullptr)
+                table->AddDefinition(proptest::MakeDefinition(GroupFlagsPanel::kRowKey, PropertyType::UInt32));
+        RegisterControlElementClasses(world.Manager());
+        RegisterGameUIFactories(&world.Manager());
+        ElementDesc desc = uitest::MakeDesc(0x7D10, GroupFlagsPanel::kClassId, 0, 0, 300, 200);
+        for (UIElementID id : {GroupFlagsPanel::kListA, GroupFlagsPanel::kListB, GroupFlagsPanel::kListC})
+            desc.AddChild(uitest::MakeDesc(id, 7, 0, 0, 100, 100));
+        panel = dynamic_cast<GroupFlagsPanel*>(world.Build(desc));
+        if (panel != nullptr) panel->SetServices(&services);
+    }
+    std::vector<DID> Keys(int which) const
+    {
+        std::vector<DID> out;
+        UIElement_ListBox* list = panel->GetList(which);
+        for (std::int32_t i = 0; list != nullptr && i < list->GetItemCount(); ++i) {
+            DataID id;
+            list->GetItem(i)->GetDataIDProperty(GroupFlagsPanel::kRowKey, id);
+            out.push_back(id.did);
+        }
+        return out;
+    }
+};
+
+TEST(GroupFlagsPanelTest, aFlagSetReadsAsTheNumbersOfItsBits)
+{
+    struct Case {
+        std::uint32_t flags;
+        std::vector<std::uint32_t> numbers;
+    };
+    for (const Case& c : {Case{0x4, {3}}, Case{0x5, {1, 3}}, Case{0, {}}, Case{0x80000001u, {1, 32}}})
+        EXPECT_EQ(GroupFlagNumbers(c.flags), c.numbers) << std::hex << c.flags;
+}
+
+TEST(GroupFlagsPanelTest, listBShowsTheReferencesFlagsAndWhetherEveryMemberLiesWithin)
+{
+    GroupFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    ASSERT_NE(f.panel->GetList(1), nullptr);
+    f.panel->SetMemberFlags(kPlayer, {{kKeyA, 0x3}, {kKeyB, 0x1}, {kKeyC, 0}});
+    f.panel->SetMemberFlags(kOther, {{kKeyA, 0x1}, {kKeyB, 0x2}, {kKeyC, 0x4}});
+    f.panel->SetMemberFlags(kThird, {{kKeyA, 0x2}});
+    const auto& combined = f.panel->GetCombined();
+    EXPECT_TRUE(combined.at(kKeyA).within) << "members' bits all lie within the reference's";
+    EXPECT_FALSE(combined.at(kKeyB).within) << "a bit the reference lacks";
+    EXPECT_EQ(f.Keys(1), (std::vector<DID>{kKeyA, kKeyB})) << "a reference flag set of 0 gets no row";
+    EXPECT_EQ(f.panel->GetList(1)->GetItem(0)->FindDescendant(GroupFlagsPanel::kStateB)->GetState(),
+              GroupFlagsPanel::kWithin);
+    EXPECT_EQ(f.panel->GetList(1)->GetItem(1)->FindDescendant(GroupFlagsPanel::kStateB)->GetState(),
+              GroupFlagsPanel::kOutside);
+
+    // List C lists the members holding the chosen key; removing the member that broke key B mends it.
+    f.panel->SelectKey(kKeyA);
+    EXPECT_EQ(f.panel->GetList(2)->GetItemCount(), 3);
+    f.panel->RemoveMember(kOther);
+    EXPECT_TRUE(f.panel->GetCombined().at(kKeyB).within);
+    EXPECT_EQ(f.panel->GetList(2)->GetItemCount(), 2);
+
+    // Without a reference the lists stay as they are; a cleared panel empties B and C.
+    f.services.reference = kInvalidEntityInstanceID;
+    f.panel->SetMemberFlag(kThird, kKeyB, 0x8);
+    EXPECT_EQ(f.Keys(1), (std::vector<DID>{kKeyA, kKeyB}));
+    f.panel->Clear();
+    EXPECT_EQ(f.panel->GetList(1)->GetItemCount(), 0);
+    EXPECT_EQ(f.panel->GetList(2)->GetItemCount(), 0);
+}
+
+TEST(GroupFlagsPanelTest, ownFlagsOfZeroRemoveTheirRow)
+{
+    GroupFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.services.member = false;
+    f.panel->SetOwnFlags({{kKeyA, 0x1}, {kKeyB, 0}, {kKeyC, 0x4}});
+    EXPECT_EQ(f.Keys(0), (std::vector<DID>{kKeyA, kKeyC}));
+    f.panel->UpdateOwnFlag(kPlayer, kKeyA, 0);
+    EXPECT_EQ(f.Keys(0), (std::vector<DID>{kKeyC}));
+    f.panel->UpdateOwnFlag(kPlayer, kKeyB, 0x2);
+    EXPECT_EQ(f.Keys(0), (std::vector<DID>{kKeyC, kKeyB}));
+    EXPECT_TRUE(f.panel->GetCombined().empty()) << "not a group member: no member flags";
+    f.services.member = true;
+    f.panel->UpdateOwnFlag(kPlayer, kKeyC, 0x6);
+    EXPECT_EQ(f.Keys(0), (std::vector<DID>{kKeyC, kKeyB}));
+    EXPECT_EQ(f.panel->GetCombined().at(kKeyC).reference, 0x6u);
+}
+
+} // namespace group_flags_test

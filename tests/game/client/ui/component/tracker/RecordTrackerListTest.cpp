@@ -1,0 +1,301 @@
+#include "game/client/ui/component/tracker/RecordTrackerList.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/component/tracker/RecordProgressBlock.h"
+#include "game/client/ui/elements/text/CountdownTextElement.h"
+
+namespace record_tracker_test {
+
+void DefineTrackerProperty(PropertyID id, PropertyType type)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+}
+
+void DefineTrackerProperties()
+{
+    DefineTrackerProperty(RecordTrackerList::kRowRecord, PropertyType::UInt32);
+    DefineTrackerProperty(RecordTrackerList::kRowInSecondList, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kLimitA, PropertyType::Int);
+    DefineTrackerProperty(RecordTrackerList::kLimitB, PropertyType::Int);
+}
+
+// The player's record lists and the scripts' answers, as a test sets them.
+class FakeTrackerServices final : public RecordTrackerServices {
+public:
+    explicit FakeTrackerServices(uitest::UIWorld& world) : m_world(world) {}
+    bool player = true;
+    DID focused = InvalidDID;
+    std::vector<DID> first, second;
+    std::map<DID, std::uint32_t> kinds;
+    std::map<DID, float> remaining;
+    bool marking = true;
+    std::int32_t limitA = 0, limitB = 0, descriptionHeight = 400;
+    std::vector<std::pair<std::uint32_t, DID>> scripts, notices;
+    std::vector<DID> highlights, removed;
+    float progress[3] = {0, 0, 0};
+    std::int32_t progressState = 0;
+
+    bool HasLocalPlayer() override { return player; }
+    DID FocusedRecord() override { return focused; }
+    void ListedRecords(PropertyID list, std::vector<DID>& out) override
+    {
+        const auto& ids = list == RecordTrackerList::kFirstListProperty ? first : second;
+        out.insert(out.end(), ids.begin(), ids.end());
+    }
+    std::uint32_t RecordKind(DID record) override { return kinds.count(record) != 0 ? kinds[record] : 0; }
+    bool IsSpecialRecord(DID) override { return false; }
+    bool IsFlaggedRecord(DID) override { return false; }
+    DID BlockedRecord() override { return InvalidDID; }
+    float RemainingTime(DID record) override { return remaining.count(record) != 0 ? remaining[record] : 0.0f; }
+    bool StateIconVisible(DID) override { return true; }
+    bool ActionVisible(DID) override { return true; }
+    bool ObjectivesAllowed() override { return true; }
+    bool Progress(DID, float& current, std::int32_t& state, float& minimum, float& maximum) override
+    {
+        current = progress[0];
+        minimum = progress[1];
+        maximum = progress[2];
+        state = progressState;
+        return true;
+    }
+    bool MarkingMode() override { return marking; }
+    void RunRecordScript(std::uint32_t script, DID record) override { scripts.emplace_back(script, record); }
+    void SendHighlight(DID record) override { highlights.push_back(record); }
+    void SendRecordRemoved(DID record) override { removed.push_back(record); }
+    void SendMenuNotice(std::uint32_t command, DID record) override { notices.emplace_back(command, record); }
+    UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override
+    {
+        ElementDesc row = uitest::MakeDesc(entry, 14, 0, 0, 200, 40);
+        const bool focusedRow = entry == RecordTrackerList::kFocusedRow;
+        row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedDescription
+                                                 : RecordTrackerList::kListedDescription,
+                                      14, 0, 0, 200, descriptionHeight));
+        row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedMoreLines
+                                                 : RecordTrackerList::kListedMoreLines,
+                                      14, 0, 0, 10, 10));
+        row.AddChild(uitest::MakeDesc(RecordTrackerList::kMark, 14, 0, 0, 10, 10));
+        row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedCountdown
+                                                 : RecordTrackerList::kListedCountdown,
+                                      CountdownTextElement::kClassId, 0, 0, 50, 10));
+        UIElement* element = m_world.Build(row, parent);
+        if (limitA != 0) {
+            element->SetIntProperty(RecordTrackerList::kLimitA, limitA);
+            element->SetIntProperty(RecordTrackerList::kLimitB, limitB);
+        }
+        return element;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+struct TrackerFixture {
+    uitest::UIWorld world;
+    FakeTrackerServices services{world};
+    RecordTrackerList* list = nullptr;
+    TrackerFixture()
+    {
+        DefineTrackerProperties();
+        RegisterGameUIFactories(&world.Manager());
+        list = dynamic_cast<RecordTrackerList*>(
+            world.Build(uitest::MakeDesc(0x7B10, RecordTrackerList::kClassId, 0, 0, 200, 400)));
+        if (list != nullptr) list->SetServices(&services);
+    }
+    ~TrackerFixture()
+    {
+        if (list != nullptr) list->SetServices(nullptr);
+    }
+    std::vector<DID> ItemRecords() const
+    {
+        std::vector<DID> out;
+        for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+            DataID id;
+            list->GetItem(i)->GetDataIDProperty(RecordTrackerList::kRowRecord, id);
+            out.push_back(id.did);
+        }
+        return out;
+    }
+};
+
+TEST(RecordTrackerListTest, aRecordInBothListsKeepsOneRowAndTheSecondListComesFirst)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.second = {0x7A000002, 0x7A000003};
+    f.services.first = {0x7A000001, 0x7A000003};
+    f.list->OnTrackedRecordsChanged();
+    EXPECT_EQ(f.list->GetRowCount(), 3u);
+    EXPECT_EQ(f.ItemRecords(), (std::vector<DID>{0x7A000002, 0x7A000003, 0x7A000001}));
+    bool second = false;
+    ASSERT_NE(f.list->FindRow(0x7A000003), nullptr);
+    EXPECT_TRUE(f.list->FindRow(0x7A000003)->element->GetBoolProperty(RecordTrackerList::kRowInSecondList, second));
+    EXPECT_TRUE(second) << "the second list saw it first";
+
+    // A record that leaves both lists loses its row and its list item; a new second-list record is
+    // inserted after the leading second-list items.
+    f.services.second = {0x7A000002, 0x7A000004};
+    f.services.first = {0x7A000001};
+    f.list->OnTrackedRecordsChanged();
+    EXPECT_EQ(f.list->FindRow(0x7A000003), nullptr);
+    EXPECT_EQ(f.services.removed, (std::vector<DID>{0x7A000003}));
+    EXPECT_EQ(f.ItemRecords(), (std::vector<DID>{0x7A000002, 0x7A000004, 0x7A000001}));
+
+    f.services.second.clear();
+    f.services.first.clear();
+    f.list->OnTrackedRecordsChanged();
+    EXPECT_EQ(f.list->GetRowCount(), 0u);
+    EXPECT_EQ(f.list->GetItemCount(), 0);
+}
+
+TEST(RecordTrackerListTest, theDescriptionIsCutToItsShareOfTheRoom)
+{
+    struct Case {
+        std::size_t records;
+        std::int32_t height;
+        std::int32_t expected;
+        bool cut;
+    };
+    for (const Case c : {Case{1, 400, 300, true}, Case{4, 400, 75, true}, Case{1, 200, 200, false}}) {
+        TrackerFixture f;
+        ASSERT_NE(f.list, nullptr);
+        f.services.limitA = 100;
+        f.services.limitB = 3;
+        f.services.descriptionHeight = c.height;
+        for (std::size_t i = 0; i < c.records; ++i) f.services.first.push_back(0x7A000010 + static_cast<DID>(i));
+        f.list->OnTrackedRecordsChanged();
+        f.list->LayoutAllRows();
+        const TrackedRecordRow* row = f.list->FindRow(0x7A000010);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->description, nullptr);
+        EXPECT_EQ(row->description->GetHeight(), c.expected) << c.records;
+        EXPECT_EQ(row->descriptionCut, c.cut);
+        ASSERT_NE(row->moreLines, nullptr);
+        EXPECT_EQ(row->moreLines->IsVisible(), c.cut);
+    }
+}
+
+TEST(RecordTrackerListTest, aCountdownRunsOnlyForTimedRecordsWithTimeLeft)
+{
+    struct Case {
+        std::uint32_t kind;
+        float remaining;
+        bool started;
+    };
+    for (const Case c : {Case{0x10000000, 30.0f, true}, Case{0x10000000, 0.0f, false}, Case{5, 30.0f, false}}) {
+        TrackerFixture f;
+        ASSERT_NE(f.list, nullptr);
+        f.services.first = {0x7A000020};
+        f.services.kinds[0x7A000020] = c.kind;
+        f.services.remaining[0x7A000020] = c.remaining;
+        f.list->OnTrackedRecordsChanged();
+        ASSERT_NE(f.list->FindRow(0x7A000020), nullptr);
+        EXPECT_EQ(f.list->FindRow(0x7A000020)->countdownStarted, c.started) << std::hex << c.kind << " " << c.remaining;
+    }
+}
+
+TEST(RecordTrackerListTest, marksHighlightAndTheRowMenu)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.first = {0x7A000030, 0x7A000031};
+    f.list->OnTrackedRecordsChanged();
+    f.list->MarkRecords({0x7A000031, InvalidDID, 0x7A000031, 0x7A000099});
+    EXPECT_EQ(f.list->GetMarked(), (std::vector<DID>{0x7A000031, 0x7A000099}));
+    UIElement* row = f.list->FindRow(0x7A000031)->element;
+    ASSERT_NE(row->FindDescendant(RecordTrackerList::kMark), nullptr);
+    EXPECT_TRUE(row->FindDescendant(RecordTrackerList::kMark)->IsVisible());
+
+    // The highlight toggles: the same record clears it.
+    auto items = f.list->ShowRowMenu(row, 0);
+    ASSERT_FALSE(items.empty());
+    f.list->RunMenuCommand(0x1000008C);
+    EXPECT_EQ(f.list->GetHighlighted(), 0x7A000031u);
+    f.list->ShowRowMenu(row, 0);
+    f.list->RunMenuCommand(0x1000008C);
+    EXPECT_EQ(f.list->GetHighlighted(), InvalidDID);
+    EXPECT_EQ(f.services.highlights, (std::vector<DID>{0x7A000031, InvalidDID}));
+
+    // Without a remembered row, or without a player, a command does nothing.
+    f.list->RunMenuCommand(0x10000017);
+    f.list->ShowRowMenu(row, 0);
+    f.services.player = false;
+    f.list->RunMenuCommand(0x10000017);
+    EXPECT_TRUE(f.services.scripts.empty());
+    f.services.player = true;
+    f.list->ShowRowMenu(row, 0);
+    f.list->RunMenuCommand(0x10000017);
+    f.list->ShowRowMenu(row, 0);
+    f.list->RunMenuCommand(0x1000005D);
+    EXPECT_EQ(f.services.scripts, (std::vector<std::pair<std::uint32_t, DID>>{{0x011F0024, 0x7A000031},
+                                                                              {0x011F0027, InvalidDID}}));
+    EXPECT_TRUE(f.list->GetMarked().empty());
+
+    // The removed highlighted record resets the highlight.
+    f.list->ShowRowMenu(row, 0);
+    f.list->RunMenuCommand(0x1000008C);
+    f.services.first = {0x7A000030};
+    f.list->OnTrackedRecordsChanged();
+    EXPECT_EQ(f.list->GetHighlighted(), InvalidDID);
+    EXPECT_EQ(f.services.highlights.back(), InvalidDID);
+}
+
+TEST(RecordTrackerListTest, theMenuItemsFollowTheRowAndThePlayer)
+{
+    RecordTrackerMenuState focused;
+    focused.kind = 1;
+    focused.markingMode = true;
+    const auto one = BuildRecordTrackerMenuItems(focused);
+    ASSERT_EQ(one.size(), 1u) << "a kind-1 menu holds only the first item";
+    EXPECT_EQ(one[0].command, 0x1000002Cu);
+
+    RecordTrackerMenuState listed;
+    listed.objectivesAllowed = true;
+    listed.markingMode = true;
+    listed.highlighted = true;
+    listed.shareBlocked = true;
+    std::vector<std::uint32_t> commands;
+    for (const auto& item : BuildRecordTrackerMenuItems(listed)) commands.push_back(item.command);
+    EXPECT_EQ(commands, (std::vector<std::uint32_t>{0x1000002C, 0x10000085, 0x10000017, 0x1000006D, 0x1000006C,
+                                                    0x1000008C, 0x1000005E, 0x1000005D, 0x100000CA}));
+    EXPECT_FALSE(BuildRecordTrackerMenuItems(listed).back().enabled);
+    EXPECT_EQ(BuildRecordTrackerMenuItems(listed)[5].label, 0x006610CCu);
+
+    listed.flagged = true;
+    commands.clear();
+    for (const auto& item : BuildRecordTrackerMenuItems(listed)) commands.push_back(item.command);
+    EXPECT_EQ(commands, (std::vector<std::uint32_t>{0x1000002C, 0x10000017, 0x1000006D, 0x1000005E, 0x1000005D,
+                                                    0x100000CA}));
+    EXPECT_EQ(BuildRecordTrackerMenuItems(listed)[0].label, 0x0D4EDD34u);
+}
+
+TEST(RecordTrackerListTest, theProgressFractionKeepsItsRange)
+{
+    struct Case {
+        float current, minimum, maximum, expected;
+    };
+    for (const Case c : {Case{5, 0, 10, 0.5f}, Case{-3, 0, 10, 0.0f}, Case{2, 5, 10, 0.0f}, Case{3, 3, 3, 0.0f},
+                         Case{4, 3, 3, 1.0f}})
+        EXPECT_FLOAT_EQ(RecordProgressFraction(c.current, c.minimum, c.maximum), c.expected)
+            << c.current << " " << c.minimum << " " << c.maximum;
+
+    uitest::UIWorld world;
+    RegisterGameUIFactories(&world.Manager());
+    auto* block = dynamic_cast<RecordProgressBlock*>(
+        world.Build(uitest::MakeDesc(0x7B20, RecordProgressBlock::kClassId, 0, 0, 100, 20)));
+    ASSERT_NE(block, nullptr);
+    FakeTrackerServices services(world);
+    services.player = false;
+    services.progressState = 4;
+    block->Fill(0x7A000040, services);
+    EXPECT_NE(block->GetState(), 4u) << "nothing without a local player";
+}
+
+} // namespace record_tracker_test
