@@ -7,6 +7,7 @@
 #include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
 
 namespace {
@@ -57,6 +58,11 @@ UIElement* RadarServices::CreateFromMappedLayout(UIElement* parent, std::uint32_
 {
     UIElementManager* manager = GetUIElementManager();
     return manager != nullptr ? manager->CreateElementFromMappedLayout(parent, layoutKey, id) : nullptr;
+}
+
+MapNoteManager* RadarServices::GetMapNoteManager()
+{
+    return MapNoteManager::GetInstance();
 }
 
 RadarFogOverlay* RadarServices::GetFogOverlay(RadarElement& radar)
@@ -110,6 +116,8 @@ RadarElement::RadarElement(LayoutDesc* layout, const ElementDesc& desc) : UIElem
 RadarElement::~RadarElement()
 {
     m_services.ForgetRadar(*this);
+    if (m_observedNotes != nullptr && m_observedNotes == m_services.GetMapNoteManager())
+        m_observedNotes->RemoveObserver(this);
     if (m_attached) {
         RemoveUpdateRequest(kUpdateKindFrame);
         RemoveUpdateRequest(kUpdateKindToggle);
@@ -199,6 +207,7 @@ void RadarElement::Refresh()
     UpdatePlayerArrow(position);
     UpdateNearestDestination();
     ShowDestination();
+    RebuildNotes();
     m_dirty = true;
 }
 
@@ -214,6 +223,7 @@ void RadarElement::FrameUpdate()
     }
     UpdateExploredArea(position, false);
     const double now = m_services.Now();
+    if (m_revealDue >= 0.0 && now >= m_revealDue) RevealNextNote();
     if (position.IsInside()) {
         m_indoorTime += now - m_lastUpdate;
         if (m_indoorTime > kExploredSaveSeconds) SaveExploredArea();
@@ -333,10 +343,9 @@ bool RadarElement::OnCommand(std::uint32_t command)
         TrackNearestDestinations();
         return true;
     default: {
-        // Menu entries are the type bits' own commands: entry n toggles bit n.
-        if (command >= 64) return false;
-        std::uint64_t mask = std::uint64_t{1} << command;
-        if ((mask & m_allowedNoteTypes) == 0) return false;
+        // The filter menu's entries: the command is the entry's index in the menu commands.
+        if (command >= m_menuCommands.size()) return false;
+        std::uint64_t mask = m_menuCommands[command];
         if (mask == kPairLinked) mask |= 1;
         m_noteFilter ^= mask;
         m_dirty = true;
@@ -351,7 +360,7 @@ void RadarElement::ApplyFilterChange(std::uint64_t before)
 {
     if (m_noteFilter == before) return;
     m_services.SetPlayerBits64(kSavedFilter, m_noteFilter);
-    PlaceEntityMarkers(false);
+    PlaceAllNotes();
 }
 
 // --- Tiles --------------------------------------------------------------------------------------
@@ -869,4 +878,265 @@ int RadarElement::HandleMessage(UIMessage& message)
         if (!hidden) m_services.SelectEntity(entity);
     }
     return UIElement::HandleMessage(message);
+}
+
+// --- Notes --------------------------------------------------------------------------------------
+
+bool RadarElement::IsNoteTypeShown(std::uint64_t type) const
+{
+    if ((type & m_allowedNoteTypes) == 0 || (type & m_noteFilter) == 0) return false;
+    if (type == 1) return (m_noteFilter & kPairLinked) != 0;
+    return true;
+}
+
+void RadarElement::RebuildNotes()
+{
+    ClearNotes();
+    MapNoteManager* manager = m_services.GetMapNoteManager();
+    if (manager == nullptr) return;
+    if (m_observedNotes != manager) {
+        if (m_observedNotes != nullptr) m_observedNotes->RemoveObserver(this);
+        manager->AddObserver(MapNoteManager::kConditions, this);
+        m_observedNotes = manager;
+    }
+    std::int32_t variant = m_mapVariant;
+    if (variant == -1 && !m_services.GetPlayerInt(kMapVariant, variant)) variant = 0;
+    const bool inside = m_playerPosition.IsInside();
+    MapNoteRefs found;
+    if (inside && m_areaMapId != 0) {
+        manager->CollectMapNotes(m_areaMapId, static_cast<std::uint32_t>(variant), found);
+    } else if (!inside && m_frame.IsValid() && m_currentLandblock.IsLocationValid()) {
+        // The tile grid covers the landblock under the player and one on every side.
+        const auto around = [](std::uint32_t block, std::int32_t step) {
+            const std::int64_t v = static_cast<std::int64_t>(block) + step;
+            return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, MapNoteManager::kLastBlock));
+        };
+        manager->CollectOutdoorNotes(m_currentLandblock.region, around(m_currentLandblock.blockX, -1),
+                                     around(m_currentLandblock.blockX, 1), around(m_currentLandblock.blockY, -1),
+                                     around(m_currentLandblock.blockY, 1), static_cast<std::uint32_t>(variant), found);
+    }
+    std::int32_t playerArea = 0;
+    m_services.GetPlayerInt(0x625, playerArea);
+    std::vector<DID> groups;
+    for (const MapNoteRef& note : found) {
+        if (note == nullptr) continue;
+        if (!note->IsLink()) {
+            if ((note->note.kind & AllowedNoteTypes()) != 0) AddNote(*note);
+            continue;
+        }
+        const DID group = note->LinkTarget();
+        if (inside && group == static_cast<DID>(playerArea)) continue;
+        if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+    UIElement* parent = inside ? m_areaImage : m_tileGrid;
+    for (DID group : groups) {
+        std::vector<MapNoteWithProperties> entries;
+        manager->CollectPlainNotes(group, static_cast<std::uint32_t>(variant), entries);
+        for (const MapNoteWithProperties& entry : entries) {
+            UIElement* dot = AcquireMarker(false);
+            if (dot == nullptr) break;
+            auto ref = std::make_shared<RadarNote>();
+            ref->position = entry.position;
+            ref->noteId = entry.entity;
+            ref->area = entry.area;
+            ref->properties = entry.properties;
+            ref->type = 1;
+            ref->marker = dot;
+            // Group entries wait hidden for their turn in the reveal.
+            ref->visibility &= ~RadarNote::kRevealed;
+            if (parent != nullptr) dot->SetParent(parent);
+            ref->ApplyVisibility();
+            m_subNotes.push_back(std::move(ref));
+        }
+    }
+    RestartReveal();
+    PlaceAllNotes();
+}
+
+bool RadarElement::AddNote(const MapNoteHolder& holder)
+{
+    auto ref = std::make_shared<RadarNote>();
+    const CMapNoteRow& row = holder.note;
+    ref->position = row.position;
+    ref->noteId = row.entity;
+    ref->area = row.area;
+    ref->type = row.kind;
+    ref->minDistance = row.minimum;
+    ref->maxDistance = row.maximum;
+    ref->id = holder.index;
+    ref->properties = row.properties;
+    if (ref->type == 0) return false;
+    const bool banded = ref->HasBand();
+    UIElement* marker = AcquireMarker(banded);
+    if (marker == nullptr) return false;
+    if (banded) ref->type = kHideAllFilter;
+    ref->marker = marker;
+    UIElement* parent = banded ? m_canvas : (m_playerPosition.IsInside() ? m_areaImage : m_tileGrid);
+    if (parent != nullptr) marker->SetParent(parent);
+    ref->ApplyVisibility();
+    if (ref->id != 0) m_noteIndex[ref->id] = ref;
+    m_notes.push_back(std::move(ref));
+    return true;
+}
+
+void RadarElement::UpdateNote(RadarNote& note)
+{
+    if (!m_playerPosition.IsLocationValid() || note.marker == nullptr) return;
+    if (!IsNoteTypeShown(note.type)) {
+        note.visibility &= ~RadarNote::kTypeShown;
+        note.ApplyVisibility();
+        return;
+    }
+    note.visibility |= RadarNote::kTypeShown;
+    Position routed = note.position;
+    MapNoteManager* manager = m_services.GetMapNoteManager();
+    // A note of another map is shown where the way to it leaves this one.
+    const DID here = m_playerPosition.IsInside() ? static_cast<DID>(m_areaMapId) : InvalidDID;
+    if (manager != nullptr && note.area != 0 && note.area != InvalidDID && note.area != here &&
+        !manager->FindRouteToMap(m_playerPosition, note.area, note.position, here, routed)) {
+        note.visibility &= ~RadarNote::kInRange;
+        note.ApplyVisibility();
+        return;
+    }
+    if (note.HasBand()) {
+        const float d = m_playerPosition.HorizontalDistanceTo(routed);
+        const float d2 = d * d;
+        const bool inside = note.maxDistance * note.maxDistance >= d2 && d2 >= note.minDistance * note.minDistance &&
+                            PlaceRimArrow(note.marker, m_playerPosition, routed, note.name) && m_frame.IsValid();
+        note.visibility = inside ? (note.visibility | RadarNote::kInRange) : (note.visibility & ~RadarNote::kInRange);
+    } else {
+        std::int32_t mx = 0, my = 0;
+        if (m_frame.WorldToMap(routed, mx, my)) {
+            note.marker->SetPosition(mx - static_cast<std::int32_t>(note.marker->GetWidth() * 0.5f),
+                                     my - static_cast<std::int32_t>(note.marker->GetHeight() * 0.5f));
+            note.visibility = IsInRange(routed) ? (note.visibility | RadarNote::kInRange)
+                                                : (note.visibility & ~RadarNote::kInRange);
+        } else {
+            note.visibility &= ~RadarNote::kInRange;
+        }
+    }
+    note.ApplyVisibility();
+}
+
+void RadarElement::PlaceAllNotes()
+{
+    for (const RadarNoteRef& note : m_notes)
+        UpdateNote(*note);
+    for (const RadarNoteRef& note : m_revealed)
+        UpdateNote(*note);
+    PlaceEntityMarkers(false);
+}
+
+void RadarElement::ClearNotes()
+{
+    for (std::vector<RadarNoteRef>* list : {&m_notes, &m_subNotes})
+        for (const RadarNoteRef& note : *list) {
+            ReleaseMarker(note->marker);
+            note->marker = nullptr;
+        }
+    m_notes.clear();
+    m_noteIndex.clear();
+    m_subNotes.clear();
+    m_revealed.clear();
+    m_revealIndex = 0;
+}
+
+void RadarElement::OnNoteChanged(const MapNoteHolder& note)
+{
+    if ((note.note.kind & AllowedNoteTypes()) == 0 || note.index == 0) return;
+    auto it = m_noteIndex.find(note.index);
+    if (it != m_noteIndex.end()) {
+        UpdateNote(*it->second);
+        return;
+    }
+    if (AddNote(note)) UpdateNote(*m_notes.back());
+}
+
+void RadarElement::OnNotesReady()
+{
+    m_notesReady = true;
+    RestartReveal();
+}
+
+void RadarElement::RestartReveal()
+{
+    for (const RadarNoteRef& note : m_revealed) {
+        note->visibility &= ~RadarNote::kRevealed;
+        note->ApplyVisibility();
+    }
+    m_revealedAny = !m_revealed.empty();
+    m_revealed.clear();
+    m_revealIndex = 0;
+    ScheduleReveal();
+}
+
+void RadarElement::ScheduleReveal()
+{
+    // One pending reveal at a time: a new one replaces it.
+    m_revealDue = m_services.Now() + kRevealSeconds;
+}
+
+void RadarElement::RevealNextNote()
+{
+    m_revealDue = -1.0;
+    if (!m_services.HasLocalPlayer()) return;
+    if (m_revealIndex >= m_subNotes.size()) {
+        if (m_revealedAny || !m_revealed.empty()) m_dirty = true;
+        m_revealedAny = false;
+        return;
+    }
+    const RadarNoteRef& note = m_subNotes[m_revealIndex];
+    if (m_notesReady && note->marker != nullptr && !note->properties.IsEmpty()) {
+        const std::int32_t kind = m_services.GetNoteEntityKind(note->noteId, note->properties);
+        const bool shown = !IsHiddenKind(kind) && (kind != 6 || m_showKind6);
+        if (shown) {
+            note->visibility |= RadarNote::kRevealed;
+            m_revealed.push_back(note);
+            UpdateNote(*note);
+        }
+    }
+    ++m_revealIndex;
+    ScheduleReveal();
+}
+
+void RadarElement::BuildFilterMenu(ContextMenu& menu)
+{
+    m_menuCommands.clear();
+    if (m_services.GetMapNoteManager() == nullptr) return;
+    std::vector<std::pair<std::u16string, std::uint64_t>> names;
+    if (!m_services.GetNoteTypeNames(names)) return;
+    ContextMenu sub;
+    ContextMenuItem showAll;
+    showAll.kind = ContextMenuItem::kAction;
+    showAll.label = StringInfo(kShowAllToken);
+    showAll.commandId = kCommandShowAll;
+    ContextMenuItem hideAll = showAll;
+    hideAll.label = StringInfo(kHideAllToken);
+    hideAll.commandId = kCommandHideAll;
+    sub.AddItem(showAll);
+    sub.AddItem(hideAll);
+    std::vector<std::pair<std::u16string, std::uint64_t>> listed;
+    for (unsigned bit = 1; bit < 64; ++bit) {
+        if (bit == 38 || bit == 45 || bit == 46 || bit == 48) continue;
+        const std::uint64_t mask = std::uint64_t{1} << bit;
+        if ((mask & m_allowedNoteTypes) == 0) continue;
+        auto it = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.second == mask; });
+        if (it != names.end()) listed.push_back(*it);
+    }
+    // u16string compares code unit by code unit.
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [text, mask] : listed) {
+        ContextMenuItem item;
+        item.kind = ContextMenuItem::kAction;
+        item.label.SetLiteral(RefWString(text.c_str()), false);
+        item.commandId = static_cast<std::uint32_t>(m_menuCommands.size());
+        item.SetActionState((mask & m_noteFilter) != 0);
+        sub.AddItem(item);
+        m_menuCommands.push_back(mask);
+    }
+    ContextMenuItem entry;
+    entry.label = StringInfo(kFilterMenuToken);
+    entry.SetSubMenu(sub);
+    entry.kind = ContextMenuItem::kSubMenu;
+    menu.AddItem(entry);
 }

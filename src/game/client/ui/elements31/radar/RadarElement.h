@@ -6,6 +6,7 @@
 // element (player, records, loads, scripts) goes through RadarServices. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,30 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/elements31/radar/RadarMap.h"
 #include "game/client/ui/elements31/radar/RadarServices.h"
+#include "game/client/ui/gameplay/map/MapNoteManager.h"
+
+class ContextMenu;
+
+// One map note on the radar: a copy of the store's note with its marker. The marker shows exactly
+// when all the visibility bits 0x1 (in range or band), 0x2, 0x4 (type shown) and 0x10 are set.
+struct RadarNote {
+    static constexpr std::uint32_t kInRange = 0x1, kRevealed = 0x2, kTypeShown = 0x4, kAllBits = 0x17;
+    Position position;
+    RadarDID noteId = 0, area = 0;
+    std::uint64_t type = 0;
+    std::string name;
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    std::uint32_t id = 0;
+    PropertyCollection properties;
+    UIElement* marker = nullptr;
+    std::uint32_t visibility = kAllBits;
+    bool HasBand() const { return std::fabs(minDistance) > 0.0002f && std::fabs(maxDistance) > 0.0002f; }
+    void ApplyVisibility() const
+    {
+        if (marker != nullptr) marker->SetVisible((visibility & kAllBits) == kAllBits);
+    }
+};
+using RadarNoteRef = std::shared_ptr<RadarNote>;
 
 // The radar's map calibration: a reference landblock, the pixel origin of its lower-left corner
 // and the scale in pixels per world unit, set up from a tile's record.
@@ -35,7 +60,7 @@ private:
     bool m_valid = false;
 };
 
-class RadarElement : public UIElement {
+class RadarElement : public UIElement, public MapNoteObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000061;
     // Children.
@@ -55,7 +80,12 @@ public:
     static constexpr std::uint32_t kUpdateKindToggle = 6, kUpdateKindFrame = 7, kToggleValue = 0x10000014;
     static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53;
     static constexpr std::uint32_t kCommandNothing = 0x1000001C, kCommandHideAll = 0x1000002E,
-                                   kCommandShowAll = 0x1000004E, kCommandTrackNearest = 0x100000CA;
+                                   kCommandShowAll = 0x1000004E, kCommandTrackNearest = 0x100000CA,
+                                   kCommandMapNotice = 0x1000003B;
+    // Filter menu texts (table 0x1000003E): the sub-menu's entry, show all, hide all.
+    static constexpr std::uint32_t kFilterMenuToken = 0x06293B12, kShowAllToken = 0x01B5BD3C,
+                                   kHideAllToken = 0x0B8378EC;
+    static constexpr double kRevealSeconds = 0.1;
     static constexpr std::size_t kPoolLimit = 64;
     static constexpr double kExploredSaveSeconds = 90.0;
     static constexpr std::uint64_t kInvalidEntity = 0;
@@ -118,6 +148,30 @@ public:
     void PlaceEntityMarkers(bool onlyIfMoved);
     void ClearEntityMarkers();
     void HighlightEntity(std::uint64_t entity);
+
+    // Notes.
+    std::uint64_t AllowedNoteTypes() const { return m_allowedNoteTypes; }
+    bool IsNoteTypeShown(std::uint64_t type) const;
+    void RebuildNotes();
+    bool AddNote(const MapNoteHolder& note);
+    void UpdateNote(RadarNote& note);
+    void PlaceAllNotes();
+    void ClearNotes();
+    void OnNoteChanged(const MapNoteHolder& note);
+    void RestartReveal();
+    void ScheduleReveal();
+    void RevealNextNote();
+    // Notices 0x100001B5 (notes ready) and 0x1000012C restart the reveal.
+    void OnNotesReady();
+    void BuildFilterMenu(ContextMenu& menu);
+    // The store's listener calls: a note's condition changed, or all of them.
+    void OnNoteConditionChanged(const MapNoteHolder& note) override { OnNoteChanged(note); }
+    void OnAllConditionsChanged() override { RebuildNotes(); }
+    const std::vector<RadarNoteRef>& GetNotes() const { return m_notes; }
+    const std::vector<RadarNoteRef>& GetSubNotes() const { return m_subNotes; }
+    const std::vector<RadarNoteRef>& GetRevealedNotes() const { return m_revealed; }
+    bool IsRevealScheduled() const { return m_revealDue >= 0.0; }
+    const std::vector<std::uint64_t>& GetMenuCommands() const { return m_menuCommands; }
 
     // Destinations.
     void UpdateNearestDestination();
@@ -195,4 +249,12 @@ private:
     // The map id of the area map the overlay was set up for (0 outdoors or without exploration).
     RadarDID m_areaMapId = 0;
     bool m_announcingExplored = false;
+    // Notes.
+    std::vector<RadarNoteRef> m_notes, m_subNotes, m_revealed;
+    std::unordered_map<std::uint32_t, RadarNoteRef> m_noteIndex;
+    std::vector<std::uint64_t> m_menuCommands;
+    std::size_t m_revealIndex = 0;
+    bool m_revealedAny = false, m_notesReady = false;
+    double m_revealDue = -1.0;
+    MapNoteManager* m_observedNotes = nullptr;
 };
