@@ -163,6 +163,14 @@ public:
     MapNoteManager* notes = nullptr;
     std::vector<std::pair<std::u16string, std::uint64_t>> typeNames;
     std::map<RadarDID, std::int32_t> noteKinds;
+    bool GetAreaMapRecord(RadarDID id, AreaMapRecord& out) override
+    {
+        auto it = areaRecords.find(id);
+        if (it == areaRecords.end()) return false;
+        out = it->second;
+        return true;
+    }
+    std::map<RadarDID, AreaMapRecord> areaRecords;
 };
 
 // The note store's world: nobody there, every condition met.
@@ -525,6 +533,77 @@ TEST_F(RadarElementTest, groupEntriesAreRevealedOneEveryTenthOfASecondAndARestar
     EXPECT_FALSE(radar->IsRevealScheduled());
     radar->ClearNotes();
     services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, aNotedEntityShowsAsADotWithinRangeAndARimArrowBeyondIt)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    ASSERT_TRUE(radar->GetFrame().IsValid());
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    radar->RebuildNotes();
+    manager.AddMarker(5, "Ally", At(10, 20, 90, 90), InvalidDID, 2, 0);
+    ASSERT_EQ(radar->GetGroupMarkerCount(), 1u);
+    UIElement* dot = radar->GetGroupDot(5);
+    UIElement* rim = radar->GetGroupRim(5);
+    ASSERT_NE(dot, nullptr);
+    ASSERT_NE(rim, nullptr);
+    EXPECT_TRUE(dot->IsVisible());
+    EXPECT_FALSE(rim->IsVisible());
+    // Two landblocks away is beyond the range: the rim arrow points there instead.
+    manager.MoveMarker(5, At(12, 20, 90, 90), InvalidDID);
+    EXPECT_FALSE(dot->IsVisible());
+    EXPECT_TRUE(rim->IsVisible());
+    // A type the filter does not show hides both; an invalid id is refused.
+    manager.SetMarkerValues(5, 8, 0);
+    EXPECT_FALSE(dot->IsVisible());
+    EXPECT_FALSE(rim->IsVisible());
+    MapMarker invalid;
+    EXPECT_FALSE(radar->AddGroupMarker(invalid));
+    manager.RemoveMarker(5);
+    EXPECT_EQ(radar->GetGroupMarkerCount(), 0u);
+    services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.player = At(10, 20, 40, 40, 0x0100);
+    AreaMapRecord area;
+    area.image = 0x06001234;
+    area.scale = 0.5f;
+    area.blockX = 10;
+    area.blockY = 20;
+    area.width = 96;
+    area.height = 80;
+    services.areaRecords[0x50000001] = area;
+    AreaMapRecord noImage = area;
+    noImage.image = 0;
+    services.areaRecords[0x50000002] = noImage;
+    // A missing record leaves the frame reset; a record without an image hides the area map.
+    EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000009));
+    EXPECT_FALSE(radar->GetFrame().IsValid());
+    EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000002));
+    EXPECT_FALSE(radar->GetFrame().IsValid());
+    services.fog.marks.clear();
+    ASSERT_TRUE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000001));
+    EXPECT_TRUE(radar->GetFrame().IsValid());
+    EXPECT_EQ(radar->GetFrame().GetMapId(), 0x0D000001u);
+    EXPECT_EQ(radar->GetAreaMapId(), 0x0D000001u);
+    EXPECT_TRUE(services.fog.live);
+    EXPECT_FLOAT_EQ(radar->GetRange(), 120.0f);
+    // The player's place is explored at once: (40, 40) world units at 0.5 px from the lower left.
+    ASSERT_FALSE(services.fog.marks.empty());
+    EXPECT_EQ(services.fog.marks.back(), (std::pair<std::int32_t, std::int32_t>{20, 60}));
+    // No area map: the overlay is no longer live.
+    EXPECT_FALSE(radar->SetupAreaMap(0, "", 0));
+    EXPECT_FALSE(services.fog.live);
+    EXPECT_EQ(radar->GetAreaMapId(), 0u);
 }
 
 TEST_F(RadarElementTest, aBandedNoteShowsAsARimArrowOnlyInsideItsBand)

@@ -88,6 +88,22 @@ bool RadarMapFrame::Setup(const CellLocation& block, std::int32_t originX, std::
     return true;
 }
 
+bool RadarMapFrame::SetupArea(RadarDID areaMap, const CellLocation& where, const AreaMapRecord& record)
+{
+    m_valid = false;
+    if (areaMap == 0 || record.image == 0 || !(record.scale > 0.0f) || !where.IsLocationValid()) return false;
+    if (record.blockX < 0 || record.blockX > 254 || record.blockY < 0 || record.blockY > 254) return false;
+    m_block.CopyLocation(where);
+    m_block.blockX = static_cast<std::uint8_t>(record.blockX);
+    m_block.blockY = static_cast<std::uint8_t>(record.blockY);
+    m_originX = 0;
+    m_originY = record.height;
+    m_scale = record.scale;
+    m_mapId = areaMap;
+    m_valid = true;
+    return true;
+}
+
 bool RadarMapFrame::WorldToMap(const Position& position, std::int32_t& x, std::int32_t& y) const
 {
     if (!m_valid || !position.IsLocationValid()) return false;
@@ -232,6 +248,8 @@ void RadarElement::FrameUpdate()
     OnPlayerPositionChanged(position);
     UpdatePlayerArrow(position);
     PlaceEntityMarkers(true);
+    for (auto& [id, record] : m_noted)
+        UpdateGroupMarker(id);
 }
 
 void RadarElement::OnPlayerPositionChanged(const Position& position)
@@ -557,6 +575,39 @@ bool RadarElement::OnExploredAreaData(RadarDID mapId, ArchiveBlob& data)
     RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
     if (fog == nullptr || !m_frame.IsValid() || mapId == 0 || mapId != m_areaMapId) return false;
     return fog->ReadExplored(data);
+}
+
+// The area's name is for the zone label, which shows no text of its own yet.
+bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, RadarDID record)
+{
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    const auto noArea = [&] {
+        m_areaMapId = 0;
+        if (fog != nullptr) fog->SetLive(false);
+    };
+    if (areaMap == 0) {
+        noArea();
+        return false;
+    }
+    m_frame.Reset();
+    AreaMapRecord area;
+    if (!m_services.GetAreaMapRecord(record, area)) return false;
+    Position player;
+    if (!m_services.GetPlayerPosition(player)) player = m_playerPosition;
+    if (!m_frame.SetupArea(areaMap, player, area)) {
+        m_frame.Reset();
+        noArea();
+        if (m_dungeonMap != nullptr) m_dungeonMap->SetVisible(false);
+        if (m_areaPanel != nullptr) m_areaPanel->SetVisible(false);
+        return false;
+    }
+    m_scale = m_frame.GetScale();
+    m_range = m_rangeRadius / m_scale;
+    if (m_dungeonMap != nullptr && area.width > 0 && area.height > 0) m_dungeonMap->SetSize(area.width, area.height);
+    SetUpExploredArea(areaMap, area.width, area.height);
+    Refresh();
+    if (player.IsLocationValid()) UpdateExploredArea(player, true);
+    return true;
 }
 
 bool RadarElement::SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight)
@@ -889,16 +940,21 @@ bool RadarElement::IsNoteTypeShown(std::uint64_t type) const
     return true;
 }
 
+void RadarElement::ObserveNotes(MapNoteManager* manager)
+{
+    if (m_observedNotes == manager) return;
+    if (m_observedNotes != nullptr) m_observedNotes->RemoveObserver(this);
+    manager->AddObserver(MapNoteManager::kConditions, this);
+    manager->AddObserver(MapNoteManager::kMarkers, this);
+    m_observedNotes = manager;
+}
+
 void RadarElement::RebuildNotes()
 {
     ClearNotes();
     MapNoteManager* manager = m_services.GetMapNoteManager();
     if (manager == nullptr) return;
-    if (m_observedNotes != manager) {
-        if (m_observedNotes != nullptr) m_observedNotes->RemoveObserver(this);
-        manager->AddObserver(MapNoteManager::kConditions, this);
-        m_observedNotes = manager;
-    }
+    ObserveNotes(manager);
     std::int32_t variant = m_mapVariant;
     if (variant == -1 && !m_services.GetPlayerInt(kMapVariant, variant)) variant = 0;
     const bool inside = m_playerPosition.IsInside();
@@ -1139,4 +1195,94 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
     entry.SetSubMenu(sub);
     entry.kind = ContextMenuItem::kSubMenu;
     menu.AddItem(entry);
+}
+
+// --- Noted entities -----------------------------------------------------------------------------
+
+void RadarElement::OnMarkerChanged(const MapMarker& marker)
+{
+    if (AddGroupMarker(marker)) UpdateGroupMarker(marker.id);
+}
+
+void RadarElement::OnMarkerRemoved(std::uint64_t id)
+{
+    auto it = m_noted.find(id);
+    if (it == m_noted.end()) return;
+    ReleaseMarker(it->second.dot);
+    ReleaseMarker(it->second.rim);
+    m_noted.erase(it);
+}
+
+UIElement* RadarElement::GetGroupDot(std::uint64_t id) const
+{
+    auto it = m_noted.find(id);
+    return it != m_noted.end() ? it->second.dot : nullptr;
+}
+
+UIElement* RadarElement::GetGroupRim(std::uint64_t id) const
+{
+    auto it = m_noted.find(id);
+    return it != m_noted.end() ? it->second.rim : nullptr;
+}
+
+bool RadarElement::AddGroupMarker(const MapMarker& marker)
+{
+    if (marker.id == kInvalidEntity) return false;
+    auto it = m_noted.find(marker.id);
+    if (it != m_noted.end()) {
+        it->second.position = marker.position;
+        it->second.type = marker.Type();
+        it->second.name = marker.name;
+        return true;
+    }
+    UIElement* dot = AcquireMarker(false);
+    if (dot == nullptr) return false;
+    UIElement* rim = AcquireMarker(true);
+    if (rim == nullptr) {
+        ReleaseMarker(dot);
+        return false;
+    }
+    UIElement* parent = m_playerPosition.IsInside() ? m_areaImage : m_tileGrid;
+    if (parent != nullptr) dot->SetParent(parent);
+    if (m_canvas != nullptr) rim->SetParent(m_canvas);
+    for (UIElement* e : {dot, rim}) {
+        e->SetInstanceIDProperty(kMarkerEntity, marker.id);
+        e->SetVisible(false);
+    }
+    m_noted[marker.id] = NotedRecord{marker.position, dot, rim, marker.Type(), marker.name};
+    return true;
+}
+
+void RadarElement::UpdateGroupMarker(std::uint64_t id)
+{
+    auto it = m_noted.find(id);
+    if (it == m_noted.end() || it->second.dot == nullptr) return;
+    NotedRecord& record = it->second;
+    const auto hideBoth = [&] {
+        record.dot->SetVisible(false);
+        if (record.rim != nullptr) record.rim->SetVisible(false);
+    };
+    constexpr std::uint64_t kAlwaysShown = std::uint64_t{0x10000} << 32;
+    if (!(record.type == kAlwaysShown || (record.type & m_noteFilter) != 0)) return hideBoth();
+    Position live;
+    if (m_services.GetEntityPosition(id, live) && live.IsLocationValid() && !(live == record.position))
+        CopyPosition(record.position, live);
+    const Position& p = record.position;
+    if (!p.IsLocationValid() || p.instance != m_playerPosition.instance || p.region != m_playerPosition.region)
+        return hideBoth();
+    const float d = m_playerPosition.HorizontalDistanceTo(p);
+    const bool shown = m_frame.IsValid() && IsVisibleOnScreen();
+    const bool wantDot = m_range > d || record.rim == nullptr;
+    UIElement* wanted = wantDot ? record.dot : record.rim;
+    UIElement* other = wantDot ? record.rim : record.dot;
+    if (other != nullptr) other->SetVisible(false);
+    if (wantDot) {
+        std::int32_t mx = 0, my = 0;
+        if (!m_frame.WorldToMap(p, mx, my)) return hideBoth();
+        wanted->SetPosition(mx - static_cast<std::int32_t>(wanted->GetWidth() * 0.5f),
+                            my - static_cast<std::int32_t>(wanted->GetHeight() * 0.5f));
+    } else if (!PlaceRimArrow(wanted, m_playerPosition, p, record.name)) {
+        return hideBoth();
+    }
+    wanted->SetVisible(shown);
 }

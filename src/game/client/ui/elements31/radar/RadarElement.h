@@ -48,6 +48,10 @@ class RadarMapFrame {
 public:
     void Reset() { m_valid = false; }
     bool Setup(const CellLocation& block, std::int32_t originX, std::int32_t originY, const LandblockMapRecord& record);
+    // An area map: the image's lower-left corner lies at the record's landblock in the region of
+    // the given position; false (and invalid) without a map id, an image or a scale.
+    bool SetupArea(RadarDID areaMap, const CellLocation& where, const AreaMapRecord& record);
+    RadarDID GetMapId() const { return m_valid ? m_mapId : 0; }
     bool IsValid() const { return m_valid; }
     float GetScale() const { return m_scale; }
     // Pixels within the tile grid; false while invalid or in another region or instance.
@@ -55,6 +59,7 @@ public:
 
 private:
     CellLocation m_block;
+    RadarDID m_mapId = 0;
     std::int32_t m_originX = 0, m_originY = 0;
     float m_scale = 1.0f;
     bool m_valid = false;
@@ -126,6 +131,10 @@ public:
     // The overlay set-up of an area map: live with a valid frame and a map id, then its grid takes
     // the map image's size (all unexplored); not live, it shows everything. False when not live.
     bool SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight);
+    // Notice 0x1000001A: an area map for the area the player entered (null: none). The frame
+    // takes the record's calibration, the dungeon map its image and the overlay its size. True
+    // when the frame was set up.
+    bool SetupAreaMap(RadarDID areaMap, const std::string& name, RadarDID record);
     // Notice 0x1000023F: the explored area of the map asked for is written into a data object and
     // announced (notice 0x100000D5) when it is the live area map's. True when it was announced.
     bool OnExploredAreaAsked(RadarDID mapId);
@@ -167,6 +176,14 @@ public:
     // The store's listener calls: a note's condition changed, or all of them.
     void OnNoteConditionChanged(const MapNoteHolder& note) override { OnNoteChanged(note); }
     void OnAllConditionsChanged() override { RebuildNotes(); }
+    // Noted entities (the store's markers): a dot within range, a rim arrow beyond it.
+    void OnMarkerChanged(const MapMarker& marker) override;
+    void OnMarkerRemoved(std::uint64_t id) override;
+    bool AddGroupMarker(const MapMarker& marker);
+    void UpdateGroupMarker(std::uint64_t id);
+    std::size_t GetGroupMarkerCount() const { return m_noted.size(); }
+    UIElement* GetGroupDot(std::uint64_t id) const;
+    UIElement* GetGroupRim(std::uint64_t id) const;
     const std::vector<RadarNoteRef>& GetNotes() const { return m_notes; }
     const std::vector<RadarNoteRef>& GetSubNotes() const { return m_subNotes; }
     const std::vector<RadarNoteRef>& GetRevealedNotes() const { return m_revealed; }
@@ -257,4 +274,12 @@ private:
     bool m_revealedAny = false, m_notesReady = false;
     double m_revealDue = -1.0;
     MapNoteManager* m_observedNotes = nullptr;
+    struct NotedRecord {
+        Position position;
+        UIElement *dot = nullptr, *rim = nullptr;
+        std::uint64_t type = 0;
+        std::string name;
+    };
+    std::map<std::uint64_t, NotedRecord> m_noted;
+    void ObserveNotes(MapNoteManager* manager);
 };

@@ -87,6 +87,8 @@ public:
     // (114) by type mask (false when it cannot be opened), and the entity kind the game gives for
     // a group entry (-1 when it gives none).
     virtual MapNoteManager* GetMapNoteManager();
+    // The record of an area map (data type 50 of the record id); false when it is missing.
+    virtual bool GetAreaMapRecord(RadarDID, AreaMapRecord&) { return false; }
     virtual bool GetNoteTypeNames(std::vector<std::pair<std::u16string, std::uint64_t>>&) { return false; }
     virtual std::int32_t GetNoteEntityKind(RadarDID, const PropertyCollection&) { return -1; }
     // The radar is going: drop whatever the services hold for it (pending load completions).
