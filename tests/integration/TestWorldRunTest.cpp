@@ -576,6 +576,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Radar: explored-area overlay over the map fog element, not live until an area map sets it up"),
               std::string::npos)
         << log;
+    // The radar asks the client's note store for the notes around the player when it refreshes;
+    // the test world's data holds none there.
+    EXPECT_NE(log.find("Radar notes while the panel was up: 0 map notes, 0 group entries, 0 revealed; note store "
+                       "present"),
+              std::string::npos)
+        << log;
     // The query text, bound to the player, asked the game scripts once; the data set has no game
     // script, so the answer came at once (the empty one, which shows its template).
     EXPECT_NE(log.find("GameUIQueryScripts: 1 queries asked script function 0x010D0001 (1 answered at once, 0 "

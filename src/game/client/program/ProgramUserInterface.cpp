@@ -604,6 +604,13 @@ public:
                                  "requests, %u records\n",
                                  static_cast<unsigned>(radar.GetTrackedCount()), static_cast<unsigned>(objects),
                                  radar.GetRequestCount(), static_cast<unsigned>(radar.GetRecords().Size()));
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "Radar notes while the panel was up: %u map notes, %u group entries, %u revealed; "
+                                 "note store %s\n",
+                                 static_cast<unsigned>(radar.GetNotes().size()),
+                                 static_cast<unsigned>(radar.GetSubNotes().size()),
+                                 static_cast<unsigned>(radar.GetRevealedNotes().size()),
+                                 MapNoteManager::GetInstance() != nullptr ? "present" : "missing");
             });
         m_panel.reset();
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/serialize/ArchiveBlob.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 
 #include "game/client/ui/elements31/radar/RadarElement.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
@@ -113,6 +114,17 @@ public:
         return fogDouble ? &fog : RadarServices::GetFogOverlay(radar);
     }
     double Now() override { return now; }
+    MapNoteManager* GetMapNoteManager() override { return notes; }
+    bool GetNoteTypeNames(std::vector<std::pair<std::u16string, std::uint64_t>>& out) override
+    {
+        out = typeNames;
+        return !typeNames.empty();
+    }
+    std::int32_t GetNoteEntityKind(RadarDID id, const PropertyCollection&) override
+    {
+        auto it = noteKinds.find(id);
+        return it != noteKinds.end() ? it->second : -1;
+    }
     UIElement* CreateFromMappedLayout(UIElement* parent, std::uint32_t key, std::uint32_t id) override
     {
         if (key == RadarElement::kTileLayoutKey) return world->Build(MakeDesc(id, 14, 0, 0, 64, 64), parent);
@@ -148,6 +160,29 @@ public:
     // Off: the radar's own overlay over its map fog child.
     bool fogDouble = true;
     double now = 0.0;
+    MapNoteManager* notes = nullptr;
+    std::vector<std::pair<std::u16string, std::uint64_t>> typeNames;
+    std::map<RadarDID, std::int32_t> noteKinds;
+    bool GetAreaMapRecord(RadarDID id, AreaMapRecord& out) override
+    {
+        auto it = areaRecords.find(id);
+        if (it == areaRecords.end()) return false;
+        out = it->second;
+        return true;
+    }
+    std::map<RadarDID, AreaMapRecord> areaRecords;
+};
+
+// The note store's world: nobody there, every condition met.
+class NoteWorldDouble final : public MapNoteServices {
+public:
+    std::uint64_t GetLocalPlayer() override { return 0; }
+    bool IsConditionMet(std::uint32_t) override { return true; }
+    std::vector<PropertyID> GetWatchedProperties(const CMapNoteRow&) override { return {}; }
+    void AttachToPlayer(std::uint64_t, const std::vector<PropertyID>&) override {}
+    void DetachFromPlayer(std::uint64_t) override {}
+    bool GetPlayerPosition(Position&) override { return false; }
+    DID GetPlayerMap() override { return InvalidDID; }
 };
 
 } // namespace radar_doubles
@@ -384,7 +419,14 @@ TEST_F(RadarElementTest, theFilterCommandsSaveAndTheSavedFilterIsIntersected)
     radar->OnCommand(RadarElement::kCommandShowAll);
     EXPECT_EQ(radar->GetNoteFilter(), all);
     // The (2, 0) entry toggles bits 1 and 0 together.
-    radar->OnCommand(1);
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    services.typeNames = {{u"Linked", 2}};
+    ContextMenu menu;
+    radar->BuildFilterMenu(menu);
+    ASSERT_EQ(radar->GetMenuCommands(), (std::vector<std::uint64_t>{2}));
+    radar->OnCommand(0);
     EXPECT_EQ(radar->GetNoteFilter(), all ^ std::uint64_t{3});
     EXPECT_EQ(services.bits[RadarElement::kSavedFilter], radar->GetNoteFilter());
     services.bits[RadarElement::kSavedFilter] = ~std::uint64_t{0};
@@ -392,6 +434,217 @@ TEST_F(RadarElementTest, theFilterCommandsSaveAndTheSavedFilterIsIntersected)
     EXPECT_EQ(radar->GetNoteFilter(), all);
     // A bit outside the element's mask is no command.
     EXPECT_FALSE(radar->OnCommand(20));
+    services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, theFilterMenuListsTheAllowedNamedTypesSortedWithShowAndHideAll)
+{
+    RadarElement* radar = Radar(true, (std::uint64_t{1} << 45) | 0x7 | (1ull << 40) | (1ull << 38));
+    ContextMenu none;
+    // Without the note store, or without the type names, nothing is added.
+    radar->BuildFilterMenu(none);
+    EXPECT_TRUE(none.items.empty());
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    radar->BuildFilterMenu(none);
+    EXPECT_TRUE(none.items.empty());
+    // Bit 0, bits 38 and 45 and a type outside the mask are never listed; "Z" sorts after "B"
+    // and the lower-case "a" after both (code unit order).
+    services.typeNames = {{u"Zeta", 2},        {u"Beta", 4},           {u"alpha", 1ull << 40},
+                          {u"Never", 1},       {u"Hidden", 1ull << 38}, {u"Band", 1ull << 45},
+                          {u"Outside", 1ull << 3}};
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    ContextMenu menu;
+    radar->BuildFilterMenu(menu);
+    ASSERT_EQ(menu.items.size(), 1u);
+    EXPECT_EQ(menu.items[0].kind, ContextMenuItem::kSubMenu);
+    const ContextMenu* sub = menu.items[0].GetSubMenu();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->items.size(), 5u);
+    EXPECT_EQ(sub->items[0].commandId, RadarElement::kCommandShowAll);
+    EXPECT_EQ(sub->items[1].commandId, RadarElement::kCommandHideAll);
+    EXPECT_EQ(radar->GetMenuCommands(), (std::vector<std::uint64_t>{4, 2, 1ull << 40}));
+    EXPECT_EQ(sub->items[2].commandId, 0u);
+    EXPECT_EQ(sub->items[4].commandId, 2u);
+    // Entry 0 ("Beta", type 2) toggles that type out of the filter.
+    radar->OnCommand(0);
+    EXPECT_FALSE(radar->IsNoteTypeShown(4));
+    EXPECT_TRUE(radar->IsNoteTypeShown(2));
+    services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, groupEntriesAreRevealedOneEveryTenthOfASecondAndARestartStartsOver)
+{
+    constexpr PropertyID kEntryProperty = 0x9001;
+    constexpr DID kGroup = 0x0E000010;
+    Define({{kEntryProperty, PropertyType::Int}, {kMapNoteCategoriesProperty, PropertyType::Array}});
+    // Group entries are of type (1, 0): the mask lists bit 0 beside bit 1.
+    RadarElement* radar = Radar(true, (std::uint64_t{1} << 45) | 0x7);
+    Complete(radar);
+    radar->Refresh();
+    ASSERT_TRUE(radar->GetFrame().IsValid());
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    CMapNoteRow plainNote;
+    plainNote.position = At(10, 20, 90, 90);
+    plainNote.kind = 2;
+    CMapNoteRow group = plainNote;
+    group.kind = 1;
+    group.link.did = kGroup;
+    group.link.position = At(10, 20, 90, 90);
+    std::vector<MapNoteWithProperties> entries(4);
+    PropertyValue value(kEntryProperty);
+    value.SetInt(1);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].dungeon = kGroup;
+        entries[i].entity = static_cast<DID>(0x70000001 + i);
+        entries[i].position = At(10, 20, 85, 85);
+        entries[i].properties.Insert(kEntryProperty, value);
+    }
+    // The third entry is of a kind the radar never shows.
+    services.noteKinds[0x70000003] = 3;
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {plainNote, group}, entries);
+    services.notes = &manager;
+    radar->RebuildNotes();
+    ASSERT_EQ(radar->GetNotes().size(), 1u);
+    ASSERT_EQ(radar->GetSubNotes().size(), 4u);
+    for (const RadarNoteRef& entry : radar->GetSubNotes())
+        EXPECT_FALSE(entry->marker->IsVisible());
+    radar->OnNotesReady();
+    const auto step = [&] {
+        services.now += 0.1;
+        radar->OnUpdateRequest(RadarElement::kUpdateKindFrame, 0);
+    };
+    step();
+    EXPECT_EQ(radar->GetRevealedNotes().size(), 1u);
+    EXPECT_TRUE(radar->GetSubNotes()[0]->marker->IsVisible());
+    EXPECT_FALSE(radar->GetSubNotes()[1]->marker->IsVisible());
+    // A restart hides what was revealed and begins again with the first entry.
+    radar->RestartReveal();
+    EXPECT_TRUE(radar->GetRevealedNotes().empty());
+    EXPECT_FALSE(radar->GetSubNotes()[0]->marker->IsVisible());
+    for (int i = 0; i < 4; ++i)
+        step();
+    EXPECT_EQ(radar->GetRevealedNotes().size(), 3u);
+    EXPECT_FALSE(radar->GetSubNotes()[2]->marker->IsVisible());
+    EXPECT_TRUE(radar->IsRevealScheduled());
+    step(); // past the end: the reveal stops by itself
+    EXPECT_FALSE(radar->IsRevealScheduled());
+    radar->ClearNotes();
+    services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, aNotedEntityShowsAsADotWithinRangeAndARimArrowBeyondIt)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    ASSERT_TRUE(radar->GetFrame().IsValid());
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    radar->RebuildNotes();
+    manager.AddMarker(5, "Ally", At(10, 20, 90, 90), InvalidDID, 2, 0);
+    ASSERT_EQ(radar->GetGroupMarkerCount(), 1u);
+    UIElement* dot = radar->GetGroupDot(5);
+    UIElement* rim = radar->GetGroupRim(5);
+    ASSERT_NE(dot, nullptr);
+    ASSERT_NE(rim, nullptr);
+    EXPECT_TRUE(dot->IsVisible());
+    EXPECT_FALSE(rim->IsVisible());
+    // Two landblocks away is beyond the range: the rim arrow points there instead.
+    manager.MoveMarker(5, At(12, 20, 90, 90), InvalidDID);
+    EXPECT_FALSE(dot->IsVisible());
+    EXPECT_TRUE(rim->IsVisible());
+    // A type the filter does not show hides both; an invalid id is refused.
+    manager.SetMarkerValues(5, 8, 0);
+    EXPECT_FALSE(dot->IsVisible());
+    EXPECT_FALSE(rim->IsVisible());
+    MapMarker invalid;
+    EXPECT_FALSE(radar->AddGroupMarker(invalid));
+    manager.RemoveMarker(5);
+    EXPECT_EQ(radar->GetGroupMarkerCount(), 0u);
+    services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.player = At(10, 20, 40, 40, 0x0100);
+    AreaMapRecord area;
+    area.image = 0x06001234;
+    area.scale = 0.5f;
+    area.blockX = 10;
+    area.blockY = 20;
+    area.width = 96;
+    area.height = 80;
+    services.areaRecords[0x50000001] = area;
+    AreaMapRecord noImage = area;
+    noImage.image = 0;
+    services.areaRecords[0x50000002] = noImage;
+    // A missing record leaves the frame reset; a record without an image hides the area map.
+    EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000009));
+    EXPECT_FALSE(radar->GetFrame().IsValid());
+    EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000002));
+    EXPECT_FALSE(radar->GetFrame().IsValid());
+    services.fog.marks.clear();
+    ASSERT_TRUE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000001));
+    EXPECT_TRUE(radar->GetFrame().IsValid());
+    EXPECT_EQ(radar->GetFrame().GetMapId(), 0x0D000001u);
+    EXPECT_EQ(radar->GetAreaMapId(), 0x0D000001u);
+    EXPECT_TRUE(services.fog.live);
+    EXPECT_FLOAT_EQ(radar->GetRange(), 120.0f);
+    // The player's place is explored at once: (40, 40) world units at 0.5 px from the lower left.
+    ASSERT_FALSE(services.fog.marks.empty());
+    EXPECT_EQ(services.fog.marks.back(), (std::pair<std::int32_t, std::int32_t>{20, 60}));
+    // No area map: the overlay is no longer live.
+    EXPECT_FALSE(radar->SetupAreaMap(0, "", 0));
+    EXPECT_FALSE(services.fog.live);
+    EXPECT_EQ(radar->GetAreaMapId(), 0u);
+}
+
+TEST_F(RadarElementTest, aBandedNoteShowsAsARimArrowOnlyInsideItsBand)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    ASSERT_TRUE(radar->GetFrame().IsValid());
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    MapNoteHolder holder;
+    holder.index = 7;
+    holder.note.kind = 2;
+    holder.note.position = At(10, 20, 80, 180);
+    holder.note.minimum = 50.0f;
+    holder.note.maximum = 150.0f;
+    ASSERT_TRUE(radar->AddNote(holder));
+    const RadarNoteRef& note = radar->GetNotes().back();
+    ASSERT_NE(note->marker, nullptr);
+    EXPECT_TRUE(radar->IsRimMarker(note->marker));
+    // Banded notes take the band type, which the hide-all filter keeps.
+    EXPECT_EQ(note->type, std::uint64_t{1} << 45);
+    struct Case {
+        float y;
+        bool visible;
+    };
+    for (const Case c : {Case{100.0f, false}, Case{180.0f, true}, Case{260.0f, false}}) {
+        holder.note.position = At(10, 20, 80, c.y);
+        note->position = holder.note.position;
+        radar->UpdateNote(*note);
+        EXPECT_EQ(note->marker->IsVisible(), c.visible) << c.y;
+    }
+    // A change for id 0 does nothing; an unknown id adds the note.
+    const std::size_t before = radar->GetNotes().size();
+    holder.index = 0;
+    radar->OnNoteChanged(holder);
+    EXPECT_EQ(radar->GetNotes().size(), before);
+    holder.index = 8;
+    radar->OnNoteChanged(holder);
+    EXPECT_EQ(radar->GetNotes().size(), before + 1);
+    radar->ClearNotes();
+    EXPECT_TRUE(radar->GetNotes().empty());
 }
 
 TEST_F(RadarElementTest, indoorsTheExploredAreaIsSavedEvery90Seconds)

@@ -7,6 +7,7 @@
 #include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
 
 namespace {
@@ -59,6 +60,11 @@ UIElement* RadarServices::CreateFromMappedLayout(UIElement* parent, std::uint32_
     return manager != nullptr ? manager->CreateElementFromMappedLayout(parent, layoutKey, id) : nullptr;
 }
 
+MapNoteManager* RadarServices::GetMapNoteManager()
+{
+    return MapNoteManager::GetInstance();
+}
+
 RadarFogOverlay* RadarServices::GetFogOverlay(RadarElement& radar)
 {
     return radar.GetBoundFogOverlay();
@@ -78,6 +84,22 @@ bool RadarMapFrame::Setup(const CellLocation& block, std::int32_t originX, std::
     m_originX = originX;
     m_originY = originY;
     m_scale = record.scale;
+    m_valid = true;
+    return true;
+}
+
+bool RadarMapFrame::SetupArea(RadarDID areaMap, const CellLocation& where, const AreaMapRecord& record)
+{
+    m_valid = false;
+    if (areaMap == 0 || record.image == 0 || !(record.scale > 0.0f) || !where.IsLocationValid()) return false;
+    if (record.blockX < 0 || record.blockX > 254 || record.blockY < 0 || record.blockY > 254) return false;
+    m_block.CopyLocation(where);
+    m_block.blockX = static_cast<std::uint8_t>(record.blockX);
+    m_block.blockY = static_cast<std::uint8_t>(record.blockY);
+    m_originX = 0;
+    m_originY = record.height;
+    m_scale = record.scale;
+    m_mapId = areaMap;
     m_valid = true;
     return true;
 }
@@ -110,6 +132,8 @@ RadarElement::RadarElement(LayoutDesc* layout, const ElementDesc& desc) : UIElem
 RadarElement::~RadarElement()
 {
     m_services.ForgetRadar(*this);
+    if (m_observedNotes != nullptr && m_observedNotes == m_services.GetMapNoteManager())
+        m_observedNotes->RemoveObserver(this);
     if (m_attached) {
         RemoveUpdateRequest(kUpdateKindFrame);
         RemoveUpdateRequest(kUpdateKindToggle);
@@ -199,6 +223,7 @@ void RadarElement::Refresh()
     UpdatePlayerArrow(position);
     UpdateNearestDestination();
     ShowDestination();
+    RebuildNotes();
     m_dirty = true;
 }
 
@@ -214,6 +239,7 @@ void RadarElement::FrameUpdate()
     }
     UpdateExploredArea(position, false);
     const double now = m_services.Now();
+    if (m_revealDue >= 0.0 && now >= m_revealDue) RevealNextNote();
     if (position.IsInside()) {
         m_indoorTime += now - m_lastUpdate;
         if (m_indoorTime > kExploredSaveSeconds) SaveExploredArea();
@@ -222,6 +248,8 @@ void RadarElement::FrameUpdate()
     OnPlayerPositionChanged(position);
     UpdatePlayerArrow(position);
     PlaceEntityMarkers(true);
+    for (auto& [id, record] : m_noted)
+        UpdateGroupMarker(id);
 }
 
 void RadarElement::OnPlayerPositionChanged(const Position& position)
@@ -333,10 +361,9 @@ bool RadarElement::OnCommand(std::uint32_t command)
         TrackNearestDestinations();
         return true;
     default: {
-        // Menu entries are the type bits' own commands: entry n toggles bit n.
-        if (command >= 64) return false;
-        std::uint64_t mask = std::uint64_t{1} << command;
-        if ((mask & m_allowedNoteTypes) == 0) return false;
+        // The filter menu's entries: the command is the entry's index in the menu commands.
+        if (command >= m_menuCommands.size()) return false;
+        std::uint64_t mask = m_menuCommands[command];
         if (mask == kPairLinked) mask |= 1;
         m_noteFilter ^= mask;
         m_dirty = true;
@@ -351,7 +378,7 @@ void RadarElement::ApplyFilterChange(std::uint64_t before)
 {
     if (m_noteFilter == before) return;
     m_services.SetPlayerBits64(kSavedFilter, m_noteFilter);
-    PlaceEntityMarkers(false);
+    PlaceAllNotes();
 }
 
 // --- Tiles --------------------------------------------------------------------------------------
@@ -548,6 +575,39 @@ bool RadarElement::OnExploredAreaData(RadarDID mapId, ArchiveBlob& data)
     RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
     if (fog == nullptr || !m_frame.IsValid() || mapId == 0 || mapId != m_areaMapId) return false;
     return fog->ReadExplored(data);
+}
+
+// The area's name is for the zone label, which shows no text of its own yet.
+bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, RadarDID record)
+{
+    RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
+    const auto noArea = [&] {
+        m_areaMapId = 0;
+        if (fog != nullptr) fog->SetLive(false);
+    };
+    if (areaMap == 0) {
+        noArea();
+        return false;
+    }
+    m_frame.Reset();
+    AreaMapRecord area;
+    if (!m_services.GetAreaMapRecord(record, area)) return false;
+    Position player;
+    if (!m_services.GetPlayerPosition(player)) player = m_playerPosition;
+    if (!m_frame.SetupArea(areaMap, player, area)) {
+        m_frame.Reset();
+        noArea();
+        if (m_dungeonMap != nullptr) m_dungeonMap->SetVisible(false);
+        if (m_areaPanel != nullptr) m_areaPanel->SetVisible(false);
+        return false;
+    }
+    m_scale = m_frame.GetScale();
+    m_range = m_rangeRadius / m_scale;
+    if (m_dungeonMap != nullptr && area.width > 0 && area.height > 0) m_dungeonMap->SetSize(area.width, area.height);
+    SetUpExploredArea(areaMap, area.width, area.height);
+    Refresh();
+    if (player.IsLocationValid()) UpdateExploredArea(player, true);
+    return true;
 }
 
 bool RadarElement::SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight)
@@ -869,4 +929,360 @@ int RadarElement::HandleMessage(UIMessage& message)
         if (!hidden) m_services.SelectEntity(entity);
     }
     return UIElement::HandleMessage(message);
+}
+
+// --- Notes --------------------------------------------------------------------------------------
+
+bool RadarElement::IsNoteTypeShown(std::uint64_t type) const
+{
+    if ((type & m_allowedNoteTypes) == 0 || (type & m_noteFilter) == 0) return false;
+    if (type == 1) return (m_noteFilter & kPairLinked) != 0;
+    return true;
+}
+
+void RadarElement::ObserveNotes(MapNoteManager* manager)
+{
+    if (m_observedNotes == manager) return;
+    if (m_observedNotes != nullptr) m_observedNotes->RemoveObserver(this);
+    manager->AddObserver(MapNoteManager::kConditions, this);
+    manager->AddObserver(MapNoteManager::kMarkers, this);
+    m_observedNotes = manager;
+}
+
+void RadarElement::RebuildNotes()
+{
+    ClearNotes();
+    MapNoteManager* manager = m_services.GetMapNoteManager();
+    if (manager == nullptr) return;
+    ObserveNotes(manager);
+    std::int32_t variant = m_mapVariant;
+    if (variant == -1 && !m_services.GetPlayerInt(kMapVariant, variant)) variant = 0;
+    const bool inside = m_playerPosition.IsInside();
+    MapNoteRefs found;
+    if (inside && m_areaMapId != 0) {
+        manager->CollectMapNotes(m_areaMapId, static_cast<std::uint32_t>(variant), found);
+    } else if (!inside && m_frame.IsValid() && m_currentLandblock.IsLocationValid()) {
+        // The tile grid covers the landblock under the player and one on every side.
+        const auto around = [](std::uint32_t block, std::int32_t step) {
+            const std::int64_t v = static_cast<std::int64_t>(block) + step;
+            return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, MapNoteManager::kLastBlock));
+        };
+        manager->CollectOutdoorNotes(m_currentLandblock.region, around(m_currentLandblock.blockX, -1),
+                                     around(m_currentLandblock.blockX, 1), around(m_currentLandblock.blockY, -1),
+                                     around(m_currentLandblock.blockY, 1), static_cast<std::uint32_t>(variant), found);
+    }
+    std::int32_t playerArea = 0;
+    m_services.GetPlayerInt(0x625, playerArea);
+    std::vector<DID> groups;
+    for (const MapNoteRef& note : found) {
+        if (note == nullptr) continue;
+        if (!note->IsLink()) {
+            if ((note->note.kind & AllowedNoteTypes()) != 0) AddNote(*note);
+            continue;
+        }
+        const DID group = note->LinkTarget();
+        if (inside && group == static_cast<DID>(playerArea)) continue;
+        if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+    }
+    UIElement* parent = inside ? m_areaImage : m_tileGrid;
+    for (DID group : groups) {
+        std::vector<MapNoteWithProperties> entries;
+        manager->CollectPlainNotes(group, static_cast<std::uint32_t>(variant), entries);
+        for (const MapNoteWithProperties& entry : entries) {
+            UIElement* dot = AcquireMarker(false);
+            if (dot == nullptr) break;
+            auto ref = std::make_shared<RadarNote>();
+            ref->position = entry.position;
+            ref->noteId = entry.entity;
+            ref->area = entry.area;
+            ref->properties = entry.properties;
+            ref->type = 1;
+            ref->marker = dot;
+            // Group entries wait hidden for their turn in the reveal.
+            ref->visibility &= ~RadarNote::kRevealed;
+            if (parent != nullptr) dot->SetParent(parent);
+            ref->ApplyVisibility();
+            m_subNotes.push_back(std::move(ref));
+        }
+    }
+    RestartReveal();
+    PlaceAllNotes();
+}
+
+bool RadarElement::AddNote(const MapNoteHolder& holder)
+{
+    auto ref = std::make_shared<RadarNote>();
+    const CMapNoteRow& row = holder.note;
+    ref->position = row.position;
+    ref->noteId = row.entity;
+    ref->area = row.area;
+    ref->type = row.kind;
+    ref->minDistance = row.minimum;
+    ref->maxDistance = row.maximum;
+    ref->id = holder.index;
+    ref->properties = row.properties;
+    if (ref->type == 0) return false;
+    const bool banded = ref->HasBand();
+    UIElement* marker = AcquireMarker(banded);
+    if (marker == nullptr) return false;
+    if (banded) ref->type = kHideAllFilter;
+    ref->marker = marker;
+    UIElement* parent = banded ? m_canvas : (m_playerPosition.IsInside() ? m_areaImage : m_tileGrid);
+    if (parent != nullptr) marker->SetParent(parent);
+    ref->ApplyVisibility();
+    if (ref->id != 0) m_noteIndex[ref->id] = ref;
+    m_notes.push_back(std::move(ref));
+    return true;
+}
+
+void RadarElement::UpdateNote(RadarNote& note)
+{
+    if (!m_playerPosition.IsLocationValid() || note.marker == nullptr) return;
+    if (!IsNoteTypeShown(note.type)) {
+        note.visibility &= ~RadarNote::kTypeShown;
+        note.ApplyVisibility();
+        return;
+    }
+    note.visibility |= RadarNote::kTypeShown;
+    Position routed = note.position;
+    MapNoteManager* manager = m_services.GetMapNoteManager();
+    // A note of another map is shown where the way to it leaves this one.
+    const DID here = m_playerPosition.IsInside() ? static_cast<DID>(m_areaMapId) : InvalidDID;
+    if (manager != nullptr && note.area != 0 && note.area != InvalidDID && note.area != here &&
+        !manager->FindRouteToMap(m_playerPosition, note.area, note.position, here, routed)) {
+        note.visibility &= ~RadarNote::kInRange;
+        note.ApplyVisibility();
+        return;
+    }
+    if (note.HasBand()) {
+        const float d = m_playerPosition.HorizontalDistanceTo(routed);
+        const float d2 = d * d;
+        const bool inside = note.maxDistance * note.maxDistance >= d2 && d2 >= note.minDistance * note.minDistance &&
+                            PlaceRimArrow(note.marker, m_playerPosition, routed, note.name) && m_frame.IsValid();
+        note.visibility = inside ? (note.visibility | RadarNote::kInRange) : (note.visibility & ~RadarNote::kInRange);
+    } else {
+        std::int32_t mx = 0, my = 0;
+        if (m_frame.WorldToMap(routed, mx, my)) {
+            note.marker->SetPosition(mx - static_cast<std::int32_t>(note.marker->GetWidth() * 0.5f),
+                                     my - static_cast<std::int32_t>(note.marker->GetHeight() * 0.5f));
+            note.visibility = IsInRange(routed) ? (note.visibility | RadarNote::kInRange)
+                                                : (note.visibility & ~RadarNote::kInRange);
+        } else {
+            note.visibility &= ~RadarNote::kInRange;
+        }
+    }
+    note.ApplyVisibility();
+}
+
+void RadarElement::PlaceAllNotes()
+{
+    for (const RadarNoteRef& note : m_notes)
+        UpdateNote(*note);
+    for (const RadarNoteRef& note : m_revealed)
+        UpdateNote(*note);
+    PlaceEntityMarkers(false);
+}
+
+void RadarElement::ClearNotes()
+{
+    for (std::vector<RadarNoteRef>* list : {&m_notes, &m_subNotes})
+        for (const RadarNoteRef& note : *list) {
+            ReleaseMarker(note->marker);
+            note->marker = nullptr;
+        }
+    m_notes.clear();
+    m_noteIndex.clear();
+    m_subNotes.clear();
+    m_revealed.clear();
+    m_revealIndex = 0;
+}
+
+void RadarElement::OnNoteChanged(const MapNoteHolder& note)
+{
+    if ((note.note.kind & AllowedNoteTypes()) == 0 || note.index == 0) return;
+    auto it = m_noteIndex.find(note.index);
+    if (it != m_noteIndex.end()) {
+        UpdateNote(*it->second);
+        return;
+    }
+    if (AddNote(note)) UpdateNote(*m_notes.back());
+}
+
+void RadarElement::OnNotesReady()
+{
+    m_notesReady = true;
+    RestartReveal();
+}
+
+void RadarElement::RestartReveal()
+{
+    for (const RadarNoteRef& note : m_revealed) {
+        note->visibility &= ~RadarNote::kRevealed;
+        note->ApplyVisibility();
+    }
+    m_revealedAny = !m_revealed.empty();
+    m_revealed.clear();
+    m_revealIndex = 0;
+    ScheduleReveal();
+}
+
+void RadarElement::ScheduleReveal()
+{
+    // One pending reveal at a time: a new one replaces it.
+    m_revealDue = m_services.Now() + kRevealSeconds;
+}
+
+void RadarElement::RevealNextNote()
+{
+    m_revealDue = -1.0;
+    if (!m_services.HasLocalPlayer()) return;
+    if (m_revealIndex >= m_subNotes.size()) {
+        if (m_revealedAny || !m_revealed.empty()) m_dirty = true;
+        m_revealedAny = false;
+        return;
+    }
+    const RadarNoteRef& note = m_subNotes[m_revealIndex];
+    if (m_notesReady && note->marker != nullptr && !note->properties.IsEmpty()) {
+        const std::int32_t kind = m_services.GetNoteEntityKind(note->noteId, note->properties);
+        const bool shown = !IsHiddenKind(kind) && (kind != 6 || m_showKind6);
+        if (shown) {
+            note->visibility |= RadarNote::kRevealed;
+            m_revealed.push_back(note);
+            UpdateNote(*note);
+        }
+    }
+    ++m_revealIndex;
+    ScheduleReveal();
+}
+
+void RadarElement::BuildFilterMenu(ContextMenu& menu)
+{
+    m_menuCommands.clear();
+    if (m_services.GetMapNoteManager() == nullptr) return;
+    std::vector<std::pair<std::u16string, std::uint64_t>> names;
+    if (!m_services.GetNoteTypeNames(names)) return;
+    ContextMenu sub;
+    ContextMenuItem showAll;
+    showAll.kind = ContextMenuItem::kAction;
+    showAll.label = StringInfo(kShowAllToken);
+    showAll.commandId = kCommandShowAll;
+    ContextMenuItem hideAll = showAll;
+    hideAll.label = StringInfo(kHideAllToken);
+    hideAll.commandId = kCommandHideAll;
+    sub.AddItem(showAll);
+    sub.AddItem(hideAll);
+    std::vector<std::pair<std::u16string, std::uint64_t>> listed;
+    for (unsigned bit = 1; bit < 64; ++bit) {
+        if (bit == 38 || bit == 45 || bit == 46 || bit == 48) continue;
+        const std::uint64_t mask = std::uint64_t{1} << bit;
+        if ((mask & m_allowedNoteTypes) == 0) continue;
+        auto it = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.second == mask; });
+        if (it != names.end()) listed.push_back(*it);
+    }
+    // u16string compares code unit by code unit.
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [text, mask] : listed) {
+        ContextMenuItem item;
+        item.kind = ContextMenuItem::kAction;
+        item.label.SetLiteral(RefWString(text.c_str()), false);
+        item.commandId = static_cast<std::uint32_t>(m_menuCommands.size());
+        item.SetActionState((mask & m_noteFilter) != 0);
+        sub.AddItem(item);
+        m_menuCommands.push_back(mask);
+    }
+    ContextMenuItem entry;
+    entry.label = StringInfo(kFilterMenuToken);
+    entry.SetSubMenu(sub);
+    entry.kind = ContextMenuItem::kSubMenu;
+    menu.AddItem(entry);
+}
+
+// --- Noted entities -----------------------------------------------------------------------------
+
+void RadarElement::OnMarkerChanged(const MapMarker& marker)
+{
+    if (AddGroupMarker(marker)) UpdateGroupMarker(marker.id);
+}
+
+void RadarElement::OnMarkerRemoved(std::uint64_t id)
+{
+    auto it = m_noted.find(id);
+    if (it == m_noted.end()) return;
+    ReleaseMarker(it->second.dot);
+    ReleaseMarker(it->second.rim);
+    m_noted.erase(it);
+}
+
+UIElement* RadarElement::GetGroupDot(std::uint64_t id) const
+{
+    auto it = m_noted.find(id);
+    return it != m_noted.end() ? it->second.dot : nullptr;
+}
+
+UIElement* RadarElement::GetGroupRim(std::uint64_t id) const
+{
+    auto it = m_noted.find(id);
+    return it != m_noted.end() ? it->second.rim : nullptr;
+}
+
+bool RadarElement::AddGroupMarker(const MapMarker& marker)
+{
+    if (marker.id == kInvalidEntity) return false;
+    auto it = m_noted.find(marker.id);
+    if (it != m_noted.end()) {
+        it->second.position = marker.position;
+        it->second.type = marker.Type();
+        it->second.name = marker.name;
+        return true;
+    }
+    UIElement* dot = AcquireMarker(false);
+    if (dot == nullptr) return false;
+    UIElement* rim = AcquireMarker(true);
+    if (rim == nullptr) {
+        ReleaseMarker(dot);
+        return false;
+    }
+    UIElement* parent = m_playerPosition.IsInside() ? m_areaImage : m_tileGrid;
+    if (parent != nullptr) dot->SetParent(parent);
+    if (m_canvas != nullptr) rim->SetParent(m_canvas);
+    for (UIElement* e : {dot, rim}) {
+        e->SetInstanceIDProperty(kMarkerEntity, marker.id);
+        e->SetVisible(false);
+    }
+    m_noted[marker.id] = NotedRecord{marker.position, dot, rim, marker.Type(), marker.name};
+    return true;
+}
+
+void RadarElement::UpdateGroupMarker(std::uint64_t id)
+{
+    auto it = m_noted.find(id);
+    if (it == m_noted.end() || it->second.dot == nullptr) return;
+    NotedRecord& record = it->second;
+    const auto hideBoth = [&] {
+        record.dot->SetVisible(false);
+        if (record.rim != nullptr) record.rim->SetVisible(false);
+    };
+    constexpr std::uint64_t kAlwaysShown = std::uint64_t{0x10000} << 32;
+    if (!(record.type == kAlwaysShown || (record.type & m_noteFilter) != 0)) return hideBoth();
+    Position live;
+    if (m_services.GetEntityPosition(id, live) && live.IsLocationValid() && !(live == record.position))
+        CopyPosition(record.position, live);
+    const Position& p = record.position;
+    if (!p.IsLocationValid() || p.instance != m_playerPosition.instance || p.region != m_playerPosition.region)
+        return hideBoth();
+    const float d = m_playerPosition.HorizontalDistanceTo(p);
+    const bool shown = m_frame.IsValid() && IsVisibleOnScreen();
+    const bool wantDot = m_range > d || record.rim == nullptr;
+    UIElement* wanted = wantDot ? record.dot : record.rim;
+    UIElement* other = wantDot ? record.rim : record.dot;
+    if (other != nullptr) other->SetVisible(false);
+    if (wantDot) {
+        std::int32_t mx = 0, my = 0;
+        if (!m_frame.WorldToMap(p, mx, my)) return hideBoth();
+        wanted->SetPosition(mx - static_cast<std::int32_t>(wanted->GetWidth() * 0.5f),
+                            my - static_cast<std::int32_t>(wanted->GetHeight() * 0.5f));
+    } else if (!PlaceRimArrow(wanted, m_playerPosition, p, record.name)) {
+        return hideBoth();
+    }
+    wanted->SetVisible(shown);
 }

@@ -6,6 +6,7 @@
 // element (player, records, loads, scripts) goes through RadarServices. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,30 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/elements31/radar/RadarMap.h"
 #include "game/client/ui/elements31/radar/RadarServices.h"
+#include "game/client/ui/gameplay/map/MapNoteManager.h"
+
+class ContextMenu;
+
+// One map note on the radar: a copy of the store's note with its marker. The marker shows exactly
+// when all the visibility bits 0x1 (in range or band), 0x2, 0x4 (type shown) and 0x10 are set.
+struct RadarNote {
+    static constexpr std::uint32_t kInRange = 0x1, kRevealed = 0x2, kTypeShown = 0x4, kAllBits = 0x17;
+    Position position;
+    RadarDID noteId = 0, area = 0;
+    std::uint64_t type = 0;
+    std::string name;
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    std::uint32_t id = 0;
+    PropertyCollection properties;
+    UIElement* marker = nullptr;
+    std::uint32_t visibility = kAllBits;
+    bool HasBand() const { return std::fabs(minDistance) > 0.0002f && std::fabs(maxDistance) > 0.0002f; }
+    void ApplyVisibility() const
+    {
+        if (marker != nullptr) marker->SetVisible((visibility & kAllBits) == kAllBits);
+    }
+};
+using RadarNoteRef = std::shared_ptr<RadarNote>;
 
 // The radar's map calibration: a reference landblock, the pixel origin of its lower-left corner
 // and the scale in pixels per world unit, set up from a tile's record.
@@ -23,6 +48,10 @@ class RadarMapFrame {
 public:
     void Reset() { m_valid = false; }
     bool Setup(const CellLocation& block, std::int32_t originX, std::int32_t originY, const LandblockMapRecord& record);
+    // An area map: the image's lower-left corner lies at the record's landblock in the region of
+    // the given position; false (and invalid) without a map id, an image or a scale.
+    bool SetupArea(RadarDID areaMap, const CellLocation& where, const AreaMapRecord& record);
+    RadarDID GetMapId() const { return m_valid ? m_mapId : 0; }
     bool IsValid() const { return m_valid; }
     float GetScale() const { return m_scale; }
     // Pixels within the tile grid; false while invalid or in another region or instance.
@@ -30,12 +59,13 @@ public:
 
 private:
     CellLocation m_block;
+    RadarDID m_mapId = 0;
     std::int32_t m_originX = 0, m_originY = 0;
     float m_scale = 1.0f;
     bool m_valid = false;
 };
 
-class RadarElement : public UIElement {
+class RadarElement : public UIElement, public MapNoteObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000061;
     // Children.
@@ -55,7 +85,12 @@ public:
     static constexpr std::uint32_t kUpdateKindToggle = 6, kUpdateKindFrame = 7, kToggleValue = 0x10000014;
     static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53;
     static constexpr std::uint32_t kCommandNothing = 0x1000001C, kCommandHideAll = 0x1000002E,
-                                   kCommandShowAll = 0x1000004E, kCommandTrackNearest = 0x100000CA;
+                                   kCommandShowAll = 0x1000004E, kCommandTrackNearest = 0x100000CA,
+                                   kCommandMapNotice = 0x1000003B;
+    // Filter menu texts (table 0x1000003E): the sub-menu's entry, show all, hide all.
+    static constexpr std::uint32_t kFilterMenuToken = 0x06293B12, kShowAllToken = 0x01B5BD3C,
+                                   kHideAllToken = 0x0B8378EC;
+    static constexpr double kRevealSeconds = 0.1;
     static constexpr std::size_t kPoolLimit = 64;
     static constexpr double kExploredSaveSeconds = 90.0;
     static constexpr std::uint64_t kInvalidEntity = 0;
@@ -96,6 +131,10 @@ public:
     // The overlay set-up of an area map: live with a valid frame and a map id, then its grid takes
     // the map image's size (all unexplored); not live, it shows everything. False when not live.
     bool SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight);
+    // Notice 0x1000001A: an area map for the area the player entered (null: none). The frame
+    // takes the record's calibration, the dungeon map its image and the overlay its size. True
+    // when the frame was set up.
+    bool SetupAreaMap(RadarDID areaMap, const std::string& name, RadarDID record);
     // Notice 0x1000023F: the explored area of the map asked for is written into a data object and
     // announced (notice 0x100000D5) when it is the live area map's. True when it was announced.
     bool OnExploredAreaAsked(RadarDID mapId);
@@ -118,6 +157,38 @@ public:
     void PlaceEntityMarkers(bool onlyIfMoved);
     void ClearEntityMarkers();
     void HighlightEntity(std::uint64_t entity);
+
+    // Notes.
+    std::uint64_t AllowedNoteTypes() const { return m_allowedNoteTypes; }
+    bool IsNoteTypeShown(std::uint64_t type) const;
+    void RebuildNotes();
+    bool AddNote(const MapNoteHolder& note);
+    void UpdateNote(RadarNote& note);
+    void PlaceAllNotes();
+    void ClearNotes();
+    void OnNoteChanged(const MapNoteHolder& note);
+    void RestartReveal();
+    void ScheduleReveal();
+    void RevealNextNote();
+    // Notices 0x100001B5 (notes ready) and 0x1000012C restart the reveal.
+    void OnNotesReady();
+    void BuildFilterMenu(ContextMenu& menu);
+    // The store's listener calls: a note's condition changed, or all of them.
+    void OnNoteConditionChanged(const MapNoteHolder& note) override { OnNoteChanged(note); }
+    void OnAllConditionsChanged() override { RebuildNotes(); }
+    // Noted entities (the store's markers): a dot within range, a rim arrow beyond it.
+    void OnMarkerChanged(const MapMarker& marker) override;
+    void OnMarkerRemoved(std::uint64_t id) override;
+    bool AddGroupMarker(const MapMarker& marker);
+    void UpdateGroupMarker(std::uint64_t id);
+    std::size_t GetGroupMarkerCount() const { return m_noted.size(); }
+    UIElement* GetGroupDot(std::uint64_t id) const;
+    UIElement* GetGroupRim(std::uint64_t id) const;
+    const std::vector<RadarNoteRef>& GetNotes() const { return m_notes; }
+    const std::vector<RadarNoteRef>& GetSubNotes() const { return m_subNotes; }
+    const std::vector<RadarNoteRef>& GetRevealedNotes() const { return m_revealed; }
+    bool IsRevealScheduled() const { return m_revealDue >= 0.0; }
+    const std::vector<std::uint64_t>& GetMenuCommands() const { return m_menuCommands; }
 
     // Destinations.
     void UpdateNearestDestination();
@@ -195,4 +266,20 @@ private:
     // The map id of the area map the overlay was set up for (0 outdoors or without exploration).
     RadarDID m_areaMapId = 0;
     bool m_announcingExplored = false;
+    // Notes.
+    std::vector<RadarNoteRef> m_notes, m_subNotes, m_revealed;
+    std::unordered_map<std::uint32_t, RadarNoteRef> m_noteIndex;
+    std::vector<std::uint64_t> m_menuCommands;
+    std::size_t m_revealIndex = 0;
+    bool m_revealedAny = false, m_notesReady = false;
+    double m_revealDue = -1.0;
+    MapNoteManager* m_observedNotes = nullptr;
+    struct NotedRecord {
+        Position position;
+        UIElement *dot = nullptr, *rim = nullptr;
+        std::uint64_t type = 0;
+        std::string name;
+    };
+    std::map<std::uint64_t, NotedRecord> m_noted;
+    void ObserveNotes(MapNoteManager* manager);
 };

@@ -38,6 +38,17 @@ struct LandblockMapRecord {
     float scale = 0.0f;
 };
 
+// An area map's record (the property object of its record id): image 0x5E2, scale 0x2CD in
+// pixels per world unit, the landblock of the image's lower-left corner (0xF9, 0x150) and the
+// exploration flag 0x404; the image's natural size when the loader knows it (0 when not).
+struct AreaMapRecord {
+    RadarDID image = 0;
+    float scale = 0.0f;
+    std::int32_t blockX = 0, blockY = 0;
+    bool explored = false;
+    std::int32_t width = 0, height = 0;
+};
+
 // Variant 0 always takes the default image; else the first entry of that variant, else the
 // entry of variant 1, else the default.
 RadarDID ChooseTileImage(const LandblockMapRecord& record, std::uint32_t variant);

@@ -13,6 +13,8 @@
 #include "game/client/ui/elements31/radar/RadarMap.h"
 
 class ArchiveBlob;
+class MapNoteManager;
+class PropertyCollection;
 class RadarElement;
 class UIElement;
 
@@ -81,6 +83,14 @@ public:
     // overlay over its map fog child.
     virtual RadarFogOverlay* GetFogOverlay(RadarElement& radar);
     virtual double Now() { return 0.0; }
+    // Notes: the client's note store (null without one), the texts of the note-type enumeration
+    // (114) by type mask (false when it cannot be opened), and the entity kind the game gives for
+    // a group entry (-1 when it gives none).
+    virtual MapNoteManager* GetMapNoteManager();
+    // The record of an area map (data type 50 of the record id); false when it is missing.
+    virtual bool GetAreaMapRecord(RadarDID, AreaMapRecord&) { return false; }
+    virtual bool GetNoteTypeNames(std::vector<std::pair<std::u16string, std::uint64_t>>&) { return false; }
+    virtual std::int32_t GetNoteEntityKind(RadarDID, const PropertyCollection&) { return -1; }
     // The radar is going: drop whatever the services hold for it (pending load completions).
     virtual void ForgetRadar(RadarElement&) {}
     // A marker or tile element from a mapped layout key (the element manager's mapped layouts).
