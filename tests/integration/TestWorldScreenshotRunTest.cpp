@@ -1289,6 +1289,16 @@ TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheChara
     const int rowArea = P::kListWidth * P::kRowHeight;
     EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
         << "the selection page's character row still shows";
+    // The player's own row stands below the member list, in its own picture; the member list
+    // itself has no rows (no member notice reached the page).
+    const int ownRowArea = (P::kChoiceWidth - 20) * P::kMemberRowHeight;
+    EXPECT_GE(PixelsNear(shot, P::kChoiceX + P::kOwnRowX, P::kChoiceY + P::kOwnRowY, P::kChoiceWidth - 20,
+                         P::kMemberRowHeight, P::kOwnRowColour),
+              ownRowArea / 2)
+        << "the own row does not show";
+    EXPECT_LT(PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kMemberRowColour),
+              ownRowArea / 20)
+        << "a member row shows";
     // The items and info pages are built closed: their pictures do not show on the left.
     const int pageArea = P::kPageWidth * P::kPageHeight;
     EXPECT_LT(PixelsNear(shot, P::kItemsX, P::kItemsY, P::kPageWidth, P::kPageHeight, P::kItemsColour), pageArea / 20)

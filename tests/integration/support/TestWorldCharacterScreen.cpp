@@ -22,7 +22,8 @@ constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x410
               kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon,
               kOptionRowPicture = 0x41000202, kTemplateScreenPicture = 0x41000288,
               kTemplateChoicePicture = 0x41000289, kTemplateItemsPicture = 0x4100028A,
-              kTemplateInfoPicture = 0x4100028B;
+              kTemplateInfoPicture = 0x4100028B, kTemplateMemberRowPicture = 0x4100028C,
+              kTemplateOwnRowPicture = 0x4100028D;
 // The race and class page's root, its race list, the row template and the row's name; a row's
 // race value and variant flag.
 constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,
@@ -97,7 +98,7 @@ std::vector<std::uint8_t> TemplateScreenLayoutBytes(std::uint32_t dataVersion)
 constexpr UIElementID kChoiceRoot = 0x100031A8, kChoiceClose = 0x100031C1, kChoiceButton = 0x10003253,
                       kChoiceFirstList = 0x1000324D, kChoiceSecondList = 0x1000324E, kChoiceRow = 0x1000324F,
                       kChoiceRowName = 0x1000323A, kChoiceMembers = 0x10003235, kChoiceOwnRow = 0x10003242,
-                      kChoiceOwnRowText = 0x10003243;
+                      kChoiceOwnRowText = 0x10003243, kChoiceMemberRow = 0x10003236;
 
 std::vector<std::uint8_t> TemplateChoiceLayoutBytes(std::uint32_t dataVersion)
 {
@@ -110,8 +111,9 @@ std::vector<std::uint8_t> TemplateChoiceLayoutBytes(std::uint32_t dataVersion)
     constexpr int kInner = 280;
     root.AddChild(Element(kChoiceFirstList, kCharacterListElement, 10, 10, kInner, 120));
     root.AddChild(Element(kChoiceSecondList, kCharacterListElement, 10, 140, kInner, 120));
-    root.AddChild(Element(kChoiceMembers, kCharacterListElement, 10, 270, kInner, 60));
-    ElementDesc own = Element(kChoiceOwnRow, kCharacterPlainElement, 10, 340, kInner, 20);
+    root.AddChild(Element(kChoiceMembers, kCharacterListElement, P::kMembersX, P::kMembersY, kInner, 60));
+    ElementDesc own = Element(kChoiceOwnRow, kCharacterPlainElement, P::kOwnRowX, P::kOwnRowY, kInner, 20);
+    own.actions.push_back(CharacterPicture(kTemplateOwnRowPicture));
     own.AddChild(Element(kChoiceOwnRowText, kCharacterTextElement, 0, 0, kInner, 20));
     root.AddChild(own);
     root.AddChild(Element(kChoiceButton, kCharacterPlainElement, 10, 370, 130, 20));
@@ -120,6 +122,11 @@ std::vector<std::uint8_t> TemplateChoiceLayoutBytes(std::uint32_t dataVersion)
     ElementDesc row = Element(kChoiceRow, kCharacterPlainElement, 0, 0, kInner, P::kRowHeight);
     row.AddChild(Element(kChoiceRowName, kCharacterTextElement, P::kNameX, P::kNameY, kInner - 16, P::kNameHeight));
     layout->AddElement(row);
+    // A member's row: its picture with the member's text on it.
+    ElementDesc member = Element(kChoiceMemberRow, kCharacterPlainElement, 0, 0, kInner, P::kMemberRowHeight);
+    member.actions.push_back(CharacterPicture(kTemplateMemberRowPicture));
+    member.AddChild(Element(kChoiceOwnRowText, kCharacterTextElement, 0, 0, kInner, P::kMemberRowHeight));
+    layout->AddElement(member);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -297,6 +304,10 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         testsupport::WriteSolidSurface(kTemplateItemsPicture, CharacterScreenPanel::kItemsColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kTemplateInfoPicture, CharacterScreenPanel::kInfoColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(
+        kTemplateMemberRowPicture, CharacterScreenPanel::kMemberRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTemplateOwnRowPicture, CharacterScreenPanel::kOwnRowColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -59,6 +59,11 @@ struct CharacterScreenPanel {
     // The choice page, right of the wait text within the template screen's root.
     static constexpr int kChoiceX = kX + 380, kChoiceY = kY + 60, kChoiceWidth = 300, kChoiceHeight = 400;
     static constexpr std::uint32_t kChoiceColour = 0xFF20A0C0; // a sky blue, opaque
+    // Within the choice page: the member list and its rows (one a member besides the player),
+    // and the player's own row below it.
+    static constexpr int kMembersX = 10, kMembersY = 270, kMemberRowHeight = 20, kOwnRowX = 10, kOwnRowY = 340;
+    static constexpr std::uint32_t kMemberRowColour = 0xFF904020; // a rust, opaque
+    static constexpr std::uint32_t kOwnRowColour = 0xFF303090; // an indigo, opaque
     // The items and info pages, left of the choice page (one above the other).
     static constexpr int kItemsX = kX + 20, kItemsY = kY + 60, kPageWidth = 340, kPageHeight = 190;
     static constexpr int kInfoX = kItemsX, kInfoY = kItemsY + kPageHeight + 20;
