@@ -1218,8 +1218,8 @@ TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenA
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the template screen is shown with its layout")) << Everything();
     // The session's player exists: the pages are built, and the player in the world keeps the
     // template screen up.
-    ASSERT_TRUE(WaitForLog("Template character screen: pages built (group page absent, choice page open, 0 and 0 "
-                           "templates)"))
+    ASSERT_TRUE(WaitForLog("Template character screen: pages built (group page absent, choice page open, items "
+                           "page closed, info page closed, 0 and 0 templates)"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     // The request may still be on its way when the client logs it.

@@ -1385,11 +1385,29 @@ TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheChara
     EXPECT_GE(PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kChoiceColour),
               choiceArea * 3 / 4)
         << "the choice page does not show";
-    EXPECT_LT(PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour), area / 20)
+    // (Measured against the panel's whole inner area: the left part alone is too small a base.)
+    const int panelArea = (P::kWidth - 40) * (P::kHeight - 80);
+    EXPECT_LT(PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour), panelArea / 20)
         << "the character screen's panel still shows";
     const int rowArea = P::kListWidth * P::kRowHeight;
     EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
         << "the selection page's character row still shows";
+    // The player's own row stands below the member list, in its own picture; the member list
+    // itself has no rows (no member notice reached the page).
+    const int ownRowArea = (P::kChoiceWidth - 20) * P::kMemberRowHeight;
+    EXPECT_GE(PixelsNear(shot, P::kChoiceX + P::kOwnRowX, P::kChoiceY + P::kOwnRowY, P::kChoiceWidth - 20,
+                         P::kMemberRowHeight, P::kOwnRowColour),
+              ownRowArea / 2)
+        << "the own row does not show";
+    EXPECT_LT(PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kMemberRowColour),
+              ownRowArea / 20)
+        << "a member row shows";
+    // The items and info pages are built closed: their pictures do not show on the left.
+    const int pageArea = P::kPageWidth * P::kPageHeight;
+    EXPECT_LT(PixelsNear(shot, P::kItemsX, P::kItemsY, P::kPageWidth, P::kPageHeight, P::kItemsColour), pageArea / 20)
+        << "the items page shows";
+    EXPECT_LT(PixelsNear(shot, P::kInfoX, P::kInfoY, P::kPageWidth, P::kPageHeight, P::kInfoColour), pageArea / 20)
+        << "the info page shows";
 }
 
 // A client held on the creation's first page: the race list shows one row for each race the

@@ -21,7 +21,9 @@ namespace {
 constexpr DID kCharacterScreenPicture = 0x41000031, kCharacterRowPicture = 0x41000032, kRaceRowPicture = 0x41C60001,
               kClassRowPicture = 0x41000200, kPresetRowPicture = scripts::kCreationPresetIcon,
               kOptionRowPicture = 0x41000202, kTemplateScreenPicture = 0x41000288,
-              kTemplateChoicePicture = 0x41000289;
+              kTemplateChoicePicture = 0x41000289, kTemplateItemsPicture = 0x4100028A,
+              kTemplateInfoPicture = 0x4100028B, kTemplateMemberRowPicture = 0x4100028C,
+              kTemplateOwnRowPicture = 0x4100028D;
 // The race and class page's root, its race list, the row template and the row's name; a row's
 // race value and variant flag.
 constexpr UIElementID kRaceClassRoot = 0x100023A2, kRaceList = 0x100023B4, kRaceRowTemplate = 0x10C60001,
@@ -96,7 +98,7 @@ std::vector<std::uint8_t> TemplateScreenLayoutBytes(std::uint32_t dataVersion)
 constexpr UIElementID kChoiceRoot = 0x100031A8, kChoiceClose = 0x100031C1, kChoiceButton = 0x10003253,
                       kChoiceFirstList = 0x1000324D, kChoiceSecondList = 0x1000324E, kChoiceRow = 0x1000324F,
                       kChoiceRowName = 0x1000323A, kChoiceMembers = 0x10003235, kChoiceOwnRow = 0x10003242,
-                      kChoiceOwnRowText = 0x10003243;
+                      kChoiceOwnRowText = 0x10003243, kChoiceMemberRow = 0x10003236;
 
 std::vector<std::uint8_t> TemplateChoiceLayoutBytes(std::uint32_t dataVersion)
 {
@@ -109,8 +111,9 @@ std::vector<std::uint8_t> TemplateChoiceLayoutBytes(std::uint32_t dataVersion)
     constexpr int kInner = 280;
     root.AddChild(Element(kChoiceFirstList, kCharacterListElement, 10, 10, kInner, 120));
     root.AddChild(Element(kChoiceSecondList, kCharacterListElement, 10, 140, kInner, 120));
-    root.AddChild(Element(kChoiceMembers, kCharacterListElement, 10, 270, kInner, 60));
-    ElementDesc own = Element(kChoiceOwnRow, kCharacterPlainElement, 10, 340, kInner, 20);
+    root.AddChild(Element(kChoiceMembers, kCharacterListElement, P::kMembersX, P::kMembersY, kInner, 60));
+    ElementDesc own = Element(kChoiceOwnRow, kCharacterPlainElement, P::kOwnRowX, P::kOwnRowY, kInner, 20);
+    own.actions.push_back(CharacterPicture(kTemplateOwnRowPicture));
     own.AddChild(Element(kChoiceOwnRowText, kCharacterTextElement, 0, 0, kInner, 20));
     root.AddChild(own);
     root.AddChild(Element(kChoiceButton, kCharacterPlainElement, 10, 370, 130, 20));
@@ -119,6 +122,49 @@ std::vector<std::uint8_t> TemplateChoiceLayoutBytes(std::uint32_t dataVersion)
     ElementDesc row = Element(kChoiceRow, kCharacterPlainElement, 0, 0, kInner, P::kRowHeight);
     row.AddChild(Element(kChoiceRowName, kCharacterTextElement, P::kNameX, P::kNameY, kInner - 16, P::kNameHeight));
     layout->AddElement(row);
+    // A member's row: its picture with the member's text on it.
+    ElementDesc member = Element(kChoiceMemberRow, kCharacterPlainElement, 0, 0, kInner, P::kMemberRowHeight);
+    member.actions.push_back(CharacterPicture(kTemplateMemberRowPicture));
+    member.AddChild(Element(kChoiceOwnRowText, kCharacterTextElement, 0, 0, kInner, P::kMemberRowHeight));
+    layout->AddElement(member);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+// The items page's root, its close button, its item list with the row (and the row's name); the
+// info page's root and its close button.
+constexpr UIElementID kItemsRoot = 0x10003289, kItemsClose = 0x1000328B, kItemsList = 0x1000328C,
+                      kItemsRow = 0x100032DD, kItemsRowName = 0x100032E2, kInfoRoot = 0x100032D9,
+                      kInfoClose = 0x100032DB;
+
+std::vector<std::uint8_t> TemplateItemsLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = CharacterScreenPanel;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kTemplateItemsLayout);
+    ElementDesc root = Element(kItemsRoot, kCharacterPlainElement, P::kItemsX, P::kItemsY, P::kPageWidth, P::kPageHeight);
+    root.actions.push_back(CharacterPicture(kTemplateItemsPicture));
+    root.AddChild(Element(kItemsList, kCharacterListElement, 10, 10, P::kPageWidth - 20, P::kPageHeight - 50));
+    root.AddChild(Element(kItemsClose, kCharacterPlainElement, 10, P::kPageHeight - 30, 130, 20));
+    layout->AddElement(root);
+    ElementDesc row = Element(kItemsRow, kCharacterPlainElement, 0, 0, P::kPageWidth - 20, P::kRowHeight);
+    row.AddChild(Element(kItemsRowName, kCharacterTextElement, P::kNameX, P::kNameY, P::kPageWidth - 36, P::kNameHeight));
+    layout->AddElement(row);
+    std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
+    layout->Release();
+    return bytes;
+}
+
+std::vector<std::uint8_t> TemplateInfoLayoutBytes(std::uint32_t dataVersion)
+{
+    using P = CharacterScreenPanel;
+    auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    layout->SetDID(kTemplateInfoLayout);
+    ElementDesc root = Element(kInfoRoot, kCharacterPlainElement, P::kInfoX, P::kInfoY, P::kPageWidth, P::kPageHeight);
+    root.actions.push_back(CharacterPicture(kTemplateInfoPicture));
+    root.AddChild(Element(kInfoClose, kCharacterPlainElement, 10, P::kPageHeight - 30, 130, 20));
+    layout->AddElement(root);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*layout, dataVersion);
     layout->Release();
     return bytes;
@@ -223,6 +269,10 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         content::ContentFile(kTemplateScreenLayout, TemplateScreenLayoutBytes(dataVersion), dataVersion));
     layout.localFiles.push_back(
         content::ContentFile(kTemplateChoiceLayout, TemplateChoiceLayoutBytes(dataVersion), dataVersion));
+    layout.localFiles.push_back(
+        content::ContentFile(kTemplateItemsLayout, TemplateItemsLayoutBytes(dataVersion), dataVersion));
+    layout.localFiles.push_back(
+        content::ContentFile(kTemplateInfoLayout, TemplateInfoLayoutBytes(dataVersion), dataVersion));
     // The slot types the account's list counts, as every data set names them.
     {
         dbtest::EnumMapperContent slotTypes;
@@ -250,6 +300,14 @@ void AddTestWorldCharacterScreen(clcachetest::ClientSetLayout& layout, std::uint
         testsupport::WriteSolidSurface(kTemplateScreenPicture, CharacterScreenPanel::kTemplateColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kTemplateChoicePicture, CharacterScreenPanel::kChoiceColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTemplateItemsPicture, CharacterScreenPanel::kItemsColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTemplateInfoPicture, CharacterScreenPanel::kInfoColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(
+        kTemplateMemberRowPicture, CharacterScreenPanel::kMemberRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTemplateOwnRowPicture, CharacterScreenPanel::kOwnRowColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -30,6 +30,12 @@ inline constexpr DID kTemplateScreenLayout = 0x22000288;
 // screen's right, with its two template lists and the player's own row.
 inline constexpr std::uint32_t kTemplateChoiceLayoutKey = 0x100000E6;
 inline constexpr DID kTemplateChoiceLayout = 0x22000289;
+// The template screen's items and info pages, built with the choice page and closed until asked
+// for: each a picture of its own left of the choice page (the items page with its item list).
+inline constexpr std::uint32_t kTemplateItemsLayoutKey = 0x100000E9;
+inline constexpr DID kTemplateItemsLayout = 0x2200028A;
+inline constexpr std::uint32_t kTemplateInfoLayoutKey = 0x100000EA;
+inline constexpr DID kTemplateInfoLayout = 0x2200028B;
 
 // Where the screen's panel stands (pixels), where the selection page's list stands within it and
 // the height of a row, and the pictures' colours (A8R8G8B8).
@@ -53,6 +59,16 @@ struct CharacterScreenPanel {
     // The choice page, right of the wait text within the template screen's root.
     static constexpr int kChoiceX = kX + 380, kChoiceY = kY + 60, kChoiceWidth = 300, kChoiceHeight = 400;
     static constexpr std::uint32_t kChoiceColour = 0xFF20A0C0; // a sky blue, opaque
+    // Within the choice page: the member list and its rows (one a member besides the player),
+    // and the player's own row below it.
+    static constexpr int kMembersX = 10, kMembersY = 270, kMemberRowHeight = 20, kOwnRowX = 10, kOwnRowY = 340;
+    static constexpr std::uint32_t kMemberRowColour = 0xFF904020; // a rust, opaque
+    static constexpr std::uint32_t kOwnRowColour = 0xFF303090; // an indigo, opaque
+    // The items and info pages, left of the choice page (one above the other).
+    static constexpr int kItemsX = kX + 20, kItemsY = kY + 60, kPageWidth = 340, kPageHeight = 190;
+    static constexpr int kInfoX = kItemsX, kInfoY = kItemsY + kPageHeight + 20;
+    static constexpr std::uint32_t kItemsColour = 0xFFC0A020; // a mustard, opaque
+    static constexpr std::uint32_t kInfoColour = 0xFF50A050; // a leaf green, opaque
     // The row's place on the screen.
     static constexpr int kRowX = kX + kSectionX + kListX, kRowY = kY + kSectionY + kListY;
     static constexpr int kClassRowY = kY + kSectionY + kClassListY;

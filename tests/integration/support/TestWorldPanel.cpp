@@ -837,6 +837,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kNamingLayoutKey, kNamingLayout},
                                                             {kTemplateScreenLayoutKey, kTemplateScreenLayout},
                                                             {kTemplateChoiceLayoutKey, kTemplateChoiceLayout},
+                                                            {kTemplateItemsLayoutKey, kTemplateItemsLayout},
+                                                            {kTemplateInfoLayoutKey, kTemplateInfoLayout},
                                                             {kGameWindowLayoutKey, kGameWindowLayout},
                                                             {kSocialWindowLayoutKey, kSocialWindowLayout},
                                                             {kRecordListLayoutKey, kRecordListLayout},

@@ -96,6 +96,12 @@ bool TemplateCharacterScreen::IsPageOpen(Page page) const
     return element != nullptr && element->IsVisible();
 }
 
+const char* TemplateCharacterScreen::PageState(Page page) const
+{
+    if (GetPage(page) == nullptr) return "absent";
+    return IsPageOpen(page) ? "open" : "closed";
+}
+
 void TemplateCharacterScreen::SetPageOpen(Page page, bool open)
 {
     if (GameUIPanel* panel = GetPagePanel(page)) panel->SetState(open);
@@ -131,10 +137,10 @@ void TemplateCharacterScreen::BuildPages()
     m_items = std::make_unique<TemplateItemsPage>(this, m_ports);
     m_info = std::make_unique<TemplateInfoPage>(this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Template character screen: pages built (group page %s, choice page %s, %zu and %zu templates)\n",
-                     m_groupPage != nullptr ? "shown" : "absent",
-                     m_choice->GetElement() == nullptr ? "absent" : (IsPageOpen(kChoicePage) ? "open" : "closed"),
-                     m_choice->GetList(kFirstKind).size(), m_choice->GetList(kSecondKind).size());
+                     "Template character screen: pages built (group page %s, choice page %s, items page %s, info "
+                     "page %s, %zu and %zu templates)\n",
+                     m_groupPage != nullptr ? "shown" : "absent", PageState(kChoicePage), PageState(kItemsPage),
+                     PageState(kInfoPage), m_choice->GetList(kFirstKind).size(), m_choice->GetList(kSecondKind).size());
     // The local player's notices: its waiting group and its instance flag; the group's choice
     // arrives as a global notice.
     m_player = m_ports.LocalPlayerNoticeSource();

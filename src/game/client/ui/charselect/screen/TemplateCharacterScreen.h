@@ -114,6 +114,8 @@ public:
         return panel != nullptr ? panel->GetElement() : nullptr;
     }
     bool IsPageOpen(Page page) const;
+    // "absent" (no layout), "open" or "closed", as the log tells it.
+    const char* PageState(Page page) const;
     void SetPageOpen(Page page, bool open);
 
 private:
