@@ -200,6 +200,7 @@
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
 #include "game/client/ui/panels/listeners/RecordArrayListBox.h"
 #include "game/client/ui/panels/listeners/RecordBoundText.h"
+#include "game/client/ui/panels/listeners/VitalRegenText.h"
 #include "game/client/ui/panels/timed/AnnouncementTextElement.h"
 #include "game/client/ui/panels/timed/ClockElement.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"

@@ -21,6 +21,7 @@
 #include "game/client/ui/items/preview/ModelPreviewPanel.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -602,6 +603,41 @@ TEST_F(ModelPreview, thePhysicsWatchListHearsItsTwoNoticesAndItsObserverWatchesT
     ECM_Game43::SendNotice_10000102(nullptr);
     ECM_Game43::SendNotice_10000082(nullptr, nullptr);
     EXPECT_EQ(watch->GetNoticeCount(), 2u);
+}
+
+// A row whose text grew taller grows to the text; a text outside a listed row changes nothing.
+TEST_F(ModelPreview, theAnnouncementListGrowsARowToItsText)
+{
+    auto* watch = Build<GameElement_PhysicsWatch>(Desc(0x902, GameElement_PhysicsWatch::kClassId, 100, 80),
+                                                 ui->World().Root());
+    ASSERT_NE(watch, nullptr);
+    ElementDesc rowDesc = Desc(GameElement_PhysicsWatch::kRow, 14, 100, 10);
+    rowDesc.AddChild(Desc(GameElement_PhysicsWatch::kRowText, 16, 100, 10));
+    UIElement* row = ui->World().Build(rowDesc);
+    ASSERT_NE(row, nullptr);
+    watch->AddItem(row);
+    UIElement* text = row->FindDescendant(GameElement_PhysicsWatch::kRowText);
+    ASSERT_NE(text, nullptr);
+    text->SetSize(100, 30);
+    UIMessage grown;
+    grown.type = GameElement_PhysicsWatch::kTextResized;
+    grown.target = text;
+    grown.targetId = GameElement_PhysicsWatch::kRowText;
+    watch->HandleMessage(grown);
+    EXPECT_EQ(row->GetHeight(), 30);
+    text->SetSize(100, 20);
+    watch->HandleMessage(grown);
+    EXPECT_EQ(row->GetHeight(), 30) << "a shorter text leaves the row";
+
+    ElementDesc strayDesc = Desc(0x903, 14, 100, 10);
+    strayDesc.AddChild(Desc(GameElement_PhysicsWatch::kRowText, 16, 100, 40));
+    UIElement* stray = ui->World().Build(strayDesc, ui->World().Root());
+    ASSERT_NE(stray, nullptr);
+    grown.target = stray->FindDescendant(GameElement_PhysicsWatch::kRowText);
+    watch->HandleMessage(grown);
+    EXPECT_EQ(stray->GetHeight(), 10) << "not a row of the list's row layout";
+    grown.target = nullptr;
+    watch->HandleMessage(grown);
 }
 
 TEST_F(ModelPreview, theNoticeWatchListHearsItsNoticeFromConstructionOn)

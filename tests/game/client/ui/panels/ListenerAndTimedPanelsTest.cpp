@@ -8,6 +8,7 @@
 #include "../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../entity/EntityUITestWorld.h"
 #include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -516,6 +517,64 @@ TEST_F(BoundText, aTimerThatHasEndedStartsNothing)
     EXPECT_EQ(text->GetTimerEnd(), 5.0);
     text->StartTimer(4.0, 5.0f);
     EXPECT_EQ(text->GetTimerEnd(), 5.0) << "an earlier end does not replace a later one";
+}
+
+TEST_F(BoundText, aPointerInsideTheImageGoesToTheImageInItsOwnCoordinates)
+{
+    ASSERT_NE(text, nullptr);
+    UIMessage none;
+    none.target = text;
+    none.screenX = text->GetScreenX() + 1;
+    EXPECT_FALSE(text->AdjustPointerRecord(none)) << "no image bound yet";
+    EXPECT_EQ(none.target, text);
+    ASSERT_TRUE(text->BindRecord(Record(true)));
+    UIElement* image = text->GetImageElement();
+    image->SetPosition(20, 5);
+    struct Case {
+        std::int32_t x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{25, 8, true}, Case{20, 5, true}, Case{29, 14, true}, Case{30, 8, false},
+                          Case{19, 8, false}, Case{25, 15, false}}) {
+        UIMessage record;
+        record.target = text;
+        record.targetId = text->GetElementID();
+        record.screenX = text->GetScreenX() + c.x;
+        record.screenY = text->GetScreenY() + c.y;
+        record.localX = c.x;
+        record.localY = c.y;
+        EXPECT_EQ(text->AdjustPointerRecord(record), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(record.target, c.inside ? image : static_cast<UIElement*>(text)) << c.x << "," << c.y;
+        EXPECT_EQ(record.localX, c.inside ? c.x - 20 : c.x);
+        EXPECT_EQ(record.localY, c.inside ? c.y - 5 : c.y);
+    }
+}
+
+// The record-changed notice moves the meter of the stored record only; the timer notice of the
+// player reaches a text whose record names a timer, found or not.
+TEST_F(BoundText, theRecordAndTimerNoticesReachTheTextThroughItsSubscriptions)
+{
+    ASSERT_NE(text, nullptr);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ASSERT_NE(player, nullptr);
+    PropertyValue record = Record(true);
+    record.GetSubCollection()->SetEnum(RecordBoundText::kTimerMember, 0xE6F); // no such child
+    EXPECT_FALSE(text->BindRecord(record));
+    EXPECT_EQ(text->GetTimerBar(), nullptr);
+    text->SetRecord(0x55);
+    scripts.Answer(0x084E000F, 3);
+    scripts.Answer(0x084E0010, 5);
+    text->GetMeter()->SetFloatProperty(RecordBoundText::kFill, 0.0f);
+    ECM_Game50::SendNotice_100002BD(0x56);
+    EXPECT_FLOAT_EQ(Fill(), 0.0f) << "another record";
+    ECM_Game50::SendNotice_100002BD(0x55);
+    EXPECT_FLOAT_EQ(Fill(), 0.5f);
+
+    text->SetTimerNotice(0x77);
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(player), 0x78, 0.0, 5.0f);
+    EXPECT_EQ(text->GetTimerEnd(), -1.0) << "another timer";
+    ECM_Game34::SendNoticeToSource_10000131(AsNoticeEntity(player), 0x77, 0.0, 5.0f);
+    EXPECT_EQ(text->GetTimerEnd(), 5.0);
 }
 
 class RecordArray : public EntityUIWorld {

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "core/time/Clock.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
@@ -38,6 +40,43 @@ bool BindMember(UIElement* root, const PropertyValue& record, PropertyID member,
 
 } // namespace
 
+RecordBoundText::RecordBoundText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
+{
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game50::Subscribe(ECM_Game50::kId_100002BD, this);
+}
+
+RecordBoundText::~RecordBoundText()
+{
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void RecordBoundText::Subscribe()
+{
+    if (WorldEntity* player = GetLocalPlayerEntity())
+        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+}
+
+void RecordBoundText::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    if (source != nullptr) StopListening(source);
+}
+
+void RecordBoundText::RecvNotice_10000131(Entity*, std::int32_t noticeId, double start, float length)
+{
+    OnTimerStarted(static_cast<std::uint32_t>(noticeId), start, length);
+}
+
+void RecordBoundText::RecvNotice_100002BD(std::int32_t recordId)
+{
+    OnRecordChanged(static_cast<std::uint32_t>(recordId));
+}
+
+bool RecordBoundText::AdjustPointerRecord(UIMessage& record)
+{
+    return RedirectPointerToChild(m_image, record);
+}
+
 void RecordBoundText::ApplyProperty(const PropertyValue& value)
 {
     UIElement_Button::ApplyProperty(value);
@@ -53,6 +92,10 @@ bool RecordBoundText::BindRecord(const PropertyValue& record)
     ok = BindMember(this, record, kSecondTextMember, 16, m_secondText, present) && ok;
     ok = BindMember(this, record, kMeterMember, 17, m_meter, present) && ok;
     ok = BindMember(this, record, kTimerMember, 17, m_timer, present) && ok;
+    // The timer listens to the player's timer notices even when its element was not found.
+    if (present)
+        if (WorldEntity* player = GetLocalPlayerEntity())
+            ECM_Game34::SubscribeToSource(AsNoticeEntity(player), ECM_Game34::kId_10000131, this);
     return ok;
 }
 

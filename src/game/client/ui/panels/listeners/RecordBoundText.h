@@ -7,9 +7,17 @@
 #include <cstdint>
 
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
-class RecordBoundText : public UIElement_Button {
+struct UIMessage;
+
+class RecordBoundText : public UIElement_Button,
+                        public ECM_Physics,
+                        public ECM_Session,
+                        public ECM_Game34,
+                        public ECM_Game50 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000114;
     static constexpr PropertyID kBindingRecord = 0x10001EA5;
@@ -27,7 +35,20 @@ public:
     static constexpr std::uint32_t kMeterTooltipTable = 0x10000065, kMeterTooltipToken = 0xF899CB0;
     static constexpr std::uint32_t kCurrentVariable = 0x8A76A74, kMaximumVariable = 0x5168;
 
-    RecordBoundText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc) {}
+    // Listens for the login and for record changes from the start.
+    RecordBoundText(LayoutDesc* layout, const ElementDesc& desc);
+    ~RecordBoundText() override;
+
+    // The player's notices: the login subscribes to its physics source; the player leaving
+    // detaches from it; a timer started on the player; a record changed.
+    void RecvNotice_LoginFinished() override { Subscribe(); }
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_10000131(Entity*, std::int32_t noticeId, double start, float length) override;
+    void RecvNotice_100002BD(std::int32_t recordId) override;
+    void Subscribe();
+    // A pointer position inside the image member goes to the image, in its own coordinates.
+    // True when the record was redirected.
+    bool AdjustPointerRecord(UIMessage& record);
 
     void ApplyProperty(const PropertyValue& value) override;
     int HandleMessage(UIMessage& message) override;

@@ -14,6 +14,8 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 
+class WorldEntity;
+
 class SlotAssignmentTracker : public UIElement_Type14, public ECM_Session, public ECM_Physics {
 public:
     static constexpr std::uint32_t kClassId = 0x10000072;

@@ -5,6 +5,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/richtext/TextStore.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -150,6 +151,19 @@ std::uint32_t LayoutStateForDifference(std::int32_t value)
     if (value <= -10) return 0x10000067;
     if (value > 0) return 0x10000072u - static_cast<std::uint32_t>(value);
     return 0x1000005Du + static_cast<std::uint32_t>(-value);
+}
+
+bool RedirectPointerToChild(UIElement* child, UIMessage& record)
+{
+    if (child == nullptr) return false;
+    // The screen edges are the child's first and last pixels.
+    if (record.screenX < child->GetScreenX() || record.screenX > child->GetScreenRight() ||
+        record.screenY < child->GetScreenY() || record.screenY > child->GetScreenBottom())
+        return false;
+    record.target = child;
+    record.targetId = child->GetElementID();
+    child->ScreenToLocal(record.screenX, record.screenY, record.localX, record.localY);
+    return true;
 }
 
 bool SetElementTooltipText(UIElement* element, const StringInfo& text)

@@ -16,6 +16,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 
 class UIElement_Text;
+struct UIMessage;
 
 // ---- Lookup ---------------------------------------------------------------------------------
 UIElement* FindChildElement(UIElement* parent, UIElementID id);
@@ -26,6 +27,10 @@ UIElement* FindChildElementByIdProperty(UIElement* element, PropertyID idPropert
 UIElement* ResolveElementReference(UIElement* element, PropertyID ancestorIdProperty,
                                    PropertyID descendantIdProperty);
 UIElement* ResolveLinkedElement(UIElement* element);
+// A pointer record whose screen position lies inside child becomes the child's: its target is the
+// child and its local x and y are the child's. False (the record untouched) for a position outside
+// or a null child.
+bool RedirectPointerToChild(UIElement* child, UIMessage& record);
 
 // ---- Disabled, toggle and hidden (each answers what the property setter answered) ------------
 bool SetElementDisabled(UIElement* element, bool disabled);
