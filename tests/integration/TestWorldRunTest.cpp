@@ -359,6 +359,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(scriptLog.find(kTestPluginItemAddedLine, itemAdded + 1), std::string::npos) << scriptLog;
     // The backpack reports the slots the server gave it.
     EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;
+    EXPECT_NE(scriptLog.find(kTestPluginDropRefusedLine), std::string::npos) << scriptLog;
     // The chat server's line reached its state's one chat listener, and its handler, once.
     const auto chatHeard = scriptLog.find(chatLine);
     EXPECT_NE(chatHeard, std::string::npos) << scriptLog << log;
