@@ -63,6 +63,8 @@ struct GameRecipeRecord {
     std::uint32_t tier = 0;
     bool singleUse = false;
     float cooldown = 0.0f;
+    // The item of the recipe's ingredient pack; InvalidDID for none.
+    DID ingredientPack = InvalidDID;
 };
 struct GameProfessionRecord {
     std::uint32_t profession = 0;
