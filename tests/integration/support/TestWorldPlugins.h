@@ -25,6 +25,9 @@ inline constexpr char kTestPluginTreeMenuLine[] = "tree of 3 nodes, a under b; m
 inline constexpr char kTestPluginItemAddedLine[] = "ItemAdded 1";
 // What its backpack's "SizeChanged" handler writes when the server gives the backpack its slots.
 inline constexpr char kTestPluginBackpackSizeLine[] = "backpack of 4 slots";
+// What that handler writes when its drop past the last slot is refused.
+inline constexpr char kTestPluginDropRefusedLine[] =
+    "drop refused: Drag and Drop failed! Trying to place item out of bounds!";
 // What the plug-in's chat handler writes for a line: "Chat <type> <sender>: <message>"; the test
 // world's chat server speaks its channel line as a standard (type 4) line of its speaker.
 inline constexpr char kTestPluginChatPrefix[] = "Chat 4 Guide: ";
@@ -81,7 +84,8 @@ struct TestWorldPlugin {
     // menu is shown below the window and left open for the unload to close
     // (kTestPluginTreeMenuLine); the button shows it again (kTestPluginMenuShownLine). Its
     // backpack's "ItemAdded" handler writes the slot of every item that arrives
-    // (kTestPluginItemAddedLine) and its "SizeChanged" handler the size (kTestPluginBackpackSizeLine),
+    // (kTestPluginItemAddedLine) and its "SizeChanged" handler the size (kTestPluginBackpackSizeLine)
+    // and the refusal of an item shortcut dropped past the last slot (kTestPluginDropRefusedLine),
     // and its handler of Morvane.Chat's "Received" every chat line it
     // hears (kTestPluginChatPrefix).
     std::vector<std::string> loadLines = {
@@ -89,7 +93,13 @@ struct TestWorldPlugin {
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
         "HelloBackpack = Morvane.Gameplay.LocalPlayer.GetInstance():GetBackpack()",
         "HelloBackpack.ItemAdded = function(sender, args) Morvane.Shell.WriteLine('ItemAdded ' .. args.Index) end",
-        "HelloBackpack.SizeChanged = function(sender) Morvane.Shell.WriteLine('backpack of ' .. sender:GetSize() .. ' slots') end",
+        "HelloBackpack.SizeChanged = function(sender)",
+        "    Morvane.Shell.WriteLine('backpack of ' .. sender:GetSize() .. ' slots')",
+        "    import 'Morvane.UI.Qorin'",
+        "    local shortcut = Morvane.UI.Qorin.Shortcut(2, '0x0000000000000001,0x00000000')",
+        "    local ok, refusal = pcall(sender.PerformShortcutDrop, sender, shortcut, sender:GetSize() + 1, false)",
+        "    if not ok then Morvane.Shell.WriteLine('drop refused: ' .. tostring(refusal):match('Drag and Drop.*')) end",
+        "end",
         "Morvane.Chat.Received = function(sender, args)",
         "    Morvane.Shell.WriteLine('Chat ' .. args.ChatType .. ' ' .. (args.Sender or '') .. ': ' .. (args.Message or ''))",
         "end",

@@ -8,6 +8,9 @@
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/PropertyAccessorBindings.h"
+#include "plugin/bindings/gameplay/ShortcutNative.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/ui/gameplay/items/QuantityDialogs.h"
 #include "plugin/runtime/ScriptEvents.h"
 
 namespace {
@@ -42,8 +45,8 @@ BackpackNative::~BackpackNative()
     }
     DetachAll();
     // The word travels as an object that lives for the call.
-    ECM_Game15::SendNotice_100000B3(reinterpret_cast<NoticeObject*>(&m_notifyValue));
-    m_notifyValue = 0;
+    ECM_Game15::SendNotice_100000B3(reinterpret_cast<NoticeObject*>(&m_splitRequest));
+    m_splitRequest = 0;
     for (ItemNative*& item : m_items) ReleaseHeld(item);
     m_items.clear();
     if (m_updateRequested) RequestGameplayUpdate(this, false);
@@ -257,4 +260,112 @@ void BackpackNative::OnPropertyAdded(void*, const PropertyValue& value)
 void BackpackNative::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
 {
     if (newValue.GetPropertyID() == kBackpackSizeProperty) OnSizePropertyChanged();
+}
+
+// --- Drops -------------------------------------------------------------------------------------
+
+namespace {
+
+// Opens the split prompt for item; the new request's id when one opened, else 0.
+std::uint32_t OpenSplitPrompt(InstanceID item)
+{
+    std::uint32_t request = 0;
+    QuantityDialogs* dialogs = GetQuantityDialogs();
+    return dialogs != nullptr && dialogs->PromptStackSplit(item, request) ? request : 0;
+}
+
+} // namespace
+
+bool BackpackNative::PrepareDrop(std::int32_t position, WorldEntity*& player, InstanceID& target)
+{
+    if (position <= 0 || position > GetSize()) {
+        RaiseDropError(*this, "Drag and Drop failed! Trying to place item out of bounds!");
+        return false;
+    }
+    player = GetLocalPlayerEntity();
+    if (player == nullptr) {
+        RaiseDropError(*this, "Drag and Drop failed! Unable to get the player!");
+        return false;
+    }
+    target = kInvalidEntityInstanceID;
+    DID definition = InvalidDID;
+    if (!GetGamePluginQueries().QueryBackpackItem(player, static_cast<std::uint32_t>(position), target, definition))
+        target = kInvalidEntityInstanceID;
+    m_dropSlot = static_cast<std::uint32_t>(position) | kBackpackContainer;
+    return true;
+}
+
+void BackpackNative::MoveItem(ItemNative& item, InstanceID target, WorldEntity* player, bool split)
+{
+    const InstanceID id = item.GetInstanceID();
+    WorldEntity* source = GetLiveEntityByInstanceID(id);
+    if (source == nullptr) return RaiseDropError(*this, "Drag and Drop failed! Source item not found!");
+    GamePluginQueries& game = GetGamePluginQueries();
+    if (!game.IsItemEntity(source)) return RaiseDropError(*this, "Drag and Drop failed! Trying to drag in a non-item!");
+    // A drop onto itself does nothing.
+    if (target == id) return;
+    if (m_splitRequest != 0) {
+        ECM_Game15::SendNotice_100000B3(reinterpret_cast<NoticeObject*>(&m_splitRequest));
+        m_splitRequest = 0;
+    }
+    if (split && (m_splitRequest = OpenSplitPrompt(id)) != 0) return;
+    InstanceID playerId = kInvalidEntityInstanceID;
+    GetLocalPlayerID(playerId);
+    game.MoveItemToBackpack(player, id, playerId, m_dropSlot);
+}
+
+void BackpackNative::PerformItemDrop(ItemNative* item, std::int32_t position, bool split)
+{
+    if (item == nullptr) return RaiseDropError(*this, "Drag and Drop failed! Item is invalid!");
+    WorldEntity* player = nullptr;
+    InstanceID target = kInvalidEntityInstanceID;
+    if (!PrepareDrop(position, player, target)) return;
+    MoveItem(*item, target, player, split);
+}
+
+void BackpackNative::PerformShortcutDrop(ShortcutNative* shortcut, std::int32_t position, bool split)
+{
+    if (shortcut == nullptr) return RaiseDropError(*this, "Drag and Drop failed! Invalid shortcut info!");
+    WorldEntity* player = nullptr;
+    InstanceID target = kInvalidEntityInstanceID;
+    if (!PrepareDrop(position, player, target)) return;
+    const PropertyCollection& data = shortcut->GetProperties();
+    GamePluginQueries& game = GetGamePluginQueries();
+    switch (shortcut->GetType()) {
+    case kShortcutDecoration: {
+        std::uint32_t decoration = 0;
+        if (!data.GetEnum(kShortcutDecorationProperty, decoration))
+            return RaiseDropError(*this, "Drag and Drop failed! Invalid decoration item info!");
+        if (target == kInvalidEntityInstanceID)
+            game.PlaceDecoration(decoration, m_dropSlot);
+        else
+            game.PlaceDecorationOn(decoration, target);
+        return;
+    }
+    case kShortcutBankItem: {
+        static constexpr const char* kInvalid = "Drag and Drop failed! Invalid bank item info!";
+        std::uint64_t bankItem = kInvalidEntityInstanceID, storage = kInvalidEntityInstanceID;
+        std::uint64_t container = kInvalidEntityInstanceID;
+        std::uint32_t kind = 0;
+        data.GetInstanceID(kShortcutBankItemProperty, bankItem);
+        if (bankItem == kInvalidEntityInstanceID) return RaiseDropError(*this, kInvalid);
+        data.GetEnum(kShortcutStorageKindProperty, kind);
+        data.GetInstanceID(kShortcutStorageProperty, storage);
+        if (kind == 0 || storage == kInvalidEntityInstanceID) return RaiseDropError(*this, kInvalid);
+        data.GetInstanceID(kShortcutContainerProperty, container);
+        if (split && OpenSplitPrompt(bankItem) != 0) return;
+        InstanceID playerId = kInvalidEntityInstanceID;
+        GetLocalPlayerID(playerId);
+        game.TakeBankItem(bankItem, container, EntityTarget(kind, storage), playerId, m_dropSlot);
+        return;
+    }
+    case kShortcutItem: {
+        ItemNative* item = shortcut->GetItem();
+        if (item == nullptr) return RaiseDropError(*this, "Drag and Drop failed! Item is invalid!");
+        MoveItem(*item, target, player, split);
+        return;
+    }
+    default:
+        return;
+    }
 }

@@ -12,7 +12,14 @@
 // Events are raised only while the script object lives; the slots change in any case. Each held
 // item carries one reference and one pin. The size listener on the local player's entity is
 // paired with a removal listener on that entity's 0x1F (it goes away): once it went, nothing is
-// removed from it at destruction. Main thread only.
+// removed from it at destruction.
+//
+// Scripts move items the way a drag does: PerformItemDrop places an Item, PerformShortcutDrop a
+// Shortcut (an item, a decoration or a bank item) at a position, handing the move to the game's
+// item scripts (GamePluginQueries), through the split prompt when asked. Misuse raises a script
+// error with a fixed message while the script object lives; without one the drop just stops. An
+// open split prompt is the pending request: the next drop and the destruction withdraw it
+// (0x100000B3). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +36,20 @@
 #include "plugin/runtime/PluginClasses.h"
 
 class ItemNative;
+class ShortcutNative;
 class WorldEntity;
 
 inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
 inline constexpr std::uint32_t kBackpackFeature = 128;
+
+// The shortcut types the drops handle, and the properties a drag source gives the shortcut.
+inline constexpr std::uint32_t kShortcutItem = 2, kShortcutDecoration = 8, kShortcutBankItem = 10;
+inline constexpr PropertyID kShortcutDecorationProperty = 0x10001B58;
+inline constexpr PropertyID kShortcutBankItemProperty = 0x10002DB9;
+inline constexpr PropertyID kShortcutStorageKindProperty = 0x10002D97;
+inline constexpr PropertyID kShortcutStorageProperty = 0x100055F3;
+inline constexpr PropertyID kShortcutContainerProperty = 0x10002E21;
+inline constexpr PropertyID kShortcutChestProperty = 0x10003AB9;
 
 class BackpackNative final : public LuaObject,
                              public ECM_Game04,
@@ -57,6 +74,11 @@ public:
     std::int32_t GetSize() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
     // Nil outside 1 to the size, or for an empty slot.
     ItemNative* GetItem(std::int32_t index) const;
+
+    void PerformItemDrop(ItemNative* item, std::int32_t position, bool split);
+    void PerformShortcutDrop(ShortcutNative* shortcut, std::int32_t position, bool split);
+    std::uint32_t GetPendingSplit() const noexcept { return m_splitRequest; }
+    std::uint32_t GetDropSlot() const noexcept { return m_dropSlot; }
 
     // The slot operations (slots from 1).
     void SetSize(std::uint32_t size);
@@ -96,13 +118,19 @@ private:
     void ReadSize();
     // The size property of the local player changed: the slots follow, then "SizeChanged".
     void OnSizePropertyChanged();
+    // Checks the position and the player, then takes the target item and the slot word; false
+    // when the drop stops (the error raised where there is a script object).
+    bool PrepareDrop(std::int32_t position, WorldEntity*& player, InstanceID& target);
+    void MoveItem(ItemNative& item, InstanceID target, WorldEntity* player, bool split);
 
     std::vector<ItemNative*> m_items;
     bool m_subscribed = false;
     // The local player's entity the size listener was taken on (compared, never dereferenced).
     WorldEntity* m_sizeSource = nullptr;
     InstanceID m_sizeSourceId = kInvalidEntityInstanceID;
-    std::uint32_t m_notifyValue = 0;
+    // The open split prompt's request (0: none), and the last drop's slot word.
+    std::uint32_t m_splitRequest = 0;
+    std::uint32_t m_dropSlot = 0;
     std::deque<Change> m_changes;
     std::unordered_set<InstanceID> m_pendingItems;
     bool m_updateRequested = false;

@@ -1,6 +1,11 @@
 #include "plugin/bindings/gameplay/BankNative.h"
 
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/records/plain/EntityTarget.h"
+#include "game/client/ui/gameplay/items/QuantityDialogs.h"
+#include "plugin/bindings/gameplay/BackpackNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
@@ -169,4 +174,53 @@ void BankNative::OnStorageItemUpdated(std::uint32_t index, std::int32_t quantity
     const std::int32_t newChest = item->GetChest();
     if (newChest != oldChest)
         RaiseItemMoved(static_cast<std::uint32_t>(oldChest), static_cast<std::uint32_t>(newChest), item);
+}
+
+void BankNative::PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t chest, bool split)
+{
+    if (!m_available || m_source == nullptr) return RaiseDropError(*this, "The bank is not available.");
+    if (shortcut == nullptr) return RaiseDropError(*this, "Invalid shortcut information.");
+    if (chest >= kStorageChestCount) return RaiseDropError(*this, "Invalid target chest.");
+    const InstanceID storage = m_source->GetContainer().id;
+    // The storage reference's kind names the storage: 1 the vault, 2 the shared storage.
+    const EntityTarget own(m_classKey == plugin_class_keys::kSharedStorage ? 2u : 1u, storage);
+    GamePluginQueries& game = GetGamePluginQueries();
+    QuantityDialogs* dialogs = split ? GetQuantityDialogs() : nullptr;
+    const auto openSplit = [&](InstanceID item) {
+        std::uint32_t request = 0;
+        if (dialogs == nullptr || !dialogs->PromptStackSplit(item, request)) return false;
+        m_splitRequest = request;
+        m_splitChest = chest;
+        return true;
+    };
+    if (shortcut->GetType() == kShortcutItem) {
+        static constexpr const char* kNoItem = "Failed to get the item to deposit.";
+        ItemNative* item = shortcut->GetItem();
+        const InstanceID id = item != nullptr ? item->GetInstanceID() : kInvalidEntityInstanceID;
+        if (id == kInvalidEntityInstanceID) return RaiseDropError(*this, kNoItem);
+        if (openSplit(id)) return;
+        const WorldEntity* entity = GetLiveEntityByInstanceID(id);
+        if (entity == nullptr) return RaiseDropError(*this, kNoItem);
+        if (!game.IsItemEntity(entity)) return RaiseDropError(*this, "Invalid item for deposit.");
+        game.DepositBankItem(id, storage, own, chest);
+        return;
+    }
+    if (shortcut->GetType() != kShortcutBankItem) return;
+    const PropertyCollection& data = shortcut->GetProperties();
+    std::uint32_t kind = 0;
+    data.GetEnum(kShortcutStorageKindProperty, kind);
+    if (kind == 0) return;
+    std::uint64_t sourceStorage = kInvalidEntityInstanceID, bankItem = kInvalidEntityInstanceID;
+    data.GetInstanceID(kShortcutStorageProperty, sourceStorage);
+    const EntityTarget source(kind, sourceStorage);
+    data.GetInstanceID(kShortcutBankItemProperty, bankItem);
+    if (bankItem == kInvalidEntityInstanceID) return RaiseDropError(*this, "Invalid source item for transfer.");
+    if (source == own) {
+        std::uint32_t present = 0;
+        data.GetEnum(kShortcutChestProperty, present);
+        if (present != chest) game.MoveBankItemToChest(bankItem, storage, own, chest);
+        return;
+    }
+    if (openSplit(bankItem)) return;
+    game.TransferBankItem(bankItem, storage, source, own, chest);
 }

@@ -22,6 +22,7 @@
 #include "plugin/runtime/PluginClasses.h"
 
 class BankItemNative;
+class ShortcutNative;
 
 inline constexpr std::uint32_t kVaultFeature = 210;
 inline constexpr std::uint32_t kSharedStorageFeature = 211;
@@ -37,6 +38,12 @@ public:
     // Script methods.
     static constexpr const char* kInvalidChestMessage = "Invalid chest.";
     bool IsAvailable() const noexcept { return m_available; }
+    // Deposits a backpack item (type 2) into a chest, or moves a stored item (type 10) to a
+    // chest of this storage, through the game's bank scripts; other types do nothing. Misuse
+    // raises a script error while the script object lives.
+    void PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t chest, bool split);
+    std::uint32_t GetPendingSplit() const noexcept { return m_splitRequest; }
+    std::uint32_t GetSplitChest() const noexcept { return m_splitChest; }
     // 0 while the storage is not available (the list may still hold its last items).
     std::int32_t GetCount() const noexcept { return m_available ? static_cast<std::int32_t>(m_items.size()) : 0; }
     std::int32_t GetCapacity() const;
@@ -71,4 +78,7 @@ private:
     BankStorageSource* m_source;
     std::vector<BankItemNative*> m_items;
     bool m_available = false;
+    // The open split prompt's request (0: none) and the chest its move goes to.
+    std::uint32_t m_splitRequest = 0;
+    std::uint32_t m_splitChest = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "game/client/records/plain/EntityTarget.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -91,4 +92,49 @@ bool GamePluginQueries::QueryTrainableSkills(std::vector<ScriptRecord379>& out)
     if (!InvokeScript_0185_000B(records)) return false;
     for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back(records[i]);
     return true;
+}
+
+bool GamePluginQueries::IsItemEntity(const WorldEntity* entity)
+{
+    return entity != nullptr && InvokeEntityScript_092E_0015(entity);
+}
+
+void GamePluginQueries::MoveItemToBackpack(WorldEntity* player, InstanceID item, InstanceID playerId,
+                                           std::uint32_t slotWord)
+{
+    InvokeEntityScript_092E_000F(player, item, playerId, static_cast<std::int32_t>(slotWord), 0);
+}
+
+void GamePluginQueries::PlaceDecoration(std::uint32_t decoration, std::uint32_t slotWord)
+{
+    InvokeScript_07A6_002D(static_cast<std::int32_t>(decoration), static_cast<std::int32_t>(slotWord));
+}
+
+void GamePluginQueries::PlaceDecorationOn(std::uint32_t decoration, InstanceID target)
+{
+    InvokeScript_07A6_0058(static_cast<std::int32_t>(decoration), target);
+}
+
+void GamePluginQueries::DepositBankItem(InstanceID item, InstanceID storage, const EntityTarget& reference,
+                                        std::uint32_t chest)
+{
+    InvokeScript_0A02_0003(item, storage, reference, static_cast<std::int32_t>(chest), 0);
+}
+
+void GamePluginQueries::TakeBankItem(InstanceID item, InstanceID container, const EntityTarget& reference,
+                                     InstanceID playerId, std::uint32_t slotWord)
+{
+    InvokeScript_0A02_0006(item, container, reference, playerId, static_cast<std::int32_t>(slotWord), 0);
+}
+
+void GamePluginQueries::TransferBankItem(InstanceID item, InstanceID storage, const EntityTarget& source,
+                                         const EntityTarget& own, std::uint32_t chest)
+{
+    InvokeScript_0A02_0017(item, storage, source, own, static_cast<std::int32_t>(chest), 0);
+}
+
+void GamePluginQueries::MoveBankItemToChest(InstanceID item, InstanceID storage, const EntityTarget& own,
+                                            std::uint32_t chest)
+{
+    InvokeScript_0A02_0019(item, storage, own, static_cast<std::int32_t>(chest));
 }

@@ -16,6 +16,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 
+class EntityTarget;
 class WorldEntity;
 
 // An item of a storage container as the game layer lists it.
@@ -62,6 +63,8 @@ struct GameRecipeRecord {
     std::uint32_t tier = 0;
     bool singleUse = false;
     float cooldown = 0.0f;
+    // The item of the recipe's ingredient pack; InvalidDID for none.
+    DID ingredientPack = InvalidDID;
 };
 struct GameProfessionRecord {
     std::uint32_t profession = 0;
@@ -96,6 +99,22 @@ public:
     virtual bool QueryStorageItems(std::vector<GameStorageItemRecord>& out);
     // The local player's trainable skills (game script 0x0185000B by default).
     virtual bool QueryTrainableSkills(std::vector<ScriptRecord379>& out);
+
+    // The game's item scripts that item drops hand their moves to; each calls its script by
+    // default. A storage is named by its reference {kind, InstanceID}; slotWord is a slot code.
+    virtual bool IsItemEntity(const WorldEntity* entity); // 0x092E0015
+    virtual void MoveItemToBackpack(WorldEntity* player, InstanceID item, InstanceID playerId,
+                                    std::uint32_t slotWord); // 0x092E000F
+    virtual void PlaceDecoration(std::uint32_t decoration, std::uint32_t slotWord); // 0x07A6002D
+    virtual void PlaceDecorationOn(std::uint32_t decoration, InstanceID target);    // 0x07A60058
+    virtual void DepositBankItem(InstanceID item, InstanceID storage, const EntityTarget& reference,
+                                 std::uint32_t chest); // 0x0A020003
+    virtual void TakeBankItem(InstanceID item, InstanceID container, const EntityTarget& reference, InstanceID playerId,
+                              std::uint32_t slotWord); // 0x0A020006
+    virtual void TransferBankItem(InstanceID item, InstanceID storage, const EntityTarget& source,
+                                  const EntityTarget& own, std::uint32_t chest); // 0x0A020017
+    virtual void MoveBankItemToChest(InstanceID item, InstanceID storage, const EntityTarget& own,
+                                     std::uint32_t chest); // 0x0A020019
 };
 
 GamePluginQueries& GetGamePluginQueries();

@@ -1,5 +1,12 @@
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 
+#include "plugin/runtime/ScriptState.h"
+
+void RaiseDropError(const LuaObject& object, const char* message)
+{
+    if (ScriptState* state = object.GetScriptState()) state->RaiseError("%s", message);
+}
+
 LuaRef ScriptObjectOf(ScriptState* state, LuaObject* object)
 {
     if (object == nullptr) return LuaRef();

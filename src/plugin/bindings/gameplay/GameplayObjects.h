@@ -13,6 +13,11 @@ class ScriptState;
 // a null state or object, or a class the state has not registered.
 LuaRef ScriptObjectOf(ScriptState* state, LuaObject* object);
 
+// Raises message as a script error in object's state while it has its script object (which
+// ends the calling script's call); without one it returns and the caller stops quietly. Keep
+// nothing with a destructor alive in the frames it leaves.
+void RaiseDropError(const LuaObject& object, const char* message);
+
 // Takes one reference and a pin on object (null: nothing).
 void HoldNative(LuaObject* object);
 // Unpins and releases what slot holds and clears it.

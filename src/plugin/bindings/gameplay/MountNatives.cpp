@@ -2,6 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/EntityPointCache.h"
 #include "plugin/bindings/gameplay/ActorNative.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
@@ -183,6 +184,13 @@ std::int32_t CombatMountNative::GetFury()
 {
     WorldEntity* entity = GetBoundEntity();
     return entity != nullptr && m_furyId != 0 ? ReadEntityInt(entity, m_furyId, 0) : 0;
+}
+
+std::int32_t CombatMountNative::GetMaxFury() const
+{
+    // A missing maximum reads as -1, which scripts see as no fury to fill.
+    const std::int32_t maximum = GetBaseLimit(PlainDefinitionHolder(kFuryKind));
+    return maximum == -1 ? 0 : maximum;
 }
 
 void CombatMountNative::CompareGroup(VitalGroup& group, const VitalGroup& values, std::uint32_t kind)

@@ -98,6 +98,8 @@ public:
     // The fury property of the bound entity; 0 without it.
     std::int32_t GetFury();
     PropertyID GetFuryProperty() const noexcept { return m_furyId; }
+    // The base maximum of the definition the game scripts name for the fury kind; 0 without one.
+    std::int32_t GetMaxFury() const;
 
     void RefreshVitals();
     void RefreshStatistics();

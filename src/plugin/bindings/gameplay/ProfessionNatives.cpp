@@ -7,11 +7,12 @@
 
 namespace {
 
-// The slot's object, made for the item on first use (features 1 and 213; none for no item).
-ItemInfoNative* LazyItemInfo(ItemInfoNative*& slot, DID item)
+// The slot's object, made for the item on first use (features 1 and the given one, 213 by
+// default; none for no item).
+ItemInfoNative* LazyItemInfo(ItemInfoNative*& slot, DID item, std::uint32_t feature = kItemInfoFeature)
 {
     if (slot != nullptr) return slot;
-    if (!IsPluginFeatureEnabled(1) || !IsPluginFeatureEnabled(kItemInfoFeature) || item == InvalidDID) return nullptr;
+    if (!IsPluginFeatureEnabled(1) || !IsPluginFeatureEnabled(feature) || item == InvalidDID) return nullptr;
     slot = new ItemInfoNative(item);
     // The new object's own reference becomes the holder's.
     slot->PinScriptObject();
@@ -38,6 +39,7 @@ RecipeNative::~RecipeNative()
 {
     ReleaseHeld(m_result);
     ReleaseHeld(m_criticalResult);
+    ReleaseHeld(m_ingredientPack);
     for (RecipeIngredientNative*& ingredient : m_ingredients) ReleaseHeld(ingredient);
     for (RecipeIngredientNative*& ingredient : m_optionalIngredients) ReleaseHeld(ingredient);
 }
@@ -58,6 +60,11 @@ ItemInfoNative* RecipeNative::GetCriticalResultItemInfo()
 {
     if (m_criticalResult == nullptr && !m_record.hasCriticalResult) return nullptr;
     return LazyItemInfo(m_criticalResult, m_record.criticalResultItem);
+}
+
+ItemInfoNative* RecipeNative::GetIngredientPack()
+{
+    return LazyItemInfo(m_ingredientPack, m_record.ingredientPack, kIngredientPackFeature);
 }
 
 RecipeIngredientNative* RecipeNative::Ingredient(std::vector<RecipeIngredientNative*>& made,

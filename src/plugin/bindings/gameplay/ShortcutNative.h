@@ -3,18 +3,27 @@
 // 5, "Skill" 6, "Pet" 7, "Hobby" 9, or another code a drag source gives) and its data, the
 // game's text form of the target. Scripts make one by calling the class: with exactly two
 // arguments (type, data) the first is the type (a non-number gives 0) and the second's text the
-// data; with any other count it is empty. The type is stored as given. Main thread only.
+// data; with any other count it is empty. The type is stored as given. An item shortcut's data
+// names the item as "0x<InstanceID, 16 hex digits>,0x<DataID, 8 hex digits>"; GetItem makes an
+// Item for it on each request. The property collection carries what a drag source adds (a
+// decoration's or a bank item's identities, read by the drops). Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "core/string/RefWString.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
+
+class ItemNative;
 
 class ShortcutNative final : public LuaObject {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kShortcut;
+    static constexpr std::uint32_t kItemType = 2;
 
     explicit ShortcutNative(const LuaRef& scriptObject) : LuaObject(scriptObject) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kShortcut; }
@@ -24,12 +33,22 @@ public:
     void SetType(std::uint32_t type) noexcept { m_type = type; }
     RefWString GetData() const { return m_data; }
     void SetData(RefWString data) { m_data = std::move(data); }
+    // A new Item for an item shortcut, pushed to this shortcut's state; null without a state,
+    // with items not allowed (feature 130), for another type or for data naming no item. An
+    // invalid DataID in the data is taken from the live item entity when there is one.
+    ItemNative* GetItem();
+
+    // The item an item shortcut's data names; false when the text is not of the item form.
+    static bool ParseItemData(const RefWString& data, InstanceID& id, DID& definition);
+    const PropertyCollection& GetProperties() const noexcept { return m_properties; }
+    void SetProperties(const PropertyCollection& properties) { m_properties = properties; }
 
 private:
     ~ShortcutNative() override = default;
 
     std::uint32_t m_type = 0;
     RefWString m_data;
+    PropertyCollection m_properties;
 };
 
 // The construction traits of the class (PluginClassStep's constructible classes).

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "game/client/state/DefinitionObjects.h"
 #include "game/client/state/EntityPointCache.h"
 #include "plugin/bindings/gameplay/MountNatives.h"
 #include "plugin/runtime/ScriptState.h"
@@ -137,4 +138,52 @@ TEST_F(MountTest, aCombatMountsVitalsStatisticsAndFuryFireOnlyOnChangesAndFallTo
     mount->RefreshStatistics();
     EXPECT_EQ(Events(), "AgilityChanged=1 ArmorChanged=1 BaseAgilityChanged=1 BaseArmorChanged=1 BaseStrengthChanged=1 "
                         "MoraleChanged=1 StrengthChanged=1");
+}
+
+namespace mount_test {
+
+constexpr DID kFuryDefinition = 0x78000A01;
+constexpr DID kFuryDefinitionWithout = 0x78000A02;
+constexpr DID kFuryDefinitionNone = 0x78000A03;
+
+struct MaxFuryCase {
+    const char* what;
+    DID named; // what the game scripts name for the fury kind
+    const char* expected;
+};
+
+} // namespace mount_test
+
+TEST_F(MountTest, aCombatMountsMaximumFuryIsTheBaseMaximumOfTheFuryKindsDefinition)
+{
+    using mount_test::MaxFuryCase;
+    constexpr PropertyID kBaseMaximum = 0x100005C8;
+    if (MasterProperty* table = MasterProperty::Get())
+        table->AddDefinition(proptest::MakeDefinition(kBaseMaximum, PropertyType::Int));
+    PropertyCollection values;
+    values.SetInt(kBaseMaximum, 40);
+    entities.PutDataObject(mount_test::kFuryDefinition, values);
+    values.SetInt(kBaseMaximum, -1);
+    entities.PutDataObject(mount_test::kFuryDefinitionNone, values);
+    entities.PutDataObject(mount_test::kFuryDefinitionWithout, PropertyCollection());
+    static DID named = InvalidDID;
+    SetDefinitionForValueCall([](std::int32_t value) -> DID {
+        return value == CombatMountNative::kFuryKind ? named : InvalidDID;
+    });
+    Ride(kRidingStateMounted, 0x08);
+    NewState();
+    ASSERT_EQ(Run("m = G.LocalPlayer.GetInstance():GetMount() return m ~= nil"), "true");
+    const MaxFuryCase cases[] = {
+        {"the scripts name a definition with a maximum", mount_test::kFuryDefinition, "40"},
+        {"the definition has no maximum", mount_test::kFuryDefinitionWithout, "0"},
+        {"the definition's maximum is -1", mount_test::kFuryDefinitionNone, "0"},
+        {"the scripts name none", InvalidDID, "0"},
+    };
+    for (const MaxFuryCase& c : cases) {
+        named = c.named;
+        EXPECT_EQ(Run("return m:GetMaxFury()"), c.expected) << c.what;
+    }
+    SetDefinitionForValueCall(nullptr);
+    named = InvalidDID;
+    EXPECT_EQ(Run("return m:GetMaxFury()"), "0") << "no script runtime";
 }

@@ -128,3 +128,23 @@ TEST_F(ProfessionTest, withoutTheItemInfoFeatureNoItemDescriptionIsMade)
                   "return tostring(r:GetResultItemInfo()) .. ' ' .. tostring(r:GetIngredient(1):GetItemInfo())"),
               "nil nil");
 }
+
+TEST_F(ProfessionTest, aRecipesIngredientPackIsOneItemInfoAndNilWithoutAPackOrItsFeature)
+{
+    GameRecipeRecord packed = game.professions[0].recipes[0];
+    packed.ingredientPack = 0x70000102;
+    game.professions[0].recipes.push_back(packed);
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("p = f:GetProfessionInfo(7) local plain, packed = p:GetRecipe(1), p:GetRecipe(2)\n"
+                  "local pack = packed:GetIngredientPack()\n"
+                  "return tostring(plain:GetIngredientPack()) .. ' ' .. tostring(plain:GetIngredientPack()) .. ' ' ..\n"
+                  "tostring(pack:IsA(G.ItemInfo)) .. ' ' .. tostring(rawequal(pack, packed:GetIngredientPack()))"),
+              "nil nil true true");
+    features.Disallow(RecipeNative::kIngredientPackFeature);
+    // A pack already made stays; new professions' recipes make none.
+    EXPECT_EQ(Run("return tostring(p:GetRecipe(2):GetIngredientPack() ~= nil)"), "true");
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("return tostring(f:GetProfessionInfo(7):GetRecipe(2):GetIngredientPack())"), "nil");
+}
