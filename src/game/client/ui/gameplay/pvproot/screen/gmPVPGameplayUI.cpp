@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/ui/root/GamePlayInactivity.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 
 namespace {
@@ -12,6 +13,8 @@ gmPVPGameplayUI* g_pvpInstance = nullptr;
 
 constexpr std::uint32_t kUpdateEvery = 7, kUpdateCommand = 6, kUpdateTwo = 2, kUpdateThree = 3, kUpdateFive = 5;
 constexpr std::uint32_t kPanelsReadyHandler = 0x10000001;
+// The player's away flag and the flag that keeps it from being set by idleness.
+constexpr std::uint32_t kAwayKeptFlag = 0x100016EA, kAwayFlag = 0x10001715;
 
 void Log(const char* text)
 {
@@ -180,11 +183,44 @@ void gmPVPGameplayUI::SetState(bool shown)
 
 void gmPVPGameplayUI::OnUpdate(std::uint32_t kind, std::uintptr_t argument)
 {
-    if (kind == kUpdateEvery && m_endSessionPending) {
-        EndSession();
-        m_endSessionPending = false;
+    if (kind == kUpdateEvery) {
+        if (m_endSessionPending) {
+            EndSession();
+            m_endSessionPending = false;
+        }
+        const double now = m_services.Now();
+        if (now >= m_nextIdleCheck) {
+            m_nextIdleCheck = now + 1.0;
+            IdleChecks();
+        }
     } else if (kind == kUpdateCommand) {
         RunCommand(static_cast<std::uint32_t>(argument));
+    }
+}
+
+void gmPVPGameplayUI::IdleChecks()
+{
+    if (gameplay_inactivity::LimitReached(m_services, &gameplay_inactivity::IdleLimitSeconds)) {
+        if (!m_idleLatched) {
+            m_idleLatched = true;
+            gameplay_inactivity::RunInactivityAction(m_services);
+        }
+    } else {
+        m_idleLatched = false;
+    }
+    bool kept = false;
+    if (gameplay_inactivity::LimitReached(m_services, &gameplay_inactivity::AwayLimitSeconds)) {
+        if (!m_awayLatched) {
+            m_awayLatched = true;
+            if (m_services.HasLocalPlayer() && (!m_services.GetPlayerBool(kAwayKeptFlag, kept) || !kept))
+                m_services.SetPlayerBool(kAwayFlag, true);
+        }
+    } else if (m_awayLatched) {
+        m_awayLatched = false;
+        bool away = false;
+        if (m_services.HasLocalPlayer() && m_services.GetPlayerBool(kAwayKeptFlag, kept) && kept &&
+            m_services.GetPlayerBool(kAwayFlag, away) && away)
+            m_services.SetPlayerBool(kAwayFlag, false);
     }
 }
 
@@ -310,4 +346,13 @@ void gmPVPGameplayUI::RecvNotice_0000001F(Entity* source, std::uint32_t)
     ECM_Game02::UnsubscribeFromSource(source, ECM_Game02::kId_10000213, this);
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
     if (source == m_player) m_player = nullptr;
+}
+
+void gmPVPGameplayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
+{
+    if (kind == 3 || kind == 5) {
+        m_blocked = true;
+    } else if (kind == 4) {
+        m_blocked = false;
+    }
 }

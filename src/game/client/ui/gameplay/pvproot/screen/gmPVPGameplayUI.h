@@ -68,6 +68,8 @@ public:
     void RecvNotice_10000382() override; // end it at the next update
     void RecvNotice_00000012() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // The player's block notice: kinds 3 and 5 block the interface, kind 4 releases it.
+    void RecvNotice_10000213(Entity* source, std::int32_t kind) override;
 
     // The subscriptions construction made, in their order (family notice ids).
     const std::vector<std::uint32_t>& GetSubscriptions() const { return m_subscriptions; }
@@ -77,9 +79,14 @@ public:
     bool IsSessionEnding() const { return m_sessionEnding; }
     bool IsEndSessionPending() const { return m_endSessionPending; }
     bool IsHidden() const { return m_hidden; }
+    bool IsBlocked() const { return m_blocked; }
+    bool IsIdleLatched() const { return m_idleLatched; }
+    bool IsAwayLatched() const { return m_awayLatched; }
 
 private:
     void AttachToPlayer(Entity* player);
+    // Once a second: the idle log-out and the away flag, each acting once per idle period.
+    void IdleChecks();
 
     GamePlayUIServices& m_services;
     std::vector<std::uint32_t> m_subscriptions;
@@ -92,5 +99,9 @@ private:
     bool m_leaveToScreen12 = false;
     bool m_sceneScriptActive = false;
     bool m_hidden = false;
+    bool m_blocked = false;
+    double m_nextIdleCheck = 0.0;
+    bool m_idleLatched = false;
+    bool m_awayLatched = false;
     Entity* m_player = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,28 @@ public:
     void SetSessionFlag(std::uint32_t flag, bool value) override { flags.push_back({flag, value}); }
     DID TakeInitialScene() override { return initialScene; }
     std::uint64_t PlayerTarget() override { return target; }
+    double Now() override { return now; }
+    double LastInputTime() override { return lastInput; }
+    bool GetWorldFloat(std::uint32_t property, float& value) override
+    {
+        const auto found = worldFloats.find(property);
+        if (found == worldFloats.end()) return false;
+        value = found->second;
+        return true;
+    }
+    bool GetPlayerBool(std::uint32_t property, bool& value) override
+    {
+        const auto found = playerBools.find(property);
+        if (!hasPlayer || found == playerBools.end()) return false;
+        value = found->second;
+        return true;
+    }
+    void SetPlayerBool(std::uint32_t property, bool value) override
+    {
+        playerBools[property] = value;
+        ++boolWrites;
+    }
+    void RunRegisteredHandler(std::uint32_t handler) override { handlers.push_back(handler); }
 
     struct PlayerScript {
         std::uint32_t function;
@@ -77,7 +100,11 @@ public:
     std::vector<std::uint32_t> scripts, screens;
     std::vector<PlayerScript> playerScripts;
     std::vector<std::pair<std::uint32_t, bool>> flags;
-    int unloads = 0, exits = 0, pendingSent = 0;
+    int unloads = 0, exits = 0, pendingSent = 0, boolWrites = 0;
+    double now = 0.0, lastInput = 0.0;
+    std::map<std::uint32_t, float> worldFloats;
+    std::map<std::uint32_t, bool> playerBools;
+    std::vector<std::uint32_t> handlers;
 };
 
 class PvpRoot : public ::testing::Test {
@@ -243,4 +270,83 @@ TEST_F(PvpRoot, theInterfaceCommandTogglesTwiceBackAndTargetCommandsNeedATarget)
     root->OnUpdate(6, 0x100000F4);
     EXPECT_TRUE(root->GetShownByte());
     EXPECT_EQ(services.playerScripts.size(), 1u);
+}
+
+TEST_F(PvpRoot, theIdleLogOutRunsOncePerIdlePeriodAfterItsLimitAndAZeroLimitDisablesIt)
+{
+    struct Case {
+        bool hasLimit;
+        float minutes;
+        double idle;
+        bool logsOut;
+    };
+    const Case cases[] = {{true, 1.5f, 121.0, true},  {true, 1.5f, 118.0, false}, {true, 3.0f, 181.0, true},
+                          {true, 3.0f, 178.0, false}, {true, 0.0f, 9999.0, false}, {false, 0.0f, 9999.0, false}};
+    for (const Case& c : cases) {
+        services.scripts.clear();
+        services.worldFloats.clear();
+        if (c.hasLimit) services.worldFloats[0x6CB] = c.minutes;
+        services.lastInput = 1000.0;
+        services.now = 1000.0 + c.idle;
+        gmPVPGameplayUI root;
+        root.OnUpdate(7, 0);
+        root.OnUpdate(7, 0); // within the same second: not checked again
+        services.now += 1.0;
+        root.OnUpdate(7, 0); // the next check while still idle: latched
+        EXPECT_EQ(std::count(services.scripts.begin(), services.scripts.end(), 0x018D000Eu), c.logsOut ? 1 : 0)
+            << c.minutes << " " << c.idle;
+        EXPECT_EQ(root.IsIdleLatched(), c.logsOut);
+        services.lastInput = services.now; // activity ends the idle period
+        services.now += 1.0;
+        root.OnUpdate(7, 0);
+        EXPECT_FALSE(root.IsIdleLatched());
+    }
+}
+
+TEST_F(PvpRoot, theAwayFlagIsSetOnlyWhenNotKeptAndClearedOnlyWhenKept)
+{
+    struct Case {
+        float minutes;
+        double idle;
+        bool kept, setsAway;
+    };
+    const Case cases[] = {{1.0f, 61.0, false, true}, {1.0f, 59.0, false, false}, {5.0f, 301.0, false, true},
+                          {5.0f, 299.0, false, false}, {1.0f, 61.0, true, false}, {-1.0f, 9999.0, false, false}};
+    services.hasPlayer = true;
+    for (const Case& c : cases) {
+        services.playerBools = {{0x100016EA, c.kept}, {0x10001715, false}};
+        services.worldFloats = {{0x10001714, c.minutes}};
+        services.lastInput = 50.0;
+        services.now = 50.0 + c.idle;
+        gmPVPGameplayUI root;
+        root.OnUpdate(7, 0);
+        EXPECT_EQ(services.playerBools[0x10001715], c.setsAway) << c.minutes << " " << c.idle;
+    }
+    // Activity after an away period clears the flag only while the player keeps it.
+    for (const bool kept : {true, false}) {
+        services.playerBools = {{0x100016EA, kept}, {0x10001715, true}};
+        services.worldFloats = {{0x10001714, 1.0f}};
+        services.lastInput = 0.0;
+        services.now = 100.0;
+        gmPVPGameplayUI root;
+        root.OnUpdate(7, 0);
+        EXPECT_TRUE(root.IsAwayLatched());
+        services.lastInput = services.now;
+        services.now += 1.0;
+        root.OnUpdate(7, 0);
+        EXPECT_FALSE(root.IsAwayLatched());
+        EXPECT_EQ(services.playerBools[0x10001715], !kept);
+    }
+}
+
+TEST_F(PvpRoot, thePlayersBlockNoticeBlocksOnThreeAndFiveAndReleasesOnFour)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    Entity* player = FakeNoticeEntity(1);
+    const std::pair<std::int32_t, bool> steps[] = {{3, true}, {4, false}, {5, true}, {2, true}, {4, false}, {6, false}};
+    for (const auto& [kind, blocked] : steps) {
+        ECM_Game02::SendNoticeToSource_10000213(player, kind);
+        EXPECT_EQ(root->IsBlocked(), blocked) << kind;
+    }
 }
