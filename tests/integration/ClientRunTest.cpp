@@ -963,10 +963,10 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     ASSERT_NE(scenes, std::string::npos) << log;
     EXPECT_LT(scenes, started) << log;
     EXPECT_NE(log.find("UISceneWorld: 0 preview entities made, 0 still shown", torn), std::string::npos) << log;
-    // The flow's screens (the front end's, the character and template screens, the in-game root
-    // and character selection have creators; the alternate root not yet),
-    // its two UI data objects and the application listener, right after its creation line.
-    const auto counts = log.find("GameUIFlow: 14 screens registered, 13 with a creator; start-up UI data 0x", created);
+    // The flow's screens (the front end's, the character and template screens, both in-game roots
+    // and character selection have creators), its two UI data objects and the application
+    // listener, right after its creation line.
+    const auto counts = log.find("GameUIFlow: 14 screens registered, 14 with a creator; start-up UI data 0x", created);
     ASSERT_NE(counts, std::string::npos) << log;
     EXPECT_EQ(log.rfind('\n', counts), log.find('\n', created)) << "the next line";
     EXPECT_NE(log.find("; application listener registered", counts), std::string::npos) << log;
@@ -992,6 +992,24 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_LT(created, shown);
     EXPECT_LT(shown, torn);
     EXPECT_LT(torn, released);
+}
+
+TEST_F(ClientRun, theAlternatePlayModesScreenShouldHaveItsRootAsCreatorFromTheGameUIFlowOn)
+{
+    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    const std::string log = Log();
+    const auto started = log.find("UIElementManager: the user interface started");
+    const auto registered =
+        log.find("gmPVPGameplayUI: the alternate play mode's root is the creator of screen 0x10000017");
+    const auto created = log.find("GameUIFlow: created; ");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(registered, std::string::npos) << log;
+    ASSERT_NE(created, std::string::npos) << log;
+    EXPECT_LT(started, registered);
+    EXPECT_LT(registered, created);
+    // Once, and without a character in the world the root itself is never made.
+    EXPECT_EQ(log.find("gmPVPGameplayUI: the alternate", registered + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("gmPVPGameplayUI: listening to"), std::string::npos) << log;
 }
 
 TEST_F(ClientRun, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndStopAfterTheUserInterface)

@@ -97,6 +97,7 @@
 #include "game/client/ui/frontend/FrontEndScreens.h"
 #include "game/client/ui/frontend/TitleScreen.h"
 #include "game/client/ui/frontend/WebPageCallbackHandler.h"
+#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/shared/link/GameTextTagHandler.h"
 #include "platform/crt/Utf16.h"
@@ -1009,6 +1010,12 @@ public:
         }
         if (owner == GameUIScreenOwner::GamePlay && screen == gmGamePlayUI::kFlowPanel)
             RegisterUIScreenFactory(screen, &gmGamePlayUI::Create);
+        if (owner == GameUIScreenOwner::PlayerVsPlayer && screen == gmPVPGameplayUI::kScreen) {
+            RegisterUIScreenFactory(screen, &gmPVPGameplayUI::Create);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "gmPVPGameplayUI: the alternate play mode's root is the creator of screen 0x%08X\n",
+                             static_cast<unsigned>(screen));
+        }
         if (owner == GameUIScreenOwner::WorldOverlays && screen == CharacterSelectPanel::kFlowPanel)
             RegisterUIScreenFactory(screen, &CharacterSelectPanel::Create);
         if (owner == GameUIScreenOwner::WorldOverlays) SetUpWorldOverlays();

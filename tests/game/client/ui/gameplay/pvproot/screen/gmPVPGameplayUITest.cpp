@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/log/LogSystem.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/root/GamePlayUIServices.h"
+
+namespace pvproot_test {
+
+class PvpRootLog {
+public:
+    PvpRootLog()
+    {
+        m_created = LogSystem::Get() == nullptr;
+        if (m_created) LogSystem::CreateEmpty();
+        m_sink = new Sink(lines);
+        m_id = LogAddSink(kLogChannelDefault, m_sink);
+    }
+    ~PvpRootLog()
+    {
+        LogRemoveSink(m_id);
+        m_sink->Release();
+        if (m_created) LogSystem::Destroy();
+    }
+    bool Has(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
+    std::vector<std::string> lines;
+
+private:
+    class Sink final : public LogSink {
+    public:
+        explicit Sink(std::vector<std::string>& out) : m_out(out) {}
+        std::int32_t Write(std::int32_t, std::uint32_t, const char* text) override
+        {
+            m_out.push_back(text);
+            return 1;
+        }
+
+    private:
+        std::vector<std::string>& m_out;
+    };
+    Sink* m_sink;
+    std::int32_t m_id = 0;
+    bool m_created = false;
+};
+
+class PvpRootServices : public GamePlayUIServices {
+public:
+    bool HasLocalPlayer() override { return hasPlayer; }
+    Entity* LocalPlayer() override { return hasPlayer ? FakeNoticeEntity(1) : nullptr; }
+    std::uint8_t PlayerTeleportStamp() override { return stamp; }
+    bool IsCommandEnabled(std::uint32_t) override { return commandsEnabled; }
+    void RunScript(std::uint32_t function, std::int32_t) override { scripts.push_back(function); }
+    void RunPlayerScript(std::uint32_t function, std::int64_t a, std::int64_t b) override
+    {
+        playerScripts.push_back({function, a, b});
+    }
+    void RequestFlowPanel(std::uint32_t screen) override { screens.push_back(screen); }
+    void UnloadAllPlugins() override { ++unloads; }
+    void SendPendingInstance() override { ++pendingSent; }
+    void SendPortalSpaceExited() override { ++exits; }
+    void SetSessionFlag(std::uint32_t flag, bool value) override { flags.push_back({flag, value}); }
+    DID TakeInitialScene() override { return initialScene; }
+    std::uint64_t PlayerTarget() override { return target; }
+    double Now() override { return now; }
+    double LastInputTime() override { return lastInput; }
+    bool GetWorldFloat(std::uint32_t property, float& value) override
+    {
+        const auto found = worldFloats.find(property);
+        if (found == worldFloats.end()) return false;
+        value = found->second;
+        return true;
+    }
+    bool GetPlayerBool(std::uint32_t property, bool& value) override
+    {
+        const auto found = playerBools.find(property);
+        if (!hasPlayer || found == playerBools.end()) return false;
+        value = found->second;
+        return true;
+    }
+    void SetPlayerBool(std::uint32_t property, bool value) override
+    {
+        playerBools[property] = value;
+        ++boolWrites;
+    }
+    void RunRegisteredHandler(std::uint32_t handler) override { handlers.push_back(handler); }
+
+    struct PlayerScript {
+        std::uint32_t function;
+        std::int64_t a, b;
+    };
+    bool hasPlayer = false, commandsEnabled = true;
+    std::uint8_t stamp = 0;
+    std::uint64_t target = 0;
+    DID initialScene = 0x33000001;
+    std::vector<std::uint32_t> scripts, screens;
+    std::vector<PlayerScript> playerScripts;
+    std::vector<std::pair<std::uint32_t, bool>> flags;
+    int unloads = 0, exits = 0, pendingSent = 0, boolWrites = 0;
+    double now = 0.0, lastInput = 0.0;
+    std::map<std::uint32_t, float> worldFloats;
+    std::map<std::uint32_t, bool> playerBools;
+    std::vector<std::uint32_t> handlers;
+};
+
+class PvpRoot : public ::testing::Test {
+protected:
+    PvpRoot() { SetGamePlayUIServices(&services); }
+    ~PvpRoot() override { SetGamePlayUIServices(nullptr); }
+
+    // A root that has left the world entry's portal space.
+    std::unique_ptr<gmPVPGameplayUI> MakeSettledRoot()
+    {
+        auto root = std::make_unique<gmPVPGameplayUI>();
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        ECM_Game15::SendNotice_100000F3();
+        return root;
+    }
+
+    NoticeTestSources sources;
+    PvpRootLog log;
+    PvpRootServices services;
+};
+
+} // namespace pvproot_test
+
+using namespace pvproot_test;
+
+TEST_F(PvpRoot, constructionSubscribesInItsOrderEntersTheEntrySceneAndSendsTheEntryRequest)
+{
+    {
+        gmPVPGameplayUI root;
+        EXPECT_EQ(gmPVPGameplayUI::GetInstance(), &root);
+        const std::vector<std::uint32_t> order = {
+            0x24,       0x20,       0x10000079, 0x100001E7, 0x10000187, 0x100000C9, 0x10000123,
+            0x100000F3, 0x15,       0x10000040, 0x10000152, 0x100001CF, 0x100001AB, 0x1000005E,
+            0x100001F1, 0xB,        0x2,        0x14,       0x1000024B, 0x1000024C, 0x1000024A,
+            0x10000382, 0x100001B2, 0xCB,       0xF,        0x12};
+        EXPECT_EQ(root.GetSubscriptions(), order);
+        EXPECT_TRUE(log.Has("gmPVPGameplayUI: listening to 26 session notices\n"));
+        EXPECT_TRUE(root.IsInPortalSpace());
+        EXPECT_FALSE(root.GetShownByte());
+        EXPECT_EQ(services.pendingSent, 1);
+        EXPECT_TRUE(log.Has("gmPVPGameplayUI: created; portal space entered\n"));
+    }
+    EXPECT_EQ(gmPVPGameplayUI::GetInstance(), nullptr);
+}
+
+TEST_F(PvpRoot, portalSpaceEndsOnlyWhenTheGameAndAFrameAreBothReadyInEitherOrder)
+{
+    for (const bool frameFirst : {true, false}) {
+        services.exits = 0;
+        gmPVPGameplayUI root;
+        if (frameFirst)
+            ECM_Physics::SendNotice_NextFrameDrawn();
+        else
+            ECM_Game15::SendNotice_100000F3();
+        EXPECT_TRUE(root.IsInPortalSpace());
+        EXPECT_EQ(services.exits, 0);
+        if (frameFirst)
+            ECM_Game15::SendNotice_100000F3();
+        else
+            ECM_Physics::SendNotice_NextFrameDrawn();
+        EXPECT_FALSE(root.IsInPortalSpace()) << frameFirst;
+        EXPECT_TRUE(root.GetShownByte());
+        EXPECT_EQ(services.exits, 1);
+    }
+    EXPECT_TRUE(log.Has("gmPVPGameplayUI::RecvNotice_NextFrameDrawn: called.\n"));
+    EXPECT_TRUE(log.Has("gmPVPGameplayUI::RecvNotice_ExitPortalSpace: called.\n"));
+}
+
+TEST_F(PvpRoot, theLoginMakesTheGameReadyAndAnOlderOrEqualStampKeepsTheDrawnFrame)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_TRUE(log.Has("gmPVPGameplayUI::RecvNotice_LoginFinished: called.\n"));
+    EXPECT_TRUE(root->IsGameReady());
+    struct Case {
+        std::uint8_t current, stamp;
+        bool clientReadyAfter;
+    };
+    const Case cases[] = {{5, 5, true}, {5, 4, true}, {5, 6, false}, {250, 3, false}, {3, 250, true}, {0, 128, true}};
+    for (const Case& c : cases) {
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        services.stamp = c.current;
+        ECM_Game15::SendNotice_10000123(0x33000002, c.stamp, 0);
+        EXPECT_EQ(root->IsClientReady(), c.clientReadyAfter) << int(c.current) << " " << int(c.stamp);
+        EXPECT_FALSE(root->IsGameReady());
+    }
+    EXPECT_TRUE(log.Has("gmPVPGameplayUI::RecvNotice_EnterPortalSpace: scene: 0x33000002, stamp: 0x00000080, "
+                        "flags: 0x00000000\n"));
+}
+
+TEST_F(PvpRoot, theSessionEndsOnceWhetherByNoticeOrByTheDeferredRequestOfAPlayer)
+{
+    {
+        gmPVPGameplayUI root;
+        ECM_Game58::SendNotice_100001B2();
+        root.EndSession();
+        EXPECT_EQ(std::count(services.scripts.begin(), services.scripts.end(), 0x018D0001u), 1);
+        EXPECT_EQ(services.screens, (std::vector<std::uint32_t>{0x1000000F}));
+    }
+    gmPVPGameplayUI root;
+    ECM_Game58::SendNotice_10000382();
+    root.OnUpdate(7, 0);
+    EXPECT_FALSE(root.IsSessionEnding()); // no local player
+    services.hasPlayer = true;
+    root.OnUpdate(6, gmPVPGameplayUI::kCommandEndSession);
+    EXPECT_TRUE(root.IsEndSessionPending());
+    root.OnUpdate(7, 0);
+    EXPECT_TRUE(root.IsSessionEnding());
+    EXPECT_FALSE(root.IsEndSessionPending());
+}
+
+TEST_F(PvpRoot, leavingTheWorldGoesToTheScreenTheNoticesChoseAndChargenSetsTheResetFlag)
+{
+    struct Case {
+        bool eleven, cancelEleven, twelve;
+        std::uint32_t screen;
+    };
+    const Case cases[] = {{true, false, true, 0x10000011},
+                          {true, true, true, 0x10000012},
+                          {true, true, false, 0x10000015},
+                          {false, false, false, 0x10000015}};
+    for (const Case& c : cases) {
+        services.screens.clear();
+        gmPVPGameplayUI root;
+        if (c.eleven) ECM_Game15::SendNotice_1000024B(nullptr);
+        if (c.cancelEleven) ECM_Game15::SendNotice_1000024C();
+        if (c.twelve) ECM_Game15::SendNotice_1000024A(nullptr);
+        root.LeaveWorld();
+        EXPECT_EQ(services.screens, (std::vector<std::uint32_t>{c.screen}));
+    }
+    services.screens.clear();
+    gmPVPGameplayUI root;
+    ECM_Game15::SendNotice_100000C9();
+    EXPECT_EQ(services.screens, (std::vector<std::uint32_t>{0x10000015}));
+    ASSERT_EQ(services.flags.size(), 1u);
+    EXPECT_EQ(services.flags[0], std::make_pair(0x100015C5u, true));
+}
+
+TEST_F(PvpRoot, theInterfaceCommandTogglesTwiceBackAndTargetCommandsNeedATarget)
+{
+    auto root = MakeSettledRoot();
+    ASSERT_TRUE(root->GetShownByte());
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleInterface);
+    EXPECT_FALSE(root->GetShownByte());
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleInterface);
+    EXPECT_TRUE(root->GetShownByte());
+
+    services.hasPlayer = true;
+    root->OnUpdate(6, 0x100000F4);
+    EXPECT_TRUE(services.playerScripts.empty());
+    services.target = 0x5000000000000042ull;
+    root->OnUpdate(6, 0x100000F4);
+    root->OnUpdate(6, 0x100000FB); // past the range
+    ASSERT_EQ(services.playerScripts.size(), 1u);
+    EXPECT_EQ(services.playerScripts[0].function, 0x07360015u);
+    EXPECT_EQ(static_cast<std::uint64_t>(services.playerScripts[0].a), 0x5000000000000042ull);
+    EXPECT_EQ(services.playerScripts[0].b, 0x100000F4);
+
+    // A command the input side refuses does nothing at all.
+    services.commandsEnabled = false;
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleInterface);
+    root->OnUpdate(6, 0x100000F4);
+    EXPECT_TRUE(root->GetShownByte());
+    EXPECT_EQ(services.playerScripts.size(), 1u);
+}
+
+TEST_F(PvpRoot, theIdleLogOutRunsOncePerIdlePeriodAfterItsLimitAndAZeroLimitDisablesIt)
+{
+    struct Case {
+        bool hasLimit;
+        float minutes;
+        double idle;
+        bool logsOut;
+    };
+    const Case cases[] = {{true, 1.5f, 121.0, true},  {true, 1.5f, 118.0, false}, {true, 3.0f, 181.0, true},
+                          {true, 3.0f, 178.0, false}, {true, 0.0f, 9999.0, false}, {false, 0.0f, 9999.0, false}};
+    for (const Case& c : cases) {
+        services.scripts.clear();
+        services.worldFloats.clear();
+        if (c.hasLimit) services.worldFloats[0x6CB] = c.minutes;
+        services.lastInput = 1000.0;
+        services.now = 1000.0 + c.idle;
+        gmPVPGameplayUI root;
+        root.OnUpdate(7, 0);
+        root.OnUpdate(7, 0); // within the same second: not checked again
+        services.now += 1.0;
+        root.OnUpdate(7, 0); // the next check while still idle: latched
+        EXPECT_EQ(std::count(services.scripts.begin(), services.scripts.end(), 0x018D000Eu), c.logsOut ? 1 : 0)
+            << c.minutes << " " << c.idle;
+        EXPECT_EQ(root.IsIdleLatched(), c.logsOut);
+        services.lastInput = services.now; // activity ends the idle period
+        services.now += 1.0;
+        root.OnUpdate(7, 0);
+        EXPECT_FALSE(root.IsIdleLatched());
+    }
+}
+
+TEST_F(PvpRoot, theAwayFlagIsSetOnlyWhenNotKeptAndClearedOnlyWhenKept)
+{
+    struct Case {
+        float minutes;
+        double idle;
+        bool kept, setsAway;
+    };
+    const Case cases[] = {{1.0f, 61.0, false, true}, {1.0f, 59.0, false, false}, {5.0f, 301.0, false, true},
+                          {5.0f, 299.0, false, false}, {1.0f, 61.0, true, false}, {-1.0f, 9999.0, false, false}};
+    services.hasPlayer = true;
+    for (const Case& c : cases) {
+        services.playerBools = {{0x100016EA, c.kept}, {0x10001715, false}};
+        services.worldFloats = {{0x10001714, c.minutes}};
+        services.lastInput = 50.0;
+        services.now = 50.0 + c.idle;
+        gmPVPGameplayUI root;
+        root.OnUpdate(7, 0);
+        EXPECT_EQ(services.playerBools[0x10001715], c.setsAway) << c.minutes << " " << c.idle;
+    }
+    // Activity after an away period clears the flag only while the player keeps it.
+    for (const bool kept : {true, false}) {
+        services.playerBools = {{0x100016EA, kept}, {0x10001715, true}};
+        services.worldFloats = {{0x10001714, 1.0f}};
+        services.lastInput = 0.0;
+        services.now = 100.0;
+        gmPVPGameplayUI root;
+        root.OnUpdate(7, 0);
+        EXPECT_TRUE(root.IsAwayLatched());
+        services.lastInput = services.now;
+        services.now += 1.0;
+        root.OnUpdate(7, 0);
+        EXPECT_FALSE(root.IsAwayLatched());
+        EXPECT_EQ(services.playerBools[0x10001715], !kept);
+    }
+}
+
+TEST_F(PvpRoot, thePlayersBlockNoticeBlocksOnThreeAndFiveAndReleasesOnFour)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    Entity* player = FakeNoticeEntity(1);
+    const std::pair<std::int32_t, bool> steps[] = {{3, true}, {4, false}, {5, true}, {2, true}, {4, false}, {6, false}};
+    for (const auto& [kind, blocked] : steps) {
+        ECM_Game02::SendNoticeToSource_10000213(player, kind);
+        EXPECT_EQ(root->IsBlocked(), blocked) << kind;
+    }
+}
