@@ -1385,9 +1385,11 @@ TEST_F(TestWorldScreenshot, theSelectionPagesTemplateButtonShouldReplaceTheChara
     EXPECT_GE(PixelsNear(shot, P::kChoiceX, P::kChoiceY, P::kChoiceWidth, P::kChoiceHeight, P::kChoiceColour),
               choiceArea * 3 / 4)
         << "the choice page does not show";
-    // (Measured against the panel's whole inner area: the left part alone is too small a base.)
-    const int panelArea = (P::kWidth - 40) * (P::kHeight - 80);
-    EXPECT_LT(PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour), panelArea / 20)
+    // The chat window restored at world entry stands in the panel's place in its own dark blue;
+    // its pixels are no sign of the panel.
+    using R = RestoredChatWindowPlace;
+    const int chatDark = PixelsNear(shot, R::SavedX(shot.width), R::SavedY(shot.height), R::kWidth, R::kHeight, P::kColour);
+    EXPECT_LT(PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) - chatDark, area / 20)
         << "the character screen's panel still shows";
     const int rowArea = P::kListWidth * P::kRowHeight;
     EXPECT_LT(PixelsNear(shot, P::kRowX, P::kRowY, P::kListWidth, P::kRowHeight, P::kRowColour), rowArea / 20)
