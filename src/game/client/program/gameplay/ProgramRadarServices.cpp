@@ -1,12 +1,17 @@
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/log/LogSystem.h"
+#include "core/serialize/ArchiveBlob.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/interp/SavedState.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/EntityWatcher.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/ui/elements31/radar/RadarElement.h"
@@ -60,9 +65,29 @@ public:
         ReleaseProgramRadar(radar);
     }
     double Now() override { return GetCurrentTimeSeconds(); }
+    // The explored area travels to the player's entity script as a saved-state blob holding the
+    // overlay's bytes as written.
+    void SaveExploredArea(ArchiveBlob& data, RadarDID map) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return;
+        const BufferSlice bytes = data.GetBytes();
+        auto* blob = new ScriptStateBlob();
+        if (bytes.GetLength() > 0) {
+            if (std::uint8_t* to = blob->GetArchive().GetBytes(bytes.GetLength()))
+                std::memcpy(to, bytes.GetData(), bytes.GetLength());
+        }
+        InvokeEntityScript_01B6_0002(player, static_cast<std::int32_t>(map), blob);
+        blob->Release();
+        ++saves;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: explored area of map 0x%08X saved (%u bytes)\n",
+                         static_cast<unsigned>(map), static_cast<unsigned>(bytes.GetLength()));
+    }
+    bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
 
     std::vector<RadarElement*> radars;
     std::vector<InstanceID> objects;
+    std::uint32_t saves = 0;
 
 private:
     std::uint32_t m_requests = 0;
