@@ -577,6 +577,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Radar: explored-area overlay over the map fog element, not live until an area map sets it up"),
               std::string::npos)
         << log;
+    // The adopted radar hears the game's area maps and the end of the world it shows.
+    EXPECT_NE(log.find("Radar: listening for area maps (notice 0x1000001A) and the world left (notice 0x10000123)"),
+              std::string::npos)
+        << log;
     // The radar asks the client's note store for the notes around the player when it refreshes;
     // the test world's data holds none there.
     EXPECT_NE(log.find("Radar notes while the panel was up: 0 map notes, 0 group entries, 0 revealed; note store "

@@ -1,12 +1,19 @@
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "core/log/LogSystem.h"
+#include "core/serialize/ArchiveBlob.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "engine/shared/interp/SavedState.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/EntityWatcher.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/ui/elements31/radar/RadarElement.h"
@@ -60,9 +67,29 @@ public:
         ReleaseProgramRadar(radar);
     }
     double Now() override { return GetCurrentTimeSeconds(); }
+    // The explored area travels to the player's entity script as a saved-state blob holding the
+    // overlay's bytes as written.
+    void SaveExploredArea(ArchiveBlob& data, RadarDID map) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return;
+        const BufferSlice bytes = data.GetBytes();
+        auto* blob = new ScriptStateBlob();
+        if (bytes.GetLength() > 0) {
+            if (std::uint8_t* to = blob->GetArchive().GetBytes(bytes.GetLength()))
+                std::memcpy(to, bytes.GetData(), bytes.GetLength());
+        }
+        InvokeEntityScript_01B6_0002(player, static_cast<std::int32_t>(map), blob);
+        blob->Release();
+        ++saves;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: explored area of map 0x%08X saved (%u bytes)\n",
+                         static_cast<unsigned>(map), static_cast<unsigned>(bytes.GetLength()));
+    }
+    bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
 
     std::vector<RadarElement*> radars;
     std::vector<InstanceID> objects;
+    std::uint32_t saves = 0;
 
 private:
     std::uint32_t m_requests = 0;
@@ -144,9 +171,54 @@ void NoteRadarEntityGone(InstanceID id)
         radar->RemoveEntityMarker(id);
 }
 
+namespace {
+
+// The game's notices for the adopted radars: an area map for the area entered (0x1000001A: map,
+// the area's name, record) and the world left (0x10000123). Held while a radar is adopted, so no
+// notice reaches a radar that is gone.
+class RadarAreaNotices final : public ECM_Game60, public ECM_Game15 {
+public:
+    RadarAreaNotices()
+    {
+        ECM_Game60::Subscribe(ECM_Game60::kId_1000001A, this);
+        ECM_Game15::Subscribe(ECM_Game15::kId_10000123, this);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Radar: listening for area maps (notice 0x1000001A) and the world left (notice 0x10000123)\n");
+    }
+    void RecvNotice_1000001A(std::int32_t map, NoticeObject* name, std::int32_t record) override
+    {
+        std::string areaName;
+        if (name != nullptr) {
+            RefWString text;
+            static_cast<const StringInfo*>(name)->GetText(text, false);
+            for (char16_t c : std::u16string_view(text.GetView())) areaName.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        }
+        std::size_t shown = 0;
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            if (radar->SetupAreaMap(static_cast<RadarDID>(map), areaName, static_cast<RadarDID>(record))) ++shown;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: area map 0x%08X set up on %u of %u radars\n",
+                         static_cast<unsigned>(map), static_cast<unsigned>(shown),
+                         static_cast<unsigned>(Services().radars.size()));
+    }
+    void RecvNotice_10000123(std::int32_t, std::int32_t, std::int32_t) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnWorldLeft();
+    }
+};
+
+std::unique_ptr<RadarAreaNotices>& AreaNotices()
+{
+    static std::unique_ptr<RadarAreaNotices> notices;
+    return notices;
+}
+
+} // namespace
+
 std::size_t AdoptProgramRadar(RadarElement& radar)
 {
     ProgramRadarServices& s = Services();
+    if (!AreaNotices()) AreaNotices() = std::make_unique<RadarAreaNotices>();
     if (std::find(s.radars.begin(), s.radars.end(), &radar) == s.radars.end()) s.radars.push_back(&radar);
     static RadarPlayerWatcher watcher;
     radar.OnSessionAttached();
@@ -165,4 +237,5 @@ void ReleaseProgramRadar(RadarElement& radar)
 {
     ProgramRadarServices& s = Services();
     s.radars.erase(std::remove(s.radars.begin(), s.radars.end(), &radar), s.radars.end());
+    if (s.radars.empty()) AreaNotices().reset();
 }

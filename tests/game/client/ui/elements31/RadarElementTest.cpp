@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/serialize/ArchiveBlob.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 
 #include "game/client/ui/elements31/radar/RadarElement.h"
@@ -171,7 +172,20 @@ public:
         return true;
     }
     std::map<RadarDID, AreaMapRecord> areaRecords;
+    bool GetZoneText(StringInfo& out) override
+    {
+        if (zoneText.empty()) return false;
+        out.SetLiteral(RefWString(zoneText.c_str()), false);
+        return true;
+    }
+    std::u16string zoneText;
 };
+
+std::u16string ZoneLabelText(RadarElement& radar)
+{
+    const UIElement* label = radar.FindDescendant(RadarElement::kZoneLabel);
+    return label != nullptr ? std::u16string(label->GetText().GetRawLiteral().GetView()) : u"(no label)";
+}
 
 // The note store's world: nobody there, every condition met.
 class NoteWorldDouble final : public MapNoteServices {
@@ -591,7 +605,9 @@ TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
     EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000002));
     EXPECT_FALSE(radar->GetFrame().IsValid());
     services.fog.marks.clear();
+    services.zoneText = u"Crypt";
     ASSERT_TRUE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000001));
+    EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"Crypt");
     EXPECT_TRUE(radar->GetFrame().IsValid());
     EXPECT_EQ(radar->GetFrame().GetMapId(), 0x0D000001u);
     EXPECT_EQ(radar->GetAreaMapId(), 0x0D000001u);
@@ -601,9 +617,48 @@ TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
     ASSERT_FALSE(services.fog.marks.empty());
     EXPECT_EQ(services.fog.marks.back(), (std::pair<std::int32_t, std::int32_t>{20, 60}));
     // No area map: the overlay is no longer live.
+    services.zoneText = u"Meadow";
     EXPECT_FALSE(radar->SetupAreaMap(0, "", 0));
     EXPECT_FALSE(services.fog.live);
     EXPECT_EQ(radar->GetAreaMapId(), 0u);
+    EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"Meadow");
+    // A record the frame refuses clears the label even when the game names the zone.
+    EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000002));
+    EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"");
+}
+
+// Leaving the world saves the explored area at once, before the frame forgets its map, and
+// hides the maps; a second leave has nothing left to save.
+TEST_F(RadarElementTest, leavingTheWorldSavesTheExploredAreaAtOnceAndStartsOver)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.player = At(10, 20, 40, 40, 0x0100);
+    AreaMapRecord area;
+    area.image = 0x06001234;
+    area.scale = 0.5f;
+    area.blockX = 10;
+    area.blockY = 20;
+    area.width = 96;
+    area.height = 80;
+    services.areaRecords[0x50000001] = area;
+    ASSERT_TRUE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000001));
+    UIElement* dungeon = radar->FindDescendant(RadarElement::kDungeonMap);
+    UIElement* tiles = radar->FindDescendant(RadarElement::kTileGrid);
+    ASSERT_NE(dungeon, nullptr);
+    ASSERT_NE(tiles, nullptr);
+    dungeon->SetVisible(true);
+    tiles->SetVisible(true);
+    radar->OnWorldLeft();
+    EXPECT_EQ(services.saves, 1);
+    EXPECT_EQ(services.savedMap, 0x0D000001u);
+    EXPECT_FALSE(radar->GetFrame().IsValid());
+    EXPECT_FALSE(dungeon->IsVisible());
+    EXPECT_FALSE(tiles->IsVisible());
+    EXPECT_TRUE(radar->GetNotes().empty());
+    EXPECT_EQ(radar->GetCurrentLandblock().blockX, CellLocation().blockX);
+    radar->OnWorldLeft();
+    EXPECT_EQ(services.saves, 1);
 }
 
 TEST_F(RadarElementTest, aBandedNoteShowsAsARimArrowOnlyInsideItsBand)

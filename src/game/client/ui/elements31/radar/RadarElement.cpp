@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
 
 namespace {
@@ -557,6 +558,31 @@ void RadarElement::SaveExploredArea()
     ++m_saveCount;
 }
 
+void RadarElement::OnWorldLeft()
+{
+    ClearNotes();
+    ClearEntityMarkers();
+    HighlightEntity(kInvalidEntity);
+    // The explored area is saved before the frame forgets which map it belongs to.
+    SaveExploredArea();
+    m_frame.Reset();
+    m_areaMapId = 0;
+    const Position none;
+    CopyPosition(m_playerPosition, none);
+    CopyPosition(m_framePosition, none);
+    m_currentLandblock = CellLocation();
+    m_mapVariant = -1;
+    for (UIElement* child : {m_dungeonMap, m_areaPanel, m_tileGrid, m_destinationArrow})
+        if (child != nullptr) child->SetVisible(false);
+}
+
+void RadarElement::UpdateZoneLabel()
+{
+    if (m_zoneLabel == nullptr) return;
+    StringInfo text;
+    if (m_services.GetZoneText(text)) m_zoneLabel->SetText(text);
+}
+
 bool RadarElement::OnExploredAreaAsked(RadarDID mapId)
 {
     RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
@@ -577,7 +603,7 @@ bool RadarElement::OnExploredAreaData(RadarDID mapId, ArchiveBlob& data)
     return fog->ReadExplored(data);
 }
 
-// The area's name is for the zone label, which shows no text of its own yet.
+// The area's name is the frame's; the zone label shows the game's zone text.
 bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, RadarDID record)
 {
     RadarFogOverlay* fog = m_services.GetFogOverlay(*this);
@@ -586,6 +612,7 @@ bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, R
         if (fog != nullptr) fog->SetLive(false);
     };
     if (areaMap == 0) {
+        UpdateZoneLabel();
         noArea();
         return false;
     }
@@ -597,6 +624,7 @@ bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, R
     if (!m_frame.SetupArea(areaMap, player, area)) {
         m_frame.Reset();
         noArea();
+        if (m_zoneLabel != nullptr) m_zoneLabel->ClearText();
         if (m_dungeonMap != nullptr) m_dungeonMap->SetVisible(false);
         if (m_areaPanel != nullptr) m_areaPanel->SetVisible(false);
         return false;
@@ -605,6 +633,7 @@ bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, R
     m_range = m_rangeRadius / m_scale;
     if (m_dungeonMap != nullptr && area.width > 0 && area.height > 0) m_dungeonMap->SetSize(area.width, area.height);
     SetUpExploredArea(areaMap, area.width, area.height);
+    UpdateZoneLabel();
     Refresh();
     if (player.IsLocationValid()) UpdateExploredArea(player, true);
     return true;

@@ -128,6 +128,12 @@ public:
     void UpdatePlayerArrow(const Position& position);
     void UpdateExploredArea(const Position& position, bool force);
     void SaveExploredArea();
+    // Notice 0x10000123: the world the radar showed is left. Notes, markers and the highlight go,
+    // the explored area is saved at once, and the frame, positions, landblock and map variant
+    // start over with the maps hidden.
+    void OnWorldLeft();
+    // The zone label takes the game's zone text when the game gives one.
+    void UpdateZoneLabel();
     // The overlay set-up of an area map: live with a valid frame and a map id, then its grid takes
     // the map image's size (all unexplored); not live, it shows everything. False when not live.
     bool SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight);

@@ -13,6 +13,7 @@
 #include "game/client/ui/elements31/radar/RadarMap.h"
 
 class ArchiveBlob;
+class StringInfo;
 class MapNoteManager;
 class PropertyCollection;
 class RadarElement;
@@ -69,6 +70,8 @@ public:
     virtual void SaveExploredArea(ArchiveBlob&, RadarDID) {}
     // Notice 0x100000D5 with the map id and its explored-area data.
     virtual void AnnounceExploredArea(RadarDID, ArchiveBlob&) {}
+    // The game's zone text for the zone label (script 0x00FF000F); false when it gives none.
+    virtual bool GetZoneText(StringInfo&) { return false; }
     // Destinations: the game's point tables of the candidate list (0x011F007D per id).
     virtual std::vector<RadarDestination> GetDestinations() { return {}; }
     // Notice 0x10000307 with the nearest destination ids.
