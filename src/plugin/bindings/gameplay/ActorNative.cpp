@@ -16,26 +16,7 @@ namespace {
 // the change events a class records for it.
 constexpr PropertyID kActorProperties[] = {kEntityNameProperty, kActorLevelProperty, kActorTargetProperty};
 
-const RefString* GroupEvents(std::uint32_t kind)
-{
-    static const RefString kMorale[] = {RefString("MoraleChanged"), RefString("MaxMoraleChanged"),
-                                        RefString("BaseMaxMoraleChanged"), RefString("TemporaryMoraleChanged"),
-                                        RefString("MaxTemporaryMoraleChanged")};
-    static const RefString kPower[] = {RefString("PowerChanged"), RefString("MaxPowerChanged"),
-                                       RefString("BaseMaxPowerChanged"), RefString("TemporaryPowerChanged"),
-                                       RefString("MaxTemporaryPowerChanged")};
-    return kind == ActorNative::kMoraleKind ? kMorale : kPower;
-}
-
-
 } // namespace
-
-ActorNative::VitalGroup VitalsOf(const ScriptEntityPoint& record)
-{
-    ActorNative::VitalGroup values{};
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = std::bit_cast<float>(record.words[i]);
-    return values;
-}
 
 ActorNative::ActorNative()
 {
@@ -92,36 +73,14 @@ void ActorNative::FireTargetChanged() const
     FireEvent(kEvent);
 }
 
-void ActorNative::CompareGroup(VitalGroup& group, const VitalGroup& values, std::uint32_t kind)
-{
-    const RefString* events = GroupEvents(kind);
-    for (std::size_t i = 0; i < group.size(); ++i) {
-        if (group[i] == values[i]) continue;
-        group[i] = values[i];
-        FireEvent(events[i]);
-    }
-}
-
 void ActorNative::RefreshVitals()
 {
-    if (!IsBound()) {
-        CompareGroup(m_morale, VitalGroup{}, kMoraleKind);
-        CompareGroup(m_power, VitalGroup{}, kPowerKind);
-        return;
-    }
-    if (EntityPointCache::Get() == nullptr) return;
-    ScriptEntityPoint record;
-    if (EntityPointCache::Find(GetInstanceID(), kMoraleKind, record)) CompareGroup(m_morale, VitalsOf(record), kMoraleKind);
-    if (EntityPointCache::Find(GetInstanceID(), kPowerKind, record)) CompareGroup(m_power, VitalsOf(record), kPowerKind);
+    m_vitals.Refresh(IsBound(), GetInstanceID(), [this](const RefString& event) { FireEvent(event); });
 }
 
 void ActorNative::ApplyVitals(const ScriptEntityPoint& record)
 {
-    if (!IsBound() || record.id != GetInstanceID()) return;
-    if (record.last == kMoraleKind)
-        CompareGroup(m_morale, VitalsOf(record), kMoraleKind);
-    else if (record.last == kPowerKind)
-        CompareGroup(m_power, VitalsOf(record), kPowerKind);
+    m_vitals.Apply(IsBound(), GetInstanceID(), record, [this](const RefString& event) { FireEvent(event); });
 }
 
 void ActorNative::UpdateEffectList()

@@ -16,6 +16,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
+#include "plugin/bindings/gameplay/VitalGroups.h"
 
 class EffectListNative;
 
@@ -32,23 +33,23 @@ public:
     // Vitals record kinds and the order of a group's values.
     static constexpr std::uint32_t kMoraleKind = 1, kPowerKind = 2;
     enum Vital : std::uint32_t { kCurrent, kMaximum, kBaseMaximum, kTemporary, kMaxTemporary };
-    using VitalGroup = std::array<float, 5>;
+    using VitalGroup = VitalGroups::Group;
 
     explicit ActorNative(InstanceID id);
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kActor; }
 
     // Script methods.
     virtual double GetLevel();
-    double GetMorale() const { return m_morale[kCurrent]; }
-    double GetMaxMorale() const { return m_morale[kMaximum]; }
-    double GetBaseMaxMorale() const { return m_morale[kBaseMaximum]; }
-    double GetTemporaryMorale() const { return m_morale[kTemporary]; }
-    double GetMaxTemporaryMorale() const { return m_morale[kMaxTemporary]; }
-    double GetPower() const { return m_power[kCurrent]; }
-    double GetMaxPower() const { return m_power[kMaximum]; }
-    double GetBaseMaxPower() const { return m_power[kBaseMaximum]; }
-    double GetTemporaryPower() const { return m_power[kTemporary]; }
-    double GetMaxTemporaryPower() const { return m_power[kMaxTemporary]; }
+    double GetMorale() const { return m_vitals.Morale()[kCurrent]; }
+    double GetMaxMorale() const { return m_vitals.Morale()[kMaximum]; }
+    double GetBaseMaxMorale() const { return m_vitals.Morale()[kBaseMaximum]; }
+    double GetTemporaryMorale() const { return m_vitals.Morale()[kTemporary]; }
+    double GetMaxTemporaryMorale() const { return m_vitals.Morale()[kMaxTemporary]; }
+    double GetPower() const { return m_vitals.Power()[kCurrent]; }
+    double GetMaxPower() const { return m_vitals.Power()[kMaximum]; }
+    double GetBaseMaxPower() const { return m_vitals.Power()[kBaseMaximum]; }
+    double GetTemporaryPower() const { return m_vitals.Power()[kTemporary]; }
+    double GetMaxTemporaryPower() const { return m_vitals.Power()[kMaxTemporary]; }
     EffectListNative* GetEffects() const noexcept { return m_effects; }
     // The native of what the actor targets (the actor itself, an Actor or an Entity), or null.
     ScriptEntity* GetTarget();
@@ -94,11 +95,9 @@ protected:
     bool IsBoundEntity(Entity* source) const;
 
 private:
-    void CompareGroup(VitalGroup& group, const VitalGroup& values, std::uint32_t kind);
     void DropUpdateRequestWhenIdle();
 
-    VitalGroup m_morale{};
-    VitalGroup m_power{};
+    VitalGroups m_vitals{kMoraleKind, kPowerKind};
     EffectListNative* m_effects = nullptr;
     ScriptEntity* m_target = nullptr;
     // The local player's entity the notices were subscribed on (compared, never dereferenced).
@@ -110,5 +109,3 @@ private:
     bool m_updateRequested = false;
 };
 
-// Vitals values kept as the bits of 32-bit floats in the record's words.
-ActorNative::VitalGroup VitalsOf(const ScriptEntityPoint& record);

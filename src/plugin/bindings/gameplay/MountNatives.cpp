@@ -13,17 +13,6 @@ constexpr PropertyID kMountWatched[] = {kEntityNameProperty, kMountNameProperty}
 constexpr PropertyID kBasicMountProperties[] = {kEntityNameProperty, kMountNameProperty, kMountMoraleProperty,
                                                 kMountMaxMoraleProperty};
 
-const RefString* VitalEvents(std::uint32_t kind)
-{
-    static const RefString kMorale[] = {RefString("MoraleChanged"), RefString("MaxMoraleChanged"),
-                                        RefString("BaseMaxMoraleChanged"), RefString("TemporaryMoraleChanged"),
-                                        RefString("MaxTemporaryMoraleChanged")};
-    static const RefString kPower[] = {RefString("PowerChanged"), RefString("MaxPowerChanged"),
-                                       RefString("BaseMaxPowerChanged"), RefString("TemporaryPowerChanged"),
-                                       RefString("MaxTemporaryPowerChanged")};
-    return kind == CombatMountNative::kMoraleKind ? kMorale : kPower;
-}
-
 const RefString& StatisticEvent(std::uint32_t which)
 {
     static const RefString kEvents[] = {RefString("BaseArmorChanged"),    RefString("ArmorChanged"),
@@ -193,36 +182,14 @@ std::int32_t CombatMountNative::GetMaxFury() const
     return maximum == -1 ? 0 : maximum;
 }
 
-void CombatMountNative::CompareGroup(VitalGroup& group, const VitalGroup& values, std::uint32_t kind)
-{
-    const RefString* events = VitalEvents(kind);
-    for (std::size_t i = 0; i < group.size(); ++i) {
-        if (group[i] == values[i]) continue;
-        group[i] = values[i];
-        FireEvent(events[i]);
-    }
-}
-
 void CombatMountNative::RefreshVitals()
 {
-    if (!IsBound()) {
-        CompareGroup(m_morale, VitalGroup{}, kMoraleKind);
-        CompareGroup(m_power, VitalGroup{}, kPowerKind);
-        return;
-    }
-    if (EntityPointCache::Get() == nullptr) return;
-    ScriptEntityPoint record;
-    if (EntityPointCache::Find(GetInstanceID(), kMoraleKind, record)) CompareGroup(m_morale, VitalsOf(record), kMoraleKind);
-    if (EntityPointCache::Find(GetInstanceID(), kPowerKind, record)) CompareGroup(m_power, VitalsOf(record), kPowerKind);
+    m_vitals.Refresh(IsBound(), GetInstanceID(), [this](const RefString& event) { FireEvent(event); });
 }
 
 void CombatMountNative::ApplyVitals(const ScriptEntityPoint& record)
 {
-    if (!IsBound() || record.id != GetInstanceID()) return;
-    if (record.last == kMoraleKind)
-        CompareGroup(m_morale, VitalsOf(record), kMoraleKind);
-    else if (record.last == kPowerKind)
-        CompareGroup(m_power, VitalsOf(record), kPowerKind);
+    m_vitals.Apply(IsBound(), GetInstanceID(), record, [this](const RefString& event) { FireEvent(event); });
 }
 
 void CombatMountNative::RecvNotice_100000FA(Entity*, NoticeObject* record)

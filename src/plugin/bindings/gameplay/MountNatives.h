@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "plugin/bindings/gameplay/VitalGroups.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
 
 inline constexpr PropertyID kMountNameProperty = 0x10002ABA;
@@ -73,22 +74,21 @@ public:
     static constexpr std::uint32_t kMoraleKind = 3, kPowerKind = 4;
     static constexpr std::int32_t kFuryKind = 6;
     enum Statistic : std::uint32_t { kBaseArmor, kArmor, kBaseStrength, kStrength, kBaseAgility, kAgility };
-    using VitalGroup = std::array<float, 5>;
 
     explicit CombatMountNative(InstanceID id);
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kCombatMount; }
 
     // Script methods.
-    double GetMorale() const { return m_morale[0]; }
-    double GetMaxMorale() const { return m_morale[1]; }
-    double GetBaseMaxMorale() const { return m_morale[2]; }
-    double GetTemporaryMorale() const { return m_morale[3]; }
-    double GetMaxTemporaryMorale() const { return m_morale[4]; }
-    double GetPower() const { return m_power[0]; }
-    double GetMaxPower() const { return m_power[1]; }
-    double GetBaseMaxPower() const { return m_power[2]; }
-    double GetTemporaryPower() const { return m_power[3]; }
-    double GetMaxTemporaryPower() const { return m_power[4]; }
+    double GetMorale() const { return m_vitals.Morale()[0]; }
+    double GetMaxMorale() const { return m_vitals.Morale()[1]; }
+    double GetBaseMaxMorale() const { return m_vitals.Morale()[2]; }
+    double GetTemporaryMorale() const { return m_vitals.Morale()[3]; }
+    double GetMaxTemporaryMorale() const { return m_vitals.Morale()[4]; }
+    double GetPower() const { return m_vitals.Power()[0]; }
+    double GetMaxPower() const { return m_vitals.Power()[1]; }
+    double GetBaseMaxPower() const { return m_vitals.Power()[2]; }
+    double GetTemporaryPower() const { return m_vitals.Power()[3]; }
+    double GetMaxTemporaryPower() const { return m_vitals.Power()[4]; }
     std::int32_t GetBaseArmor() const noexcept { return m_statistics[kBaseArmor]; }
     std::int32_t GetArmor() const noexcept { return m_statistics[kArmor]; }
     std::int32_t GetBaseStrength() const noexcept { return m_statistics[kBaseStrength]; }
@@ -122,11 +122,9 @@ private:
     void OnBoundPropertyChanged(PropertyID id) override;
     void OnEntityArrived() override;
     void OnEntityLeft() override;
-    void CompareGroup(VitalGroup& group, const VitalGroup& values, std::uint32_t kind);
     void CompareStatistic(Statistic which, std::int32_t value);
 
-    VitalGroup m_morale{};
-    VitalGroup m_power{};
+    VitalGroups m_vitals{kMoraleKind, kPowerKind};
     std::array<std::int32_t, 6> m_statistics{};
     PropertyID m_furyId = 0;
     std::array<PropertyID, 3> m_watched{};

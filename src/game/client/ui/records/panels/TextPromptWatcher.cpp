@@ -1,5 +1,7 @@
 #include "game/client/ui/records/panels/TextPromptWatcher.h"
 
+#include <algorithm>
+
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -37,7 +39,12 @@ void TextPromptWatcher::Watch(UIElement* element)
 
 void TextPromptWatcher::StopWatching()
 {
-    if (m_watched != nullptr) m_watched->RemoveObserver(this);
+    // An element destroyed before the watcher has already left the observer's set (the manager
+    // destroys a panel's elements in any order): only one still observed is told.
+    if (m_watched != nullptr) {
+        const std::vector<UIElement*>& observed = GetObservedElements();
+        if (std::find(observed.begin(), observed.end(), m_watched) != observed.end()) m_watched->RemoveObserver(this);
+    }
     m_watched = nullptr;
 }
 

@@ -183,6 +183,7 @@ TEST_F(StatTableTest, aNoticeUpdatesExactlyTheNamedCellsOfLazilyCreatedRows)
     EXPECT_EQ(table->FindRow(7), row7);
     EXPECT_EQ(CellText(row7, 0), RefWString(u"1234")) << "integers get no grouping";
     table->SetSource(nullptr);
+    source->Release();
 }
 
 TEST_F(StatTableTest, anotherSerialAndUnknownColumnsChangeNothing)
@@ -203,6 +204,7 @@ TEST_F(StatTableTest, anotherSerialAndUnknownColumnsChangeNothing)
     EXPECT_TRUE(CellText(table->FindRow(5), 1).IsEmpty()) << "its cells never receive values";
     EXPECT_EQ(source->reads, 0);
     table->SetSource(nullptr);
+    source->Release();
     stranger->Release();
 }
 
@@ -217,6 +219,7 @@ TEST_F(StatTableTest, cellWidthsFollowTheColumnOnlyWhenPositive)
         EXPECT_EQ(table->GetHeaderRow()->GetItem(1)->GetWidth(), expected);
         EXPECT_EQ(table->GetHeaderRow()->GetItem(0)->GetWidth(), 60);
         table->SetSource(nullptr);
+        source->Release();
         table->DestroyLater();
         world.Manager().Update();
     }
@@ -233,6 +236,7 @@ TEST_F(StatTableTest, aRowElementOfAnotherClassIsDestroyedAndTheEntrySkipped)
     EXPECT_EQ(table->GetRowCount(), 0u);
     EXPECT_EQ(table->GetItemCount(), 0);
     table->SetSource(nullptr);
+    source->Release();
 }
 
 TEST_F(StatTableTest, theReferenceCountReachesZeroExactlyOnceAcrossThreads)
