@@ -24,6 +24,7 @@ BackpackNative::BackpackNative()
 {
     for (std::uint32_t id : {ECM_Game04::kId_100003B5, ECM_Game04::kId_10000184, ECM_Game04::kId_10000021})
         ECM_Game04::Subscribe(id, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100001F2, this);
     if (WorldEntity* player = GetLocalPlayerEntity()) {
         ECM_Physics::SubscribeToSource(NoticeEntityOf(player), ECM_Physics::kId_0000001F, this);
         EntityProperties::AddListener(player, kBackpackSizeProperty, this, false);
@@ -43,6 +44,7 @@ BackpackNative::~BackpackNative()
         }
         m_subscribed = false;
     }
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_100001F2, this);
     DetachAll();
     // The word travels as an object that lives for the call.
     ECM_Game15::SendNotice_100000B3(reinterpret_cast<NoticeObject*>(&m_splitRequest));
@@ -311,7 +313,19 @@ void BackpackNative::MoveItem(ItemNative& item, InstanceID target, WorldEntity* 
     if (split && (m_splitRequest = OpenSplitPrompt(id)) != 0) return;
     InstanceID playerId = kInvalidEntityInstanceID;
     GetLocalPlayerID(playerId);
-    game.MoveItemToBackpack(player, id, playerId, m_dropSlot);
+    game.MoveItemToBackpack(player, id, playerId, m_dropSlot, 0);
+}
+
+void BackpackNative::RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity)
+{
+    if (request == 0 || request != m_splitRequest) return;
+    // Without the player's entity the answer waits: the request stays for a later one.
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    m_splitRequest = 0;
+    InstanceID playerId = kInvalidEntityInstanceID;
+    GetLocalPlayerID(playerId);
+    GetGamePluginQueries().MoveItemToBackpack(player, item, playerId, m_dropSlot, quantity);
 }
 
 void BackpackNative::PerformItemDrop(ItemNative* item, std::int32_t position, bool split)

@@ -19,7 +19,7 @@
 // item scripts (GamePluginQueries), through the split prompt when asked. Misuse raises a script
 // error with a fixed message while the script object lives; without one the drop just stops. An
 // open split prompt is the pending request: the next drop and the destruction withdraw it
-// (0x100000B3). Main thread only.
+// (0x100000B3), its answer (0x100001F2) completes the move. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,7 @@ inline constexpr PropertyID kShortcutChestProperty = 0x10003AB9;
 
 class BackpackNative final : public LuaObject,
                              public ECM_Game04,
+                             public ECM_Game15,
                              public ECM_Physics,
                              public PropertyObserver,
                              public UIElementObserver {
@@ -79,6 +80,9 @@ public:
     void PerformShortcutDrop(ShortcutNative* shortcut, std::int32_t position, bool split);
     std::uint32_t GetPendingSplit() const noexcept { return m_splitRequest; }
     std::uint32_t GetDropSlot() const noexcept { return m_dropSlot; }
+    // The split prompt's answer (ECM_Game15, global): for the pending request, the item moves to
+    // the last drop's slot with the quantity chosen; other requests are not ours.
+    void RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity) override;
 
     // The slot operations (slots from 1).
     void SetSize(std::uint32_t size);

@@ -14,10 +14,11 @@ namespace {
 
 // None while items are not allowed or for an entry without an item: the list keeps an empty
 // element for it.
-BankItemNative* MakeBankItem(const GameStorageItemRecord& record)
+BankItemNative* MakeBankItem(const BankStorageSource& source, const GameStorageItemRecord& record)
 {
     if (!IsPluginFeatureEnabled(kItemFeature) || record.id == kInvalidEntityInstanceID) return nullptr;
-    auto* item = new BankItemNative(record.id, record.definition, record.properties);
+    auto* item =
+        new BankItemNative(record.id, record.definition, record.properties, source.GetItemOwnerName(record.id));
     // The new object's own reference becomes the storage's.
     item->PinScriptObject();
     return item;
@@ -27,6 +28,7 @@ BankItemNative* MakeBankItem(const GameStorageItemRecord& record)
 
 BankNative::BankNative(std::uint32_t classKey, BankStorageSource* source) : m_classKey(classKey), m_source(source)
 {
+    ECM_Game15::Subscribe(ECM_Game15::kId_100001F2, this);
     if (m_source == nullptr) return;
     m_source->AddBankObject(this);
     m_available = m_source->IsAvailable();
@@ -35,6 +37,7 @@ BankNative::BankNative(std::uint32_t classKey, BankStorageSource* source) : m_cl
 
 BankNative::~BankNative()
 {
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_100001F2, this);
     if (m_source != nullptr) m_source->RemoveBankObject(this);
     ReleaseItems();
 }
@@ -104,7 +107,7 @@ void BankNative::OnStorageContentsReset()
 {
     ReleaseItems();
     if (m_source != nullptr)
-        for (const GameStorageItemRecord& record : m_source->GetRecords()) m_items.push_back(MakeBankItem(record));
+        for (const GameStorageItemRecord& record : m_source->GetRecords()) m_items.push_back(MakeBankItem(*m_source, record));
     static const RefString kRefreshed("ItemsRefreshed");
     FireEvent(kRefreshed);
     FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
@@ -115,7 +118,7 @@ void BankNative::OnStorageItemAdded(std::uint32_t index)
 {
     // Only the entry that extends the list; any other position is not this list's.
     if (m_source == nullptr || index != m_items.size() || index >= m_source->GetRecords().size()) return;
-    BankItemNative* item = MakeBankItem(m_source->GetRecords()[index]);
+    BankItemNative* item = MakeBankItem(*m_source, m_source->GetRecords()[index]);
     m_items.push_back(item);
     RaiseItemAdded(static_cast<std::uint32_t>(m_items.size()), item);
     FireEvent(GetBankStorageEventName(BankStorageEvent::CountChanged));
@@ -143,7 +146,7 @@ void BankNative::OnStorageCapacityChanged()
         ReleaseHeld(item);
     }
     while (m_items.size() < wanted) {
-        BankItemNative* item = MakeBankItem(records[m_items.size()]);
+        BankItemNative* item = MakeBankItem(*m_source, records[m_items.size()]);
         m_items.push_back(item);
         RaiseItemAdded(static_cast<std::uint32_t>(m_items.size()), item);
     }
@@ -176,6 +179,18 @@ void BankNative::OnStorageItemUpdated(std::uint32_t index, std::int32_t quantity
         RaiseItemMoved(static_cast<std::uint32_t>(oldChest), static_cast<std::uint32_t>(newChest), item);
 }
 
+void BankNative::RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity)
+{
+    if (request == 0 || request != m_splitRequest) return;
+    const std::uint32_t chest = m_splitChest;
+    m_splitRequest = 0;
+    m_splitChest = 0;
+    if (m_source == nullptr) return;
+    const InstanceID storage = m_source->GetContainer().id;
+    const EntityTarget own(m_classKey == plugin_class_keys::kSharedStorage ? 2u : 1u, storage);
+    GetGamePluginQueries().DepositBankItem(item, storage, own, chest, quantity);
+}
+
 void BankNative::PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t chest, bool split)
 {
     if (!m_available || m_source == nullptr) return RaiseDropError(*this, "The bank is not available.");
@@ -202,7 +217,7 @@ void BankNative::PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t che
         const WorldEntity* entity = GetLiveEntityByInstanceID(id);
         if (entity == nullptr) return RaiseDropError(*this, kNoItem);
         if (!game.IsItemEntity(entity)) return RaiseDropError(*this, "Invalid item for deposit.");
-        game.DepositBankItem(id, storage, own, chest);
+        game.DepositBankItem(id, storage, own, chest, 0);
         return;
     }
     if (shortcut->GetType() != kShortcutBankItem) return;

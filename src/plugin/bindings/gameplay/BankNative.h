@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "plugin/bindings/gameplay/BankStorageSource.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -27,7 +28,7 @@ class ShortcutNative;
 inline constexpr std::uint32_t kVaultFeature = 210;
 inline constexpr std::uint32_t kSharedStorageFeature = 211;
 
-class BankNative final : public LuaObject, public BankStorageListener {
+class BankNative final : public LuaObject, public BankStorageListener, public ECM_Game15 {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kBank;
 
@@ -44,6 +45,9 @@ public:
     void PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t chest, bool split);
     std::uint32_t GetPendingSplit() const noexcept { return m_splitRequest; }
     std::uint32_t GetSplitChest() const noexcept { return m_splitChest; }
+    // The split prompt's answer (ECM_Game15, global): for the pending deposit, the quantity
+    // chosen goes into the kept chest; other requests are not ours.
+    void RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity) override;
     // 0 while the storage is not available (the list may still hold its last items).
     std::int32_t GetCount() const noexcept { return m_available ? static_cast<std::int32_t>(m_items.size()) : 0; }
     std::int32_t GetCapacity() const;

@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/shared/entity/PlayerNameLists.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
 
@@ -63,6 +64,13 @@ void BankStorageSource::DropPlayerSubscriptions()
     m_playerSource = nullptr;
 }
 
+RefWString BankStorageSource::GetItemOwnerName(InstanceID item) const
+{
+    if (item == kInvalidEntityInstanceID) return RefWString();
+    const RefString* name = m_ownerNames.Find(item);
+    return name != nullptr ? RefWString::FromNarrow(*name, 0) : RefWString();
+}
+
 void BankStorageSource::OnSessionNotice()
 {
     GameStorageContainer container;
@@ -82,6 +90,7 @@ void BankStorageSource::OnSessionNotice()
         ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
         m_playerSource = source;
     }
+    FillCharacterNameTable(m_ownerNames);
     m_items.clear();
     std::vector<GameStorageItemRecord> current;
     if (GetGamePluginQueries().QueryStorageItems(current))

@@ -17,7 +17,8 @@
 // the capacity and the records as the others do. The source keeps the names of the storage's
 // eleven chests: a contents reset passes its last word, the chest names, on to the chest-name
 // handler, and 0x1000044D {container, chest, name} renames one; a name that differs only in
-// letter case is no change.
+// letter case is no change. Each session start also refills the names of the account's
+// characters by id, which the storage objects give their items as bound owners.
 //
 // The storage notices carry the container as a GameStorageContainer, the contents as a
 // std::vector<GameStorageItemRecord> and an item as a GameStorageItemRecord (the game layer's
@@ -34,6 +35,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/TriggerClient.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 
 class RefString;
@@ -122,6 +124,9 @@ public:
     // The empty text outside 0 to 10.
     const RefWString& GetChestName(std::uint32_t chest) const;
     InstanceID GetOwner() const noexcept { return m_owner; }
+    // The name the item is bound to, looked up by the item's id (empty when none is listed).
+    RefWString GetItemOwnerName(InstanceID item) const;
+    IdStringTable& GetOwnerNames() noexcept { return m_ownerNames; }
 
     std::uint32_t GetKind() const noexcept { return m_kind; }
     const GameStorageContainer& GetContainer() const noexcept { return m_container; }
@@ -149,6 +154,7 @@ private:
     InstanceID m_owner = kInvalidEntityInstanceID;
     BankStorageRangeWatch m_rangeWatch;
     GameStorageChestNames m_chestNames;
+    IdStringTable m_ownerNames;
 };
 
 // Both sources and the storage event names ("IsAvailableChanged", "CountChanged",

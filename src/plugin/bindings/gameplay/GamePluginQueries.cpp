@@ -100,9 +100,10 @@ bool GamePluginQueries::IsItemEntity(const WorldEntity* entity)
 }
 
 void GamePluginQueries::MoveItemToBackpack(WorldEntity* player, InstanceID item, InstanceID playerId,
-                                           std::uint32_t slotWord)
+                                           std::uint32_t slotWord, std::uint32_t quantity)
 {
-    InvokeEntityScript_092E_000F(player, item, playerId, static_cast<std::int32_t>(slotWord), 0);
+    InvokeEntityScript_092E_000F(player, item, playerId, static_cast<std::int32_t>(slotWord),
+                                 static_cast<std::int32_t>(quantity));
 }
 
 void GamePluginQueries::PlaceDecoration(std::uint32_t decoration, std::uint32_t slotWord)
@@ -116,9 +117,10 @@ void GamePluginQueries::PlaceDecorationOn(std::uint32_t decoration, InstanceID t
 }
 
 void GamePluginQueries::DepositBankItem(InstanceID item, InstanceID storage, const EntityTarget& reference,
-                                        std::uint32_t chest)
+                                        std::uint32_t chest, std::uint32_t quantity)
 {
-    InvokeScript_0A02_0003(item, storage, reference, static_cast<std::int32_t>(chest), 0);
+    InvokeScript_0A02_0003(item, storage, reference, static_cast<std::int32_t>(chest),
+                           static_cast<std::int32_t>(quantity));
 }
 
 void GamePluginQueries::TakeBankItem(InstanceID item, InstanceID container, const EntityTarget& reference,

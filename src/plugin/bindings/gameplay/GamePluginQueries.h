@@ -103,12 +103,13 @@ public:
     // The game's item scripts that item drops hand their moves to; each calls its script by
     // default. A storage is named by its reference {kind, InstanceID}; slotWord is a slot code.
     virtual bool IsItemEntity(const WorldEntity* entity); // 0x092E0015
+    // quantity: the split prompt's answer (0: the whole stack).
     virtual void MoveItemToBackpack(WorldEntity* player, InstanceID item, InstanceID playerId,
-                                    std::uint32_t slotWord); // 0x092E000F
+                                    std::uint32_t slotWord, std::uint32_t quantity); // 0x092E000F
     virtual void PlaceDecoration(std::uint32_t decoration, std::uint32_t slotWord); // 0x07A6002D
     virtual void PlaceDecorationOn(std::uint32_t decoration, InstanceID target);    // 0x07A60058
     virtual void DepositBankItem(InstanceID item, InstanceID storage, const EntityTarget& reference,
-                                 std::uint32_t chest); // 0x0A020003
+                                 std::uint32_t chest, std::uint32_t quantity); // 0x0A020003
     virtual void TakeBankItem(InstanceID item, InstanceID container, const EntityTarget& reference, InstanceID playerId,
                               std::uint32_t slotWord); // 0x0A020006
     virtual void TransferBankItem(InstanceID item, InstanceID storage, const EntityTarget& source,

@@ -113,8 +113,9 @@ std::uint32_t ItemNative::GetQualityImageID()
     return QualityImage(quality);
 }
 
-BankItemNative::BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties)
-    : ItemNative(id, definition), m_properties(properties)
+BankItemNative::BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties,
+                               RefWString owner)
+    : ItemNative(id, definition), m_properties(properties), m_owner(std::move(owner))
 {
     PropertyValue value;
     if (m_properties.Get(ip::kBankQuantity, value)) value.GetInt(m_quantity);

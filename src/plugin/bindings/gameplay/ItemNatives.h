@@ -81,7 +81,8 @@ class BankItemNative final : public ItemNative {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kBankItem;
 
-    BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties);
+    // owner: the name of the character the item is bound to (empty: none).
+    BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties, RefWString owner = {});
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kBankItem; }
     const PropertyCollection& GetProperties() const noexcept { return m_properties; }
 
@@ -90,6 +91,7 @@ public:
     // Script methods: the quantity and chest of its storage record.
     std::int32_t GetQuantity() const noexcept { return m_quantity; }
     std::int32_t GetChest() const noexcept { return m_chest; }
+    const RefWString& GetBoundOwner() const noexcept { return m_owner; }
     // The storage's update: "QuantityChanged" and "ChestChanged" for what changed.
     void Update(std::int32_t quantity, std::int32_t chest);
 
@@ -98,4 +100,5 @@ private:
     PropertyCollection m_properties;
     std::int32_t m_quantity = 0;
     std::int32_t m_chest = 0;
+    RefWString m_owner;
 };

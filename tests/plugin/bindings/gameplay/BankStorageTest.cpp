@@ -337,3 +337,22 @@ TEST_F(BankStorageTest, withoutItemsAllowedTheListHoldsEmptyElements)
                   "return v:GetCount() .. ' ' .. tostring(v:GetItem(1)) .. ' ' .. tostring(v:GetItem(2))"),
               "2 nil nil");
 }
+
+TEST_F(BankStorageTest, aBankItemKeepsTheNameItsItemIsBoundToAndAnItemWithoutOneHasTheEmptyName)
+{
+    RegisterBankStorageSources();
+    BankStorageSource* vault = GetVaultSource();
+    game.container = vaultBox;
+    vault->OnSessionNotice();
+    vault->GetOwnerNames().Insert(0x0D60, RefString("Aldwyn"));
+    vault->OnContentsReset(vaultBox, {Record(0x0D60), Record(0x0D61)}, 10);
+    vault->SetOwner(0x0300000000000501, vaultBox);
+    NewState();
+    EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault()\n"
+                  "return vault:GetItem(1):GetBoundOwner() .. '|' .. vault:GetItem(2):GetBoundOwner()"),
+              "Aldwyn|");
+    EXPECT_EQ(vault->GetItemOwnerName(kInvalidEntityInstanceID), RefWString());
+    // The next session refills the names from the account's characters (none here).
+    vault->OnSessionNotice();
+    EXPECT_EQ(vault->GetItemOwnerName(0x0D60), RefWString());
+}

@@ -51,9 +51,11 @@ public:
     {
         return entity != nullptr && entity->instanceID != kNotAnItem;
     }
-    void MoveItemToBackpack(WorldEntity*, InstanceID item, InstanceID player, std::uint32_t slot) override
+    void MoveItemToBackpack(WorldEntity*, InstanceID item, InstanceID player, std::uint32_t slot,
+                            std::uint32_t quantity) override
     {
-        calls.push_back("move " + Hex(item) + " " + Hex(player) + " " + Hex(slot));
+        calls.push_back("move " + Hex(item) + " " + Hex(player) + " " + Hex(slot) +
+                        (quantity != 0 ? " x" + std::to_string(quantity) : ""));
     }
     void PlaceDecoration(std::uint32_t decoration, std::uint32_t slot) override
     {
@@ -63,9 +65,11 @@ public:
     {
         calls.push_back("decorate " + std::to_string(decoration) + " on " + Hex(target));
     }
-    void DepositBankItem(InstanceID item, InstanceID storage, const EntityTarget& reference, std::uint32_t chest) override
+    void DepositBankItem(InstanceID item, InstanceID storage, const EntityTarget& reference, std::uint32_t chest,
+                         std::uint32_t quantity) override
     {
-        calls.push_back("deposit " + Hex(item) + " " + Hex(storage) + " " + Ref(reference) + " " + std::to_string(chest));
+        calls.push_back("deposit " + Hex(item) + " " + Hex(storage) + " " + Ref(reference) + " " + std::to_string(chest) +
+                        (quantity != 0 ? " x" + std::to_string(quantity) : ""));
     }
     void TakeBankItem(InstanceID item, InstanceID container, const EntityTarget& reference, InstanceID player,
                       std::uint32_t slot) override
@@ -344,4 +348,35 @@ TEST_F(ItemDropTest, aBankDropDepositsMovesBetweenChestsAndTransfersFromTheOther
     ASSERT_NE(vault, nullptr);
     EXPECT_EQ(vault->GetPendingSplit(), 1u);
     EXPECT_EQ(vault->GetSplitChest(), 7u);
+}
+
+TEST_F(ItemDropTest, thePromptsAnswerCompletesThePendingSplitAndAStaleAnswerDoesNothing)
+{
+    prompt.stacks = {kItemA};
+    OpenScripts();
+    OpenVault();
+    ASSERT_EQ(Run("a = " + Item(kItemA) + ":GetItem()"), "");
+    BackpackNative* bag = LocalPlayerNative::GetInstance(current)->GetBackpack();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(Run("bag:PerformItemDrop(a, 3, true)"), "");
+    ASSERT_EQ(bag->GetPendingSplit(), 1u);
+    // Another request's answer is not this drop's.
+    ECM_Game15::SendNotice_100001F2(7, kItemA, 5);
+    EXPECT_EQ(game.Calls(), "");
+    EXPECT_EQ(bag->GetPendingSplit(), 1u);
+    ECM_Game15::SendNotice_100001F2(1, kItemA, 5);
+    EXPECT_EQ(game.Calls(), "move 300000000000601 200000000000001 40000003 x5");
+    EXPECT_EQ(bag->GetPendingSplit(), 0u);
+    // Answered once: the same answer again moves nothing.
+    ECM_Game15::SendNotice_100001F2(1, kItemA, 5);
+    EXPECT_EQ(game.Calls(), "");
+    // A split deposit takes the answer's quantity into the chest it kept.
+    EXPECT_EQ(Run("vault:PerformShortcutDrop(" + Item(kItemA) + ", 7, true)"), "");
+    EXPECT_EQ(game.Calls(), "");
+    ECM_Game15::SendNotice_100001F2(1, kItemA, 9);
+    EXPECT_EQ(game.Calls(), "") << "the backpack's answered request and a stale one";
+    ECM_Game15::SendNotice_100001F2(2, kItemA, 2);
+    EXPECT_EQ(game.Calls(), "deposit 300000000000601 d00000000000001 1/d00000000000001 7 x2");
+    ECM_Game15::SendNotice_100001F2(2, kItemA, 2);
+    EXPECT_EQ(game.Calls(), "");
 }
