@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/serialize/ArchiveBlob.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 
@@ -106,7 +107,14 @@ public:
     }
     std::vector<RadarDestination> GetDestinations() override { return destinations; }
     void AnnounceNearest(const std::vector<RadarDID>& ids) override { announced = ids; }
-    std::int32_t TrackingStatus() override { return 0; }
+    std::int32_t TrackingStatus() override { return trackingStatus; }
+    bool ShowContextMenu(const ContextMenu& menu) override
+    {
+        shownMenus.push_back(menu);
+        return true;
+    }
+    std::int32_t trackingStatus = 0;
+    std::vector<ContextMenu> shownMenus;
     std::vector<RadarDID> TrackingCandidates(bool) override { return candidates; }
     std::int32_t TrackingCount() override { return trackCount; }
     void HandOverTracked(const std::vector<RadarDID>& ids) override { handed = ids; }
@@ -179,7 +187,32 @@ public:
         return true;
     }
     std::u16string zoneText;
+    // The store's composed tooltip: the note's name behind "Note: ", and the icons applied.
+    bool ComposeNoteTooltip(const RadarNote& note, StringInfo& out) override
+    {
+        ++composed;
+        if (!composeTooltips) return RadarServices::ComposeNoteTooltip(note, out);
+        composedText = u"Note: " + std::u16string(note.title.GetRawLiteral().GetView());
+        out.SetLiteral(RefWString(composedText.c_str()), false);
+        return true;
+    }
+    void ApplyNoteIcon(const RadarNote& note, UIElement&) override { iconsApplied.push_back(note.id); }
+    bool composeTooltips = false;
+    int composed = 0;
+    std::u16string composedText;
+    std::vector<std::uint32_t> iconsApplied;
 };
+
+std::u16string MarkerTooltip(const UIElement* marker)
+{
+    const UIElement* child = marker != nullptr ? marker->FindDescendant(RadarElement::kMarkerChild) : nullptr;
+    if (child == nullptr) return u"(no child)";
+    StringInfo kept;
+    if (!child->GetStringInfoProperty(RadarElement::kMarkerTooltip, kept)) return u"(none)";
+    EXPECT_EQ(std::u16string(child->GetTooltipText().GetRawLiteral().GetView()),
+              std::u16string(kept.GetRawLiteral().GetView()));
+    return std::u16string(kept.GetRawLiteral().GetView());
+}
 
 std::u16string ZoneLabelText(RadarElement& radar)
 {
@@ -202,6 +235,7 @@ public:
 } // namespace radar_doubles
 
 using radar_doubles::At;
+using radar_doubles::MarkerTooltip;
 using radar_doubles::WorldDouble;
 
 class RadarElementTest : public Elements31 {
@@ -213,6 +247,9 @@ protected:
                 {RadarElement::kAllowedNoteTypes, PropertyType::Bitfield64},
                 {RadarElement::kMarkerEntity, PropertyType::InstanceID},
                 {RadarElement::kMarkerHighlight, PropertyType::Bool},
+                {RadarElement::kMarkerTooltip, PropertyType::StringInfo},
+                {RadarElement::kNoteTraits, PropertyType::Struct},
+                {RadarElement::kNoteTextTrait, PropertyType::Bool},
                 {0x203, PropertyType::Enum}});
         services.world = &world;
         SetRadarServices(&services);
@@ -865,6 +902,98 @@ TEST_F(RadarElementTest, trackingMoreThanTheCandidatesHandsOverAllNearestFirst)
     RadarElement* radar = Radar();
     EXPECT_EQ(radar->OnCommand(RadarElement::kCommandTrackNearest), true);
     EXPECT_EQ(services.handed, (std::vector<RadarDID>{0x32, 0x31, 0x40}));
+}
+
+
+TEST_F(RadarElementTest, aNoteMarkerCarriesItsNameAndTheStoreComposesTheTooltipOfANoteWithItsOwnText)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    services.composeTooltips = true;
+    const auto add = [&](std::uint32_t index, const char16_t* name, bool ownText) {
+        MapNoteHolder holder;
+        holder.index = index;
+        holder.note.kind = 2;
+        holder.note.position = At(10, 20, 80, 90);
+        holder.note.description.SetLiteral(RefWString(name), false);
+        if (ownText) {
+            PropertyValue trait(RadarElement::kNoteTextTrait);
+            trait.SetBool(true);
+            PropertyValue traits(RadarElement::kNoteTraits);
+            traits.MakePayloadUnique()->SetMember(RadarElement::kNoteTextTrait, trait);
+            holder.note.properties.Insert(RadarElement::kNoteTraits, traits);
+        }
+        EXPECT_TRUE(radar->AddNote(holder));
+        return radar->GetNotes().back();
+    };
+    // A plain note shows its name; one whose traits name its own text takes the store's tooltip
+    // and its type's icon.
+    const RadarNoteRef plain = add(3, u"Well", false);
+    const RadarNoteRef own = add(4, u"Tower", true);
+    EXPECT_EQ(MarkerTooltip(plain->marker), u"Well");
+    EXPECT_EQ(MarkerTooltip(own->marker), u"Note: Tower");
+    EXPECT_EQ(services.iconsApplied, (std::vector<std::uint32_t>{4}));
+    // A text change refreshes an indexed note; an unknown id or id 0 changes nothing.
+    own->title.SetLiteral(RefWString(u"Keep"), false);
+    EXPECT_TRUE(radar->OnNoteTextChanged(4));
+    EXPECT_EQ(MarkerTooltip(own->marker), u"Note: Keep");
+    const int composed = services.composed;
+    EXPECT_FALSE(radar->OnNoteTextChanged(99));
+    EXPECT_FALSE(radar->OnNoteTextChanged(0));
+    EXPECT_EQ(services.composed, composed);
+    // Without a composed text the store's default is the note's own name.
+    services.composeTooltips = false;
+    EXPECT_TRUE(radar->OnNoteTextChanged(4));
+    EXPECT_EQ(MarkerTooltip(own->marker), u"Keep");
+    // A marker back from the pool forgets the tooltip of its previous note.
+    radar->ClearNotes();
+    UIElement* reused = radar->AcquireMarker(false);
+    EXPECT_EQ(MarkerTooltip(reused), u"");
+    radar->ReleaseMarker(reused);
+}
+
+TEST_F(RadarElementTest, theMenuRequestOpensTheFilterTheMapNoticeAndTrackingWhileTheGameAllowsIt)
+{
+    RadarElement* radar = Radar();
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    services.typeNames = {{u"Beta", 4}};
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    struct Case {
+        std::int32_t status;
+        std::uint8_t trackEnabled;
+    };
+    for (const Case c : {Case{0, 1}, Case{3, 0}}) {
+        services.trackingStatus = c.status;
+        UIMessage request;
+        request.type = RadarElement::kMessageMenuRequest;
+        request.target = radar;
+        radar->HandleMessage(request);
+        ASSERT_FALSE(services.shownMenus.empty());
+        const ContextMenu& menu = services.shownMenus.back();
+        ASSERT_EQ(menu.items.size(), 3u) << c.status;
+        EXPECT_EQ(menu.items[0].kind, ContextMenuItem::kSubMenu);
+        EXPECT_EQ(menu.items[1].commandId, RadarElement::kCommandMapNotice);
+        EXPECT_EQ(menu.items[1].enabled, 1);
+        EXPECT_EQ(menu.items[1].label.GetToken(), RadarElement::kMapNoticeToken);
+        EXPECT_EQ(menu.items[2].commandId, RadarElement::kCommandTrackNearest);
+        EXPECT_EQ(menu.items[2].label.GetToken(), RadarElement::kTrackNearestToken);
+        EXPECT_EQ(menu.items[2].enabled, c.trackEnabled) << c.status;
+        EXPECT_EQ(radar->GetMenuCommands(), (std::vector<std::uint64_t>{4}));
+    }
+    // A request addressed elsewhere opens nothing; without a note store only the two entries come.
+    UIMessage other;
+    other.type = RadarElement::kMessageMenuRequest;
+    const std::size_t shown = services.shownMenus.size();
+    radar->HandleMessage(other);
+    EXPECT_EQ(services.shownMenus.size(), shown);
+    services.notes = nullptr;
+    EXPECT_TRUE(radar->ShowContextMenu());
+    EXPECT_EQ(services.shownMenus.back().items.size(), 2u);
+    EXPECT_TRUE(radar->GetMenuCommands().empty());
 }
 
 } // namespace elements31_test
