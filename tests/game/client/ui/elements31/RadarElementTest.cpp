@@ -180,6 +180,8 @@ public:
         return true;
     }
     std::map<RadarDID, AreaMapRecord> areaRecords;
+    bool IsLabelMarked() override { return labelMarked; }
+    bool labelMarked = false;
     bool GetZoneText(StringInfo& out) override
     {
         if (zoneText.empty()) return false;
@@ -262,7 +264,7 @@ protected:
     }
 
     RadarElement* Radar(bool withCanvas = true, std::uint64_t allowed = (std::uint64_t{1} << 45) | 0x6 | (1ull << 40),
-                        std::uint32_t fogClass = 14)
+                        std::uint32_t fogClass = 14, bool withLabels = true)
     {
         ElementDesc desc = MakeDesc(0x7E00, RadarElement::kClassId, 0, 0, 128, 128);
         PropertyValue radius(RadarElement::kRangeRadius);
@@ -275,8 +277,11 @@ protected:
         desc.AddChild(MakeDesc(RadarElement::kDungeonMap, 14, 0, 0, 128, 128));
         desc.AddChild(MakeDesc(RadarElement::kTileGrid, 14, 0, 0, 192, 192));
         desc.AddChild(MakeDesc(RadarElement::kPlayerArrow, 14, 0, 0, 8, 8));
-        desc.AddChild(MakeDesc(RadarElement::kZoneLabel, 14, 0, 0, 60, 10));
-        desc.AddChild(MakeDesc(RadarElement::kCoordinatesLabel, 14, 0, 10, 60, 10));
+        for (const auto& [id, y] : {std::pair{RadarElement::kZoneLabel, 0}, std::pair{RadarElement::kCoordinatesLabel, 10}}) {
+            ElementDesc label = MakeDesc(id, 14, 0, y, 60, 10);
+            AddStates(label, {RadarElement::kLabelMarkedState});
+            if (withLabels || id == RadarElement::kZoneLabel) desc.AddChild(label);
+        }
         ElementDesc area = MakeDesc(RadarElement::kAreaPanel, 14, 0, 0, 128, 128);
         area.AddChild(MakeDesc(RadarElement::kAreaImage, 14, 0, 0, 128, 128));
         area.AddChild(MakeDesc(RadarElement::kFogOverlay, fogClass, 0, 0, 128, 128));
@@ -994,6 +999,35 @@ TEST_F(RadarElementTest, theMenuRequestOpensTheFilterTheMapNoticeAndTrackingWhil
     EXPECT_TRUE(radar->ShowContextMenu());
     EXPECT_EQ(services.shownMenus.back().items.size(), 2u);
     EXPECT_TRUE(radar->GetMenuCommands().empty());
+}
+
+TEST_F(RadarElementTest, bothLabelsTakeTheMarkedStateWhileTheGameMarksThePlayersLabels)
+{
+    RadarElement* radar = Radar();
+    UIElement* zone = radar->FindDescendant(RadarElement::kZoneLabel);
+    UIElement* coordinates = radar->FindDescendant(RadarElement::kCoordinatesLabel);
+    services.zoneText = u"Crypt";
+    struct Case {
+        bool marked;
+        StateID state;
+    };
+    for (const Case c : {Case{true, RadarElement::kLabelMarkedState}, Case{false, 0}}) {
+        services.labelMarked = c.marked;
+        radar->UpdateZoneLabel();
+        EXPECT_EQ(zone->GetState(), c.state) << c.marked;
+        EXPECT_EQ(coordinates->GetState(), c.state) << c.marked;
+    }
+    // Without a zone text the label and its state stay as they are.
+    services.zoneText.clear();
+    services.labelMarked = true;
+    radar->UpdateZoneLabel();
+    EXPECT_EQ(zone->GetState(), StateID{0});
+    // With one label missing neither takes a state.
+    world.Root()->DestroyChildren();
+    RadarElement* lone = Radar(true, (std::uint64_t{1} << 45) | 0x6 | (1ull << 40), 14, false);
+    ASSERT_EQ(lone->FindDescendant(RadarElement::kCoordinatesLabel), nullptr);
+    lone->UpdateLabelState();
+    EXPECT_EQ(lone->FindDescendant(RadarElement::kZoneLabel)->GetState(), StateID{0});
 }
 
 } // namespace elements31_test

@@ -593,7 +593,17 @@ void RadarElement::UpdateZoneLabel()
 {
     if (m_zoneLabel == nullptr) return;
     StringInfo text;
-    if (m_services.GetZoneText(text)) m_zoneLabel->SetText(text);
+    if (!m_services.GetZoneText(text)) return;
+    m_zoneLabel->SetText(text);
+    UpdateLabelState();
+}
+
+void RadarElement::UpdateLabelState()
+{
+    if (m_zoneLabel == nullptr || m_coordinatesLabel == nullptr) return;
+    const StateID state = m_services.IsLabelMarked() ? kLabelMarkedState : StateID{0};
+    m_zoneLabel->SetState(state);
+    m_coordinatesLabel->SetState(state);
 }
 
 bool RadarElement::OnExploredAreaAsked(RadarDID mapId)

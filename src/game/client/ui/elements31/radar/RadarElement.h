@@ -143,6 +143,9 @@ public:
     void OnWorldLeft();
     // The zone label takes the game's zone text when the game gives one.
     void UpdateZoneLabel();
+    // Both labels take the marked state while the game marks the player's labels, else state 0.
+    void UpdateLabelState();
+    static constexpr StateID kLabelMarkedState = 0x10000162;
     // The overlay set-up of an area map: live with a valid frame and a map id, then its grid takes
     // the map image's size (all unexplored); not live, it shows everything. False when not live.
     bool SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight);

@@ -74,6 +74,9 @@ public:
     virtual void AnnounceExploredArea(RadarDID, ArchiveBlob&) {}
     // The game's zone text for the zone label (script 0x00FF000F); false when it gives none.
     virtual bool GetZoneText(StringInfo&) { return false; }
+    // Whether the game marks the local player's labels (entity script 0x00F80024); false without
+    // a player.
+    virtual bool IsLabelMarked() { return false; }
     // Destinations: the game's point tables of the candidate list (0x011F007D per id).
     virtual std::vector<RadarDestination> GetDestinations() { return {}; }
     // Notice 0x10000307 with the nearest destination ids.
