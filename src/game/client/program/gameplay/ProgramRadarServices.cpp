@@ -86,6 +86,11 @@ public:
                          static_cast<unsigned>(map), static_cast<unsigned>(bytes.GetLength()));
     }
     bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
+    bool IsLabelMarked() override
+    {
+        const WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr && InvokeEntityScript_00F8_0024(player);
+    }
 
     std::vector<RadarElement*> radars;
     std::vector<InstanceID> objects;

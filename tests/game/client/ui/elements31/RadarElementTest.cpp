@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/serialize/ArchiveBlob.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 
@@ -106,7 +107,14 @@ public:
     }
     std::vector<RadarDestination> GetDestinations() override { return destinations; }
     void AnnounceNearest(const std::vector<RadarDID>& ids) override { announced = ids; }
-    std::int32_t TrackingStatus() override { return 0; }
+    std::int32_t TrackingStatus() override { return trackingStatus; }
+    bool ShowContextMenu(const ContextMenu& menu) override
+    {
+        shownMenus.push_back(menu);
+        return true;
+    }
+    std::int32_t trackingStatus = 0;
+    std::vector<ContextMenu> shownMenus;
     std::vector<RadarDID> TrackingCandidates(bool) override { return candidates; }
     std::int32_t TrackingCount() override { return trackCount; }
     void HandOverTracked(const std::vector<RadarDID>& ids) override { handed = ids; }
@@ -172,6 +180,8 @@ public:
         return true;
     }
     std::map<RadarDID, AreaMapRecord> areaRecords;
+    bool IsLabelMarked() override { return labelMarked; }
+    bool labelMarked = false;
     bool GetZoneText(StringInfo& out) override
     {
         if (zoneText.empty()) return false;
@@ -179,7 +189,32 @@ public:
         return true;
     }
     std::u16string zoneText;
+    // The store's composed tooltip: the note's name behind "Note: ", and the icons applied.
+    bool ComposeNoteTooltip(const RadarNote& note, StringInfo& out) override
+    {
+        ++composed;
+        if (!composeTooltips) return RadarServices::ComposeNoteTooltip(note, out);
+        composedText = u"Note: " + std::u16string(note.title.GetRawLiteral().GetView());
+        out.SetLiteral(RefWString(composedText.c_str()), false);
+        return true;
+    }
+    void ApplyNoteIcon(const RadarNote& note, UIElement&) override { iconsApplied.push_back(note.id); }
+    bool composeTooltips = false;
+    int composed = 0;
+    std::u16string composedText;
+    std::vector<std::uint32_t> iconsApplied;
 };
+
+std::u16string MarkerTooltip(const UIElement* marker)
+{
+    const UIElement* child = marker != nullptr ? marker->FindDescendant(RadarElement::kMarkerChild) : nullptr;
+    if (child == nullptr) return u"(no child)";
+    StringInfo kept;
+    if (!child->GetStringInfoProperty(RadarElement::kMarkerTooltip, kept)) return u"(none)";
+    EXPECT_EQ(std::u16string(child->GetTooltipText().GetRawLiteral().GetView()),
+              std::u16string(kept.GetRawLiteral().GetView()));
+    return std::u16string(kept.GetRawLiteral().GetView());
+}
 
 std::u16string ZoneLabelText(RadarElement& radar)
 {
@@ -202,6 +237,7 @@ public:
 } // namespace radar_doubles
 
 using radar_doubles::At;
+using radar_doubles::MarkerTooltip;
 using radar_doubles::WorldDouble;
 
 class RadarElementTest : public Elements31 {
@@ -213,6 +249,9 @@ protected:
                 {RadarElement::kAllowedNoteTypes, PropertyType::Bitfield64},
                 {RadarElement::kMarkerEntity, PropertyType::InstanceID},
                 {RadarElement::kMarkerHighlight, PropertyType::Bool},
+                {RadarElement::kMarkerTooltip, PropertyType::StringInfo},
+                {RadarElement::kNoteTraits, PropertyType::Struct},
+                {RadarElement::kNoteTextTrait, PropertyType::Bool},
                 {0x203, PropertyType::Enum}});
         services.world = &world;
         SetRadarServices(&services);
@@ -225,7 +264,7 @@ protected:
     }
 
     RadarElement* Radar(bool withCanvas = true, std::uint64_t allowed = (std::uint64_t{1} << 45) | 0x6 | (1ull << 40),
-                        std::uint32_t fogClass = 14)
+                        std::uint32_t fogClass = 14, bool withLabels = true)
     {
         ElementDesc desc = MakeDesc(0x7E00, RadarElement::kClassId, 0, 0, 128, 128);
         PropertyValue radius(RadarElement::kRangeRadius);
@@ -238,8 +277,11 @@ protected:
         desc.AddChild(MakeDesc(RadarElement::kDungeonMap, 14, 0, 0, 128, 128));
         desc.AddChild(MakeDesc(RadarElement::kTileGrid, 14, 0, 0, 192, 192));
         desc.AddChild(MakeDesc(RadarElement::kPlayerArrow, 14, 0, 0, 8, 8));
-        desc.AddChild(MakeDesc(RadarElement::kZoneLabel, 14, 0, 0, 60, 10));
-        desc.AddChild(MakeDesc(RadarElement::kCoordinatesLabel, 14, 0, 10, 60, 10));
+        for (const auto& [id, y] : {std::pair{RadarElement::kZoneLabel, 0}, std::pair{RadarElement::kCoordinatesLabel, 10}}) {
+            ElementDesc label = MakeDesc(id, 14, 0, y, 60, 10);
+            AddStates(label, {RadarElement::kLabelMarkedState});
+            if (withLabels || id == RadarElement::kZoneLabel) desc.AddChild(label);
+        }
         ElementDesc area = MakeDesc(RadarElement::kAreaPanel, 14, 0, 0, 128, 128);
         area.AddChild(MakeDesc(RadarElement::kAreaImage, 14, 0, 0, 128, 128));
         area.AddChild(MakeDesc(RadarElement::kFogOverlay, fogClass, 0, 0, 128, 128));
@@ -865,6 +907,127 @@ TEST_F(RadarElementTest, trackingMoreThanTheCandidatesHandsOverAllNearestFirst)
     RadarElement* radar = Radar();
     EXPECT_EQ(radar->OnCommand(RadarElement::kCommandTrackNearest), true);
     EXPECT_EQ(services.handed, (std::vector<RadarDID>{0x32, 0x31, 0x40}));
+}
+
+
+TEST_F(RadarElementTest, aNoteMarkerCarriesItsNameAndTheStoreComposesTheTooltipOfANoteWithItsOwnText)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    services.composeTooltips = true;
+    const auto add = [&](std::uint32_t index, const char16_t* name, bool ownText) {
+        MapNoteHolder holder;
+        holder.index = index;
+        holder.note.kind = 2;
+        holder.note.position = At(10, 20, 80, 90);
+        holder.note.description.SetLiteral(RefWString(name), false);
+        if (ownText) {
+            PropertyValue trait(RadarElement::kNoteTextTrait);
+            trait.SetBool(true);
+            PropertyValue traits(RadarElement::kNoteTraits);
+            traits.MakePayloadUnique()->SetMember(RadarElement::kNoteTextTrait, trait);
+            holder.note.properties.Insert(RadarElement::kNoteTraits, traits);
+        }
+        EXPECT_TRUE(radar->AddNote(holder));
+        return radar->GetNotes().back();
+    };
+    // A plain note shows its name; one whose traits name its own text takes the store's tooltip
+    // and its type's icon.
+    const RadarNoteRef plain = add(3, u"Well", false);
+    const RadarNoteRef own = add(4, u"Tower", true);
+    EXPECT_EQ(MarkerTooltip(plain->marker), u"Well");
+    EXPECT_EQ(MarkerTooltip(own->marker), u"Note: Tower");
+    EXPECT_EQ(services.iconsApplied, (std::vector<std::uint32_t>{4}));
+    // A text change refreshes an indexed note; an unknown id or id 0 changes nothing.
+    own->title.SetLiteral(RefWString(u"Keep"), false);
+    EXPECT_TRUE(radar->OnNoteTextChanged(4));
+    EXPECT_EQ(MarkerTooltip(own->marker), u"Note: Keep");
+    const int composed = services.composed;
+    EXPECT_FALSE(radar->OnNoteTextChanged(99));
+    EXPECT_FALSE(radar->OnNoteTextChanged(0));
+    EXPECT_EQ(services.composed, composed);
+    // Without a composed text the store's default is the note's own name.
+    services.composeTooltips = false;
+    EXPECT_TRUE(radar->OnNoteTextChanged(4));
+    EXPECT_EQ(MarkerTooltip(own->marker), u"Keep");
+    // A marker back from the pool forgets the tooltip of its previous note.
+    radar->ClearNotes();
+    UIElement* reused = radar->AcquireMarker(false);
+    EXPECT_EQ(MarkerTooltip(reused), u"");
+    radar->ReleaseMarker(reused);
+}
+
+TEST_F(RadarElementTest, theMenuRequestOpensTheFilterTheMapNoticeAndTrackingWhileTheGameAllowsIt)
+{
+    RadarElement* radar = Radar();
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    services.typeNames = {{u"Beta", 4}};
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    struct Case {
+        std::int32_t status;
+        std::uint8_t trackEnabled;
+    };
+    for (const Case c : {Case{0, 1}, Case{3, 0}}) {
+        services.trackingStatus = c.status;
+        UIMessage request;
+        request.type = RadarElement::kMessageMenuRequest;
+        request.target = radar;
+        radar->HandleMessage(request);
+        ASSERT_FALSE(services.shownMenus.empty());
+        const ContextMenu& menu = services.shownMenus.back();
+        ASSERT_EQ(menu.items.size(), 3u) << c.status;
+        EXPECT_EQ(menu.items[0].kind, ContextMenuItem::kSubMenu);
+        EXPECT_EQ(menu.items[1].commandId, RadarElement::kCommandMapNotice);
+        EXPECT_EQ(menu.items[1].enabled, 1);
+        EXPECT_EQ(menu.items[1].label.GetToken(), RadarElement::kMapNoticeToken);
+        EXPECT_EQ(menu.items[2].commandId, RadarElement::kCommandTrackNearest);
+        EXPECT_EQ(menu.items[2].label.GetToken(), RadarElement::kTrackNearestToken);
+        EXPECT_EQ(menu.items[2].enabled, c.trackEnabled) << c.status;
+        EXPECT_EQ(radar->GetMenuCommands(), (std::vector<std::uint64_t>{4}));
+    }
+    // A request addressed elsewhere opens nothing; without a note store only the two entries come.
+    UIMessage other;
+    other.type = RadarElement::kMessageMenuRequest;
+    const std::size_t shown = services.shownMenus.size();
+    radar->HandleMessage(other);
+    EXPECT_EQ(services.shownMenus.size(), shown);
+    services.notes = nullptr;
+    EXPECT_TRUE(radar->ShowContextMenu());
+    EXPECT_EQ(services.shownMenus.back().items.size(), 2u);
+    EXPECT_TRUE(radar->GetMenuCommands().empty());
+}
+
+TEST_F(RadarElementTest, bothLabelsTakeTheMarkedStateWhileTheGameMarksThePlayersLabels)
+{
+    RadarElement* radar = Radar();
+    UIElement* zone = radar->FindDescendant(RadarElement::kZoneLabel);
+    UIElement* coordinates = radar->FindDescendant(RadarElement::kCoordinatesLabel);
+    services.zoneText = u"Crypt";
+    struct Case {
+        bool marked;
+        StateID state;
+    };
+    for (const Case c : {Case{true, RadarElement::kLabelMarkedState}, Case{false, 0}}) {
+        services.labelMarked = c.marked;
+        radar->UpdateZoneLabel();
+        EXPECT_EQ(zone->GetState(), c.state) << c.marked;
+        EXPECT_EQ(coordinates->GetState(), c.state) << c.marked;
+    }
+    // Without a zone text the label and its state stay as they are.
+    services.zoneText.clear();
+    services.labelMarked = true;
+    radar->UpdateZoneLabel();
+    EXPECT_EQ(zone->GetState(), StateID{0});
+    // With one label missing neither takes a state.
+    world.Root()->DestroyChildren();
+    RadarElement* lone = Radar(true, (std::uint64_t{1} << 45) | 0x6 | (1ull << 40), 14, false);
+    ASSERT_EQ(lone->FindDescendant(RadarElement::kCoordinatesLabel), nullptr);
+    lone->UpdateLabelState();
+    EXPECT_EQ(lone->FindDescendant(RadarElement::kZoneLabel)->GetState(), StateID{0});
 }
 
 } // namespace elements31_test

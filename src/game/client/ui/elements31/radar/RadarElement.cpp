@@ -6,6 +6,7 @@
 #include "core/math/Heading.h"
 #include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -64,6 +65,18 @@ UIElement* RadarServices::CreateFromMappedLayout(UIElement* parent, std::uint32_
 MapNoteManager* RadarServices::GetMapNoteManager()
 {
     return MapNoteManager::GetInstance();
+}
+
+bool RadarServices::ShowContextMenu(const ContextMenu& menu)
+{
+    return ::ShowContextMenu(menu);
+}
+
+bool RadarServices::ComposeNoteTooltip(const RadarNote& note, StringInfo& out)
+{
+    if (note.title.IsEmpty()) return false;
+    out = note.title;
+    return true;
 }
 
 RadarFogOverlay* RadarServices::GetFogOverlay(RadarElement& radar)
@@ -580,7 +593,17 @@ void RadarElement::UpdateZoneLabel()
 {
     if (m_zoneLabel == nullptr) return;
     StringInfo text;
-    if (m_services.GetZoneText(text)) m_zoneLabel->SetText(text);
+    if (!m_services.GetZoneText(text)) return;
+    m_zoneLabel->SetText(text);
+    UpdateLabelState();
+}
+
+void RadarElement::UpdateLabelState()
+{
+    if (m_zoneLabel == nullptr || m_coordinatesLabel == nullptr) return;
+    const StateID state = m_services.IsLabelMarked() ? kLabelMarkedState : StateID{0};
+    m_zoneLabel->SetState(state);
+    m_coordinatesLabel->SetState(state);
 }
 
 bool RadarElement::OnExploredAreaAsked(RadarDID mapId)
@@ -672,6 +695,10 @@ UIElement* RadarElement::AcquireMarker(bool rim)
         marker->SetInstanceIDProperty(kMarkerEntity, kInvalidEntity);
         marker->SetBoolProperty(kMarkerHighlight, false);
         marker->SetPosition(0, 0);
+        // A reused marker never shows the tooltip of its previous use.
+        StringInfo empty;
+        empty.SetLiteral(RefWString(u""), false);
+        SetMarkerTooltip(marker, empty);
         m_rimMarkers[marker] = rim;
         m_rotations.erase(marker);
     } else {
@@ -939,6 +966,15 @@ std::int32_t RadarElement::TrackNearestDestinations()
 
 int RadarElement::HandleMessage(UIMessage& message)
 {
+    if (message.type == kMessageInput && message.param1 == kInputMenuKey) {
+        UIMessage request = message;
+        request.type = kMessageMenuRequest;
+        request.target = this;
+        request.targetId = GetElementID();
+        if (UIElementManager* manager = GetUIElementManager()) manager->DispatchMessage(request);
+        return kUIHandledStop;
+    }
+    if (message.type == kMessageMenuRequest && message.target == this) ShowContextMenu();
     if (message.type == kMessageCommand && message.target == this)
         OnCommand(static_cast<std::uint32_t>(message.param1));
     if (message.type == kMessageClick && message.targetId == kMarkerChild && message.target != nullptr &&
@@ -1031,6 +1067,9 @@ void RadarElement::RebuildNotes()
             ref->visibility &= ~RadarNote::kRevealed;
             if (parent != nullptr) dot->SetParent(parent);
             ref->ApplyVisibility();
+            StringInfo entryText;
+            entryText.SetTokenAndTable(kGroupEntryToken, kRadarTable);
+            SetMarkerTooltip(dot, entryText);
             m_subNotes.push_back(std::move(ref));
         }
     }
@@ -1050,6 +1089,7 @@ bool RadarElement::AddNote(const MapNoteHolder& holder)
     ref->maxDistance = row.maximum;
     ref->id = holder.index;
     ref->properties = row.properties;
+    ref->title = row.description;
     if (ref->type == 0) return false;
     const bool banded = ref->HasBand();
     UIElement* marker = AcquireMarker(banded);
@@ -1059,8 +1099,38 @@ bool RadarElement::AddNote(const MapNoteHolder& holder)
     UIElement* parent = banded ? m_canvas : (m_playerPosition.IsInside() ? m_areaImage : m_tileGrid);
     if (parent != nullptr) marker->SetParent(parent);
     ref->ApplyVisibility();
+    if (!ref->title.IsEmpty()) SetMarkerTooltip(marker, ref->title);
     if (ref->id != 0) m_noteIndex[ref->id] = ref;
+    // Only a note whose traits name a text of its own has its tooltip composed by the store.
+    const PropertyValue* traits = ref->properties.Find(kNoteTraits);
+    const PropertyCollection* bag = traits != nullptr ? traits->GetSubCollection() : nullptr;
+    if (bag != nullptr && bag->Contains(kNoteTextTrait)) RefreshNoteTooltip(*ref);
     m_notes.push_back(std::move(ref));
+    return true;
+}
+
+bool RadarElement::SetMarkerTooltip(UIElement* marker, const StringInfo& text)
+{
+    UIElement* child = marker != nullptr ? marker->FindDescendant(kMarkerChild) : nullptr;
+    if (child == nullptr) return false;
+    child->SetStringInfoProperty(uiprop::kTooltipText, text);
+    child->SetStringInfoProperty(kMarkerTooltip, text);
+    return true;
+}
+
+void RadarElement::RefreshNoteTooltip(RadarNote& note)
+{
+    if (note.marker == nullptr) return;
+    StringInfo text;
+    if (m_services.ComposeNoteTooltip(note, text)) SetMarkerTooltip(note.marker, text);
+    if (UIElement* child = note.marker->FindDescendant(kMarkerChild)) m_services.ApplyNoteIcon(note, *child);
+}
+
+bool RadarElement::OnNoteTextChanged(std::uint32_t noteId)
+{
+    auto it = m_noteIndex.find(noteId);
+    if (noteId == 0 || it == m_noteIndex.end()) return false;
+    RefreshNoteTooltip(*it->second);
     return true;
 }
 
@@ -1224,6 +1294,26 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
     entry.SetSubMenu(sub);
     entry.kind = ContextMenuItem::kSubMenu;
     menu.AddItem(entry);
+}
+
+bool RadarElement::ShowContextMenu()
+{
+    m_menuCommands.clear();
+    ContextMenu menu;
+    BuildFilterMenu(menu);
+    ContextMenuItem notice;
+    notice.kind = ContextMenuItem::kAction;
+    notice.label.SetTokenAndTable(kMapNoticeToken, kRadarTable);
+    notice.commandId = kCommandMapNotice;
+    notice.enabled = 1;
+    menu.AddItem(notice);
+    ContextMenuItem track;
+    track.kind = ContextMenuItem::kAction;
+    track.label.SetTokenAndTable(kTrackNearestToken, kTrackNearestTable);
+    track.commandId = kCommandTrackNearest;
+    track.enabled = m_services.TrackingStatus() == 0 ? 1 : 0;
+    menu.AddItem(track);
+    return m_services.ShowContextMenu(menu);
 }
 
 // --- Noted entities -----------------------------------------------------------------------------

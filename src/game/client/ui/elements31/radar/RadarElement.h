@@ -29,6 +29,8 @@ struct RadarNote {
     RadarDID noteId = 0, area = 0;
     std::uint64_t type = 0;
     std::string name;
+    // The note's own name from the store (empty for group entries).
+    StringInfo title;
     float minDistance = 0.0f, maxDistance = 0.0f;
     std::uint32_t id = 0;
     PropertyCollection properties;
@@ -83,13 +85,20 @@ public:
                                 kEntityFlags = 648;
     // Update kinds, the toggle value, messages and menu commands.
     static constexpr std::uint32_t kUpdateKindToggle = 6, kUpdateKindFrame = 7, kToggleValue = 0x10000014;
-    static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53;
+    static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53, kMessageInput = 30,
+                                   kInputMenuKey = 76, kMessageMenuRequest = 43;
+    // Context-menu entries: the map notice (table 0x1000003E) and tracking (table 0x10000001).
+    static constexpr std::uint32_t kMapNoticeToken = 0x06382CB0, kTrackNearestToken = 0x0E16800C,
+                                   kTrackNearestTable = 0x10000001;
     static constexpr std::uint32_t kCommandNothing = 0x1000001C, kCommandHideAll = 0x1000002E,
                                    kCommandShowAll = 0x1000004E, kCommandTrackNearest = 0x100000CA,
                                    kCommandMapNotice = 0x1000003B;
     // Filter menu texts (table 0x1000003E): the sub-menu's entry, show all, hide all.
     static constexpr std::uint32_t kFilterMenuToken = 0x06293B12, kShowAllToken = 0x01B5BD3C,
                                    kHideAllToken = 0x0B8378EC;
+    // Tooltip of a group entry (table 0x1000003E); a marker's child keeps its tooltip in 0x100010E7.
+    static constexpr std::uint32_t kGroupEntryToken = 0x0E0C4B60, kRadarTable = 0x1000003E;
+    static constexpr PropertyID kMarkerTooltip = 0x100010E7, kNoteTraits = 0x757, kNoteTextTrait = 0x10001843;
     static constexpr double kRevealSeconds = 0.1;
     static constexpr std::size_t kPoolLimit = 64;
     static constexpr double kExploredSaveSeconds = 90.0;
@@ -134,6 +143,9 @@ public:
     void OnWorldLeft();
     // The zone label takes the game's zone text when the game gives one.
     void UpdateZoneLabel();
+    // Both labels take the marked state while the game marks the player's labels, else state 0.
+    void UpdateLabelState();
+    static constexpr StateID kLabelMarkedState = 0x10000162;
     // The overlay set-up of an area map: live with a valid frame and a map id, then its grid takes
     // the map image's size (all unexplored); not live, it shows everything. False when not live.
     bool SetUpExploredArea(RadarDID mapId, std::int32_t imageWidth, std::int32_t imageHeight);
@@ -179,6 +191,15 @@ public:
     // Notices 0x100001B5 (notes ready) and 0x1000012C restart the reveal.
     void OnNotesReady();
     void BuildFilterMenu(ContextMenu& menu);
+    // Message 43: the note filter, the map notice and tracking (offered while the game's tracking
+    // status is 0), opened at the pointer. True when the menu opened.
+    bool ShowContextMenu();
+    // The marker child's tooltip and its StringInfo property; false without the child.
+    bool SetMarkerTooltip(UIElement* marker, const StringInfo& text);
+    // The store composes the note's tooltip and its type's icon goes on the marker's child.
+    void RefreshNoteTooltip(RadarNote& note);
+    // A note's text changed in the store: an indexed note gets its tooltip again.
+    bool OnNoteTextChanged(std::uint32_t noteId);
     // The store's listener calls: a note's condition changed, or all of them.
     void OnNoteConditionChanged(const MapNoteHolder& note) override { OnNoteChanged(note); }
     void OnAllConditionsChanged() override { RebuildNotes(); }

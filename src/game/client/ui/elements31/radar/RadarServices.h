@@ -13,10 +13,12 @@
 #include "game/client/ui/elements31/radar/RadarMap.h"
 
 class ArchiveBlob;
+class ContextMenu;
 class StringInfo;
 class MapNoteManager;
 class PropertyCollection;
 class RadarElement;
+struct RadarNote;
 class UIElement;
 
 // The explored-area overlay (the map fog element) as the radar uses it.
@@ -72,6 +74,9 @@ public:
     virtual void AnnounceExploredArea(RadarDID, ArchiveBlob&) {}
     // The game's zone text for the zone label (script 0x00FF000F); false when it gives none.
     virtual bool GetZoneText(StringInfo&) { return false; }
+    // Whether the game marks the local player's labels (entity script 0x00F80024); false without
+    // a player.
+    virtual bool IsLabelMarked() { return false; }
     // Destinations: the game's point tables of the candidate list (0x011F007D per id).
     virtual std::vector<RadarDestination> GetDestinations() { return {}; }
     // Notice 0x10000307 with the nearest destination ids.
@@ -94,6 +99,13 @@ public:
     virtual bool GetAreaMapRecord(RadarDID, AreaMapRecord&) { return false; }
     virtual bool GetNoteTypeNames(std::vector<std::pair<std::u16string, std::uint64_t>>&) { return false; }
     virtual std::int32_t GetNoteEntityKind(RadarDID, const PropertyCollection&) { return -1; }
+    // A note's tooltip as the note store composes it from the note and its type's information;
+    // false when it composes none. The default is the note's own name.
+    virtual bool ComposeNoteTooltip(const RadarNote& note, StringInfo& out);
+    // The note type's icon on the marker's child, with the type's draw-order offset.
+    virtual void ApplyNoteIcon(const RadarNote&, UIElement&) {}
+    // Opens a context menu at the pointer (the framework's menu); false when none opened.
+    virtual bool ShowContextMenu(const ContextMenu& menu);
     // The radar is going: drop whatever the services hold for it (pending load completions).
     virtual void ForgetRadar(RadarElement&) {}
     // A marker or tile element from a mapped layout key (the element manager's mapped layouts).
