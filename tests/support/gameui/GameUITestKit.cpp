@@ -4,6 +4,9 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
@@ -155,6 +158,18 @@ void GameUIEntityWorld::PutObject(DID did, DBObject& object)
 void GameUIEntityWorld::PutStored(DID did, const std::vector<std::uint8_t>& bytes)
 {
     m_world.properties.store.Put(did, bytes);
+}
+
+void GameUIEntityWorld::MapLayoutKeys(std::initializer_list<std::pair<std::uint32_t, DID>> keys)
+{
+    constexpr DID kLayoutMap = 0x28000044;
+    dbtest::DIDMapContent master;
+    master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {10, proptest::kMap10}, {4, kLayoutMap}};
+    PutStored(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
+    dbtest::DIDMapContent map;
+    map.dids1.assign(keys.begin(), keys.end());
+    PutStored(kLayoutMap, dbtest::WriteDIDMap(kLayoutMap, map));
+    FlushIdleObjects(DIDMap::kDataType);
 }
 
 void GameUIEntityWorld::SetLocalPlayer(WorldEntity* entity)

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +74,11 @@ public:
     void PutObject(DID did, DBObject& object);
     // Stored bytes as they are (a DID map written by the database writers, say).
     void PutStored(DID did, const std::vector<std::uint8_t>& bytes);
+
+    // Maps layout keys (selector 4) to layout DIDs: the master map loaded at start-up is rewritten
+    // with the layout map and dropped from the cache, so the element manager's mapped-layout
+    // look-ups find these layouts.
+    void MapLayoutKeys(std::initializer_list<std::pair<std::uint32_t, DID>> keys);
 
     // Typed setters on an entity's own store.
     static bool SetEnum(WorldEntity* entity, PropertyID id, std::uint32_t value);

@@ -23,19 +23,11 @@ namespace elements31_test {
 
 using namespace uitest;
 
-// Maps layout keys (selector 4) to layout DIDs in the entity world's database: the master map
-// loaded at start-up is rewritten with the layout map and dropped from the cache.
+// Maps layout keys (selector 4) to layout DIDs in the entity world's database.
 inline void MapLayoutKeys(gameuitest::GameUIEntityWorld& entities,
                           std::initializer_list<std::pair<std::uint32_t, DID>> keys)
 {
-    constexpr DID kLayoutMap = 0x28000044;
-    dbtest::DIDMapContent master;
-    master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {10, proptest::kMap10}, {4, kLayoutMap}};
-    entities.PutStored(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
-    dbtest::DIDMapContent map;
-    map.dids1.assign(keys.begin(), keys.end());
-    entities.PutStored(kLayoutMap, dbtest::WriteDIDMap(kLayoutMap, map));
-    FlushIdleObjects(DIDMap::kDataType);
+    entities.MapLayoutKeys(keys);
 }
 
 class Elements31 : public ::testing::Test {

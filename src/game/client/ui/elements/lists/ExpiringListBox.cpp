@@ -1,6 +1,10 @@
 #include "game/client/ui/elements/lists/ExpiringListBox.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
 
 ExpiringListBox::ExpiringListBox(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {
@@ -24,6 +28,18 @@ void ExpiringListBox::AddItem(UIElement* item)
         SetBoolProperty(kListEmpty, false);
         m_emptyApplied = false;
     }
+}
+
+UIElement* ExpiringListBox::AddTextRow(std::uint32_t layoutKey, UIElementID rowId, UIElementID textChild,
+                                       const StringInfo& text)
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return nullptr;
+    UIElement* row = manager->CreateElementFromMappedLayout(nullptr, layoutKey, rowId);
+    if (row == nullptr) return nullptr;
+    if (UIElement_Text* label = AsTextElement(FindChildElementOfType16(row, textChild))) label->SetTextContent(text);
+    AddItem(row);
+    return row;
 }
 
 void ExpiringListBox::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

@@ -10,6 +10,8 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 
+class StringInfo;
+
 class ExpiringListBox : public UIElement_ListBox {
 public:
     static constexpr std::uint32_t kClassId = 0x1000003E;
@@ -36,6 +38,9 @@ public:
     bool IsEmptyApplied() const { return m_emptyApplied; }
 
 protected:
+    // A row made from the mapped layout, its text child (class 16) showing text, added as an item;
+    // the row, or null without an element manager or the layout.
+    UIElement* AddTextRow(std::uint32_t layoutKey, UIElementID row, UIElementID textChild, const StringInfo& text);
     // The last entry, to renew a row in place; null when there is none.
     Entry* LastEntry() { return m_entries.empty() ? nullptr : &m_entries.back(); }
 

@@ -1,5 +1,7 @@
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
 
+#include "game/client/ui/shared/text/MarkupTabooFilter.h"
+
 GameElement_Game21Watch::GameElement_Game21Watch(LayoutDesc* layout, const ElementDesc& desc)
     : ExpiringListBox(layout, desc)
 {
@@ -9,4 +11,11 @@ GameElement_Game21Watch::GameElement_Game21Watch(LayoutDesc* layout, const Eleme
 GameElement_Game21Watch::~GameElement_Game21Watch()
 {
     DetachAll();
+}
+
+void GameElement_Game21Watch::OnText(const StringInfo& text)
+{
+    StringInfo shown = text;
+    ApplyTabooFilter(kTabooMode, &shown);
+    AddTextRow(kRowLayout, kRow, kRowText, shown);
 }

@@ -1,8 +1,5 @@
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
 
-#include "engine/client/ui/uielement/system/UIElementManager.h"
-#include "engine/client/ui/uitext/element/UIElement_Text.h"
-#include "game/client/ui/elements/base/ElementLookup.h"
 
 GameElement_GlobalEventWatch::GameElement_GlobalEventWatch(LayoutDesc* layout, const ElementDesc& desc)
     : ExpiringListBox(layout, desc)
@@ -26,10 +23,5 @@ void GameElement_GlobalEventWatch::RecvNotice_00000005(std::uint32_t kind, std::
 
 void GameElement_GlobalEventWatch::AddTextRow(const StringInfo& text)
 {
-    UIElementManager* manager = GetUIElementManager();
-    if (manager == nullptr) return;
-    UIElement* row = manager->CreateElementFromMappedLayout(nullptr, kRowLayout, kRow);
-    if (row == nullptr) return;
-    if (UIElement_Text* label = AsTextElement(FindChildElementOfType16(row, kRowText))) label->SetTextContent(text);
-    AddItem(row);
+    ExpiringListBox::AddTextRow(kRowLayout, kRow, kRowText, text);
 }

@@ -1,6 +1,13 @@
 #include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 
+#include "core/time/Clock.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "game/client/ui/elements/base/ElementLookup.h"
+#include "game/client/ui/shared/UISounds.h"
 
 GameElement_PhysicsWatch::GameElement_PhysicsWatch(LayoutDesc* layout, const ElementDesc& desc)
     : ExpiringListBox(layout, desc)
@@ -32,4 +39,30 @@ int GameElement_PhysicsWatch::HandleMessage(UIMessage& message)
         }
     }
     return ExpiringListBox::HandleMessage(message);
+}
+
+void GameElement_PhysicsWatch::OnAnnouncement(const AnnouncementRecord& record)
+{
+    if (Entry* last = LastEntry(); last != nullptr && last->item != nullptr) {
+        std::uint32_t key = 0;
+        if (last->item->GetEnumProperty(kRowKey, key) && key == record.key) {
+            float lifetime = 0.0f;
+            if (!last->item->GetFloatProperty(kLifetime, lifetime)) lifetime = 0.0f;
+            last->expiry = Clock::ReadyFrameTime() + static_cast<double>(lifetime);
+            return;
+        }
+    }
+    // The row carries its key and picture before it is added, so a repeat can find it.
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    UIElement* row = manager->CreateElementFromMappedLayout(nullptr, kRowLayout, kRow);
+    if (row == nullptr) return;
+    if (UIElement_Text* text = AsTextElement(FindChildElementOfType16(row, kRowText))) text->SetTextContent(record.text);
+    if (UIElement* image = row->FindDescendant(kRowImage)) image->SetImageSource(record.image, kImageDrawMode);
+    row->SetEnumProperty(kRowKey, record.key);
+    AddItem(row);
+    if (record.sound != InvalidDID) PlayUISound(record.sound);
+    if (record.script != 0) {
+        if (WorldEntity* player = GetLocalPlayerEntity()) RunEntityScript(player, record.script, ScriptRunParams());
+    }
 }

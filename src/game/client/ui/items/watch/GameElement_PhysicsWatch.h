@@ -1,7 +1,9 @@
 // GameElement_PhysicsWatch (0x1000008E): a game list box that hears the two notices of the physics
 // watch family (0x10000102, 0x10000082) and holds an ElementPhysicsObserver over itself, so the
 // list's event 7 reaches the game scripts at most once a second while the observer reports. The
-// observer lives and dies with the list. A row (0x1000009B) grows to its text (0x1000009C).
+// observer lives and dies with the list. Each announcement becomes a timed row (mapped layout
+// 0x1000005E, row 0x1000009B with its text 0x1000009C and picture 0x1000009D); an announcement
+// with the same key as the last row renews that row instead. A row grows to its text.
 // Main thread only.
 #pragma once
 
@@ -10,12 +12,26 @@
 #include "game/client/ui/elements/lists/ExpiringListBox.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+// What an announcement carries: its text and picture, the key that lets a repeat renew its row,
+// a sound and a script key into the player's own game scripts (0 for none).
+struct AnnouncementRecord {
+    StringInfo text;
+    DID image = InvalidDID;
+    std::uint32_t key = 0;
+    DID sound = InvalidDID;
+    std::uint32_t script = 0;
+};
 
 class GameElement_PhysicsWatch : public ExpiringListBox, public ECM_Game43 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000008E;
     static constexpr std::uint32_t kTextResized = 19;
-    static constexpr UIElementID kRow = 0x1000009B, kRowText = 0x1000009C;
+    static constexpr UIElementID kRow = 0x1000009B, kRowText = 0x1000009C, kRowImage = 0x1000009D;
+    static constexpr std::uint32_t kRowLayout = 0x1000005E, kImageDrawMode = 4;
+    static constexpr PropertyID kRowKey = 0x1000099D;
 
     GameElement_PhysicsWatch(LayoutDesc* layout, const ElementDesc& desc);
     ~GameElement_PhysicsWatch() override;
@@ -25,6 +41,10 @@ public:
 
     void RecvNotice_10000102(NoticeObject*) override { ++m_notices; }
     void RecvNotice_10000082(NoticeObject*, NoticeObject*) override { ++m_notices; }
+
+    // One timed row for the announcement, or the last row renewed when it has the same key;
+    // nothing without an element manager or the row layout.
+    void OnAnnouncement(const AnnouncementRecord& record);
 
     ElementPhysicsObserver& GetObserver() { return m_observer; }
     std::uint32_t GetNoticeCount() const { return m_notices; }

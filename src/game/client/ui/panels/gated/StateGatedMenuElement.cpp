@@ -12,6 +12,8 @@
 StateGatedMenuElement::StateGatedMenuElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) Attach(player);
+    // Hidden until the player's state shows it.
+    SetVisible(false);
 }
 
 StateGatedMenuElement::~StateGatedMenuElement()
