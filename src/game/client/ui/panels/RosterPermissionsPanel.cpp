@@ -391,7 +391,7 @@ void RosterPermissionsPanel::OpenAddDialog()
     dialog.SetStringInfo(kPromptText, Token(kAddPromptToken));
     dialog.SetInt(kPromptLength, static_cast<std::int32_t>(InvokeScript_01BE_0006()));
     dialog.SetBool(kPromptFlag, true);
-    m_pendingTextDialog = ShowUIDialog(nullptr, dialog);
+    m_pendingTextDialog = ShowUIDialog(dynamic_cast<UIMessageHandlerBase*>(m_dialogOwner), dialog);
 }
 
 void RosterPermissionsPanel::OpenConfirmDialog()
@@ -401,7 +401,7 @@ void RosterPermissionsPanel::OpenConfirmDialog()
     dialog.SetEnum(kDialogKind, kQuestionKind);
     dialog.SetStringInfo(kDialogMessage, Token(kConfirmToken));
     dialog.SetBool(kDialogModal, true);
-    m_pendingConfirmDialog = ShowUIDialog(nullptr, dialog);
+    m_pendingConfirmDialog = ShowUIDialog(dynamic_cast<UIMessageHandlerBase*>(m_dialogOwner), dialog);
 }
 
 void RosterPermissionsPanel::OnDialogResult(std::uint32_t request, const PropertyCollection& result)

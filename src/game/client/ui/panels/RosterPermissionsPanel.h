@@ -98,6 +98,9 @@ public:
     std::uint32_t GetEntryCount() const { return m_entryCount; }
     std::uint32_t GetMaxEntries() const { return m_maxEntries; }
     bool IsOpen() const { return m_isOpen; }
+    // The element the panel's dialogs belong to (the panel that embeds it sets itself).
+    void SetDialogOwner(UIElement* owner) { m_dialogOwner = owner; }
+    UIElement* GetDialogOwner() const { return m_dialogOwner; }
     bool IsApplied() const { return m_applied; }
     bool IsAdditionPending() const { return m_additionPending; }
     std::uint32_t GetTextDialog() const { return m_pendingTextDialog; }
@@ -136,4 +139,5 @@ private:
     bool m_additionPending = false;
     bool m_applied = false;
     bool m_isOpen = false;
+    UIElement* m_dialogOwner = nullptr;
 };

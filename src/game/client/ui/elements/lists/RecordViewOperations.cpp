@@ -1,5 +1,7 @@
 #include "game/client/ui/elements/lists/RecordViewOperations.h"
 
+#include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
+#include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 
@@ -43,4 +45,15 @@ void FitAncestorsToChild(UIElement& child, const UIElement& panel)
         if (up == &panel) break;
         below = up;
     }
+}
+
+std::uint32_t GetHeldRecordId(UIElement* element)
+{
+    UIElement* view = nullptr;
+    if (auto* record = dynamic_cast<ItemSlotRecordElement*>(element))
+        view = record->GetRecordView();
+    else if (auto* detail = dynamic_cast<ItemSlotDetailElement*>(element))
+        view = detail->GetRecordView();
+    auto* held = dynamic_cast<RecordViewElement*>(view);
+    return held != nullptr ? held->GetRecordId() : 0;
 }

@@ -11,6 +11,9 @@ inline constexpr std::uint32_t kRecordViewChild = 0x1000001E;
 
 // The held view (null does nothing) takes the id and refreshes.
 void SetHeldRecordView(RecordViewElement* view, std::uint32_t recordId);
+// The record id of the view an item slot record or detail element holds; 0 (no record) for
+// another element or one whose layout lacks the view.
+std::uint32_t GetHeldRecordId(UIElement* element);
 // The descendant 0x1000001E, when it is a record view (class 0x10000063), takes the id and
 // refreshes; null, and nothing changed, otherwise.
 RecordViewElement* ShowRecordInChild(UIElement& element, std::uint32_t recordId);

@@ -10,3 +10,8 @@ void ListHostPanel::UpdateChildren()
     UIElement_Type14::UpdateChildren();
     m_hostedList = dynamic_cast<UIElement_ListBox*>(FindChildElementOfType7(this, kListId));
 }
+
+void ListHostPanel::ClearList()
+{
+    if (m_hostedList != nullptr) m_hostedList->ClearItems();
+}

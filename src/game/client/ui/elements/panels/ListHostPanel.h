@@ -18,6 +18,8 @@ public:
 
     void UpdateChildren() override;
     UIElement_ListBox* GetHostedList() const { return m_hostedList; }
+    // The hosted list drops all its items; nothing without a list.
+    void ClearList();
 
 private:
     UIElement_ListBox* m_hostedList = nullptr;

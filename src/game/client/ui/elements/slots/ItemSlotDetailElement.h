@@ -1,5 +1,6 @@
 // ItemSlotDetailElement: an item slot with a record-view child and an extra child that the
-// panels embedding it read, and a count mode (1 after construction) with a current count.
+// panels embedding it read, and a count mode (1 after construction) with a current count. Past
+// mode 1 the extra child shows which of the item's mode flags is set.
 #pragma once
 
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
@@ -18,6 +19,9 @@ public:
     std::int32_t GetCountMode() const { return m_countMode; }
     void SetCurrent(std::int32_t current) { m_countCurrent = current; }
     std::int32_t GetCurrent() const { return m_countCurrent; }
+    // Only when the count mode is above 1: the extra child's state for flag 0x100, 0x200 or
+    // 0x800 (first found in that order), else the plain state.
+    void ShowMode(std::uint32_t flags);
 
 private:
     UIElement* m_recordView = nullptr;

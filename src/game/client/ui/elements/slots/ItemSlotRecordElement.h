@@ -7,6 +7,10 @@
 class ItemSlotRecordElement : public ItemSlotElement {
 public:
     static constexpr std::uint32_t kClassId = 0x10000003;
+    static constexpr std::uint32_t kCountTable = 0x10000045, kCountToken = 0x0A18B284;
+    static constexpr std::uint32_t kCurrentVariable = 0x08A76A74, kMaximumVariable = 0x00005168;
+    static constexpr PropertyID kMarks = 846;
+    static constexpr std::uint32_t kTargetMark = 0x20000000;
 
     ItemSlotRecordElement(LayoutDesc* layout, const ElementDesc& desc) : ItemSlotElement(layout, desc) {}
 
@@ -18,6 +22,14 @@ public:
     std::int32_t GetCountCurrent() const { return m_countCurrent; }
     std::int32_t GetCountMaximum() const { return m_countMaximum; }
     bool IsTargetMarked() const { return m_markedTarget; }
+    // Each stores its count and refreshes the caption.
+    void UpdateCurrent(std::int32_t value);
+    void UpdateMaximum(std::int32_t value);
+    // The caption shows "current of maximum" from the record panels' text table.
+    void RefreshText();
+    // With an item in the slot: marked = its live entity carries bit 0x20000000 of property 846;
+    // the extra child shows the mark.
+    void UpdateTargetMark();
 
 private:
     UIElement* m_recordView = nullptr;

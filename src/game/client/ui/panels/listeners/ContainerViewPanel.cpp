@@ -1,8 +1,14 @@
 #include "game/client/ui/panels/listeners/ContainerViewPanel.h"
 
 #include "engine/shared/notice/NoticeRegistry.h"
+#include "game/client/ui/elements/base/GameElementConstruction.h"
 #include "game/client/ui/elements/lists/ContainerSlotList.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+
+ContainerViewPanel::ContainerViewPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc)
+{
+    BindLocalPlayerOrWait(*this);
+}
 
 ContainerViewPanel::~ContainerViewPanel()
 {

@@ -8,7 +8,11 @@
 
 RecordArrayListBox::RecordArrayListBox(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {
-    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) SubscribeToPlayerPresence(*this, player);
+    // LoginFinished is heard even in the world: a later login binds the next player.
+    if (WorldEntity* player = BindLocalPlayerOrWait(*this)) {
+        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+        SubscribeToPlayerPresence(*this, player);
+    }
 }
 
 RecordArrayListBox::~RecordArrayListBox()

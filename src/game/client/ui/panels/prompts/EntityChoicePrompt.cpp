@@ -24,6 +24,8 @@ double Now()
 
 EntityChoicePrompt::EntityChoicePrompt(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc)
 {
+    // The game notice is heard from construction on; its handling keeps the family's default.
+    ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) Attach(player);
 }
 

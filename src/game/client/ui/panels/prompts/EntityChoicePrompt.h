@@ -16,13 +16,18 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class CountdownTextElement;
 class UIElement_Menu;
 class UIElement_Text;
 class WorldEntity;
 
-class EntityChoicePrompt : public UIElement, public PropertyObserver, public ECM_Session, public ECM_Physics {
+class EntityChoicePrompt : public UIElement,
+                           public PropertyObserver,
+                           public ECM_Game06,
+                           public ECM_Session,
+                           public ECM_Physics {
 public:
     static constexpr std::uint32_t kClassId = 0x10000007;
     static constexpr UIElementID kMenu = 0x100003B1, kAccept = 0x100003B2, kDecline = 0x100003B3;

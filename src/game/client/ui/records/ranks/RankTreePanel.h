@@ -90,6 +90,7 @@ public:
     void OnPlayerPropertyNotice(PropertyID id);
 
     std::uint32_t GetTreeId() const { return m_treeId; }
+    std::uint32_t GetDisplayKey() const { return m_displayKey; }
     std::int32_t GetPointCap() const { return m_pointCap; }
     std::int32_t GetRankCount() const { return m_rankCount; }
     const std::vector<RankNodeElement*>& GetNodes() const { return m_nodes; }

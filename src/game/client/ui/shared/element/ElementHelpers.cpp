@@ -85,6 +85,14 @@ bool SetElementDisabled(UIElement* element, bool disabled)
     return element != nullptr && element->SetBoolProperty(gameuiprop::kDisabled, disabled);
 }
 
+std::int32_t GetLimitProperty(const UIElement* element)
+{
+    constexpr PropertyID kLimit = 0x10004A26;
+    std::int32_t limit = 0;
+    if (element == nullptr || !element->GetIntProperty(kLimit, limit)) return 0;
+    return limit;
+}
+
 bool IsElementDisabled(UIElement* element)
 {
     bool value = false;

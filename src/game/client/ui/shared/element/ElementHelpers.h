@@ -34,6 +34,8 @@ bool RedirectPointerToChild(UIElement* child, UIMessage& record);
 
 // ---- Disabled, toggle and hidden (each answers what the property setter answered) ------------
 bool SetElementDisabled(UIElement* element, bool disabled);
+// The limit a panel keeps on an element (its integer 0x10004A26); 0 without one or an element.
+std::int32_t GetLimitProperty(const UIElement* element);
 bool IsElementDisabled(UIElement* element);
 bool SetElementToggleState(UIElement* element, bool on);
 bool GetElementToggleState(UIElement* element);

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "../entity/EntityUITestWorld.h"
+#include "core/string/NameHash.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/elements/lists/RecordViewOperations.h"
+#include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
+#include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
+#include "game/client/ui/elements/text/PlainTextHolder.h"
+#include "game/client/ui/panels/menus/MountDisplayMenu.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace panel_members_test {
+
+using namespace entityuitest;
+
+constexpr InstanceID kItemId = 0x0300000000000E71ull;
+constexpr PropertyID kLimit = 0x10004A26;
+
+class PanelMembers : public EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(ItemSlotRecordElement::kMarks, PropertyType::Bitfield32);
+        DefineProperty(kLimit, PropertyType::Int);
+    }
+    ItemSlotDetailElement* Detail(bool withChildren, UIElementID id = 0xE70)
+    {
+        ElementDesc desc = Desc(id, ItemSlotDetailElement::kClassId, 40, 40);
+        if (withChildren) {
+            ElementDesc extra = Desc(0x10000F88, 14, 10, 10);
+            uitest::AddStates(extra, {0x1000023E, 0x1000023D, 0x1000023C, 0x1000012D});
+            desc.AddChild(extra);
+            desc.AddChild(Desc(0x100000FA, 0x10000063, 20, 20));
+        }
+        return Build<ItemSlotDetailElement>(desc, ui->World().Root());
+    }
+};
+
+// Past count mode 1 the extra child shows the first of the flags 0x100, 0x200, 0x800 it finds.
+TEST_F(PanelMembers, theDetailSlotsModeStateFollowsTheFirstFlagOnlyPastModeOne)
+{
+    ItemSlotDetailElement* slot = Detail(true);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetExtra(), nullptr);
+    slot->ShowMode(0x100);
+    EXPECT_EQ(slot->GetExtra()->GetState(), 0u) << "mode 1 shows nothing";
+    slot->SetCountMode(2);
+    struct Case {
+        std::uint32_t flags;
+        StateID state;
+    };
+    for (const Case& c : {Case{0x100, 0x1000023E}, Case{0x300, 0x1000023E}, Case{0x200, 0x1000023D},
+                          Case{0xA00, 0x1000023D}, Case{0x800, 0x1000023C}, Case{0x001, 0x1000012D}}) {
+        slot->ShowMode(c.flags);
+        EXPECT_EQ(slot->GetExtra()->GetState(), c.state) << std::hex << c.flags;
+    }
+}
+
+TEST_F(PanelMembers, theHeldRecordIdIsTheViewsIdAndNoneWithoutAView)
+{
+    ItemSlotDetailElement* with = Detail(true);
+    ASSERT_NE(with, nullptr);
+    auto* view = dynamic_cast<RecordViewElement*>(with->GetRecordView());
+    ASSERT_NE(view, nullptr);
+    view->SetRecordIdField(0x2A);
+    EXPECT_EQ(GetHeldRecordId(with), 0x2Au);
+    ItemSlotDetailElement* without = Detail(false, 0xE71);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(GetHeldRecordId(without), 0u) << "a layout without the view gives no record";
+    EXPECT_EQ(GetHeldRecordId(nullptr), 0u);
+    EXPECT_EQ(GetHeldRecordId(ui->World().Root()), 0u);
+}
+
+// The counts are kept as given; the mark follows the item's live entity and shows on the extra
+// child; without an item in the slot nothing changes.
+TEST_F(PanelMembers, theRecordSlotKeepsItsCountsAndMarksALiveTargetItem)
+{
+    ElementDesc desc = Desc(0xE72, ItemSlotRecordElement::kClassId, 40, 40);
+    desc.AddChild(Desc(0x10001099, 14, 10, 10));
+    auto* slot = Build<ItemSlotRecordElement>(desc, ui->World().Root());
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetExtra(), nullptr);
+    slot->UpdateCurrent(3);
+    slot->UpdateMaximum(5);
+    EXPECT_EQ(slot->GetCountCurrent(), 3);
+    EXPECT_EQ(slot->GetCountMaximum(), 5);
+    slot->GetExtra()->SetVisible(true);
+    slot->UpdateTargetMark();
+    EXPECT_TRUE(slot->GetExtra()->IsVisible()) << "no item: nothing changes";
+    WorldEntity* item = entities->Make(kItemId);
+    slot->SetItemId(kItemId);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBits(item, ItemSlotRecordElement::kMarks, 0x20000001));
+    slot->UpdateTargetMark();
+    EXPECT_TRUE(slot->IsTargetMarked());
+    EXPECT_TRUE(slot->GetExtra()->IsVisible());
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBits(item, ItemSlotRecordElement::kMarks, 0x1));
+    slot->UpdateTargetMark();
+    EXPECT_FALSE(slot->IsTargetMarked());
+    EXPECT_FALSE(slot->GetExtra()->IsVisible());
+}
+
+TEST_F(PanelMembers, thePlainHolderShowsTheAmountWithItsMaximumOrAlone)
+{
+    AddGeneralText(PlainTextHolder::kOfMaximumToken, {u"", u" of ", u""},
+                   {PlainTextHolder::kAmountVariable, PlainTextHolder::kMaximumVariable});
+    AddGeneralText(PlainTextHolder::kAmountToken, {u"", u" left"}, {PlainTextHolder::kAmountVariable});
+    auto* holder = Build<PlainTextHolder>(Desc(0xE73, PlainTextHolder::kClassId, 100, 20), ui->World().Root());
+    ASSERT_NE(holder, nullptr);
+    holder->SetAmount(4, 9);
+    EXPECT_EQ(Shown(holder), u"4 of 9");
+    EXPECT_EQ(holder->GetWord(0), 4u);
+    EXPECT_EQ(holder->GetWord(1), 9u);
+    holder->SetAmount(7, 0);
+    EXPECT_EQ(Shown(holder), u"7 left");
+    EXPECT_EQ(holder->GetWord(1), 0u);
+}
+
+// A mount display element owns the menu: opening it builds the titled menu with its two commands,
+// both naming the target, and has the owner watched for the chosen command.
+TEST_F(PanelMembers, theMountDisplayMenuOffersItsTwoCommandsForTheTarget)
+{
+    UIElement* owner = ui->Plain(0xE74, 0, 0, 50, 50);
+    const StringInfo name = EntityText(u"Dapple");
+    const ContextMenu menu = MountDisplayMenu::Build(owner, name);
+    EXPECT_EQ(menu.title.GetToken(), NameHash(MountDisplayMenu::kTitleName));
+    EXPECT_EQ(menu.owner, owner);
+    ASSERT_EQ(menu.items.size(), 2u);
+    EXPECT_EQ(menu.items[0].commandId, TextPromptWatcher::kChoiceScript);
+    EXPECT_EQ(menu.items[0].label.GetToken(), MountDisplayMenu::kFirstToken);
+    EXPECT_EQ(menu.items[1].commandId, TextPromptWatcher::kChoicePrompt);
+    EXPECT_EQ(menu.items[1].label.GetToken(), MountDisplayMenu::kSecondToken);
+    MountDisplayMenu mount;
+    mount.Open(owner, name);
+    EXPECT_EQ(mount.GetWatcher().GetWatchedElement(), owner);
+}
+
+TEST_F(PanelMembers, clearingAHostWithoutItsListDoesNothingAndALimitIsZeroWithoutOne)
+{
+    auto* bare = Build<ListHostPanel>(Desc(0xE75, ListHostPanel::kClassId, 50, 50), ui->World().Root());
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->GetHostedList(), nullptr);
+    bare->ClearList();
+    ElementDesc hosted = Desc(0xE76, ListHostPanel::kClassId, 50, 50);
+    hosted.AddChild(Desc(ListHostPanel::kListId, 7, 50, 50));
+    auto* host = Build<ListHostPanel>(hosted, ui->World().Root());
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->GetHostedList(), nullptr);
+    host->GetHostedList()->AppendItem(ui->Plain(0xE77, 0, 0, 10, 10));
+    ASSERT_EQ(host->GetHostedList()->GetItemCount(), 1);
+    host->ClearList();
+    EXPECT_EQ(host->GetHostedList()->GetItemCount(), 0);
+
+    EXPECT_EQ(GetLimitProperty(nullptr), 0);
+    EXPECT_EQ(GetLimitProperty(host), 0);
+    ASSERT_TRUE(host->SetIntProperty(kLimit, 12));
+    EXPECT_EQ(GetLimitProperty(host), 12);
+}
+
+} // namespace panel_members_test
