@@ -555,8 +555,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // player's entity of its kind; the radar above the places panel is one more, with the map fog
     // element over its map, the tracked-id indicator and the targeted action element right of it,
     // with the record tracker list under them and the record log list under that, and the clock at
-    // the top of the fourth column; the group flags panel is one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 35 registered game class elements: 35 built, "
+    // the top of the fourth column; the group flags panel is one more, and the list of the server's
+    // messages under the player's name.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 36 registered game class elements: 36 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -542,6 +542,10 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const int timeOfDayLit = LitPixels(picture, ClockPlace::kX, ClockPlace::kY + ClockPlace::kLineHeight,
                                        ClockPlace::kWidth, ClockPlace::kLineHeight);
     EXPECT_GE(timeOfDayLit, kFrameRatePixels) << "the clock's time of day does not show: " << timeOfDayLit;
+    // Under the player's name, the message list shows the server's message as a timed row.
+    const int messageLit = LitPixels(picture, MessageListPlace::kX, MessageListPlace::kY, MessageListPlace::kWidth,
+                                     MessageListPlace::kHeight);
+    EXPECT_GE(messageLit, kFrameRatePixels) << "the server's message does not show: " << messageLit;
     // Under the stat display, the appearance slider's label shows the text its option record names.
     const int optionLit = LitPixels(picture, AppearanceOptionPlace::kX, AppearanceOptionPlace::kY,
                                     AppearanceOptionPlace::kLabelWidth, AppearanceOptionPlace::kHeight);

@@ -36,6 +36,10 @@ namespace {
 constexpr DID kPanelLayout = 0x22000002;
 // The start-up data set's layout map and its first screen's layout.
 constexpr DID kPanelLayoutMap = 0x28000019;
+// The lifetime of a timed row, in seconds.
+constexpr PropertyID kRowLifetimeProperty = 0x100006E5;
+// The message list's row and its text.
+constexpr UIElementID kMessageRow = 0x10001131, kMessageRowText = 0x10001132;
 constexpr DID kPanelFirstScreenLayout = 0x22000001;
 constexpr std::uint32_t kPanelFirstScreenKey = 1, kPanelKey = 2;
 constexpr PropertyID kPanelOpeningScriptProperty = 0x10004FC3;
@@ -299,6 +303,7 @@ void AddCountdownStrings(StringTableObject& table)
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     AddMasterDefinitions(layout, {{kPanelOpeningScriptProperty, PropertyType::Enum},
+                                  {kRowLifetimeProperty, PropertyType::Float},
                                   {kFrameRateTemplate, PropertyType::StringInfo},
                                   {kFrameRateChild, PropertyType::Enum},
                                   {kCountdownLength, PropertyType::Float},
@@ -630,7 +635,27 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     clock.x = ClockPlace::kX - FrameRatePlace::kX;
     clock.y = ClockPlace::kY - FrameRatePlace::kY;
     element.AddChild(clock);
+    ElementDesc messages =
+        Sized(MessageListPlace::kElement, MessageListPlace::kClass, MessageListPlace::kWidth, MessageListPlace::kHeight);
+    messages.x = MessageListPlace::kX - FrameRatePlace::kX;
+    messages.y = MessageListPlace::kY - FrameRatePlace::kY;
+    element.AddChild(messages);
     panel->AddElement(element);
+    {
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(MessageListPlace::kRowLayout);
+        ElementDesc row = Sized(kMessageRow, 14, MessageListPlace::kWidth, MessageListPlace::kHeight);
+        row.properties.SetFloat(kRowLifetimeProperty, MessageListPlace::kRowLifetime);
+        row.AddChild(Sized(kMessageRowText, 16, MessageListPlace::kWidth, MessageListPlace::kHeight));
+        rows->AddElement(row);
+        datfiletest::BuildFile rowsFile;
+        rowsFile.id = MessageListPlace::kRowLayout;
+        rowsFile.version = dataVersion;
+        rowsFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(rowsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(rowsFile));
+    }
     {
         // The content a skill shortcut's view puts into a bar entry: an action slot naming its icon
         // and overlay by its record, as the panel's own slot does.
@@ -860,7 +885,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPlacesRowLayoutKey, kPlacesRowLayout},
                                                             {kAlertButtonLayoutKey, kAlertButtonLayout},
                                                             {kShortcutContentLayoutKey, kShortcutContentLayout},
-                                                            {kRadarTileLayoutKey, kRadarTileLayout}});
+                                                            {kRadarTileLayoutKey, kRadarTileLayout},
+                                                            {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout}});
 }
 
 } // namespace testworld

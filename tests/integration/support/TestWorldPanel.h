@@ -90,6 +90,19 @@ struct RecordSlotPlace {
     static constexpr int kX = 550, kY = 178, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x100001BB;
 };
+// In the first column, under the player's name, the list of the server's messages: each message
+// the server has displayed is a timed row of its own (the row layout under the list's row key),
+// and the server displays kServerMessage when the player enters.
+struct MessageListPlace {
+    static constexpr int kX = 166, kY = 178, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x100000E2;
+    static constexpr std::uint32_t kElement = 0x10000F40;
+    static constexpr std::uint32_t kRowLayoutKey = 0x10000082;
+    static constexpr std::uint32_t kRowLayout = 0x220002B0;
+    // Long enough to outlast every run: the row never leaves during a test.
+    static constexpr float kRowLifetime = 3600.0f;
+};
+inline constexpr char16_t kServerMessage[] = u"WELCOME";
 // In the fourth column, at the panel's top, the clock: the local time ("HH:MM") and, on its second
 // line once the player is in, the name of the game's time of day. The data set carries no game
 // scripts, so the time-of-day index is 0, whose name in the time-of-day names is kTimeOfDayName.

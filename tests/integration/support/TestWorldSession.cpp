@@ -1009,6 +1009,12 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server)
         MasterProperty::ResetGlobal();
         table->Release();
     }
+    {
+        // A message the server displays as the player enters: the first screen's message list shows it.
+        auto* message = new Evt_DisplayStringInfo();
+        message->text.SetLiteral(RefWString(kServerMessage), false);
+        server.SendOnEntry(message, testsupport::TestWorldServer::kClientAddress);
+    }
     const CellLocation block = PlayerBlock();
     server.SendOnEntry(MakeCreatePlayer(), player, true);
     // The character's name and level reach its entity as the server's property values, typed by
