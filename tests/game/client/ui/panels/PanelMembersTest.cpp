@@ -12,7 +12,10 @@
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
 #include "game/client/ui/elements/text/PlainTextHolder.h"
+#include "game/client/ui/entity/watched/EntityStateElements.h"
 #include "game/client/ui/panels/menus/MountDisplayMenu.h"
+#include "game/client/ui/records/panels/SharedElementRoutines.h"
+#include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace panel_members_test {
@@ -29,6 +32,8 @@ protected:
         EntityUIWorld::SetUp();
         DefineProperty(ItemSlotRecordElement::kMarks, PropertyType::Bitfield32);
         DefineProperty(kLimit, PropertyType::Int);
+        DefineProperty(InfoBlockSlotElement::kButtonChild, PropertyType::Enum);
+        DefineProperty(EntityStateVisualElement::kWatched, PropertyType::Enum);
     }
     ItemSlotDetailElement* Detail(bool withChildren, UIElementID id = 0xE70)
     {
@@ -161,6 +166,55 @@ TEST_F(PanelMembers, clearingAHostWithoutItsListDoesNothingAndALimitIsZeroWithou
     EXPECT_EQ(GetLimitProperty(host), 0);
     ASSERT_TRUE(host->SetIntProperty(kLimit, 12));
     EXPECT_EQ(GetLimitProperty(host), 12);
+}
+
+TEST_F(PanelMembers, anInfoBlockSlotShowsItsButtonOnlyWhenItHasOne)
+{
+    auto* bare = Build<InfoBlockSlotElement>(Desc(0xE78, InfoBlockSlotElement::kClassId, 40, 40), ui->World().Root());
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->GetButton(), nullptr);
+    bare->ShowButton(true);
+    ElementDesc desc = Desc(0xE79, InfoBlockSlotElement::kClassId, 40, 40);
+    desc.AddChild(Desc(0xE7A, 14, 10, 10));
+    DescEnum(desc, InfoBlockSlotElement::kButtonChild, 0xE7A);
+    auto* slot = Build<InfoBlockSlotElement>(desc, ui->World().Root());
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetButton(), nullptr);
+    slot->ShowButton(false);
+    EXPECT_FALSE(slot->GetButton()->IsVisible());
+    slot->ShowButton(true);
+    EXPECT_TRUE(slot->GetButton()->IsVisible());
+}
+
+TEST_F(PanelMembers, settingTheWatchedPropertyRetargetsTheWatch)
+{
+    auto* element =
+        Build<EntityStateVisualElement>(Desc(0xE7B, EntityStateVisualElement::kClassId, 40, 40), ui->World().Root());
+    ASSERT_NE(element, nullptr);
+    element->SetWatchedProperty(0x7E90);
+    EXPECT_EQ(element->GetWatchedProperty(), 0x7E90u);
+}
+
+// The owner's words are kept as given; only while a wrap source is stored is the value wrapped.
+TEST_F(PanelMembers, anEnumValueTextWithAWrapSourceWrapsItsValue)
+{
+    AddGeneralText(EnumValueIconText::kZeroToken, {u"NONE"}, {});
+    UIElement* text = ui->World().Build(Desc(0xE7C, 16, 100, 20), ui->World().Root());
+    ASSERT_NE(text, nullptr);
+    EnumValueIconText item;
+    int owner = 0;
+    item.SetTag(0x55);
+    item.SetContext(&owner);
+    item.SetValue(*text, 0);
+    EXPECT_EQ(Shown(text), u"NONE");
+    item.SetWrapSource(&owner);
+    item.SetValue(*text, 0);
+    EXPECT_NE(Shown(text), u"NONE") << "wrapped in the wrap token";
+    item.SetWrapSource(nullptr);
+    item.SetValue(*text, 0);
+    EXPECT_EQ(Shown(text), u"NONE") << "no source, no wrap";
+    EXPECT_EQ(item.tag, 0x55u);
+    EXPECT_EQ(item.context, &owner);
 }
 
 } // namespace panel_members_test

@@ -36,6 +36,9 @@ public:
 
     TrackedEntityPropertyWatcher& GetWatcher() { return m_watcher; }
     const std::map<std::int32_t, std::uint32_t>& GetStates() const { return m_stateByKey; }
+    // Re-targets the watch on another property of the entity (through the element's own 0x100041D6).
+    void SetWatchedProperty(PropertyID id) { SetEnumProperty(kWatched, id); }
+    PropertyID GetWatchedProperty() const { return m_watchedProperty; }
 
 private:
     TrackedEntityPropertyWatcher m_watcher;

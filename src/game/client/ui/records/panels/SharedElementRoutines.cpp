@@ -41,7 +41,7 @@ void EnumValueIconText::SetValue(UIElement& element, std::uint32_t shown)
     value = shown;
     StringInfo text;
     if (!EnumMapper::LookupStringInfo(kNames, value, text) && value == 0) text = Token(kZeroToken, kTable);
-    if (wrap) {
+    if (wrap || wrapSource != nullptr) {
         StringInfo wrapped = Token(kWrapToken, kTable);
         wrapped.SetVariableStringInfo(kWrapVariable, text);
         text = wrapped;

@@ -37,8 +37,16 @@ public:
     static constexpr std::uint32_t kImageMode = 2;
     void SetValue(UIElement& element, std::uint32_t value);
     DID GetValueDataID() const;
+    // What the owning list keeps with the item: a word of its own, the object whose presence
+    // wraps the value text, and a second object it hands over.
+    void SetTag(std::uint32_t word) { tag = word; }
+    void SetWrapSource(const void* source) { wrapSource = source; }
+    void SetContext(const void* object) { context = object; }
     std::uint32_t value = 0;
     bool wrap = false;
+    std::uint32_t tag = 0;
+    const void* wrapSource = nullptr;
+    const void* context = nullptr;
     std::map<std::uint32_t, DID> dataIdByValue;
 };
 

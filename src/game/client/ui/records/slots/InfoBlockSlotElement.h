@@ -101,6 +101,11 @@ public:
     UIElement* GetOverlayImage() const { return m_overlay; }
     UIElement* GetBadgeImage() const { return m_badge; }
     UIElement* GetButton() const { return m_button; }
+    // Shows or hides the button; nothing without one.
+    void ShowButton(bool shown)
+    {
+        if (m_button != nullptr) m_button->SetVisible(shown);
+    }
     UIElement_ListBox* GetRankList() const { return m_rankList; }
 
     // A record log row binds a trait or object: its record with the count as query value.
