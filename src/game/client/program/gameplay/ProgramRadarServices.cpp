@@ -7,7 +7,10 @@
 #include "core/log/LogSystem.h"
 #include "core/serialize/ArchiveBlob.h"
 #include "core/time/Clock.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/interp/SavedState.h"
@@ -24,6 +27,8 @@ namespace {
 // Until the game's entity kinds for the radar land, every object the census hears of is a
 // plain tracked object (kind 4).
 constexpr std::int32_t kTrackedObjectKind = 4;
+// Area map records are property objects.
+constexpr std::uint32_t kAreaRecordType = 50;
 
 class LoadCompletion final : public TriggerHandler {
 public:
@@ -85,7 +90,43 @@ public:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: explored area of map 0x%08X saved (%u bytes)\n",
                          static_cast<unsigned>(map), static_cast<unsigned>(bytes.GetLength()));
     }
+    // The record's property object (data type 50); the image's natural size is not known here.
+    bool GetAreaMapRecord(RadarDID record, AreaMapRecord& out) override
+    {
+        DBObject* object = record != 0 ? GetDBObject(record, kAreaRecordType) : nullptr;
+        if (object == nullptr) return false;
+        const auto* properties = dynamic_cast<const DBProperties*>(object);
+        const bool read = properties != nullptr && ReadAreaMapRecord(*properties, out);
+        object->Release();
+        return read;
+    }
     bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
+    bool GetCoordinatesText(StringInfo& text) override { return InvokeScript_00FF_0011(text); }
+    // The listeners stay on the player they were added to; a player that has gone took them along.
+    void ObservePlayerProperties(PropertyObserver& observer, const std::vector<PropertyID>& ids) override
+    {
+        StopObservingPlayer(observer);
+        InstanceID player = 0;
+        GetLocalPlayerID(player);
+        WorldEntity* entity = player != 0 ? GetEntityByInstanceID(player) : nullptr;
+        if (entity == nullptr) return;
+        for (PropertyID id : ids)
+            EntityProperties::AddListener(entity, id, &observer, true);
+        m_observers.push_back({&observer, player, ids});
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: observing %u player properties\n",
+                         static_cast<unsigned>(ids.size()));
+    }
+    void StopObservingPlayer(PropertyObserver& observer) override
+    {
+        for (auto it = m_observers.begin(); it != m_observers.end(); ++it) {
+            if (it->observer != &observer) continue;
+            if (WorldEntity* entity = GetEntityByInstanceID(it->player))
+                for (PropertyID id : it->ids)
+                    EntityProperties::RemoveListener(entity, id, &observer);
+            m_observers.erase(it);
+            return;
+        }
+    }
     bool IsLabelMarked() override
     {
         const WorldEntity* player = GetLocalPlayerEntity();
@@ -97,7 +138,13 @@ public:
     std::uint32_t saves = 0;
 
 private:
+    struct PlayerObserver {
+        PropertyObserver* observer = nullptr;
+        InstanceID player = 0;
+        std::vector<PropertyID> ids;
+    };
     std::uint32_t m_requests = 0;
+    std::vector<PlayerObserver> m_observers;
 };
 
 ProgramRadarServices& Services()

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+
 LandblockWindow ComputeLandblockWindow(std::uint8_t x, std::uint8_t y)
 {
     auto axis = [](std::uint8_t v, std::uint8_t& lo, std::uint8_t& hi) {
@@ -206,4 +209,20 @@ std::vector<RadarDID> NearestByHeap(const std::vector<DestinationHeap::Entry>& c
     while (out.size() < n && heap.Pop(e))
         out.push_back(e.value);
     return out;
+}
+
+bool ReadAreaMapRecord(const PropertyCollection& object, AreaMapRecord& out)
+{
+    PropertyValue holder;
+    if (!object.Get(kMapRecordProperty, holder) || holder.GetType() != PropertyType::Struct) return false;
+    const PropertyCollection* calibration = holder.GetSubCollection();
+    if (calibration == nullptr) return false;
+    AreaMapRecord record;
+    calibration->GetUInt(0x5E2, record.image);
+    calibration->GetFloat(0x2CD, record.scale);
+    calibration->GetInt(0xF9, record.blockX);
+    calibration->GetInt(0x150, record.blockY);
+    calibration->GetBool(0x404, record.explored);
+    out = record;
+    return true;
 }

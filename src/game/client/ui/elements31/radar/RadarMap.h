@@ -10,6 +10,8 @@
 
 #include "engine/shared/position/Position.h"
 
+class PropertyCollection;
+
 using RadarDID = std::uint32_t;
 
 struct LandblockWindow {
@@ -48,6 +50,12 @@ struct AreaMapRecord {
     bool explored = false;
     std::int32_t width = 0, height = 0;
 };
+
+// Reads an area map's record from its property object: the calibration is its nested collection
+// 719. False, out untouched, when the object has no such collection; missing members stay 0 (a
+// record without an image or a scale is then refused by the map frame).
+constexpr std::uint32_t kMapRecordProperty = 719;
+bool ReadAreaMapRecord(const PropertyCollection& object, AreaMapRecord& out);
 
 // Variant 0 always takes the default image; else the first entry of that variant, else the
 // entry of variant 1, else the default.
