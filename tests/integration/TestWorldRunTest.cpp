@@ -555,8 +555,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // player's entity of its kind; the radar above the places panel is one more, with the map fog
     // element over its map, the tracked-id indicator and the targeted action element right of it,
     // with the record tracker list under them and the record log list under that, and the clock at
-    // the top of the fourth column; the group flags panel is one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 35 registered game class elements: 35 built, "
+    // the top of the fourth column; the group flags panel is one more, and the entity watch list
+    // left of the appearance slider.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 36 registered game class elements: 36 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -572,11 +573,18 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     EXPECT_NE(log.find("EntityPanel: kind 1 bound, waiting for its entity"), std::string::npos) << log;
+    // The entity watch list pools as many frames as the scripts' capacity; nobody is watched
+    // until the scripts say so, so it stays hidden.
+    EXPECT_NE(log.find("EntityWatchList at open: capacity 3, 3 frames pooled, 0 entries, list child bound, hidden"),
+              std::string::npos)
+        << log;
     // The radar's explored-area overlay is its map fog child; the player stands outdoors, where no
     // area map sets it up.
     EXPECT_NE(log.find("Radar: explored-area overlay over the map fog element, not live until an area map sets it up"),
               std::string::npos)
         << log;
+    // The radar observes the player's thirteen properties once the player arrives.
+    EXPECT_NE(log.find("Radar: observing 13 player properties"), std::string::npos) << log;
     // The adopted radar hears the game's area maps and the end of the world it shows.
     EXPECT_NE(log.find("Radar: listening for area maps (notice 0x1000001A) and the world left (notice 0x10000123)"),
               std::string::npos)

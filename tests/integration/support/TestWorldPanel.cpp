@@ -79,6 +79,15 @@ constexpr DID kTrackedIdPicture = 0x41000F10;
 constexpr UIElementID kTargetedActionElement = 0x10000F11, kTargetedActionText = 0x100020BC;
 constexpr PropertyID kTargetedActionAction = 0x10000319;
 constexpr DID kTargetedActionPicture = 0x41000F11;
+// The entity watch list, its list child and its frame layout (under a mapped key of its own):
+// the frame's two names and its picture. The list names its child and the layout key by
+// enumerated properties; the frame names its texts the same way.
+constexpr UIElementID kWatchListElement = 0x10000F50, kWatchListChild = 0x10000F51, kWatchFrameElement = 0x1000007E,
+                      kWatchFrameName = 0x10000F52, kWatchFrameTargetName = 0x10000F54;
+constexpr PropertyID kWatchListChildProperty = 0x100016D8, kWatchFrameLayoutProperty = 0x100016D9,
+                     kWatchFrameNameProperty = 0x100016DD, kWatchFrameTargetProperty = 0x100016DC;
+constexpr std::uint32_t kWatchFrameLayoutKey = 0x100002C0;
+constexpr DID kWatchFrameLayout = 0x220002C0, kWatchFramePicture = 0x410002C0;
 // The radar's tile layout under the game's mapped key (its markers stand in the world map
 // window's layout, whose key they share).
 constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
@@ -322,6 +331,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kRankTreeUsedProperty, PropertyType::Enum},
                                   {kTrackedIdKind, PropertyType::Enum},
                                   {kTargetedActionAction, PropertyType::UInt32},
+                                  {kWatchListChildProperty, PropertyType::Enum},
+                                  {kWatchFrameLayoutProperty, PropertyType::Enum},
+                                  {kWatchFrameNameProperty, PropertyType::Enum},
+                                  {kWatchFrameTargetProperty, PropertyType::Enum},
                                   {kStatProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
@@ -512,6 +525,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         targeted.AddChild(OnePixel(kTargetedActionText, 16));
     }
     element.AddChild(targeted);
+    ElementDesc watch = Sized(kWatchListElement, EntityWatchPlace::kClass, EntityWatchPlace::kWidth,
+                              EntityWatchPlace::kHeight);
+    watch.x = EntityWatchPlace::kX - FrameRatePlace::kX;
+    watch.y = EntityWatchPlace::kY - FrameRatePlace::kY;
+    watch.properties.SetEnum(kWatchListChildProperty, kWatchListChild);
+    watch.properties.SetEnum(kWatchFrameLayoutProperty, kWatchFrameLayoutKey);
+    watch.AddChild(Sized(kWatchListChild, 7, EntityWatchPlace::kWidth, EntityWatchPlace::kHeight));
+    element.AddChild(watch);
     ElementDesc tracker = Sized(kRecordTrackerElement, RecordTrackerPlace::kClass, RecordTrackerPlace::kWidth,
                                 RecordTrackerPlace::kHeight);
     tracker.x = RecordTrackerPlace::kX - FrameRatePlace::kX;
@@ -786,6 +807,31 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(tilesFile.bytes.empty());
         layout.localFiles.push_back(std::move(tilesFile));
     }
+    // The entity watch list's frame: a strip of its own colour with the watched entity's name and
+    // its target's name.
+    {
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kWatchFramePicture, EntityWatchPlace::kFrameColour, 16, dataVersion));
+        auto* frames = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        frames->SetDID(kWatchFrameLayout);
+        ElementDesc frame = Sized(kWatchFrameElement, EntityWatchPlace::kFrameClass, EntityWatchPlace::kWidth,
+                                  EntityWatchPlace::kHeight);
+        auto* face = new SetImageAction();
+        face->image = kWatchFramePicture;
+        frame.actions.push_back(face);
+        frame.properties.SetEnum(kWatchFrameNameProperty, kWatchFrameName);
+        frame.properties.SetEnum(kWatchFrameTargetProperty, kWatchFrameTargetName);
+        frame.AddChild(Sized(kWatchFrameName, 16, EntityWatchPlace::kWidth / 2, EntityWatchPlace::kHeight));
+        frame.AddChild(OnePixel(kWatchFrameTargetName, 16));
+        frames->AddElement(frame);
+        datfiletest::BuildFile framesFile;
+        framesFile.id = kWatchFrameLayout;
+        framesFile.version = dataVersion;
+        framesFile.bytes = dbtest::WriteObject(*frames, dataVersion);
+        frames->Release();
+        EXPECT_FALSE(framesFile.bytes.empty());
+        layout.localFiles.push_back(std::move(framesFile));
+    }
     // The time-of-day names the clock's second line shows (enumeration 0x10000088), by the index
     // the game scripts give for the game clock's time of day.
     {
@@ -860,7 +906,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPlacesRowLayoutKey, kPlacesRowLayout},
                                                             {kAlertButtonLayoutKey, kAlertButtonLayout},
                                                             {kShortcutContentLayoutKey, kShortcutContentLayout},
-                                                            {kRadarTileLayoutKey, kRadarTileLayout}});
+                                                            {kRadarTileLayoutKey, kRadarTileLayout},
+                                                            {kWatchFrameLayoutKey, kWatchFrameLayout}});
 }
 
 } // namespace testworld

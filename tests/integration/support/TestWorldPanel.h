@@ -134,6 +134,15 @@ struct TrackedIdPlace {
     static constexpr int kX = 716, kY = 106, kWidth = 150, kHeight = 18, kStatusSize = 18;
     static constexpr std::uint32_t kClass = 0x10000024, kKind = 3, kStatusColour = 0xFFA0A020;
 };
+// The entity watch list left of the appearance slider: it pools as many frames as the scripts'
+// capacity (kCapacity) from its frame layout and shows while the player's watch switch is on and
+// it holds an entry. The scripts' "watch" command puts the walking character on the player's
+// watch list: its frame, a strip of kFrameColour (its own picture) with the entity's name, shows.
+struct EntityWatchPlace {
+    static constexpr int kX = 166, kY = 196, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x100000D2, kFrameClass = 0x100000D4, kCapacity = 3;
+    static constexpr std::uint32_t kFrameColour = 0xFFC05020;
+};
 // The record tracker list under the targeted action element: the player tracks no records in
 // the test world, so it holds no rows and draws nothing of its own.
 struct RecordTrackerPlace {
