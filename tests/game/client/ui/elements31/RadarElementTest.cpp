@@ -1134,11 +1134,15 @@ TEST_F(RadarElementTest, theStoreComposesTheHeldEntrysTextAndShiftsTheMarkerByIt
         std::uint32_t held;
         const char16_t* tooltip;
     };
+    std::int32_t firstBase = 0;
     for (const Case c : {Case{6, u"Open"}, Case{5, u"Sealed"}, Case{0, u"Gate"}}) {
         noteWorld.heldEntry = c.held;
         radar->ClearNotes();
         ASSERT_TRUE(radar->AddNote(note(7, 2, true)));
         const RadarNoteRef added = radar->GetNotes().back();
+        // The pooled marker comes back without the offset of its previous note.
+        if (c.held == 6) firstBase = added->baseDrawOrder;
+        EXPECT_EQ(added->baseDrawOrder, firstBase) << c.held;
         EXPECT_EQ(MarkerTooltip(added->marker), c.tooltip) << c.held;
         // The type's offset applies once to the marker's own draw order, however often it refreshes.
         EXPECT_EQ(added->marker->GetDrawOrder(), added->baseDrawOrder + 3) << c.held;
@@ -1161,6 +1165,14 @@ TEST_F(RadarElementTest, theStoreComposesTheHeldEntrysTextAndShiftsTheMarkerByIt
     const RadarNoteRef plain = radar->GetNotes().back();
     EXPECT_EQ(plain->marker->GetDrawOrder(), plain->baseDrawOrder);
     EXPECT_EQ(MarkerTooltip(plain->marker), u"Gate");
+    // The filter menu shows a type's icon where the store has information for the type.
+    services.typeNames = {{u"Gate", 2}, {u"Beta", 4}};
+    ASSERT_TRUE(radar->ShowContextMenu());
+    const ContextMenu* filter = services.shownMenus.back().items[0].GetSubMenu();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->items.size(), 4u);
+    EXPECT_EQ(filter->items[2].icon, 0u); // "Beta", type 4: no information
+    EXPECT_EQ(filter->items[3].icon, 0x61u); // "Gate", type 2
     world.Root()->DestroyChildren();
     services.notes = nullptr;
 }

@@ -1265,6 +1265,9 @@ void RadarElement::PlaceAllNotes()
 
 void RadarElement::ClearNotes()
 {
+    // A note's marker leaves its type's draw-order offset behind before it goes back to the pool.
+    for (const RadarNoteRef& note : m_notes)
+        if (note->marker != nullptr) note->marker->SetDrawOrder(note->baseDrawOrder);
     for (std::vector<RadarNoteRef>* list : {&m_notes, &m_subNotes})
         for (const RadarNoteRef& note : *list) {
             ReleaseMarker(note->marker);
@@ -1338,7 +1341,8 @@ void RadarElement::RevealNextNote()
 void RadarElement::BuildFilterMenu(ContextMenu& menu)
 {
     m_menuCommands.clear();
-    if (m_services.GetMapNoteManager() == nullptr) return;
+    MapNoteManager* manager = m_services.GetMapNoteManager();
+    if (manager == nullptr) return;
     std::vector<std::pair<std::u16string, std::uint64_t>> names;
     if (!m_services.GetNoteTypeNames(names)) return;
     ContextMenu sub;
@@ -1367,6 +1371,9 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
         item.label.SetLiteral(RefWString(text.c_str()), false);
         item.commandId = static_cast<std::uint32_t>(m_menuCommands.size());
         item.SetActionState((mask & m_noteFilter) != 0);
+        // The type's icon, when the note store has information for the type.
+        const DID icon = manager->GetMapSetDataIDB(mask);
+        if (icon != InvalidDID) item.icon = icon;
         sub.AddItem(item);
         m_menuCommands.push_back(mask);
     }
