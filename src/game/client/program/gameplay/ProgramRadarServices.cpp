@@ -11,6 +11,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/region/Region.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
@@ -29,7 +30,7 @@ namespace {
 // plain tracked object (kind 4).
 constexpr std::int32_t kTrackedObjectKind = 4;
 // Area map records are property objects.
-constexpr std::uint32_t kAreaRecordType = 50;
+constexpr std::uint32_t kAreaRecordType = 50, kLandblockInfoType = 41;
 // The enumeration of the note types' names.
 constexpr std::uint32_t kNoteTypeNames = 114;
 
@@ -92,6 +93,18 @@ public:
         ++saves;
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: explored area of map 0x%08X saved (%u bytes)\n",
                          static_cast<unsigned>(map), static_cast<unsigned>(bytes.GetLength()));
+    }
+    // The landblock's info object (data type 41, loaded by the request's completion).
+    bool GetLandblockRecord(const CellLocation& at, LandblockMapRecord& out) override
+    {
+        DID did = InvalidDID;
+        if (!WorldCell::MakeCellDataID(kLandblockInfoType, at, did)) return false;
+        DBObject* object = GetDBObject(did, kLandblockInfoType);
+        if (object == nullptr) return false;
+        const auto* properties = dynamic_cast<const DBProperties*>(object);
+        const bool read = properties != nullptr && ReadLandblockMapRecord(*properties, out);
+        object->Release();
+        return read;
     }
     // The record's property object (data type 50); the image's natural size is not known here.
     bool GetAreaMapRecord(RadarDID record, AreaMapRecord& out) override

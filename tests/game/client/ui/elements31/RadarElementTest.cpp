@@ -209,6 +209,8 @@ public:
     }
     PropertyObserver* observer = nullptr;
     std::vector<PropertyID> observed;
+    bool IsDestinationTrackingEnabled() override { return trackingEnabled; }
+    bool trackingEnabled = false;
     // The store's composed tooltip: the note's name behind "Note: ", and the icons applied.
     bool ComposeNoteTooltip(const RadarNote& note, StringInfo& out) override
     {
@@ -1237,13 +1239,14 @@ TEST_F(RadarElementTest, theObservedPlayerPropertiesDriveTheLabelsTheStandingAnd
     EXPECT_EQ(radar->FindDescendant(RadarElement::kReputationState)->GetState(), StateID{0x10000071});
     EXPECT_EQ(services.scripts, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0x01260001, 150}}));
 
-    // Tracking switched off hides the destination.
+    // Tracking switched on (as the game tells it) shows the nearest destination; off hides it.
     services.destinations = {{0x31, "Far", {{At(14, 20, 10, 10), 5.0f}}}};
     PropertyValue tracking(RadarElement::kTrackingOn);
     tracking.SetBool(true);
+    services.trackingEnabled = true;
     observer.OnPropertyChanged(nullptr, tracking, tracking);
     EXPECT_TRUE(radar->HasDestination());
-    tracking.SetBool(false);
+    services.trackingEnabled = false;
     observer.OnPropertyChanged(nullptr, tracking, tracking);
     EXPECT_FALSE(radar->HasDestination());
     EXPECT_FALSE(radar->FindDescendant(RadarElement::kDestinationArrow)->IsVisible());
@@ -1294,6 +1297,47 @@ TEST_F(RadarElementTest, anAreaMapRecordIsReadFromItsCalibrationCollectionOnly)
     RadarMapFrame frame;
     EXPECT_FALSE(frame.SetupArea(0x0A000001, At(10, 20, 80, 80, 0x100), kept));
     EXPECT_TRUE(frame.SetupArea(0x0A000001, At(10, 20, 80, 80, 0x100), read));
+}
+
+TEST_F(RadarElementTest, aLandblockMapRecordReadsItsImageScaleAndVariants)
+{
+    constexpr PropertyID kVariantEntry = 0x22B7F2C4;
+    Define({{kMapRecordProperty, PropertyType::Struct},
+            {0x5E2, PropertyType::UInt32},
+            {0x2CD, PropertyType::Float},
+            {0x9D, PropertyType::Array},
+            {0x2CE, PropertyType::Enum},
+            {kVariantEntry, PropertyType::Struct}});
+    PropertyValue variants(0x9D);
+    variants.MakePayloadUnique();
+    for (const auto& [image, variant] : {std::pair{0x06000021u, 2u}, std::pair{0x06000011u, 1u}}) {
+        PropertyValue entry(kVariantEntry);
+        entry.MakePayloadUnique();
+        entry.GetSubCollection()->SetUInt(0x5E2, image);
+        entry.GetSubCollection()->SetEnum(0x2CE, variant);
+        variants.Append(entry);
+    }
+    PropertyValue map(kMapRecordProperty);
+    map.MakePayloadUnique();
+    map.GetSubCollection()->SetUInt(0x5E2, 0x06000001);
+    map.GetSubCollection()->SetFloat(0x2CD, 0.25f);
+    map.GetSubCollection()->Set(variants);
+    PropertyCollection info;
+    info.Set(map);
+    LandblockMapRecord record;
+    ASSERT_TRUE(ReadLandblockMapRecord(info, record));
+    EXPECT_EQ(record.image, 0x06000001u);
+    EXPECT_FLOAT_EQ(record.scale, 0.25f);
+    ASSERT_TRUE(record.hasVariants);
+    ASSERT_EQ(record.variants.size(), 2u);
+    EXPECT_EQ(ChooseTileImage(record, 2), 0x06000021u);
+    EXPECT_EQ(ChooseTileImage(record, 5), 0x06000011u); // variant 1 stands in
+    EXPECT_EQ(ChooseTileImage(record, 0), 0x06000001u);
+    // An info object without the record leaves the tile empty: nothing is read.
+    LandblockMapRecord kept;
+    kept.image = 9;
+    EXPECT_FALSE(ReadLandblockMapRecord(PropertyCollection(), kept));
+    EXPECT_EQ(kept.image, 9u);
 }
 
 } // namespace elements31_test

@@ -11,6 +11,7 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
 
@@ -65,6 +66,11 @@ UIElement* RadarServices::CreateFromMappedLayout(UIElement* parent, std::uint32_
 MapNoteManager* RadarServices::GetMapNoteManager()
 {
     return MapNoteManager::GetInstance();
+}
+
+bool RadarServices::IsDestinationTrackingEnabled()
+{
+    return IsLocalPlayerFlagA();
 }
 
 bool RadarServices::ShowContextMenu(const ContextMenu& menu)
@@ -260,9 +266,7 @@ void RadarElement::OnPlayerProperty(const PropertyValue& value, PropertyEvent ev
         return;
     case kTrackingOn: {
         if (event != PropertyEvent::Changed) return;
-        bool on = false;
-        value.GetBool(on);
-        if (on) {
+        if (m_services.IsDestinationTrackingEnabled()) {
             RefreshDestination();
             return;
         }

@@ -211,11 +211,48 @@ std::vector<RadarDID> NearestByHeap(const std::vector<DestinationHeap::Entry>& c
     return out;
 }
 
+namespace {
+
+// The object's collection 719, held by `holder`; null when absent or of another type.
+const PropertyCollection* MapRecordOf(const PropertyCollection& object, PropertyValue& holder)
+{
+    if (!object.Get(kMapRecordProperty, holder) || holder.GetType() != PropertyType::Struct) return nullptr;
+    return holder.GetSubCollection();
+}
+
+} // namespace
+
+bool ReadLandblockMapRecord(const PropertyCollection& object, LandblockMapRecord& out)
+{
+    PropertyValue holder;
+    const PropertyCollection* map = MapRecordOf(object, holder);
+    if (map == nullptr) return false;
+    LandblockMapRecord record;
+    map->GetUInt(0x5E2, record.image);
+    map->GetFloat(0x2CD, record.scale);
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (map->Get(0x9D, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count)) {
+        record.hasVariants = true;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            if (!list.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
+            const PropertyCollection* entry = element.GetSubCollection();
+            if (entry == nullptr) continue;
+            LandblockMapVariant variant;
+            entry->GetUInt(0x5E2, variant.image);
+            entry->GetEnum(0x2CE, variant.variant);
+            record.variants.push_back(variant);
+        }
+    }
+    out = std::move(record);
+    return true;
+}
+
 bool ReadAreaMapRecord(const PropertyCollection& object, AreaMapRecord& out)
 {
     PropertyValue holder;
-    if (!object.Get(kMapRecordProperty, holder) || holder.GetType() != PropertyType::Struct) return false;
-    const PropertyCollection* calibration = holder.GetSubCollection();
+    const PropertyCollection* calibration = MapRecordOf(object, holder);
     if (calibration == nullptr) return false;
     AreaMapRecord record;
     calibration->GetUInt(0x5E2, record.image);

@@ -56,6 +56,11 @@ struct AreaMapRecord {
 // record without an image or a scale is then refused by the map frame).
 constexpr std::uint32_t kMapRecordProperty = 719;
 bool ReadAreaMapRecord(const PropertyCollection& object, AreaMapRecord& out);
+// Reads a landblock's map record from its info object's collection 719: the default image, the
+// scale and the variant entries of list 0x9D (each a collection with an image 0x5E2 and its
+// variant 0x2CE; entries of another form are skipped). False, out untouched, without the
+// collection.
+bool ReadLandblockMapRecord(const PropertyCollection& object, LandblockMapRecord& out);
 
 // Variant 0 always takes the default image; else the first entry of that variant, else the
 // entry of variant 1, else the default.

@@ -82,6 +82,9 @@ public:
     // the stop undoes every listener of the observer.
     virtual void ObservePlayerProperties(PropertyObserver&, const std::vector<PropertyID>&) {}
     virtual void StopObservingPlayer(PropertyObserver&) {}
+    // Destination tracking: off while the world switch 0x10002C0D is set, else on when the
+    // player's 0x10002A3B and 0x10002B8F (with class fallback) are both true.
+    virtual bool IsDestinationTrackingEnabled();
     // Whether the game marks the local player's labels (entity script 0x00F80024); false without
     // a player.
     virtual bool IsLabelMarked() { return false; }
