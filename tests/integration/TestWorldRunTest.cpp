@@ -20,6 +20,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -583,6 +584,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Radar: explored-area overlay over the map fog element, not live until an area map sets it up"),
               std::string::npos)
         << log;
+    // Every landblock of the radar's tile window has an info object with a map record, which the
+    // radar keeps once the landblocks' load completes.
+    {
+        const auto radarAt = log.find("Radar while the panel was up: ");
+        ASSERT_NE(radarAt, std::string::npos) << log;
+        const std::string radarLine = log.substr(radarAt, log.find('\n', radarAt) - radarAt);
+        EXPECT_NE(radarLine.find(", " + std::to_string(testworld::RadarPlace::kTileRecords) + " records"),
+                  std::string::npos)
+            << radarLine;
+    }
     // The radar observes the player's thirteen properties once the player arrives.
     EXPECT_NE(log.find("Radar: observing 13 player properties"), std::string::npos) << log;
     // The adopted radar hears the game's area maps and the end of the world it shows.

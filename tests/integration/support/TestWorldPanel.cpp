@@ -14,9 +14,12 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/region/Region.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -92,6 +95,10 @@ constexpr DID kWatchFrameLayout = 0x220002C0, kWatchFramePicture = 0x410002C0;
 // window's layout, whose key they share).
 constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
 constexpr DID kRadarTileLayout = 0x22000221;
+// The landblock info objects (data type 41) and their map record (collection 719: image, scale).
+constexpr std::uint32_t kLandblockInfoType = 41;
+constexpr PropertyID kMapRecord = 719, kMapRecordImage = 0x5E2, kMapRecordScale = 0x2CD;
+constexpr DID kRadarTilePicture = 0x410002C1;
 constexpr std::uint32_t kMapFogClass = 0x10000064;
 // The places panel, its list and input, and the layout of its rows.
 constexpr UIElementID kPlacesPanelElement = 0x10000E50, kPlacesList = 0x10000036, kPlacesInput = 0x10000038;
@@ -806,6 +813,31 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         tiles->Release();
         EXPECT_FALSE(tilesFile.bytes.empty());
         layout.localFiles.push_back(std::move(tilesFile));
+    }
+    // The info objects of the landblocks around the player's block, in the region's cell files.
+    {
+        for (const auto& [id, type] : {std::pair{kMapRecord, PropertyType::Struct},
+                                       std::pair{kMapRecordImage, PropertyType::UInt32},
+                                       std::pair{kMapRecordScale, PropertyType::Float}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kRadarTilePicture, RadarPlace::kTileColour, 16, dataVersion));
+        const CellLocation player = PlayerBlock();
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const CellLocation block = integrationtest::Block(static_cast<std::uint8_t>(player.blockX + dx),
+                                                                  static_cast<std::uint8_t>(player.blockY + dy));
+                DID did = InvalidDID;
+                EXPECT_TRUE(WorldCell::MakeCellDataID(kLandblockInfoType, block, did));
+                PropertyValue record(kMapRecord);
+                record.MakePayloadUnique();
+                record.GetSubCollection()->SetUInt(kMapRecordImage, kRadarTilePicture);
+                record.GetSubCollection()->SetFloat(kMapRecordScale, RadarPlace::kTileScale);
+                PropertyCollection info;
+                info.Set(record);
+                layout.cellFiles.push_back(
+                    content::ContentFile(did, proptest::WriteDBProperties(did, info, kLandblockInfoType), dataVersion));
+            }
     }
     // The entity watch list's frame: a strip of its own colour with the watched entity's name and
     // its target's name.

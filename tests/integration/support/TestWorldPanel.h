@@ -124,6 +124,10 @@ struct PlacesPanelPlace {
 struct RadarPlace {
     static constexpr int kX = 550, kY = 88, kWidth = 150, kHeight = 50;
     static constexpr std::uint32_t kClass = 0x10000061, kColour = 0xFF2CA0B4, kMarkerColour = 0xFFF0E020;
+    // The landblocks of its tile window each have an info object naming a map record (a tile
+    // image of kTileColour, kTileScale pixels per metre), so the radar reads kTileRecords records.
+    static constexpr std::uint32_t kTileColour = 0xFF50A050, kTileRecords = 9;
+    static constexpr float kTileScale = 0.5f;
     // The markers' element and its tooltip child, and the dot's picture.
     static constexpr std::uint32_t kMarker = 0x10000842, kMarkerTip = 0x10000843, kMarkerPicture = 0x41000EE1;
 };
