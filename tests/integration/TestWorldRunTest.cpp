@@ -20,6 +20,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -555,9 +556,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // player's entity of its kind; the radar above the places panel is one more, with the map fog
     // element over its map, the tracked-id indicator and the targeted action element right of it,
     // with the record tracker list under them and the record log list under that, and the clock at
-    // the top of the fourth column; the group flags panel is one more, and the list of the server's
-    // messages under the player's name.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 36 registered game class elements: 36 built, "
+    // the top of the fourth column; the group flags panel is one more, the list of the server's
+    // messages under the player's name, and the entity watch list left of the appearance slider.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 37 registered game class elements: 37 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -573,11 +574,28 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     EXPECT_NE(log.find("EntityPanel: kind 1 bound, waiting for its entity"), std::string::npos) << log;
+    // The entity watch list pools as many frames as the scripts' capacity; nobody is watched
+    // until the scripts say so, so it stays hidden.
+    EXPECT_NE(log.find("EntityWatchList at open: capacity 3, 3 frames pooled, 0 entries, list child bound, hidden"),
+              std::string::npos)
+        << log;
     // The radar's explored-area overlay is its map fog child; the player stands outdoors, where no
     // area map sets it up.
     EXPECT_NE(log.find("Radar: explored-area overlay over the map fog element, not live until an area map sets it up"),
               std::string::npos)
         << log;
+    // Every landblock of the radar's tile window has an info object with a map record, which the
+    // radar keeps once the landblocks' load completes.
+    {
+        const auto radarAt = log.find("Radar while the panel was up: ");
+        ASSERT_NE(radarAt, std::string::npos) << log;
+        const std::string radarLine = log.substr(radarAt, log.find('\n', radarAt) - radarAt);
+        EXPECT_NE(radarLine.find(", " + std::to_string(testworld::RadarPlace::kTileRecords) + " records"),
+                  std::string::npos)
+            << radarLine;
+    }
+    // The radar observes the player's thirteen properties once the player arrives.
+    EXPECT_NE(log.find("Radar: observing 13 player properties"), std::string::npos) << log;
     // The adopted radar hears the game's area maps and the end of the world it shows.
     EXPECT_NE(log.find("Radar: listening for area maps (notice 0x1000001A) and the world left (notice 0x10000123)"),
               std::string::npos)

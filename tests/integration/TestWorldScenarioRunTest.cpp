@@ -911,3 +911,51 @@ TEST_F(TestWorldScenario, theEntityCommandShouldBindTheEntityPanelToTheWalkingCh
     EXPECT_LT(none, area / 10) << "the no-entity frame still shows";
     EndCleanly();
 }
+
+namespace {
+
+// The pixels of the entity watch list's place near its frame's colour (each channel within 40).
+int WatchFramePixels(const Picture& shot)
+{
+    using W = testworld::EntityWatchPlace;
+    const int red = (W::kFrameColour >> 16) & 0xFF, green = (W::kFrameColour >> 8) & 0xFF, blue = W::kFrameColour & 0xFF;
+    int count = 0;
+    for (int y = W::kY; y < W::kY + W::kHeight && y < shot.height; ++y)
+        for (int x = W::kX; x < W::kX + W::kWidth && x < shot.width; ++x) {
+            const std::uint8_t* pixel = &shot.bgr[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// The scripts' "watch" command puts the walking character on the player's watch list: the first
+// screen's entity watch list, hidden while it watches nobody, shows the character's frame.
+TEST_F(TestWorldScenario, theWatchCommandShouldShowTheWalkingCharacterOnTheEntityWatchList)
+{
+    using W = testworld::EntityWatchPlace;
+    testsupport::TestWorldServer chat;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
+    ASSERT_TRUE(WaitForLog("EntityWatchList at open: capacity 3, 3 frames pooled, 0 entries")) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    const Picture before = FullShot("watch-none");
+    ASSERT_FALSE(before.bgr.empty());
+    const int none = WatchFramePixels(before);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/watch"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+    char added[160];
+    std::snprintf(added, sizeof added, "EntityWatchList: entity 0x%016llX added; 1 entries of 3, shown",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    ASSERT_TRUE(WaitForLog(added)) << Everything();
+    std::this_thread::sleep_for(300ms);
+    const int shown = WatchFramePixels(FullShot("watch-shown"));
+    std::printf("The entity watch list's place: %d frame pixels before the command, %d after\n", none, shown);
+    EXPECT_LT(none, W::kWidth * W::kHeight / 10) << "the watch list shows before anyone is watched";
+    // The frame's picture fills the place but for the watched character's name over its left half.
+    EXPECT_GE(shown, W::kWidth * W::kHeight / 3) << "the watched character's frame does not show";
+    EndCleanly();
+}

@@ -14,9 +14,12 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/region/Region.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -83,10 +86,23 @@ constexpr DID kTrackedIdPicture = 0x41000F10;
 constexpr UIElementID kTargetedActionElement = 0x10000F11, kTargetedActionText = 0x100020BC;
 constexpr PropertyID kTargetedActionAction = 0x10000319;
 constexpr DID kTargetedActionPicture = 0x41000F11;
+// The entity watch list, its list child and its frame layout (under a mapped key of its own):
+// the frame's two names and its picture. The list names its child and the layout key by
+// enumerated properties; the frame names its texts the same way.
+constexpr UIElementID kWatchListElement = 0x10000F50, kWatchListChild = 0x10000F51, kWatchFrameElement = 0x1000007E,
+                      kWatchFrameName = 0x10000F52, kWatchFrameTargetName = 0x10000F54;
+constexpr PropertyID kWatchListChildProperty = 0x100016D8, kWatchFrameLayoutProperty = 0x100016D9,
+                     kWatchFrameNameProperty = 0x100016DD, kWatchFrameTargetProperty = 0x100016DC;
+constexpr std::uint32_t kWatchFrameLayoutKey = 0x100002C0;
+constexpr DID kWatchFrameLayout = 0x220002C0, kWatchFramePicture = 0x410002C0;
 // The radar's tile layout under the game's mapped key (its markers stand in the world map
 // window's layout, whose key they share).
 constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
 constexpr DID kRadarTileLayout = 0x22000221;
+// The landblock info objects (data type 41) and their map record (collection 719: image, scale).
+constexpr std::uint32_t kLandblockInfoType = 41;
+constexpr PropertyID kMapRecord = 719, kMapRecordImage = 0x5E2, kMapRecordScale = 0x2CD;
+constexpr DID kRadarTilePicture = 0x410002C1;
 constexpr std::uint32_t kMapFogClass = 0x10000064;
 // The places panel, its list and input, and the layout of its rows.
 constexpr UIElementID kPlacesPanelElement = 0x10000E50, kPlacesList = 0x10000036, kPlacesInput = 0x10000038;
@@ -327,6 +343,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kRankTreeUsedProperty, PropertyType::Enum},
                                   {kTrackedIdKind, PropertyType::Enum},
                                   {kTargetedActionAction, PropertyType::UInt32},
+                                  {kWatchListChildProperty, PropertyType::Enum},
+                                  {kWatchFrameLayoutProperty, PropertyType::Enum},
+                                  {kWatchFrameNameProperty, PropertyType::Enum},
+                                  {kWatchFrameTargetProperty, PropertyType::Enum},
                                   {kStatProperty, PropertyType::Enum}});
     for (const auto& [id, type] : {std::pair{kQueryTemplate, PropertyType::StringInfo},
                                    std::pair{kQueryBindInstance, PropertyType::InstanceID},
@@ -517,6 +537,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         targeted.AddChild(OnePixel(kTargetedActionText, 16));
     }
     element.AddChild(targeted);
+    ElementDesc watch = Sized(kWatchListElement, EntityWatchPlace::kClass, EntityWatchPlace::kWidth,
+                              EntityWatchPlace::kHeight);
+    watch.x = EntityWatchPlace::kX - FrameRatePlace::kX;
+    watch.y = EntityWatchPlace::kY - FrameRatePlace::kY;
+    watch.properties.SetEnum(kWatchListChildProperty, kWatchListChild);
+    watch.properties.SetEnum(kWatchFrameLayoutProperty, kWatchFrameLayoutKey);
+    watch.AddChild(Sized(kWatchListChild, 7, EntityWatchPlace::kWidth, EntityWatchPlace::kHeight));
+    element.AddChild(watch);
     ElementDesc tracker = Sized(kRecordTrackerElement, RecordTrackerPlace::kClass, RecordTrackerPlace::kWidth,
                                 RecordTrackerPlace::kHeight);
     tracker.x = RecordTrackerPlace::kX - FrameRatePlace::kX;
@@ -811,6 +839,56 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(tilesFile.bytes.empty());
         layout.localFiles.push_back(std::move(tilesFile));
     }
+    // The info objects of the landblocks around the player's block, in the region's cell files.
+    {
+        for (const auto& [id, type] : {std::pair{kMapRecord, PropertyType::Struct},
+                                       std::pair{kMapRecordImage, PropertyType::UInt32},
+                                       std::pair{kMapRecordScale, PropertyType::Float}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kRadarTilePicture, RadarPlace::kTileColour, 16, dataVersion));
+        const CellLocation player = PlayerBlock();
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const CellLocation block = integrationtest::Block(static_cast<std::uint8_t>(player.blockX + dx),
+                                                                  static_cast<std::uint8_t>(player.blockY + dy));
+                DID did = InvalidDID;
+                EXPECT_TRUE(WorldCell::MakeCellDataID(kLandblockInfoType, block, did));
+                PropertyValue record(kMapRecord);
+                record.MakePayloadUnique();
+                record.GetSubCollection()->SetUInt(kMapRecordImage, kRadarTilePicture);
+                record.GetSubCollection()->SetFloat(kMapRecordScale, RadarPlace::kTileScale);
+                PropertyCollection info;
+                info.Set(record);
+                layout.cellFiles.push_back(
+                    content::ContentFile(did, proptest::WriteDBProperties(did, info, kLandblockInfoType), dataVersion));
+            }
+    }
+    // The entity watch list's frame: a strip of its own colour with the watched entity's name and
+    // its target's name.
+    {
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kWatchFramePicture, EntityWatchPlace::kFrameColour, 16, dataVersion));
+        auto* frames = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        frames->SetDID(kWatchFrameLayout);
+        ElementDesc frame = Sized(kWatchFrameElement, EntityWatchPlace::kFrameClass, EntityWatchPlace::kWidth,
+                                  EntityWatchPlace::kHeight);
+        auto* face = new SetImageAction();
+        face->image = kWatchFramePicture;
+        frame.actions.push_back(face);
+        frame.properties.SetEnum(kWatchFrameNameProperty, kWatchFrameName);
+        frame.properties.SetEnum(kWatchFrameTargetProperty, kWatchFrameTargetName);
+        frame.AddChild(Sized(kWatchFrameName, 16, EntityWatchPlace::kWidth / 2, EntityWatchPlace::kHeight));
+        frame.AddChild(OnePixel(kWatchFrameTargetName, 16));
+        frames->AddElement(frame);
+        datfiletest::BuildFile framesFile;
+        framesFile.id = kWatchFrameLayout;
+        framesFile.version = dataVersion;
+        framesFile.bytes = dbtest::WriteObject(*frames, dataVersion);
+        frames->Release();
+        EXPECT_FALSE(framesFile.bytes.empty());
+        layout.localFiles.push_back(std::move(framesFile));
+    }
     // The time-of-day names the clock's second line shows (enumeration 0x10000088), by the index
     // the game scripts give for the game clock's time of day.
     {
@@ -886,7 +964,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kAlertButtonLayoutKey, kAlertButtonLayout},
                                                             {kShortcutContentLayoutKey, kShortcutContentLayout},
                                                             {kRadarTileLayoutKey, kRadarTileLayout},
-                                                            {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout}});
+                                                            {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
+                                                            {kWatchFrameLayoutKey, kWatchFrameLayout}});
 }
 
 } // namespace testworld

@@ -137,6 +137,10 @@ struct PlacesPanelPlace {
 struct RadarPlace {
     static constexpr int kX = 550, kY = 88, kWidth = 150, kHeight = 50;
     static constexpr std::uint32_t kClass = 0x10000061, kColour = 0xFF2CA0B4, kMarkerColour = 0xFFF0E020;
+    // The landblocks of its tile window each have an info object naming a map record (a tile
+    // image of kTileColour, kTileScale pixels per metre), so the radar reads kTileRecords records.
+    static constexpr std::uint32_t kTileColour = 0xFF50A050, kTileRecords = 9;
+    static constexpr float kTileScale = 0.5f;
     // The markers' element and its tooltip child, and the dot's picture.
     static constexpr std::uint32_t kMarker = 0x10000842, kMarkerTip = 0x10000843, kMarkerPicture = 0x41000EE1;
 };
@@ -146,6 +150,15 @@ struct RadarPlace {
 struct TrackedIdPlace {
     static constexpr int kX = 716, kY = 106, kWidth = 150, kHeight = 18, kStatusSize = 18;
     static constexpr std::uint32_t kClass = 0x10000024, kKind = 3, kStatusColour = 0xFFA0A020;
+};
+// The entity watch list left of the appearance slider: it pools as many frames as the scripts'
+// capacity (kCapacity) from its frame layout and shows while the player's watch switch is on and
+// it holds an entry. The scripts' "watch" command puts the walking character on the player's
+// watch list: its frame, a strip of kFrameColour (its own picture) with the entity's name, shows.
+struct EntityWatchPlace {
+    static constexpr int kX = 166, kY = 196, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x100000D2, kFrameClass = 0x100000D4, kCapacity = 3;
+    static constexpr std::uint32_t kFrameColour = 0xFFC05020;
 };
 // The record tracker list under the targeted action element: the player tracks no records in
 // the test world, so it holds no rows and draws nothing of its own.

@@ -58,6 +58,10 @@ constexpr std::uint32_t kOverheadShownPackage = 0x115, kOverheadNamePackage = 0x
 // every object of the world may be cycled to. (The live check is the shown package's function 4,
 // asked of the candidate's own runtime.)
 constexpr std::uint32_t kCycleCandidatePackage = 0x19D;
+// The same package's watch list capacity (function 0x69), and the notice native that an entity
+// joined the player's watch list (the source, the entity's id, its name).
+constexpr std::uint32_t kCycleCandidateFunction = 11, kWatchCapacityFunction = 0x69;
+constexpr std::uint32_t kWatchAddedNotice = 0x013F0020;
 // The walker's type flags (property 294) and mode (0x100005D6): a character in the mode that
 // keeps targets, which the wide set of cycle commands reaches.
 constexpr std::uint32_t kTypeFlagsProperty = 294, kWalkerTypeFlags = 0x1F;
@@ -152,6 +156,8 @@ constexpr std::uint32_t kCreationOptionLabelString = kOfferNames + 1;
 constexpr std::uint32_t kProfessionNameString = kCreationOptionLabelString + 1,
                         kRecipeNameString = kCreationOptionLabelString + 2,
                         kIngredientNameString = kCreationOptionLabelString + 3;
+// The watch command's name follows the crafting texts.
+constexpr std::uint32_t kWatchNames = kIngredientNameString + 1;
 
 // The crafting records' value types and the natives that fill them: the recipe's id, name, tier
 // and ingredient (name, item, required, held); the profession's title, its two measures (current
@@ -450,6 +456,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCraftingProfessionName);
     as.AddString(kCraftingRecipeName);
     as.AddString(kCraftingIngredient.name);
+    as.AddString(kWatchCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -466,6 +473,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kRegionChangedNotice, kTwoArguments).Op(10);
     RegisterCommand(as, kWalletNames, kWalletFunction);
     RegisterCommand(as, kOfferNames, kOfferFunction);
+    RegisterCommand(as, kWatchNames, kWatchFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -517,6 +525,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kNpcOffersNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // "watch": the walking character joins the player's watch list under its name (a native's
+    // first argument is the last one pushed: the player, the id, the name). Local 0: the name.
+    const std::uint32_t watch = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kWalkerNameString, 0);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kWatchAddedNotice, kFourArguments).Op(10);
+    as.Op(19);
+    // (): the watch list's capacity.
+    const std::uint32_t watchCapacity = as.Here();
+    as.Enter(0, 0).PushInt(static_cast<std::int32_t>(EntityWatchPlace::kCapacity)).Op(17);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
@@ -591,8 +610,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8}});
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -606,7 +625,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kOverheadShownPackage, 4, shown);
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
-    package(kCycleCandidatePackage, 11, candidate);
+    {
+        std::vector<std::int16_t> exports(kWatchCapacityFunction + 1, -1);
+        exports[kCycleCandidateFunction] = 0;
+        exports[kWatchCapacityFunction] = 1;
+        as.SetClass(kCycleCandidatePackage,
+                    {static_cast<std::int16_t>(kCycleCandidatePackage), {}, {}, {candidate, watchCapacity}, exports});
+    }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
     {
@@ -795,13 +820,15 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32},
                                   {kTargetProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
-                                  {kModeProperty, PropertyType::Enum}});
+                                  {kModeProperty, PropertyType::Enum},
+                                  {kWatchShownProperty, PropertyType::Bool}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
           std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription}}) {
         layout.gameLogicFiles.push_back(content::ContentFile(did, ScriptObjectOf(did, scriptClass, dataVersion), dataVersion));
         PropertyCollection properties;
         properties.SetUInt(kPropertyTemplateDescDID, description);
+        if (did == kPlayerScriptObject) properties.SetBool(kWatchShownProperty, true);
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);
             properties.SetEnum(kModeProperty, kWalkerMode);

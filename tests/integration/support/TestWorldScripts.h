@@ -80,6 +80,12 @@ inline constexpr char16_t kWalletCommand[] = u"wallet";
 inline constexpr std::uint32_t kOfferFunction = (std::uint32_t{224} << 16) | 12;
 inline constexpr char16_t kOfferCommand[] = u"offer";
 inline constexpr std::uint32_t kOfferedRecord = 0x78000001;
+// "watch" puts the walking character, by name, on the player's entity watch list (notice
+// 0x100002F6 on the player); the watch list package (0x019D) gives the list's capacity (function
+// 0x69) and the player's watch switch (0x100024A4) is on.
+inline constexpr std::uint32_t kWatchFunction = (std::uint32_t{224} << 16) | 14;
+inline constexpr char16_t kWatchCommand[] = u"watch";
+inline constexpr std::uint32_t kWatchShownProperty = 0x100024A4;
 // The crafting package (0x0107), asked of the player: the professions (function 3: the one
 // profession kCraftingProfession, its name in the window's title), the profession's data (function
 // 1: its title, its two measures, proficiency and mastery, each current against its target, and

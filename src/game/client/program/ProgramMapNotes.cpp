@@ -7,6 +7,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/EntityWatcher.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
 
@@ -36,8 +37,9 @@ template <class List, class Note> std::vector<Note> LoadNotes(std::uint32_t key,
     return notes;
 }
 
-// The scripts that decide conditions and watch lists are not reachable from the program yet:
-// conditional notes count as hidden and no note watches a player property.
+// The scripts that decide note conditions and watch lists are not reachable from the program yet
+// (conditional notes count as hidden and no note watches a player property); a conditional
+// entry of a note asks the game whether its condition holds.
 class ProgramMapNoteServices final : public MapNoteServices {
 public:
     std::uint64_t GetLocalPlayer() override { return player != nullptr ? player->instanceID : 0; }
@@ -47,6 +49,10 @@ public:
     void DetachFromPlayer(std::uint64_t) override {}
     bool GetPlayerPosition(Position&) override { return false; }
     DID GetPlayerMap() override { return InvalidDID; }
+    bool IsEntryConditionHeld(const PropertyValue& condition) override
+    {
+        return player != nullptr && InvokeScript_071D_000B(condition);
+    }
 
     WorldEntity* player = nullptr;
 };

@@ -44,6 +44,7 @@
 #include "game/client/ui/options/WorldOverlayStartUp.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 #include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/ui/elements31/watch/EntityWatchList.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
@@ -597,6 +598,7 @@ public:
         ReportAppearanceOptions("while the panel was up");
         if (m_optionSetUp != nullptr) m_optionSetUp->Forget();
         ReportRankTrees("while the panel was up");
+        if (m_panel != nullptr && m_panel->GetElement() != nullptr) ReportWatchLists(*m_panel->GetElement(), "while the panel was up");
         if (m_panel != nullptr && m_panel->GetElement() != nullptr)
             ForEachElementOf<RadarElement>(*m_panel->GetElement(), [&](RadarElement& radar) {
                 const std::size_t objects = ReportProgramRadar(radar);
@@ -617,6 +619,17 @@ public:
     }
 
 private:
+    // The entity watch lists of the panel: their pooled frames (the scripts' capacity) and entries.
+    static void ReportWatchLists(UIElement& panel, const char* when)
+    {
+        ForEachElementOf<EntityWatchList>(panel, [&](EntityWatchList& list) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "EntityWatchList %s: capacity %u, %u frames pooled, %u entries, list child %s, %s\n",
+                             when, list.Capacity(), list.PoolSize(), list.EntryCount(),
+                             list.ListChild() != nullptr ? "bound" : "missing", list.IsVisible() ? "shown" : "hidden");
+        });
+    }
+
     // The radars of the panel attach to the player and mark the tracked objects heard of so far.
     void ReportRadars(UIElement& panel)
     {
@@ -677,6 +690,7 @@ private:
                                  views, shownItems, RefString::FromWide(numbers, 0).CStr());
             ReportShortcuts("at open");
             ReportRadars(*element);
+            ReportWatchLists(*element, "at open");
             ReportEntityPropertyTexts("at open");
             ReportStatDisplays("at open");
             ReportAppearanceOptions("at open");

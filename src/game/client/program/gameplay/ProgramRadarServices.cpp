@@ -7,7 +7,12 @@
 #include "core/log/LogSystem.h"
 #include "core/serialize/ArchiveBlob.h"
 #include "core/time/Clock.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/region/Region.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "engine/shared/interp/SavedState.h"
@@ -24,6 +29,10 @@ namespace {
 // Until the game's entity kinds for the radar land, every object the census hears of is a
 // plain tracked object (kind 4).
 constexpr std::int32_t kTrackedObjectKind = 4;
+// Area map records are property objects.
+constexpr std::uint32_t kAreaRecordType = 50, kLandblockInfoType = 41;
+// The enumeration of the note types' names.
+constexpr std::uint32_t kNoteTypeNames = 114;
 
 class LoadCompletion final : public TriggerHandler {
 public:
@@ -85,7 +94,80 @@ public:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: explored area of map 0x%08X saved (%u bytes)\n",
                          static_cast<unsigned>(map), static_cast<unsigned>(bytes.GetLength()));
     }
+    // The landblock's info object (data type 41, loaded by the request's completion).
+    bool GetLandblockRecord(const CellLocation& at, LandblockMapRecord& out) override
+    {
+        DID did = InvalidDID;
+        if (!WorldCell::MakeCellDataID(kLandblockInfoType, at, did)) return false;
+        DBObject* object = GetDBObject(did, kLandblockInfoType);
+        if (object == nullptr) return false;
+        const auto* properties = dynamic_cast<const DBProperties*>(object);
+        const bool read = properties != nullptr && ReadLandblockMapRecord(*properties, out);
+        object->Release();
+        return read;
+    }
+    // The record's property object (data type 50); the image's natural size is not known here.
+    bool GetAreaMapRecord(RadarDID record, AreaMapRecord& out) override
+    {
+        DBObject* object = record != 0 ? GetDBObject(record, kAreaRecordType) : nullptr;
+        if (object == nullptr) return false;
+        const auto* properties = dynamic_cast<const DBProperties*>(object);
+        const bool read = properties != nullptr && ReadAreaMapRecord(*properties, out);
+        object->Release();
+        return read;
+    }
+    // Every radar and the world map hear the explored area as an archive blob.
+    void AnnounceExploredArea(RadarDID map, ArchiveBlob& data) override
+    {
+        ECM_Game60::SendNotice_100000D5(static_cast<std::int32_t>(map), &data);
+    }
+    // The note types' names: enumeration 114 gives a text for the value 2^n of type n. Its values
+    // are 32-bit words, so only the types below 32 can have one.
+    bool GetNoteTypeNames(std::vector<std::pair<std::u16string, std::uint64_t>>& out) override
+    {
+        DBObject* object = GetMappedDBObject(kNoteTypeNames, EnumMapper::kMapSelector, EnumMapper::kDataType);
+        if (object == nullptr) return false;
+        const auto* mapper = dynamic_cast<const EnumMapper*>(object);
+        if (mapper != nullptr) {
+            out.clear();
+            for (unsigned bit = 0; bit < 32; ++bit) {
+                StringInfo text;
+                if (!mapper->LookupStringInfoInChain(1u << bit, text)) continue;
+                RefWString wide;
+                text.GetText(wide, false);
+                out.emplace_back(std::u16string(wide.GetView()), std::uint64_t{1} << bit);
+            }
+        }
+        object->Release();
+        return mapper != nullptr;
+    }
     bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
+    bool GetCoordinatesText(StringInfo& text) override { return InvokeScript_00FF_0011(text); }
+    // The listeners stay on the player they were added to; a player that has gone took them along.
+    void ObservePlayerProperties(PropertyObserver& observer, const std::vector<PropertyID>& ids) override
+    {
+        StopObservingPlayer(observer);
+        InstanceID player = 0;
+        GetLocalPlayerID(player);
+        WorldEntity* entity = player != 0 ? GetEntityByInstanceID(player) : nullptr;
+        if (entity == nullptr) return;
+        for (PropertyID id : ids)
+            EntityProperties::AddListener(entity, id, &observer, true);
+        m_observers.push_back({&observer, player, ids});
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: observing %u player properties\n",
+                         static_cast<unsigned>(ids.size()));
+    }
+    void StopObservingPlayer(PropertyObserver& observer) override
+    {
+        for (auto it = m_observers.begin(); it != m_observers.end(); ++it) {
+            if (it->observer != &observer) continue;
+            if (WorldEntity* entity = GetEntityByInstanceID(it->player))
+                for (PropertyID id : it->ids)
+                    EntityProperties::RemoveListener(entity, id, &observer);
+            m_observers.erase(it);
+            return;
+        }
+    }
     bool IsLabelMarked() override
     {
         const WorldEntity* player = GetLocalPlayerEntity();
@@ -97,7 +179,13 @@ public:
     std::uint32_t saves = 0;
 
 private:
+    struct PlayerObserver {
+        PropertyObserver* observer = nullptr;
+        InstanceID player = 0;
+        std::vector<PropertyID> ids;
+    };
     std::uint32_t m_requests = 0;
+    std::vector<PlayerObserver> m_observers;
 };
 
 ProgramRadarServices& Services()
@@ -179,13 +267,16 @@ void NoteRadarEntityGone(InstanceID id)
 namespace {
 
 // The game's notices for the adopted radars: an area map for the area entered (0x1000001A: map,
-// the area's name, record) and the world left (0x10000123). Held while a radar is adopted, so no
+// the area's name, record), the explored area asked for (0x1000023F: map) and announced
+// (0x100000D5: map, data), and the world left (0x10000123). Held while a radar is adopted, so no
 // notice reaches a radar that is gone.
 class RadarAreaNotices final : public ECM_Game60, public ECM_Game15 {
 public:
     RadarAreaNotices()
     {
         ECM_Game60::Subscribe(ECM_Game60::kId_1000001A, this);
+        ECM_Game60::Subscribe(ECM_Game60::kId_1000023F, this);
+        ECM_Game60::Subscribe(ECM_Game60::kId_100000D5, this);
         ECM_Game15::Subscribe(ECM_Game15::kId_10000123, this);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Radar: listening for area maps (notice 0x1000001A) and the world left (notice 0x10000123)\n");
@@ -204,6 +295,17 @@ public:
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: area map 0x%08X set up on %u of %u radars\n",
                          static_cast<unsigned>(map), static_cast<unsigned>(shown),
                          static_cast<unsigned>(Services().radars.size()));
+    }
+    void RecvNotice_1000023F(std::uint32_t map) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnExploredAreaAsked(static_cast<RadarDID>(map));
+    }
+    void RecvNotice_100000D5(std::int32_t map, NoticeObject* data) override
+    {
+        if (data == nullptr) return;
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnExploredAreaData(static_cast<RadarDID>(map), *static_cast<ArchiveBlob*>(data));
     }
     void RecvNotice_10000123(std::int32_t, std::int32_t, std::int32_t) override
     {

@@ -8,6 +8,8 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 
 #include "game/client/ui/elements31/radar/RadarElement.h"
+#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
+#include "game/client/ui/gameplay/map/MapSetTable.h"
 #include "game/client/ui/gameplay/worldmap/UIElement_MapFog.h"
 
 namespace elements31_test {
@@ -189,6 +191,26 @@ public:
         return true;
     }
     std::u16string zoneText;
+    bool GetCoordinatesText(StringInfo& out) override
+    {
+        if (coordinatesText.empty()) return false;
+        out.SetLiteral(RefWString(coordinatesText.c_str()), false);
+        return true;
+    }
+    std::u16string coordinatesText;
+    void ObservePlayerProperties(PropertyObserver& o, const std::vector<PropertyID>& ids) override
+    {
+        observer = &o;
+        observed = ids;
+    }
+    void StopObservingPlayer(PropertyObserver& o) override
+    {
+        if (observer == &o) observer = nullptr;
+    }
+    PropertyObserver* observer = nullptr;
+    std::vector<PropertyID> observed;
+    bool IsDestinationTrackingEnabled() override { return trackingEnabled; }
+    bool trackingEnabled = false;
     // The store's composed tooltip: the note's name behind "Note: ", and the icons applied.
     bool ComposeNoteTooltip(const RadarNote& note, StringInfo& out) override
     {
@@ -198,7 +220,12 @@ public:
         out.SetLiteral(RefWString(composedText.c_str()), false);
         return true;
     }
-    void ApplyNoteIcon(const RadarNote& note, UIElement&) override { iconsApplied.push_back(note.id); }
+    bool ApplyNoteIcon(const RadarNote& note, UIElement& marker, std::int32_t base) override
+    {
+        if (!composeTooltips) return RadarServices::ApplyNoteIcon(note, marker, base);
+        iconsApplied.push_back(note.id);
+        return true;
+    }
     bool composeTooltips = false;
     int composed = 0;
     std::u16string composedText;
@@ -222,9 +249,16 @@ std::u16string ZoneLabelText(RadarElement& radar)
     return label != nullptr ? std::u16string(label->GetText().GetRawLiteral().GetView()) : u"(no label)";
 }
 
-// The note store's world: nobody there, every condition met.
+// The note store's world: nobody there, every condition met; an entry's condition holds when
+// its value is `heldEntry`.
 class NoteWorldDouble final : public MapNoteServices {
 public:
+    bool IsEntryConditionHeld(const PropertyValue& condition) override
+    {
+        std::uint32_t value = 0;
+        return condition.GetUInt(value) && value == heldEntry;
+    }
+    std::uint32_t heldEntry = 0;
     std::uint64_t GetLocalPlayer() override { return 0; }
     bool IsConditionMet(std::uint32_t) override { return true; }
     std::vector<PropertyID> GetWatchedProperties(const CMapNoteRow&) override { return {}; }
@@ -251,7 +285,7 @@ protected:
                 {RadarElement::kMarkerHighlight, PropertyType::Bool},
                 {RadarElement::kMarkerTooltip, PropertyType::StringInfo},
                 {RadarElement::kNoteTraits, PropertyType::Struct},
-                {RadarElement::kNoteTextTrait, PropertyType::Bool},
+                {RadarElement::kNoteTextTrait, PropertyType::Array},
                 {0x203, PropertyType::Enum}});
         services.world = &world;
         SetRadarServices(&services);
@@ -925,7 +959,7 @@ TEST_F(RadarElementTest, aNoteMarkerCarriesItsNameAndTheStoreComposesTheTooltipO
         holder.note.description.SetLiteral(RefWString(name), false);
         if (ownText) {
             PropertyValue trait(RadarElement::kNoteTextTrait);
-            trait.SetBool(true);
+            trait.MakePayloadUnique();
             PropertyValue traits(RadarElement::kNoteTraits);
             traits.MakePayloadUnique()->SetMember(RadarElement::kNoteTextTrait, trait);
             holder.note.properties.Insert(RadarElement::kNoteTraits, traits);
@@ -1028,6 +1062,282 @@ TEST_F(RadarElementTest, bothLabelsTakeTheMarkedStateWhileTheGameMarksThePlayers
     ASSERT_EQ(lone->FindDescendant(RadarElement::kCoordinatesLabel), nullptr);
     lone->UpdateLabelState();
     EXPECT_EQ(lone->FindDescendant(RadarElement::kZoneLabel)->GetState(), StateID{0});
+}
+
+// A note with two conditional entries (conditions 5 and 6, texts "Sealed" and "Open") of type 2,
+// whose type the store's table B styles with a draw-order offset of 3.
+TEST_F(RadarElementTest, theStoreComposesTheHeldEntrysTextAndShiftsTheMarkerByItsTypesOffset)
+{
+    constexpr PropertyID kEntry = 0x22B7F2C1, kSetEntry = 0x22B7F2C2;
+    Define({{MapNoteIconGroups::kConditionMembers[0], PropertyType::UInt32},
+            {MapNoteIconGroups::kConditionMembers[1], PropertyType::UInt32},
+            {MapNoteIconGroups::kEntryText, PropertyType::StringInfo},
+            {kEntry, PropertyType::Struct},
+            {MapSetTable::kEntries, PropertyType::Array},
+            {MapSetTable::kKey, PropertyType::Bitfield64},
+            {MapSetTable::kFirst, PropertyType::Struct},
+            {MapSetTable::kSingle, PropertyType::UInt32},
+            {MapSetTable::kValue, PropertyType::Int},
+            {kSetEntry, PropertyType::Struct},
+            {MapSetTable::kTriple[0], PropertyType::UInt32},
+            {MapSetTable::kTriple[1], PropertyType::UInt32},
+            {MapSetTable::kTriple[2], PropertyType::UInt32}});
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    {
+        PropertyValue triple(MapSetTable::kFirst);
+        triple.MakePayloadUnique();
+        for (std::size_t i = 0; i < 3; ++i) triple.GetSubCollection()->SetUInt(MapSetTable::kTriple[i], 0x41 + i);
+        PropertyValue entry(kSetEntry);
+        entry.MakePayloadUnique();
+        PropertyValue key(MapSetTable::kKey);
+        key.SetBitfield64(2);
+        entry.GetSubCollection()->Set(key);
+        entry.GetSubCollection()->Set(triple);
+        entry.GetSubCollection()->SetUInt(MapSetTable::kSingle, 0x61);
+        entry.GetSubCollection()->SetInt(MapSetTable::kValue, 3);
+        PropertyValue entries(MapSetTable::kEntries);
+        entries.MakePayloadUnique();
+        entries.Append(entry);
+        PropertyCollection tableB;
+        tableB.Set(entries);
+        manager.LoadMapSets(nullptr, &tableB);
+    }
+    services.notes = &manager;
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    radar->OnCommand(RadarElement::kCommandShowAll);
+
+    const auto note = [&](std::uint32_t index, std::uint32_t kind, bool conditional) {
+        MapNoteHolder holder;
+        holder.index = index;
+        holder.note.kind = kind;
+        holder.note.position = At(10, 20, 80, 90);
+        holder.note.description.SetLiteral(RefWString(u"Gate"), false);
+        PropertyValue list(RadarElement::kNoteTextTrait);
+        list.MakePayloadUnique();
+        for (const auto& [condition, text] : {std::pair{5u, u"Sealed"}, std::pair{6u, u"Open"}}) {
+            if (!conditional) break;
+            PropertyValue element(kEntry);
+            element.MakePayloadUnique();
+            element.GetSubCollection()->SetUInt(MapNoteIconGroups::kConditionMembers[condition == 5 ? 0 : 1], condition);
+            StringInfo entryText;
+            entryText.SetLiteral(RefWString(text), false);
+            element.GetSubCollection()->SetStringInfo(MapNoteIconGroups::kEntryText, entryText);
+            list.Append(element);
+        }
+        PropertyValue traits(RadarElement::kNoteTraits);
+        traits.MakePayloadUnique()->SetMember(RadarElement::kNoteTextTrait, list);
+        holder.note.properties.Insert(RadarElement::kNoteTraits, traits);
+        return holder;
+    };
+    struct Case {
+        std::uint32_t held;
+        const char16_t* tooltip;
+    };
+    std::int32_t firstBase = 0;
+    for (const Case c : {Case{6, u"Open"}, Case{5, u"Sealed"}, Case{0, u"Gate"}}) {
+        noteWorld.heldEntry = c.held;
+        radar->ClearNotes();
+        ASSERT_TRUE(radar->AddNote(note(7, 2, true)));
+        const RadarNoteRef added = radar->GetNotes().back();
+        // The pooled marker comes back without the offset of its previous note.
+        if (c.held == 6) firstBase = added->baseDrawOrder;
+        EXPECT_EQ(added->baseDrawOrder, firstBase) << c.held;
+        EXPECT_EQ(MarkerTooltip(added->marker), c.tooltip) << c.held;
+        // The type's offset applies once to the marker's own draw order, however often it refreshes.
+        EXPECT_EQ(added->marker->GetDrawOrder(), added->baseDrawOrder + 3) << c.held;
+        EXPECT_TRUE(radar->OnNoteTextChanged(7));
+        EXPECT_EQ(added->marker->GetDrawOrder(), added->baseDrawOrder + 3) << c.held;
+    }
+    // The held entry changes with a watched player property: the store's call refreshes the text.
+    noteWorld.heldEntry = 6;
+    radar->ClearNotes();
+    ASSERT_TRUE(radar->AddNote(note(8, 2, true)));
+    const RadarNoteRef watched = radar->GetNotes().back();
+    noteWorld.heldEntry = 5;
+    MapNoteHolder changed;
+    changed.index = 8;
+    radar->OnNoteWatchedPropertyChanged(changed);
+    EXPECT_EQ(MarkerTooltip(watched->marker), u"Sealed");
+    // A type the store has no information for keeps the marker's draw order; an entry list
+    // without entries composes the name.
+    ASSERT_TRUE(radar->AddNote(note(9, 4, false)));
+    const RadarNoteRef plain = radar->GetNotes().back();
+    EXPECT_EQ(plain->marker->GetDrawOrder(), plain->baseDrawOrder);
+    EXPECT_EQ(MarkerTooltip(plain->marker), u"Gate");
+    // The filter menu shows a type's icon where the store has information for the type.
+    services.typeNames = {{u"Gate", 2}, {u"Beta", 4}};
+    ASSERT_TRUE(radar->ShowContextMenu());
+    const ContextMenu* filter = services.shownMenus.back().items[0].GetSubMenu();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->items.size(), 4u);
+    EXPECT_EQ(filter->items[2].icon, 0u); // "Beta", type 4: no information
+    EXPECT_EQ(filter->items[3].icon, 0x61u); // "Gate", type 2
+    world.Root()->DestroyChildren();
+    services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, theObservedPlayerPropertiesDriveTheLabelsTheStandingAndTheDestination)
+{
+    constexpr PropertyID kOther[] = {0x10001011, 0x1000195C, 0x1000060B};
+    Define({{RadarElement::kStanding, PropertyType::Int},
+            {RadarElement::kShowKind6, PropertyType::Bool},
+            {RadarElement::kCoordinatesSource, PropertyType::Int},
+            {RadarElement::kZoneSource, PropertyType::Int},
+            {RadarElement::kTrackingOn, PropertyType::Bool},
+            {kOther[0], PropertyType::Int},
+            {kOther[1], PropertyType::Int},
+            {kOther[2], PropertyType::Int},
+            {0x22B7F2C3, PropertyType::Int}});
+    RadarElement* radar = Radar();
+    // Attaching observes the thirteen player properties in order.
+    ASSERT_NE(services.observer, nullptr);
+    EXPECT_EQ(services.observed,
+              std::vector<PropertyID>(RadarElement::kObservedProperties.begin(), RadarElement::kObservedProperties.end()));
+    PropertyObserver& observer = *services.observer;
+    const auto value = [](PropertyID id, std::int32_t v) {
+        PropertyValue p(id);
+        p.SetInt(v);
+        return p;
+    };
+    UIElement* zone = radar->FindDescendant(RadarElement::kZoneLabel);
+    UIElement* coordinates = radar->FindDescendant(RadarElement::kCoordinatesLabel);
+
+    // The coordinates label shows the game's text while there is one.
+    services.coordinatesText = u"12.3N 4.5E";
+    observer.OnPropertyAdded(nullptr, value(RadarElement::kCoordinatesSource, 1));
+    EXPECT_EQ(std::u16string(coordinates->GetText().GetRawLiteral().GetView()), u"12.3N 4.5E");
+    EXPECT_TRUE(coordinates->IsVisible());
+    services.coordinatesText.clear();
+    observer.OnPropertyChanged(nullptr, value(RadarElement::kCoordinatesSource, 1),
+                               value(RadarElement::kCoordinatesSource, 2));
+    EXPECT_FALSE(coordinates->IsVisible());
+
+    // Any other observed property added or changed sets the labels' state; a removal or an
+    // unobserved property does not.
+    for (PropertyID id : kOther) {
+        services.labelMarked = true;
+        observer.OnPropertyAdded(nullptr, value(id, 1));
+        EXPECT_EQ(zone->GetState(), RadarElement::kLabelMarkedState) << std::hex << id;
+        services.labelMarked = false;
+        observer.OnPropertyRemoved(nullptr, value(id, 1));
+        observer.OnPropertyChanged(nullptr, value(0x22B7F2C3, 0), value(0x22B7F2C3, 1));
+        EXPECT_EQ(coordinates->GetState(), RadarElement::kLabelMarkedState) << std::hex << id;
+        observer.OnPropertyChanged(nullptr, value(id, 1), value(id, 2));
+        EXPECT_EQ(zone->GetState(), StateID{0}) << std::hex << id;
+        EXPECT_EQ(coordinates->GetState(), StateID{0}) << std::hex << id;
+    }
+
+    // The zone source (even removed) sets the zone text; the standing sets its child's state.
+    services.zoneText = u"Moor";
+    observer.OnPropertyRemoved(nullptr, value(RadarElement::kZoneSource, 1));
+    EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"Moor");
+    services.scripts.clear();
+    observer.OnPropertyChanged(nullptr, value(RadarElement::kStanding, 0), value(RadarElement::kStanding, 1));
+    EXPECT_EQ(radar->FindDescendant(RadarElement::kReputationState)->GetState(), StateID{0x10000071});
+    EXPECT_EQ(services.scripts, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0x01260001, 150}}));
+
+    // Tracking switched on (as the game tells it) shows the nearest destination; off hides it.
+    services.destinations = {{0x31, "Far", {{At(14, 20, 10, 10), 5.0f}}}};
+    PropertyValue tracking(RadarElement::kTrackingOn);
+    tracking.SetBool(true);
+    services.trackingEnabled = true;
+    observer.OnPropertyChanged(nullptr, tracking, tracking);
+    EXPECT_TRUE(radar->HasDestination());
+    services.trackingEnabled = false;
+    observer.OnPropertyChanged(nullptr, tracking, tracking);
+    EXPECT_FALSE(radar->HasDestination());
+    EXPECT_FALSE(radar->FindDescendant(RadarElement::kDestinationArrow)->IsVisible());
+
+    // The radar stops observing when it goes.
+    world.Root()->DestroyChildren();
+    EXPECT_EQ(services.observer, nullptr);
+}
+
+TEST_F(RadarElementTest, anAreaMapRecordIsReadFromItsCalibrationCollectionOnly)
+{
+    Define({{kMapRecordProperty, PropertyType::Struct},
+            {0x5E2, PropertyType::UInt32},
+            {0x2CD, PropertyType::Float},
+            {0xF9, PropertyType::Int},
+            {0x150, PropertyType::Int},
+            {0x404, PropertyType::Bool}});
+    PropertyValue calibration(kMapRecordProperty);
+    calibration.MakePayloadUnique();
+    PropertyCollection& members = *calibration.GetSubCollection();
+    members.SetUInt(0x5E2, 0x06001234);
+    members.SetFloat(0x2CD, 0.5f);
+    members.SetInt(0xF9, 12);
+    members.SetInt(0x150, 34);
+    members.SetBool(0x404, true);
+    PropertyCollection object;
+    object.Set(calibration);
+    AreaMapRecord read;
+    ASSERT_TRUE(ReadAreaMapRecord(object, read));
+    EXPECT_EQ(read.image, 0x06001234u);
+    EXPECT_FLOAT_EQ(read.scale, 0.5f);
+    EXPECT_EQ(read.blockX, 12);
+    EXPECT_EQ(read.blockY, 34);
+    EXPECT_TRUE(read.explored);
+    // An object without the collection leaves the record as it was; one without an image reads,
+    // and the frame refuses it.
+    AreaMapRecord kept;
+    kept.image = 7;
+    EXPECT_FALSE(ReadAreaMapRecord(PropertyCollection(), kept));
+    EXPECT_EQ(kept.image, 7u);
+    PropertyValue bare(kMapRecordProperty);
+    bare.MakePayloadUnique();
+    bare.GetSubCollection()->SetFloat(0x2CD, 0.5f);
+    PropertyCollection imageless;
+    imageless.Set(bare);
+    ASSERT_TRUE(ReadAreaMapRecord(imageless, kept));
+    EXPECT_EQ(kept.image, 0u);
+    RadarMapFrame frame;
+    EXPECT_FALSE(frame.SetupArea(0x0A000001, At(10, 20, 80, 80, 0x100), kept));
+    EXPECT_TRUE(frame.SetupArea(0x0A000001, At(10, 20, 80, 80, 0x100), read));
+}
+
+TEST_F(RadarElementTest, aLandblockMapRecordReadsItsImageScaleAndVariants)
+{
+    constexpr PropertyID kVariantEntry = 0x22B7F2C4;
+    Define({{kMapRecordProperty, PropertyType::Struct},
+            {0x5E2, PropertyType::UInt32},
+            {0x2CD, PropertyType::Float},
+            {0x9D, PropertyType::Array},
+            {0x2CE, PropertyType::Enum},
+            {kVariantEntry, PropertyType::Struct}});
+    PropertyValue variants(0x9D);
+    variants.MakePayloadUnique();
+    for (const auto& [image, variant] : {std::pair{0x06000021u, 2u}, std::pair{0x06000011u, 1u}}) {
+        PropertyValue entry(kVariantEntry);
+        entry.MakePayloadUnique();
+        entry.GetSubCollection()->SetUInt(0x5E2, image);
+        entry.GetSubCollection()->SetEnum(0x2CE, variant);
+        variants.Append(entry);
+    }
+    PropertyValue map(kMapRecordProperty);
+    map.MakePayloadUnique();
+    map.GetSubCollection()->SetUInt(0x5E2, 0x06000001);
+    map.GetSubCollection()->SetFloat(0x2CD, 0.25f);
+    map.GetSubCollection()->Set(variants);
+    PropertyCollection info;
+    info.Set(map);
+    LandblockMapRecord record;
+    ASSERT_TRUE(ReadLandblockMapRecord(info, record));
+    EXPECT_EQ(record.image, 0x06000001u);
+    EXPECT_FLOAT_EQ(record.scale, 0.25f);
+    ASSERT_TRUE(record.hasVariants);
+    ASSERT_EQ(record.variants.size(), 2u);
+    EXPECT_EQ(ChooseTileImage(record, 2), 0x06000021u);
+    EXPECT_EQ(ChooseTileImage(record, 5), 0x06000011u); // variant 1 stands in
+    EXPECT_EQ(ChooseTileImage(record, 0), 0x06000001u);
+    // An info object without the record leaves the tile empty: nothing is read.
+    LandblockMapRecord kept;
+    kept.image = 9;
+    EXPECT_FALSE(ReadLandblockMapRecord(PropertyCollection(), kept));
+    EXPECT_EQ(kept.image, 9u);
 }
 
 } // namespace elements31_test

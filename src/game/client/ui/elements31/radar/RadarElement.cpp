@@ -11,6 +11,7 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements31/radar/RadarMapFogOverlay.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ MapNoteManager* RadarServices::GetMapNoteManager()
     return MapNoteManager::GetInstance();
 }
 
+bool RadarServices::IsDestinationTrackingEnabled()
+{
+    return IsLocalPlayerFlagA();
+}
+
 bool RadarServices::ShowContextMenu(const ContextMenu& menu)
 {
     return ::ShowContextMenu(menu);
@@ -74,9 +80,17 @@ bool RadarServices::ShowContextMenu(const ContextMenu& menu)
 
 bool RadarServices::ComposeNoteTooltip(const RadarNote& note, StringInfo& out)
 {
+    if (MapNoteManager* manager = GetMapNoteManager())
+        return manager->ComposeNoteTooltip(note.title, note.properties, out);
     if (note.title.IsEmpty()) return false;
     out = note.title;
     return true;
+}
+
+bool RadarServices::ApplyNoteIcon(const RadarNote& note, UIElement& marker, std::int32_t baseDrawOrder)
+{
+    MapNoteManager* manager = GetMapNoteManager();
+    return manager != nullptr && manager->ApplyNoteTypeIcon(note.type, &marker, baseDrawOrder);
 }
 
 RadarFogOverlay* RadarServices::GetFogOverlay(RadarElement& radar)
@@ -149,6 +163,7 @@ RadarElement::~RadarElement()
     if (m_observedNotes != nullptr && m_observedNotes == m_services.GetMapNoteManager())
         m_observedNotes->RemoveObserver(this);
     if (m_attached) {
+        m_services.StopObservingPlayer(m_playerNotices);
         RemoveUpdateRequest(kUpdateKindFrame);
         RemoveUpdateRequest(kUpdateKindToggle);
     }
@@ -208,6 +223,63 @@ void RadarElement::AttachToLocalPlayer()
     m_attached = true;
     bool show = false;
     if (m_services.GetPlayerBool(kShowKind6, show)) m_showKind6 = show;
+    m_services.ObservePlayerProperties(m_playerNotices,
+                                       std::vector<PropertyID>(kObservedProperties.begin(), kObservedProperties.end()));
+}
+
+void RadarElement::RefreshDestination()
+{
+    UpdateNearestDestination();
+    ShowDestination();
+}
+
+void RadarElement::OnPlayerProperty(const PropertyValue& value, PropertyEvent event)
+{
+    const PropertyID id = value.GetPropertyID();
+    const bool present = event != PropertyEvent::Removed;
+    switch (id) {
+    case kStanding: {
+        std::int32_t standing = 0;
+        if (present && value.GetInt(standing)) OnStandingChanged(standing);
+        return;
+    }
+    case kShowKind6: {
+        bool shown = false;
+        if (present && value.GetBool(shown)) OnShowKind6Changed(shown);
+        return;
+    }
+    case kCoordinatesSource:
+        if (present) UpdateCoordinatesLabel();
+        return;
+    case kZoneSource:
+        UpdateZoneLabel();
+        return;
+    case kMapVariant:
+    case 0x10000B92:
+    case 0x10003A82:
+        RefreshDestination();
+        return;
+    case kDestinationListA:
+    case kDestinationListB:
+        // A list that just arrived is read with the next destination refresh.
+        if (event != PropertyEvent::Added) RefreshDestination();
+        return;
+    case kTrackingOn: {
+        if (event != PropertyEvent::Changed) return;
+        if (m_services.IsDestinationTrackingEnabled()) {
+            RefreshDestination();
+            return;
+        }
+        m_destinationFound = false;
+        for (UIElement* shown : {m_destinationArrow, m_destinationMarker})
+            if (shown != nullptr) shown->SetVisible(false);
+        return;
+    }
+    default:
+        if (present && std::find(kObservedProperties.begin(), kObservedProperties.end(), id) != kObservedProperties.end())
+            UpdateLabelState();
+        return;
+    }
 }
 
 void RadarElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
@@ -596,6 +668,15 @@ void RadarElement::UpdateZoneLabel()
     if (!m_services.GetZoneText(text)) return;
     m_zoneLabel->SetText(text);
     UpdateLabelState();
+}
+
+void RadarElement::UpdateCoordinatesLabel()
+{
+    if (m_coordinatesLabel == nullptr) return;
+    StringInfo text;
+    const bool given = m_services.GetCoordinatesText(text);
+    if (given) m_coordinatesLabel->SetText(text);
+    m_coordinatesLabel->SetVisible(given);
 }
 
 void RadarElement::UpdateLabelState()
@@ -1011,6 +1092,8 @@ void RadarElement::ObserveNotes(MapNoteManager* manager)
     if (m_observedNotes != nullptr) m_observedNotes->RemoveObserver(this);
     manager->AddObserver(MapNoteManager::kConditions, this);
     manager->AddObserver(MapNoteManager::kMarkers, this);
+    manager->AddObserver(MapNoteManager::kEntityState, this);
+    manager->AddObserver(MapNoteManager::kWatchedProperties, this);
     m_observedNotes = manager;
 }
 
@@ -1096,6 +1179,7 @@ bool RadarElement::AddNote(const MapNoteHolder& holder)
     if (marker == nullptr) return false;
     if (banded) ref->type = kHideAllFilter;
     ref->marker = marker;
+    ref->baseDrawOrder = marker->GetDrawOrder();
     UIElement* parent = banded ? m_canvas : (m_playerPosition.IsInside() ? m_areaImage : m_tileGrid);
     if (parent != nullptr) marker->SetParent(parent);
     ref->ApplyVisibility();
@@ -1123,7 +1207,8 @@ void RadarElement::RefreshNoteTooltip(RadarNote& note)
     if (note.marker == nullptr) return;
     StringInfo text;
     if (m_services.ComposeNoteTooltip(note, text)) SetMarkerTooltip(note.marker, text);
-    if (UIElement* child = note.marker->FindDescendant(kMarkerChild)) m_services.ApplyNoteIcon(note, *child);
+    // The offset applies to the marker's draw order as it was made, so a refresh never adds it twice.
+    m_services.ApplyNoteIcon(note, *note.marker, note.baseDrawOrder);
 }
 
 bool RadarElement::OnNoteTextChanged(std::uint32_t noteId)
@@ -1184,6 +1269,9 @@ void RadarElement::PlaceAllNotes()
 
 void RadarElement::ClearNotes()
 {
+    // A note's marker leaves its type's draw-order offset behind before it goes back to the pool.
+    for (const RadarNoteRef& note : m_notes)
+        if (note->marker != nullptr) note->marker->SetDrawOrder(note->baseDrawOrder);
     for (std::vector<RadarNoteRef>* list : {&m_notes, &m_subNotes})
         for (const RadarNoteRef& note : *list) {
             ReleaseMarker(note->marker);
@@ -1257,7 +1345,8 @@ void RadarElement::RevealNextNote()
 void RadarElement::BuildFilterMenu(ContextMenu& menu)
 {
     m_menuCommands.clear();
-    if (m_services.GetMapNoteManager() == nullptr) return;
+    MapNoteManager* manager = m_services.GetMapNoteManager();
+    if (manager == nullptr) return;
     std::vector<std::pair<std::u16string, std::uint64_t>> names;
     if (!m_services.GetNoteTypeNames(names)) return;
     ContextMenu sub;
@@ -1286,6 +1375,9 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
         item.label.SetLiteral(RefWString(text.c_str()), false);
         item.commandId = static_cast<std::uint32_t>(m_menuCommands.size());
         item.SetActionState((mask & m_noteFilter) != 0);
+        // The type's icon, when the note store has information for the type.
+        const DID icon = manager->GetMapSetDataIDB(mask);
+        if (icon != InvalidDID) item.icon = icon;
         sub.AddItem(item);
         m_menuCommands.push_back(mask);
     }

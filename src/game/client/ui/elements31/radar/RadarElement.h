@@ -6,6 +6,7 @@
 // element (player, records, loads, scripts) goes through RadarServices. Main thread only.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/elements31/radar/RadarMap.h"
 #include "game/client/ui/elements31/radar/RadarServices.h"
 #include "game/client/ui/gameplay/map/MapNoteManager.h"
@@ -35,6 +37,8 @@ struct RadarNote {
     std::uint32_t id = 0;
     PropertyCollection properties;
     UIElement* marker = nullptr;
+    // The marker's draw order when it was made, before a type's offset applies.
+    std::int32_t baseDrawOrder = 0;
     std::uint32_t visibility = kAllBits;
     bool HasBand() const { return std::fabs(minDistance) > 0.0002f && std::fabs(maxDistance) > 0.0002f; }
     void ApplyVisibility() const
@@ -119,6 +123,17 @@ public:
     void AttachToLocalPlayer();
     void Refresh();
     void FrameUpdate();
+    // The player properties the radar observes while attached, in this order.
+    static constexpr std::array<PropertyID, 13> kObservedProperties = {
+        0x10000B60, 0x1000173E, 0x100029C4, 0x10001011, 0x1000195C, 0x1000060B, 0x100018EA,
+        0x10000E6B, 0x10000291, 0x10002B8F, 0x621,        0x10000B92, 0x10003A82};
+    static constexpr PropertyID kCoordinatesSource = 0x100029C4, kZoneSource = 0x100018EA,
+                                kTrackingOn = 0x10002B8F, kDestinationListA = 0x10000E6B,
+                                kDestinationListB = 0x10000291;
+    enum class PropertyEvent { Added, Changed, Removed };
+    // One observed player property was added, changed or removed: the radar's row for it runs;
+    // any other observed property added or changed updates the labels' state.
+    void OnPlayerProperty(const PropertyValue& value, PropertyEvent event);
     // Player property handlers.
     void OnStandingChanged(std::int32_t value);
     void OnShowKind6Changed(bool value);
@@ -143,6 +158,8 @@ public:
     void OnWorldLeft();
     // The zone label takes the game's zone text when the game gives one.
     void UpdateZoneLabel();
+    // The coordinates label takes the game's coordinates text and shows only while there is one.
+    void UpdateCoordinatesLabel();
     // Both labels take the marked state while the game marks the player's labels, else state 0.
     void UpdateLabelState();
     static constexpr StateID kLabelMarkedState = 0x10000162;
@@ -203,6 +220,8 @@ public:
     // The store's listener calls: a note's condition changed, or all of them.
     void OnNoteConditionChanged(const MapNoteHolder& note) override { OnNoteChanged(note); }
     void OnAllConditionsChanged() override { RebuildNotes(); }
+    // A watched player property may change which conditional text a note shows.
+    void OnNoteWatchedPropertyChanged(const MapNoteHolder& note) override { OnNoteTextChanged(note.index); }
     // Noted entities (the store's markers): a dot within range, a rim arrow beyond it.
     void OnMarkerChanged(const MapMarker& marker) override;
     void OnMarkerRemoved(std::uint64_t id) override;
@@ -251,13 +270,35 @@ private:
         std::uint32_t low = 0, high = 0;
     };
 
+    class PlayerPropertyNotices final : public PropertyObserver {
+    public:
+        explicit PlayerPropertyNotices(RadarElement& radar) : m_radar(radar) {}
+        void OnPropertyAdded(void*, const PropertyValue& value) override
+        {
+            m_radar.OnPlayerProperty(value, PropertyEvent::Added);
+        }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+        {
+            m_radar.OnPlayerProperty(value, PropertyEvent::Changed);
+        }
+        void OnPropertyRemoved(void*, const PropertyValue& value) override
+        {
+            m_radar.OnPlayerProperty(value, PropertyEvent::Removed);
+        }
+
+    private:
+        RadarElement& m_radar;
+    };
+
     void BindChildren();
+    void RefreshDestination();
     void ApplyFilterChange(std::uint64_t before);
     bool TypeShown(std::uint32_t low, std::uint32_t high) const;
     void ShowPlayerArrow(bool show);
     void OnPlayerPositionChanged(const Position& position);
 
     RadarServices& m_services;
+    PlayerPropertyNotices m_playerNotices{*this};
     // Children (null when missing).
     UIElement *m_canvas = nullptr, *m_dungeonMap = nullptr, *m_tileGrid = nullptr, *m_playerArrow = nullptr,
               *m_zoneLabel = nullptr, *m_coordinatesLabel = nullptr, *m_areaPanel = nullptr, *m_areaImage = nullptr,

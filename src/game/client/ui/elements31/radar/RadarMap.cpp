@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+
 LandblockWindow ComputeLandblockWindow(std::uint8_t x, std::uint8_t y)
 {
     auto axis = [](std::uint8_t v, std::uint8_t& lo, std::uint8_t& hi) {
@@ -206,4 +209,57 @@ std::vector<RadarDID> NearestByHeap(const std::vector<DestinationHeap::Entry>& c
     while (out.size() < n && heap.Pop(e))
         out.push_back(e.value);
     return out;
+}
+
+namespace {
+
+// The object's collection 719, held by `holder`; null when absent or of another type.
+const PropertyCollection* MapRecordOf(const PropertyCollection& object, PropertyValue& holder)
+{
+    if (!object.Get(kMapRecordProperty, holder) || holder.GetType() != PropertyType::Struct) return nullptr;
+    return holder.GetSubCollection();
+}
+
+} // namespace
+
+bool ReadLandblockMapRecord(const PropertyCollection& object, LandblockMapRecord& out)
+{
+    PropertyValue holder;
+    const PropertyCollection* map = MapRecordOf(object, holder);
+    if (map == nullptr) return false;
+    LandblockMapRecord record;
+    map->GetUInt(0x5E2, record.image);
+    map->GetFloat(0x2CD, record.scale);
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (map->Get(0x9D, list) && list.GetType() == PropertyType::Array && list.GetArraySize(count)) {
+        record.hasVariants = true;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            if (!list.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
+            const PropertyCollection* entry = element.GetSubCollection();
+            if (entry == nullptr) continue;
+            LandblockMapVariant variant;
+            entry->GetUInt(0x5E2, variant.image);
+            entry->GetEnum(0x2CE, variant.variant);
+            record.variants.push_back(variant);
+        }
+    }
+    out = std::move(record);
+    return true;
+}
+
+bool ReadAreaMapRecord(const PropertyCollection& object, AreaMapRecord& out)
+{
+    PropertyValue holder;
+    const PropertyCollection* calibration = MapRecordOf(object, holder);
+    if (calibration == nullptr) return false;
+    AreaMapRecord record;
+    calibration->GetUInt(0x5E2, record.image);
+    calibration->GetFloat(0x2CD, record.scale);
+    calibration->GetInt(0xF9, record.blockX);
+    calibration->GetInt(0x150, record.blockY);
+    calibration->GetBool(0x404, record.explored);
+    out = record;
+    return true;
 }

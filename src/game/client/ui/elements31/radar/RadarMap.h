@@ -10,6 +10,8 @@
 
 #include "engine/shared/position/Position.h"
 
+class PropertyCollection;
+
 using RadarDID = std::uint32_t;
 
 struct LandblockWindow {
@@ -48,6 +50,17 @@ struct AreaMapRecord {
     bool explored = false;
     std::int32_t width = 0, height = 0;
 };
+
+// Reads an area map's record from its property object: the calibration is its nested collection
+// 719. False, out untouched, when the object has no such collection; missing members stay 0 (a
+// record without an image or a scale is then refused by the map frame).
+constexpr std::uint32_t kMapRecordProperty = 719;
+bool ReadAreaMapRecord(const PropertyCollection& object, AreaMapRecord& out);
+// Reads a landblock's map record from its info object's collection 719: the default image, the
+// scale and the variant entries of list 0x9D (each a collection with an image 0x5E2 and its
+// variant 0x2CE; entries of another form are skipped). False, out untouched, without the
+// collection.
+bool ReadLandblockMapRecord(const PropertyCollection& object, LandblockMapRecord& out);
 
 // Variant 0 always takes the default image; else the first entry of that variant, else the
 // entry of variant 1, else the default.

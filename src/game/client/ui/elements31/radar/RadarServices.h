@@ -17,6 +17,7 @@ class ContextMenu;
 class StringInfo;
 class MapNoteManager;
 class PropertyCollection;
+class PropertyObserver;
 class RadarElement;
 struct RadarNote;
 class UIElement;
@@ -74,6 +75,16 @@ public:
     virtual void AnnounceExploredArea(RadarDID, ArchiveBlob&) {}
     // The game's zone text for the zone label (script 0x00FF000F); false when it gives none.
     virtual bool GetZoneText(StringInfo&) { return false; }
+    // The game's coordinates text for the coordinates label (script 0x00FF0011); false when it
+    // gives none.
+    virtual bool GetCoordinatesText(StringInfo&) { return false; }
+    // Listens to the local player's properties for the radar (each heard at once when present);
+    // the stop undoes every listener of the observer.
+    virtual void ObservePlayerProperties(PropertyObserver&, const std::vector<PropertyID>&) {}
+    virtual void StopObservingPlayer(PropertyObserver&) {}
+    // Destination tracking: off while the world switch 0x10002C0D is set, else on when the
+    // player's 0x10002A3B and 0x10002B8F (with class fallback) are both true.
+    virtual bool IsDestinationTrackingEnabled();
     // Whether the game marks the local player's labels (entity script 0x00F80024); false without
     // a player.
     virtual bool IsLabelMarked() { return false; }
@@ -99,11 +110,12 @@ public:
     virtual bool GetAreaMapRecord(RadarDID, AreaMapRecord&) { return false; }
     virtual bool GetNoteTypeNames(std::vector<std::pair<std::u16string, std::uint64_t>>&) { return false; }
     virtual std::int32_t GetNoteEntityKind(RadarDID, const PropertyCollection&) { return -1; }
-    // A note's tooltip as the note store composes it from the note and its type's information;
-    // false when it composes none. The default is the note's own name.
+    // A note's tooltip as the note store composes it (MapNoteManager::ComposeNoteTooltip); false
+    // when it composes none. Without a store it is the note's own name.
     virtual bool ComposeNoteTooltip(const RadarNote& note, StringInfo& out);
-    // The note type's icon on the marker's child, with the type's draw-order offset.
-    virtual void ApplyNoteIcon(const RadarNote&, UIElement&) {}
+    // The note type's icon on the marker's child and the marker's draw order := base + the type's
+    // offset (MapNoteManager::ApplyNoteTypeIcon); false when the store knows no icon for the type.
+    virtual bool ApplyNoteIcon(const RadarNote& note, UIElement& marker, std::int32_t baseDrawOrder);
     // Opens a context menu at the pointer (the framework's menu); false when none opened.
     virtual bool ShowContextMenu(const ContextMenu& menu);
     // The radar is going: drop whatever the services hold for it (pending load completions).

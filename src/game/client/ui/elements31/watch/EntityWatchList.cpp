@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -231,8 +232,11 @@ void EntityWatchList::RecvNotice_0000001F(Entity* source, std::uint32_t)
 
 void EntityWatchList::RecvNotice_100002F6(Entity*, std::uint64_t id, NoticeObject* name)
 {
-    AddEntry(id, name != nullptr ? *static_cast<const StringInfo*>(name) : EmptyElementText());
+    const bool added = AddEntry(id, name != nullptr ? *static_cast<const StringInfo*>(name) : EmptyElementText());
     UpdateVisibility();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityWatchList: entity 0x%016llX %s; %u entries of %u, %s\n", static_cast<unsigned long long>(id),
+                     added ? "added" : "not added", EntryCount(), Capacity(), IsVisible() ? "shown" : "hidden");
 }
 
 void EntityWatchList::RecvNotice_100002F7(Entity*, std::uint64_t id)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/client/ui/gameplay/map/MapNoteIconGroups.h"
+
 namespace mapnotemanager {
 MapNoteManager* g_instance = nullptr;
 
@@ -368,4 +370,29 @@ void MapNoteManager::LoadMapSets(const PropertyCollection* a, const PropertyColl
 {
     if (a != nullptr) m_mapSetsA.Load(*a);
     if (b != nullptr) m_mapSetsB.Load(*b);
+}
+
+bool MapNoteManager::ComposeNoteTooltip(const StringInfo& name, const PropertyCollection& properties,
+                                        StringInfo& out) const
+{
+    MapNoteView view;
+    view.properties = properties;
+    MapNoteIcon icon;
+    std::array<DataID, 4> dataIds{};
+    StringInfo held;
+    const auto holds = [this](const PropertyValue& condition) { return m_services.IsEntryConditionHeld(condition); };
+    if (MapNoteIconGroups::EvaluateIconConditions(icon, view, holds, dataIds, held) && !held.IsEmpty()) {
+        out = held;
+        return true;
+    }
+    if (name.IsEmpty()) return false;
+    out = name;
+    return true;
+}
+
+bool MapNoteManager::ApplyNoteTypeIcon(std::uint64_t type, UIElement* marker, std::int32_t base) const
+{
+    if (marker == nullptr || type == 0 || m_mapSetsB.Find(type) == nullptr) return false;
+    m_mapSetsB.Apply(type, marker, base, nullptr, 0);
+    return true;
 }

@@ -73,6 +73,9 @@ public:
     virtual void DetachFromPlayer(std::uint64_t player) = 0;
     virtual bool GetPlayerPosition(Position& out) = 0;
     virtual DID GetPlayerMap() = 0;
+    // Whether the condition of a note's conditional entry holds (the game's script); none holds
+    // without the game.
+    virtual bool IsEntryConditionHeld(const PropertyValue&) { return false; }
 };
 
 class MapNoteManager {
@@ -142,6 +145,13 @@ public:
         m_mapSetsB.Apply(key, first, firstBase, second, secondBase);
     }
     std::size_t GetMapSetCount() const { return m_mapSetsA.Size() + m_mapSetsB.Size(); }
+    // A note's tooltip: the text of the first of its conditional entries (property 0x757) whose
+    // condition holds, else the note's name; false when neither gives a text.
+    bool ComposeNoteTooltip(const StringInfo& name, const PropertyCollection& properties, StringInfo& out) const;
+    // A note type's information is its record in table B: its icon goes on the marker's icon child
+    // and the marker's draw order becomes base + the record's offset. False, nothing touched, when
+    // the table holds no record for the type.
+    bool ApplyNoteTypeIcon(std::uint64_t type, UIElement* marker, std::int32_t base) const;
 
 private:
     using BlockTable = std::unordered_map<std::uint32_t, MapNoteRefs>;
