@@ -33,6 +33,7 @@ class LuaControlList;
 class LuaGraphic;
 class ScriptState;
 class UIElement;
+class UIElementManager;
 
 class LuaControl : public LuaObject, public UIElementObserver {
 public:
@@ -47,6 +48,9 @@ public:
 
     // --- Element life -----------------------------------------------------------------------
     virtual void DescribeElement(ElementDesc& desc);
+    // A new element of the control (detached); null when none is made. The default is a panel
+    // of the described class; controls that show a game element make theirs from its layout.
+    virtual UIElement* MakeOwnElement(UIElementManager& manager);
     virtual void CreateElement();
     virtual void DestroyElement();
     // Replaces the element by a new one with the same visibility, place, z-order, size,

@@ -1,0 +1,295 @@
+// The game's slot controls scripts make (Quickslot, EquipmentSlot) and the drag information of
+// the game's controls: shortcuts checked by type before a slot takes them, one "ShortcutChanged"
+// per change, an item slot that empties when its item goes, equipment slots following the equip
+// notices of their own slot, and dragged elements turned into Shortcut objects.
+#include "GameplayTestWorld.h"
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
+#include "plugin/bindings/gameplay/ShortcutNative.h"
+#include "plugin/bindings/gameplay/controls/EquipmentSlotNative.h"
+#include "plugin/bindings/gameplay/controls/GameControlElements.h"
+#include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
+#include "plugin/bindings/gameplay/controls/QuickslotNative.h"
+#include "plugin/runtime/LuaObject.h"
+
+namespace slotcontrols_test {
+
+constexpr InstanceID kSword = 0x0300000000000801, kShield = 0x0300000000000802;
+
+// The game's answers: which skills exist, the equipped items, and the calls made.
+class FakeSlotGame final : public GamePluginQueries {
+public:
+    bool IsItemDefinitionValid(std::uint32_t dataId) override { return dataId == 0x70000100; }
+    bool IsSkillValid(std::uint32_t skill) override { return skill == 1234; }
+    bool IsEmoteKnown(std::uint32_t) override { return false; }
+    bool IsItemEntity(const WorldEntity*) override { return true; }
+    void PrepareShortcutRead(const Shortcut&) override { ++reads; }
+    bool QueryEquippedItem(WorldEntity*, std::uint32_t slot, InstanceID& id, DID&) override
+    {
+        ++equipmentQueries;
+        const auto found = equipped.find(slot);
+        if (found == equipped.end()) return false;
+        id = found->second;
+        return true;
+    }
+    bool EquipItem(WorldEntity*, InstanceID item, std::uint32_t bits) override
+    {
+        equips.push_back({item, bits});
+        return true;
+    }
+
+    int reads = 0;
+    int equipmentQueries = 0;
+    std::map<std::uint32_t, InstanceID> equipped;
+    std::vector<std::pair<InstanceID, std::uint32_t>> equips;
+};
+
+// Every slot control's element: a plain panel answering to the layout's element id.
+UIElement* PlainGameElement(UIElementManager& manager, std::uint32_t, UIElementID id)
+{
+    static LayoutDesc* layout = new LayoutDesc();
+    ElementDesc desc;
+    desc.elementId = id;
+    desc.type = 14;
+    desc.fallbackType = 14;
+    desc.width = 32;
+    desc.height = 32;
+    return manager.InstantiateElement(nullptr, layout, desc);
+}
+
+} // namespace slotcontrols_test
+
+class SlotControlsTest : public GameplayWorld {
+protected:
+    SlotControlsTest()
+    {
+        m_previousGame = SetGamePluginQueries(&game);
+        m_previousMaker = SetGameControlElementMaker(&slotcontrols_test::PlainGameElement);
+    }
+    ~SlotControlsTest() override
+    {
+        SetGameControlElementMaker(m_previousMaker);
+        SetGamePluginQueries(m_previousGame);
+    }
+    void Qorin()
+    {
+        NewState();
+        ASSERT_EQ(Run("import 'Morvane.UI' import 'Morvane.UI.Qorin' Q = Morvane.UI.Qorin"), "");
+    }
+    template <class T> T* Native(const char* global)
+    {
+        lua_State* L = current->GetLuaState();
+        lua_getglobal(L, global);
+        auto* native = static_cast<T*>(GetNativeObjectOf(LuaRef::FromStack(L, -1), T::kScriptClassKey));
+        lua_pop(L, 1);
+        return native;
+    }
+
+    slotcontrols_test::FakeSlotGame game;
+
+private:
+    GamePluginQueries* m_previousGame = nullptr;
+    GameControlElementMaker m_previousMaker = nullptr;
+};
+
+TEST_F(SlotControlsTest, aQuickslotTakesValidShortcutsAndTellsEachChangeOnce)
+{
+    Qorin();
+    ASSERT_EQ(Run("slot = Q.Quickslot() changes = 0 slot.ShortcutChanged = function() changes = changes + 1 end\n"
+                  "return tostring(slot:IsUseOnRightClick())"),
+              "true");
+    EXPECT_NE(Native<QuickslotNative>("slot")->GetElement(), nullptr);
+    // The same shortcut twice: one change. An alias is always taken.
+    EXPECT_EQ(Run("slot:SetShortcut(Q.Shortcut(6, '1234')) slot:SetShortcut(Q.Shortcut(6, '1234'))\n"
+                  "local a = changes slot:SetShortcut(Q.Shortcut(4, '/wave'))\n"
+                  "return a .. ' ' .. changes .. ' ' .. slot:GetShortcut():GetType() .. ' ' .. slot:GetShortcut():GetData()"),
+              "1 2 4 /wave");
+    struct Refused {
+        const char* what;
+        const char* shortcut;
+    };
+    for (const Refused& c : {Refused{"an unknown skill", "Q.Shortcut(6, '99')"},
+                             Refused{"an item naming nothing", "Q.Shortcut(2, '0x0000000000000000,0x00000000')"},
+                             Refused{"an item of an unknown DataID", "Q.Shortcut(2, '0x0000000000000000,0x70000999')"},
+                             Refused{"an unknown emote", "Q.Shortcut(5, '7')"}}) {
+        const std::string error = Run("slot:SetShortcut(" + std::string(c.shortcut) + ")");
+        EXPECT_NE(error.find("Invalid shortcut for quickslot specified."), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(Run("return changes .. ' ' .. slot:GetShortcut():GetType()"), "2 4") << c.what;
+    }
+    // An item by its DataID, or by its instance alone, is taken; the copy keeps the item form.
+    EXPECT_EQ(Run("slot:SetShortcut(Q.Shortcut(2, '0x0000000000000000,0x70000100'))\n"
+                  "slot:SetShortcut(Q.Shortcut(2, '0x0300000000000801,0x00000000'))\n"
+                  "return changes .. ' ' .. slot:GetShortcut():GetData()"),
+              "4 0x0300000000000801,0x00000000");
+    EXPECT_EQ(Run("slot:SetUseOnRightClick(false) local off = slot:IsUseOnRightClick() slot:SetUseOnRightClick(true)\n"
+                  "return tostring(off) .. ' ' .. tostring(slot:IsUseOnRightClick())"),
+              "false true");
+    // nil empties the slot; without shortcuts allowed the slot hands none out.
+    EXPECT_EQ(Run("slot:SetShortcut(nil) return changes .. ' ' .. slot:GetShortcut():GetType()"), "5 0");
+    features.Disallow(144);
+    EXPECT_EQ(Run("return tostring(slot:GetShortcut())"), "nil");
+}
+
+TEST_F(SlotControlsTest, aQuickslotHoldingAnItemEmptiesWhenTheItemGoes)
+{
+    WorldEntity* sword = entities.Make(slotcontrols_test::kSword);
+    ASSERT_NE(sword, nullptr);
+    Qorin();
+    ASSERT_EQ(Run("slot = Q.Quickslot() changes = 0 slot.ShortcutChanged = function() changes = changes + 1 end\n"
+                  "slot:SetShortcut(Q.Shortcut(2, '0x0300000000000801,0x00000000'))"),
+              "");
+    // Another entity leaving changes nothing.
+    WorldEntity* shield = entities.Make(slotcontrols_test::kShield);
+    ECM_Physics::SendNoticeToSource_0000001F(NoticeEntityOf(shield), 0);
+    EXPECT_EQ(Run("return changes .. ' ' .. slot:GetShortcut():GetType()"), "1 2");
+    ECM_Physics::SendNoticeToSource_0000001F(NoticeEntityOf(sword), 0);
+    EXPECT_EQ(Run("return changes .. ' ' .. slot:GetShortcut():GetType()"), "2 0");
+}
+
+TEST_F(SlotControlsTest, aQuickslotReadsItsShortcutBackAfterAUseOrAClick)
+{
+    Qorin();
+    ASSERT_EQ(Run("slot = Q.Quickslot() slot:SetShortcut(Q.Shortcut(6, '1234'))"), "");
+    auto* slot = Native<QuickslotNative>("slot");
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetElement(), nullptr);
+    struct MessageCase {
+        const char* what;
+        bool useOnRightClick;
+        std::uint32_t type;
+        std::uintptr_t action;
+        int reads;
+    };
+    const MessageCase cases[] = {
+        {"a use press", true, QuickslotNative::kPressMessage, 0x4C, 1},
+        {"the other use action", true, QuickslotNative::kPressMessage, 0x2E, 1},
+        {"another press", true, QuickslotNative::kPressMessage, 0x10, 0},
+        {"a use press with use off", false, QuickslotNative::kPressMessage, 0x4C, 0},
+        {"a click with use off", false, QuickslotNative::kClickMessage, 0, 1},
+    };
+    for (const MessageCase& c : cases) {
+        slot->SetUseOnRightClick(c.useOnRightClick);
+        game.reads = 0;
+        UIMessage message;
+        message.target = slot->GetElement();
+        message.type = c.type;
+        message.param1 = c.action;
+        slot->HandleMessage(message);
+        EXPECT_EQ(game.reads, c.reads) << c.what;
+    }
+}
+
+TEST_F(SlotControlsTest, equipmentSlotBitsNameOneSlotEach)
+{
+    struct BitsCase {
+        std::uint32_t slot;
+        std::uint32_t bits;
+    };
+    for (const BitsCase& c : {BitsCase{1, 0x20000002}, BitsCase{3, 0x20000008}, BitsCase{21, 0x20200000}, BitsCase{0, 0},
+                              BitsCase{22, 0}})
+        EXPECT_EQ(EquipmentSlotBits(c.slot), c.bits) << c.slot;
+    struct SlotCase {
+        std::uint32_t bits;
+        std::uint32_t slot;
+    };
+    for (const SlotCase& c : {SlotCase{0x20200000, 21}, SlotCase{0x20000002, 1}, SlotCase{0x2000000A, 0},
+                              SlotCase{0x20000001, 0}, SlotCase{0x20400000, 0}, SlotCase{0x40000008, 0},
+                              SlotCase{0x20000000, 0}})
+        EXPECT_EQ(EquipmentSlotOfBits(c.bits), c.slot) << std::hex << c.bits;
+}
+
+TEST_F(SlotControlsTest, equipmentSlotsFollowTheNoticesOfTheirOwnSlot)
+{
+    game.equipped[3] = slotcontrols_test::kSword;
+    Qorin();
+    ASSERT_EQ(Run("three = Q.EquipmentSlot() three:SetEquipmentSlot(3) five = Q.EquipmentSlot() five:SetEquipmentSlot(5)\n"
+                  "return three:GetEquipmentSlot() .. ' ' .. five:GetEquipmentSlot()"),
+              "3 5");
+    auto* three = Native<EquipmentSlotNative>("three");
+    auto* five = Native<EquipmentSlotNative>("five");
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(three->GetShownItemId(), slotcontrols_test::kSword);
+    EXPECT_EQ(five->GetShownItemId(), kInvalidEntityInstanceID);
+    // The current slot again asks nothing.
+    const int queries = game.equipmentQueries;
+    ASSERT_EQ(Run("three:SetEquipmentSlot(3)"), "");
+    EXPECT_EQ(game.equipmentQueries, queries);
+    // Moved from 3 to 5: 3 empties, 5 shows it.
+    ECM_Game04::SendNotice_100003B5(slotcontrols_test::kSword, EquipmentSlotBits(3), EquipmentSlotBits(5));
+    EXPECT_EQ(three->GetShownItemId(), kInvalidEntityInstanceID);
+    EXPECT_EQ(five->GetShownItemId(), slotcontrols_test::kSword);
+    ECM_Game04::SendNotice_100001B8(slotcontrols_test::kShield, EquipmentSlotBits(3), 0, 0, 0, 0);
+    EXPECT_EQ(three->GetShownItemId(), slotcontrols_test::kShield);
+    EXPECT_EQ(five->GetShownItemId(), slotcontrols_test::kSword);
+    ECM_Game04::SendNotice_10000021(slotcontrols_test::kSword, EquipmentSlotBits(5), 0, 0, 0, 0);
+    EXPECT_EQ(five->GetShownItemId(), kInvalidEntityInstanceID);
+    EXPECT_EQ(three->GetShownItemId(), slotcontrols_test::kShield);
+    // A slot number outside the slots is kept and shows nothing.
+    EXPECT_EQ(Run("three:SetEquipmentSlot(22) return three:GetEquipmentSlot()"), "22");
+    EXPECT_EQ(three->GetShownItemId(), kInvalidEntityInstanceID);
+}
+
+TEST_F(SlotControlsTest, anItemDroppedOnAnEquipmentSlotIsEquippedThere)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        table->AddDefinition(proptest::MakeDefinition(EquipmentSlotNative::kDraggedItemProperty, PropertyType::InstanceID));
+    Qorin();
+    ASSERT_EQ(Run("slot = Q.EquipmentSlot() slot:SetEquipmentSlot(3)"), "");
+    auto* slot = Native<EquipmentSlotNative>("slot");
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetElement(), nullptr);
+    UIElement* withItem = elements.Plain(0x10000901, 0, 0, 10, 10);
+    UIElement* withNone = elements.Plain(0x10000902, 0, 0, 10, 10);
+    ASSERT_TRUE(withItem->SetInstanceIDProperty(EquipmentSlotNative::kDraggedItemProperty, slotcontrols_test::kSword));
+    for (UIElement* source : {withNone, withItem}) {
+        UIDropRecord record;
+        record.source = source;
+        UIMessage message;
+        message.target = slot->GetElement();
+        message.type = uimsg::kDrop;
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        slot->HandleMessage(message);
+    }
+    ASSERT_EQ(game.equips.size(), 1u);
+    EXPECT_EQ(game.equips[0].first, slotcontrols_test::kSword);
+    EXPECT_EQ(game.equips[0].second, 0x00000008u);
+}
+
+TEST_F(SlotControlsTest, aDraggedElementBecomesTheShortcutItShows)
+{
+    if (MasterProperty* table = MasterProperty::Get()) {
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kTypeProperty, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kItemProperty, PropertyType::InstanceID));
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kDataIdProperty, PropertyType::UInt32));
+    }
+    Qorin();
+    UIElement* item = elements.Plain(0x10000911, 0, 0, 10, 10);
+    ASSERT_TRUE(item->SetEnumProperty(QorinDragDropInfo::kTypeProperty, 2));
+    ASSERT_TRUE(item->SetInstanceIDProperty(QorinDragDropInfo::kItemProperty, slotcontrols_test::kSword));
+    ASSERT_TRUE(item->SetDataIDProperty(QorinDragDropInfo::kDataIdProperty, DataID::Raw(0x70000100, 0)));
+    UIElement* plain = elements.Plain(0x10000912, 0, 0, 10, 10);
+    UIDropRecord record;
+    record.source = item;
+    LuaObject* info = MakeQorinDragDropInfo(current, &record);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->GetClassKey(), QorinDragDropInfo::kScriptClassKey);
+    auto* qorinInfo = static_cast<QorinDragDropInfo*>(info);
+    ASSERT_NE(qorinInfo->GetShortcut(), nullptr);
+    EXPECT_EQ(qorinInfo->GetShortcut()->GetType(), 2u);
+    EXPECT_TRUE(qorinInfo->GetShortcut()->GetData() == RefWString(u"0x0300000000000801,0x70000100"));
+    Shortcut copied;
+    qorinInfo->GetShortcut()->CopyRecord(copied);
+    EXPECT_EQ(copied.id, slotcontrols_test::kSword);
+    // An element naming no shortcut leaves none; without shortcuts allowed none is made.
+    qorinInfo->SetDragSource(plain);
+    EXPECT_EQ(qorinInfo->GetShortcut(), nullptr);
+    features.Disallow(144);
+    qorinInfo->SetDragSource(item);
+    EXPECT_EQ(qorinInfo->GetShortcut(), nullptr);
+}
