@@ -14,7 +14,9 @@
 
 #include "plugin/bindings/gameplay/LuaChatListenerNative.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
+#include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
 #include "plugin/bindings/gameplay/controls/EquipmentSlotNative.h"
+#include "plugin/bindings/gameplay/controls/QorinWindowNative.h"
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/gameplay/controls/QuickslotNative.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
@@ -87,6 +89,22 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kQuickslot> : Qui
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kEquipmentSlot> : EquipmentSlotClass {
+    static constexpr bool kConstructible = true;
+};
+// The game's controls showing an entity, an item or an item description, and its windows.
+template <> struct PluginConstructibleClass<plugin_class_keys::kEntityControl> : EntityControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kItemControl> : ItemControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kItemInfoControl> : ItemInfoControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinWindow> : QorinWindowClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kGoldWindow> : GoldWindowClass {
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kControl> : ControlClass {

@@ -11,7 +11,12 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
 #include "plugin/bindings/gameplay/controls/EquipmentSlotNative.h"
+#include "plugin/bindings/gameplay/controls/QorinWindowNative.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/gameplay/controls/QuickslotNative.h"
@@ -49,14 +54,19 @@ public:
     std::vector<std::pair<InstanceID, std::uint32_t>> equips;
 };
 
-// Every slot control's element: a plain panel answering to the layout's element id.
-UIElement* PlainGameElement(UIElementManager& manager, std::uint32_t, UIElementID id)
+// Whether the game's layouts make elements at all.
+bool g_layoutsMakeElements = true;
+
+// Every slot control's element: the game's item slot for the item slot layout, else a plain
+// panel, answering to the layout's element id.
+UIElement* PlainGameElement(UIElementManager& manager, std::uint32_t layoutKey, UIElementID id)
 {
+    if (!g_layoutsMakeElements) return nullptr;
     static LayoutDesc* layout = new LayoutDesc();
     ElementDesc desc;
     desc.elementId = id;
-    desc.type = 14;
-    desc.fallbackType = 14;
+    desc.type = layoutKey == ItemControlNative::kLayoutKey ? ItemSlotElement::kClassId : 14;
+    desc.fallbackType = desc.type;
     desc.width = 32;
     desc.height = 32;
     return manager.InstantiateElement(nullptr, layout, desc);
@@ -70,9 +80,11 @@ protected:
     {
         m_previousGame = SetGamePluginQueries(&game);
         m_previousMaker = SetGameControlElementMaker(&slotcontrols_test::PlainGameElement);
+        RegisterGameUIFactories(&elements.World().Manager());
     }
     ~SlotControlsTest() override
     {
+        slotcontrols_test::g_layoutsMakeElements = true;
         SetGameControlElementMaker(m_previousMaker);
         SetGamePluginQueries(m_previousGame);
     }
@@ -292,4 +304,102 @@ TEST_F(SlotControlsTest, aDraggedElementBecomesTheShortcutItShows)
     features.Disallow(144);
     qorinInfo->SetDragSource(item);
     EXPECT_EQ(qorinInfo->GetShortcut(), nullptr);
+}
+
+TEST_F(SlotControlsTest, anEntityControlHoldsItsEntityUntilTheNextOneAndKeepsItsTwoFlags)
+{
+    entities.Make(kOtherID);
+    Qorin();
+    ASSERT_EQ(Run("control = Q.EntityControl()\n"
+                  "return tostring(control:IsSelectionEnabled()) .. ' ' .. tostring(control:IsContextMenuEnabled()) .. ' ' ..\n"
+                  "tostring(control:GetEntity())"),
+              "true true nil");
+    EXPECT_EQ(Run("control:SetSelectionEnabled(false) control:SetContextMenuEnabled(false)\n"
+                  "return tostring(control:IsSelectionEnabled()) .. ' ' .. tostring(control:IsContextMenuEnabled())"),
+              "false false");
+    // The shown entity's script object lives on with the fields a script gave it.
+    ASSERT_EQ(Run("local shown = G.LocalPlayer.GetInstance() shown.mark = 'kept' control:SetEntity(shown)"), "");
+    Collect();
+    EXPECT_EQ(Run("return control:GetEntity().mark .. ' ' .. tostring(control:GetEntity() == G.LocalPlayer.GetInstance())"),
+              "kept true");
+    EXPECT_EQ(Run("control:SetEntity(nil) return tostring(control:GetEntity())"), "nil");
+    auto* control = Native<EntityControlNative>("control");
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->GetElement(), nullptr);
+    EXPECT_NE(control->GetElement()->GetFlags1() & EntityControlNative::kElementFlag, 0u);
+}
+
+TEST_F(SlotControlsTest, anItemControlRebuildsItsElementOnlyBetweenItemsAndBankItems)
+{
+    Qorin();
+    ASSERT_EQ(Run("control = Q.ItemControl() first = Q.Shortcut(2, '0x0300000000000801,0x70000100'):GetItem()\n"
+                  "second = Q.Shortcut(2, '0x0300000000000802,0x70000100'):GetItem()"),
+              "");
+    auto* control = Native<ItemControlNative>("control");
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(Run("control:SetItem(first)"), "");
+    UIElement* element = control->GetElement();
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetElementID(), ItemControlNative::kItemSlotId);
+    ASSERT_NE(FindControlItemSlot(element), nullptr);
+    EXPECT_EQ(FindControlItemSlot(element)->GetItemId(), slotcontrols_test::kSword);
+    // Another item: the same element shows it.
+    ASSERT_EQ(Run("control:SetItem(second)"), "");
+    EXPECT_EQ(control->GetElement(), element);
+    EXPECT_EQ(FindControlItemSlot(element)->GetItemId(), slotcontrols_test::kShield);
+    // A bank item: the bank item slot replaces the element; nil goes back to the item slot.
+    auto* bankItem = new BankItemNative(0x0D00000000000701, 0x70000100, PropertyCollection());
+    LuaRef object = ScriptObjectOf(current, bankItem);
+    bankItem->Release();
+    control->SetItem(bankItem);
+    EXPECT_TRUE(control->IsShowingBankItem());
+    ASSERT_NE(control->GetElement(), nullptr);
+    EXPECT_EQ(control->GetElement()->GetElementID(), ItemControlNative::kBankItemSlotId);
+    control->SetItem(nullptr);
+    EXPECT_FALSE(control->IsShowingBankItem());
+    EXPECT_EQ(control->GetElement()->GetElementID(), ItemControlNative::kItemSlotId);
+}
+
+TEST_F(SlotControlsTest, anItemInfoControlKeepsANonNegativeQuantityOnlyWithItsItemSlot)
+{
+    Qorin();
+    ASSERT_EQ(Run("control = Q.ItemInfoControl() control:SetItemInfo(Q.Shortcut(2, '0x0300000000000801,0x70000100'):GetItem():GetItemInfo())\n"
+                  "control:SetQuantity(-5) local none = control:GetQuantity() control:SetQuantity(12)\n"
+                  "return none .. ' ' .. control:GetQuantity() .. ' ' .. tostring(control:GetItemInfo() ~= nil)"),
+              "0 12 true");
+    auto* control = Native<ItemInfoControlNative>("control");
+    ASSERT_NE(control, nullptr);
+    ItemSlotElement* slot = FindControlItemSlot(control->GetElement());
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetQuantity(), 12);
+    EXPECT_EQ(slot->GetDataId(), 0x70000100u);
+    // Without the game's item slot nothing is stored.
+    slotcontrols_test::g_layoutsMakeElements = false;
+    EXPECT_EQ(Run("local bare = Q.ItemInfoControl() bare:SetQuantity(7) return bare:GetQuantity()"), "0");
+}
+
+TEST_F(SlotControlsTest, aGameWindowTurnsItsExistingResizeHandlesOffAndOn)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        table->AddDefinition(proptest::MakeDefinition(QorinWindowNative::kHandleDisabledProperty, PropertyType::Bool));
+    Qorin();
+    ASSERT_EQ(Run("window = Q.Window() gold = Q.GoldWindow()\n"
+                  "return tostring(window:IsResizable()) .. ' ' .. tostring(gold:IsResizable()) .. ' ' .. tostring(gold:IsA(Q.Window))"),
+              "true true true");
+    auto* window = Native<QorinWindowNative>("window");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetElement(), nullptr);
+    // Two of the eight handles exist.
+    UIElement* first = elements.Plain(QorinWindowNative::kFirstResizeHandle, 0, 0, 4, 4, window->GetElement());
+    UIElement* last = elements.Plain(QorinWindowNative::kLastResizeHandle, 0, 0, 4, 4, window->GetElement());
+    EXPECT_EQ(Run("window:SetResizable(false) return tostring(window:IsResizable())"), "false");
+    for (UIElement* handle : {first, last}) {
+        bool disabled = false;
+        EXPECT_TRUE(handle->GetBoolProperty(QorinWindowNative::kHandleDisabledProperty, disabled));
+        EXPECT_TRUE(disabled);
+    }
+    EXPECT_EQ(Run("window:SetResizable(true) return tostring(window:IsResizable())"), "true");
+    bool disabled = true;
+    EXPECT_TRUE(first->GetBoolProperty(QorinWindowNative::kHandleDisabledProperty, disabled));
+    EXPECT_FALSE(disabled);
 }

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
+#include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
 
 namespace {
@@ -77,22 +78,12 @@ bool EquipmentSlotNative::IsOwnSlot(std::uint32_t bits) const noexcept
 
 ItemSlotElement* EquipmentSlotNative::GetItemSlot() const
 {
-    UIElement* element = GetElement();
-    if (element == nullptr) return nullptr;
-    UIElement* child = element->GetElementID() == kItemSlotChild ? element : element->FindDescendant(kItemSlotChild);
-    return dynamic_cast<ItemSlotElement*>(child);
+    return FindControlItemSlot(GetElement());
 }
 
 void EquipmentSlotNative::Refresh()
 {
-    ItemSlotElement* slot = GetItemSlot();
-    if (slot == nullptr) return;
-    slot->ClearSlot();
-    slot->SetBackgroundFlag(true);
-    InstanceID player = kInvalidEntityInstanceID;
-    if (GetLocalPlayerEntity() != nullptr) GetLocalPlayerID(player);
-    slot->SetBoundToId(player);
-    if (m_item != kInvalidEntityInstanceID) slot->SetItemId(m_item);
+    if (ItemSlotElement* slot = GetItemSlot()) ShowItemOnSlot(*slot, m_item);
 }
 
 UIElement* EquipmentSlotNative::MakeOwnElement(UIElementManager& manager)

@@ -1,0 +1,181 @@
+#include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "plugin/bindings/gameplay/GameplayObjects.h"
+#include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/bindings/gameplay/ScriptEntity.h"
+#include "plugin/bindings/gameplay/controls/GameControlElements.h"
+
+namespace {
+
+constexpr UIElementID kItemSlotChild = 0x10000081;
+
+// The held-object replacement every setter shares: false when the object is held already.
+template <class T> bool ReplaceHeld(T*& slot, T* object)
+{
+    if (object == slot) return false;
+    ReleaseHeld(slot);
+    slot = object;
+    HoldNative(object);
+    return true;
+}
+
+} // namespace
+
+ItemSlotElement* FindControlItemSlot(UIElement* element)
+{
+    if (element == nullptr) return nullptr;
+    if (auto* slot = dynamic_cast<ItemSlotElement*>(element)) return slot;
+    return dynamic_cast<ItemSlotElement*>(element->FindDescendant(kItemSlotChild));
+}
+
+void ShowItemOnSlot(ItemSlotElement& slot, InstanceID item)
+{
+    slot.ClearSlot();
+    slot.SetBackgroundFlag(true);
+    InstanceID player = kInvalidEntityInstanceID;
+    if (GetLocalPlayerEntity() != nullptr) GetLocalPlayerID(player);
+    slot.SetBoundToId(player);
+    if (item != kInvalidEntityInstanceID) slot.SetItemId(item);
+}
+
+// --- EntityControl ---------------------------------------------------------------------------
+
+LuaObject* EntityControlClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
+{
+    auto* control = new EntityControlNative(object, args);
+    control->InitializeElement();
+    return control;
+}
+
+EntityControlNative::~EntityControlNative()
+{
+    ReleaseHeld(m_entity);
+}
+
+void EntityControlNative::SetEntity(ScriptEntity* entity)
+{
+    ReplaceHeld(m_entity, entity);
+}
+
+void EntityControlNative::CreateElement()
+{
+    LuaControl::CreateElement();
+    if (UIElement* element = GetElement()) element->SetFlags1(kElementFlag, true);
+}
+
+int EntityControlNative::HandleMessage(UIMessage& message)
+{
+    if (message.target != nullptr && message.target == GetElement() && m_entity != nullptr) {
+        if (message.type == kSelectMessage && m_selection) m_entity->Select();
+        else if (message.type == kContextMenuMessage && m_contextMenu) m_entity->ShowContextMenu();
+    }
+    return LuaControl::HandleMessage(message);
+}
+
+// --- ItemControl -----------------------------------------------------------------------------
+
+LuaObject* ItemControlClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
+{
+    auto* control = new ItemControlNative(object, args);
+    control->InitializeElement();
+    return control;
+}
+
+ItemControlNative::~ItemControlNative()
+{
+    ReleaseHeld(m_item);
+}
+
+InstanceID ItemControlNative::GetShownItemId() const
+{
+    return m_item != nullptr ? m_item->GetInstanceID() : kInvalidEntityInstanceID;
+}
+
+void ItemControlNative::SetItem(ItemNative* item)
+{
+    if (!ReplaceHeld(m_item, item)) return;
+    const bool bankItem = item != nullptr && item->GetClassKey() == plugin_class_keys::kBankItem;
+    if (bankItem == m_bankItem) {
+        Refresh();
+        return;
+    }
+    // The bank item slot is another element: the control builds it anew.
+    m_bankItem = bankItem;
+    RecreateElement();
+}
+
+void ItemControlNative::Refresh()
+{
+    if (ItemSlotElement* slot = FindControlItemSlot(GetElement())) ShowItemOnSlot(*slot, GetShownItemId());
+}
+
+UIElement* ItemControlNative::MakeOwnElement(UIElementManager& manager)
+{
+    return MakeGameControlElement(manager, kLayoutKey, m_bankItem ? kBankItemSlotId : kItemSlotId);
+}
+
+void ItemControlNative::CreateElement()
+{
+    LuaControl::CreateElement();
+    Refresh();
+}
+
+// --- ItemInfoControl -------------------------------------------------------------------------
+
+LuaObject* ItemInfoControlClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
+{
+    auto* control = new ItemInfoControlNative(object, args);
+    control->InitializeElement();
+    return control;
+}
+
+ItemInfoControlNative::~ItemInfoControlNative()
+{
+    ReleaseHeld(m_info);
+}
+
+void ItemInfoControlNative::SetItemInfo(ItemInfoNative* info)
+{
+    if (ReplaceHeld(m_info, info)) Refresh();
+}
+
+void ItemInfoControlNative::SetQuantity(std::int32_t quantity)
+{
+    ItemSlotElement* slot = FindControlItemSlot(GetElement());
+    if (slot == nullptr) return;
+    m_quantity = quantity < 0 ? 0 : quantity;
+    slot->SetQuantity(m_quantity);
+}
+
+void ItemInfoControlNative::Refresh()
+{
+    ItemSlotElement* slot = FindControlItemSlot(GetElement());
+    if (slot == nullptr) return;
+    slot->ClearSlot();
+    if (m_info != nullptr) slot->SetDataId(m_info->GetDefinition());
+    slot->SetQuantity(m_quantity);
+    slot->SetBackgroundFlag(true);
+    slot->SetPlainIcon(true);
+    slot->SetEnabled(IsEnabled());
+}
+
+UIElement* ItemInfoControlNative::MakeOwnElement(UIElementManager& manager)
+{
+    return MakeGameControlElement(manager, ItemControlNative::kLayoutKey, ItemControlNative::kItemSlotId);
+}
+
+void ItemInfoControlNative::CreateElement()
+{
+    LuaControl::CreateElement();
+    Refresh();
+}
+
+void ItemInfoControlNative::OnEnabledChanged()
+{
+    if (ItemSlotElement* slot = FindControlItemSlot(GetElement())) slot->SetEnabled(IsEnabled());
+    LuaControl::OnEnabledChanged();
+}
