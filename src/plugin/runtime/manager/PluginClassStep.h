@@ -19,6 +19,7 @@
 #include "plugin/bindings/gameplay/controls/QorinWindowNative.h"
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/gameplay/controls/QuickslotNative.h"
+#include "plugin/bindings/gameplay/controls/StyledControlNatives.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/bindings/ui/LuaButton.h"
@@ -105,6 +106,22 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kQorinWindow> : Q
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kGoldWindow> : GoldWindowClass {
+    static constexpr bool kConstructible = true;
+};
+// The game-styled buttons, check box, text box and scroll bar.
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinButton> : StyledButtonClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kGoldButton> : StyledGoldButtonClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinCheckBox> : StyledCheckBoxClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinTextBox> : StyledTextBoxClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinScrollBar> : StyledScrollBarClass {
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kControl> : ControlClass {

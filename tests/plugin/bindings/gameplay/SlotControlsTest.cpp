@@ -20,6 +20,7 @@
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/gameplay/controls/QuickslotNative.h"
+#include "plugin/bindings/gameplay/controls/StyledControlNatives.h"
 #include "plugin/runtime/LuaObject.h"
 
 namespace slotcontrols_test {
@@ -402,4 +403,38 @@ TEST_F(SlotControlsTest, aGameWindowTurnsItsExistingResizeHandlesOffAndOn)
     bool disabled = true;
     EXPECT_TRUE(first->GetBoolProperty(QorinWindowNative::kHandleDisabledProperty, disabled));
     EXPECT_FALSE(disabled);
+}
+
+TEST_F(SlotControlsTest, gameStyledControlsTakeTheGamesElementOrKeepMorvaneUIsAndItsMethods)
+{
+    Qorin();
+    // The game's layout gives the element of the class (a scroll bar's by its orientation).
+    ASSERT_EQ(Run("button = Q.GoldButton() box = Q.CheckBox() bar = Q.ScrollBar()"), "");
+    auto* button = Native<StyledButtonNative>("button");
+    auto* box = Native<StyledCheckBoxNative>("box");
+    auto* bar = Native<StyledScrollBarNative>("bar");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(button->GetElement(), nullptr);
+    EXPECT_EQ(button->GetElement()->GetElementID(), kStyledGoldButtonElement);
+    ASSERT_NE(box->GetElement(), nullptr);
+    EXPECT_EQ(box->GetElement()->GetElementID(), kStyledCheckBoxElement);
+    EXPECT_EQ(box->GetCheckElement(), nullptr);
+    UIElement* mark = elements.Plain(kStyledCheckMark, 0, 0, 8, 8, box->GetElement());
+    EXPECT_EQ(box->GetCheckElement(), mark);
+    ASSERT_NE(bar->GetElement(), nullptr);
+    EXPECT_EQ(bar->GetElement()->GetElementID(), kStyledScrollBarElement);
+    bar->SetOrientation(1);
+    bar->RecreateElement();
+    ASSERT_NE(bar->GetElement(), nullptr);
+    EXPECT_EQ(bar->GetElement()->GetElementID(), kStyledVerticalScrollBarElement);
+    // Without the game's layout the controls keep Morvane.UI's elements; the gold button has
+    // every method of Morvane.UI's Button through the game's.
+    slotcontrols_test::g_layoutsMakeElements = false;
+    EXPECT_EQ(Run("local gold = Q.GoldButton() gold:SetText('Go') local text = Q.TextBox() text:SetText('typed')\n"
+                  "return gold:GetText() .. ' ' .. tostring(gold:IsA(Q.Button)) .. ' ' .. tostring(gold:IsA(Morvane.UI.Button)) ..\n"
+                  "' ' .. text:GetText()"),
+              "Go true true typed");
+    EXPECT_EQ(Run("return tostring(Q.Button():IsA(Morvane.UI.Button))"), "true");
 }

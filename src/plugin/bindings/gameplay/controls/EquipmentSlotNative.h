@@ -59,7 +59,6 @@ private:
     bool IsOwnSlot(std::uint32_t bits) const noexcept;
 
     std::uint32_t m_slot = 0;
-    std::uint32_t m_word = 0;
     InstanceID m_item = kInvalidEntityInstanceID;
 };
 

@@ -1,11 +1,17 @@
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace {
 
 UIElement* FromMappedLayout(UIElementManager& manager, std::uint32_t layoutKey, UIElementID id)
 {
+    if (layoutKey == kPluginControlLayoutKey) {
+        DID layout = InvalidDID;
+        LookupMappedDID(layout, layoutKey, kPluginControlLayoutMap);
+        return layout != InvalidDID ? manager.CreateElementFromLayout(nullptr, layout, id) : nullptr;
+    }
     return manager.CreateElementFromMappedLayout(nullptr, layoutKey, id);
 }
 

@@ -10,6 +10,10 @@
 class UIElement;
 class UIElementManager;
 
+// The layout of the game-styled plug-in controls: named by this key in DID map 4, not by the
+// element manager's layout map.
+inline constexpr std::uint32_t kPluginControlLayoutKey = 0x100000C8, kPluginControlLayoutMap = 4;
+
 using GameControlElementMaker = UIElement* (*)(UIElementManager& manager, std::uint32_t layoutKey, UIElementID id);
 // Null puts the default back; answers the maker in use before.
 GameControlElementMaker SetGameControlElementMaker(GameControlElementMaker maker);
