@@ -93,6 +93,9 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kEquipmentSlot> :
     static constexpr bool kConstructible = true;
 };
 // The game's controls showing an entity, an item or an item description, and its windows.
+template <> struct PluginConstructibleClass<plugin_class_keys::kEffectDisplay> : EffectDisplayClass {
+    static constexpr bool kConstructible = true;
+};
 template <> struct PluginConstructibleClass<plugin_class_keys::kEntityControl> : EntityControlClass {
     static constexpr bool kConstructible = true;
 };

@@ -13,6 +13,7 @@
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "plugin/bindings/gameplay/EffectNative.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
 #include "plugin/bindings/gameplay/controls/EquipmentSlotNative.h"
@@ -70,6 +71,15 @@ UIElement* PlainGameElement(UIElementManager& manager, std::uint32_t layoutKey, 
     desc.fallbackType = desc.type;
     desc.width = 32;
     desc.height = 32;
+    // The effect entry's icon and overlay.
+    if (id == EffectDisplayNative::kEntryId)
+        for (UIElementID child : {EffectDisplayNative::kIconId, EffectDisplayNative::kOverlayId}) {
+            ElementDesc part;
+            part.elementId = child;
+            part.type = part.fallbackType = 14;
+            part.width = part.height = 16;
+            desc.AddChild(part);
+        }
     return manager.InstantiateElement(nullptr, layout, desc);
 }
 
@@ -437,4 +447,56 @@ TEST_F(SlotControlsTest, gameStyledControlsTakeTheGamesElementOrKeepMorvaneUIsAn
                   "' ' .. text:GetText()"),
               "Go true true typed");
     EXPECT_EQ(Run("return tostring(Q.Button():IsA(Morvane.UI.Button))"), "true");
+}
+
+TEST_F(SlotControlsTest, anEffectDisplayShowsItsEffectOnTheEntryAndResetsTheIconWithout)
+{
+    using E = EffectDisplayNative;
+    if (MasterProperty* table = MasterProperty::Get()) {
+        table->AddDefinition(proptest::MakeDefinition(E::kIconEffect, PropertyType::UInt32));
+        for (PropertyID id : {E::kIconEffectId, E::kEffectId})
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
+        table->AddDefinition(proptest::MakeDefinition(E::kIconEntity, PropertyType::InstanceID));
+        for (PropertyID id : {E::kDuration, E::kEnd})
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+    }
+    Qorin();
+    ASSERT_EQ(Run("display = Q.EffectDisplay() return tostring(display:GetEffect())"), "nil");
+    auto* display = Native<EffectDisplayNative>("display");
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->GetElement(), nullptr);
+    EXPECT_NE(display->GetElement()->GetFlags1() & E::kMadeFlag, 0u);
+    auto* effect = new EffectNative();
+    GameplayEffectRecord record;
+    record.id = 41;
+    record.valid = true;
+    record.icon = 0x41000777;
+    record.startTime = 100.0;
+    record.duration = 30.0;
+    effect->Update(record);
+    LuaRef object = ScriptObjectOf(current, effect);
+    effect->Release();
+    ASSERT_FALSE(object.IsNil());
+    display->SetEffect(effect);
+    UIElement* icon = display->GetElement()->FindDescendant(E::kIconId);
+    ASSERT_NE(icon, nullptr);
+    std::int32_t id = 0;
+    float end = 0.0f;
+    EXPECT_TRUE(icon->GetIntProperty(E::kIconEffectId, id));
+    EXPECT_EQ(id, 41);
+    EXPECT_TRUE(display->GetElement()->GetFloatProperty(E::kEnd, end));
+    EXPECT_FLOAT_EQ(end, 130.0f);
+    EXPECT_EQ(display->GetEffect(), effect);
+    // The same effect again: no refresh.
+    const std::uint32_t refreshes = display->GetRefreshCount();
+    display->SetEffect(effect);
+    EXPECT_EQ(display->GetRefreshCount(), refreshes);
+    // Nil: the icon names no effect.
+    ASSERT_EQ(Run("display:SetEffect(nil)"), "");
+    EXPECT_EQ(display->GetEffect(), nullptr);
+    EXPECT_TRUE(icon->GetIntProperty(E::kIconEffectId, id));
+    EXPECT_EQ(id, 0);
+    std::uint64_t entity = 1;
+    EXPECT_TRUE(icon->GetInstanceIDProperty(E::kIconEntity, entity));
+    EXPECT_EQ(entity, kInvalidEntityInstanceID);
 }

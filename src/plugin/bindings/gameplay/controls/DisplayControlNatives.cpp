@@ -4,6 +4,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "plugin/bindings/gameplay/EffectNative.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
@@ -178,4 +179,64 @@ void ItemInfoControlNative::OnEnabledChanged()
 {
     if (ItemSlotElement* slot = FindControlItemSlot(GetElement())) slot->SetEnabled(IsEnabled());
     LuaControl::OnEnabledChanged();
+}
+
+// --- EffectDisplay ---------------------------------------------------------------------------
+
+LuaObject* EffectDisplayClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
+{
+    auto* control = new EffectDisplayNative(object, args);
+    control->InitializeElement();
+    return control;
+}
+
+EffectDisplayNative::~EffectDisplayNative()
+{
+    ReleaseHeld(m_effect);
+}
+
+void EffectDisplayNative::SetEffect(EffectNative* effect)
+{
+    if (ReplaceHeld(m_effect, effect)) Refresh();
+}
+
+UIElement* EffectDisplayNative::MakeOwnElement(UIElementManager& manager)
+{
+    return MakeGameControlElement(manager, kLayoutKey, kEntryId);
+}
+
+void EffectDisplayNative::CreateElement()
+{
+    LuaControl::CreateElement();
+    UIElement* element = GetElement();
+    if (element == nullptr) return;
+    element->SetFlags1(kMadeFlag, true);
+    Refresh();
+}
+
+void EffectDisplayNative::Refresh()
+{
+    ++m_refreshes;
+    UIElement* element = GetElement();
+    UIElement* icon = element != nullptr ? element->FindDescendant(kIconId) : nullptr;
+    UIElement* overlay = element != nullptr ? element->FindDescendant(kOverlayId) : nullptr;
+    if (icon == nullptr || overlay == nullptr) return;
+    if (m_effect == nullptr) {
+        icon->SetDataIDProperty(kIconEffect, DataID());
+        icon->SetIntProperty(kIconEffectId, 0);
+        icon->SetInstanceIDProperty(kIconEntity, kInvalidEntityInstanceID);
+        icon->SetImageSource(InvalidDID, kImageMode);
+        return;
+    }
+    icon->SetImageSource(m_effect->GetIcon(), kImageMode);
+    // The icon's tooltip is the effect's data tooltip, not its own.
+    icon->SetFlags2(UIElement::kF2Tooltip, false);
+    icon->SetFlags1(kIconFlag, true);
+    // The effect's one DataID is its icon; it holds no InstanceID of its own yet.
+    icon->SetDataIDProperty(kIconEffect, DataID::Raw(m_effect->GetIcon(), 0));
+    icon->SetIntProperty(kIconEffectId, static_cast<std::int32_t>(m_effect->GetID()));
+    icon->SetInstanceIDProperty(kIconEntity, kInvalidEntityInstanceID);
+    element->SetIntProperty(kEffectId, static_cast<std::int32_t>(m_effect->GetID()));
+    element->SetFloatProperty(kDuration, static_cast<float>(m_effect->GetDuration()));
+    element->SetFloatProperty(kEnd, static_cast<float>(m_effect->GetStartTime() + m_effect->GetDuration()));
 }

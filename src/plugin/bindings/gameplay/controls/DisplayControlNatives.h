@@ -10,6 +10,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "plugin/bindings/ui/LuaControl.h"
 
+class EffectNative;
 class ItemInfoNative;
 class ItemNative;
 class ItemSlotElement;
@@ -100,6 +101,41 @@ private:
     std::int32_t m_quantity = 0;
 };
 
+// EffectDisplay: an effect's icon on the game's effect entry (0x10000360 of layout 0x10000018):
+// the icon child (0x10000361) shows the effect's icon and names the effect, the entry its id,
+// duration and end time. Without an effect the icon names none.
+class EffectDisplayNative final : public LuaControl {
+public:
+    static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kEffectDisplay;
+    static constexpr std::uint32_t kLayoutKey = 0x10000018, kMadeFlag = 0x8000000, kIconFlag = 0x2000000;
+    static constexpr UIElementID kEntryId = 0x10000360, kIconId = 0x10000361, kOverlayId = 0x10001B86;
+    static constexpr PropertyID kIconEffect = 0x10000421, kIconEffectId = 0x100011C0, kIconEntity = 0x100010EE,
+                                kEffectId = 0x10000F1F, kDuration = 0x10002B4A, kEnd = 0x10000C2B;
+    static constexpr std::uint32_t kImageMode = 2;
+
+    EffectDisplayNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaControl(scriptObject, args, false) {}
+    ~EffectDisplayNative() override;
+    std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+
+    EffectNative* GetEffect() const noexcept { return m_effect; }
+    // The same effect again changes nothing, also no refresh.
+    void SetEffect(EffectNative* effect);
+    void Refresh();
+    std::uint32_t GetRefreshCount() const noexcept { return m_refreshes; }
+
+    UIElement* MakeOwnElement(UIElementManager& manager) override;
+    void CreateElement() override;
+
+private:
+    EffectNative* m_effect = nullptr;
+    std::uint32_t m_refreshes = 0;
+};
+
+struct EffectDisplayClass {
+    static constexpr std::uint32_t kKey = plugin_class_keys::kEffectDisplay;
+    using Native = EffectDisplayNative;
+    static LuaObject* CreateNativeObject(const LuaRef& object, const LuaValueArray& args);
+};
 struct EntityControlClass {
     static constexpr std::uint32_t kKey = plugin_class_keys::kEntityControl;
     using Native = EntityControlNative;
