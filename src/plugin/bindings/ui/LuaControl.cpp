@@ -200,6 +200,8 @@ UIElement* LuaControl::MakeOwnElement(UIElementManager& manager)
     return element;
 }
 
+ControlDropFilter LuaControl::ElementDropFilter() const { return g_dropFilter; }
+
 void LuaControl::CreateElement()
 {
     if (GetElement() == nullptr) {
@@ -211,7 +213,7 @@ void LuaControl::CreateElement()
         m_element = element;
     }
     m_element->AddObserver(this);
-    m_element->SetDropPredicate(g_dropFilter);
+    m_element->SetDropPredicate(ElementDropFilter());
     auto [entry, inserted] = ElementControlMap().emplace(m_element, this);
     // The first entry for an element wins while it stands for that element.
     if (!inserted && entry->second->GetElement() != m_element) entry->second = this;

@@ -317,6 +317,29 @@ TEST_F(SlotControlsTest, aDraggedElementBecomesTheShortcutItShows)
     EXPECT_EQ(qorinInfo->GetShortcut(), nullptr);
 }
 
+TEST_F(SlotControlsTest, theGamesControlsTakeDropsOnlyOntoElementsNamingAShortcutTypeWhilePlainControlsKeepTheirTest)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kTypeProperty, PropertyType::Enum));
+    Qorin();
+    UIElement* dragged = elements.Plain(0x10000921, 0, 0, 10, 10);
+    UIElement* typed = elements.Plain(0x10000922, 0, 0, 10, 10);
+    UIElement* cleared = elements.Plain(0x10000923, 0, 0, 10, 10);
+    UIElement* untyped = elements.Plain(0x10000924, 0, 0, 10, 10);
+    ASSERT_TRUE(typed->SetEnumProperty(QorinDragDropInfo::kTypeProperty, 5));
+    ASSERT_TRUE(cleared->SetEnumProperty(QorinDragDropInfo::kTypeProperty, 0));
+    struct Case {
+        const void* dragged;
+        UIElement* candidate;
+        bool accepted;
+    } const cases[] = {{dragged, typed, true}, {nullptr, typed, false}, {dragged, cleared, false}, {dragged, untyped, false}};
+    for (const Case& c : cases) EXPECT_EQ(QorinDropTarget(c.dragged, *c.candidate), c.accepted) << c.candidate->GetElementID();
+    ASSERT_EQ(Run("slot = Q.Quickslot() button = Q.Button() plain = Morvane.UI.Control()"), "");
+    EXPECT_EQ(Native<LuaControl>("slot")->ElementDropFilter(), &QorinDropTarget);
+    EXPECT_EQ(Native<LuaControl>("button")->ElementDropFilter(), &QorinDropTarget);
+    EXPECT_EQ(Native<LuaControl>("plain")->ElementDropFilter(), &DefaultControlDropFilter);
+}
+
 TEST_F(SlotControlsTest, anEntityControlHoldsItsEntityUntilTheNextOneAndKeepsItsTwoFlags)
 {
     entities.Make(kOtherID);

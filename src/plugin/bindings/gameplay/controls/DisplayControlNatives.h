@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaControl.h"
 
 class EffectNative;
@@ -32,6 +33,7 @@ public:
     EntityControlNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaControl(scriptObject, args, false) {}
     ~EntityControlNative() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
 
     ScriptEntity* GetEntity() const noexcept { return m_entity; }
     void SetEntity(ScriptEntity* entity);
@@ -60,6 +62,7 @@ public:
     ItemControlNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaControl(scriptObject, args, false) {}
     ~ItemControlNative() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
 
     ItemNative* GetItem() const noexcept { return m_item; }
     void SetItem(ItemNative* item);
@@ -84,6 +87,7 @@ public:
     ItemInfoControlNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaControl(scriptObject, args, false) {}
     ~ItemInfoControlNative() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
 
     ItemInfoNative* GetItemInfo() const noexcept { return m_info; }
     void SetItemInfo(ItemInfoNative* info);
@@ -116,6 +120,7 @@ public:
     EffectDisplayNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaControl(scriptObject, args, false) {}
     ~EffectDisplayNative() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
 
     EffectNative* GetEffect() const noexcept { return m_effect; }
     // The same effect again changes nothing, also no refresh.

@@ -10,6 +10,7 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaControl.h"
 
 class ItemSlotElement;
@@ -31,6 +32,7 @@ public:
     EquipmentSlotNative(const LuaRef& scriptObject, const LuaValueArray& args);
     ~EquipmentSlotNative() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
 
     // Script methods.
     std::uint32_t GetEquipmentSlot() const noexcept { return m_slot; }

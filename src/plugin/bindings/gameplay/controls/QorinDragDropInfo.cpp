@@ -109,10 +109,27 @@ void FinishQorinDragDrop(LuaObject* info, void* record)
     static_cast<UIDropRecord*>(record)->accepted = static_cast<LuaDragDropInfo*>(info)->IsSuccessful();
 }
 
+namespace {
+
+bool g_qorinHooksInstalled = false;
+
+} // namespace
+
+bool QorinDropTarget(const void* dragged, const UIElement& candidate)
+{
+    if (!DefaultControlDropFilter(dragged, candidate)) return false;
+    std::uint32_t type = 0;
+    return candidate.GetEnumProperty(QorinDragDropInfo::kTypeProperty, type) && type != 0;
+}
+
+ControlDropFilter QorinControlDropFilter(ControlDropFilter fallback)
+{
+    return g_qorinHooksInstalled ? &QorinDropTarget : fallback;
+}
+
 void InstallQorinDragDropHooks()
 {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    if (g_qorinHooksInstalled) return;
+    g_qorinHooksInstalled = true;
     SetDragDropInfoHooks(DragDropInfoHooks{&MakeQorinDragDropInfo, &FinishQorinDragDrop});
 }

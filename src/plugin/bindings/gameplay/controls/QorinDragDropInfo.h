@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaDragDropInfo.h"
 
 class ShortcutNative;
@@ -46,3 +47,11 @@ struct QorinDragDropInfoClass {
 LuaObject* MakeQorinDragDropInfo(ScriptState* state, void* record);
 void FinishQorinDragDrop(LuaObject* info, void* record);
 void InstallQorinDragDropHooks();
+
+// The drop test of the game's controls: what the default test accepts, and only onto an element
+// that names a shortcut type (0x10000320 other than 0). Plain script controls keep the default
+// test, so scripts' own drop targets still take drops.
+bool QorinDropTarget(const void* dragged, const UIElement& candidate);
+// The callback a game control's new element gets: the game's test once the hooks are
+// installed, else the control's usual one (fallback).
+ControlDropFilter QorinControlDropFilter(ControlDropFilter fallback);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaWindow.h"
 
 class QorinWindowNative final : public LuaWindow {
@@ -21,6 +22,7 @@ public:
     {
     }
     std::uint32_t GetClassKey() const override { return m_classKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
 
     bool IsResizable() const noexcept { return m_resizable; }
     void SetResizable(bool resizable);

@@ -14,6 +14,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
+#include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaControl.h"
 
 class ShortcutNative;
@@ -32,6 +33,7 @@ public:
     QuickslotNative(const LuaRef& scriptObject, const LuaValueArray& args);
     ~QuickslotNative() override;
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
 
     // Script methods. SetShortcut with nil empties the slot.
     void SetShortcut(ShortcutNative* shortcut);

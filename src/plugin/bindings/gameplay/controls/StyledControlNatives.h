@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaButton.h"
 #include "plugin/bindings/ui/LuaCheckBox.h"
 #include "plugin/bindings/ui/LuaScrollBar.h"
@@ -27,6 +28,7 @@ public:
     {
     }
     std::uint32_t GetClassKey() const override { return m_classKey; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
 
 private:
@@ -39,6 +41,7 @@ class StyledCheckBoxNative final : public LuaCheckBox {
 public:
     StyledCheckBoxNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaCheckBox(scriptObject, args) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kQorinCheckBox; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
     UIElement* GetCheckElement() const override;
 };
@@ -47,6 +50,7 @@ class StyledTextBoxNative final : public LuaTextBox {
 public:
     StyledTextBoxNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaTextBox(scriptObject, args) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kQorinTextBox; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
 };
 
@@ -55,6 +59,7 @@ class StyledScrollBarNative final : public LuaScrollBar {
 public:
     StyledScrollBarNative(const LuaRef& scriptObject, const LuaValueArray& args) : LuaScrollBar(scriptObject, args) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kQorinScrollBar; }
+    ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
 };
 
