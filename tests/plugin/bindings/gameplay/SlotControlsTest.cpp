@@ -9,6 +9,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -385,10 +386,17 @@ TEST_F(SlotControlsTest, anItemControlRebuildsItsElementOnlyBetweenItemsAndBankI
     auto* bankItem = new BankItemNative(0x0D00000000000701, 0x70000100, PropertyCollection());
     LuaRef object = ScriptObjectOf(current, bankItem);
     bankItem->Release();
+    bankItem->Update(3, 1);
     control->SetItem(bankItem);
     EXPECT_TRUE(control->IsShowingBankItem());
     ASSERT_NE(control->GetElement(), nullptr);
     EXPECT_EQ(control->GetElement()->GetElementID(), ItemControlNative::kBankItemSlotId);
+    // The stored item shows its type and stored quantity, not a world item.
+    ItemSlotElement* bankSlot = FindControlItemSlot(control->GetElement());
+    ASSERT_NE(bankSlot, nullptr);
+    EXPECT_EQ(bankSlot->GetItemId(), kInvalidEntityInstanceID);
+    EXPECT_EQ(bankSlot->GetDataId(), 0x70000100u);
+    EXPECT_EQ(bankSlot->GetQuantity(), 3);
     control->SetItem(nullptr);
     EXPECT_FALSE(control->IsShowingBankItem());
     EXPECT_EQ(control->GetElement()->GetElementID(), ItemControlNative::kItemSlotId);
@@ -456,6 +464,19 @@ TEST_F(SlotControlsTest, gameStyledControlsTakeTheGamesElementOrKeepMorvaneUIsAn
     EXPECT_EQ(box->GetCheckElement(), nullptr);
     UIElement* mark = elements.Plain(kStyledCheckMark, 0, 0, 8, 8, box->GetElement());
     EXPECT_EQ(box->GetCheckElement(), mark);
+    // The game's check box shows its label, and the game's text box its text, in a text child.
+    EXPECT_EQ(box->GetTextElement(), nullptr);
+    UIElement_Text* label = elements.Text(kStyledCheckBoxLabel, u"", box->GetElement());
+    EXPECT_EQ(box->GetTextElement(), label);
+    ASSERT_EQ(Run("box:SetText('Loot') field = Q.TextBox()"), "");
+    EXPECT_TRUE(label->GetText() == RefWString(u"Loot"));
+    auto* field = Native<StyledTextBoxNative>("field");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->GetElement(), nullptr);
+    EXPECT_EQ(field->GetTextElement(), nullptr);
+    UIElement_Text* typed = elements.Text(kStyledTextBoxText, u"", field->GetElement());
+    EXPECT_EQ(field->GetTextElement(), typed);
+    EXPECT_EQ(Run("field:SetText('typed') return field:GetText()"), "typed");
     ASSERT_NE(bar->GetElement(), nullptr);
     EXPECT_EQ(bar->GetElement()->GetElementID(), kStyledScrollBarElement);
     bar->SetOrientation(1);
@@ -507,6 +528,7 @@ TEST_F(SlotControlsTest, anEffectDisplayShowsItsEffectOnTheEntryAndResetsTheIcon
     float end = 0.0f;
     EXPECT_TRUE(icon->GetIntProperty(E::kIconEffectId, id));
     EXPECT_EQ(id, 41);
+    EXPECT_NE(icon->GetFlags2() & UIElement::kF2MouseEnabled, 0u);
     EXPECT_TRUE(display->GetElement()->GetFloatProperty(E::kEnd, end));
     EXPECT_FLOAT_EQ(end, 130.0f);
     EXPECT_EQ(display->GetEffect(), effect);

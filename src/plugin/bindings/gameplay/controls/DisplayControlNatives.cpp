@@ -43,6 +43,16 @@ void ShowItemOnSlot(ItemSlotElement& slot, InstanceID item)
     if (item != kInvalidEntityInstanceID) slot.SetItemId(item);
 }
 
+// A stored item is no entity in the world: its slot shows the item's type with the quantity the
+// storage keeps.
+void ShowBankItemOnSlot(ItemSlotElement& slot, const BankItemNative& item)
+{
+    slot.ClearSlot();
+    slot.SetBackgroundFlag(true);
+    if (const ItemInfoNative* info = item.GetItemInfo()) slot.SetDataId(info->GetDefinition());
+    slot.SetQuantity(item.GetQuantity());
+}
+
 // --- EntityControl ---------------------------------------------------------------------------
 
 LuaObject* EntityControlClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
@@ -111,7 +121,12 @@ void ItemControlNative::SetItem(ItemNative* item)
 
 void ItemControlNative::Refresh()
 {
-    if (ItemSlotElement* slot = FindControlItemSlot(GetElement())) ShowItemOnSlot(*slot, GetShownItemId());
+    ItemSlotElement* slot = FindControlItemSlot(GetElement());
+    if (slot == nullptr) return;
+    if (m_bankItem)
+        ShowBankItemOnSlot(*slot, static_cast<const BankItemNative&>(*m_item));
+    else
+        ShowItemOnSlot(*slot, GetShownItemId());
 }
 
 UIElement* ItemControlNative::MakeOwnElement(UIElementManager& manager)
@@ -232,6 +247,8 @@ void EffectDisplayNative::Refresh()
     // The icon's tooltip is the effect's data tooltip, not its own.
     icon->SetFlags2(UIElement::kF2Tooltip, false);
     icon->SetFlags1(kIconFlag, true);
+    // The icon takes the pointer so that its tooltip and clicks reach it.
+    icon->SetMouseEnabled(true);
     // The effect's one DataID is its icon; it holds no InstanceID of its own yet.
     icon->SetDataIDProperty(kIconEffect, DataID::Raw(m_effect->GetIcon(), 0));
     icon->SetIntProperty(kIconEffectId, static_cast<std::int32_t>(m_effect->GetID()));

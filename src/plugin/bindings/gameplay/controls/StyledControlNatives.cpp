@@ -1,6 +1,7 @@
 #include "plugin/bindings/gameplay/controls/StyledControlNatives.h"
 
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "plugin/bindings/gameplay/controls/GameControlElements.h"
 
 namespace {
@@ -10,6 +11,15 @@ template <class T, class... Extra> LuaObject* MakeStyled(const LuaRef& object, c
     auto* control = new T(object, args, extra...);
     control->InitializeElement();
     return control;
+}
+
+// The text element of a styled control: on the game's element (gameId) its child childId seen as
+// a text element (null when absent); on Morvane.UI's element what the base answers.
+UIElement_Text* StyledTextChild(UIElement* element, UIElementID gameId, UIElementID childId, UIElement_Text* base)
+{
+    if (element == nullptr || element->GetElementID() != gameId) return base;
+    UIElement* child = element->FindChild(childId);
+    return static_cast<UIElement_Text*>(child != nullptr ? child->IsA(LuaLabel::kTextElementClass) : nullptr);
 }
 
 } // namespace
@@ -35,6 +45,16 @@ UIElement* StyledCheckBoxNative::GetCheckElement() const
 {
     UIElement* element = GetElement();
     return element != nullptr ? element->FindChild(kStyledCheckMark) : nullptr;
+}
+
+UIElement_Text* StyledCheckBoxNative::GetTextElement() const
+{
+    return StyledTextChild(GetElement(), kStyledCheckBoxElement, kStyledCheckBoxLabel, LuaCheckBox::GetTextElement());
+}
+
+UIElement_Text* StyledTextBoxNative::GetTextElement() const
+{
+    return StyledTextChild(GetElement(), kStyledTextBoxElement, kStyledTextBoxText, LuaTextBox::GetTextElement());
 }
 
 UIElement* StyledTextBoxNative::MakeOwnElement(UIElementManager& manager)

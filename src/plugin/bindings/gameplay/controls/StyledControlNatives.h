@@ -18,7 +18,8 @@ UIElement* MakeStyledControlElement(UIElementManager& manager, UIElementID id);
 
 inline constexpr UIElementID kStyledButtonElement = 0x100022A7, kStyledGoldButtonElement = 0x100022A8,
                              kStyledCheckBoxElement = 0x100025AF, kStyledCheckMark = 0x100025B0,
-                             kStyledTextBoxElement = 0x100022A9, kStyledScrollBarElement = 0x1000239E,
+                             kStyledCheckBoxLabel = 0x100025B1, kStyledTextBoxElement = 0x100022A9,
+                             kStyledTextBoxText = 0x100022AA, kStyledScrollBarElement = 0x1000239E,
                              kStyledVerticalScrollBarElement = 0x1000239F;
 
 class StyledButtonNative final : public LuaButton {
@@ -44,6 +45,8 @@ public:
     ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
     UIElement* GetCheckElement() const override;
+    // The game's element holds its label in the child 0x100025B1.
+    UIElement_Text* GetTextElement() const override;
 };
 
 class StyledTextBoxNative final : public LuaTextBox {
@@ -52,6 +55,8 @@ public:
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kQorinTextBox; }
     ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
+    // The game's element holds its text in the child 0x100022AA.
+    UIElement_Text* GetTextElement() const override;
 };
 
 // A non-zero orientation takes the vertical bar's element.
