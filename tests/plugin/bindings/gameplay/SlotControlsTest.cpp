@@ -431,6 +431,22 @@ TEST_F(SlotControlsTest, aGameWindowTurnsItsExistingResizeHandlesOffAndOn)
     auto* window = Native<QorinWindowNative>("window");
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->GetElement(), nullptr);
+    // Each takes the game's frame of its class, top-level under the manager's root; without the
+    // game's layout a window keeps Morvane.UI's.
+    auto* gold = Native<QorinWindowNative>("gold");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(gold->GetElement(), nullptr);
+    EXPECT_EQ(window->GetElement()->GetElementID(), QorinWindowNative::kWindowElement);
+    EXPECT_EQ(gold->GetElement()->GetElementID(), QorinWindowNative::kGoldWindowElement);
+    for (QorinWindowNative* shown : {window, gold}) {
+        EXPECT_NE(shown->GetElement()->GetFlags1() & UIElement::kF1TopLevel, 0u);
+        EXPECT_EQ(shown->GetElement()->GetParent(), elements.World().Manager().GetRootElement());
+    }
+    slotcontrols_test::g_layoutsMakeElements = false;
+    ASSERT_EQ(Run("plain = Q.Window()"), "");
+    ASSERT_NE(Native<QorinWindowNative>("plain")->GetElement(), nullptr);
+    EXPECT_GE(Native<QorinWindowNative>("plain")->GetElement()->GetElementID(), LuaControl::kFirstElementId);
+    slotcontrols_test::g_layoutsMakeElements = true;
     // Two of the eight handles exist.
     UIElement* first = elements.Plain(QorinWindowNative::kFirstResizeHandle, 0, 0, 4, 4, window->GetElement());
     UIElement* last = elements.Plain(QorinWindowNative::kLastResizeHandle, 0, 0, 4, 4, window->GetElement());

@@ -19,3 +19,6 @@ using GameControlElementMaker = UIElement* (*)(UIElementManager& manager, std::u
 GameControlElementMaker SetGameControlElementMaker(GameControlElementMaker maker);
 // A new detached element of the layout; null when none is made.
 UIElement* MakeGameControlElement(UIElementManager& manager, std::uint32_t layoutKey, UIElementID id);
+// The same made a top-level element under the manager's root (a game window); null when none
+// is made.
+UIElement* MakeGameControlRootElement(UIElementManager& manager, std::uint32_t layoutKey, UIElementID id);

@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "plugin/bindings/gameplay/controls/GameControlElements.h"
 
 LuaObject* QorinWindowClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
 {
@@ -15,6 +16,13 @@ LuaObject* GoldWindowClass::CreateNativeObject(const LuaRef& object, const LuaVa
     auto* window = new QorinWindowNative(object, args, kKey);
     window->InitializeElement();
     return window;
+}
+
+UIElement* QorinWindowNative::MakeOwnElement(UIElementManager& manager)
+{
+    const UIElementID id = m_classKey == plugin_class_keys::kGoldWindow ? kGoldWindowElement : kWindowElement;
+    if (UIElement* element = MakeGameControlRootElement(manager, kPluginControlLayoutKey, id)) return element;
+    return LuaWindow::MakeOwnElement(manager);
 }
 
 void QorinWindowNative::SetResizable(bool resizable)

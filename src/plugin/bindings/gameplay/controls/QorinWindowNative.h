@@ -1,7 +1,8 @@
 // QorinWindowNative: the native of Morvane.UI.Qorin's Window and GoldWindow, Morvane.UI's window
 // with the game's frame: its close button child (0x10002298) closes it, and it can be kept from
 // resizing: SetResizable(false) disables the eight resize handles (0x10002DFC to 0x10002E03)
-// its element has. A window is resizable after construction. Main thread only.
+// its element has. A window is resizable after construction. Its element is the game's frame of the
+// class (Window or GoldWindow) from the plug-in control layout. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 class QorinWindowNative final : public LuaWindow {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kQorinWindow;
-    static constexpr UIElementID kCloseButton = 0x10002298, kFirstResizeHandle = 0x10002DFC,
+    static constexpr UIElementID kWindowElement = 0x10002294, kGoldWindowElement = 0x10002299, kCloseButton = 0x10002298, kFirstResizeHandle = 0x10002DFC,
                                  kLastResizeHandle = 0x10002E03;
     static constexpr PropertyID kHandleDisabledProperty = 0x381;
     static constexpr std::uint32_t kClickMessage = 53;
@@ -28,6 +29,9 @@ public:
     void SetResizable(bool resizable);
 
     int HandleMessage(UIMessage& message) override;
+    // The game's window frame from the plug-in control layout, top-level; Morvane.UI's window
+    // where the game data names none.
+    UIElement* MakeOwnElement(UIElementManager& manager) override;
 
 private:
     std::uint32_t m_classKey;
