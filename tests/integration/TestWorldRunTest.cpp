@@ -321,7 +321,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 467 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 490 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -361,14 +361,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The backpack reports the slots the server gave it.
     EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;
     EXPECT_NE(scriptLog.find(kTestPluginDropRefusedLine), std::string::npos) << scriptLog;
+    // The game's quick slot took its shortcut once (the second, equal one changes nothing).
+    EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The chat server's line reached its state's one chat listener, and its handler, once.
     const auto chatHeard = scriptLog.find(chatLine);
     EXPECT_NE(chatHeard, std::string::npos) << scriptLog << log;
     EXPECT_EQ(scriptLog.find(chatLine, chatHeard + 1), std::string::npos) << scriptLog;
     EXPECT_NE(log.find("Plug-in chat: line 1 to 1 states"), std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in menus: 0 open at teardown"), std::string::npos) << log;
-    // The plug-in's window and the window of its tree view.
-    const auto windows = log.find("Plug-in windows: 2 shown");
+    // The plug-in's window, the window of its tree view and the window of its quick slot.
+    const auto windows = log.find("Plug-in windows: 3 shown");
     EXPECT_NE(windows, std::string::npos) << log;
     EXPECT_LT(windows, log.find("Plug-in Hello unloaded")) << log;
     // The server hears once that plug-ins are in use (message 341), and at the end the plug-in

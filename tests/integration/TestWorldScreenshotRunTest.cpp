@@ -1607,6 +1607,21 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
         const int windowColour = PixelsNear(shot, W::kX + x + 2, W::kY + y + 2, width - 4, height - 4, colour);
         EXPECT_LT(windowColour, innerArea / 10) << "the window's colour shows through the " << name;
     }
+    // The game's quick slot the plug-in made: its element from the game's layout draws the
+    // quick-slot picture inside the plug-in's Indigo window, which shows around it.
+    {
+        using Q = TestPluginQuickslotPlace;
+        const std::uint32_t windowColour = (std::uint32_t{Q::kRed} << 16) | (std::uint32_t{Q::kGreen} << 8) | Q::kBlue;
+        const int slotArea = (Q::kSlotWidth - 4) * (Q::kSlotHeight - 4);
+        const int slot = PixelsNear(shot, Q::kX + Q::kSlotX + 2, Q::kY + Q::kSlotY + 2, Q::kSlotWidth - 4,
+                                    Q::kSlotHeight - 4, Q::kColour);
+        EXPECT_GE(slot, slotArea / 2) << "the quick slot does not show its picture: " << slot;
+        const int rightX = Q::kX + Q::kSlotX + Q::kSlotWidth + 4, rightWidth = Q::kWidth - Q::kSlotX - Q::kSlotWidth - 8;
+        const int around = PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, windowColour);
+        EXPECT_GE(around, rightWidth * (Q::kHeight - 4) * 3 / 4) << "the quick slot's window does not show: " << around;
+        EXPECT_LT(PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, Q::kColour), rightWidth * 2)
+            << "the quick slot's picture shows past the slot";
+    }
     // The tree view's nodes are rows in their own colours, in tree order: the node moved under
     // another is indented, and the window's colour shows in the gap (within a node's row, the
     // part its colour leaves is the indent for the moved node and the part past the width for

@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldOptions.h"
+#include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
@@ -215,6 +216,9 @@ constexpr DID kShortcutPicture = 0x41000030;
 // with the slot's icon and overlay, an entry's size each.
 constexpr DID kShortcutContentLayout = 0x22000180;
 constexpr std::uint32_t kShortcutContentLayoutKey = 0x10000059;
+// The game quick slot's element in that layout, and its picture.
+constexpr UIElementID kQuickslotElement = 0x1000078B;
+constexpr DID kQuickslotPicture = 0x410002F0;
 constexpr UIElementID kSkillContent = 0x1000079F, kSkillIcon = 0x100007A0, kSkillIconPicture = 0x10000E70,
                       kSkillIconOverlay = 0x10000E71;
 
@@ -700,6 +704,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         icon.AddChild(OnePixel(kSkillIconOverlay, 14));
         skill.AddChild(icon);
         content->AddElement(skill);
+        // The game's quick slot the plug-in makes: the layout's slot element, in the quick-slot
+        // picture's colour.
+        {
+            using Q = TestPluginQuickslotPlace;
+            ElementDesc quickslot = Sized(kQuickslotElement, 14, Q::kSlotWidth, Q::kSlotHeight);
+            auto* image = new SetImageAction();
+            image->image = kQuickslotPicture;
+            quickslot.actions.push_back(image);
+            content->AddElement(quickslot);
+            layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kQuickslotPicture, 0xFF000000u | Q::kColour, 32, dataVersion));
+        }
         datfiletest::BuildFile contentFile;
         contentFile.id = kShortcutContentLayout;
         contentFile.version = dataVersion;

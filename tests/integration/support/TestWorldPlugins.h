@@ -66,6 +66,18 @@ struct TestPluginMenuPlace {
     static constexpr int kX = 800, kY = 124;
 };
 
+// The game's quick slot the plug-in shows on the first screen, in a window of its own (Indigo,
+// 75, 0, 130) at the place kept for it: the slot's element draws the game's quick-slot picture
+// (kColour) at kSlotX, kSlotY within the window. The plug-in gives it an alias shortcut and reads
+// it back, and makes an equipment slot for slot 3 (kTestPluginQuickslotLine).
+struct TestPluginQuickslotPlace {
+    static constexpr int kX = 384, kY = 214, kWidth = 150, kHeight = 18;
+    static constexpr int kRed = 75, kGreen = 0, kBlue = 130;
+    static constexpr int kSlotX = 4, kSlotY = 2, kSlotWidth = 40, kSlotHeight = 14;
+    static constexpr std::uint32_t kColour = 0xFFC020;
+};
+inline constexpr char kTestPluginQuickslotLine[] = "quickslot shortcut 4 /wave, 1 change; equipment slot 3";
+
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
     std::string author = "Tester";
@@ -87,7 +99,8 @@ struct TestWorldPlugin {
     // (kTestPluginItemAddedLine) and its "SizeChanged" handler the size (kTestPluginBackpackSizeLine)
     // and the refusal of an item shortcut dropped past the last slot (kTestPluginDropRefusedLine),
     // and its handler of Morvane.Chat's "Received" every chat line it
-    // hears (kTestPluginChatPrefix).
+    // hears (kTestPluginChatPrefix). A game quick slot shows in a window of its own
+    // (TestPluginQuickslotPlace, kTestPluginQuickslotLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -100,6 +113,30 @@ struct TestWorldPlugin {
         "    local ok, refusal = pcall(sender.PerformShortcutDrop, sender, shortcut, sender:GetSize() + 1, false)",
         "    if not ok then Morvane.Shell.WriteLine('drop refused: ' .. tostring(refusal):match('Drag and Drop.*')) end",
         "end",
+        "import 'Morvane.UI'",
+        "import 'Morvane.UI.Qorin'",
+        "HelloSlotWindow = Morvane.UI.Window()",
+        "HelloSlotWindow:SetPosition(" + std::to_string(TestPluginQuickslotPlace::kX) + ", " +
+            std::to_string(TestPluginQuickslotPlace::kY) + ")",
+        "HelloSlotWindow:SetSize(" + std::to_string(TestPluginQuickslotPlace::kWidth) + ", " +
+            std::to_string(TestPluginQuickslotPlace::kHeight) + ")",
+        "HelloSlotWindow:SetBackColor(Morvane.UI.Color.Indigo)",
+        "HelloSlotWindow:SetVisible(true)",
+        "HelloQuickslot = Morvane.UI.Qorin.Quickslot()",
+        "HelloQuickslot:SetParent(HelloSlotWindow)",
+        "HelloQuickslot:SetPosition(" + std::to_string(TestPluginQuickslotPlace::kSlotX) + ", " +
+            std::to_string(TestPluginQuickslotPlace::kSlotY) + ")",
+        "HelloQuickslot:SetSize(" + std::to_string(TestPluginQuickslotPlace::kSlotWidth) + ", " +
+            std::to_string(TestPluginQuickslotPlace::kSlotHeight) + ")",
+        "local slotChanges = 0",
+        "HelloQuickslot.ShortcutChanged = function() slotChanges = slotChanges + 1 end",
+        "HelloQuickslot:SetShortcut(Morvane.UI.Qorin.Shortcut(4, '/wave'))",
+        "HelloQuickslot:SetShortcut(Morvane.UI.Qorin.Shortcut(4, '/wave'))",
+        "HelloEquipmentSlot = Morvane.UI.Qorin.EquipmentSlot()",
+        "HelloEquipmentSlot:SetEquipmentSlot(3)",
+        "local shown = HelloQuickslot:GetShortcut()",
+        "Morvane.Shell.WriteLine('quickslot shortcut ' .. shown:GetType() .. ' ' .. shown:GetData() .. ', ' .. slotChanges ..",
+        "    ' change; equipment slot ' .. HelloEquipmentSlot:GetEquipmentSlot())",
         "Morvane.Chat.Received = function(sender, args)",
         "    Morvane.Shell.WriteLine('Chat ' .. args.ChatType .. ' ' .. (args.Sender or '') .. ': ' .. (args.Message or ''))",
         "end",

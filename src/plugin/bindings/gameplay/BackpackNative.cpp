@@ -25,6 +25,7 @@ BackpackNative::BackpackNative()
     for (std::uint32_t id : {ECM_Game04::kId_100003B5, ECM_Game04::kId_10000184, ECM_Game04::kId_10000021})
         ECM_Game04::Subscribe(id, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_100001F2, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100003D4, this);
     if (WorldEntity* player = GetLocalPlayerEntity()) {
         ECM_Physics::SubscribeToSource(NoticeEntityOf(player), ECM_Physics::kId_0000001F, this);
         EntityProperties::AddListener(player, kBackpackSizeProperty, this, false);
@@ -45,6 +46,7 @@ BackpackNative::~BackpackNative()
         m_subscribed = false;
     }
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100001F2, this);
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_100003D4, this);
     DetachAll();
     // The word travels as an object that lives for the call.
     ECM_Game15::SendNotice_100000B3(reinterpret_cast<NoticeObject*>(&m_splitRequest));
@@ -306,19 +308,37 @@ void BackpackNative::MoveItem(ItemNative& item, InstanceID target, WorldEntity* 
     if (!game.IsItemEntity(source)) return RaiseDropError(*this, "Drag and Drop failed! Trying to drag in a non-item!");
     // A drop onto itself does nothing.
     if (target == id) return;
-    if (m_splitRequest != 0) {
-        ECM_Game15::SendNotice_100000B3(reinterpret_cast<NoticeObject*>(&m_splitRequest));
-        m_splitRequest = 0;
-    }
+    WithdrawSplit();
     if (split && (m_splitRequest = OpenSplitPrompt(id)) != 0) return;
     InstanceID playerId = kInvalidEntityInstanceID;
     GetLocalPlayerID(playerId);
     game.MoveItemToBackpack(player, id, playerId, m_dropSlot, 0);
 }
 
+void BackpackNative::WithdrawSplit()
+{
+    if (m_splitRequest != 0) ECM_Game15::SendNotice_100000B3(reinterpret_cast<NoticeObject*>(&m_splitRequest));
+    m_splitRequest = 0;
+    m_splitBankItem = false;
+}
+
+void BackpackNative::RecvNotice_100003D4(std::uint32_t request, std::uint64_t item, std::uint32_t, NoticeObject*,
+                                         std::uint64_t)
+{
+    if (request == 0 || request != m_splitRequest || !m_splitBankItem) return;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    m_splitRequest = 0;
+    m_splitBankItem = false;
+    InstanceID playerId = kInvalidEntityInstanceID;
+    GetLocalPlayerID(playerId);
+    GetGamePluginQueries().TakeBankItem(item, m_bankContainer, EntityTarget(m_bankStorageKind, m_bankStorage), playerId,
+                                        m_dropSlot);
+}
+
 void BackpackNative::RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity)
 {
-    if (request == 0 || request != m_splitRequest) return;
+    if (request == 0 || request != m_splitRequest || m_splitBankItem) return;
     // Without the player's entity the answer waits: the request stays for a later one.
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
@@ -367,7 +387,17 @@ void BackpackNative::PerformShortcutDrop(ShortcutNative* shortcut, std::int32_t 
         data.GetInstanceID(kShortcutStorageProperty, storage);
         if (kind == 0 || storage == kInvalidEntityInstanceID) return RaiseDropError(*this, kInvalid);
         data.GetInstanceID(kShortcutContainerProperty, container);
-        if (split && OpenSplitPrompt(bankItem) != 0) return;
+        WithdrawSplit();
+        std::uint32_t request = 0;
+        QuantityDialogs* dialogs = split ? GetQuantityDialogs() : nullptr;
+        if (dialogs != nullptr && dialogs->PromptBankItemSplit(bankItem, request) && request != 0) {
+            m_splitRequest = request;
+            m_splitBankItem = true;
+            m_bankContainer = container;
+            m_bankStorageKind = kind;
+            m_bankStorage = storage;
+            return;
+        }
         InstanceID playerId = kInvalidEntityInstanceID;
         GetLocalPlayerID(playerId);
         game.TakeBankItem(bankItem, container, EntityTarget(kind, storage), playerId, m_dropSlot);

@@ -83,6 +83,11 @@ public:
     // The split prompt's answer (ECM_Game15, global): for the pending request, the item moves to
     // the last drop's slot with the quantity chosen; other requests are not ours.
     void RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity) override;
+    // The bank-item prompt's answer: for the pending take, the stored item comes out of its
+    // storage into the last drop's slot (the player's entity needed; without it the request stays).
+    void RecvNotice_100003D4(std::uint32_t request, std::uint64_t item, std::uint32_t quantity, NoticeObject*,
+                             std::uint64_t) override;
+    bool IsBankItemSplitPending() const noexcept { return m_splitRequest != 0 && m_splitBankItem; }
 
     // The slot operations (slots from 1).
     void SetSize(std::uint32_t size);
@@ -126,6 +131,8 @@ private:
     // when the drop stops (the error raised where there is a script object).
     bool PrepareDrop(std::int32_t position, WorldEntity*& player, InstanceID& target);
     void MoveItem(ItemNative& item, InstanceID target, WorldEntity* player, bool split);
+    // Withdraws the open prompt's request (notice 0x100000B3), if any.
+    void WithdrawSplit();
 
     std::vector<ItemNative*> m_items;
     bool m_subscribed = false;
@@ -135,6 +142,11 @@ private:
     // The open split prompt's request (0: none), and the last drop's slot word.
     std::uint32_t m_splitRequest = 0;
     std::uint32_t m_dropSlot = 0;
+    // Whether the open prompt is a bank item's, and that item's container and storage.
+    bool m_splitBankItem = false;
+    InstanceID m_bankContainer = kInvalidEntityInstanceID;
+    std::uint32_t m_bankStorageKind = 0;
+    InstanceID m_bankStorage = kInvalidEntityInstanceID;
     std::deque<Change> m_changes;
     std::unordered_set<InstanceID> m_pendingItems;
     bool m_updateRequested = false;

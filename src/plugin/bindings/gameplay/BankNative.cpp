@@ -29,6 +29,7 @@ BankItemNative* MakeBankItem(const BankStorageSource& source, const GameStorageI
 BankNative::BankNative(std::uint32_t classKey, BankStorageSource* source) : m_classKey(classKey), m_source(source)
 {
     ECM_Game15::Subscribe(ECM_Game15::kId_100001F2, this);
+    ECM_Game15::Subscribe(ECM_Game15::kId_100003D4, this);
     if (m_source == nullptr) return;
     m_source->AddBankObject(this);
     m_available = m_source->IsAvailable();
@@ -38,6 +39,7 @@ BankNative::BankNative(std::uint32_t classKey, BankStorageSource* source) : m_cl
 BankNative::~BankNative()
 {
     ECM_Game15::Unsubscribe(ECM_Game15::kId_100001F2, this);
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_100003D4, this);
     if (m_source != nullptr) m_source->RemoveBankObject(this);
     ReleaseItems();
 }
@@ -179,9 +181,25 @@ void BankNative::OnStorageItemUpdated(std::uint32_t index, std::int32_t quantity
         RaiseItemMoved(static_cast<std::uint32_t>(oldChest), static_cast<std::uint32_t>(newChest), item);
 }
 
+void BankNative::RecvNotice_100003D4(std::uint32_t request, std::uint64_t item, std::uint32_t, NoticeObject*,
+                                     std::uint64_t)
+{
+    if (request == 0 || request != m_splitRequest || !m_splitTransfer) return;
+    if (GetLocalPlayerEntity() == nullptr) return;
+    const std::uint32_t chest = m_splitChest;
+    const EntityTarget source(m_transferKind, m_transferStorage);
+    m_splitRequest = 0;
+    m_splitChest = 0;
+    m_splitTransfer = false;
+    if (m_source == nullptr) return;
+    const InstanceID storage = m_source->GetContainer().id;
+    const EntityTarget own(m_classKey == plugin_class_keys::kSharedStorage ? 2u : 1u, storage);
+    GetGamePluginQueries().TransferBankItem(item, storage, source, own, chest);
+}
+
 void BankNative::RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity)
 {
-    if (request == 0 || request != m_splitRequest) return;
+    if (request == 0 || request != m_splitRequest || m_splitTransfer) return;
     const std::uint32_t chest = m_splitChest;
     m_splitRequest = 0;
     m_splitChest = 0;
@@ -206,6 +224,7 @@ void BankNative::PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t che
         if (dialogs == nullptr || !dialogs->PromptStackSplit(item, request)) return false;
         m_splitRequest = request;
         m_splitChest = chest;
+        m_splitTransfer = false;
         return true;
     };
     if (shortcut->GetType() == kShortcutItem) {
@@ -236,6 +255,15 @@ void BankNative::PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t che
         if (present != chest) game.MoveBankItemToChest(bankItem, storage, own, chest);
         return;
     }
-    if (openSplit(bankItem)) return;
+    // A stored item's quantity comes from the bank-item prompt, answered by 0x100003D4.
+    std::uint32_t request = 0;
+    if (dialogs != nullptr && dialogs->PromptBankItemSplit(bankItem, request) && request != 0) {
+        m_splitRequest = request;
+        m_splitChest = chest;
+        m_splitTransfer = true;
+        m_transferKind = kind;
+        m_transferStorage = sourceStorage;
+        return;
+    }
     game.TransferBankItem(bankItem, storage, source, own, chest);
 }

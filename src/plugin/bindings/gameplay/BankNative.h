@@ -48,6 +48,11 @@ public:
     // The split prompt's answer (ECM_Game15, global): for the pending deposit, the quantity
     // chosen goes into the kept chest; other requests are not ours.
     void RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity) override;
+    // The bank-item prompt's answer: for the pending transfer, the item moves from its storage
+    // into the kept chest (the player's entity needed; without it the request stays).
+    void RecvNotice_100003D4(std::uint32_t request, std::uint64_t item, std::uint32_t quantity, NoticeObject*,
+                             std::uint64_t) override;
+    bool IsTransferSplitPending() const noexcept { return m_splitRequest != 0 && m_splitTransfer; }
     // 0 while the storage is not available (the list may still hold its last items).
     std::int32_t GetCount() const noexcept { return m_available ? static_cast<std::int32_t>(m_items.size()) : 0; }
     std::int32_t GetCapacity() const;
@@ -85,4 +90,8 @@ private:
     // The open split prompt's request (0: none) and the chest its move goes to.
     std::uint32_t m_splitRequest = 0;
     std::uint32_t m_splitChest = 0;
+    // Whether it is a transfer's (a bank item's prompt), and the storage the item comes from.
+    bool m_splitTransfer = false;
+    std::uint32_t m_transferKind = 0;
+    InstanceID m_transferStorage = kInvalidEntityInstanceID;
 };

@@ -1,5 +1,6 @@
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 
+#include "engine/shared/emp/map/EnumValueMapping.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
@@ -135,10 +136,12 @@ void FreePeopleAttributesNative::RefreshProfessions()
     std::vector<GameProfessionRecord> records;
     if (!GetGamePluginQueries().QueryProfessions(entity, records)) return;
     for (const GameProfessionRecord& record : records) {
-        if (m_professions.count(record.profession) != 0) continue;
+        // Scripts ask by the profession's script value.
+        const std::uint32_t profession = MapEnumValueOrZero(kProfessionEnumType, record.profession);
+        if (m_professions.count(profession) != 0) continue;
         auto* native = new ProfessionInfoNative(record);
         native->PinScriptObject();
-        m_professions.emplace(record.profession, native);
+        m_professions.emplace(profession, native);
     }
 }
 
@@ -153,7 +156,7 @@ std::uint32_t FreePeopleAttributesNative::GetVocation()
     std::uint32_t vocation = 0;
     WorldEntity* entity = GetBoundEntity();
     if (entity != nullptr) EntityProperties::InqUInt(entity, kVocationProperty, vocation);
-    return vocation;
+    return MapEnumValueOrZero(kVocationEnumType, vocation);
 }
 
 void FreePeopleAttributesNative::RecvNotice_100000F7(Entity*, std::int32_t)

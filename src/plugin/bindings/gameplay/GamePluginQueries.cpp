@@ -5,6 +5,7 @@
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/WorldEntityFactory.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
@@ -92,6 +93,39 @@ bool GamePluginQueries::QueryTrainableSkills(std::vector<ScriptRecord379>& out)
     if (!InvokeScript_0185_000B(records)) return false;
     for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back(records[i]);
     return true;
+}
+
+bool GamePluginQueries::IsItemDefinitionValid(std::uint32_t dataId)
+{
+    return InvokeScript_092E_0016(static_cast<std::int32_t>(dataId));
+}
+
+bool GamePluginQueries::IsEmoteKnown(std::uint32_t emote)
+{
+    StringInfo name;
+    std::int32_t icon = 0;
+    return InvokeScript_012A_0002(static_cast<std::int32_t>(emote), name, icon);
+}
+
+bool GamePluginQueries::IsSkillValid(std::uint32_t skill)
+{
+    return InvokeScript_017A_0012(static_cast<std::int32_t>(skill));
+}
+
+bool GamePluginQueries::IsHobbyKnown(std::uint32_t hobby)
+{
+    PropertyCollection data;
+    return InvokeScript_084E_0005(static_cast<std::int32_t>(hobby), data);
+}
+
+void GamePluginQueries::PrepareShortcutRead(const Shortcut& shortcut)
+{
+    InvokeScript_0179_0005(shortcut);
+}
+
+bool GamePluginQueries::EquipItem(WorldEntity*, InstanceID, std::uint32_t)
+{
+    return false;
 }
 
 bool GamePluginQueries::IsItemEntity(const WorldEntity* entity)

@@ -17,6 +17,7 @@
 #include "game/client/records/plain/PlainScriptRecords.h"
 
 class EntityTarget;
+class Shortcut;
 class WorldEntity;
 
 // An item of a storage container as the game layer lists it.
@@ -116,6 +117,17 @@ public:
                                   const EntityTarget& own, std::uint32_t chest); // 0x0A020017
     virtual void MoveBankItemToChest(InstanceID item, InstanceID storage, const EntityTarget& own,
                                      std::uint32_t chest); // 0x0A020019
+
+    // What the quick slots ask of the game's scripts about a shortcut's target (a failed call
+    // answers false), and the call made with a slot's shortcut before it is read back.
+    virtual bool IsItemDefinitionValid(std::uint32_t dataId);  // 0x092E0016
+    virtual bool IsEmoteKnown(std::uint32_t emote);            // 0x012A0002
+    virtual bool IsSkillValid(std::uint32_t skill);            // 0x017A0012
+    virtual bool IsHobbyKnown(std::uint32_t hobby);            // 0x084E0005
+    virtual void PrepareShortcutRead(const Shortcut& shortcut); // 0x01790005
+    // Equips the item into the equipment slot of the slot bits (the container bits cleared).
+    // No landed service equips yet: fails by default.
+    virtual bool EquipItem(WorldEntity* player, InstanceID item, std::uint32_t slotBits);
 };
 
 GamePluginQueries& GetGamePluginQueries();

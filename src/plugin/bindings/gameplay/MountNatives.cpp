@@ -136,14 +136,18 @@ void CombatMountNative::SubscribeExtra()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     ECM_Game02::SubscribeToSource(NoticeEntityOf(player), ECM_Game02::kId_100000FA, this);
+    // The mount notice of the player is listened to as well; the mount keeps nothing from it.
+    ECM_Game02::SubscribeToSource(NoticeEntityOf(player), ECM_Game02::kId_1000045D, this);
     m_noticeSource = player;
     GetLocalPlayerID(m_noticeSourceId);
 }
 
 void CombatMountNative::UnsubscribeExtra()
 {
-    if (WorldEntity* player = FindRememberedEntity(m_noticeSourceId, m_noticeSource))
+    if (WorldEntity* player = FindRememberedEntity(m_noticeSourceId, m_noticeSource)) {
         ECM_Game02::UnsubscribeFromSource(NoticeEntityOf(player), ECM_Game02::kId_100000FA, this);
+        ECM_Game02::UnsubscribeFromSource(NoticeEntityOf(player), ECM_Game02::kId_1000045D, this);
+    }
     m_noticeSource = nullptr;
     m_noticeSourceId = kInvalidEntityInstanceID;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/shared/emp/map/EnumValueMapping.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -45,7 +46,8 @@ public:
     RefWString GetName() const { return m_record.name.GetText(); }
     RefWString GetCategoryName() const;
     std::uint32_t GetCategory() const noexcept { return m_record.category; }
-    std::uint32_t GetProfession() const noexcept { return m_record.profession; }
+    // The record's profession as scripts see it (the profession enumeration's mapping).
+    std::uint32_t GetProfession() const { return MapEnumValueOrZero(kProfessionEnumType, m_record.profession); }
     std::uint32_t GetResultItemQuantity() const noexcept { return m_record.resultQuantity; }
     std::uint32_t GetCriticalResultItemQuantity() const noexcept { return m_record.criticalResultQuantity; }
     std::uint32_t GetIngredientCount() const noexcept { return static_cast<std::uint32_t>(m_record.ingredients.size()); }

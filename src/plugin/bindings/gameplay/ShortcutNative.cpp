@@ -1,6 +1,7 @@
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "core/math/CheckedTruncate.h"
@@ -20,16 +21,93 @@ template <class T> bool ParseHexWord(const char* text, const char* end, T& out)
     return error == std::errc() && last == end;
 }
 
+// The narrow text of script-given data; false when a character is not ASCII.
+bool NarrowAscii(const RefWString& data, std::string& text)
+{
+    for (const char16_t* c = data.CStr(); c != nullptr && *c != 0; ++c) {
+        if (*c > 0x7F) return false;
+        text.push_back(static_cast<char>(*c));
+    }
+    return true;
+}
+
+// A decimal or "0x" hexadecimal 32-bit number making up the whole text.
+bool ParseNumber(const std::string& text, std::uint32_t& out)
+{
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    if (ParseHexWord(begin, end, out)) return true;
+    if (begin == end) return false;
+    const auto [last, error] = std::from_chars(begin, end, out, 10);
+    return error == std::errc() && last == end;
+}
+
 } // namespace
+
+void ShortcutNative::CopyRecord(Shortcut& out) const
+{
+    out = m_record.IsEmpty() ? RecordOfData(m_type, m_data) : m_record;
+}
+
+Shortcut ShortcutNative::RecordOfData(std::uint32_t type, const RefWString& data)
+{
+    Shortcut record;
+    record.type = type;
+    std::string text;
+    std::uint32_t number = 0;
+    switch (type) {
+    case kItemType: {
+        InstanceID id = kInvalidEntityInstanceID;
+        DID definition = InvalidDID;
+        if (ParseItemData(data, id, definition)) {
+            record.id = id;
+            // The record's "no data id" is 0; an item's own invalid DataID reads as none.
+            record.dataId = definition == InvalidDID ? 0u : definition;
+        }
+        break;
+    }
+    case 5: case 6: case 9: case 12:
+        if (NarrowAscii(data, text) && ParseNumber(text, number)) record.dataId = number;
+        break;
+    case 7:
+        if (NarrowAscii(data, text) && ParseNumber(text, number)) record.word = number;
+        break;
+    case 3: case 4:
+        record.text = data;
+        break;
+    default:
+        break;
+    }
+    return record;
+}
+
+RefWString ShortcutNative::DataOfRecord(const Shortcut& record)
+{
+    char text[48] = {};
+    switch (record.type) {
+    case kItemType:
+        std::snprintf(text, sizeof text, "0x%016llX,0x%08X", static_cast<unsigned long long>(record.id),
+                      static_cast<unsigned>(record.dataId));
+        break;
+    case 5: case 6: case 9: case 12:
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(record.dataId));
+        break;
+    case 7:
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(record.word));
+        break;
+    default:
+        return record.text;
+    }
+    RefWString data;
+    RefWString::ConvertFromNarrow(text, data, 65001);
+    return data;
+}
 
 bool ShortcutNative::ParseItemData(const RefWString& data, InstanceID& id, DID& definition)
 {
     // Script-given text: only ASCII belongs to the form, so anything wider fails it.
     std::string text;
-    for (const char16_t* c = data.CStr(); c != nullptr && *c != 0; ++c) {
-        if (*c > 0x7F) return false;
-        text.push_back(static_cast<char>(*c));
-    }
+    if (!NarrowAscii(data, text)) return false;
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos) return false;
     std::uint64_t instance = 0;

@@ -15,16 +15,22 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
 
 class ItemNative;
+
+// Shortcut objects are made only while the plug-in API allows them.
+inline constexpr std::uint32_t kShortcutFeature = 144;
 
 class ShortcutNative final : public LuaObject {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kShortcut;
     static constexpr std::uint32_t kItemType = 2;
 
+    // Made by natives (a quick slot's or a drag's shortcut): the script object comes when pushed.
+    ShortcutNative() = default;
     explicit ShortcutNative(const LuaRef& scriptObject) : LuaObject(scriptObject) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kShortcut; }
 
@@ -43,12 +49,27 @@ public:
     const PropertyCollection& GetProperties() const noexcept { return m_properties; }
     void SetProperties(const PropertyCollection& properties) { m_properties = properties; }
 
+    // The game-layer record the shortcut stands for: the one a drag source or a quick slot gave
+    // it, else (empty) none. CopyRecord answers that record, or, while it is empty, the record
+    // the script-visible type and data name (RecordOfData).
+    void CopyRecord(Shortcut& out) const;
+    void SetRecord(const Shortcut& record) { m_record = record; }
+    const Shortcut& GetRecord() const noexcept { return m_record; }
+    // The record a type and data text name: an item's "0x<id>,0x<DataID>"; a data id (types 5,
+    // 6, 9, 12) as a decimal or "0x" number; the text (3, 4); the word (7). A text of no such
+    // form leaves the record's fields empty (the type stays).
+    static Shortcut RecordOfData(std::uint32_t type, const RefWString& data);
+    // The data text of a record: an item's id and DataID in the item form, a number's decimal
+    // text, or the record's text.
+    static RefWString DataOfRecord(const Shortcut& record);
+
 private:
     ~ShortcutNative() override = default;
 
     std::uint32_t m_type = 0;
     RefWString m_data;
     PropertyCollection m_properties;
+    Shortcut m_record;
 };
 
 // The construction traits of the class (PluginClassStep's constructible classes).

@@ -187,24 +187,33 @@ void LuaControl::DescribeElement(ElementDesc& desc)
     desc.fallbackType = kElementClass;
 }
 
+UIElement* LuaControl::MakeOwnElement(UIElementManager& manager)
+{
+    ElementDesc desc;
+    DescribeElement(desc);
+    UIElement* element = m_topLevel ? manager.CreateRootElement(ScriptControlLayout(), desc)
+                                    : manager.InstantiateElement(nullptr, ScriptControlLayout(), desc);
+    if (element == nullptr) return nullptr;
+    element->SetAlwaysHitTarget(true);
+    element->SetMouseEnabled(true);
+    element->SetFlags1(kCreationFlags, true);
+    return element;
+}
+
+ControlDropFilter LuaControl::ElementDropFilter() const { return g_dropFilter; }
+
 void LuaControl::CreateElement()
 {
     if (GetElement() == nullptr) {
         m_element = nullptr;
         UIElementManager* manager = Manager();
         if (manager == nullptr) return;
-        ElementDesc desc;
-        DescribeElement(desc);
-        UIElement* element = m_topLevel ? manager->CreateRootElement(ScriptControlLayout(), desc)
-                                        : manager->InstantiateElement(nullptr, ScriptControlLayout(), desc);
+        UIElement* element = MakeOwnElement(*manager);
         if (element == nullptr) return;
-        element->SetAlwaysHitTarget(true);
-        element->SetMouseEnabled(true);
-        element->SetFlags1(kCreationFlags, true);
         m_element = element;
     }
     m_element->AddObserver(this);
-    m_element->SetDropPredicate(g_dropFilter);
+    m_element->SetDropPredicate(ElementDropFilter());
     auto [entry, inserted] = ElementControlMap().emplace(m_element, this);
     // The first entry for an element wins while it stands for that element.
     if (!inserted && entry->second->GetElement() != m_element) entry->second = this;

@@ -33,6 +33,10 @@ class LuaControlList;
 class LuaGraphic;
 class ScriptState;
 class UIElement;
+class UIElementManager;
+
+// The drop-acceptance callback of a control element (see SetControlDropFilter below).
+using ControlDropFilter = bool (*)(const void* dragged, const UIElement& candidate);
 
 class LuaControl : public LuaObject, public UIElementObserver {
 public:
@@ -47,6 +51,12 @@ public:
 
     // --- Element life -----------------------------------------------------------------------
     virtual void DescribeElement(ElementDesc& desc);
+    // A new element of the control (detached); null when none is made. The default is a panel
+    // of the described class; controls that show a game element make theirs from its layout.
+    virtual UIElement* MakeOwnElement(UIElementManager& manager);
+    // The drop-acceptance callback a new element of the control gets: the process-wide one by
+    // default; the game's controls have their own test.
+    virtual ControlDropFilter ElementDropFilter() const;
     virtual void CreateElement();
     virtual void DestroyElement();
     // Replaces the element by a new one with the same visibility, place, z-order, size,
@@ -197,7 +207,6 @@ std::int32_t MapMouseButton(std::uintptr_t action);
 // The drop-acceptance callback every new control element receives (an element keeps the one
 // current when it was made). The default refuses a drop without dragged object and otherwise
 // asks the candidate's control (an element of no control accepts).
-using ControlDropFilter = bool (*)(const void* dragged, const UIElement& candidate);
 ControlDropFilter SetControlDropFilter(ControlDropFilter filter);
 bool DefaultControlDropFilter(const void* dragged, const UIElement& candidate);
 

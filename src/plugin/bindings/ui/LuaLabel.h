@@ -33,8 +33,9 @@ public:
     void CreateElement() override;
     bool IsOwnElement(const UIElement* element) const override;
     void OnSizeChanged() override;
-    // The control's element seen as a text element, or null.
-    UIElement_Text* GetTextElement() const;
+    // The control's text element, or null: its own element seen as one; controls whose element
+    // holds the text in a child answer that child.
+    virtual UIElement_Text* GetTextElement() const;
     virtual void OnFontChanged() {}
     virtual void OnFontStyleChanged() {}
 

@@ -14,6 +14,12 @@
 
 #include "plugin/bindings/gameplay/LuaChatListenerNative.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
+#include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
+#include "plugin/bindings/gameplay/controls/EquipmentSlotNative.h"
+#include "plugin/bindings/gameplay/controls/QorinWindowNative.h"
+#include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
+#include "plugin/bindings/gameplay/controls/QuickslotNative.h"
+#include "plugin/bindings/gameplay/controls/StyledControlNatives.h"
 #include "plugin/bindings/glue/ConstructibleClass.h"
 #include "plugin/bindings/host/ShellServices.h"
 #include "plugin/bindings/ui/LuaButton.h"
@@ -77,6 +83,48 @@ template <> struct PluginConstructibleClass<plugin_class_keys::kShellCommand> {
 // The controls of Morvane.UI, their child lists and the images of their backgrounds.
 // Shortcuts: value objects scripts make for the game's drag sources and quick slots.
 template <> struct PluginConstructibleClass<plugin_class_keys::kShortcut> : ShortcutClass {
+    static constexpr bool kConstructible = true;
+};
+// The game's slot controls: a quick slot showing one shortcut, an equipment slot one item.
+template <> struct PluginConstructibleClass<plugin_class_keys::kQuickslot> : QuickslotClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kEquipmentSlot> : EquipmentSlotClass {
+    static constexpr bool kConstructible = true;
+};
+// The game's controls showing an entity, an item or an item description, and its windows.
+template <> struct PluginConstructibleClass<plugin_class_keys::kEffectDisplay> : EffectDisplayClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kEntityControl> : EntityControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kItemControl> : ItemControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kItemInfoControl> : ItemInfoControlClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinWindow> : QorinWindowClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kGoldWindow> : GoldWindowClass {
+    static constexpr bool kConstructible = true;
+};
+// The game-styled buttons, check box, text box and scroll bar.
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinButton> : StyledButtonClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kGoldButton> : StyledGoldButtonClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinCheckBox> : StyledCheckBoxClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinTextBox> : StyledTextBoxClass {
+    static constexpr bool kConstructible = true;
+};
+template <> struct PluginConstructibleClass<plugin_class_keys::kQorinScrollBar> : StyledScrollBarClass {
     static constexpr bool kConstructible = true;
 };
 template <> struct PluginConstructibleClass<plugin_class_keys::kControl> : ControlClass {
@@ -162,5 +210,8 @@ template <std::uint32_t Key> bool RunPluginClassStep(ScriptState* state, const L
     // Chat is raised on by the state's one hidden chat listener, made with it.
     if constexpr (Key == plugin_class_keys::kChat)
         if (!registered.IsEmpty()) RegisterChatClasses(state, ns, registered);
+    // The game's drag information replaces Morvane.UI's for every drag from then on.
+    if constexpr (Key == plugin_class_keys::kDragDropInfo)
+        if (!registered.IsEmpty()) InstallQorinDragDropHooks();
     return !registered.IsEmpty();
 }

@@ -109,7 +109,15 @@ public:
         requestId = ++lastRequest;
         return true;
     }
+    // The stored items whose quantity prompt opens.
+    bool PromptBankItemSplit(InstanceID item, std::uint32_t& requestId) override
+    {
+        if (bankStacks.count(item) == 0) return false;
+        requestId = ++lastRequest;
+        return true;
+    }
     std::set<InstanceID> stacks;
+    std::set<InstanceID> bankStacks;
     std::uint32_t lastRequest = 0;
 };
 
@@ -272,7 +280,8 @@ TEST_F(ItemDropTest, aBackpackDropMovesTheItemToItsSlotWordAndOntoItselfDoesNoth
 
 TEST_F(ItemDropTest, aSplitDropWaitsForThePromptAndASecondDropWithdrawsTheFirstRequest)
 {
-    prompt.stacks = {kItemA, kBankItem};
+    prompt.stacks = {kItemA};
+    prompt.bankStacks = {kBankItem};
     OpenScripts();
     ASSERT_EQ(Run("a = " + Item(kItemA) + ":GetItem() c = " + Item(kItemB) + ":GetItem()"),
               "");
@@ -286,7 +295,7 @@ TEST_F(ItemDropTest, aSplitDropWaitsForThePromptAndASecondDropWithdrawsTheFirstR
     EXPECT_EQ(Run("bag:PerformItemDrop(c, 3, true)"), "");
     EXPECT_EQ(game.Calls(), "move 300000000000602 200000000000001 40000003");
     EXPECT_EQ(bag->GetPendingSplit(), 0u);
-    // A bank item stack opens its prompt too.
+    // A bank item stack opens the bank-item prompt.
     MakeBankItemShortcut("s", 2, kSharedBox, 0);
     EXPECT_EQ(Run("bag:PerformShortcutDrop(s, 4, true)"), "");
     EXPECT_EQ(game.Calls(), "");
@@ -379,4 +388,45 @@ TEST_F(ItemDropTest, thePromptsAnswerCompletesThePendingSplitAndAStaleAnswerDoes
     EXPECT_EQ(game.Calls(), "deposit 300000000000601 d00000000000001 1/d00000000000001 7 x2");
     ECM_Game15::SendNotice_100001F2(2, kItemA, 2);
     EXPECT_EQ(game.Calls(), "");
+}
+
+TEST_F(ItemDropTest, aSplitBankItemWaitsForTheBankItemPromptAndItsAnswerCompletesIt)
+{
+    prompt.bankStacks = {kBankItem};
+    OpenScripts();
+    OpenVault();
+    BackpackNative* bag = LocalPlayerNative::GetInstance(current)->GetBackpack();
+    ASSERT_NE(bag, nullptr);
+    // Taken out into the backpack: the prompt's request is kept, the stack's prompt's answer is
+    // not its answer.
+    MakeBankItemShortcut("b", 1, kVaultBox, 0);
+    EXPECT_EQ(Run("bag:PerformShortcutDrop(b, 3, true)"), "");
+    EXPECT_EQ(game.Calls(), "");
+    ASSERT_EQ(bag->GetPendingSplit(), 1u);
+    EXPECT_TRUE(bag->IsBankItemSplitPending());
+    ECM_Game15::SendNotice_100001F2(1, kBankItem, 4);
+    ECM_Game15::SendNotice_100003D4(9, kBankItem, 4, nullptr, 0);
+    EXPECT_EQ(game.Calls(), "");
+    // Without the player's entity the answer waits.
+    entities.SetLocalPlayer(nullptr);
+    ECM_Game15::SendNotice_100003D4(1, kBankItem, 4, nullptr, 0);
+    EXPECT_EQ(game.Calls(), "");
+    entities.SetLocalPlayer(player);
+    ECM_Game15::SendNotice_100003D4(1, kBankItem, 4, nullptr, 0);
+    EXPECT_EQ(game.Calls(), "take d00000000000701 d00000000000099 1/d00000000000001 200000000000001 40000003");
+    EXPECT_EQ(bag->GetPendingSplit(), 0u);
+    ECM_Game15::SendNotice_100003D4(1, kBankItem, 4, nullptr, 0);
+    EXPECT_EQ(game.Calls(), "");
+    // From the shared storage into the vault's chest 6: the transfer waits for the same prompt.
+    MakeBankItemShortcut("shared", 2, kSharedBox, 3);
+    EXPECT_EQ(Run("vault:PerformShortcutDrop(shared, 6, true)"), "");
+    EXPECT_EQ(game.Calls(), "");
+    ECM_Game15::SendNotice_100001F2(2, kBankItem, 4);
+    EXPECT_EQ(game.Calls(), "") << "the stack prompt's answer";
+    ECM_Game15::SendNotice_100003D4(2, kBankItem, 4, nullptr, 0);
+    EXPECT_EQ(game.Calls(), "transfer d00000000000701 d00000000000001 2/d00000000000002 1/d00000000000001 6");
+    // A stored item that is no stack moves at once.
+    prompt.bankStacks.clear();
+    EXPECT_EQ(Run("vault:PerformShortcutDrop(shared, 4, true)"), "");
+    EXPECT_EQ(game.Calls(), "transfer d00000000000701 d00000000000001 2/d00000000000002 1/d00000000000001 4");
 }

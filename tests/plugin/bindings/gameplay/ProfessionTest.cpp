@@ -148,3 +148,21 @@ TEST_F(ProfessionTest, aRecipesIngredientPackIsOneItemInfoAndNilWithoutAPackOrIt
     Attributes();
     EXPECT_EQ(Run("return tostring(f:GetProfessionInfo(7):GetRecipe(2):GetIngredientPack())"), "nil");
 }
+
+TEST_F(ProfessionTest, professionsReachScriptsByTheProfessionEnumerationsMappingAndUnmappedOnesAsZero)
+{
+    game.professions[0].recipes[0].profession = 7;
+    GameRecipeRecord stray = game.professions[0].recipes[0];
+    stray.profession = 9;
+    game.professions[0].recipes.push_back(stray);
+    SetEnumValueMapping(kProfessionEnumType, {{7, 3}, {7, 5}});
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("local p = f:GetProfessionInfo(3)\n"
+                  "return tostring(f:GetProfessionInfo(7)) .. ' ' .. p:GetName() .. ' ' .. p:GetRecipe(1):GetProfession() .. ' ' ..\n"
+                  "p:GetRecipe(2):GetProfession()"),
+              "nil Smith 3 0");
+    ClearEnumValueMapping(kProfessionEnumType);
+    // Without a mapping the stored values are the script values.
+    EXPECT_EQ(Run("return f:GetProfessionInfo(3):GetRecipe(2):GetProfession()"), "9");
+}

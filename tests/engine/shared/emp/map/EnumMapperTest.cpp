@@ -1,4 +1,5 @@
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/emp/map/EnumValueMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -167,3 +168,27 @@ TEST(EnumMapperForm, refusesBadMaps)
 }
 
 } // namespace
+
+
+TEST(EnumValueMappingTest, aMappedTypeMapsItsValuesAndAnswersZeroForOthersWhileAnUnmappedTypePassesThrough)
+{
+    SetEnumValueMapping(kVocationEnumType, {{0x10000001, 2}, {0x10000004, 5}, {0x10000001, 9}});
+    struct Case {
+        std::uint32_t type, value, expected;
+        bool mapped;
+    };
+    const Case cases[] = {{kVocationEnumType, 0x10000001, 2, true}, // the first pair of a value holds
+                          {kVocationEnumType, 0x10000004, 5, true},
+                          {kVocationEnumType, 0x10000002, 0, false},
+                          {kVocationEnumType, 0, 0, false},
+                          {kProfessionEnumType, 0x10000001, 0x10000001, true}};
+    for (const Case& c : cases) {
+        std::uint32_t out = 77;
+        EXPECT_EQ(MapEnumValue(c.type, c.value, out), c.mapped) << c.type << ' ' << c.value;
+        EXPECT_EQ(out, c.expected) << c.type << ' ' << c.value;
+    }
+    EXPECT_TRUE(HasEnumValueMapping(kVocationEnumType));
+    ClearEnumValueMapping(kVocationEnumType);
+    EXPECT_FALSE(HasEnumValueMapping(kVocationEnumType));
+    EXPECT_EQ(MapEnumValueOrZero(kVocationEnumType, 0x10000002), 0x10000002u);
+}

@@ -15,6 +15,10 @@ public:
     // Opens the split prompt for the item; true with the new request's id when one opened (a
     // single item opens nothing).
     virtual bool PromptStackSplit(InstanceID item, std::uint32_t& requestId) = 0;
+    // Opens the quantity prompt for a stored bank item (a stack of more than one); its answer is
+    // game notice 0x100003D4 (request id, item, quantity, ...). No dialog owner offers it yet:
+    // it opens nothing by default, so the item moves whole.
+    virtual bool PromptBankItemSplit(InstanceID, std::uint32_t&) { return false; }
 };
 
 // Answers the dialogs installed before; null removes them.

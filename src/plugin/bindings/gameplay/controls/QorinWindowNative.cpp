@@ -1,0 +1,45 @@
+#include "plugin/bindings/gameplay/controls/QorinWindowNative.h"
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "plugin/bindings/gameplay/controls/GameControlElements.h"
+
+LuaObject* QorinWindowClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
+{
+    auto* window = new QorinWindowNative(object, args, kKey);
+    window->InitializeElement();
+    return window;
+}
+
+LuaObject* GoldWindowClass::CreateNativeObject(const LuaRef& object, const LuaValueArray& args)
+{
+    auto* window = new QorinWindowNative(object, args, kKey);
+    window->InitializeElement();
+    return window;
+}
+
+UIElement* QorinWindowNative::MakeOwnElement(UIElementManager& manager)
+{
+    const UIElementID id = m_classKey == plugin_class_keys::kGoldWindow ? kGoldWindowElement : kWindowElement;
+    if (UIElement* element = MakeGameControlRootElement(manager, kPluginControlLayoutKey, id)) return element;
+    return LuaWindow::MakeOwnElement(manager);
+}
+
+void QorinWindowNative::SetResizable(bool resizable)
+{
+    if (resizable == m_resizable) return;
+    m_resizable = resizable;
+    UIElement* element = GetElement();
+    if (element == nullptr) return;
+    for (UIElementID id = kFirstResizeHandle; id <= kLastResizeHandle; ++id)
+        if (UIElement* handle = element->FindDescendant(id)) handle->SetBoolProperty(kHandleDisabledProperty, !m_resizable);
+}
+
+int QorinWindowNative::HandleMessage(UIMessage& message)
+{
+    UIElement* element = GetElement();
+    if (message.type == kClickMessage && element != nullptr && message.target != nullptr &&
+        message.target->GetElementID() == kCloseButton && element->FindDescendant(kCloseButton) == message.target)
+        Close();
+    return LuaWindow::HandleMessage(message);
+}
