@@ -80,6 +80,8 @@
 #include "game/client/ui/elements31/actions/TargetedActionElement.h"
 #include "game/client/ui/elements31/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/elements31/entity/EntityEntryRow.h"
+#include "game/client/ui/elements31/mount/MountAppearancePanel.h"
+#include "game/client/ui/elements31/mount/MountAppearancePicker.h"
 #include "game/client/ui/elements31/mount/MountIdResolver.h"
 #include "game/client/ui/elements31/entity/EntityPanel.h"
 #include "game/client/ui/elements31/entity/EntityPortrait.h"
