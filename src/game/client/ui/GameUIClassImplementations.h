@@ -83,6 +83,7 @@
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
 #include "game/client/ui/elements31/mount/MountAppearancePicker.h"
 #include "game/client/ui/elements31/mount/MountIdResolver.h"
+#include "game/client/ui/elements31/mount/MountSummaryPanel.h"
 #include "game/client/ui/elements31/entity/EntityPanel.h"
 #include "game/client/ui/elements31/entity/EntityPortrait.h"
 #include "game/client/ui/elements31/entity/EntityRecordSlot.h"

@@ -17,7 +17,8 @@ RecordSlotButton::RecordSlotButton(LayoutDesc* layout, const ElementDesc& desc) 
 RecordSlotButton::~RecordSlotButton()
 {
     DetachAll();
-    if (m_player != nullptr) EntityProperties::RemoveAllListeners(m_player, this);
+    if (m_player != nullptr)
+        if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) EntityProperties::RemoveAllListeners(player, this);
 }
 
 void RecordSlotButton::UpdateChildren()
@@ -67,6 +68,7 @@ void RecordSlotButton::Attach(WorldEntity* player)
 {
     if (player == nullptr || m_player != nullptr) return;
     m_player = player;
+    m_playerId = player != nullptr ? player->instanceID : 0;
     Entity* source = AsNoticeEntity(player);
     ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000009D, this);
     ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000019C, this);

@@ -77,5 +77,7 @@ private:
     RecordSlotKey m_key;
     GameInfoBlock m_block;
     WorldEntity* m_player = nullptr;
+    // Looked up again at the end: the entity may have gone before the element.
+    std::uint64_t m_playerId = 0;
     bool m_waiting = false;
 };

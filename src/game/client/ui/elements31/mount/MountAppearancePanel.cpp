@@ -91,7 +91,8 @@ MountAppearancePanel::~MountAppearancePanel()
     if (m_saveDialog != 0) CloseUIDialog(m_saveDialog);
     if (m_renameDialog != 0) CloseUIDialog(m_renameDialog);
     if (m_variableRegistered) Console::UnregisterVariable(RefString(kShowRiderVariable));
-    if (m_player != nullptr) EntityProperties::RemoveAllListeners(m_player, this);
+    if (m_player != nullptr)
+        if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) EntityProperties::RemoveAllListeners(player, this);
     DetachAll();
 }
 
@@ -144,6 +145,7 @@ void MountAppearancePanel::CollectItems()
 void MountAppearancePanel::OnEntityAttached(WorldEntity* player)
 {
     m_player = player;
+    m_playerId = player != nullptr ? player->instanceID : 0;
     Entity* source = AsNoticeEntity(player);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_100001EF, this);

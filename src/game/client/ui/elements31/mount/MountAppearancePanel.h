@@ -177,4 +177,6 @@ private:
     bool m_traitsLoaded = false;
     bool m_changesPending = false;
     WorldEntity* m_player = nullptr;
+    // Looked up again at the end: the entity may have gone before the element.
+    std::uint64_t m_playerId = 0;
 };

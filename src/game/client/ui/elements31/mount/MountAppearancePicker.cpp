@@ -5,6 +5,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements31/mount/MountAppearancePanel.h"
@@ -49,7 +50,8 @@ MountAppearancePicker::MountAppearancePicker(LayoutDesc* layout, const ElementDe
 MountAppearancePicker::~MountAppearancePicker()
 {
     UnbindWatcher();
-    if (m_player != nullptr) EntityProperties::RemoveAllListeners(m_player, this);
+    if (m_player != nullptr)
+        if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) EntityProperties::RemoveAllListeners(player, this);
 }
 
 std::int32_t MountAppearancePicker::ColumnsFor(std::int32_t count)
@@ -99,6 +101,7 @@ MountAppearancePanel* MountAppearancePicker::OwnerPanel() const
 void MountAppearancePicker::OnEntityAttached(WorldEntity* player)
 {
     m_player = player;
+    m_playerId = player != nullptr ? player->instanceID : 0;
     Rebuild();
     SetValue(0);
     EntityProperties::AddListener(player, kHiddenGroups, this, false);

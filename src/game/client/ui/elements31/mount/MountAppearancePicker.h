@@ -68,4 +68,6 @@ private:
     std::unordered_map<std::uint32_t, UIElement*> m_choices;
     UIElement* m_ownerPanel = nullptr;
     WorldEntity* m_player = nullptr;
+    // Looked up again at the end: the entity may have gone before the element.
+    std::uint64_t m_playerId = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements31/mount/MountIdResolver.h"
 
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/elements31/mount/MountScripts.h"
@@ -20,12 +21,14 @@ MountIdResolver::MountIdResolver(LayoutDesc* layout, const ElementDesc& desc) : 
 MountIdResolver::~MountIdResolver()
 {
     UnbindWatcher();
-    if (m_player != nullptr) EntityProperties::RemoveAllListeners(m_player, this);
+    if (m_player != nullptr)
+        if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) EntityProperties::RemoveAllListeners(player, this);
 }
 
 void MountIdResolver::OnEntityAttached(WorldEntity* player)
 {
     m_player = player;
+    m_playerId = player != nullptr ? player->instanceID : 0;
     EntityProperties::AddListener(player, kWatched, this, false);
 }
 

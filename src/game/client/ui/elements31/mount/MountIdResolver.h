@@ -33,6 +33,8 @@ public:
 
 private:
     WorldEntity* m_player = nullptr;
+    // Looked up again at the end: the entity may have gone before the element.
+    std::uint64_t m_playerId = 0;
 };
 
 // Writes the 64-bit object id to the entity's property when the property holds such ids (any

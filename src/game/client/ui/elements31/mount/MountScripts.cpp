@@ -154,9 +154,28 @@ std::vector<std::uint32_t> MountScripts::AppearanceValues()
     return out;
 }
 
+void MountScripts::RenameMount(WorldEntity* player, const StringInfo& name)
+{
+    if (player != nullptr) InvokeEntityScript_09A5_0004(player, name, 56);
+}
+
+void MountScripts::DropOnMount(WorldEntity* player, std::uint64_t item)
+{
+    if (player != nullptr) InvokeEntityScript_092E_0005(player, item, 0, 0);
+}
+
+std::uint64_t MountScripts::ContainerOf(std::uint64_t item)
+{
+    return InvokeScript_0ADD_0003(item);
+}
+
+// The bag view has no binding to a carrier's items yet: it shows nothing until it has one.
+void MountScripts::BindBagView(UIElement*, WorldEntity*, std::uint32_t) {}
+
 // The preview element has no mount operations of its own yet: dressing, the rider and the pose
 // reach it once it does; turning it is kept by the panel meanwhile.
 void MountScripts::DressPreview(UIElement*) {}
 void MountScripts::ShowRider(UIElement*, bool) {}
 void MountScripts::TurnPreview(UIElement*, float) {}
 void MountScripts::ResetPreviewPose(UIElement*) {}
+void MountScripts::ShowMounted(UIElement*, bool) {}

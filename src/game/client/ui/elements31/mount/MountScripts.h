@@ -70,6 +70,15 @@ public:
     // The values of the appearance value enumeration (0x10000130) in its own order.
     virtual std::vector<std::uint32_t> AppearanceValues();
 
+    // --- The summary panel ----------------------------------------------------------------------
+    // Renames the player's mount (0x09A50004 with the name kind 56); a dropped item goes to the
+    // mount (0x092E0005); the object that holds an item (0x0ADD0003), invalid when none.
+    virtual void RenameMount(WorldEntity* player, const StringInfo& name);
+    virtual void DropOnMount(WorldEntity* player, std::uint64_t item);
+    virtual std::uint64_t ContainerOf(std::uint64_t item);
+    // The bag view shows the player's carried items that have the bit of their bitfield.
+    virtual void BindBagView(UIElement* bagView, WorldEntity* player, std::uint32_t bit);
+
     // --- The preview ----------------------------------------------------------------------------
     // Dresses the preview in the player's mount; shows or hides the rider on it; turns it; puts
     // its pose back.
@@ -77,6 +86,8 @@ public:
     virtual void ShowRider(UIElement* preview, bool shown);
     virtual void TurnPreview(UIElement* preview, float angle);
     virtual void ResetPreviewPose(UIElement* preview);
+    // The preview shows the mount as mounted or not (0x0D8E0005 on the preview's entity).
+    virtual void ShowMounted(UIElement* preview, bool mounted);
 };
 
 // Null puts the default back.
