@@ -19,6 +19,7 @@
 #include "game/client/ui/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "platform/crt/Utf16.h"
 
@@ -109,6 +110,10 @@ void MountAppearancePanel::UpdateChildren()
     if (UIElement* box = Child(kRiderBox)) box->SetBoolProperty(kChecked, m_showRider);
     m_sectionList = PanelList(Child(kSectionList));
     m_searchBox = Child(kSearchBox);
+    // Typed search characters pass the name rules' character test.
+    if (auto* box = m_searchBox != nullptr ? static_cast<UIElement_Text*>(m_searchBox->IsA(UIElement_Text::kClassNumber))
+                                           : nullptr)
+        box->SetCharacterFilter(&NameCharFilter128);
     CollectItems();
     for (const UIElementID id : kPickers) {
         UIElement* found = Child(id);
