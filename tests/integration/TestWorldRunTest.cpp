@@ -305,8 +305,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string log = testsupport::ReadWholeFile(LogPath());
     const std::string centre = block.ToString().CStr();
     const std::vector<std::size_t> places = PlacesIn(
-        log, {"GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000001",
-              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001", "BlockLoadingManager: Loaded " + centre,
+        log, {"StartupCharacterEntry: the load progress bar follows the world load",
+              "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000001",
+              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001",
+              // The load progress bar follows the world's load from the entry request on and
+              // reaches its end with the load, before the world is shown.
+              "LoadProgressBar: finished (1.00)", "BlockLoadingManager: Loaded " + centre,
               "RezirUza::UpdatePlayer: static scenery and landscape is loaded.", ready,
               "StartupCharacterEntry: the player enters the world",
               // The gameplay screen's keys work in the world.
@@ -448,7 +452,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 420 built, 52 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 428 built, 44 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -559,11 +563,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // element over its map, the tracked-id indicator and the targeted action element right of it,
     // with the record tracker list under them and the record log list under that, and the clock at
     // the top of the fourth column; the group flags panel is one more, the list of the server's
-    // messages under the player's name, and the entity watch list left of the appearance slider.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 37 registered game class elements: 37 built, "
+    // messages under the player's name, the entity watch list left of the appearance slider, and
+    // the pip counter under the record log list.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 38 registered game class elements: 38 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
+    // The pip counter shows the test world's pool: five pips, three of them filled.
+    EXPECT_NE(log.find("PipCounter: pool 3 shows 5 pips, 3 filled"), std::string::npos) << log;
     // The record tracker list keeps one row per tracked record; the test world's player tracks none.
     EXPECT_NE(log.find("RecordTrackerList: 1 record tracker list built with 0 rows"), std::string::npos) << log;
     // The group flags panel binds its three lists; no group notice brings it keys.

@@ -594,6 +594,34 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(actionFace, TargetedActionPlace::kWidth * TargetedActionPlace::kHeight / 2)
         << "the targeted action element does not show: " << actionFace << " pixels";
+    // Under the record log list, the pip counter shows the pool's pips side by side: the filled
+    // ones of the first kind, then the second kind, then the empty ones, each in its own colour.
+    {
+        const auto near = [&](int left, std::uint32_t colour) {
+            const int red = (colour >> 16) & 0xFF, greenValue = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+            int count = 0;
+            for (int y = PipCounterPlace::kY; y < PipCounterPlace::kY + PipCounterPlace::kPipSize && y < picture.height; ++y)
+                for (int x = left; x < left + PipCounterPlace::kPipSize && x < picture.width; ++x) {
+                    const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                    if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - greenValue) < 40 &&
+                        std::abs(pixel[2] - red) < 40)
+                        ++count;
+                }
+            return count;
+        };
+        const int half = PipCounterPlace::kPipSize * PipCounterPlace::kPipSize / 2;
+        for (int i = 0; i < PipCounterPlace::kPips; ++i) {
+            const std::uint32_t colour = i >= PipCounterPlace::kFilled    ? PipCounterPlace::kEmptyColour
+                                         : i < PipCounterPlace::kFirstKind ? PipCounterPlace::kFirstColour
+                                                                           : PipCounterPlace::kSecondColour;
+            const int shown = near(PipCounterPlace::kX + i * PipCounterPlace::kPipSize, colour);
+            EXPECT_GE(shown, half) << "pip " << i << " of the pip counter does not show its state: " << shown;
+        }
+        // Nothing of the pips right of the last one.
+        const int past = near(PipCounterPlace::kX + PipCounterPlace::kPips * PipCounterPlace::kPipSize,
+                              PipCounterPlace::kFirstColour);
+        EXPECT_LT(past, half) << "the pip counter shows more pips than its pool: " << past;
+    }
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
     const int green = ActionGreenPixels(picture, ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize,
                                         ShortcutSlotPlace::kSize);

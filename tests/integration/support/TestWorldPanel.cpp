@@ -7,12 +7,14 @@
 #include "core/string/NameHash.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/stringtable/StringTableServices.h"
@@ -77,6 +79,13 @@ constexpr UIElementID kRadarElement = 0x10000EE0;
 constexpr DID kRadarPicture = 0x41000EE0;
 // The tracked-id indicator, its kind property, its status child and the child's picture.
 constexpr UIElementID kTrackedIdElement = 0x10000F10;
+// The pip counter, its pip list, the pips' layout (one pip element with a picture a state) and
+// the list's template entry.
+constexpr UIElementID kPipCounterElement = 0x10000FB0, kPipListElement = 0x100032F4, kPipElement = 0x10000FB1;
+constexpr DID kPipLayout = 0x22000320;
+constexpr DID kPipPictures[] = {0x41000320, 0x41000321, 0x41000322};
+constexpr PropertyID kPipTemplateEntry = 0x10000FB2;
+constexpr StateID kPipStates[] = {0x1000031A, 0x1000031B, 0x10000319};
 constexpr UIElementID kRecordTrackerElement = 0x10000F20, kRecordLogListElement = 0x10000F21,
                       kGroupFlagsElement = 0x10000F22;
 constexpr std::uint32_t kGroupFlagsClass = 0x100000CE;
@@ -559,6 +568,34 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     logList.x = RecordLogListPlace::kX - FrameRatePlace::kX;
     logList.y = RecordLogListPlace::kY - FrameRatePlace::kY;
     element.AddChild(logList);
+    {
+        for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                       std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                       std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                       std::pair{PropertyID{listprop::kRows}, PropertyType::Int},
+                                       std::pair{kPipTemplateEntry, PropertyType::Struct}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        ElementDesc pips = Sized(kPipCounterElement, PipCounterPlace::kClass, PipCounterPlace::kWidth,
+                                 PipCounterPlace::kHeight);
+        pips.x = PipCounterPlace::kX - FrameRatePlace::kX;
+        pips.y = PipCounterPlace::kY - FrameRatePlace::kY;
+        ElementDesc list = Sized(kPipListElement, 7, PipCounterPlace::kWidth, PipCounterPlace::kHeight);
+        // One row: the pips stand side by side.
+        list.properties.SetInt(listprop::kRows, 1);
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kPipTemplateEntry);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue pipLayout(listprop::kTemplateLayout);
+        pipLayout.SetUInt(kPipLayout);
+        PropertyValue pipKey(listprop::kTemplateId);
+        pipKey.SetEnum(kPipElement);
+        fields->SetMember(listprop::kTemplateLayout, pipLayout);
+        fields->SetMember(listprop::kTemplateId, pipKey);
+        templates.Append(entry);
+        list.properties.Set(templates);
+        pips.AddChild(list);
+        element.AddChild(pips);
+    }
     // The group flags panel with its three lists; no group notice reaches it in the test world.
     ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
     for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
@@ -782,6 +819,32 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         rows->Release();
         EXPECT_FALSE(rowFile.bytes.empty());
         layout.localFiles.push_back(std::move(rowFile));
+    }
+    // The pip counter's pip: a square with a picture for each of its three states.
+    {
+        auto* pips = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        pips->SetDID(kPipLayout);
+        ElementDesc pip = Sized(kPipElement, 14, PipCounterPlace::kPipSize, PipCounterPlace::kPipSize);
+        for (std::size_t i = 0; i < std::size(kPipStates); ++i) {
+            StateDesc look;
+            look.stateId = kPipStates[i];
+            auto* face = new SetImageAction();
+            face->image = kPipPictures[i];
+            look.actions.push_back(face);
+            pip.AddState(look);
+        }
+        pips->AddElement(pip);
+        datfiletest::BuildFile pipFile;
+        pipFile.id = kPipLayout;
+        pipFile.version = dataVersion;
+        pipFile.bytes = dbtest::WriteObject(*pips, dataVersion);
+        pips->Release();
+        EXPECT_FALSE(pipFile.bytes.empty());
+        layout.localFiles.push_back(std::move(pipFile));
+        const std::uint32_t colours[] = {PipCounterPlace::kFirstColour, PipCounterPlace::kSecondColour,
+                                         PipCounterPlace::kEmptyColour};
+        for (std::size_t i = 0; i < std::size(kPipPictures); ++i)
+            layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPipPictures[i], colours[i], 16, dataVersion));
     }
     // The gameplay alert tray's layout: its panel and the list of alert buttons, empty.
     {

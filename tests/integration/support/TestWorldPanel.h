@@ -166,6 +166,15 @@ struct RecordTrackerPlace {
     static constexpr int kX = 716, kY = 142, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000084;
 };
+// A pip counter under the record log list: the test world's pool script names pool kPool with
+// kPips pips, kFilled of them filled and the first kFirstKind of those of the first kind; each
+// pip is a kPipSize square of its state's colour (empty pips kEmptyColour).
+struct PipCounterPlace {
+    static constexpr int kX = 716, kY = 196, kWidth = 150, kHeight = 18, kPipSize = 18;
+    static constexpr std::uint32_t kClass = 0x100001F0;
+    static constexpr std::int32_t kPool = 3, kFirstKind = 2, kFilled = 3, kPips = 5;
+    static constexpr std::uint32_t kFirstColour = 0xFF30D0D0, kSecondColour = 0xFFD07030, kEmptyColour = 0xFF404040;
+};
 // The record log list under the record tracker list: the test world's scripts name no records of
 // the player, so it holds no rows and no headers.
 struct RecordLogListPlace {

@@ -88,6 +88,9 @@ constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
 constexpr std::uint32_t kDismissAlertFunction = 0x35;
+// The pip pool package (0x0E0A): function 4 names the pip counter's pool, its first-kind count,
+// the filled pips and the pip count through its four references.
+constexpr std::uint32_t kPipPoolPackage = 0x0E0A, kPipPoolFunction = 4;
 constexpr std::uint16_t kOneArgument = 8;
 
 // The organisation: the record and member value types (a new default object each), the
@@ -562,6 +565,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.Bind(noEntity);
     as.PushInt64(0).Op(18);
 
+    // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
+    // frame: the test world's pip pool.
+    const std::uint32_t pipPool = as.Here();
+    as.Enter(0, 8);
+    as.PushInt(PipCounterPlace::kPool).StoreReference(-2);
+    as.PushInt(PipCounterPlace::kFirstKind).StoreReference(-4);
+    as.PushInt(PipCounterPlace::kFilled).StoreReference(-6);
+    as.PushInt(PipCounterPlace::kPips).StoreReference(-8);
+    as.Op(19);
+
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
     // The overhead display's functions: every entity asked takes a plate; its name comes from
@@ -643,6 +656,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kChatPackage, kChannelLineFunction, organisation);
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
+    package(kPipPoolPackage, kPipPoolFunction, pipPool);
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
     std::vector<std::int16_t> creationExports(15, -1);

@@ -106,10 +106,14 @@ RezirUza::RezirUza()
     Console::RegisterVariable(&overrideFarRadius, RefString(o[2].name), RefString(o[2].help),
                               &RezirUza::OnFarRadiusOption);
     Console::RegisterVariable(&loadWorldForPlayerPosition, RefString(o[3].name), RefString(o[3].help));
+    m_blockLoader.AddListener(&m_loadSinks);
+    SetWorldLoadProgressSinks(&m_loadSinks);
 }
 
 RezirUza::~RezirUza()
 {
+    m_blockLoader.RemoveListener(&m_loadSinks);
+    ClearWorldLoadProgressSinks(&m_loadSinks);
     if (&GetGameTimeWorld() == &m_gameTimeWorld) SetGameTimeWorld(nullptr);
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/GameTimeWorldBridge.h"
+#include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 
 // The 8-bit teleport sequence number compared in serial order: a is at or after b when equal,
@@ -72,6 +73,9 @@ public:
     WorldRender* GetWorldRender() const { return m_worldRender; }
     CameraRig* GetCameraRig() const { return m_camera.get(); }
     WorldSceneView& GetSceneView() { return m_view; }
+    // The load-progress sinks the block loader's loads report to; each sink is kept once.
+    bool AddLoadProgressSink(WorldLoadProgressSink* sink) { return m_loadSinks.Add(sink); }
+    bool RemoveLoadProgressSink(WorldLoadProgressSink* sink) { return m_loadSinks.Remove(sink); }
 
     bool worldDisplayEnabled = true;
     bool nextFrameDrawnRequested = false;
@@ -114,6 +118,7 @@ private:
     bool m_waitingForPlayerTeleportation = false;
     std::uint8_t m_awaitedStamp = 0;
     BlockLoadingManager m_blockLoader;
+    WorldLoadProgressSinks m_loadSinks;
     bool m_viewJumpedUpdate = true;
     bool m_viewJumpedRender = true;
     bool m_screenCleared = false;

@@ -10,7 +10,10 @@
 #include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/reziruza/WorldLoadProgress.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/component/progress/LoadProgressBar.h"
 #include "game/client/ui/charselect/screen/CharacterCreationRecord.h"
 #include "game/client/ui/charselect/screen/CharacterNamingSection.h"
 #include "game/client/ui/charselect/screen/CharacterScreen.h"
@@ -49,6 +52,7 @@ public:
     explicit WorldEntry(const InstanceID& requested) : m_requested(requested) {}
     ~WorldEntry() override
     {
+        HideLoadProgress();
         LeaveGameplayKeys();
         m_panels.reset();
         m_panelHost.reset();
@@ -57,6 +61,7 @@ public:
     void RecvNotice_PlayerReadyToEnterWorld() override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the player enters the world\n");
+        HideLoadProgress();
         if (RezirUza* world = RezirUza::Get()) {
             world->worldDisplayEnabled = true;
             world->nextFrameDrawnRequested = true;
@@ -83,6 +88,29 @@ public:
         // A manager made after the login finished attaches to the player now (once).
         PanelManager::Get()->OnLoginFinished();
     }
+    // While the world loads for the entry, a load progress bar follows the world manager's load
+    // (a small top-level element of its own; the game's load screen layout would hold it).
+    void ShowLoadProgress()
+    {
+        UIElementManager* manager = GetUIElementManager();
+        if (m_loadBar != nullptr || manager == nullptr || manager->GetRootElement() == nullptr) return;
+        ElementDesc desc;
+        desc.type = LoadProgressBar::kClassId;
+        desc.width = 1;
+        desc.height = 1;
+        m_loadBar = manager->InstantiateElement(manager->GetRootElement(), nullptr, desc);
+        if (m_loadBar == nullptr) return;
+        LoadProgressBar::Register(m_loadBar);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: the load progress bar follows the %s\n",
+                         GetWorldLoadProgressSinks() != nullptr ? "world load" : "nothing (no world manager)");
+    }
+    void HideLoadProgress()
+    {
+        if (m_loadBar == nullptr) return;
+        LoadProgressBar::Unregister(m_loadBar);
+        m_loadBar->DestroyLater();
+        m_loadBar = nullptr;
+    }
     void LeaveGameplayKeys()
     {
         if (m_gameplayKeys) CInputManager::Get().DeactivateInputMap(kGameplayInputMap, this);
@@ -96,6 +124,7 @@ public:
 
 private:
     bool m_gameplayKeys = false;
+    UIElement* m_loadBar = nullptr;
     const InstanceID& m_requested;
     std::unique_ptr<UIMainFramework> m_panelHost;
     std::unique_ptr<PanelManager> m_panels;
@@ -469,4 +498,5 @@ void StartupCharacterEntry::EnterWorld(const CharacterDesc& character)
     }
     m_requested = character.id;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: enter-world request sent\n");
+    m_worldEntry->ShowLoadProgress();
 }
