@@ -12,6 +12,8 @@
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
+#include "game/client/ui/shared/text/GameUIText.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 
 namespace {
 
@@ -66,6 +68,21 @@ void AuctionScripts::Call(std::uint32_t script, InstanceID auctioneer, std::uint
 void AuctionScripts::Release(std::uint32_t mode)
 {
     if (const WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_00FA_00A8(player, mode);
+}
+
+std::uint32_t AuctionScripts::MinimumNameLength(std::uint32_t language)
+{
+    return InvokeScript_00FA_007E(language);
+}
+
+void AuctionScripts::Search(std::uint32_t mode, InstanceID auctioneer, std::uint32_t language, PropertyID sortProperty,
+                            const Buffer<PropertyValue>& filters)
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    // Pushed as mode, auctioneer, language, sort property, filters: the call takes them last first.
+    InvokeEntityScript_00FA_0006(player, filters, static_cast<std::int32_t>(sortProperty),
+                                 static_cast<std::int32_t>(language), auctioneer, static_cast<std::int32_t>(mode));
 }
 
 AuctionScripts& AuctionScripts::Get()
@@ -194,7 +211,11 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
     if (!m_built) return UIMessageHandler::HandleMessage(message);
     if (!IsShown() || m_root == nullptr || message.target == nullptr || !message.target->IsDescendantOf(m_root))
         return 0;
-    if (message.type == 53 && message.target->GetElementID() == kCloseButton) Close();
+    const UIElementID sender = message.target->GetElementID();
+    if (message.type == 53 && sender == kCloseButton) Close();
+    // Search by its button, or by the submit key in the name field.
+    if ((message.type == 53 && sender == kSearchButton) || (message.type == 63 && message.param1 == 0xA2 && sender == kNameField))
+        Search(ReadSearchForm());
     return UIMessageHandler::HandleMessage(message);
 }
 
@@ -291,8 +312,9 @@ void AuctionHousePanel::SortResults(std::size_t key)
 {
     if (key >= auction::kSortKeyCount) return;
     m_sortKey = key;
-    // A key the server sorts by asks for the page again; the search form sends it.
-    if (auction::SortKeys()[key].serverProperty == 0 && m_results != nullptr) auction::SortLocally(*m_results, key);
+    // A key the server sorts by asks for the page again.
+    if (auction::SortKeys()[key].serverProperty != 0) Search(ReadSearchForm());
+    else if (m_results != nullptr) auction::SortLocally(*m_results, key);
 }
 
 void AuctionHousePanel::RecvNotice_100000A9(NoticeObjectList* records, std::uint32_t page, std::uint32_t pages,
@@ -324,4 +346,48 @@ void AuctionHousePanel::RecvNotice_10000190(NoticeObject* record)
 void AuctionHousePanel::RecvNotice_100001D3(std::uint64_t listing)
 {
     RemoveBid(listing);
+}
+
+auction::AuctionSearchForm AuctionHousePanel::ReadSearchForm() const
+{
+    auction::AuctionSearchForm form;
+    form.minimumNameLength = AuctionScripts::Get().MinimumNameLength(GetClientLanguage());
+    if (m_root == nullptr) return form;
+    const auto text = [this](UIElementID id) {
+        const UIElement* element = m_root->FindDescendant(id);
+        if (element == nullptr || element->GetClassNumber() != UIElement_Text::kClassNumber) return std::u16string();
+        const RefWString shown = static_cast<const UIElement_Text*>(element)->GetText();
+        return std::u16string(shown.CStr(), shown.Length());
+    };
+    const auto checked = [this](UIElementID id) {
+        bool on = false;
+        const UIElement* element = m_root->FindDescendant(id);
+        return element != nullptr && element->GetBoolProperty(kCheckedProperty, on) && on;
+    };
+    form.name = text(kNameField);
+    form.minimumLevel = text(kMinimumLevel);
+    form.maximumLevel = text(kMaximumLevel);
+    form.restrictionBox = checked(kRestrictionBox);
+    form.restrictionOption = checked(kRestrictionOption);
+    return form;
+}
+
+bool AuctionHousePanel::Search(const auction::AuctionSearchForm& form)
+{
+    if (m_root == nullptr || auction::SearchRefusal(form) != 0) return false;
+    auction::AuctionSearchFilters filters = auction::BuildSearchFilters(form);
+    if (filters.rewrittenLevels.has_value()) {
+        // The swapped range shows in the fields as it is sent.
+        for (const auto& [id, value] : {std::pair{kMinimumLevel, filters.rewrittenLevels->minimum},
+                                        std::pair{kMaximumLevel, filters.rewrittenLevels->maximum}}) {
+            UIElement* element = m_root->FindDescendant(id);
+            if (element == nullptr || element->GetClassNumber() != UIElement_Text::kClassNumber) continue;
+            const std::string digits = std::to_string(value);
+            static_cast<UIElement_Text*>(element)->SetLiteralText(RefWString(std::u16string(digits.begin(), digits.end()).c_str()));
+        }
+    }
+    if (filters.filters.Count() == 0 || GetLocalPlayerEntity() == nullptr) return false;
+    const PropertyID sort = m_sortKey < auction::kSortKeyCount ? auction::SortKeys()[m_sortKey].serverProperty : 0;
+    AuctionScripts::Get().Search(m_mode, m_auctioneer, GetClientLanguage(), sort, filters.filters);
+    return true;
 }

@@ -13,6 +13,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/ui/gameplay/auction/AuctionSearch.h"
 #include "game/client/state/TriggerClient.h"
 
 class UIElement;
@@ -27,6 +28,9 @@ public:
     virtual bool PlayerFlag(std::uint32_t property);                              // the player's bool
     virtual void Call(std::uint32_t script, InstanceID auctioneer, std::uint32_t mode); // 0x00FA0065/66/07/08
     virtual void Release(std::uint32_t mode);                                     // 0x00FA00A8
+    virtual std::uint32_t MinimumNameLength(std::uint32_t language);              // 0x00FA007E
+    virtual void Search(std::uint32_t mode, InstanceID auctioneer, std::uint32_t language, PropertyID sortProperty,
+                        const Buffer<PropertyValue>& filters);                    // 0x00FA0006
 
     static AuctionScripts& Get();
     // Null restores the default.
@@ -85,6 +89,15 @@ public:
     void UpdateRow(UIElement_ListBox* list, const AuctionListing& record, bool bidRow);
     void RemoveBid(InstanceID listing);
     void SortResults(std::size_t key);
+    // Sends the form's filters with the selected sort key's server property; a form the Search
+    // button refuses, or one without any filter, sends nothing. False when nothing was sent.
+    bool Search(const auction::AuctionSearchForm& form);
+    // The form as the panel's elements hold it (name, levels, check boxes).
+    auction::AuctionSearchForm ReadSearchForm() const;
+    static constexpr UIElementID kNameField = 0x10000290, kMinimumLevel = 0x10000299, kMaximumLevel = 0x1000029a;
+    static constexpr UIElementID kRestrictionBox = 0x10000293, kRestrictionOption = 0x10000efd;
+    static constexpr UIElementID kSearchButton = 0x1000029d;
+    static constexpr PropertyID kCheckedProperty = 1066;
 
     static UIElement* FindRowByListingId(const UIElement_ListBox* list, InstanceID id);
 
@@ -119,6 +132,6 @@ private:
     UIElement_ListBox* m_listings = nullptr;
     InstanceID m_auctioneer = kInvalidEntityInstanceID;
     std::uint32_t m_page = 0, m_pageCount = 0;
-    std::size_t m_sortKey = 1;
+    std::size_t m_sortKey = auction::kSortKeyCount; // no sort item selected
     bool m_watching = false;
 };

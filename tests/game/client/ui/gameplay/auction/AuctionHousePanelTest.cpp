@@ -61,6 +61,20 @@ struct FakeScripts final : AuctionScripts {
         calls.push_back({script, auctioneer, mode});
     }
     void Release(std::uint32_t mode) override { released.push_back(mode); }
+    std::uint32_t MinimumNameLength(std::uint32_t) override { return 3; }
+    void Search(std::uint32_t mode, InstanceID auctioneer, std::uint32_t, PropertyID sort,
+                const Buffer<PropertyValue>& filters) override
+    {
+        searches.push_back({mode, auctioneer, sort, filters.Count()});
+    }
+    struct Searched {
+        std::uint32_t mode;
+        InstanceID auctioneer;
+        PropertyID sort;
+        std::uint32_t filters;
+        bool operator==(const Searched&) const = default;
+    };
+    std::vector<Searched> searches;
     struct Sent {
         std::uint32_t script;
         InstanceID auctioneer;
@@ -243,6 +257,38 @@ TEST_F(AuctionPanel, theListNoticesFillRefillAndRemoveRows)
     AuctionListing own = Listing(21);
     ECM_Game23::SendNotice_10000190(&own);
     EXPECT_NE(P::FindRowByListingId(market1->GetListings(), 21), nullptr);
+}
+
+TEST_F(AuctionPanel, aSearchSendsTheFormWithTheSortKeysServerPropertyAndARefusedFormSendsNothing)
+{
+    gameuitest::GameUIEntityWorld entities;
+    entities.SetLocalPlayer(entities.Make(0x0200000000000041ull));
+    for (PropertyID id : {auction::kLevelFilter, auction::kNameFilter})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Struct));
+    for (PropertyID id : {auction::kLevelMinimum, auction::kLevelMaximum})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
+    market1->Open(kAuctioneer, 1);
+    auction::AuctionSearchForm form;
+    EXPECT_FALSE(market1->Search(form));
+    form.minimumLevel = u"10";
+    EXPECT_TRUE(market1->Search(form));
+    // Without a sort item the server is asked for no order.
+    ASSERT_EQ(scripts.searches.size(), 1u);
+    EXPECT_EQ(scripts.searches[0], (FakeScripts::Searched{1, kAuctioneer, 0, 1}));
+    // A key the server sorts by searches again with the form the window holds (empty here:
+    // nothing is sent); the usability key sorts the page here.
+    market1->SortResults(0);
+    market1->SortResults(6);
+    EXPECT_EQ(scripts.searches.size(), 1u);
+    EXPECT_EQ(market1->GetSortKey(), 6u);
+    market1->Search(form);
+    EXPECT_EQ(scripts.searches.back().sort, 0u);
+    market1->SortResults(7);
+    market1->Search(form);
+    EXPECT_EQ(scripts.searches.back().sort, 0x100003a2u);
+    entities.SetLocalPlayer(nullptr);
 }
 
 } // namespace auction_panel_test
