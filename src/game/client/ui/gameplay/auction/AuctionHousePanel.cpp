@@ -11,6 +11,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -194,6 +195,7 @@ void AuctionHousePanel::ReleaseLists()
         if (list != nullptr)
             while (list->GetItemCount() > 0) list->RemoveAndDestroyItemAt(list->GetItemCount() - 1);
     m_page = m_pageCount = 0;
+    UpdatePagingButtons();
 }
 
 void AuctionHousePanel::SetState(bool on)
@@ -213,6 +215,8 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
         return 0;
     const UIElementID sender = message.target->GetElementID();
     if (message.type == 53 && sender == kCloseButton) Close();
+    if (message.type == 53 && sender == kNextPage) NextPage();
+    if (message.type == 53 && sender == kPreviousPage) PreviousPage();
     // Search by its button, or by the submit key in the name field.
     if ((message.type == 53 && sender == kSearchButton) || (message.type == 63 && message.param1 == 0xA2 && sender == kNameField))
         Search(ReadSearchForm());
@@ -266,6 +270,7 @@ void AuctionHousePanel::ShowResultsPage(const std::vector<AuctionListing>& recor
     for (const AuctionListing& record : records) AddRow(m_results, record, false);
     m_page = page;
     m_pageCount = pages;
+    UpdatePagingButtons();
     if (m_sortKey < auction::kSortKeyCount && auction::SortKeys()[m_sortKey].serverProperty == 0)
         auction::SortLocally(*m_results, m_sortKey);
     if (m_results->GetItemCount() > 0) m_results->ScrollToItem(0);
@@ -390,4 +395,21 @@ bool AuctionHousePanel::Search(const auction::AuctionSearchForm& form)
     const PropertyID sort = m_sortKey < auction::kSortKeyCount ? auction::SortKeys()[m_sortKey].serverProperty : 0;
     AuctionScripts::Get().Search(m_mode, m_auctioneer, GetClientLanguage(), sort, filters.filters);
     return true;
+}
+
+void AuctionHousePanel::NextPage()
+{
+    AuctionScripts::Get().Call(kScriptNextPage, m_auctioneer, m_mode);
+}
+
+void AuctionHousePanel::PreviousPage()
+{
+    AuctionScripts::Get().Call(kScriptPreviousPage, m_auctioneer, m_mode);
+}
+
+void AuctionHousePanel::UpdatePagingButtons()
+{
+    if (m_root == nullptr) return;
+    SetElementDisabled(m_root->FindDescendant(kNextPage), m_page == m_pageCount);
+    SetElementDisabled(m_root->FindDescendant(kPreviousPage), m_page < 2);
 }

@@ -89,6 +89,11 @@ public:
     void UpdateRow(UIElement_ListBox* list, const AuctionListing& record, bool bidRow);
     void RemoveBid(InstanceID listing);
     void SortResults(std::size_t key);
+    // Paging asks the scripts for the next or previous page; the buttons follow the page shown.
+    void NextPage();
+    void PreviousPage();
+    void UpdatePagingButtons();
+    static constexpr UIElementID kNextPage = 0x100002a2, kPreviousPage = 0x100002a3;
     // Sends the form's filters with the selected sort key's server property; a form the Search
     // button refuses, or one without any filter, sends nothing. False when nothing was sent.
     bool Search(const auction::AuctionSearchForm& form);

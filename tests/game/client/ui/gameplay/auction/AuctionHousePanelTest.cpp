@@ -16,6 +16,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -36,7 +37,8 @@ public:
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 600, 400);
         for (UIElementID list : {P::kResults, P::kBids, P::kListings})
             root.AddChild(uitest::MakeDesc(list, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
-        root.AddChild(uitest::MakeDesc(P::kCloseButton, 9, 0, 0, 20, 20));
+        for (UIElementID button : {P::kCloseButton, P::kNextPage, P::kPreviousPage})
+            root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
         return m_world.Build(root);
     }
     int DestroyElement(UIElement*& slot) override
@@ -289,6 +291,32 @@ TEST_F(AuctionPanel, aSearchSendsTheFormWithTheSortKeysServerPropertyAndARefused
     market1->Search(form);
     EXPECT_EQ(scripts.searches.back().sort, 0x100003a2u);
     entities.SetLocalPlayer(nullptr);
+}
+
+TEST_F(AuctionPanel, thePagingButtonsFollowThePageShownAndAskTheScriptsForTheirPage)
+{
+    market1->Open(kAuctioneer, 1);
+    UIElement* next = market1->GetRoot()->FindDescendant(P::kNextPage);
+    UIElement* previous = market1->GetRoot()->FindDescendant(P::kPreviousPage);
+    const auto disabled = [](UIElement* button) { return IsElementDisabled(button); };
+    struct Case {
+        std::uint32_t page, pages;
+        bool nextOff, previousOff;
+    };
+    for (const Case& c : {Case{1, 3, false, true}, Case{2, 3, false, false}, Case{3, 3, true, false}, Case{1, 1, true, true}}) {
+        market1->ShowResultsPage({}, c.page, c.pages);
+        EXPECT_EQ(disabled(next), c.nextOff) << c.page << "/" << c.pages;
+        EXPECT_EQ(disabled(previous), c.previousOff) << c.page << "/" << c.pages;
+    }
+    UIMessage click;
+    click.type = 53;
+    click.target = next;
+    market1->HandleMessage(click);
+    click.target = previous;
+    market1->HandleMessage(click);
+    const std::vector<FakeScripts::Sent> expected = {{P::kScriptNextPage, kAuctioneer, 1},
+                                                     {P::kScriptPreviousPage, kAuctioneer, 1}};
+    EXPECT_EQ(scripts.calls, expected);
 }
 
 } // namespace auction_panel_test
