@@ -1121,6 +1121,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // the NPC offer panel, which heard that the player is ready.
     EXPECT_TRUE(WaitForLog("Offer window: built, window found, cost display found")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: built, root found, 8 lists, 8 tabs")) << Everything();
+    // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
+    EXPECT_TRUE(WaitForLog("Auction house: market 2 panel created")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.

@@ -14,6 +14,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
+#include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
 #include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
@@ -102,6 +103,11 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);
     if (name == "ItemDropAction") return std::make_unique<ItemDropAction>(host);
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
+    // The gameplay panels' two auction house markets.
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAuctionMarket1Row)
+        return std::make_unique<AuctionHousePanel>(host, 1);
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAuctionMarket2Row)
+        return std::make_unique<AuctionHousePanel>(host, 2);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -20,6 +20,8 @@
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:
     static constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
+    // The rows of the gameplay panels' auction house markets 1 and 2.
+    static constexpr std::uint8_t kAuctionMarket1Row = 53, kAuctionMarket2Row = 70;
 
     ProgramGamePlayServices();
     ~ProgramGamePlayServices() override;
