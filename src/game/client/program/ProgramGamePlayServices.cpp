@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramGamePlayServices.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "core/log/LogSystem.h"
@@ -14,6 +15,8 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
+#include "game/client/program/gameplay/ProgramBagPanels.h"
+#include "game/client/ui/gameplay/bags/BagPanel.h"
 #include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
@@ -101,6 +104,13 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "OfferWindow") return std::make_unique<OfferWindow>(host);
     if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);
     if (name == "ItemDropAction") return std::make_unique<ItemDropAction>(host);
+    // The six bag windows of the bag layout; bag 1's panel becomes the inventory's bag 1.
+    if (std::uint32_t bag = 0; row.role == GamePlayPanelRole::BagWindow && IsBagWindowCommand(row.command, bag) &&
+                               bag < std::size(BagPanel::kWindowIds)) {
+        auto panel = std::make_unique<BagPanel>(host, BagPanel::kWindowIds[bag]);
+        if (bag == 0 && panel->HasWindow() && ProgramBagPanels::Get() != nullptr) ProgramBagPanels::Get()->Adopt(*panel);
+        return panel;
+    }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
