@@ -63,6 +63,10 @@ public:
     // The constructor's scene: the mapped DataID of key 0x10000021, or the front end's pending
     // scene, which it resets.
     virtual DID TakeInitialScene() { return InvalidDID; }
+    // A mapped data id (InvalidDID when the map has none).
+    virtual DID LookupMappedDataID(std::uint32_t, std::uint32_t) { return InvalidDID; }
+    // The seconds left of the player's active activity record of that data id, when known.
+    virtual bool ActivityTimeLeft(DID, double&) { return false; }
     virtual bool LoadScene(DID) { return true; }
     // The theater scene handler for the scene's description; null when it has none.
     virtual std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase* host, DID scene);
@@ -100,6 +104,10 @@ public:
     virtual bool IsUIDialogShown() { return false; }
     virtual bool IsShownDialog(std::uint32_t) { return false; }
     virtual void CloseDialog(std::uint32_t) {}
+    // Client events 2 and 20: a dialog the notice describes, with the root as its owner; the
+    // dialogs whose description holds the notice's value close.
+    virtual std::uint32_t ShowDescribedDialog(std::uint32_t) { return 0; }
+    virtual void CloseDialogsMatching(std::uint32_t) {}
     // The answer properties of client event 21.
     virtual bool ReadDialogAnswer(std::uint32_t, GamePlayDialogAnswer&) { return false; }
 
