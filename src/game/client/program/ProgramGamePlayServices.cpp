@@ -21,7 +21,9 @@
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
+#include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
@@ -74,6 +76,12 @@ void ProgramGamePlayServices::SendPortalSpaceExited()
                          static_cast<unsigned>(sent));
 }
 
+DID ProgramGamePlayServices::LookupMappedDataID(std::uint32_t selector, std::uint32_t key)
+{
+    DID found = InvalidDID;
+    return TryLookupMappedDID(selector, key, found) ? found : InvalidDID;
+}
+
 DID ProgramGamePlayServices::TakeInitialScene()
 {
     DID scene = InvalidDID;
@@ -112,6 +120,12 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return panel;
     }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
+    // The row after the player panel's: the notice message panel.
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.order == kNoticeMessageRow)
+        return std::make_unique<NoticeMessagePanel>(host);
+    // The alternate root's row of the countdown item list, toggled by its command.
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.command == kCountdownListCommand)
+        return std::make_unique<CountdownItemListWindow>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -20,6 +20,7 @@
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:
     static constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
+    static constexpr std::uint32_t kCountdownListCommand = 0x10000237, kNoticeMessageRow = 28;
 
     ProgramGamePlayServices();
     ~ProgramGamePlayServices() override;
@@ -35,6 +36,7 @@ public:
     void SendPortalSpaceExited() override;
     // Key 0x10000021 of the DID map under selector 10.
     DID TakeInitialScene() override;
+    DID LookupMappedDataID(std::uint32_t selector, std::uint32_t key) override;
     // The game scripts of the theater system are not in the program: the call that tells them both
     // sides are ready after the initial scene is answered as they answer it, by cancelling that
     // scene, so the root leaves portal space instead of keeping the interface hidden for good.

@@ -11,7 +11,10 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
+#include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
 #include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -19,6 +22,7 @@ namespace pvppanels_test {
 
 using T = ToggleWindowHandler;
 using E = EntityListPanel;
+using N = NoticeMessagePanel;
 // The table's entries are objects; this test names their property.
 constexpr PropertyID kTableEntry = 0x10004FFC;
 
@@ -44,6 +48,15 @@ public:
             }
             root.AddChild(shown);
             root.properties.Set(table);
+            return m_world.Build(root);
+        }
+        if (layoutKey == N::kLayoutKey && id == N::kWindow) {
+            ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 200, 100);
+            ElementDesc holder = uitest::MakeDesc(N::kTextHolder, 14, 0, 0, 200, 60);
+            holder.AddChild(uitest::MakeDesc(0x10003A61, N::kTextClass, 0, 0, 200, 60));
+            root.AddChild(holder);
+            for (UIElementID button : {N::kFirstButton, N::kSecondButton})
+                root.AddChild(uitest::MakeDesc(button, 9, 0, 70, 40, 20));
             return m_world.Build(root);
         }
         return nullptr;
@@ -147,4 +160,26 @@ TEST_F(PvpPanels, theEntityListShowsTheStateItsTableGivesThePlayersDataId)
     panel.SetState(true);
     Click(panel, E::kClose);
     EXPECT_FALSE(panel.GetShownByte());
+}
+
+TEST_F(PvpPanels, theNoticeMessageShowsTheNoticesTextAndClosesWithEitherButton)
+{
+    N panel(&host);
+    ASSERT_NE(panel.GetElement(), nullptr);
+    auto* text = dynamic_cast<UIElement_Text*>(panel.GetElement()->FindDescendant(0x10003A61));
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(panel.GetShownByte());
+    StringInfo message;
+    message.SetLiteral(RefWString(u"The gates close at dusk."), true);
+    ECM_Game77::SendNotice_100004CB(reinterpret_cast<NoticeObject*>(&message));
+    EXPECT_TRUE(panel.GetShownByte());
+    EXPECT_EQ(std::u16string(text->GetText().GetView()), u"The gates close at dusk.");
+    for (UIElementID button : {N::kFirstButton, N::kSecondButton}) {
+        panel.SetState(true);
+        Click(panel, button);
+        EXPECT_FALSE(panel.GetShownByte()) << std::hex << button;
+    }
+    // A notice without a text opens the window with the stock text.
+    ECM_Game77::SendNotice_100004CB(nullptr);
+    EXPECT_TRUE(panel.GetShownByte());
 }
