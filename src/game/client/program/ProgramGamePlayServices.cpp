@@ -22,6 +22,7 @@
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
 #include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
+#include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
@@ -120,7 +121,11 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return panel;
     }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
-    // The row after the player panel's: the notice message panel.
+    // The player panel's row (its command asks for the player's entry list) is the entry list
+    // panel; the row after it the notice message panel.
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.role == GamePlayPanelRole::PlayerPanel)
+        return std::make_unique<NpcEntryPanel>(host);
+    // The notice message panel.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.order == kNoticeMessageRow)
         return std::make_unique<NoticeMessagePanel>(host);
     // The alternate root's row of the countdown item list, toggled by its command.
