@@ -24,10 +24,11 @@ struct GamePlayDialogAnswer;
 
 // The alternate root's panel controllers in the order it makes them: the command that toggles
 // each, whether Escape counts it as an open window, and the panel kind game notices open and
-// close it by (the keyed rows).
+// close it by (the keyed rows). The social panel's row is the root's own until the social
+// windows give a controller for it (their rows of the ordinary root are other panels).
 inline constexpr std::uint32_t kPvpPanelCount = 17;
 inline constexpr GamePlayPanelRow kPvpPanels[kPvpPanelCount] = {
-    {1, "SocialPanelHandler", GamePlayPanelOwner::SocialWindows, 0, 0x1000003A, false, false, GamePlayPanelRole::None},
+    {1, "SocialPanelHandler", GamePlayPanelOwner::Root, 0, 0x1000003A, false, false, GamePlayPanelRole::None},
     {2, "GameplayPanelHandlerA", GamePlayPanelOwner::GameplayPanels, 0, 0, false, false, GamePlayPanelRole::None},
     {3, "PlayerVitalsPanel", GamePlayPanelOwner::AlternateRoot, 0x10000009, 0, false, true, GamePlayPanelRole::None},
     {4, "TargetVitalsPanel", GamePlayPanelOwner::AlternateRoot, 0x1000000B, 0, false, true, GamePlayPanelRole::None},
