@@ -46,9 +46,12 @@ public:
     std::map<std::uint32_t, bool> disabled;
     std::map<std::uint32_t, std::uint32_t> states;
 
+    // No variable unless a test names one: a named one keeps its count across tests.
+    std::string columnsVariable;
+
     bool HasGrid() const override { return grid; }
     std::uint32_t GridBagId() const override { return 0x77; }
-    std::string GridColumnsVariable() const override { return "BagColumns1"; }
+    std::string GridColumnsVariable() const override { return columnsVariable; }
     std::vector<InventorySlot*> GridSlots() const override { return slots; }
     void GridSetSlotNumbers(const std::vector<std::uint32_t>& numbers) override
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -83,6 +84,8 @@ BagPanel::~BagPanel()
     if (m_gone) m_gone(*this);
     ECM_Game06::Unsubscribe(ECM_Game06::kId_1000004D, this);
     if (m_window->HasBlockList()) m_window->RemoveLastBlockEntries(m_window->BlockEntryCount());
+    // The console keeps the value for the next window registering the name.
+    if (!m_columnsVariable.empty()) Console::UnregisterVariable(RefString(m_columnsVariable.c_str()));
     // The window goes back to the host with the element adapter.
     m_ownWindow.reset();
     m_window = &g_absentWindow;
@@ -196,8 +199,32 @@ void BagPanel::Init(const std::vector<std::uint32_t>& slotNumbers, std::int32_t 
     if (!m_window->HasGrid()) return;
     m_window->GridSetSlotNumbers(slotNumbers);
     m_bagIndex = bagIndex;
+    RegisterColumnsVariable();
     ApplyColumns();
     m_window->SizeWidthToChildren();
+}
+
+void BagPanel::RegisterColumnsVariable()
+{
+    if (!m_columnsVariable.empty()) return;
+    const std::string name = m_window->GridColumnsVariable();
+    if (name.empty()) return;
+    const RefString key(name.c_str());
+    // A value the player saved under this name replaces the default.
+    Console::RegisterVariable(&m_columns, ConsoleValueType::Int32, key,
+                              RefString("How many item slots does the player want in each row?"), nullptr, 0,
+                              nullptr, nullptr, true);
+    // The first registration of a name wins: a second window naming the same variable keeps its
+    // own count and must not unregister the first one's.
+    ConsoleEntry* entry = nullptr;
+    if (Console::FindVariable(key, entry) && entry != nullptr) {
+        ConsoleBoundVariable* bound = entry->AsBoundVariable();
+        if (bound != nullptr && bound->GetAddress() == &m_columns) {
+            // So the count outlives the window for the next one of that name.
+            bound->SetPreference();
+            m_columnsVariable = name;
+        }
+    }
 }
 
 void BagPanel::SetColumns(std::int32_t columns)

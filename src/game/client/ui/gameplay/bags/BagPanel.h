@@ -131,6 +131,8 @@ public:
     std::int32_t GetBagIndex() const { return m_bagIndex; }
 
     void ApplyColumns();
+    // Binds the columns to the console variable the grid names (once, when it names one).
+    void RegisterColumnsVariable();
     void Relayout();
     void AddBlockEntries(std::uint32_t count);
     void UpdateBlockDragFlags();
@@ -175,4 +177,6 @@ private:
     std::int32_t m_bagIndex = 0;
     std::int32_t m_blockSize = 0;
     std::int32_t m_columns = kDefaultColumns;
+    // The console variable bound to m_columns; empty until this panel registered one.
+    std::string m_columnsVariable;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "core/console/Console.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "support/gameui/FakeBagWindow.h"
@@ -140,6 +143,78 @@ TEST(BagPanels, ColumnsFollowTheResizedAreaAndNeverDropBelowOne)
     window.slotWidth = 0;
     panel.OnColumnsAreaResized(500);
     EXPECT_EQ(panel.GetColumns(), 1);
+}
+
+TEST(BagPanels, TheColumnsAreTheConsoleVariableTheGridNames)
+{
+    // The console goes when only saved values are left; in the program other variables keep it.
+    struct ConsoleScope {
+        std::int32_t other = 0;
+        ConsoleScope() { Keep(); }
+        ~ConsoleScope() { Console::ResetForTesting(); }
+        void Keep()
+        {
+            Console::ResetForTesting();
+            Console::RegisterVariable(&other, ConsoleValueType::Int32, RefString("Bags.TestOther"), RefString());
+        }
+    } scope;
+    const RefString name("Bags.TestColumns");
+    {
+        // A count saved earlier replaces the default; a saved count below one gives one column.
+        struct Case {
+            const char* saved;
+            std::int32_t columns;
+        };
+        for (const Case c : {Case{"3", 3}, Case{"0", 1}, Case{"-2", 1}}) {
+            Console::ApplyPreference(name, RefString(c.saved));
+            FakeBagWindow window;
+            window.columnsVariable = "Bags.TestColumns";
+            BagPanel panel(window, {kA}, 8);
+            panel.Init(Numbers(1, 10), 1);
+            EXPECT_EQ(window.columns, c.columns) << c.saved;
+        }
+    }
+    scope.Keep();
+    {
+        FakeBagWindow window;
+        window.columnsVariable = "Bags.TestColumns";
+        auto panel = std::make_unique<BagPanel>(window, std::vector<std::uint32_t>{kA}, 8);
+        panel->Init(Numbers(1, 10), 1);
+        EXPECT_EQ(window.columns, BagPanel::kDefaultColumns);
+        ConsoleEntry* entry = nullptr;
+        ASSERT_TRUE(Console::FindVariable(name, entry) && entry != nullptr);
+        EXPECT_EQ(std::string(entry->GetDescription().GetView()), "How many item slots does the player want in each row?");
+
+        // Resizing writes the variable; a second window naming it keeps its own count and leaves
+        // the first one's registration in place when it goes.
+        panel->OnColumnsAreaResized(32 * 3);
+        std::int32_t value = 0;
+        EXPECT_TRUE(Console::GetVariable(name, value));
+        EXPECT_EQ(value, 3);
+        {
+            FakeBagWindow other;
+            other.columnsVariable = "Bags.TestColumns";
+            BagPanel second(other, {kA}, 8);
+            second.Init(Numbers(1, 10), 2);
+            second.OnColumnsAreaResized(32 * 2);
+        }
+        EXPECT_TRUE(Console::GetVariable(name, value));
+        EXPECT_EQ(value, 3);
+        panel.reset();
+    }
+    // The count outlives its window for the next one of that name.
+    FakeBagWindow window;
+    window.columnsVariable = "Bags.TestColumns";
+    BagPanel panel(window, {kA}, 8);
+    panel.Init(Numbers(1, 10), 1);
+    EXPECT_EQ(window.columns, 3);
+
+    // A grid naming no variable registers none.
+    FakeBagWindow unnamed;
+    BagPanel plain(unnamed, {kA}, 8);
+    plain.Init(Numbers(1, 10), 3);
+    ConsoleEntry* none = nullptr;
+    EXPECT_FALSE(Console::FindVariable(RefString(""), none));
 }
 
 TEST(BagPanels, BlocksAreCollectedHighlightedAndMoved)
