@@ -10,6 +10,9 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/records/panels/TargetInfoText.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
+#include "game/client/ui/shared/TimedUICallbacks.h"
+#include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
@@ -110,6 +113,7 @@ NpcEntryPanel::~NpcEntryPanel()
 {
     UIMessageHandler::SetState(false);
     m_pending = false;
+    CancelTriggersFor(&m_watch);
     if (m_watchedPlayer != nullptr && GetLocalPlayerEntity() == m_watchedPlayer)
         EntityProperties::RemoveAllListeners(m_watchedPlayer, this);
     if (m_window != nullptr) NotifyHost(m_window);
@@ -235,6 +239,7 @@ void NpcEntryPanel::Close()
     SetState(false);
     if (m_list != nullptr) m_list->SetCurrentItem(nullptr, false);
     m_pending = false;
+    CancelTriggersFor(&m_watch);
 }
 
 void NpcEntryPanel::SetState(bool shown)
@@ -307,11 +312,20 @@ void NpcEntryPanel::RecvNotice_10000060(std::uint64_t source)
     }
     SetState(true);
     ReevaluateEntries();
+    // Walking away from the object closes the window again.
+    ScheduleUseRangeCheck(&m_watch, this, source);
 }
 
-void NpcEntryPanel::RecvNotice_100001E8(bool)
+void NpcEntryPanel::RecvNotice_100001A0(std::uint64_t source)
+{
+    if (source == m_source && IsActive()) Close();
+}
+
+void NpcEntryPanel::RecvNotice_100001E8(bool acquired)
 {
     m_pending = false;
     ReevaluateEntries();
     UpdateAcquireButton();
+    if (!acquired) return;
+    if (const DID sound = LookupKeyedDataId(kAcquiredSoundKey, 0); sound != InvalidDID) PlayUISound(sound);
 }

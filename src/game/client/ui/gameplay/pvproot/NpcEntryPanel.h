@@ -15,6 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/TriggerClient.h"
 
 class UIElement;
 class UIElement_ListBox;
@@ -42,6 +43,7 @@ class NpcEntryPanel final : public UIMessageHandler,
                             public ECM_Game01,
                             public ECM_Game06,
                             public ECM_Game75,
+                            public ECM_Game15,
                             public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000016;
@@ -53,7 +55,7 @@ public:
     static constexpr std::uint32_t kReasonTable = 0x1000005C, kReasonDefault = 0xAD3744,
                                    kReasonPoints = 0xF14A317, kReasonExtra = 0x123C660,
                                    kReasonRefused = 0xFAA14B2, kReasonLevel = 0x6B979A9, kReasonPending = 0xA65BF95;
-    static constexpr std::uint32_t kEnabledState = 11, kDisabledState = 18;
+    static constexpr std::uint32_t kEnabledState = 11, kDisabledState = 18, kAcquiredSoundKey = 28;
 
     // What an entry asks of the player: a count to reach, a cost in points, and whether the
     // scripts' extra check is skipped.
@@ -90,6 +92,9 @@ public:
     void RecvNotice_1000004D(std::int32_t value, std::int32_t source) override;
     void RecvNotice_10000060(std::uint64_t source) override;
     void RecvNotice_100001E8(bool acquired) override;
+    // The watch on the object: the player walked out of its reach.
+    void RecvNotice_100001A0(std::uint64_t source) override;
+    const TriggerClient& GetWatch() const { return m_watch; }
     void OnPropertyAdded(void*, const PropertyValue&) override { PointsChanged(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { PointsChanged(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override { PointsChanged(); }
@@ -106,4 +111,6 @@ private:
     InstanceID m_source = kInvalidEntityInstanceID;
     std::int32_t m_count = 0;
     WorldEntity* m_watchedPlayer = nullptr;
+    class Watch final : public TriggerClient {};
+    Watch m_watch;
 };

@@ -14,6 +14,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace npcentry_test {
@@ -181,4 +182,37 @@ TEST_F(NpcEntries, theObjectsNoticeOpensTheWindowWithItsEntriesAndTheCloseButton
     panel.SetState(true);
     ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(P::kWindow), 0);
     EXPECT_FALSE(panel.IsActive());
+}
+
+TEST_F(NpcEntries, walkingAwayFromTheObjectClosesTheWindowAndClosingEndsTheWatch)
+{
+    struct SchedulerScope {
+        SchedulerScope() { TriggerScheduler::Create(); }
+        ~SchedulerScope() { TriggerScheduler::Destroy(); }
+    } scheduler;
+    {
+        P panel(&host);
+        ECM_Game75::SendNotice_10000060(kObject);
+        ASSERT_TRUE(panel.IsActive());
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
+        ECM_Game75::SendNotice_10000060(kObject);
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "one watch at a time";
+
+        ECM_Game15::SendNotice_100001A0(0x05000000000000C2ull);
+        EXPECT_TRUE(panel.IsActive()) << "another object's watch does not close it";
+        ECM_Game15::SendNotice_100001A0(kObject);
+        EXPECT_FALSE(panel.IsActive());
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+
+        // Closed by its button, the watch goes too; so it does with the panel.
+        ECM_Game75::SendNotice_10000060(kObject);
+        UIMessage close;
+        close.type = 53;
+        close.targetId = P::kClose;
+        panel.HandleMessage(close);
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+        ECM_Game75::SendNotice_10000060(kObject);
+        EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
+    }
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
 }
