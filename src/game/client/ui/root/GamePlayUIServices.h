@@ -111,6 +111,13 @@ public:
     // The answer properties of client event 21.
     virtual bool ReadDialogAnswer(std::uint32_t, GamePlayDialogAnswer&) { return false; }
 
+    // The player's data the scripts give, offered to the element manager's list receivers.
+    virtual void OfferPlayerData() {}
+    // An empty record offered to the element manager's record receivers: whether one took it;
+    // then the player's two scripts run with the record taken.
+    virtual bool OfferEmptyRecord() { return false; }
+    virtual void ApplyOfferedRecord() {}
+
     // The input manager's last input, on the game clock; world float properties.
     virtual double LastInputTime() { return 0.0; }
     virtual bool GetWorldFloat(std::uint32_t, float&) { return false; }

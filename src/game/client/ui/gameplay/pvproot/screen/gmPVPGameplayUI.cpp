@@ -64,6 +64,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     const auto game02 = [this](std::uint32_t id) { ECM_Game02::Subscribe(id, this); };
     const auto session = [this](std::uint32_t id) { ECM_Game58::Subscribe(id, this); };
     const auto plugin = [this](std::uint32_t id) { ECM_Plugin::Subscribe(id, this); };
+    const auto text = [this](std::uint32_t id) { ECM_Text::Subscribe(id, this); };
     const auto logon = [this](std::uint32_t id) { ECM_Session::Subscribe(id, this); };
     on(physics, ECM_Physics::kId_00000024);
     on(physics, ECM_Physics::kId_PlayerReadyToEnterWorld);
@@ -88,6 +89,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     on(game15, ECM_Game15::kId_1000024A);
     on(session, ECM_Game58::kId_10000382);
     on(session, ECM_Game58::kId_100001B2);
+    on(text, ECM_Text::kId_00000005);
     on(plugin, ECM_Plugin::kId_000000CB);
     on(logon, ECM_Session::kId_LoginFinished);
     on(client, ECM_Client::kId_00000012);
@@ -291,6 +293,12 @@ void gmPVPGameplayUI::OnUpdate(std::uint32_t kind, std::uintptr_t argument)
         }
     } else if (kind == kUpdateCommand) {
         RunCommand(static_cast<std::uint32_t>(argument));
+    } else if (kind == kUpdateFive) {
+        if (m_services.HasLocalPlayer()) m_services.OfferPlayerData();
+    } else if (kind == kUpdateThree) {
+        // Nothing is offered while the world is not there.
+        if (!m_inPortalSpace && m_services.OfferEmptyRecord() && m_services.HasLocalPlayer())
+            m_services.ApplyOfferedRecord();
     }
 }
 
@@ -656,6 +664,11 @@ bool gmPVPGameplayUI::ShowDeadlineCancelDialog(const void* text)
 void gmPVPGameplayUI::OnMessageEvent(std::uint32_t code, std::uint32_t flag, const void* text, bool resolves)
 {
     if (code == kMessageEventCode && flag == 0 && resolves) ShowMessageBox(text);
+}
+
+void gmPVPGameplayUI::RecvNotice_00000005(std::uint32_t code, std::uint32_t flag, StringInfo* text)
+{
+    OnMessageEvent(code, flag, text, text != nullptr && text->Resolve(true, false));
 }
 
 bool gmPVPGameplayUI::ShowMessageBox(const void* text)

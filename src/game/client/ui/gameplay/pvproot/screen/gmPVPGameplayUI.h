@@ -13,6 +13,7 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/root/GamePlayPanelRegistry.h"
@@ -55,6 +56,7 @@ class gmPVPGameplayUI final : public UIMainFramework,
                               public ECM_Game02,
                               public ECM_Game94,
                               public ECM_Game58,
+                              public ECM_Text,
                               public ECM_Plugin {
 public:
     static constexpr std::uint32_t kScreen = 0x10000017;
@@ -123,6 +125,8 @@ public:
     void OnDeadlineClosedNotice(const void* text);
     bool ShowDeadlineCancelDialog(const void* text);
     void OnMessageEvent(std::uint32_t code, std::uint32_t flag, const void* text, bool resolves);
+    // Global event 5: a coded message with its text.
+    void RecvNotice_00000005(std::uint32_t code, std::uint32_t flag, StringInfo* text) override;
     bool ShowMessageBox(const void* text);
     bool ShowNoticeBox(const void* text, bool replace);
     void OnDialogAnswered(std::uint32_t request, const GamePlayDialogAnswer& answer);

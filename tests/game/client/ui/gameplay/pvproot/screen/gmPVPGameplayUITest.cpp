@@ -55,6 +55,15 @@ public:
     Entity* LocalPlayer() override { return hasPlayer ? FakeNoticeEntity(1) : nullptr; }
     std::uint8_t PlayerTeleportStamp() override { return stamp; }
     bool IsCommandEnabled(std::uint32_t) override { return commandsEnabled; }
+    void OfferPlayerData() override { ++playerDataOffers; }
+    bool OfferEmptyRecord() override
+    {
+        ++recordOffers;
+        return recordTaken;
+    }
+    void ApplyOfferedRecord() override { ++recordsApplied; }
+    int playerDataOffers = 0, recordOffers = 0, recordsApplied = 0;
+    bool recordTaken = false;
     // As the program's scripts do: once the world is ready the entry scene's script cancels it.
     void RunScript(std::uint32_t function, std::int32_t value) override
     {
@@ -197,9 +206,9 @@ TEST_F(PvpRoot, constructionSubscribesInItsOrderEntersTheEntrySceneAndSendsTheEn
             0x24,       0x20,       0x10000079, 0x100001E7, 0x10000187, 0x100000C9, 0x10000123,
             0x100000F3, 0x15,       0x10000040, 0x10000152, 0x100001CF, 0x100001AB, 0x1000005E,
             0x100001F1, 0xB,        0x2,        0x14,       0x1000024B, 0x1000024C, 0x1000024A,
-            0x10000382, 0x100001B2, 0xCB,       0xF,        0x12};
+            0x10000382, 0x100001B2, 0x5,        0xCB,       0xF,        0x12};
         EXPECT_EQ(root.GetSubscriptions(), order);
-        EXPECT_TRUE(log.Has("gmPVPGameplayUI: listening to 26 session notices\n"));
+        EXPECT_TRUE(log.Has("gmPVPGameplayUI: listening to 27 session notices\n"));
         EXPECT_TRUE(root.IsInPortalSpace());
         EXPECT_FALSE(root.GetShownByte());
         EXPECT_EQ(services.pendingSent, 1);
@@ -274,6 +283,33 @@ TEST_F(PvpRoot, theSessionEndsOnceWhetherByNoticeOrByTheDeferredRequestOfAPlayer
     root.OnUpdate(7, 0);
     EXPECT_TRUE(root.IsSessionEnding());
     EXPECT_FALSE(root.IsEndSessionPending());
+}
+
+TEST_F(PvpRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenThereIsAWorldToOfferThem)
+{
+    gmPVPGameplayUI root;
+    ASSERT_TRUE(root.IsInPortalSpace());
+    root.OnUpdate(5, 0);
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.playerDataOffers, 0) << "no local player";
+    EXPECT_EQ(services.recordOffers, 0) << "in portal space";
+
+    services.hasPlayer = true;
+    root.OnUpdate(5, 0);
+    EXPECT_EQ(services.playerDataOffers, 1);
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    ECM_Game15::SendNotice_100000F3();
+    ASSERT_FALSE(root.IsInPortalSpace());
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.recordOffers, 1);
+    EXPECT_EQ(services.recordsApplied, 0) << "nobody took the record";
+    services.recordTaken = true;
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.recordsApplied, 1);
+    services.hasPlayer = false;
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.recordOffers, 3);
+    EXPECT_EQ(services.recordsApplied, 1) << "taken, but no player to run the scripts with";
 }
 
 TEST_F(PvpRoot, leavingTheWorldGoesToTheScreenTheNoticesChoseAndChargenSetsTheResetFlag)
@@ -592,6 +628,21 @@ TEST_F(PvpRoot, thePlayersReleaseClosesTheDeadlineDialogsAndEscapeLeavesThemOpen
     root->ShowConfirmDialog(&text);
     root->OnUpdate(6, gmPVPGameplayUI::kCommandEscape);
     EXPECT_EQ(services.closeAlls, 1);
+}
+
+TEST_F(PvpRoot, theGlobalMessageEventShowsAMessageBoxOnlyForATextThatResolves)
+{
+    auto root = MakeSettledRoot();
+    StringInfo unresolved(0x1234u);
+    ECM_Text::SendNotice_00000005(0x2000000, 0, nullptr);
+    ECM_Text::SendNotice_00000005(0x2000000, 0, &unresolved);
+    EXPECT_TRUE(services.dialogs.empty());
+    StringInfo literal;
+    literal.SetLiteral(RefWString(u"The arena opens"), false);
+    ECM_Text::SendNotice_00000005(0x2000000, 0, &literal);
+    ASSERT_EQ(services.dialogs.size(), 1u);
+    EXPECT_TRUE(services.dialogs[0].messageBox);
+    EXPECT_EQ(services.dialogs[0].object, &literal);
 }
 
 TEST_F(PvpRoot, messageBoxesAreKeptUntilAnsweredAndOnlyAResolvedCodedMessageShows)
