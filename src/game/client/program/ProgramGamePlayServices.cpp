@@ -6,7 +6,9 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
@@ -51,6 +53,23 @@ bool ProgramGamePlayServices::HasElementManager()
 Entity* ProgramGamePlayServices::LocalPlayer()
 {
     return AsNoticeEntity(GetLocalPlayerEntity());
+}
+
+UIElement* ProgramGamePlayServices::FocusedElement()
+{
+    UIInputRouter* router = GetUIInputRouter();
+    return router != nullptr ? router->GetFocusElement() : nullptr;
+}
+
+bool ProgramGamePlayServices::HoldsElement(std::uint32_t id, const UIElement* element)
+{
+    const UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->IsElementRegistered(id, element);
+}
+
+void ProgramGamePlayServices::SetFocus(UIElement* element)
+{
+    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(element);
 }
 
 void ProgramGamePlayServices::TellManagerState(bool shown)

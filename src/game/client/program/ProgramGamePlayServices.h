@@ -28,6 +28,9 @@ public:
     ProgramGamePlayServices& operator=(const ProgramGamePlayServices&) = delete;
 
     bool HasElementManager() override;
+    UIElement* FocusedElement() override;
+    bool HoldsElement(std::uint32_t id, const UIElement* element) override;
+    void SetFocus(UIElement* element) override;
     // The local player's entity once its object is made (which is when the login finishes).
     Entity* LocalPlayer() override;
     void TellManagerState(bool shown) override;

@@ -25,6 +25,8 @@ public:
     virtual void Restart(DID scene) = 0;
 };
 
+class UIElement;
+
 class GamePlayUIServices {
 public:
     virtual ~GamePlayUIServices() = default;
@@ -38,6 +40,10 @@ public:
     virtual bool PlayerPassesKindTwo() { return true; }
 
     virtual bool HasElementManager() { return true; }
+    // The keyboard focus; whether the manager still holds that element under that id.
+    virtual UIElement* FocusedElement() { return nullptr; }
+    virtual bool HoldsElement(std::uint32_t, const UIElement*) { return false; }
+    virtual void SetFocus(UIElement*) {}
     // The element manager hears the state the root asks for before the root applies it.
     virtual void TellManagerState(bool) {}
     virtual void CloseAllUIDialogs() {}

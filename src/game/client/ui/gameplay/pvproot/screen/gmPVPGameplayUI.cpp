@@ -181,6 +181,8 @@ bool gmPVPGameplayUI::EnterPortalSpace(DID scene)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI::EnterPortalSpace: scene: 0x%08X\n", scene);
     if (scene == InvalidDID || (m_gameReady && m_clientReady) || !m_services.HasElementManager()) return false;
+    m_savedFocus = m_services.FocusedElement();
+    if (m_savedFocus != nullptr) m_savedFocusId = m_savedFocus->GetElementID();
     m_inPortalSpace = true;
     PlayScenes(scene);
     return true;
@@ -232,6 +234,12 @@ void gmPVPGameplayUI::ExitPortalSpace_Done()
     if (!m_hidden) SetState(true);
     ECM_Game02::SendNotice_100000B0();
     m_services.SendPortalSpaceExited();
+    // The focus comes back only to an element that still exists under its id.
+    if (m_savedFocus != nullptr && m_services.HasElementManager()) {
+        if (m_services.HoldsElement(m_savedFocusId, m_savedFocus)) m_services.SetFocus(m_savedFocus);
+        m_savedFocus = nullptr;
+        m_savedFocusId = 0;
+    }
 }
 
 void gmPVPGameplayUI::EndSession()

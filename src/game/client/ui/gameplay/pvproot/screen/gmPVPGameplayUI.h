@@ -204,6 +204,9 @@ private:
     bool m_gameReady = false;
     bool m_clientReady = false;
     bool m_inPortalSpace = false;
+    // The focus held when portal space began, given back when it ends.
+    UIElement* m_savedFocus = nullptr;
+    UIElementID m_savedFocusId = 0;
     bool m_leaveToScreen11 = false;
     bool m_leaveToScreen12 = false;
     bool m_sceneScriptActive = false;

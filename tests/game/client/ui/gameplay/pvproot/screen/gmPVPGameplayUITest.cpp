@@ -10,6 +10,7 @@
 #include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace pvproot_test {
 
@@ -55,6 +56,16 @@ public:
     Entity* LocalPlayer() override { return hasPlayer ? FakeNoticeEntity(1) : nullptr; }
     std::uint8_t PlayerTeleportStamp() override { return stamp; }
     bool IsCommandEnabled(std::uint32_t) override { return commandsEnabled; }
+    UIElement* FocusedElement() override { return focus; }
+    bool HoldsElement(std::uint32_t id, const UIElement* element) override
+    {
+        return element == heldElement && id == heldId;
+    }
+    void SetFocus(UIElement* element) override { focusGiven.push_back(element); }
+    UIElement* focus = nullptr;
+    UIElement* heldElement = nullptr;
+    std::uint32_t heldId = 0;
+    std::vector<UIElement*> focusGiven;
     void OfferPlayerData() override { ++playerDataOffers; }
     bool OfferEmptyRecord() override
     {
@@ -283,6 +294,26 @@ TEST_F(PvpRoot, theSessionEndsOnceWhetherByNoticeOrByTheDeferredRequestOfAPlayer
     root.OnUpdate(7, 0);
     EXPECT_TRUE(root.IsSessionEnding());
     EXPECT_FALSE(root.IsEndSessionPending());
+}
+
+TEST_F(PvpRoot, theFocusHeldWhenPortalSpaceBeganComesBackOnlyToAnElementStillHeldUnderItsId)
+{
+    gameuitest::GameUIElementWorld ui;
+    UIElement* field = ui.Plain(0x10000F7A, 0, 0, 40, 10);
+    services.focus = field;
+    services.heldId = 0x10000F7A;
+    for (const bool held : {true, false}) {
+        services.heldElement = held ? field : nullptr;
+        services.focusGiven.clear();
+        gmPVPGameplayUI root;
+        ASSERT_TRUE(root.IsInPortalSpace());
+        services.focus = nullptr; // the scenes took it
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        ECM_Game15::SendNotice_100000F3();
+        ASSERT_FALSE(root.IsInPortalSpace());
+        EXPECT_EQ(services.focusGiven, held ? std::vector<UIElement*>{field} : std::vector<UIElement*>{}) << held;
+        services.focus = field;
+    }
 }
 
 TEST_F(PvpRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenThereIsAWorldToOfferThem)
