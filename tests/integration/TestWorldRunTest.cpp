@@ -1131,7 +1131,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: the player is ready")) << Everything();
     EXPECT_TRUE(WaitForLog("Item drop action: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
-    // The backpack size the server sends after entry fills bag 1's panel with its slots.
+    // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's
+    // bag 1; the backpack size the server sends after entry fills it with its slots.
+    EXPECT_TRUE(WaitForLog("Inventory: bag 1 is window 0x10003A9B of the bag layout")) << Everything();
     EXPECT_TRUE(WaitForLog("Inventory: bag 1 follows the player's inventory size")) << Everything();
     EXPECT_TRUE(WaitForLog("Inventory: 1 bags shown (4 slots)")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";

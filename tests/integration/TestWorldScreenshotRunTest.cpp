@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -994,6 +995,50 @@ TEST_F(TestWorldScreenshot, theMapKeyInTheWorldShouldOpenTheWorldMapWithItsFogAn
                        WorldMapFrame::kWidth * WorldMapFrame::kHeight - WorldMapFrame::kMapSide * WorldMapFrame::kMapSide,
                        &WorldMapFramePixels, &WorldMapTitlePixels, false, "World map: instance 0xE1 entered",
                        &InspectWorldMapFog});
+}
+
+int BagWindowFramePixels(const Picture& picture)
+{
+    using B = BagWindowFrame;
+    return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+}
+
+int BagWindowTitlePixels(const Picture& picture)
+{
+    using B = BagWindowFrame;
+    return LitPixels(picture, B::kX + B::kTitleX, B::kY + B::kTitleY, B::kTitleWidth, B::kTitleHeight);
+}
+
+// The backpack's four slots in the grid's first row, in the five columns the panel starts with:
+// one amber face a cell for the first four, none in the fifth.
+void InspectBagSlots(const Picture& picture)
+{
+    using B = BagWindowFrame;
+    const int face = B::kSlotSize - 2 * B::kFaceInset;
+    for (int cell = 0; cell < 5; ++cell) {
+        const int amber = PixelsNear(picture, B::kX + B::kGridX + cell * B::kSlotSize, B::kY + B::kGridY, B::kSlotSize,
+                                     B::kSlotSize, B::kSlotColour);
+        if (cell < 4)
+            EXPECT_GE(amber, face * face / 2) << "slot " << cell + 1 << " does not show";
+        else
+            EXPECT_LT(amber, face * face / 10) << "a fifth slot shows";
+    }
+    EXPECT_LT(PixelsNear(picture, B::kX + B::kGridX, B::kY + B::kGridY + B::kSlotSize, B::kGridWidth,
+                         B::kGridHeight - B::kSlotSize, B::kSlotColour),
+              face * face / 10)
+        << "the four slots do not fit in one row";
+}
+
+// X shows the bag windows: bag 1's window of the bag layout, titled, with the backpack's four
+// slots the server's inventory size gave it; the second press hides it again.
+TEST_F(TestWorldScreenshot, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourSlotsAndHideItOnTheSecondPress)
+{
+    using B = BagWindowFrame;
+    // X's key symbol of the letter X (XK_x), bound to the in-game root's bag command.
+    OpenAndCloseByKey({0x0078, "Bag panel: window 0x10003A9B shown (4 slots)", "Bag panel: window 0x10003A9B hidden (4 slots)",
+                       "bags", "bag window", B::kWidth * B::kHeight - 4 * B::kSlotSize * B::kSlotSize,
+                       &BagWindowFramePixels, &BagWindowTitlePixels, false, "Inventory: 1 bags shown (4 slots)",
+                       &InspectBagSlots});
 }
 
 // The roster's rows in the open social window: one amber bar a member of the organisation, one

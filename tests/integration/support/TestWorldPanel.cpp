@@ -24,6 +24,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -1043,7 +1044,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kShortcutContentLayoutKey, kShortcutContentLayout},
                                                             {kRadarTileLayoutKey, kRadarTileLayout},
                                                             {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
-                                                            {kWatchFrameLayoutKey, kWatchFrameLayout}});
+                                                            {kWatchFrameLayoutKey, kWatchFrameLayout},
+                                                            {kBagLayoutKey, kBagLayout},
+                                                            {kBagSlotLayoutKey, kBagSlotLayout}});
 }
 
 } // namespace testworld

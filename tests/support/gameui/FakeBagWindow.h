@@ -31,7 +31,7 @@ struct FakeBlockEntry {
     bool draggable = false;
 };
 
-class FakeBagWindow final : public BagWindow {
+class FakeBagWindow final : public BagPanelWindow {
 public:
     bool grid = true;
     bool blockList = true;
@@ -46,9 +46,12 @@ public:
     std::map<std::uint32_t, bool> disabled;
     std::map<std::uint32_t, std::uint32_t> states;
 
+    // No variable unless a test names one: a named one keeps its count across tests.
+    std::string columnsVariable;
+
     bool HasGrid() const override { return grid; }
     std::uint32_t GridBagId() const override { return 0x77; }
-    std::string GridColumnsVariable() const override { return "BagColumns1"; }
+    std::string GridColumnsVariable() const override { return columnsVariable; }
     std::vector<InventorySlot*> GridSlots() const override { return slots; }
     void GridSetSlotNumbers(const std::vector<std::uint32_t>& numbers) override
     {
@@ -107,6 +110,42 @@ public:
     void SetElementState(std::uint32_t id, std::uint32_t state) override { states[id] = state; }
     void SetElementDisabled(std::uint32_t id, bool d) override { disabled[id] = d; }
     std::uint32_t ElementId() const override { return 0x10003A9B; }
+
+    // The message side: the window's elements, the elements inside it (by address only, never
+    // read), block entries' numbers and bags, element widths and states.
+    std::map<std::uint32_t, bool> present{{BagPanel::kCloseButton, true}};
+    std::vector<const UIElement*> inside;
+    std::map<const UIElement*, std::pair<std::int32_t, std::int32_t>> blocks; // block, bag
+    std::map<std::uint32_t, std::int32_t> widths;
+    std::map<std::uint32_t, bool> sizeReported;
+    int frontMoves = 0;
+
+    bool HasElement(std::uint32_t id) const override { return present.count(id) != 0 && present.at(id); }
+    bool Contains(const UIElement* e) const override
+    {
+        return e != nullptr && std::find(inside.begin(), inside.end(), e) != inside.end();
+    }
+    bool BlockOf(const UIElement* e, std::int32_t& block) const override
+    {
+        auto it = blocks.find(e);
+        if (it == blocks.end()) return false;
+        block = it->second.first;
+        return true;
+    }
+    bool SourceBagOf(const UIElement* e, std::int32_t& bag) const override
+    {
+        auto it = blocks.find(e);
+        if (it == blocks.end()) return false;
+        bag = it->second.second;
+        return true;
+    }
+    std::int32_t ElementWidth(std::uint32_t id) const override { return widths.count(id) != 0 ? widths.at(id) : 0; }
+    void SetSizeReported(std::uint32_t id, bool on) override { sizeReported[id] = on; }
+    void SwapElementState(std::uint32_t id, std::uint32_t from, std::uint32_t to) override
+    {
+        if (states[id] == from) states[id] = to;
+    }
+    void MoveToFront() override { ++frontMoves; }
 };
 
 } // namespace gameuitest

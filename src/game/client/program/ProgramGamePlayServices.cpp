@@ -1,11 +1,14 @@
 #include "game/client/program/ProgramGamePlayServices.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
@@ -15,11 +18,16 @@
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
+#include "game/client/program/gameplay/ProgramBagPanels.h"
+#include "game/client/ui/gameplay/bags/BagPanel.h"
 #include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
+#include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
+#include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
@@ -48,6 +56,23 @@ Entity* ProgramGamePlayServices::LocalPlayer()
     return AsNoticeEntity(GetLocalPlayerEntity());
 }
 
+UIElement* ProgramGamePlayServices::FocusedElement()
+{
+    UIInputRouter* router = GetUIInputRouter();
+    return router != nullptr ? router->GetFocusElement() : nullptr;
+}
+
+bool ProgramGamePlayServices::HoldsElement(std::uint32_t id, const UIElement* element)
+{
+    const UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->IsElementRegistered(id, element);
+}
+
+void ProgramGamePlayServices::SetFocus(UIElement* element)
+{
+    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(element);
+}
+
 void ProgramGamePlayServices::TellManagerState(bool shown)
 {
     SetUIVisible(shown);
@@ -70,6 +95,12 @@ void ProgramGamePlayServices::SendPortalSpaceExited()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "ProgramGamePlayServices: the portal-space exit could not be sent (0x%08X)\n",
                          static_cast<unsigned>(sent));
+}
+
+DID ProgramGamePlayServices::LookupMappedDataID(std::uint32_t selector, std::uint32_t key)
+{
+    DID found = InvalidDID;
+    return TryLookupMappedDID(selector, key, found) ? found : InvalidDID;
 }
 
 DID ProgramGamePlayServices::TakeInitialScene()
@@ -102,12 +133,29 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "OfferWindow") return std::make_unique<OfferWindow>(host);
     if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);
     if (name == "ItemDropAction") return std::make_unique<ItemDropAction>(host);
+    // The six bag windows of the bag layout; bag 1's panel becomes the inventory's bag 1.
+    if (std::uint32_t bag = 0; row.role == GamePlayPanelRole::BagWindow && IsBagWindowCommand(row.command, bag) &&
+                               bag < std::size(BagPanel::kWindowIds)) {
+        auto panel = std::make_unique<BagPanel>(host, BagPanel::kWindowIds[bag]);
+        if (bag == 0 && panel->HasWindow() && ProgramBagPanels::Get() != nullptr) ProgramBagPanels::Get()->Adopt(*panel);
+        return panel;
+    }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
     // The gameplay panels' two auction house markets.
     if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAuctionMarket1Row)
         return std::make_unique<AuctionHousePanel>(host, 1);
     if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAuctionMarket2Row)
         return std::make_unique<AuctionHousePanel>(host, 2);
+    // The player panel's row (its command asks for the player's entry list) is the entry list
+    // panel; the row after it the notice message panel.
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.role == GamePlayPanelRole::PlayerPanel)
+        return std::make_unique<NpcEntryPanel>(host);
+    // The notice message panel.
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.order == kNoticeMessageRow)
+        return std::make_unique<NoticeMessagePanel>(host);
+    // The alternate root's row of the countdown item list, toggled by its command.
+    if (row.owner == GamePlayPanelOwner::AlternateRoot && row.command == kCountdownListCommand)
+        return std::make_unique<CountdownItemListWindow>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

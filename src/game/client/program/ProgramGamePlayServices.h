@@ -22,6 +22,7 @@ public:
     static constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
     // The rows of the gameplay panels' auction house markets 1 and 2.
     static constexpr std::uint8_t kAuctionMarket1Row = 53, kAuctionMarket2Row = 70;
+    static constexpr std::uint32_t kCountdownListCommand = 0x10000237, kNoticeMessageRow = 28;
 
     ProgramGamePlayServices();
     ~ProgramGamePlayServices() override;
@@ -29,6 +30,9 @@ public:
     ProgramGamePlayServices& operator=(const ProgramGamePlayServices&) = delete;
 
     bool HasElementManager() override;
+    UIElement* FocusedElement() override;
+    bool HoldsElement(std::uint32_t id, const UIElement* element) override;
+    void SetFocus(UIElement* element) override;
     // The local player's entity once its object is made (which is when the login finishes).
     Entity* LocalPlayer() override;
     void TellManagerState(bool shown) override;
@@ -37,6 +41,7 @@ public:
     void SendPortalSpaceExited() override;
     // Key 0x10000021 of the DID map under selector 10.
     DID TakeInitialScene() override;
+    DID LookupMappedDataID(std::uint32_t selector, std::uint32_t key) override;
     // The game scripts of the theater system are not in the program: the call that tells them both
     // sides are ready after the initial scene is answered as they answer it, by cancelling that
     // scene, so the root leaves portal space instead of keeping the interface hidden for good.

@@ -117,6 +117,16 @@ bool InventoryUIManager::IsSeparate() noexcept
     return g_instance != nullptr && g_instance->m_separate;
 }
 
+bool InventoryUIManager::ReplaceBag(InventoryBag* from, InventoryBag* to)
+{
+    for (InventoryBag*& bag : m_bags)
+        if (bag == from && to != nullptr) {
+            bag = to;
+            return true;
+        }
+    return false;
+}
+
 void InventoryUIManager::Open()
 {
     if (m_open) return;
@@ -399,9 +409,12 @@ void InventoryUIManager::RecvNotice_100004D9()
     DistributeNewSlots();
 }
 
-void InventoryUIManager::RecvNotice_1000004D(std::int32_t, std::int32_t flag)
+void InventoryUIManager::RecvNotice_1000004D(std::int32_t elementId, std::int32_t flag)
 {
-    CloseForReset(flag);
+    // Only the notice that closes every window resets the bags: the root fires the notice for two
+    // windows of its own after every panel toggle, and the bag toggle would otherwise close the
+    // bags it has just shown.
+    if (elementId == 0) CloseForReset(flag);
 }
 
 // --- The program's manager ------------------------------------------------------------------

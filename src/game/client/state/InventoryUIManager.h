@@ -113,6 +113,8 @@ public:
     static bool IsSeparate() noexcept;
 
     void AddBag(InventoryBag* bag) { m_bags.push_back(bag); }
+    // Another window takes the bag's place in the list; false when `from` is not in it.
+    bool ReplaceBag(InventoryBag* from, InventoryBag* to);
     std::size_t BagCount() const noexcept { return m_bags.size(); }
 
     void Open();

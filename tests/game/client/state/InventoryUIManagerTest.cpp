@@ -277,6 +277,12 @@ TEST_F(InventoryUIManagerTest, SeparateMergeAndResetFollowTheFlags)
 
     ECM_Game06::SendNotice_1000004D(0, 1);
     EXPECT_TRUE(InventoryUIManager::IsSeparate()) << "only flag 0 resets";
+    // The close notices a panel toggle fires name other windows: the bags stay as they are.
+    for (std::int32_t other : {0x1000042A, 0x100020EC}) {
+        ECM_Game06::SendNotice_1000004D(other, 0);
+        EXPECT_TRUE(InventoryUIManager::IsSeparate()) << std::hex << other;
+        EXPECT_TRUE(Bag(2).visible) << std::hex << other;
+    }
     ECM_Game06::SendNotice_1000004D(0, 0);
     EXPECT_FALSE(InventoryUIManager::IsSeparate());
     EXPECT_FALSE(Bag(0).ownWindow);

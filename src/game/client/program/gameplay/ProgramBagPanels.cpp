@@ -30,7 +30,7 @@ private:
 
 // A bag window of slot numbers only: it has a grid (the numbers) but no block list, so the
 // panel keeps the slots and the manager's moves while nothing is laid out or drawn.
-class ProgramSlotListWindow final : public BagWindow {
+class ProgramSlotListWindow final : public BagPanelWindow {
 public:
     bool HasGrid() const override { return true; }
     std::uint32_t GridBagId() const override { return 1; }
@@ -98,6 +98,15 @@ private:
 
 } // namespace
 
+namespace {
+ProgramBagPanels* g_programBags = nullptr;
+} // namespace
+
+ProgramBagPanels* ProgramBagPanels::Get()
+{
+    return g_programBags;
+}
+
 ProgramBagPanels::ProgramBagPanels(InventoryUIManager& manager)
     : m_manager(manager), m_window(std::make_unique<ProgramSlotListWindow>()),
       m_panel(std::make_unique<BagPanel>(*m_window, std::vector<std::uint32_t>{kProgramBlockState}, kProgramBlockSize))
@@ -105,10 +114,16 @@ ProgramBagPanels::ProgramBagPanels(InventoryUIManager& manager)
     m_panel->Init({}, 0);
     m_manager.AddBag(m_panel.get());
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    if (g_programBags == nullptr) g_programBags = this;
 }
 
 ProgramBagPanels::~ProgramBagPanels()
 {
+    if (g_programBags == this) g_programBags = nullptr;
+    if (m_adopted != nullptr) {
+        m_adopted->SetGoneHook({});
+        Release(*m_adopted);
+    }
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     if (WorldEntity* player = m_player != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_player) : nullptr)
         EntityProperties::RemoveAllListeners(player, this);
@@ -116,7 +131,30 @@ ProgramBagPanels::~ProgramBagPanels()
 
 unsigned ProgramBagPanels::BagsShown() const
 {
-    return m_panel->SlotCount() > 0 ? 1u : 0u;
+    return Current().SlotCount() > 0 ? 1u : 0u;
+}
+
+BagPanel& ProgramBagPanels::Current() const
+{
+    return m_adopted != nullptr ? *m_adopted : *m_panel;
+}
+
+void ProgramBagPanels::Adopt(BagPanel& panel)
+{
+    if (m_adopted != nullptr || !m_manager.ReplaceBag(m_panel.get(), &panel)) return;
+    m_adopted = &panel;
+    panel.Init(m_panel->SlotNumbers(), 0);
+    panel.SetGoneHook([this](BagPanel& gone) { Release(gone); });
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag 1 is window 0x%08X of the bag layout (%u slots)\n",
+                     static_cast<unsigned>(panel.ElementId()), panel.SlotCount());
+}
+
+void ProgramBagPanels::Release(BagPanel& panel)
+{
+    if (m_adopted != &panel) return;
+    m_panel->SetSlotNumbers(panel.SlotNumbers());
+    m_manager.ReplaceBag(&panel, m_panel.get());
+    m_adopted = nullptr;
 }
 
 void ProgramBagPanels::RecvNotice_LoginFinished()
@@ -127,14 +165,14 @@ void ProgramBagPanels::RecvNotice_LoginFinished()
     m_manager.OnPlayerAttached();
     EntityProperties::AddListener(player, InventoryUIManager::kInventorySizeProperty, this, false);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag 1 follows the player's inventory size (%u slots)\n",
-                     m_panel->SlotCount());
-    if (m_panel->SlotCount() > 0) LogShown();
+                     Current().SlotCount());
+    if (Current().SlotCount() > 0) LogShown();
 }
 
 void ProgramBagPanels::OnPropertyAdded(void*, const PropertyValue& value)
 {
     std::int32_t size = 0;
-    if (value.GetInt(size)) SizeChanged(static_cast<std::int32_t>(m_panel->SlotCount()), size);
+    if (value.GetInt(size)) SizeChanged(static_cast<std::int32_t>(Current().SlotCount()), size);
 }
 
 void ProgramBagPanels::OnPropertyChanged(void*, const PropertyValue& oldValue, const PropertyValue& newValue)
@@ -152,5 +190,5 @@ void ProgramBagPanels::SizeChanged(std::int32_t oldSize, std::int32_t newSize)
 void ProgramBagPanels::LogShown() const
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: %u bags shown (%u slots)\n", BagsShown(),
-                     m_panel->SlotCount());
+                     Current().SlotCount());
 }

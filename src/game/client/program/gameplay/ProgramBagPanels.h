@@ -1,7 +1,8 @@
-// The program's bag: bag 1's panel, handed to the inventory manager, over a window that keeps
-// the slot numbers it is given (the item slot grid and block list elements are not in the tree
-// yet, so nothing is drawn). Once the login finishes the manager takes the local player and the
-// panel follows the player's inventory size (0x1000114B), which the server sends after entry.
+// The program's bag 1, handed to the inventory manager. Until an in-game root makes the bag
+// window's panel it is a panel over a window that only keeps the slot numbers it is given; the
+// root's panel (drawn from the bag layout) then takes its place with the same slots, and gives
+// them back when it goes. Once the login finishes the manager takes the local player and bag 1
+// follows the player's inventory size (0x1000114B), which the server sends after entry.
 // Main thread only.
 #pragma once
 
@@ -13,7 +14,7 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class BagPanel;
-class BagWindow;
+class BagPanelWindow;
 class InventoryUIManager;
 
 class ProgramBagPanels final : public ECM_Session, public PropertyObserver {
@@ -31,13 +32,20 @@ public:
 
     // Bags that hold at least one slot.
     unsigned BagsShown() const;
+    // The live instance, or null.
+    static ProgramBagPanels* Get();
+    // The root's bag 1 panel takes the list's place with bag 1's slots until it goes.
+    void Adopt(BagPanel& panel);
+    BagPanel& Current() const;
 
 private:
     void SizeChanged(std::int32_t oldSize, std::int32_t newSize);
     void LogShown() const;
+    void Release(BagPanel& panel);
 
     InventoryUIManager& m_manager;
-    std::unique_ptr<BagWindow> m_window;
+    std::unique_ptr<BagPanelWindow> m_window;
     std::unique_ptr<BagPanel> m_panel;
+    BagPanel* m_adopted = nullptr;
     InstanceID m_player = kInvalidEntityInstanceID;
 };

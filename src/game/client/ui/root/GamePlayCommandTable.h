@@ -122,6 +122,8 @@ struct GamePlayDialogRequest {
     float seconds = 0.0f;         // property 830, 0: none
     bool flag = false;            // property 1604
     bool countdown = false;       // properties 1822 and 283 of the timed message
+    float remaining = -1.0f;      // property 0x10002A99 of the timed message, below 0: not known
+    bool messageBox = false;      // properties 1604, 284, 1888 and 1890 of a message box, all set
 };
 
 // A dialog's answer as the root routes it.

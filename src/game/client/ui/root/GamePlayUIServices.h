@@ -25,6 +25,8 @@ public:
     virtual void Restart(DID scene) = 0;
 };
 
+class UIElement;
+
 class GamePlayUIServices {
 public:
     virtual ~GamePlayUIServices() = default;
@@ -38,6 +40,10 @@ public:
     virtual bool PlayerPassesKindTwo() { return true; }
 
     virtual bool HasElementManager() { return true; }
+    // The keyboard focus; whether the manager still holds that element under that id.
+    virtual UIElement* FocusedElement() { return nullptr; }
+    virtual bool HoldsElement(std::uint32_t, const UIElement*) { return false; }
+    virtual void SetFocus(UIElement*) {}
     // The element manager hears the state the root asks for before the root applies it.
     virtual void TellManagerState(bool) {}
     virtual void CloseAllUIDialogs() {}
@@ -63,6 +69,10 @@ public:
     // The constructor's scene: the mapped DataID of key 0x10000021, or the front end's pending
     // scene, which it resets.
     virtual DID TakeInitialScene() { return InvalidDID; }
+    // A mapped data id (InvalidDID when the map has none).
+    virtual DID LookupMappedDataID(std::uint32_t, std::uint32_t) { return InvalidDID; }
+    // The seconds left of the player's active activity record of that data id, when known.
+    virtual bool ActivityTimeLeft(DID, double&) { return false; }
     virtual bool LoadScene(DID) { return true; }
     // The theater scene handler for the scene's description; null when it has none.
     virtual std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase* host, DID scene);
@@ -100,8 +110,19 @@ public:
     virtual bool IsUIDialogShown() { return false; }
     virtual bool IsShownDialog(std::uint32_t) { return false; }
     virtual void CloseDialog(std::uint32_t) {}
+    // Client events 2 and 20: a dialog the notice describes, with the root as its owner; the
+    // dialogs whose description holds the notice's value close.
+    virtual std::uint32_t ShowDescribedDialog(std::uint32_t) { return 0; }
+    virtual void CloseDialogsMatching(std::uint32_t) {}
     // The answer properties of client event 21.
     virtual bool ReadDialogAnswer(std::uint32_t, GamePlayDialogAnswer&) { return false; }
+
+    // The player's data the scripts give, offered to the element manager's list receivers.
+    virtual void OfferPlayerData() {}
+    // An empty record offered to the element manager's record receivers: whether one took it;
+    // then the player's two scripts run with the record taken.
+    virtual bool OfferEmptyRecord() { return false; }
+    virtual void ApplyOfferedRecord() {}
 
     // The input manager's last input, on the game clock; world float properties.
     virtual double LastInputTime() { return 0.0; }

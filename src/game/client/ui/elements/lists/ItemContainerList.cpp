@@ -241,6 +241,13 @@ void ItemContainerList::BuildKeySlots(const std::vector<std::uint32_t>& keys)
     }
 }
 
+void ItemContainerList::AdoptKeySlot(std::uint32_t key, UIElement* slot)
+{
+    if (slot == nullptr) return;
+    m_slotByKey[key] = slot;
+    AppendItem(slot);
+}
+
 UIElement* ItemContainerList::FindKeySlot(std::uint32_t key) const
 {
     auto it = m_slotByKey.find(key);

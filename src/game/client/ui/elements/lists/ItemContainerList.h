@@ -93,6 +93,8 @@ public:
     // One slot element per key from the key slot layout, each mapped under its key.
     void BuildKeySlots(const std::vector<std::uint32_t>& keys);
     UIElement* FindKeySlot(std::uint32_t key) const;
+    // A slot element made elsewhere (another list's key slot) joins this list under the key.
+    void AdoptKeySlot(std::uint32_t key, UIElement* slot);
 
     // The container's children.
     void OnAttached(WorldEntity*, WorldEntity*) override {}

@@ -3,21 +3,26 @@
 // background entry per slot (blocks of blockSize slots are what moves between bags) and answers
 // the manager as one of its bags. Main thread only.
 //
-// The window's item slot grid and block list are game UI elements that are not in the tree yet;
-// the panel reaches its window through the narrow `BagWindow` interface.
+// The panel reaches its window through the narrow `BagPanelWindow` interface: the program's
+// windows are layout elements (BagElementWindow), the tests' are plain values.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/InventoryUIManager.h"
 
 // The parts of a bag window the panel works on. Null-like answers (false, 0, empty) stand for a
 // window without the element concerned.
-class BagWindow {
+class BagPanelWindow {
 public:
-    virtual ~BagWindow() = default;
+    virtual ~BagPanelWindow() = default;
 
     // The item slot grid (0x1000006D).
     virtual bool HasGrid() const = 0;
@@ -59,10 +64,37 @@ public:
     virtual void SetElementState(std::uint32_t elementId, std::uint32_t state) = 0;
     virtual void SetElementDisabled(std::uint32_t elementId, bool disabled) = 0;
     virtual std::uint32_t ElementId() const = 0;
+
+    // What the messages ask of the window; the defaults answer for a window without the parts.
+    virtual bool HasElement(std::uint32_t) const { return false; }
+    // Whether the element lies inside the window (the window itself included).
+    virtual bool Contains(const UIElement*) const { return false; }
+    // A block background entry's block number (0x10005EBB) and the bag that made it (0x10005EB8).
+    virtual bool BlockOf(const UIElement*, std::int32_t&) const { return false; }
+    virtual bool SourceBagOf(const UIElement*, std::int32_t&) const { return false; }
+    virtual std::int32_t ElementWidth(std::uint32_t) const { return 0; }
+    // The element flag of UI property 0x5AA (the size-change report).
+    virtual void SetSizeReported(std::uint32_t, bool) {}
+    // The element's layout state `from` becomes `to`; any other state stays.
+    virtual void SwapElementState(std::uint32_t, std::uint32_t, std::uint32_t) {}
+    virtual void MoveToFront() {}
+    // The item of the grid's slot under the pointer when that slot is the message element or holds
+    // it; invalid otherwise.
+    virtual InstanceID ItemAtPointer(const UIElement*) const { return kInvalidEntityInstanceID; }
 };
 
-class BagPanel final : public InventoryBag {
+// A bag window's handler. A drop message (15) carries the dragged element in its first parameter
+// and the drag record's drop flag in its second.
+class BagPanel final : public UIMessageHandler, public ECM_Game06, public InventoryBag {
 public:
+    static constexpr std::uint32_t kLayoutKey = 0x10000052;
+    static constexpr std::uint32_t kWindowIds[6] = {0x10003A9B, 0x10003A9D, 0x10003A9F,
+                                                    0x10003AA1, 0x10003AA3, 0x10003AA5};
+    static constexpr std::uint32_t kDropArea = 0x10003B3D, kNoticeButton = 0x10003B28,
+                                   kColumnsArea = 0x10003AB6;
+    static constexpr std::uint32_t kDropIdleState = 0x100003A0, kDropHoverState = 0x100003A1,
+                                   kBlockPressedState = 0x1000039F;
+    static constexpr std::int32_t kOpenedScriptValue = 0x120;
     static constexpr std::int32_t kDefaultColumns = 5;
     static constexpr std::int32_t kWideColumns = 4;
     static constexpr std::uint32_t kCloseButton = 0x10000085, kModeButton = 0x10003B43,
@@ -71,9 +103,25 @@ public:
     static constexpr std::uint32_t kDraggableState = 11, kFixedState = 0x100003A2,
                                    kHighlightState = 7;
 
-    // blockStates: the layout's background states of consecutive blocks (0x10005EAD);
-    // blockSize: the scripts' slots per block (0x0AF40023).
-    BagPanel(BagWindow& window, std::vector<std::uint32_t> blockStates, std::int32_t blockSize);
+    // The window the host builds from the bag layout with root element `windowId`; without one
+    // the panel stays inert (it hears nothing and keeps its state).
+    BagPanel(UIMessageHandlerBase* host, std::uint32_t windowId);
+    // Over a given window. blockStates: the layout's background states of consecutive blocks
+    // (0x10005EAD); blockSize: the scripts' slots per block (0x0AF40023).
+    BagPanel(BagPanelWindow& window, std::vector<std::uint32_t> blockStates, std::int32_t blockSize,
+             UIMessageHandlerBase* host = nullptr);
+    ~BagPanel() override;
+
+    int HandleMessage(UIMessage& message) override;
+    void SetState(bool shown) override;
+    // The handler's own state, as the bag's notices and messages read it.
+    bool IsActive() const { return GetShownByte() && !IsSuspended(); }
+    void RecvNotice_1000004D(std::int32_t value, std::int32_t source) override;
+    // Runs once when the panel goes (the program hands bag 1 back to its own list).
+    void SetGoneHook(std::function<void(BagPanel&)> hook) { m_gone = std::move(hook); }
+    bool HasWindow() const { return m_ownWindow != nullptr || m_external; }
+    // The drop area's test: only block background entries (they carry 0x10005EBB) are taken.
+    bool AcceptsBlockDrop(const UIElement* dragged) const;
 
     void Init(const std::vector<std::uint32_t>& slotNumbers, std::int32_t bagIndex);
     // The player's column choice; fewer than one is taken as one.
@@ -83,6 +131,8 @@ public:
     std::int32_t GetBagIndex() const { return m_bagIndex; }
 
     void ApplyColumns();
+    // Binds the columns to the console variable the grid names (once, when it names one).
+    void RegisterColumnsVariable();
     void Relayout();
     void AddBlockEntries(std::uint32_t count);
     void UpdateBlockDragFlags();
@@ -99,12 +149,12 @@ public:
     // InventoryBag.
     std::uint32_t SlotCount() const override;
     std::uint32_t PageSize() const override;
-    bool IsVisible() const override { return m_window.IsVisible(); }
-    void SetVisible(bool visible) override { m_window.SetVisible(visible); }
+    bool IsVisible() const override { return m_window->IsVisible(); }
+    void SetVisible(bool visible) override { SetState(visible); }
     void SetChildState(std::int32_t state) override;
     void ShowAsOwnWindow(bool own) override;
     std::uint32_t BagId() const override;
-    std::uint32_t ElementId() const override { return m_window.ElementId(); }
+    std::uint32_t ElementId() const override { return m_window->ElementId(); }
     void AppendNewSlots(const std::vector<std::uint32_t>& slotNumbers) override { AddSlots(slotNumbers); }
     std::vector<InventorySlot*> RemoveSlots(const std::vector<std::uint32_t>& slotNumbers) override;
     void AppendSlots(const std::vector<InventorySlot*>& slots) override { InsertSlotElements(slots); }
@@ -115,10 +165,18 @@ public:
 private:
     // The entries of a block, bounded by the entry count; empty when the block lies past them.
     bool BlockRange(std::uint32_t block, std::uint32_t& first, std::uint32_t& end) const;
+    // The state change with its notice and bag 1's pick-mode rule; the script only when asked.
+    void ApplyState(bool shown, bool runScript);
+    int HandleDrop(UIMessage& message);
 
-    BagWindow& m_window;
+    std::unique_ptr<BagPanelWindow> m_ownWindow;
+    BagPanelWindow* m_window;
+    bool m_external = false;
+    std::function<void(BagPanel&)> m_gone;
     std::vector<std::uint32_t> m_blockStates;
     std::int32_t m_bagIndex = 0;
     std::int32_t m_blockSize = 0;
     std::int32_t m_columns = kDefaultColumns;
+    // The console variable bound to m_columns; empty until this panel registered one.
+    std::string m_columnsVariable;
 };

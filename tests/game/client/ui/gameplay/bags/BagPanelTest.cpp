@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "core/console/Console.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
 #include "support/gameui/FakeBagWindow.h"
 
 using gameuitest::FakeBlockEntry;
@@ -140,6 +145,78 @@ TEST(BagPanels, ColumnsFollowTheResizedAreaAndNeverDropBelowOne)
     EXPECT_EQ(panel.GetColumns(), 1);
 }
 
+TEST(BagPanels, TheColumnsAreTheConsoleVariableTheGridNames)
+{
+    // The console goes when only saved values are left; in the program other variables keep it.
+    struct ConsoleScope {
+        std::int32_t other = 0;
+        ConsoleScope() { Keep(); }
+        ~ConsoleScope() { Console::ResetForTesting(); }
+        void Keep()
+        {
+            Console::ResetForTesting();
+            Console::RegisterVariable(&other, ConsoleValueType::Int32, RefString("Bags.TestOther"), RefString());
+        }
+    } scope;
+    const RefString name("Bags.TestColumns");
+    {
+        // A count saved earlier replaces the default; a saved count below one gives one column.
+        struct Case {
+            const char* saved;
+            std::int32_t columns;
+        };
+        for (const Case c : {Case{"3", 3}, Case{"0", 1}, Case{"-2", 1}}) {
+            Console::ApplyPreference(name, RefString(c.saved));
+            FakeBagWindow window;
+            window.columnsVariable = "Bags.TestColumns";
+            BagPanel panel(window, {kA}, 8);
+            panel.Init(Numbers(1, 10), 1);
+            EXPECT_EQ(window.columns, c.columns) << c.saved;
+        }
+    }
+    scope.Keep();
+    {
+        FakeBagWindow window;
+        window.columnsVariable = "Bags.TestColumns";
+        auto panel = std::make_unique<BagPanel>(window, std::vector<std::uint32_t>{kA}, 8);
+        panel->Init(Numbers(1, 10), 1);
+        EXPECT_EQ(window.columns, BagPanel::kDefaultColumns);
+        ConsoleEntry* entry = nullptr;
+        ASSERT_TRUE(Console::FindVariable(name, entry) && entry != nullptr);
+        EXPECT_EQ(std::string(entry->GetDescription().GetView()), "How many item slots does the player want in each row?");
+
+        // Resizing writes the variable; a second window naming it keeps its own count and leaves
+        // the first one's registration in place when it goes.
+        panel->OnColumnsAreaResized(32 * 3);
+        std::int32_t value = 0;
+        EXPECT_TRUE(Console::GetVariable(name, value));
+        EXPECT_EQ(value, 3);
+        {
+            FakeBagWindow other;
+            other.columnsVariable = "Bags.TestColumns";
+            BagPanel second(other, {kA}, 8);
+            second.Init(Numbers(1, 10), 2);
+            second.OnColumnsAreaResized(32 * 2);
+        }
+        EXPECT_TRUE(Console::GetVariable(name, value));
+        EXPECT_EQ(value, 3);
+        panel.reset();
+    }
+    // The count outlives its window for the next one of that name.
+    FakeBagWindow window;
+    window.columnsVariable = "Bags.TestColumns";
+    BagPanel panel(window, {kA}, 8);
+    panel.Init(Numbers(1, 10), 1);
+    EXPECT_EQ(window.columns, 3);
+
+    // A grid naming no variable registers none.
+    FakeBagWindow unnamed;
+    BagPanel plain(unnamed, {kA}, 8);
+    plain.Init(Numbers(1, 10), 3);
+    ConsoleEntry* none = nullptr;
+    EXPECT_FALSE(Console::FindVariable(RefString(""), none));
+}
+
 TEST(BagPanels, BlocksAreCollectedHighlightedAndMoved)
 {
     FakeBagWindow window;
@@ -209,4 +286,169 @@ TEST(BagPanels, TheManagerDrivesThePanelsAsItsBags)
     EXPECT_TRUE(window.entries.empty());
     panel.SetSlotNumbers({3, 4});
     EXPECT_EQ(panel.SlotNumbers(), (std::vector<std::uint32_t>{3, 4}));
+}
+
+namespace {
+
+class BagNoticeSource final : public GlobalNoticeSource {};
+
+// What the panel tells the rest of the interface: its visibility changes and the notice button.
+struct BagNoticeRecorder final : ECM_Game82, ECM_Game05 {
+    BagNoticeSource source;
+    std::vector<bool> visibility;
+    int noticeButton = 0;
+    BagNoticeRecorder()
+    {
+        ECM_Game82::Subscribe(ECM_Game82::kId_100000E7, this);
+        ECM_Game05::Subscribe(ECM_Game05::kId_100004DC, this);
+    }
+    ~BagNoticeRecorder() override { DetachAll(); }
+    void RecvNotice_100000E7(bool shown) override { visibility.push_back(shown); }
+    void RecvNotice_100004DC() override { ++noticeButton; }
+};
+
+// Stand-ins for elements: the fake window compares their addresses only.
+const UIElement* FakeElement(std::uintptr_t n)
+{
+    return reinterpret_cast<const UIElement*>(n * 16);
+}
+
+UIMessage Message(std::uint32_t type, std::uint32_t targetId = 0, const UIElement* target = nullptr,
+                  std::uintptr_t param1 = 0, std::uintptr_t param2 = 0)
+{
+    UIMessage message;
+    message.type = type;
+    message.targetId = targetId;
+    message.target = const_cast<UIElement*>(target);
+    message.param1 = param1;
+    message.param2 = param2;
+    return message;
+}
+
+} // namespace
+
+TEST(BagPanels, ThePanelsStateShowsTheWindowAndTellsOnlyOfChanges)
+{
+    BagNoticeRecorder heard;
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 8);
+    // A new handler's state is on: building the panel hides it and says so once.
+    EXPECT_FALSE(panel.IsActive());
+    EXPECT_EQ(heard.visibility, (std::vector<bool>{false}));
+
+    panel.SetState(true);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.frontMoves, 1);
+    panel.SetState(true);
+    EXPECT_EQ(heard.visibility, (std::vector<bool>{false, true})) << "a second show changes nothing";
+    EXPECT_EQ(window.frontMoves, 2) << "a show still brings the window forward";
+
+    // The close notice closes the panel whose window it names, and only that one.
+    ECM_Game06::SendNotice_1000004D(0x10003A9D, 0);
+    EXPECT_TRUE(panel.IsActive());
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(window.ElementId()), 0);
+    EXPECT_FALSE(panel.IsActive());
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(heard.visibility, (std::vector<bool>{false, true, false}));
+}
+
+TEST(BagPanels, ButtonMessagesCloseTheWindowAndFireTheNoticeButton)
+{
+    BagNoticeRecorder heard;
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 8);
+    panel.SetState(true);
+
+    UIMessage notice = Message(53, BagPanel::kNoticeButton);
+    panel.HandleMessage(notice);
+    EXPECT_EQ(heard.noticeButton, 1);
+    EXPECT_TRUE(panel.IsActive());
+    UIMessage close = Message(53, BagPanel::kCloseButton);
+    panel.HandleMessage(close);
+    EXPECT_FALSE(panel.IsActive());
+
+    // A window without its close button is not driven at all.
+    panel.SetState(true);
+    window.present[BagPanel::kCloseButton] = false;
+    EXPECT_EQ(panel.HandleMessage(close), kUINotHandled);
+    panel.HandleMessage(notice);
+    EXPECT_TRUE(panel.IsActive());
+    EXPECT_EQ(heard.noticeButton, 1);
+}
+
+TEST(BagPanels, DragMessagesMarkTheDropAreaAndTheDraggedBlock)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 4);
+    panel.Init(Numbers(1, 12), 1);
+    panel.EnterBlockView();
+    const UIElement* ownEntry = FakeElement(1);
+    const UIElement* otherEntry = FakeElement(2);
+    const UIElement* plain = FakeElement(3);
+    window.inside = {ownEntry, plain};
+    window.blocks[ownEntry] = {2, 1};
+    window.blocks[otherEntry] = {0, 3};
+
+    EXPECT_TRUE(panel.AcceptsBlockDrop(ownEntry));
+    EXPECT_TRUE(panel.AcceptsBlockDrop(otherEntry));
+    EXPECT_FALSE(panel.AcceptsBlockDrop(plain)) << "only block background entries are taken";
+
+    // Hovering the drop area with a drag and leaving it again.
+    window.states[BagPanel::kDropArea] = BagPanel::kDropIdleState;
+    UIMessage enter = Message(7, BagPanel::kDropArea, nullptr, 1);
+    panel.HandleMessage(enter);
+    EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDropHoverState);
+    UIMessage leave = Message(7, BagPanel::kDropArea, nullptr, 0);
+    panel.HandleMessage(leave);
+    EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDropIdleState);
+
+    // Pressing one of this bag's blocks marks it; another bag's block marks the drop area.
+    UIMessage press = Message(33, 0, ownEntry);
+    panel.HandleMessage(press);
+    for (std::uint32_t i = 8; i < 12; ++i) EXPECT_EQ(window.entries[i].state, BagPanel::kBlockPressedState) << i;
+    EXPECT_EQ(window.entries[7].state, kA);
+    window.states[BagPanel::kDropArea] = 0;
+    UIMessage pressOther = Message(33, 0, otherEntry);
+    panel.HandleMessage(pressOther);
+    EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDropIdleState);
+
+    // Hovering the block highlights it; a block past the slots changes nothing.
+    panel.SetBlockState(BagPanel::kDraggableState, 2);
+    UIMessage hover = Message(10, 0, ownEntry, 1);
+    panel.HandleMessage(hover);
+    EXPECT_EQ(window.entries[9].state, BagPanel::kHighlightState);
+    window.blocks[ownEntry] = {7, 1};
+    panel.HandleMessage(hover);
+
+    // Dropping a block on its own bag only resets its state and moves nothing.
+    window.blocks[ownEntry] = {2, 1};
+    UIMessage drop = Message(15, 0, plain, reinterpret_cast<std::uintptr_t>(ownEntry), 1);
+    EXPECT_EQ(panel.HandleMessage(drop), kUINotHandled);
+    EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDraggableState);
+    for (std::uint32_t i = 8; i < 12; ++i) EXPECT_EQ(window.entries[i].state, BagPanel::kDraggableState) << i;
+    EXPECT_EQ(panel.SlotCount(), 12u);
+}
+
+TEST(BagPanels, ResizingTheColumnsAreaSetsTheColumnsThatFit)
+{
+    FakeBagWindow window;
+    BagPanel panel(window, {kA}, 8);
+    UIMessage resized = Message(19, BagPanel::kColumnsArea);
+    window.widths[BagPanel::kColumnsArea] = 32 * 59 / 10;
+    panel.HandleMessage(resized);
+    EXPECT_EQ(panel.GetColumns(), BagPanel::kDefaultColumns) << "an empty grid keeps its columns";
+    EXPECT_TRUE(window.sizeReported.empty());
+
+    panel.Init(Numbers(1, 10), 1);
+    window.widths[BagPanel::kColumnsArea] = 32 * 3 + 31;
+    panel.HandleMessage(resized);
+    EXPECT_EQ(panel.GetColumns(), 3);
+    EXPECT_EQ(window.columns, 3);
+    EXPECT_TRUE(window.shown[BagPanel::kNarrowDecoration]);
+    EXPECT_TRUE(window.sizeReported[BagPanel::kColumnsArea]) << "the size report is on again afterwards";
+    // A resize of the window itself reads the area the same way.
+    window.widths[BagPanel::kColumnsArea] = 32 * 6;
+    UIMessage windowResized = Message(19, window.ElementId());
+    panel.HandleMessage(windowResized);
+    EXPECT_EQ(panel.GetColumns(), 6);
 }

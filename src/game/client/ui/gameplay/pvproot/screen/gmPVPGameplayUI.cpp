@@ -1,11 +1,21 @@
 #include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
 
+#include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/database/DBAccess.h"
+#include "game/client/app/PluginServicesPort.h"
+#include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
+#include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
+#include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayInactivity.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "game/client/ui/root/gmGamePlayUI.h"
 
 namespace {
 
@@ -15,6 +25,9 @@ constexpr std::uint32_t kUpdateEvery = 7, kUpdateCommand = 6, kUpdateTwo = 2, kU
 constexpr std::uint32_t kPanelsReadyHandler = 0x10000001;
 // The player's away flag and the flag that keeps it from being set by idleness.
 constexpr std::uint32_t kAwayKeptFlag = 0x100016EA, kAwayFlag = 0x10001715;
+// The deadline dialog's activity: a data id of the game's map.
+constexpr std::uint32_t kActivityKey = 0x100000EE, kActivityMapSelector = 10;
+constexpr std::uint32_t kLayoutMapSelector = 4;
 
 void Log(const char* text)
 {
@@ -35,6 +48,8 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     g_pvpInstance = this;
     m_services.StopFrontEndSound(2.0f);
     m_services.SetInGameInput(true);
+    m_mainElement = CreateElementFromMappedLayout(kMainLayoutKey, kMainElement);
+    BuildBoundPanels();
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
 
     // The order the session's notices are heard in; the list keeps it for the log and the tests.
@@ -49,6 +64,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     const auto game02 = [this](std::uint32_t id) { ECM_Game02::Subscribe(id, this); };
     const auto session = [this](std::uint32_t id) { ECM_Game58::Subscribe(id, this); };
     const auto plugin = [this](std::uint32_t id) { ECM_Plugin::Subscribe(id, this); };
+    const auto text = [this](std::uint32_t id) { ECM_Text::Subscribe(id, this); };
     const auto logon = [this](std::uint32_t id) { ECM_Session::Subscribe(id, this); };
     on(physics, ECM_Physics::kId_00000024);
     on(physics, ECM_Physics::kId_PlayerReadyToEnterWorld);
@@ -73,11 +89,13 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     on(game15, ECM_Game15::kId_1000024A);
     on(session, ECM_Game58::kId_10000382);
     on(session, ECM_Game58::kId_100001B2);
+    on(text, ECM_Text::kId_00000005);
     on(plugin, ECM_Plugin::kId_000000CB);
     on(logon, ECM_Session::kId_LoginFinished);
     on(client, ECM_Client::kId_00000012);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI: listening to %u session notices\n",
                      static_cast<unsigned>(m_subscriptions.size()));
+    BuildPanels();
 
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo})
@@ -91,8 +109,47 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     // A player already there is a login already finished, which no notice will announce again.
     if (m_services.HasLocalPlayer()) AttachToPlayer(m_services.LocalPlayer());
     m_services.SendPendingInstance();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI: created; portal space %s\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmPVPGameplayUI: created; %u panels, %u panel kinds, %u bound panels, main element %s; "
+                     "portal space %s\n",
+                     static_cast<unsigned>(m_panels.GetPanelCount()), static_cast<unsigned>(m_panels.GetKeyCount()),
+                     static_cast<unsigned>(m_panels.GetElementCount()), m_mainElement != nullptr ? "made" : "missing",
                      m_inPortalSpace ? "entered" : "not entered");
+}
+
+void gmPVPGameplayUI::BuildPanels()
+{
+    for (const GamePlayPanelRow& row : kPvpPanels) {
+        const std::string_view name = row.className;
+        std::unique_ptr<UIMessageHandlerBase> panel;
+        if (name == "ToggleWindowHandler")
+            panel = std::make_unique<ToggleWindowHandler>(this);
+        else if (name == "EntityListPanel")
+            panel = std::make_unique<EntityListPanel>(this);
+        else
+            panel = m_services.CreatePanel(row, this);
+        m_panels.AddPanel(std::move(panel), row.command, row.closable, row.openableByKey, row.key);
+    }
+}
+
+void gmPVPGameplayUI::BuildBoundPanels()
+{
+    DID did = InvalidDID;
+    if (!TryLookupMappedDID(kLayoutMapSelector, kBoundPanelsLayoutKey, did) || did == InvalidDID) return;
+    LayoutDesc* layout = LoadLayout(did);
+    if (layout == nullptr) return;
+    for (auto it = layout->elements.Begin(); it != layout->elements.End(); ++it) {
+        const ElementDesc* entry = it.GetNode()->value;
+        bool bound = false;
+        if (entry == nullptr || entry->elementId == 0 || !entry->properties.GetBool(kBoundEntry, bound) || !bound)
+            continue;
+        bool independent = false, independentAlt = false;
+        entry->properties.GetBool(kBoundIndependent, independent);
+        entry->properties.GetBool(kBoundIndependentAlt, independentAlt);
+        UIElement* element = CreateElementFromMappedLayout(kBoundPanelsLayoutKey, entry->elementId);
+        if (element != nullptr) m_panels.AddElement(element, independent, independentAlt);
+    }
+    layout->Release();
 }
 
 gmPVPGameplayUI::~gmPVPGameplayUI()
@@ -102,7 +159,11 @@ gmPVPGameplayUI::~gmPVPGameplayUI()
             manager->RemoveUpdateRequest(this, kind);
     m_services.SetInGameInput(false);
     m_services.CloseAllUIDialogs();
+    for (std::uint32_t request : m_openDialogs) m_services.CloseDialog(request);
+    m_panels.CloseAllPanels();
     DetachAll();
+    m_theater.reset();
+    if (m_mainElement != nullptr) DestroyElement(m_mainElement);
     if (g_pvpInstance == this) g_pvpInstance = nullptr;
 }
 
@@ -120,16 +181,47 @@ bool gmPVPGameplayUI::EnterPortalSpace(DID scene)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI::EnterPortalSpace: scene: 0x%08X\n", scene);
     if (scene == InvalidDID || (m_gameReady && m_clientReady) || !m_services.HasElementManager()) return false;
+    m_savedFocus = m_services.FocusedElement();
+    if (m_savedFocus != nullptr) m_savedFocusId = m_savedFocus->GetElementID();
     m_inPortalSpace = true;
-    SetState(false);
+    PlayScenes(scene);
     return true;
+}
+
+bool gmPVPGameplayUI::PlayScenes(DID scene)
+{
+    SetState(false);
+    m_services.SetTheaterSoundFlag(true);
+    if (!m_services.LoadScene(scene)) return false;
+    if (m_theater != nullptr) {
+        m_theater->Restart(scene);
+        if (!m_sceneScriptActive) m_scenesByScript = false;
+        return false;
+    }
+    m_theater = m_services.CreateTheater(this, scene);
+    return m_theater != nullptr;
 }
 
 bool gmPVPGameplayUI::ExitPortalSpace()
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI::ExitPortalSpace: game: %s, client: %s\n",
+                     m_gameReady ? "ready" : "not ready", m_clientReady ? "ready" : "not ready");
     if (!m_gameReady || !m_clientReady) {
         Log("gmPVPGameplayUI::ExitPortalSpace: Not Ready.\n");
         return false;
+    }
+    // The entry scene's script decides when the world is ready; it cancels the scene then.
+    if (m_sceneScriptActive) {
+        m_services.RunScript(gmGamePlayUI::kScriptSceneStart);
+        return false;
+    }
+    if (m_theater != nullptr) {
+        if (m_theater->IsBusy()) {
+            Log("gmPVPGameplayUI::ExitPortalSpace: waiting for theatrics to complete...\n");
+            return false;
+        }
+        m_theater.reset();
+        m_services.SetTheaterSoundFlag(false);
     }
     m_inPortalSpace = false;
     ExitPortalSpace_Done();
@@ -139,9 +231,15 @@ bool gmPVPGameplayUI::ExitPortalSpace()
 void gmPVPGameplayUI::ExitPortalSpace_Done()
 {
     Log("gmPVPGameplayUI::ExitPortalSpace_Done: called.\n");
-    m_sceneScriptActive = false;
-    SetState(!m_hidden);
+    if (!m_hidden) SetState(true);
+    ECM_Game02::SendNotice_100000B0();
     m_services.SendPortalSpaceExited();
+    // The focus comes back only to an element that still exists under its id.
+    if (m_savedFocus != nullptr && m_services.HasElementManager()) {
+        if (m_services.HoldsElement(m_savedFocusId, m_savedFocus)) m_services.SetFocus(m_savedFocus);
+        m_savedFocus = nullptr;
+        m_savedFocusId = 0;
+    }
 }
 
 void gmPVPGameplayUI::EndSession()
@@ -178,7 +276,15 @@ void gmPVPGameplayUI::SetState(bool shown)
         return;
     }
     if (m_sessionEnding) return;
+    // A deadline or timed question on screen keeps the interface up.
+    if (m_deadlineDialog != 0 || m_timedConfirmDialog != 0) {
+        UIMainFramework::SetState(true);
+        return;
+    }
     UIMainFramework::SetState(shown);
+    const bool active = GetShownByte();
+    if (m_mainElement != nullptr) m_mainElement->SetVisible(active);
+    m_panels.FollowRootState(active);
 }
 
 void gmPVPGameplayUI::OnUpdate(std::uint32_t kind, std::uintptr_t argument)
@@ -195,6 +301,12 @@ void gmPVPGameplayUI::OnUpdate(std::uint32_t kind, std::uintptr_t argument)
         }
     } else if (kind == kUpdateCommand) {
         RunCommand(static_cast<std::uint32_t>(argument));
+    } else if (kind == kUpdateFive) {
+        if (m_services.HasLocalPlayer()) m_services.OfferPlayerData();
+    } else if (kind == kUpdateThree) {
+        // Nothing is offered while the world is not there.
+        if (!m_inPortalSpace && m_services.OfferEmptyRecord() && m_services.HasLocalPlayer())
+            m_services.ApplyOfferedRecord();
     }
 }
 
@@ -227,7 +339,31 @@ void gmPVPGameplayUI::IdleChecks()
 void gmPVPGameplayUI::RunCommand(std::uint32_t command)
 {
     if (!m_services.IsCommandEnabled(command)) return;
-    if (command == kCommandToggleInterface) {
+    const bool player = m_services.HasLocalPlayer();
+    if (command == kCommandToggleChild) {
+        if (UIElement* child = m_mainElement != nullptr ? m_mainElement->FindDescendant(kMainElementChild) : nullptr)
+            child->SetVisible(!child->IsVisible());
+    } else if (command == kCommandEscape) {
+        OnEscape();
+    } else if (command == kCommandToggleOption) {
+        bool value = false;
+        if (player) {
+            m_services.GetPlayerBool(kToggledOption, value);
+            m_services.SetPlayerBool(kToggledOption, !value);
+        }
+    } else if (command == kCommandLeaveScript) {
+        if (player) {
+            m_services.RunScript(kScriptLeave);
+            m_services.RunRegisteredHandler(1);
+            FireCloseNotices(true);
+        }
+    } else if (command == kCommandPlayerScript85) {
+        if (player) m_services.RunPlayerScript(kScriptCommand85);
+    } else if (command == kCommandWhenShown) {
+        if (GetShownByte()) TogglePanelForCommand(command);
+    } else if (command == kCommandPlayerScript23D) {
+        if (player) m_services.RunPlayerScript(kScriptCommand23D);
+    } else if (command == kCommandToggleInterface) {
         m_hidden = !m_hidden;
         SetState(!m_hidden);
     } else if (command == kCommandEndSession) {
@@ -239,7 +375,65 @@ void gmPVPGameplayUI::RunCommand(std::uint32_t command)
         if (m_services.HasLocalPlayer() && target != 0)
             m_services.RunPlayerScript(kScriptTargetCommand, static_cast<std::int64_t>(target),
                                        static_cast<std::int64_t>(command));
+    } else {
+        TogglePanelForCommand(command);
     }
+}
+
+void gmPVPGameplayUI::FireCloseNotices(bool first)
+{
+    if (first) ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kCloseNotice), 0);
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kCloseNoticeSecond), 0);
+}
+
+void gmPVPGameplayUI::TogglePanelForCommand(std::uint32_t command)
+{
+    for (std::size_t i = 0; i < m_panels.GetPanelCount(); ++i) {
+        const GamePlayPanelRegistry::PanelRecord& record = m_panels.GetPanel(i);
+        if (record.controller == nullptr || record.command != command) continue;
+        if (record.key != 0 && PluginServicesPort::ElementSuppressed(record.key)) continue;
+        record.controller->SetState(!GamePlayPanelRegistry::IsControllerShown(*record.controller));
+        // The escape window's own command leaves the first of the two windows alone.
+        FireCloseNotices(command != kEscapePanelCommand);
+        return;
+    }
+}
+
+void gmPVPGameplayUI::SetPanelStateByKind(std::uint32_t kind, bool show)
+{
+    m_panels.ShowPanelByKey(kind, show);
+}
+
+void gmPVPGameplayUI::OnEscape()
+{
+    if (!m_services.HasLocalPlayer() || m_theater != nullptr) return;
+    if (m_services.IsUIDialogShown()) {
+        // The deadline and timed questions and the last message box stay.
+        if (m_deadlineDialog == 0 && m_timedConfirmDialog == 0 &&
+            !(m_lastMessageBox != 0 && m_services.IsShownDialog(m_lastMessageBox)))
+            m_services.CloseAllUIDialogs();
+        return;
+    }
+    HideContextMenu();
+    bool escapeWindowOpen = false;
+    for (std::size_t i = 0; i < m_panels.GetPanelCount(); ++i) {
+        const GamePlayPanelRegistry::PanelRecord& record = m_panels.GetPanel(i);
+        if (record.command == kEscapePanelCommand && record.controller != nullptr)
+            escapeWindowOpen = GamePlayPanelRegistry::IsControllerShown(*record.controller);
+    }
+    if (escapeWindowOpen || AnyTogglePanelOpen()) {
+        ECM_Game06::SendNotice_1000004D(0, 0);
+        return;
+    }
+    if (const std::uint64_t target = m_services.PlayerTarget(); target != 0) {
+        m_services.RunPlayerScript(kScriptClearTarget, static_cast<std::int64_t>(target));
+        return;
+    }
+    if (!GetShownByte()) {
+        m_hidden = false;
+        SetState(true);
+    }
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(kCloseNotice), 0);
 }
 
 void gmPVPGameplayUI::AttachToPlayer(Entity* player)
@@ -353,6 +547,204 @@ void gmPVPGameplayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
     if (kind == 3 || kind == 5) {
         m_blocked = true;
     } else if (kind == 4) {
+        CloseDeadlineDialogs();
         m_blocked = false;
     }
+}
+
+void gmPVPGameplayUI::CloseDeadlineDialogs()
+{
+    for (std::uint32_t* field : {&m_deadlineCancelDialog, &m_deadlineDialog}) {
+        if (*field != 0) m_services.CloseDialog(*field);
+        *field = 0;
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void gmPVPGameplayUI::RecvNotice_10000079(std::int32_t scene)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI::RecvNotice_PlayScene: scene: 0x%08X\n",
+                     static_cast<std::uint32_t>(scene));
+    m_scenesByScript = true;
+    m_cancelPending = false;
+    PlayScenes(static_cast<DID>(scene));
+}
+
+void gmPVPGameplayUI::RecvNotice_100001E7()
+{
+    if (!m_scenesByScript && !m_sceneScriptActive) {
+        if (m_theater == nullptr || m_theater->IsBusy()) return;
+        Log("gmPVPGameplayUI::RecvNotice_CancelScene: called with a finished theater ui.\n");
+    } else {
+        Log("gmPVPGameplayUI::RecvNotice_CancelScene: called.\n");
+        if (m_sceneScriptActive) {
+            m_services.RunScript(gmGamePlayUI::kScriptSceneCancel);
+            m_sceneScriptActive = false;
+        }
+        m_scenesByScript = false;
+    }
+    m_cancelPending = true;
+    if (ExitPortalSpace()) m_cancelPending = false;
+}
+
+void gmPVPGameplayUI::RecvNotice_10000187()
+{
+    Log("gmPVPGameplayUI::RecvNotice_PlayScenesDone: called.\n");
+    if (m_sessionEnding) {
+        Log("gmPVPGameplayUI::RecvNotice_PlayScenesDone: ending session!!!\n");
+        return;
+    }
+    if (!m_cancelPending && !(m_sceneScriptActive && m_scenesByScript)) {
+        if (m_scenesByScript) {
+            Log("gmPVPGameplayUI::RecvNotice_PlayScenesDone: Calling gTheaterSystem::CallIFun_HandlePlayScenesDone.\n");
+            m_services.RunScript(gmGamePlayUI::kScriptScenesDone);
+            m_scenesByScript = false;
+        } else if (m_inPortalSpace) {
+            ExitPortalSpace();
+        } else {
+            Log("gmPVPGameplayUI::RecvNotice_PlayScenesDone: Calling SAFE_DELETE Theater.\n");
+            m_theater.reset();
+        }
+        return;
+    }
+    if (m_sceneScriptActive) {
+        m_services.RunScript(gmGamePlayUI::kScriptSceneCancel);
+        m_sceneScriptActive = false;
+    }
+    m_cancelPending = false;
+    m_scenesByScript = false;
+    ExitPortalSpace();
+}
+
+// ---------------------------------------------------------------- dialogs
+
+bool gmPVPGameplayUI::ShowConfirmDialog(const void* text)
+{
+    if (m_confirmDialog != 0) return false;
+    m_confirmDialog = m_services.ShowDialog({.kind = kQuestionKind, .object = text, .timeOut = kConfirmSeconds});
+    return m_confirmDialog != 0;
+}
+
+void gmPVPGameplayUI::OnDeadlineNotice(const void* text, std::int32_t seconds)
+{
+    m_deadline = m_services.Now() + seconds;
+    m_deadlineText = text;
+    ShowDeadlineDialog(text, static_cast<float>(seconds));
+}
+
+bool gmPVPGameplayUI::ShowDeadlineDialog(const void* text, float seconds)
+{
+    if (m_deadlineDialog != 0) return false;
+    GamePlayDialogRequest request{.kind = kDeadlineKind, .object = text, .seconds = seconds, .countdown = true};
+    const DID activity = m_services.LookupMappedDataID(kActivityMapSelector, kActivityKey);
+    if (activity == InvalidDID || !m_services.HasLocalPlayer()) return false;
+    if (double left = 0.0; m_services.ActivityTimeLeft(activity, left)) request.remaining = static_cast<float>(left);
+    m_deadlineDialog = m_services.ShowDialog(request);
+    return m_deadlineDialog != 0;
+}
+
+bool gmPVPGameplayUI::ShowTimedConfirmDialog(const void* text, float seconds)
+{
+    if (m_timedConfirmDialog != 0) return false;
+    m_timedConfirmDialog = m_services.ShowDialog({.kind = kQuestionKind, .object = text, .timeOut = seconds});
+    return m_timedConfirmDialog != 0;
+}
+
+void gmPVPGameplayUI::OnDeadlineClosedNotice(const void* text)
+{
+    // The close must not be taken for the player's answer.
+    m_closingDeadlineDialog = true;
+    if (m_deadlineDialog != 0) m_services.CloseDialog(m_deadlineDialog);
+    m_deadlineDialog = 0;
+    m_closingDeadlineDialog = false;
+    ShowDeadlineCancelDialog(text);
+}
+
+bool gmPVPGameplayUI::ShowDeadlineCancelDialog(const void* text)
+{
+    if (m_deadlineCancelDialog != 0) return false;
+    const auto left = static_cast<float>(m_deadline - m_services.Now());
+    m_deadlineCancelDialog = m_services.ShowDialog({.kind = kQuestionKind, .object = text, .timeOut = left});
+    return m_deadlineCancelDialog != 0;
+}
+
+void gmPVPGameplayUI::OnMessageEvent(std::uint32_t code, std::uint32_t flag, const void* text, bool resolves)
+{
+    if (code == kMessageEventCode && flag == 0 && resolves) ShowMessageBox(text);
+}
+
+void gmPVPGameplayUI::RecvNotice_00000005(std::uint32_t code, std::uint32_t flag, StringInfo* text)
+{
+    OnMessageEvent(code, flag, text, text != nullptr && text->Resolve(true, false));
+}
+
+bool gmPVPGameplayUI::ShowMessageBox(const void* text)
+{
+    m_lastMessageBox = m_services.ShowDialog({.kind = kMessageKind, .object = text, .messageBox = true});
+    if (m_lastMessageBox != 0) m_openDialogs.push_back(m_lastMessageBox);
+    return true;
+}
+
+bool gmPVPGameplayUI::ShowNoticeBox(const void* text, bool replace)
+{
+    const std::uint32_t request = m_services.ShowDialog({.kind = kMessageKind, .object = text, .flag = replace});
+    if (request != 0) m_openDialogs.push_back(request);
+    return true;
+}
+
+void gmPVPGameplayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+{
+    GamePlayDialogAnswer read;
+    if (m_services.ReadDialogAnswer(answer, read)) OnDialogAnswered(request, read);
+}
+
+void gmPVPGameplayUI::RecvNotice_00000014(std::uint32_t value)
+{
+    m_services.CloseDialogsMatching(value);
+}
+
+void gmPVPGameplayUI::RecvNotice_00000002(std::uint32_t description)
+{
+    m_services.ShowDescribedDialog(description);
+}
+
+void gmPVPGameplayUI::OnDialogAnswered(std::uint32_t request, const GamePlayDialogAnswer& answer)
+{
+    if (request == 0) return;
+    const bool player = m_services.HasLocalPlayer();
+    // A field is cleared whenever its answer comes, with or without a player: a field left set
+    // would keep its dialog from ever showing again.
+    if (answer.kind == kQuestionKind) {
+        if (request == m_confirmDialog) {
+            if (player) m_services.RunPlayerScript(kScriptConfirmAnswer, answer.confirmed ? 1 : 0);
+            m_confirmDialog = 0;
+        }
+        if (request == m_timedConfirmDialog) {
+            if (player && answer.confirmed) m_services.RunPlayerScript(kScriptTimedConfirmAnswer);
+            m_timedConfirmDialog = 0;
+        }
+        if (request == m_deadlineCancelDialog) OnDeadlineCancelAnswered(answer.confirmed);
+    } else if (answer.kind == kMessageKind) {
+        std::erase(m_openDialogs, request);
+    } else if (answer.kind == kDeadlineKind) {
+        const bool accepted = answer.timedAnswer == kTimedAnswersAccepted[0];
+        const bool agreed = accepted || answer.timedAnswer == kTimedAnswersAccepted[1];
+        m_services.RunScript(kScriptAnswerSound, agreed ? kSoundAgreed : kSoundRefused);
+        if (player && !m_closingDeadlineDialog)
+            m_services.RunPlayerScript(kScriptDeadlineAnswer, agreed ? 1 : 0, accepted ? 1 : 0);
+        m_deadlineDialog = 0;
+    }
+}
+
+void gmPVPGameplayUI::OnDeadlineCancelAnswered(bool accepted)
+{
+    if (m_services.HasLocalPlayer()) {
+        m_services.RunPlayerScript(kScriptDeadlineCancelAnswer, accepted ? 1 : 0);
+        if (!accepted) {
+            const double remaining = static_cast<double>(static_cast<std::int64_t>(m_deadline - m_services.Now()));
+            if (remaining > 0.0) ShowDeadlineDialog(m_deadlineText, static_cast<float>(remaining));
+        }
+    }
+    m_deadlineCancelDialog = 0;
 }

@@ -2,18 +2,51 @@
 // ordinary one when the character's entry data asks for it. It takes the session's notices from
 // log-on to the end of the session: the player's readiness, portal space around a teleport or
 // the world entry, the end of the session and the return to character creation, with a smaller
-// command set than the ordinary root. One instance at a time, reached through GetInstance.
+// command set than the ordinary root. It shows scripted scenes through a theater, asks the
+// session's questions in dialogs, and keeps its main element, the layout's bound panels and its
+// seventeen panel controllers. One instance at a time, reached through GetInstance.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/root/GamePlayPanelRegistry.h"
+#include "game/client/ui/root/GamePlayPanelTable.h"
 
+class GamePlayTheater;
 class GamePlayUIServices;
+struct GamePlayDialogAnswer;
+
+// The alternate root's panel controllers in the order it makes them: the command that toggles
+// each, whether Escape counts it as an open window, and the panel kind game notices open and
+// close it by (the keyed rows). The social panel's row is the root's own until the social
+// windows give a controller for it (their rows of the ordinary root are other panels).
+inline constexpr std::uint32_t kPvpPanelCount = 17;
+inline constexpr GamePlayPanelRow kPvpPanels[kPvpPanelCount] = {
+    {1, "SocialPanelHandler", GamePlayPanelOwner::Root, 0, 0x1000003A, false, false, GamePlayPanelRole::None},
+    {2, "GameplayPanelHandlerA", GamePlayPanelOwner::GameplayPanels, 0, 0, false, false, GamePlayPanelRole::None},
+    {3, "PlayerVitalsPanel", GamePlayPanelOwner::AlternateRoot, 0x10000009, 0, false, true, GamePlayPanelRole::None},
+    {4, "TargetVitalsPanel", GamePlayPanelOwner::AlternateRoot, 0x1000000B, 0, false, true, GamePlayPanelRole::None},
+    {5, "RootPanelHandlerA", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {6, "RootPanelHandlerB", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {7, "RootPanelHandlerC", GamePlayPanelOwner::Root, 0x10000002, 0, false, true, GamePlayPanelRole::None},
+    {8, "OptionsWindow", GamePlayPanelOwner::Root, 0, 0, true, false, GamePlayPanelRole::OptionsWindow},
+    {9, "RootPanelHandlerD", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {10, "RootPanelHandlerE", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {11, "RootPanelHandlerF", GamePlayPanelOwner::Root, 0, 0, true, false, GamePlayPanelRole::None},
+    {12, "ItemViewPanelHandler", GamePlayPanelOwner::ItemViews, 0, 0, false, false, GamePlayPanelRole::None},
+    {13, "ItemDropAction", GamePlayPanelOwner::AlternateRoot, 0, 0, false, false, GamePlayPanelRole::None},
+    {14, "RootPanelHandlerG", GamePlayPanelOwner::Root, 0, 0x100001BC, true, false, GamePlayPanelRole::EscapeWindow},
+    {15, "GameplayPanelHandlerB", GamePlayPanelOwner::GameplayPanels, 0, 0x1000022B, true, false, GamePlayPanelRole::None},
+    {16, "ToggleWindowHandler", GamePlayPanelOwner::AlternateRoot, 0, 0x10000049, true, false, GamePlayPanelRole::None},
+    {17, "EntityListPanel", GamePlayPanelOwner::AlternateRoot, 0, 0x10000041, true, false, GamePlayPanelRole::None},
+};
 
 class gmPVPGameplayUI final : public UIMainFramework,
                               public ECM_Session,
@@ -23,6 +56,7 @@ class gmPVPGameplayUI final : public UIMainFramework,
                               public ECM_Game02,
                               public ECM_Game94,
                               public ECM_Game58,
+                              public ECM_Text,
                               public ECM_Plugin {
 public:
     static constexpr std::uint32_t kScreen = 0x10000017;
@@ -34,6 +68,27 @@ public:
                                    kCommandScriptB7 = 0x100000B7, kFirstTargetCommand = 0x100000F1,
                                    kLastTargetCommand = 0x100000FA;
     static constexpr std::uint32_t kResetFlag = 0x100015C5;
+    static constexpr std::uint32_t kMainLayoutKey = 0x100000E2, kBoundPanelsLayoutKey = 0x100000E4;
+    static constexpr UIElementID kMainElement = 0x1000312F, kMainElementChild = 0x10003131;
+    static constexpr PropertyID kBoundEntry = 0x10000F07, kBoundIndependent = 0x10000312,
+                                kBoundIndependentAlt = 0x100047A9;
+    static constexpr std::uint32_t kCommandToggleChild = 0x2A, kCommandEscape = 0x91,
+                                   kCommandToggleOption = 0x10000006, kCommandLeaveScript = 0x10000060,
+                                   kCommandPlayerScript85 = 0x10000085, kCommandWhenShown = 0x10000090,
+                                   kCommandPlayerScript23D = 0x1000023D, kEscapePanelCommand = 0x100001BC;
+    static constexpr std::uint32_t kScriptLeave = 0x018D0002, kScriptCommand85 = 0x01D60005,
+                                   kScriptCommand23D = 0x01D60049, kScriptConfirmAnswer = 0x01D60006,
+                                   kScriptTimedConfirmAnswer = 0x01290002, kScriptDeadlineAnswer = 0x01290001,
+                                   kScriptDeadlineCancelAnswer = 0x01290003, kScriptAnswerSound = 0x01260001,
+                                   kScriptEscapeQuery = 0x017A00D2, kScriptEscapeAction = 0x017A00D3,
+                                   kScriptClearTarget = 0x01D60001;
+    static constexpr PropertyID kToggledOption = 0x10000BEB;
+    static constexpr std::uint32_t kCloseNotice = 0x1000042A, kCloseNoticeSecond = 0x100020EC;
+    // The dialogs' kinds, the confirmation's count and the answer sounds.
+    static constexpr std::uint32_t kQuestionKind = 2, kMessageKind = 3, kDeadlineKind = 0x10000002;
+    static constexpr float kConfirmSeconds = 15.0f;
+    static constexpr std::int32_t kSoundAgreed = 146, kSoundRefused = 147;
+    static constexpr std::uint32_t kMessageEventCode = 0x2000000;
 
     gmPVPGameplayUI();
     ~gmPVPGameplayUI() override;
@@ -45,6 +100,8 @@ public:
     static UIMainFramework* Create();
 
     bool EnterPortalSpace(DID scene);
+    // Starts the theater with the scene or hands it the scene when one plays.
+    bool PlayScenes(DID scene);
     bool ExitPortalSpace();
     void ExitPortalSpace_Done();
     void EndSession();
@@ -54,6 +111,26 @@ public:
     void OnUpdate(std::uint32_t kind, std::uintptr_t argument);
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override { OnUpdate(kind, argument); }
     void RunCommand(std::uint32_t command);
+    // The first panel carrying the command flips.
+    void TogglePanelForCommand(std::uint32_t command);
+    bool AnyTogglePanelOpen() const { return m_panels.AnyPanelOpen(); }
+    // Notice 0xCB: a kind's panel shows (only one game notices may open) or hides.
+    void SetPanelStateByKind(std::uint32_t kind, bool show);
+
+    // The session's dialogs; each shows at most once at a time.
+    bool ShowConfirmDialog(const void* text);
+    void OnDeadlineNotice(const void* text, std::int32_t seconds);
+    bool ShowDeadlineDialog(const void* text, float seconds);
+    bool ShowTimedConfirmDialog(const void* text, float seconds);
+    void OnDeadlineClosedNotice(const void* text);
+    bool ShowDeadlineCancelDialog(const void* text);
+    void OnMessageEvent(std::uint32_t code, std::uint32_t flag, const void* text, bool resolves);
+    // Global event 5: a coded message with its text.
+    void RecvNotice_00000005(std::uint32_t code, std::uint32_t flag, StringInfo* text) override;
+    bool ShowMessageBox(const void* text);
+    bool ShowNoticeBox(const void* text, bool replace);
+    void OnDialogAnswered(std::uint32_t request, const GamePlayDialogAnswer& answer);
+    void OnDeadlineCancelAnswered(bool accepted);
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_PlayerReadyToEnterWorld() override;
@@ -70,6 +147,23 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // The player's block notice: kinds 3 and 5 block the interface, kind 4 releases it.
     void RecvNotice_10000213(Entity* source, std::int32_t kind) override;
+    // Scenes.
+    void RecvNotice_10000079(std::int32_t scene) override; // play a scene
+    void RecvNotice_100001E7() override;                   // cancel the scene
+    void RecvNotice_10000187() override;                   // scenes done
+    // Dialogs.
+    void RecvNotice_100001CF(NoticeObject* text) override { ShowConfirmDialog(text); }
+    void RecvNotice_100001AB(NoticeObject* text, std::int32_t seconds) override { OnDeadlineNotice(text, seconds); }
+    void RecvNotice_100001F1(NoticeObject* text, std::int32_t seconds) override
+    {
+        ShowTimedConfirmDialog(text, static_cast<float>(seconds));
+    }
+    void RecvNotice_1000005E(NoticeObject* text) override { OnDeadlineClosedNotice(text); }
+    void RecvNotice_10000040(NoticeObject* text, bool replace) override { ShowNoticeBox(text, replace); }
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000014(std::uint32_t value) override;
+    void RecvNotice_00000002(std::uint32_t description) override;
+    void RecvNotice_000000CB(std::uint32_t kind, std::uint32_t show) override { SetPanelStateByKind(kind, show != 0); }
 
     // The subscriptions construction made, in their order (family notice ids).
     const std::vector<std::uint32_t>& GetSubscriptions() const { return m_subscriptions; }
@@ -82,11 +176,26 @@ public:
     bool IsBlocked() const { return m_blocked; }
     bool IsIdleLatched() const { return m_idleLatched; }
     bool IsAwayLatched() const { return m_awayLatched; }
+    GamePlayTheater* GetTheater() const { return m_theater.get(); }
+    bool IsSceneScriptActive() const { return m_sceneScriptActive; }
+    bool AreScenesByScript() const { return m_scenesByScript; }
+    UIElement* GetMainElement() const { return m_mainElement; }
+    const GamePlayPanelRegistry& GetPanels() const { return m_panels; }
+    std::uint32_t GetConfirmDialog() const { return m_confirmDialog; }
+    std::uint32_t GetDeadlineDialog() const { return m_deadlineDialog; }
+    std::uint32_t GetTimedConfirmDialog() const { return m_timedConfirmDialog; }
+    std::uint32_t GetDeadlineCancelDialog() const { return m_deadlineCancelDialog; }
+    const std::vector<std::uint32_t>& GetOpenDialogs() const { return m_openDialogs; }
 
 private:
     void AttachToPlayer(Entity* player);
     // Once a second: the idle log-out and the away flag, each acting once per idle period.
     void IdleChecks();
+    void OnEscape();
+    void BuildPanels();
+    void BuildBoundPanels();
+    void FireCloseNotices(bool first);
+    void CloseDeadlineDialogs();
 
     GamePlayUIServices& m_services;
     std::vector<std::uint32_t> m_subscriptions;
@@ -95,6 +204,9 @@ private:
     bool m_gameReady = false;
     bool m_clientReady = false;
     bool m_inPortalSpace = false;
+    // The focus held when portal space began, given back when it ends.
+    UIElement* m_savedFocus = nullptr;
+    UIElementID m_savedFocusId = 0;
     bool m_leaveToScreen11 = false;
     bool m_leaveToScreen12 = false;
     bool m_sceneScriptActive = false;
@@ -104,4 +216,15 @@ private:
     bool m_idleLatched = false;
     bool m_awayLatched = false;
     Entity* m_player = nullptr;
+    std::unique_ptr<GamePlayTheater> m_theater;
+    bool m_scenesByScript = false;
+    bool m_cancelPending = false;
+    UIElement* m_mainElement = nullptr;
+    GamePlayPanelRegistry m_panels{this};
+    std::uint32_t m_confirmDialog = 0, m_deadlineDialog = 0, m_timedConfirmDialog = 0, m_deadlineCancelDialog = 0;
+    std::uint32_t m_lastMessageBox = 0;
+    std::vector<std::uint32_t> m_openDialogs;
+    double m_deadline = 0.0;
+    const void* m_deadlineText = nullptr;
+    bool m_closingDeadlineDialog = false;
 };

@@ -8,7 +8,9 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
+#include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace pvproot_test {
 
@@ -54,7 +56,32 @@ public:
     Entity* LocalPlayer() override { return hasPlayer ? FakeNoticeEntity(1) : nullptr; }
     std::uint8_t PlayerTeleportStamp() override { return stamp; }
     bool IsCommandEnabled(std::uint32_t) override { return commandsEnabled; }
-    void RunScript(std::uint32_t function, std::int32_t) override { scripts.push_back(function); }
+    UIElement* FocusedElement() override { return focus; }
+    bool HoldsElement(std::uint32_t id, const UIElement* element) override
+    {
+        return element == heldElement && id == heldId;
+    }
+    void SetFocus(UIElement* element) override { focusGiven.push_back(element); }
+    UIElement* focus = nullptr;
+    UIElement* heldElement = nullptr;
+    std::uint32_t heldId = 0;
+    std::vector<UIElement*> focusGiven;
+    void OfferPlayerData() override { ++playerDataOffers; }
+    bool OfferEmptyRecord() override
+    {
+        ++recordOffers;
+        return recordTaken;
+    }
+    void ApplyOfferedRecord() override { ++recordsApplied; }
+    int playerDataOffers = 0, recordOffers = 0, recordsApplied = 0;
+    bool recordTaken = false;
+    // As the program's scripts do: once the world is ready the entry scene's script cancels it.
+    void RunScript(std::uint32_t function, std::int32_t value) override
+    {
+        scripts.push_back(function);
+        scriptValues.push_back(value);
+        if (function == 0x017D0003 && entrySceneCancels) ECM_Game94::SendNotice_100001E7();
+    }
     void RunPlayerScript(std::uint32_t function, std::int64_t a, std::int64_t b) override
     {
         playerScripts.push_back({function, a, b});
@@ -89,11 +116,62 @@ public:
     }
     void RunRegisteredHandler(std::uint32_t handler) override { handlers.push_back(handler); }
 
+    // Scenes: a theater that stays busy while the test says so.
+    class Theater final : public GamePlayTheater {
+    public:
+        explicit Theater(PvpRootServices& owner) : m_owner(owner) {}
+        bool IsBusy() const override { return m_owner.theaterBusy; }
+        void Restart(DID scene) override { m_owner.restarts.push_back(scene); }
+
+    private:
+        PvpRootServices& m_owner;
+    };
+    std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID scene) override
+    {
+        theaters.push_back(scene);
+        return std::make_unique<Theater>(*this);
+    }
+    bool LoadScene(DID scene) override { return scene != kUndescribedScene; }
+
+    // Dialogs: numbered in turn; an answer is looked up by its answer word.
+    std::uint32_t ShowDialog(const GamePlayDialogRequest& request) override
+    {
+        if (refuseDialogs) return 0;
+        dialogs.push_back(request);
+        shown.push_back(++lastDialog);
+        return lastDialog;
+    }
+    void CloseDialog(std::uint32_t request) override { closed.push_back(request); }
+    void CloseAllUIDialogs() override { ++closeAlls; }
+    bool IsUIDialogShown() override { return !shown.empty(); }
+    bool IsShownDialog(std::uint32_t request) override
+    {
+        return std::find(shown.begin(), shown.end(), request) != shown.end();
+    }
+    bool ReadDialogAnswer(std::uint32_t answer, GamePlayDialogAnswer& out) override
+    {
+        const auto found = answers.find(answer);
+        if (found == answers.end()) return false;
+        out = found->second;
+        return true;
+    }
+    DID LookupMappedDataID(std::uint32_t, std::uint32_t key) override { return key == 0x100000EE ? activity : InvalidDID; }
+    static constexpr DID kUndescribedScene = 0x330000FF;
+    bool theaterBusy = false, refuseDialogs = false;
+    std::vector<DID> theaters, restarts;
+    std::vector<GamePlayDialogRequest> dialogs;
+    std::vector<std::uint32_t> shown, closed;
+    std::uint32_t lastDialog = 0;
+    int closeAlls = 0;
+    std::map<std::uint32_t, GamePlayDialogAnswer> answers;
+    DID activity = 0x7A000001;
+
     struct PlayerScript {
         std::uint32_t function;
         std::int64_t a, b;
     };
-    bool hasPlayer = false, commandsEnabled = true;
+    bool hasPlayer = false, commandsEnabled = true, entrySceneCancels = true;
+    std::vector<std::int32_t> scriptValues;
     std::uint8_t stamp = 0;
     std::uint64_t target = 0;
     DID initialScene = 0x33000001;
@@ -139,13 +217,14 @@ TEST_F(PvpRoot, constructionSubscribesInItsOrderEntersTheEntrySceneAndSendsTheEn
             0x24,       0x20,       0x10000079, 0x100001E7, 0x10000187, 0x100000C9, 0x10000123,
             0x100000F3, 0x15,       0x10000040, 0x10000152, 0x100001CF, 0x100001AB, 0x1000005E,
             0x100001F1, 0xB,        0x2,        0x14,       0x1000024B, 0x1000024C, 0x1000024A,
-            0x10000382, 0x100001B2, 0xCB,       0xF,        0x12};
+            0x10000382, 0x100001B2, 0x5,        0xCB,       0xF,        0x12};
         EXPECT_EQ(root.GetSubscriptions(), order);
-        EXPECT_TRUE(log.Has("gmPVPGameplayUI: listening to 26 session notices\n"));
+        EXPECT_TRUE(log.Has("gmPVPGameplayUI: listening to 27 session notices\n"));
         EXPECT_TRUE(root.IsInPortalSpace());
         EXPECT_FALSE(root.GetShownByte());
         EXPECT_EQ(services.pendingSent, 1);
-        EXPECT_TRUE(log.Has("gmPVPGameplayUI: created; portal space entered\n"));
+        EXPECT_TRUE(log.Has("gmPVPGameplayUI: created; 17 panels, 3 panel kinds, 0 bound panels, main element missing; "
+                            "portal space entered\n"));
     }
     EXPECT_EQ(gmPVPGameplayUI::GetInstance(), nullptr);
 }
@@ -215,6 +294,53 @@ TEST_F(PvpRoot, theSessionEndsOnceWhetherByNoticeOrByTheDeferredRequestOfAPlayer
     root.OnUpdate(7, 0);
     EXPECT_TRUE(root.IsSessionEnding());
     EXPECT_FALSE(root.IsEndSessionPending());
+}
+
+TEST_F(PvpRoot, theFocusHeldWhenPortalSpaceBeganComesBackOnlyToAnElementStillHeldUnderItsId)
+{
+    gameuitest::GameUIElementWorld ui;
+    UIElement* field = ui.Plain(0x10000F7A, 0, 0, 40, 10);
+    services.focus = field;
+    services.heldId = 0x10000F7A;
+    for (const bool held : {true, false}) {
+        services.heldElement = held ? field : nullptr;
+        services.focusGiven.clear();
+        gmPVPGameplayUI root;
+        ASSERT_TRUE(root.IsInPortalSpace());
+        services.focus = nullptr; // the scenes took it
+        ECM_Physics::SendNotice_NextFrameDrawn();
+        ECM_Game15::SendNotice_100000F3();
+        ASSERT_FALSE(root.IsInPortalSpace());
+        EXPECT_EQ(services.focusGiven, held ? std::vector<UIElement*>{field} : std::vector<UIElement*>{}) << held;
+        services.focus = field;
+    }
+}
+
+TEST_F(PvpRoot, thePlayerDataAndTheRecordAreOfferedOnTheirUpdatesOnlyWhenThereIsAWorldToOfferThem)
+{
+    gmPVPGameplayUI root;
+    ASSERT_TRUE(root.IsInPortalSpace());
+    root.OnUpdate(5, 0);
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.playerDataOffers, 0) << "no local player";
+    EXPECT_EQ(services.recordOffers, 0) << "in portal space";
+
+    services.hasPlayer = true;
+    root.OnUpdate(5, 0);
+    EXPECT_EQ(services.playerDataOffers, 1);
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    ECM_Game15::SendNotice_100000F3();
+    ASSERT_FALSE(root.IsInPortalSpace());
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.recordOffers, 1);
+    EXPECT_EQ(services.recordsApplied, 0) << "nobody took the record";
+    services.recordTaken = true;
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.recordsApplied, 1);
+    services.hasPlayer = false;
+    root.OnUpdate(3, 0);
+    EXPECT_EQ(services.recordOffers, 3);
+    EXPECT_EQ(services.recordsApplied, 1) << "taken, but no player to run the scripts with";
 }
 
 TEST_F(PvpRoot, leavingTheWorldGoesToTheScreenTheNoticesChoseAndChargenSetsTheResetFlag)
@@ -349,4 +475,254 @@ TEST_F(PvpRoot, thePlayersBlockNoticeBlocksOnThreeAndFiveAndReleasesOnFour)
         ECM_Game02::SendNoticeToSource_10000213(player, kind);
         EXPECT_EQ(root->IsBlocked(), blocked) << kind;
     }
+}
+
+TEST_F(PvpRoot, aTheaterStillPlayingHoldsPortalSpaceUntilItsScenesAreDone)
+{
+    services.theaterBusy = true;
+    gmPVPGameplayUI root;
+    ASSERT_NE(root.GetTheater(), nullptr) << "the entry scene plays";
+    EXPECT_EQ(services.theaters, (std::vector<DID>{0x33000001}));
+    ECM_Physics::SendNotice_NextFrameDrawn();
+    ECM_Game15::SendNotice_100000F3();
+    // The entry scene's script cancelled it; the theater still plays.
+    EXPECT_FALSE(root.IsSceneScriptActive());
+    EXPECT_TRUE(root.IsInPortalSpace());
+    EXPECT_TRUE(log.Has("gmPVPGameplayUI::ExitPortalSpace: waiting for theatrics to complete...\n"));
+    EXPECT_EQ(services.exits, 0);
+
+    services.theaterBusy = false;
+    ECM_Game15::SendNotice_10000187();
+    EXPECT_FALSE(root.IsInPortalSpace());
+    EXPECT_EQ(root.GetTheater(), nullptr);
+    EXPECT_EQ(services.exits, 1);
+    EXPECT_TRUE(root.GetShownByte());
+}
+
+TEST_F(PvpRoot, scenesTheScriptsPlayGoToATheaterAndTheirEndToTheTheaterScript)
+{
+    auto root = MakeSettledRoot();
+    const std::size_t linesBefore = log.lines.size();
+    ECM_Game94::SendNotice_100001E7();
+    EXPECT_EQ(log.lines.size(), linesBefore) << "a cancel with no scene and no theater is silent";
+
+    services.theaterBusy = true;
+    ECM_Game94::SendNotice_10000079(0x33000005);
+    EXPECT_TRUE(log.Has("gmPVPGameplayUI::RecvNotice_PlayScene: scene: 0x33000005\n"));
+    EXPECT_TRUE(root->AreScenesByScript());
+    ASSERT_NE(root->GetTheater(), nullptr);
+    EXPECT_FALSE(root->GetShownByte()) << "the interface hides while the scene plays";
+    // The scripts' scene ends through the theater script.
+    ECM_Game15::SendNotice_10000187();
+    EXPECT_EQ(std::count(services.scripts.begin(), services.scripts.end(), 0x017D0002u), 1);
+    EXPECT_FALSE(root->AreScenesByScript());
+    ASSERT_NE(root->GetTheater(), nullptr);
+    // A second scene goes to the playing theater, and no longer counts as the scripts' own.
+    ECM_Game94::SendNotice_10000079(0x33000006);
+    EXPECT_EQ(services.restarts, (std::vector<DID>{0x33000006}));
+    EXPECT_FALSE(root->AreScenesByScript());
+    // The next done with nothing handed over ends the theater.
+    ECM_Game15::SendNotice_10000187();
+    EXPECT_EQ(root->GetTheater(), nullptr);
+    EXPECT_TRUE(log.Has("gmPVPGameplayUI::RecvNotice_PlayScenesDone: Calling SAFE_DELETE Theater.\n"));
+    // A scene the theater script cannot describe leaves the theater as it was.
+    EXPECT_FALSE(root->PlayScenes(PvpRootServices::kUndescribedScene));
+    EXPECT_EQ(root->GetTheater(), nullptr);
+    // The null scene enters nothing and logs only its first line.
+    const std::size_t before = log.lines.size();
+    EXPECT_FALSE(root->EnterPortalSpace(InvalidDID));
+    EXPECT_EQ(log.lines.size(), before + 1);
+}
+
+TEST_F(PvpRoot, eachDialogShowsOnceAndItsFieldClearsWhenItsAnswerComesWithOrWithoutAPlayer)
+{
+    auto root = MakeSettledRoot();
+    int text = 0;
+    ECM_Game15::SendNotice_100001CF(reinterpret_cast<NoticeObject*>(&text));
+    ECM_Game15::SendNotice_100001CF(reinterpret_cast<NoticeObject*>(&text));
+    ASSERT_EQ(services.dialogs.size(), 1u) << "a second confirmation waits for the first";
+    EXPECT_EQ(services.dialogs[0].kind, 2u);
+    EXPECT_FLOAT_EQ(services.dialogs[0].timeOut, 15.0f);
+    const std::uint32_t confirm = root->GetConfirmDialog();
+    ASSERT_NE(confirm, 0u);
+
+    // The answer comes while there is no player: no script, but the field clears.
+    services.answers[1] = {2, true, 0};
+    ECM_Client::SendNotice_00000015(confirm, 1);
+    EXPECT_EQ(root->GetConfirmDialog(), 0u);
+    EXPECT_TRUE(services.playerScripts.empty());
+    ECM_Game15::SendNotice_100001CF(reinterpret_cast<NoticeObject*>(&text));
+    EXPECT_EQ(services.dialogs.size(), 2u) << "the confirmation shows again";
+
+    // With a player, the timed confirmation's yes runs its script; it shows again afterwards.
+    services.hasPlayer = true;
+    ECM_Game02::SendNotice_100001F1(reinterpret_cast<NoticeObject*>(&text), 30);
+    const std::uint32_t timed = root->GetTimedConfirmDialog();
+    ASSERT_NE(timed, 0u);
+    EXPECT_FLOAT_EQ(services.dialogs.back().timeOut, 30.0f);
+    ECM_Client::SendNotice_00000015(timed, 1);
+    EXPECT_EQ(root->GetTimedConfirmDialog(), 0u);
+    ASSERT_EQ(services.playerScripts.size(), 1u);
+    EXPECT_EQ(services.playerScripts[0].function, 0x01290002u);
+    ECM_Game02::SendNotice_100001F1(reinterpret_cast<NoticeObject*>(&text), 30);
+    EXPECT_NE(root->GetTimedConfirmDialog(), 0u);
+
+    // A refused dialog leaves its field empty.
+    services.refuseDialogs = true;
+    ECM_Client::SendNotice_00000015(root->GetConfirmDialog(), 1);
+    EXPECT_FALSE(root->ShowConfirmDialog(&text));
+    EXPECT_EQ(root->GetConfirmDialog(), 0u);
+}
+
+TEST_F(PvpRoot, theDeadlineDialogCountsDownAndItsCancelQuestionBringsItBackWithTheWholeSecondsLeft)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    int text = 0;
+    services.now = 100.0;
+    ECM_Game02::SendNotice_100001AB(reinterpret_cast<NoticeObject*>(&text), 20);
+    const std::uint32_t deadline = root->GetDeadlineDialog();
+    ASSERT_NE(deadline, 0u);
+    EXPECT_EQ(services.dialogs.back().kind, 0x10000002u);
+    EXPECT_FLOAT_EQ(services.dialogs.back().seconds, 20.0f);
+    EXPECT_TRUE(services.dialogs.back().countdown);
+    // The interface stays up while the deadline shows.
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleInterface);
+    EXPECT_TRUE(root->GetShownByte());
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleInterface);
+
+    struct Case {
+        double now;
+        bool shownAgain;
+        float seconds;
+    };
+    for (const Case& c : {Case{107.3, true, 12.0f}, Case{119.5, false, 0.0f}}) {
+        services.now = 100.0;
+        root->OnDeadlineNotice(&text, 20);
+        services.now = c.now;
+        ECM_Game02::SendNotice_1000005E(reinterpret_cast<NoticeObject*>(&text));
+        EXPECT_EQ(root->GetDeadlineDialog(), 0u);
+        const std::uint32_t cancel = root->GetDeadlineCancelDialog();
+        ASSERT_NE(cancel, 0u);
+        EXPECT_NEAR(services.dialogs.back().timeOut, 20.0 - (c.now - 100.0), 1e-3);
+        services.answers[2] = {2, false, 0};
+        ECM_Client::SendNotice_00000015(cancel, 2);
+        EXPECT_EQ(root->GetDeadlineCancelDialog(), 0u);
+        EXPECT_EQ(root->GetDeadlineDialog() != 0, c.shownAgain) << c.now;
+        if (c.shownAgain) {
+            EXPECT_FLOAT_EQ(services.dialogs.back().seconds, c.seconds);
+        }
+        if (root->GetDeadlineDialog() != 0) {
+            services.answers[3] = {0x10000002, false, 0x100034C3};
+            ECM_Client::SendNotice_00000015(root->GetDeadlineDialog(), 3);
+        }
+    }
+
+    // Agreeing without accepting: sound 146, agreed and not accepted.
+    services.scripts.clear();
+    services.scriptValues.clear();
+    services.playerScripts.clear();
+    root->OnDeadlineNotice(&text, 20);
+    services.answers[4] = {0x10000002, false, 0x10001E0F};
+    ECM_Client::SendNotice_00000015(root->GetDeadlineDialog(), 4);
+    ASSERT_EQ(services.scripts.size(), 1u);
+    EXPECT_EQ(services.scripts[0], 0x01260001u);
+    EXPECT_EQ(services.scriptValues[0], 146);
+    ASSERT_EQ(services.playerScripts.size(), 1u);
+    EXPECT_EQ(services.playerScripts[0].function, 0x01290001u);
+    EXPECT_EQ(services.playerScripts[0].a, 1);
+    EXPECT_EQ(services.playerScripts[0].b, 0);
+    EXPECT_EQ(root->GetDeadlineDialog(), 0u);
+
+    // Without the activity the deadline dialog does not show.
+    services.activity = InvalidDID;
+    EXPECT_FALSE(root->ShowDeadlineDialog(&text, 5.0f));
+}
+
+TEST_F(PvpRoot, thePlayersReleaseClosesTheDeadlineDialogsAndEscapeLeavesThemOpen)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    int text = 0;
+    root->OnDeadlineNotice(&text, 20);
+    ASSERT_NE(root->GetDeadlineDialog(), 0u);
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandEscape);
+    EXPECT_EQ(services.closeAlls, 0) << "Escape leaves the deadline dialog open";
+    ECM_Game02::SendNoticeToSource_10000213(FakeNoticeEntity(1), 3);
+    EXPECT_TRUE(root->IsBlocked());
+    const std::uint32_t deadline = root->GetDeadlineDialog();
+    ECM_Game02::SendNoticeToSource_10000213(FakeNoticeEntity(1), 4);
+    EXPECT_FALSE(root->IsBlocked());
+    EXPECT_EQ(root->GetDeadlineDialog(), 0u);
+    EXPECT_EQ(services.closed, (std::vector<std::uint32_t>{deadline}));
+    // Other questions on screen: Escape closes them.
+    root->ShowConfirmDialog(&text);
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandEscape);
+    EXPECT_EQ(services.closeAlls, 1);
+}
+
+TEST_F(PvpRoot, theGlobalMessageEventShowsAMessageBoxOnlyForATextThatResolves)
+{
+    auto root = MakeSettledRoot();
+    StringInfo unresolved(0x1234u);
+    ECM_Text::SendNotice_00000005(0x2000000, 0, nullptr);
+    ECM_Text::SendNotice_00000005(0x2000000, 0, &unresolved);
+    EXPECT_TRUE(services.dialogs.empty());
+    StringInfo literal;
+    literal.SetLiteral(RefWString(u"The arena opens"), false);
+    ECM_Text::SendNotice_00000005(0x2000000, 0, &literal);
+    ASSERT_EQ(services.dialogs.size(), 1u);
+    EXPECT_TRUE(services.dialogs[0].messageBox);
+    EXPECT_EQ(services.dialogs[0].object, &literal);
+}
+
+TEST_F(PvpRoot, messageBoxesAreKeptUntilAnsweredAndOnlyAResolvedCodedMessageShows)
+{
+    auto root = MakeSettledRoot();
+    int text = 0;
+    root->OnMessageEvent(0x2000000, 0, &text, false);
+    root->OnMessageEvent(0x2000001, 0, &text, true);
+    root->OnMessageEvent(0x2000000, 1, &text, true);
+    EXPECT_TRUE(services.dialogs.empty());
+    root->OnMessageEvent(0x2000000, 0, &text, true);
+    ASSERT_EQ(services.dialogs.size(), 1u);
+    EXPECT_TRUE(services.dialogs[0].messageBox);
+    ECM_Game15::SendNotice_10000040(reinterpret_cast<NoticeObject*>(&text), true);
+    ASSERT_EQ(services.dialogs.size(), 2u);
+    EXPECT_TRUE(services.dialogs[1].flag);
+    EXPECT_EQ(root->GetOpenDialogs(), (std::vector<std::uint32_t>{1, 2}));
+    services.answers[5] = {3, false, 0};
+    ECM_Client::SendNotice_00000015(1, 5);
+    EXPECT_EQ(root->GetOpenDialogs(), (std::vector<std::uint32_t>{2}));
+    root.reset();
+    EXPECT_EQ(services.closed, (std::vector<std::uint32_t>{2})) << "the root closes what is still open";
+}
+
+TEST_F(PvpRoot, theSeventeenPanelsCarryTheirCommandsAndTheKindNoticeReachesOnlyKnownKinds)
+{
+    auto root = MakeSettledRoot();
+    const GamePlayPanelRegistry& panels = root->GetPanels();
+    ASSERT_EQ(panels.GetPanelCount(), 17u);
+    EXPECT_EQ(panels.GetKeyCount(), 3u);
+    for (std::uint32_t kind : {0x10000009u, 0x1000000Bu, 0x10000002u}) EXPECT_TRUE(panels.HasKey(kind)) << std::hex << kind;
+    EXPECT_EQ(panels.GetPanel(15).command, 0x10000049u);
+    EXPECT_EQ(panels.GetPanel(16).command, 0x10000041u);
+    EXPECT_TRUE(panels.GetPanel(16).closable);
+    // The vitals panel opens and closes by its kind; an unknown kind changes nothing.
+    UIMessageHandlerBase* vitals = panels.GetController(2);
+    ASSERT_NE(vitals, nullptr);
+    vitals->SetState(false);
+    ECM_Plugin::SendNotice_000000CB(0x10000009, 1);
+    EXPECT_TRUE(GamePlayPanelRegistry::IsControllerShown(*vitals));
+    ECM_Plugin::SendNotice_000000CB(0x12345678, 0);
+    EXPECT_TRUE(GamePlayPanelRegistry::IsControllerShown(*vitals));
+    ECM_Plugin::SendNotice_000000CB(0x10000009, 0);
+    EXPECT_FALSE(GamePlayPanelRegistry::IsControllerShown(*vitals));
+    // A command no table row has flips the panel carrying it.
+    UIMessageHandlerBase* toggled = panels.GetController(15);
+    ASSERT_NE(toggled, nullptr);
+    const bool before = GamePlayPanelRegistry::IsControllerShown(*toggled);
+    root->OnUpdate(6, 0x10000049);
+    EXPECT_NE(GamePlayPanelRegistry::IsControllerShown(*toggled), before);
+    EXPECT_TRUE(root->AnyTogglePanelOpen() || before);
 }

@@ -1,0 +1,36 @@
+// The test world's bag window: the bag layout (layout key 0x10000052) with bag 1's window, its
+// title, close button, item slot grid and (hidden) block list, and the key slot layout (0x1000004A)
+// the grid makes one slot per inventory slot from: a slot face in a bright cyan. The in-game
+// root makes bag 1's panel over the window and the inventory's bag 1 becomes it; the root's
+// bag command, bound to X, shows and hides the bag windows.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kBagLayoutKey = 0x10000052;
+inline constexpr std::uint32_t kBagLayout = 0x220002E0;
+inline constexpr std::uint32_t kBagSlotLayoutKey = 0x1000004A;
+inline constexpr std::uint32_t kBagSlotLayout = 0x220002E1;
+inline constexpr std::uint32_t kBagsAction = 0x10000094;
+inline constexpr std::uint32_t kBagsKeyCode = 0x2D; // X
+
+struct BagWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x10003A9B, kTitle = 0x10000F70, kGrid = 0x1000006D;
+    static constexpr int kX = 780, kY = 250, kWidth = 220, kHeight = 96;
+    static constexpr std::uint32_t kColour = 0xF0B03090; // a strong magenta, mostly opaque
+    static constexpr int kTitleX = 8, kTitleY = 6, kTitleWidth = 120, kTitleHeight = 18;
+    // The grid below the title; its slots in rows of the panel's five columns.
+    static constexpr int kGridX = 8, kGridY = 30, kGridWidth = 204, kGridHeight = 60;
+    static constexpr int kSlotSize = 32, kFaceInset = 3;
+    static constexpr std::uint32_t kSlotColour = 0xFF30E0E0; // a bright cyan
+};
+
+// Adds the two layouts and their pictures; the layout map (written by the game panel) names them
+// under their keys.
+void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
