@@ -21,6 +21,7 @@
 #include "game/client/ui/component/FlaggedQueryElement.h"
 #include "game/client/ui/component/PixelRectElement.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
+#include "game/client/ui/component/stats/StatOwnersList.h"
 #include "game/client/ui/component/stats/StatTotalsList.h"
 #include "game/client/ui/component/stats/StatTableValueText.h"
 #include "game/client/ui/component/stats/StatTreePanel.h"
