@@ -29,6 +29,8 @@
 #include "game/client/ui/component/stats/UIElement_StatTable.h"
 #include "game/client/ui/component/group/GroupFlagsPanel.h"
 #include "game/client/ui/component/reward/RewardEntryElement.h"
+#include "game/client/ui/component/reward/RewardList.h"
+#include "game/client/ui/component/reward/TextList.h"
 #include "game/client/ui/component/log/RecordLogList.h"
 #include "game/client/ui/component/tracker/RecordProgressBlock.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
