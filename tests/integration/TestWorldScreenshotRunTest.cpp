@@ -21,6 +21,7 @@
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldOptions.h"
@@ -900,6 +901,44 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
                        "Panel manager: command 0x10000048 closes window 0x1000280E", "game-window", "game window",
                        GameWindowFrame::kWidth * GameWindowFrame::kHeight, &GameWindowFramePixels,
                        &GameWindowTitlePixels});
+}
+
+// The stat window's frame (its dark magenta around the tree), its title's line, and the stat tree's
+// lilac panel inside it.
+int StatWindowFramePixels(const Picture& picture)
+{
+    using S = StatWindowFrame;
+    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+}
+
+int StatWindowTitlePixels(const Picture& picture)
+{
+    using S = StatWindowFrame;
+    return LitPixels(picture, S::kX + S::kTitleX, S::kY + S::kTitleY, S::kTitleWidth, S::kTitleHeight);
+}
+
+void InspectStatTree(const Picture& picture)
+{
+    using S = StatWindowFrame;
+    const int tree = PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kTreeColour);
+    EXPECT_GE(tree, S::kTreeWidth * S::kTreeHeight / 2) << "the stat tree does not show inside the stat window";
+    EXPECT_LT(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kColour),
+              S::kTreeWidth * S::kTreeHeight / 10)
+        << "the frame's colour covers the tree";
+}
+
+// G opens the stat window the panel manager keeps under its command: its frame, title and the stat
+// tree show over the world, and the second press closes it.
+TEST_F(TestWorldScreenshot, theStatKeyInTheWorldShouldOpenTheStatWindowWithItsStatTreeAndCloseItOnTheSecondPress)
+{
+    using S = StatWindowFrame;
+    // X's key symbol of the letter G (XK_g), bound to the stat window's command.
+    KeyedWindow keyed{0x0067, "Panel manager: command 0x100000FB opens window 0x10002826",
+                      "Panel manager: command 0x100000FB closes window 0x10002826", "stat-window", "stat window",
+                      S::kWidth * S::kHeight - S::kTreeWidth * S::kTreeHeight, &StatWindowFramePixels,
+                      &StatWindowTitlePixels};
+    keyed.inspect = &InspectStatTree;
+    OpenAndCloseByKey(keyed);
 }
 
 int RecordListFramePixels(const Picture& picture)

@@ -72,6 +72,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
@@ -520,6 +521,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTargetNearestAction, kTargetNearestKeyCode}, // Tab: the nearest object becomes the target
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
+    {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -547,7 +549,7 @@ constexpr TextBinding kTextBindings[] = {
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
-                                               kTargetNextAction};
+                                               kTargetNextAction, kStatWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -824,6 +826,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
