@@ -4,6 +4,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -90,4 +91,26 @@ UIElement* ScriptRecordLogServices::CreateFromTemplate(UIElement* list, std::uin
         !members->Get(0x10000A73, layout) || !layout.GetUInt(layoutId) || layoutId == InvalidDID)
         return nullptr;
     return manager->CreateElementFromLayout(list, layoutId, elementId);
+}
+
+bool ScriptRecordLogServices::CategoryName(std::uint32_t category, StringInfo& out)
+{
+    return EnumMapper::LookupStringInfo(0x1000004B, category, out);
+}
+
+std::uint32_t ScriptRecordLogServices::TitleState(std::int32_t level)
+{
+    std::int32_t state = 0;
+    return InvokeScript_0104_0002(level, state) == RunStatus::Finished ? static_cast<std::uint32_t>(state) : 0;
+}
+
+PropertyID ScriptRecordLogServices::WatchedPropertyOf(DID record)
+{
+    DBObjectRef holder;
+    if (record == InvalidDID || !GetLinkedDBObject(record, holder)) return 0;
+    const auto* c = dynamic_cast<const DBProperties*>(holder.Get());
+    PropertyValue v;
+    std::uint32_t id = 0;
+    if (c == nullptr || !c->Get(0x10004874, v) || !v.GetEnum(id)) return 0;
+    return id;
 }

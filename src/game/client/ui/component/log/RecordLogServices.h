@@ -8,7 +8,9 @@
 
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyType.h"
 
+class StringInfo;
 class UIElement;
 
 // What a record's data says for its row: level, name, category and the facts behind its flag word.
@@ -41,6 +43,12 @@ public:
     // A row or a header element from the list's template bag (0x10000FFA, 0x1000006D); null when
     // the template is missing.
     virtual UIElement* CreateFromTemplate(UIElement* list, std::uint32_t templateProperty) = 0;
+    // The category's name in enumeration 0x1000004B, the title's state for a level, and the record
+    // property the record names for the player (enum 0x10004874; 0 when none). Doubles that test
+    // none of these keep them.
+    virtual bool CategoryName(std::uint32_t, StringInfo&) { return false; }
+    virtual std::uint32_t TitleState(std::int32_t) { return 0; }
+    virtual PropertyID WatchedPropertyOf(DID) { return 0; }
 };
 
 class ScriptRecordLogServices final : public RecordLogServices {
@@ -50,4 +58,7 @@ public:
     bool Facts(DID record, RecordLogFacts& out) override;
     float RemainingTime(DID record) override;
     UIElement* CreateFromTemplate(UIElement* list, std::uint32_t templateProperty) override;
+    bool CategoryName(std::uint32_t category, StringInfo& out) override;
+    std::uint32_t TitleState(std::int32_t level) override;
+    PropertyID WatchedPropertyOf(DID record) override;
 };

@@ -1,0 +1,116 @@
+// The record log list's texts and the notices and player properties it follows, over a double of
+// the records' data; texts resolve through the test string table.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../stats/StatViewsFixture.h"
+#include "game/client/ui/component/log/RecordLogList.h"
+
+namespace record_log_wiring_test {
+
+using namespace uitest;
+using statviews_test::StatViews;
+
+constexpr DID kTitles = 0x25000041;
+constexpr UIElementID kTitle = 0x7C900;
+
+class WiringLogServices final : public RecordLogServices {
+public:
+    explicit WiringLogServices(UIWorld& world) : m_world(world) {}
+    bool HasLocalPlayer() override { return true; }
+    void PlayerRecords(std::uint32_t, std::vector<DID>& out) override { out = records; }
+    bool Facts(DID record, RecordLogFacts& out) override
+    {
+        const auto found = facts.find(record);
+        if (found == facts.end()) return false;
+        out = found->second;
+        return true;
+    }
+    float RemainingTime(DID) override { return 0.0f; }
+    UIElement* CreateFromTemplate(UIElement* list, std::uint32_t property) override
+    {
+        ElementDesc desc = MakeDesc(m_next++, 16, 0, 0, 100, 16);
+        if (property == RecordLogList::kRowTemplate) desc.AddChild(MakeDesc(kTitle, 16, 0, 0, 80, 16));
+        return m_world.Build(desc, list);
+    }
+    std::vector<DID> records;
+    std::map<DID, RecordLogFacts> facts;
+
+private:
+    UIWorld& m_world;
+    UIElementID m_next = 0x7C000;
+};
+
+class RecordLogWiringTest : public StatViews {
+protected:
+    void SetUp() override
+    {
+        StatViews::SetUp();
+        services.mapped[RecordLogList::kTitleTable] = kTitles;
+        AddEntry(services.Table(kTitles), RecordLogList::kLevelLessTitle, {u"no level"});
+        AddEntry(services.Table(kTitles), RecordLogList::kNamelessCategory, {u"other"});
+        Define({{RecordLogList::kRowRecord, PropertyType::UInt32},
+                {RecordLogList::kRowLevel, PropertyType::Int},
+                {RecordLogList::kRowName, PropertyType::StringInfo},
+                {RecordLogList::kRowFlags, PropertyType::UInt32},
+                {RecordLogList::kHeaderCategory, PropertyType::Enum},
+                {RecordLogList::kRowTemplate, PropertyType::Struct},
+                {RecordLogList::kTitleKey, PropertyType::Enum},
+                {RecordLogList::kLayoutTrigger, PropertyType::Int}});
+        ElementDesc desc = MakeDesc(RecordLogList::kFilterAncestor, RecordLogList::kClassId, 0, 0, 200, 300);
+        desc.properties.Insert(RecordLogList::kRowTemplate,
+                               Bag(RecordLogList::kRowTemplate, {Value(RecordLogList::kTitleKey, &PropertyValue::SetEnum, kTitle)}));
+        list = dynamic_cast<RecordLogList*>(world.Build(desc));
+        ASSERT_NE(list, nullptr);
+        list->SetServices(&log);
+        RecordLogFacts facts;
+        facts.name = RefWString(u"first");
+        facts.category = 9;
+        log.facts[0x7A000031] = facts;
+        log.records = {0x7A000031};
+    }
+    static RefWString TextOf(UIElement* element)
+    {
+        auto* text = element != nullptr ? dynamic_cast<UIElement_Text*>(element->IsA(16)) : nullptr;
+        return text != nullptr ? text->GetText() : RefWString();
+    }
+
+    WiringLogServices log{world};
+    RecordLogList* list = nullptr;
+};
+
+TEST_F(RecordLogWiringTest, aNamelessCategoryGetsTheFallbackHeaderAndLevelZeroTheLevelLessTitle)
+{
+    ASSERT_TRUE(list->AddOrUpdateRow(0x7A000031));
+    ASSERT_EQ(list->GetHeaderCount(), 1u);
+    EXPECT_EQ(TextOf(list->GetItem(0)), RefWString(u"other"));
+    UIElement* row = list->FindRow(0x7A000031);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(TextOf(row->FindDescendant(kTitle)), RefWString(u"no level"));
+}
+
+TEST_F(RecordLogWiringTest, theLoadedNoticeRebuildsAndTheRecordNoticeAddsOrRemovesARow)
+{
+    EXPECT_FALSE(list->IsLoaded());
+    const std::uint32_t before = list->GetRebuildCount();
+    list->OnPropertyChanged(nullptr, PropertyValue(RecordLogList::kLayoutTrigger), PropertyValue(RecordLogList::kLayoutTrigger));
+    EXPECT_EQ(list->GetRebuildCount(), before) << "the layout trigger waits for the loaded notice";
+    ASSERT_TRUE(ECM_Game02::SendNotice_10000169());
+    EXPECT_TRUE(list->IsLoaded());
+    EXPECT_EQ(list->GetRebuildCount(), before + 1);
+    EXPECT_EQ(list->GetRowCount(), 1u);
+    list->OnPropertyChanged(nullptr, PropertyValue(RecordLogList::kLayoutTrigger), PropertyValue(RecordLogList::kLayoutTrigger));
+    EXPECT_EQ(list->GetRebuildCount(), before + 2);
+
+    list->RecvNotice_1000019F(nullptr, 0x7A000031, 0x20000000);
+    EXPECT_EQ(list->GetRowCount(), 0u) << "another kind removes the row";
+    list->RecvNotice_1000019F(nullptr, 0x7A000031, static_cast<std::int32_t>(RecordLogList::kListedKind));
+    EXPECT_EQ(list->GetRowCount(), 1u);
+    list->SetFullMode(true);
+    const std::size_t rows = list->GetRowCount();
+    list->RecvNotice_1000019F(nullptr, 0x7A000031, 0x20000000);
+    EXPECT_EQ(list->GetRowCount(), rows) << "the full mode ignores the record notice";
+}
+
+}  // namespace record_log_wiring_test
