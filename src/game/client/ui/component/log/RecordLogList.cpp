@@ -149,6 +149,84 @@ void RecordLogList::OnPropertyChanged(void*, const PropertyValue&, const Propert
     }
 }
 
+std::vector<UIElement*> RecordLogList::RewardColumnsOf(UIElement& row) const
+{
+    std::vector<UIElement*> columns;
+    PropertyValue bag, list;
+    const PropertyCollection* members = GetProperty(kRowTemplate, bag) ? bag.GetSubCollection() : nullptr;
+    std::uint32_t count = 0;
+    if (members == nullptr || !members->Get(kRewardColumnsKey, list) || !list.GetArraySize(count)) return columns;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue id;
+        std::uint32_t element = 0;
+        if (list.GetArrayElement(i, id) && id.GetEnum(element) && element != 0)
+            if (UIElement* column = row.FindDescendant(element)) columns.push_back(column);
+    }
+    return columns;
+}
+
+UIElement* RecordLogList::OwnedMarkerOf(UIElement& row)
+{
+    return RowPart(row, kOwnedKeys[Services().FirstOwnedMarker() ? 0 : 1]);
+}
+
+void RecordLogList::UpdateRowState(DID record, UIElement& row)
+{
+    RecordLogServices& services = Services();
+    if (!services.HasLocalPlayer()) return;
+    UIElement* a = RowPart(row, kStateIconKey);
+    UIElement* b = RowPart(row, kFullStateIconKey);
+    UIElement* owned = OwnedMarkerOf(row);
+    if (m_fullMode) {
+        SetElementVisible(b, true);
+        SetElementVisible(a, false);
+        SetElementVisible(owned, false);
+    } else {
+        const bool icon = services.StateIconVisible(record);
+        SetElementVisible(a, icon);
+        SetElementVisible(b, false);
+        SetElementVisible(owned, record == services.PlayerOwnRecord() && !icon);
+    }
+    if (auto* countdown = dynamic_cast<CountdownTextElement*>(row.FindDescendant(kCountdown))) {
+        const float remaining = services.RemainingTime(record);
+        if (remaining > 0.0f) countdown->StartWithDuration(remaining);
+        countdown->SetVisible(remaining > 0.0f);
+    }
+}
+
+bool RecordLogList::UpdateRewardColumns(DID record, UIElement& row)
+{
+    UIElement* marker = RowPart(row, kRewardMarkerKey);
+    const std::vector<UIElement*> columns = RewardColumnsOf(row);
+    if (m_fullMode) {
+        SetElementVisible(marker, false);
+        for (UIElement* column : columns) column->SetVisible(false);
+        return false;
+    }
+    const auto rewards = Services().RewardColumns(record);
+    if (!rewards) return false;
+    SetElementVisible(marker, !rewards->states.empty());
+    bool result = false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool shown = i < rewards->states.size();
+        if (shown) {
+            const std::uint32_t state = rewards->states[i];
+            columns[i]->SetState(state);
+            if (i < rewards->texts.size()) SetElementTooltipText(columns[i], rewards->texts[i]);
+            if (std::find(std::begin(kRewardResultStates), std::end(kRewardResultStates), state) != std::end(kRewardResultStates))
+                result = true;
+        }
+        columns[i]->SetVisible(shown);
+    }
+    return result;
+}
+
+void RecordLogList::RecvNotice_100002A5(Entity*, std::int32_t record)
+{
+    if (m_fullMode) return;
+    if (FindRow(static_cast<DID>(record)) != nullptr) AddOrUpdateRow(static_cast<DID>(record));
+}
+
 UIElement* RecordLogList::RowPart(UIElement& row, PropertyID key) const
 {
     PropertyValue bag;
@@ -249,13 +327,10 @@ UIElement* RecordLogList::MakeRow(DID record, const RecordLogFacts& facts)
         title->SetState(state);
         if (UIElement* companion = RowPart(*row, kTitleCompanionKey)) companion->SetState(state);
     }
-    if (auto* countdown = dynamic_cast<CountdownTextElement*>(row->FindDescendant(kCountdown))) {
-        const float remaining = Services().RemainingTime(record);
-        if (remaining > 0.0f) countdown->StartWithDuration(remaining);
-        countdown->SetVisible(remaining > 0.0f);
-    }
+    const bool rewarded = UpdateRewardColumns(record, *row);
+    UpdateRowState(record, *row);
     PropertyValue flags(kRowFlags);
-    flags.SetUInt(ComputeRecordLogFlagWord(facts, false));
+    flags.SetUInt(ComputeRecordLogFlagWord(facts, rewarded));
     row->SetProperty(flags);
     return row;
 }
@@ -267,9 +342,17 @@ bool RecordLogList::AddOrUpdateRow(DID record)
     RecordLogFacts facts;
     if (!services.Facts(record, facts) || facts.flagged) return false;
     if (UIElement* row = FindRow(record)) {
-        PropertyValue flags(kRowFlags);
-        flags.SetUInt(ComputeRecordLogFlagWord(facts, false));
-        row->SetProperty(flags);
+        UpdateRowState(record, *row);
+        std::uint32_t before = 0;
+        PropertyValue old;
+        if (row->GetProperty(kRowFlags, old)) old.GetUInt(before);
+        const std::uint32_t word = ComputeRecordLogFlagWord(facts, UpdateRewardColumns(record, *row));
+        if (word != before) {
+            PropertyValue flags(kRowFlags);
+            flags.SetUInt(word);
+            row->SetProperty(flags);
+            if (m_filtered) SetFilter(&RecordLogList::RowPasses);
+        }
         return false;
     }
     UIElement* header = nullptr;
@@ -290,6 +373,8 @@ bool RecordLogList::AddOrUpdateRow(DID record)
         row->DestroyLater();
         return false;
     }
+    // Of the two owned markers only one applies to this player.
+    SetElementVisible(RowPart(*row, kOwnedKeys[Services().FirstOwnedMarker() ? 1 : 0]), false);
     m_rows[record] = row;
     return true;
 }
@@ -319,6 +404,7 @@ void RecordLogList::SetFilterBits(std::uint32_t bits, bool on)
 {
     m_filterMask = on ? (m_filterMask | bits) : (m_filterMask & ~bits);
     SetFilter(&RecordLogList::RowPasses);
+    m_filtered = true;
 }
 
 void RecordLogList::SetFullMode(bool on)

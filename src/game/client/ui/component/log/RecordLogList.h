@@ -35,6 +35,12 @@ public:
     // The player's properties the list follows.
     static constexpr PropertyID kLayoutTrigger = 0x10001011, kOwnRecord = 0x10001E4B;
     static constexpr PropertyID kTrackedProperties[3] = {0x10000B92, 0x10000E6B, 0x10000291};
+    // Keys of the row's state icons, owned markers, reward marker and reward columns (a list).
+    static constexpr PropertyID kStateIconKey = 0x10000C20, kFullStateIconKey = 0x100015C4, kOwnedKeys[2] = {0x10001E62, 0x10002469},
+                                kRewardMarkerKey = 0x10002036, kRewardColumnsKey = 0x10001B08;
+    static constexpr std::uint32_t kRewardBit = 0x200;
+    static constexpr std::uint32_t kRewardResultStates[6] = {0x10000183, 0x10000187, 0x10000189,
+                                                             0x1000018D, 0x1000018E, 0x10000192};
 
     RecordLogList(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordLogList() override;
@@ -47,6 +53,8 @@ public:
     void RecvNotice_10000169() override;
     void RecvNotice_1000019F(Entity* source, std::int32_t record, std::int32_t kind) override;
     void RecvNotice_1000020D(Entity* source, std::int32_t record) override;
+    // The owned marker shown for the player's own record (the one of the two that applies).
+    UIElement* OwnedMarkerOf(UIElement& row);
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
@@ -83,6 +91,10 @@ private:
     UIElement* MakeHeader(std::uint32_t category);
     UIElement* MakeRow(DID record, const RecordLogFacts& facts);
     UIElement* RowPart(UIElement& row, PropertyID key) const;
+    std::vector<UIElement*> RewardColumnsOf(UIElement& row) const;
+    void UpdateRowState(DID record, UIElement& row);
+    bool UpdateRewardColumns(DID record, UIElement& row);
+    void RecvNotice_100002A5(Entity* source, std::int32_t record) override;
     void Watch(PropertyID id);
     void StopWatching();
 
@@ -92,6 +104,7 @@ private:
     std::uint32_t m_filterMask = 0xFFFFFFFFu;
     bool m_fullMode = false;
     bool m_loaded = false;
+    bool m_filtered = false;
     std::uint32_t m_rebuilds = 0;
     std::uint64_t m_watchedPlayer = 0;
     std::vector<PropertyID> m_watched;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyType.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
-class StringInfo;
 class UIElement;
 
 // What a record's data says for its row: level, name, category and the facts behind its flag word.
@@ -49,6 +50,17 @@ public:
     virtual bool CategoryName(std::uint32_t, StringInfo&) { return false; }
     virtual std::uint32_t TitleState(std::int32_t) { return 0; }
     virtual PropertyID WatchedPropertyOf(DID) { return 0; }
+    // The row's state: the player's own record (uint 0x10001E4B), whether the first of the two
+    // owned markers applies (the player's id has flag 0), the state icon, and the reward columns'
+    // states and texts (nullopt when the player's script 0x019D000E says no).
+    virtual DID PlayerOwnRecord() { return InvalidDID; }
+    virtual bool FirstOwnedMarker() { return false; }
+    virtual bool StateIconVisible(DID) { return false; }
+    struct RewardStates {
+        std::vector<std::uint32_t> states;
+        std::vector<StringInfo> texts;
+    };
+    virtual std::optional<RewardStates> RewardColumns(DID) { return std::nullopt; }
 };
 
 class ScriptRecordLogServices final : public RecordLogServices {
@@ -61,4 +73,8 @@ public:
     bool CategoryName(std::uint32_t category, StringInfo& out) override;
     std::uint32_t TitleState(std::int32_t level) override;
     PropertyID WatchedPropertyOf(DID record) override;
+    DID PlayerOwnRecord() override;
+    bool FirstOwnedMarker() override;
+    bool StateIconVisible(DID record) override;
+    std::optional<RewardStates> RewardColumns(DID record) override;
 };

@@ -13,7 +13,9 @@ using namespace uitest;
 using statviews_test::StatViews;
 
 constexpr DID kTitles = 0x25000041;
-constexpr UIElementID kTitle = 0x7C900;
+constexpr UIElementID kTitle = 0x7C900, kOwnedA = 0x7C901, kOwnedB = 0x7C902, kRewardMarker = 0x7C903,
+                      kColumns[3] = {0x7C904, 0x7C905, 0x7C906};
+constexpr PropertyID kColumnId = 0x7F100003;
 
 class WiringLogServices final : public RecordLogServices {
 public:
@@ -31,9 +33,26 @@ public:
     UIElement* CreateFromTemplate(UIElement* list, std::uint32_t property) override
     {
         ElementDesc desc = MakeDesc(m_next++, 16, 0, 0, 100, 16);
-        if (property == RecordLogList::kRowTemplate) desc.AddChild(MakeDesc(kTitle, 16, 0, 0, 80, 16));
+        if (property == RecordLogList::kRowTemplate) {
+            desc.AddChild(MakeDesc(kTitle, 16, 0, 0, 80, 16));
+            for (const UIElementID id : {kOwnedA, kOwnedB, kRewardMarker}) desc.AddChild(MakeDesc(id, 14, 0, 0, 8, 8));
+            for (const UIElementID id : kColumns) {
+                ElementDesc column = MakeDesc(id, 14, 0, 0, 8, 8);
+                for (const StateID state : {0x10000187u, 0x10000300u}) {
+                    StateDesc s;
+                    s.stateId = state;
+                    column.AddState(s);
+                }
+                desc.AddChild(column);
+            }
+        }
         return m_world.Build(desc, list);
     }
+    DID PlayerOwnRecord() override { return own; }
+    bool FirstOwnedMarker() override { return true; }
+    std::optional<RewardStates> RewardColumns(DID) override { return rewards; }
+    DID own = InvalidDID;
+    std::optional<RewardStates> rewards;
     std::vector<DID> records;
     std::map<DID, RecordLogFacts> facts;
 
@@ -57,10 +76,23 @@ protected:
                 {RecordLogList::kHeaderCategory, PropertyType::Enum},
                 {RecordLogList::kRowTemplate, PropertyType::Struct},
                 {RecordLogList::kTitleKey, PropertyType::Enum},
-                {RecordLogList::kLayoutTrigger, PropertyType::Int}});
+                {RecordLogList::kLayoutTrigger, PropertyType::Int},
+                {RecordLogList::kOwnedKeys[0], PropertyType::Enum},
+                {RecordLogList::kOwnedKeys[1], PropertyType::Enum},
+                {RecordLogList::kRewardMarkerKey, PropertyType::Enum},
+                {RecordLogList::kRewardColumnsKey, PropertyType::Array},
+                {kColumnId, PropertyType::Enum}});
         ElementDesc desc = MakeDesc(RecordLogList::kFilterAncestor, RecordLogList::kClassId, 0, 0, 200, 300);
-        desc.properties.Insert(RecordLogList::kRowTemplate,
-                               Bag(RecordLogList::kRowTemplate, {Value(RecordLogList::kTitleKey, &PropertyValue::SetEnum, kTitle)}));
+        desc.properties.Insert(
+            RecordLogList::kRowTemplate,
+            Bag(RecordLogList::kRowTemplate,
+                {Value(RecordLogList::kTitleKey, &PropertyValue::SetEnum, kTitle),
+                 Value(RecordLogList::kOwnedKeys[0], &PropertyValue::SetEnum, kOwnedA),
+                 Value(RecordLogList::kOwnedKeys[1], &PropertyValue::SetEnum, kOwnedB),
+                 Value(RecordLogList::kRewardMarkerKey, &PropertyValue::SetEnum, kRewardMarker),
+                 Array(RecordLogList::kRewardColumnsKey, {Value(kColumnId, &PropertyValue::SetEnum, kColumns[0]),
+                                                          Value(kColumnId, &PropertyValue::SetEnum, kColumns[1]),
+                                                          Value(kColumnId, &PropertyValue::SetEnum, kColumns[2])})}));
         list = dynamic_cast<RecordLogList*>(world.Build(desc));
         ASSERT_NE(list, nullptr);
         list->SetServices(&log);
@@ -111,6 +143,33 @@ TEST_F(RecordLogWiringTest, theLoadedNoticeRebuildsAndTheRecordNoticeAddsOrRemov
     const std::size_t rows = list->GetRowCount();
     list->RecvNotice_1000019F(nullptr, 0x7A000031, 0x20000000);
     EXPECT_EQ(list->GetRowCount(), rows) << "the full mode ignores the record notice";
+}
+
+TEST_F(RecordLogWiringTest, rewardColumnsFollowTheStatesAndAResultStateSetsTheRewardBit)
+{
+    log.own = 0x7A000031;
+    log.rewards = RecordLogServices::RewardStates{{0x10000300, 0x10000187}, {}};
+    ASSERT_TRUE(list->AddOrUpdateRow(0x7A000031));
+    UIElement* row = list->FindRow(0x7A000031);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->FindDescendant(kRewardMarker)->IsVisible());
+    EXPECT_TRUE(row->FindDescendant(kColumns[0])->IsVisible());
+    EXPECT_EQ(row->FindDescendant(kColumns[1])->GetState(), 0x10000187u);
+    EXPECT_FALSE(row->FindDescendant(kColumns[2])->IsVisible()) << "no state left for the third column";
+    PropertyValue flags;
+    std::uint32_t word = 0;
+    ASSERT_TRUE(row->GetProperty(RecordLogList::kRowFlags, flags));
+    flags.GetUInt(word);
+    EXPECT_EQ(word & RecordLogList::kRewardBit, RecordLogList::kRewardBit);
+    EXPECT_TRUE(row->FindDescendant(kOwnedA)->IsVisible()) << "the player's own record without a state icon";
+    EXPECT_FALSE(row->FindDescendant(kOwnedB)->IsVisible()) << "the marker that does not apply";
+
+    log.rewards = RecordLogServices::RewardStates{{0x10000300}, {}};
+    list->AddOrUpdateRow(0x7A000031);
+    ASSERT_TRUE(row->GetProperty(RecordLogList::kRowFlags, flags));
+    flags.GetUInt(word);
+    EXPECT_EQ(word & RecordLogList::kRewardBit, 0u) << "recomputed on the update";
+    EXPECT_FALSE(row->FindDescendant(kColumns[1])->IsVisible());
 }
 
 }  // namespace record_log_wiring_test
