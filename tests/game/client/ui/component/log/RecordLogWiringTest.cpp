@@ -5,6 +5,7 @@
 #include <map>
 
 #include "../stats/StatViewsFixture.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/component/log/RecordLogList.h"
 
 namespace record_log_wiring_test {

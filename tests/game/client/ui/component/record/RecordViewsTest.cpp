@@ -7,6 +7,7 @@
 
 #include "../stats/StatViewsFixture.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/component/record/RecordDetailsList.h"
 #include "game/client/ui/component/record/RecordPopup.h"
 #include "game/client/ui/component/record/RecordSummaryView.h"
