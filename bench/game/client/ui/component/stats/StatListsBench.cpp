@@ -13,6 +13,8 @@
 #include "game/client/ui/component/stats/StatTotalsList.h"
 #include "support/gameui/GameUITestKit.h"
 
+#include "StatBenchProperties.h"
+
 namespace stat_lists_bench {
 
 constexpr DID kRowLayout = 0x21000760;
@@ -38,18 +40,8 @@ public:
     void SetUpdatesRequested(bool) override {}
 };
 
-void Define(PropertyID id, PropertyType type)
-{
-    if (MasterProperty::Get()->FindDefinition(id) == nullptr)
-        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
-}
-
-PropertyValue Member(PropertyID id, std::uint32_t value, bool asEnum)
-{
-    PropertyValue member(id);
-    asEnum ? member.SetEnum(value) : member.SetUInt(value);
-    return member;
-}
+using stat_bench::Define;
+using stat_bench::Member;
 
 struct World {
     World()
