@@ -140,10 +140,11 @@ void RecordLogList::OnPropertyChanged(void*, const PropertyValue&, const Propert
     const PropertyID id = newValue.GetPropertyID();
     if (id == kLayoutTrigger) {
         if (m_loaded) Rebuild();
+    } else if (std::find(std::begin(kTrackedProperties), std::end(kTrackedProperties), id) != std::end(kTrackedProperties)) {
+        for (const auto& [record, row] : m_rows) UpdateAction(record, *row);
     } else if (id == kOwnRecord) {
         for (const auto& [record, row] : m_rows) AddOrUpdateRow(record);
-    } else if (std::find(std::begin(kTrackedProperties), std::end(kTrackedProperties), id) == std::end(kTrackedProperties) &&
-               std::find(m_watched.begin(), m_watched.end(), id) != m_watched.end()) {
+    } else if (std::find(m_watched.begin(), m_watched.end(), id) != m_watched.end()) {
         // A record's own player property changed.
         Rebuild();
     }
@@ -225,6 +226,14 @@ void RecordLogList::RecvNotice_100002A5(Entity*, std::int32_t record)
 {
     if (m_fullMode) return;
     if (FindRow(static_cast<DID>(record)) != nullptr) AddOrUpdateRow(static_cast<DID>(record));
+}
+
+void RecordLogList::UpdateAction(DID record, UIElement& row)
+{
+    UIElement* action = RowPart(row, kActionKey);
+    if (action == nullptr) return;
+    action->SetDataIDProperty(kRowRecord, DataID(record, 69));
+    action->SetBoolProperty(kActionTicked, Services().ActionTicked(record));
 }
 
 UIElement* RecordLogList::RowPart(UIElement& row, PropertyID key) const
@@ -329,6 +338,7 @@ UIElement* RecordLogList::MakeRow(DID record, const RecordLogFacts& facts)
     }
     const bool rewarded = UpdateRewardColumns(record, *row);
     UpdateRowState(record, *row);
+    UpdateAction(record, *row);
     PropertyValue flags(kRowFlags);
     flags.SetUInt(ComputeRecordLogFlagWord(facts, rewarded));
     row->SetProperty(flags);

@@ -39,6 +39,7 @@ public:
     static constexpr PropertyID kStateIconKey = 0x10000C20, kFullStateIconKey = 0x100015C4, kOwnedKeys[2] = {0x10001E62, 0x10002469},
                                 kRewardMarkerKey = 0x10002036, kRewardColumnsKey = 0x10001B08;
     static constexpr std::uint32_t kRewardBit = 0x200;
+    static constexpr PropertyID kActionKey = 0x10001DA3, kActionTicked = 0x42A;
     static constexpr std::uint32_t kRewardResultStates[6] = {0x10000183, 0x10000187, 0x10000189,
                                                              0x1000018D, 0x1000018E, 0x10000192};
 
@@ -91,6 +92,7 @@ private:
     UIElement* MakeHeader(std::uint32_t category);
     UIElement* MakeRow(DID record, const RecordLogFacts& facts);
     UIElement* RowPart(UIElement& row, PropertyID key) const;
+    void UpdateAction(DID record, UIElement& row);
     std::vector<UIElement*> RewardColumnsOf(UIElement& row) const;
     void UpdateRowState(DID record, UIElement& row);
     bool UpdateRewardColumns(DID record, UIElement& row);

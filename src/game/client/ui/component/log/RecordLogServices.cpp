@@ -152,3 +152,10 @@ std::optional<RecordLogServices::RewardStates> ScriptRecordLogServices::RewardCo
     }
     return out;
 }
+
+bool ScriptRecordLogServices::ActionTicked(DID record)
+{
+    bool first = false, second = false;
+    InvokeScript_011F_001D(static_cast<std::int32_t>(record), first, second);
+    return first;
+}

@@ -61,6 +61,8 @@ public:
         std::vector<StringInfo> texts;
     };
     virtual std::optional<RewardStates> RewardColumns(DID) { return std::nullopt; }
+    // The first answer of script 0x011F001D: whether the row's action child is ticked.
+    virtual bool ActionTicked(DID) { return false; }
 };
 
 class ScriptRecordLogServices final : public RecordLogServices {
@@ -77,4 +79,5 @@ public:
     bool FirstOwnedMarker() override;
     bool StateIconVisible(DID record) override;
     std::optional<RewardStates> RewardColumns(DID record) override;
+    bool ActionTicked(DID record) override;
 };

@@ -15,7 +15,7 @@ using statviews_test::StatViews;
 
 constexpr DID kTitles = 0x25000041;
 constexpr UIElementID kTitle = 0x7C900, kOwnedA = 0x7C901, kOwnedB = 0x7C902, kRewardMarker = 0x7C903,
-                      kColumns[3] = {0x7C904, 0x7C905, 0x7C906};
+                      kColumns[3] = {0x7C904, 0x7C905, 0x7C906}, kAction = 0x7C907;
 constexpr PropertyID kColumnId = 0x7F100003;
 
 class WiringLogServices final : public RecordLogServices {
@@ -36,7 +36,7 @@ public:
         ElementDesc desc = MakeDesc(m_next++, 16, 0, 0, 100, 16);
         if (property == RecordLogList::kRowTemplate) {
             desc.AddChild(MakeDesc(kTitle, 16, 0, 0, 80, 16));
-            for (const UIElementID id : {kOwnedA, kOwnedB, kRewardMarker}) desc.AddChild(MakeDesc(id, 14, 0, 0, 8, 8));
+            for (const UIElementID id : {kOwnedA, kOwnedB, kRewardMarker, kAction}) desc.AddChild(MakeDesc(id, 14, 0, 0, 8, 8));
             for (const UIElementID id : kColumns) {
                 ElementDesc column = MakeDesc(id, 14, 0, 0, 8, 8);
                 for (const StateID state : {0x10000187u, 0x10000300u}) {
@@ -52,6 +52,8 @@ public:
     DID PlayerOwnRecord() override { return own; }
     bool FirstOwnedMarker() override { return true; }
     std::optional<RewardStates> RewardColumns(DID) override { return rewards; }
+    bool ActionTicked(DID) override { return ticked; }
+    bool ticked = false;
     DID own = InvalidDID;
     std::optional<RewardStates> rewards;
     std::vector<DID> records;
@@ -82,7 +84,11 @@ protected:
                 {RecordLogList::kOwnedKeys[1], PropertyType::Enum},
                 {RecordLogList::kRewardMarkerKey, PropertyType::Enum},
                 {RecordLogList::kRewardColumnsKey, PropertyType::Array},
-                {kColumnId, PropertyType::Enum}});
+                {kColumnId, PropertyType::Enum},
+                {RecordLogList::kActionKey, PropertyType::Enum},
+                {RecordLogList::kTrackedProperties[2], PropertyType::Array}});
+        if (MasterProperty::Get()->FindDefinition(RecordLogList::kActionTicked) == nullptr)
+            Define({{RecordLogList::kActionTicked, PropertyType::Bool}});
         ElementDesc desc = MakeDesc(RecordLogList::kFilterAncestor, RecordLogList::kClassId, 0, 0, 200, 300);
         desc.properties.Insert(
             RecordLogList::kRowTemplate,
@@ -91,6 +97,7 @@ protected:
                  Value(RecordLogList::kOwnedKeys[0], &PropertyValue::SetEnum, kOwnedA),
                  Value(RecordLogList::kOwnedKeys[1], &PropertyValue::SetEnum, kOwnedB),
                  Value(RecordLogList::kRewardMarkerKey, &PropertyValue::SetEnum, kRewardMarker),
+                 Value(RecordLogList::kActionKey, &PropertyValue::SetEnum, kAction),
                  Array(RecordLogList::kRewardColumnsKey, {Value(kColumnId, &PropertyValue::SetEnum, kColumns[0]),
                                                           Value(kColumnId, &PropertyValue::SetEnum, kColumns[1]),
                                                           Value(kColumnId, &PropertyValue::SetEnum, kColumns[2])})}));
@@ -171,6 +178,21 @@ TEST_F(RecordLogWiringTest, rewardColumnsFollowTheStatesAndAResultStateSetsTheRe
     flags.GetUInt(word);
     EXPECT_EQ(word & RecordLogList::kRewardBit, 0u) << "recomputed on the update";
     EXPECT_FALSE(row->FindDescendant(kColumns[1])->IsVisible());
+}
+
+TEST_F(RecordLogWiringTest, theActionChildCarriesItsRecordAndTicksAsTheScriptSaysAgainOnAListChange)
+{
+    ASSERT_TRUE(list->AddOrUpdateRow(0x7A000031));
+    UIElement* action = list->FindRow(0x7A000031)->FindDescendant(kAction);
+    ASSERT_NE(action, nullptr);
+    DataID record;
+    EXPECT_TRUE(action->GetDataIDProperty(RecordLogList::kRowRecord, record));
+    EXPECT_EQ(record.did, 0x7A000031u);
+    EXPECT_FALSE(action->IsPropertyTrue(RecordLogList::kActionTicked));
+    log.ticked = true;
+    const PropertyID tracked = RecordLogList::kTrackedProperties[2];
+    list->OnPropertyChanged(nullptr, PropertyValue(tracked), PropertyValue(tracked));
+    EXPECT_TRUE(action->IsPropertyTrue(RecordLogList::kActionTicked));
 }
 
 }  // namespace record_log_wiring_test
