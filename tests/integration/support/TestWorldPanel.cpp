@@ -853,6 +853,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCraftingRowsLayoutKey, kCraftingRowsLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},
                                                             {kStatWindowLayoutKey, kStatWindowLayout},
+                                                            {kStatRowsLayoutKey, kStatRowsLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},
