@@ -21,6 +21,7 @@
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -256,6 +257,8 @@ protected:
         bool withChat = false;
         const char* ready = nullptr;
         void (*inspect)(const Picture&) = nullptr;
+        // A log line the opening writes besides the panel manager's.
+        const char* opened = nullptr;
     };
     void OpenAndCloseByKey(const KeyedWindow& keyed)
     {
@@ -287,6 +290,9 @@ protected:
         const Picture before = TakeShot((name + "-before.jpg").c_str(), window);
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, keyed.keySym));
         ASSERT_TRUE(WaitForLog(keyed.opens)) << Everything();
+        if (keyed.opened != nullptr) {
+            EXPECT_TRUE(WaitForLog(keyed.opened)) << Everything();
+        }
         std::this_thread::sleep_for(500ms);
         const Picture open = TakeShot((name + ".jpg").c_str(), window);
         EXPECT_GE(keyed.frame(open), keyed.framePixels / 2) << "the " << keyed.what << "'s frame does not show";
@@ -933,6 +939,54 @@ TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWi
                        "Panel manager: command 0x10000048 closes window 0x1000280E", "game-window", "game window",
                        GameWindowFrame::kWidth * GameWindowFrame::kHeight, &GameWindowFramePixels,
                        &GameWindowTitlePixels});
+}
+
+// The stat window's frame (its dark magenta around the tree), its title's line, the stat tree's
+// lilac panel inside it and the tree's rows on it: the gold group heading and its teal lines.
+int StatWindowFramePixels(const Picture& picture)
+{
+    using S = StatWindowFrame;
+    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+}
+
+int StatWindowTitlePixels(const Picture& picture)
+{
+    using S = StatWindowFrame;
+    return LitPixels(picture, S::kX + S::kTitleX, S::kY + S::kTitleY, S::kTitleWidth, S::kTitleHeight);
+}
+
+void InspectStatTree(const Picture& picture)
+{
+    using S = StatWindowFrame;
+    const int rowArea = S::kRowWidth * S::kRowHeight;
+    const int tree = PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kTreeColour);
+    EXPECT_GE(tree, (S::kTreeWidth * S::kTreeHeight - (1 + S::kLinesUnderGroup) * rowArea) / 2)
+        << "the stat tree does not show inside the stat window";
+    EXPECT_GE(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kGroupColour),
+              rowArea / 2)
+        << "the stat tree's group heading does not show";
+    EXPECT_GE(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kLineColour),
+              S::kLinesUnderGroup * rowArea / 2)
+        << "the stat tree's lines do not show";
+    EXPECT_LT(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kColour),
+              S::kTreeWidth * S::kTreeHeight / 10)
+        << "the frame's colour covers the tree";
+}
+
+// G opens the stat window the panel manager keeps under its command: its frame, title and the stat
+// tree show over the world, and the second press closes it.
+TEST_F(TestWorldScreenshot, theStatKeyInTheWorldShouldOpenTheStatWindowWithItsStatTreeAndCloseItOnTheSecondPress)
+{
+    using S = StatWindowFrame;
+    // X's key symbol of the letter G (XK_g), bound to the stat window's command.
+    KeyedWindow keyed{0x0067, "Panel manager: command 0x100000FB opens window 0x10002826",
+                      "Panel manager: command 0x100000FB closes window 0x10002826", "stat-window", "stat window",
+                      S::kWidth * S::kHeight - S::kTreeWidth * S::kTreeHeight, &StatWindowFramePixels,
+                      &StatWindowTitlePixels};
+    keyed.inspect = &InspectStatTree;
+    // The window sets its stat tree panel up as it first opens: the heading and its three lines.
+    keyed.opened = "Game window 0x10002826: stat tree panel set up with 4 rows";
+    OpenAndCloseByKey(keyed);
 }
 
 int RecordListFramePixels(const Picture& picture)

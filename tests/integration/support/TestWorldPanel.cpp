@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -1033,6 +1034,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCraftingLayoutKey, kCraftingLayout},
                                                             {kCraftingRowsLayoutKey, kCraftingRowsLayout},
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},
+                                                            {kStatWindowLayoutKey, kStatWindowLayout},
+                                                            {kStatRowsLayoutKey, kStatRowsLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},

@@ -73,6 +73,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
@@ -522,6 +523,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
     {kBagsAction, kBagsKeyCode},                   // X: the bag windows
+    {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -549,7 +551,7 @@ constexpr TextBinding kTextBindings[] = {
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
-                                               kTargetNextAction, kBagsAction};
+                                               kTargetNextAction, kBagsAction, kStatWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -826,6 +828,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCharacterScreen(layout, kDataVersion);
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
+    AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/log/LogSystem.h"
-#include "game/client/ui/component/stats/ClockOnlyStatServices.h"
+#include "game/client/ui/component/stats/ScriptStatServices.h"
 #include "game/client/ui/component/stats/StatRegistryNotices.h"
 #include "game/client/ui/component/stats/StatValueRegistry.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -320,6 +320,8 @@ void gmGamePlayUI::Update(std::uint32_t kind, std::uintptr_t value)
         }
         PeriodicChecks();
         ReportOverheadDisplay();
+        // A stat batch the server sent is worked off a slice a frame.
+        if (m_statValues && m_statValues->HasPending()) m_statValues->PumpPending();
     } else if (kind == kUpdateCommand) {
         RunCommand(static_cast<std::uint32_t>(value));
     }
@@ -378,7 +380,7 @@ void gmGamePlayUI::OnLoginFinished(Entity* player)
         }
         if (m_inPortalSpace) ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
         if (!m_statValues) {
-            if (!m_statServices) m_statServices = std::make_unique<ClockOnlyStatServices>();
+            if (!m_statServices) m_statServices = std::make_unique<ScriptStatServices>();
             m_statValues = std::make_unique<StatValueRegistry>(*m_statServices);
             m_statNotices = std::make_unique<StatRegistryNotices>(*m_statValues);
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -17,6 +17,8 @@
 #include "game/client/ui/component/stats/UIElement_StatTable.h"
 #include "support/gameui/GameUITestKit.h"
 
+#include "StatBenchProperties.h"
+
 namespace stat_table_bench {
 
 constexpr std::uint32_t kRows = 100, kColumns = 20;
@@ -39,18 +41,8 @@ private:
     ~CountingSource() override = default;
 };
 
-void Define(PropertyID id, PropertyType type)
-{
-    if (MasterProperty::Get()->FindDefinition(id) == nullptr)
-        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
-}
-
-PropertyValue Member(PropertyID id, std::uint32_t value, bool asEnum)
-{
-    PropertyValue member(id);
-    asEnum ? member.SetEnum(value) : member.SetUInt(value);
-    return member;
-}
+using stat_bench::Define;
+using stat_bench::Member;
 
 struct World {
     World()

@@ -1,5 +1,11 @@
 #include "game/client/ui/component/group/GroupFlagsPanel.h"
 
+#include "core/container/HashMap.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -87,7 +93,73 @@ StringInfo GroupFlagsText(std::uint32_t flags)
     return text;
 }
 
-GroupFlagsPanel::GroupFlagsPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
+GroupFlagsPanel::GroupFlagsPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+{
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game10::Subscribe(ECM_Game10::kId_1000022A, this);
+    // A panel made after the player arrived hears no 0xF: it follows the player at once.
+    SubscribePlayer();
+}
+
+GroupFlagsPanel::~GroupFlagsPanel()
+{
+    ECM_Session::DetachAll();
+    ECM_Game10::DetachAll();
+    ECM_Game12::DetachAll();
+    ECM_Game03::DetachAll();
+}
+
+void GroupFlagsPanel::SubscribePlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Entity* source = AsNoticeEntity(player);
+    for (const std::uint32_t id : {ECM_Game03::kId_10000072, ECM_Game03::kId_100000E0, ECM_Game03::kId_10000212,
+                                   ECM_Game03::kId_1000005A, ECM_Game03::kId_1000022C, ECM_Game03::kId_100001F9})
+        ECM_Game03::SubscribeToSource(source, id, this);
+    ECM_Game12::SubscribeToSource(source, ECM_Game12::kId_100001B3, this);
+    ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_1000022B, this);
+}
+
+void GroupFlagsPanel::RecvNotice_1000022A(NoticeRecord* flags)
+{
+    if (flags == nullptr) return;
+    // The scripts hand the map over as words: key -> flags.
+    GroupFlagMap own;
+    for (const auto& entry : *reinterpret_cast<const HashTable<HashMapNode<std::uint32_t, std::uint32_t>>*>(flags))
+        own[entry.key] = entry.value;
+    SetOwnFlags(own);
+}
+
+void GroupFlagsPanel::RecvNotice_1000022B(Entity* source, std::int32_t key, std::int32_t flags)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    const InstanceID entity = player != nullptr && AsNoticeEntity(player) == source ? player->instanceID : kInvalidEntityInstanceID;
+    UpdateOwnFlag(entity, static_cast<DID>(key), static_cast<std::uint32_t>(flags));
+}
+
+void GroupFlagsPanel::RecvNotice_1000022C(Entity*, std::uint64_t member, std::int32_t key, std::int32_t flags)
+{
+    SetMemberFlag(member, static_cast<DID>(key), static_cast<std::uint32_t>(flags));
+}
+
+void GroupFlagsPanel::RecvNotice_1000005A(Entity*, std::uint64_t member) { RemoveMember(member); }
+
+void GroupFlagsPanel::RecvNotice_100000E0(Entity*) { Clear(); }
+
+int GroupFlagsPanel::HandleMessage(UIMessage& message)
+{
+    if (message.type == kSelectMessage) {
+        if (message.target == nullptr) {
+            SelectKey(InvalidDID);
+        } else if (message.target->GetElementID() == kRowB) {
+            DataID key;
+            message.target->GetDataIDProperty(kRowKey, key);
+            SelectKey(key.did);
+        }
+    }
+    return UIElement_Type14::HandleMessage(message);
+}
 
 UIElement* GroupFlagsPanel::IsA(std::uint32_t classNumber)
 {

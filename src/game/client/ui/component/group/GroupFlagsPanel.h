@@ -13,7 +13,9 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_ListBox;
 
@@ -37,7 +39,7 @@ public:
     virtual UIElement* CreateRow(UIElement_ListBox* list, UIElementID rowId) = 0;
 };
 
-class GroupFlagsPanel : public UIElement_Type14 {
+class GroupFlagsPanel : public UIElement_Type14, public ECM_Session, public ECM_Game10, public ECM_Game12, public ECM_Game03 {
 public:
     static constexpr std::uint32_t kClassId = 0x100000CE;
     static constexpr UIElementID kListA = 0x10000FFA, kListB = 0x10000FFD, kListC = 0x10000FFF;
@@ -45,11 +47,25 @@ public:
                                  kNameB = 0x1000100C, kFlagsB = 0x1000100E, kStateB = 0x1000100D;
     static constexpr PropertyID kRowKey = 0x10001680;
     static constexpr std::uint32_t kWithin = 0x1000013B, kOutside = 0x1000013C;
+    static constexpr std::uint32_t kSelectMessage = 60;
 
     GroupFlagsPanel(LayoutDesc* layout, const ElementDesc& desc);
-    ~GroupFlagsPanel() override = default;
+    ~GroupFlagsPanel() override;
     UIElement* IsA(std::uint32_t classNumber) override;
     void UpdateChildren() override;
+    // A selection (type 60) of a list B row chooses its key for list C; one without element, none.
+    int HandleMessage(UIMessage& message) override;
+
+    // The player is there: its group notices are followed.
+    void SubscribePlayer();
+    void RecvNotice_LoginFinished() override { SubscribePlayer(); }
+    // The player's own flags as a map key -> flags.
+    void RecvNotice_1000022A(NoticeRecord* flags) override;
+    void RecvNotice_1000022B(Entity* source, std::int32_t key, std::int32_t flags) override;
+    void RecvNotice_1000022C(Entity* source, std::uint64_t member, std::int32_t key, std::int32_t flags) override;
+    void RecvNotice_1000005A(Entity* source, std::uint64_t member) override;
+    void RecvNotice_100000E0(Entity* source) override;
+    DID GetSelectedKey() const { return m_selected; }
 
     // The services the panel asks; null restores the program's. Not owned.
     void SetServices(GroupFlagsServices* services) { m_services = services; }

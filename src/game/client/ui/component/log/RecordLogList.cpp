@@ -2,8 +2,16 @@
 
 #include <cwctype>
 
+#include <algorithm>
+
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace {
 
@@ -39,6 +47,204 @@ int CompareWithoutCase(const RefWString& a, const RefWString& b)
 RecordLogList::RecordLogList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_TreeView(layout, desc)
 {
     SetSortFunction(&RecordLogList::CompareRows, 1);
+    ECM_Game02::Subscribe(ECM_Game02::kId_10000169, this);
+}
+
+RecordLogList::~RecordLogList()
+{
+    StopWatching();
+    ECM_Game11::DetachAll();
+    ECM_Session::DetachAll();
+    ECM_Game02::DetachAll();
+    ECM_Physics::DetachAll();
+}
+
+void RecordLogList::UpdateChildren()
+{
+    UIElement_TreeView::UpdateChildren();
+    ECM_Game11::Subscribe(ECM_Game11::kId_100001B5, this);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    if (GetLocalPlayerEntity() != nullptr) {
+        AttachToPlayer();
+        Rebuild();
+    }
+}
+
+void RecordLogList::Watch(PropertyID id)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || id == 0 || std::find(m_watched.begin(), m_watched.end(), id) != m_watched.end()) return;
+    if (m_watchedPlayer != 0 && m_watchedPlayer != player->instanceID) StopWatching();
+    m_watchedPlayer = player->instanceID;
+    EntityProperties::AddListener(player, id, this, false);
+    m_watched.push_back(id);
+}
+
+void RecordLogList::StopWatching()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player != nullptr && player->instanceID == m_watchedPlayer)
+        for (const PropertyID id : m_watched) EntityProperties::RemoveListener(player, id, this);
+    m_watched.clear();
+    m_watchedPlayer = 0;
+}
+
+void RecordLogList::AttachToPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    for (const std::uint32_t id : {ECM_Game11::kId_1000019F, ECM_Game11::kId_100002A5, ECM_Game11::kId_1000020D})
+        ECM_Game11::SubscribeToSource(source, id, this);
+    Watch(kLayoutTrigger);
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void RecordLogList::RecvNotice_LoginFinished()
+{
+    if (GetLocalPlayerEntity() == nullptr) return;
+    AttachToPlayer();
+    for (const PropertyID id : kTrackedProperties) Watch(id);
+    Watch(kOwnRecord);
+}
+
+void RecordLogList::RecvNotice_10000169()
+{
+    m_loaded = true;
+    Rebuild();
+}
+
+void RecordLogList::RecvNotice_1000019F(Entity*, std::int32_t record, std::int32_t kind)
+{
+    if (m_fullMode) return;
+    if (static_cast<std::uint32_t>(kind) == kListedKind)
+        AddOrUpdateRow(static_cast<DID>(record));
+    else
+        RemoveRow(static_cast<DID>(record));
+}
+
+void RecordLogList::RecvNotice_1000020D(Entity*, std::int32_t record)
+{
+    if (FindRow(static_cast<DID>(record)) != nullptr) AddOrUpdateRow(static_cast<DID>(record));
+}
+
+void RecordLogList::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player != nullptr && AsNoticeEntity(player) == source) StopWatching();
+}
+
+void RecordLogList::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    const PropertyID id = newValue.GetPropertyID();
+    if (id == kLayoutTrigger) {
+        if (m_loaded) Rebuild();
+    } else if (std::find(std::begin(kTrackedProperties), std::end(kTrackedProperties), id) != std::end(kTrackedProperties)) {
+        for (const auto& [record, row] : m_rows) UpdateAction(record, *row);
+    } else if (id == kOwnRecord) {
+        for (const auto& [record, row] : m_rows) AddOrUpdateRow(record);
+    } else if (std::find(m_watched.begin(), m_watched.end(), id) != m_watched.end()) {
+        // A record's own player property changed.
+        Rebuild();
+    }
+}
+
+std::vector<UIElement*> RecordLogList::RewardColumnsOf(UIElement& row) const
+{
+    std::vector<UIElement*> columns;
+    PropertyValue bag, list;
+    const PropertyCollection* members = GetProperty(kRowTemplate, bag) ? bag.GetSubCollection() : nullptr;
+    std::uint32_t count = 0;
+    if (members == nullptr || !members->Get(kRewardColumnsKey, list) || !list.GetArraySize(count)) return columns;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue id;
+        std::uint32_t element = 0;
+        if (list.GetArrayElement(i, id) && id.GetEnum(element) && element != 0)
+            if (UIElement* column = row.FindDescendant(element)) columns.push_back(column);
+    }
+    return columns;
+}
+
+UIElement* RecordLogList::OwnedMarkerOf(UIElement& row)
+{
+    return RowPart(row, kOwnedKeys[Services().FirstOwnedMarker() ? 0 : 1]);
+}
+
+void RecordLogList::UpdateRowState(DID record, UIElement& row)
+{
+    RecordLogServices& services = Services();
+    if (!services.HasLocalPlayer()) return;
+    UIElement* a = RowPart(row, kStateIconKey);
+    UIElement* b = RowPart(row, kFullStateIconKey);
+    UIElement* owned = OwnedMarkerOf(row);
+    if (m_fullMode) {
+        SetElementVisible(b, true);
+        SetElementVisible(a, false);
+        SetElementVisible(owned, false);
+    } else {
+        const bool icon = services.StateIconVisible(record);
+        SetElementVisible(a, icon);
+        SetElementVisible(b, false);
+        SetElementVisible(owned, record == services.PlayerOwnRecord() && !icon);
+    }
+    if (auto* countdown = dynamic_cast<CountdownTextElement*>(row.FindDescendant(kCountdown))) {
+        const float remaining = services.RemainingTime(record);
+        if (remaining > 0.0f) countdown->StartWithDuration(remaining);
+        countdown->SetVisible(remaining > 0.0f);
+    }
+}
+
+bool RecordLogList::UpdateRewardColumns(DID record, UIElement& row)
+{
+    UIElement* marker = RowPart(row, kRewardMarkerKey);
+    const std::vector<UIElement*> columns = RewardColumnsOf(row);
+    if (m_fullMode) {
+        SetElementVisible(marker, false);
+        for (UIElement* column : columns) column->SetVisible(false);
+        return false;
+    }
+    const auto rewards = Services().RewardColumns(record);
+    if (!rewards) return false;
+    SetElementVisible(marker, !rewards->states.empty());
+    bool result = false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool shown = i < rewards->states.size();
+        if (shown) {
+            const std::uint32_t state = rewards->states[i];
+            columns[i]->SetState(state);
+            if (i < rewards->texts.size()) SetElementTooltipText(columns[i], rewards->texts[i]);
+            if (std::find(std::begin(kRewardResultStates), std::end(kRewardResultStates), state) != std::end(kRewardResultStates))
+                result = true;
+        }
+        columns[i]->SetVisible(shown);
+    }
+    return result;
+}
+
+void RecordLogList::RecvNotice_100002A5(Entity*, std::int32_t record)
+{
+    if (m_fullMode) return;
+    if (FindRow(static_cast<DID>(record)) != nullptr) AddOrUpdateRow(static_cast<DID>(record));
+}
+
+void RecordLogList::UpdateAction(DID record, UIElement& row)
+{
+    UIElement* action = RowPart(row, kActionKey);
+    if (action == nullptr) return;
+    action->SetDataIDProperty(kRowRecord, DataID(record, 69));
+    action->SetBoolProperty(kActionTicked, Services().ActionTicked(record));
+}
+
+UIElement* RecordLogList::RowPart(UIElement& row, PropertyID key) const
+{
+    PropertyValue bag;
+    if (!GetProperty(kRowTemplate, bag)) return nullptr;
+    const PropertyCollection* members = bag.GetSubCollection();
+    PropertyValue id;
+    std::uint32_t element = 0;
+    if (members == nullptr || !members->Get(key, id) || !id.GetEnum(element) || element == 0) return nullptr;
+    return row.FindDescendant(element);
 }
 
 UIElement* RecordLogList::IsA(std::uint32_t classNumber)
@@ -84,12 +290,14 @@ void RecordLogList::Rebuild()
 {
     RecordLogServices& services = Services();
     if (!services.HasLocalPlayer()) return;
+    ++m_rebuilds;
     const DID selected = GetSelectedRecord();
     ClearItems();
     m_rows.clear();
     m_groups.clear();
     std::vector<DID> records;
     services.PlayerRecords(m_fullMode ? kFullKind : kListedKind, records);
+    for (const DID record : records) Watch(services.WatchedPropertyOf(record));
     for (const DID record : records) AddOrUpdateRow(record);
     if (selected != InvalidDID) SelectRecord(selected);
 }
@@ -97,7 +305,11 @@ void RecordLogList::Rebuild()
 UIElement* RecordLogList::MakeHeader(std::uint32_t category)
 {
     UIElement* header = Services().CreateFromTemplate(this, kHeaderTemplate);
-    if (header != nullptr) header->SetEnumProperty(kHeaderCategory, category);
+    if (header == nullptr) return nullptr;
+    StringInfo text;
+    if (!Services().CategoryName(category, text)) text.SetTokenAndTable(kNamelessCategory, kTitleTable);
+    SetElementText(header, text);
+    header->SetEnumProperty(kHeaderCategory, category);
     return header;
 }
 
@@ -110,13 +322,25 @@ UIElement* RecordLogList::MakeRow(DID record, const RecordLogFacts& facts)
     StringInfo name;
     name.SetRawLiteral(facts.name);
     row->SetStringInfoProperty(kRowName, name);
-    if (auto* countdown = dynamic_cast<CountdownTextElement*>(row->FindDescendant(kCountdown))) {
-        const float remaining = Services().RemainingTime(record);
-        if (remaining > 0.0f) countdown->StartWithDuration(remaining);
-        countdown->SetVisible(remaining > 0.0f);
+    if (UIElement* title = RowPart(*row, kTitleKey)) {
+        StringInfo shown;
+        if (facts.level < 1) {
+            shown.SetTokenAndTable(kLevelLessTitle, kTitleTable);
+        } else {
+            title->GetStringInfoProperty(kOwnTitle, shown);
+            shown.SetIntVariable(kLevelVariable, facts.level);
+        }
+        shown.SetVariableStringInfo(kNameVariable, name);
+        SetElementText(title, shown);
+        const StateID state = Services().TitleState(facts.level);
+        title->SetState(state);
+        if (UIElement* companion = RowPart(*row, kTitleCompanionKey)) companion->SetState(state);
     }
+    const bool rewarded = UpdateRewardColumns(record, *row);
+    UpdateRowState(record, *row);
+    UpdateAction(record, *row);
     PropertyValue flags(kRowFlags);
-    flags.SetUInt(ComputeRecordLogFlagWord(facts, false));
+    flags.SetUInt(ComputeRecordLogFlagWord(facts, rewarded));
     row->SetProperty(flags);
     return row;
 }
@@ -128,9 +352,17 @@ bool RecordLogList::AddOrUpdateRow(DID record)
     RecordLogFacts facts;
     if (!services.Facts(record, facts) || facts.flagged) return false;
     if (UIElement* row = FindRow(record)) {
-        PropertyValue flags(kRowFlags);
-        flags.SetUInt(ComputeRecordLogFlagWord(facts, false));
-        row->SetProperty(flags);
+        UpdateRowState(record, *row);
+        std::uint32_t before = 0;
+        PropertyValue old;
+        if (row->GetProperty(kRowFlags, old)) old.GetUInt(before);
+        const std::uint32_t word = ComputeRecordLogFlagWord(facts, UpdateRewardColumns(record, *row));
+        if (word != before) {
+            PropertyValue flags(kRowFlags);
+            flags.SetUInt(word);
+            row->SetProperty(flags);
+            if (m_filtered) SetFilter(&RecordLogList::RowPasses);
+        }
         return false;
     }
     UIElement* header = nullptr;
@@ -151,6 +383,8 @@ bool RecordLogList::AddOrUpdateRow(DID record)
         row->DestroyLater();
         return false;
     }
+    // Of the two owned markers only one applies to this player.
+    SetElementVisible(RowPart(*row, kOwnedKeys[Services().FirstOwnedMarker() ? 1 : 0]), false);
     m_rows[record] = row;
     return true;
 }
@@ -180,6 +414,7 @@ void RecordLogList::SetFilterBits(std::uint32_t bits, bool on)
 {
     m_filterMask = on ? (m_filterMask | bits) : (m_filterMask & ~bits);
     SetFilter(&RecordLogList::RowPasses);
+    m_filtered = true;
 }
 
 void RecordLogList::SetFullMode(bool on)

@@ -4,7 +4,11 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "core/container/List.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -90,4 +94,68 @@ UIElement* ScriptRecordLogServices::CreateFromTemplate(UIElement* list, std::uin
         !members->Get(0x10000A73, layout) || !layout.GetUInt(layoutId) || layoutId == InvalidDID)
         return nullptr;
     return manager->CreateElementFromLayout(list, layoutId, elementId);
+}
+
+bool ScriptRecordLogServices::CategoryName(std::uint32_t category, StringInfo& out)
+{
+    return EnumMapper::LookupStringInfo(0x1000004B, category, out);
+}
+
+std::uint32_t ScriptRecordLogServices::TitleState(std::int32_t level)
+{
+    std::int32_t state = 0;
+    return InvokeScript_0104_0002(level, state) == RunStatus::Finished ? static_cast<std::uint32_t>(state) : 0;
+}
+
+PropertyID ScriptRecordLogServices::WatchedPropertyOf(DID record)
+{
+    DBObjectRef holder;
+    if (record == InvalidDID || !GetLinkedDBObject(record, holder)) return 0;
+    const auto* c = dynamic_cast<const DBProperties*>(holder.Get());
+    PropertyValue v;
+    std::uint32_t id = 0;
+    if (c == nullptr || !c->Get(0x10004874, v) || !v.GetEnum(id)) return 0;
+    return id;
+}
+
+DID ScriptRecordLogServices::PlayerOwnRecord()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue value;
+    std::uint32_t record = InvalidDID;
+    if (player != nullptr && EntityProperties::Inq(player, 0x10001E4B, value)) value.GetUInt(record);
+    return record;
+}
+
+bool ScriptRecordLogServices::FirstOwnedMarker()
+{
+    InstanceID player = kInvalidEntityInstanceID;
+    GetLocalPlayerID(player);
+    return InstanceIDHasFlag0(player);
+}
+
+bool ScriptRecordLogServices::StateIconVisible(DID record)
+{
+    return InvokeScript_011F_0017(static_cast<std::int32_t>(record));
+}
+
+std::optional<RecordLogServices::RewardStates> ScriptRecordLogServices::RewardColumns(DID record)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || !InvokeScript_019D_000E(player)) return std::nullopt;
+    List<std::uint32_t> states;
+    List<StringInfo> texts;
+    RewardStates out;
+    if (InvokeScript_011F_005B(static_cast<std::int32_t>(record), states, texts)) {
+        for (const std::uint32_t state : states) out.states.push_back(state);
+        for (const StringInfo& text : texts) out.texts.push_back(text);
+    }
+    return out;
+}
+
+bool ScriptRecordLogServices::ActionTicked(DID record)
+{
+    bool first = false, second = false;
+    InvokeScript_011F_001D(static_cast<std::int32_t>(record), first, second);
+    return first;
 }

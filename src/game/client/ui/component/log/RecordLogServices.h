@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/string/RefString.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/PropertyType.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 class UIElement;
 
@@ -41,6 +44,25 @@ public:
     // A row or a header element from the list's template bag (0x10000FFA, 0x1000006D); null when
     // the template is missing.
     virtual UIElement* CreateFromTemplate(UIElement* list, std::uint32_t templateProperty) = 0;
+    // The category's name in enumeration 0x1000004B, the title's state for a level, and the record
+    // property the record names for the player (enum 0x10004874; 0 when none). Doubles that test
+    // none of these keep them.
+    virtual bool CategoryName(std::uint32_t, StringInfo&) { return false; }
+    virtual std::uint32_t TitleState(std::int32_t) { return 0; }
+    virtual PropertyID WatchedPropertyOf(DID) { return 0; }
+    // The row's state: the player's own record (uint 0x10001E4B), whether the first of the two
+    // owned markers applies (the player's id has flag 0), the state icon, and the reward columns'
+    // states and texts (nullopt when the player's script 0x019D000E says no).
+    virtual DID PlayerOwnRecord() { return InvalidDID; }
+    virtual bool FirstOwnedMarker() { return false; }
+    virtual bool StateIconVisible(DID) { return false; }
+    struct RewardStates {
+        std::vector<std::uint32_t> states;
+        std::vector<StringInfo> texts;
+    };
+    virtual std::optional<RewardStates> RewardColumns(DID) { return std::nullopt; }
+    // The first answer of script 0x011F001D: whether the row's action child is ticked.
+    virtual bool ActionTicked(DID) { return false; }
 };
 
 class ScriptRecordLogServices final : public RecordLogServices {
@@ -50,4 +72,12 @@ public:
     bool Facts(DID record, RecordLogFacts& out) override;
     float RemainingTime(DID record) override;
     UIElement* CreateFromTemplate(UIElement* list, std::uint32_t templateProperty) override;
+    bool CategoryName(std::uint32_t category, StringInfo& out) override;
+    std::uint32_t TitleState(std::int32_t level) override;
+    PropertyID WatchedPropertyOf(DID record) override;
+    DID PlayerOwnRecord() override;
+    bool FirstOwnedMarker() override;
+    bool StateIconVisible(DID record) override;
+    std::optional<RewardStates> RewardColumns(DID record) override;
+    bool ActionTicked(DID record) override;
 };

@@ -131,6 +131,8 @@ public:
     void RemoveChangeCallbacks(void* element);
 
     std::size_t RecordCount() const;
+    // The program clock the registry slices its work by; the lists that build in slices share it.
+    double Now() { return m_services.Now(); }
 
 private:
     using SubKeyMap = std::unordered_map<std::uint32_t, StatValueRecord>;

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -19,10 +25,157 @@ bool Contains(const std::vector<DID>& ids, DID id) { return std::find(ids.begin(
 
 RecordTrackerList::RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game11::Subscribe(ECM_Game11::kId_100001B5, this);
+    for (const std::uint32_t id : {ECM_Game15::kId_100002A9, ECM_Game15::kId_10000307, ECM_Game15::kId_10000305})
+        ECM_Game15::Subscribe(id, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_1000009A, this);
+    ECM_Game02::Subscribe(ECM_Game02::kId_10000148, this);
+    Clear();
+    // A list made after the player arrived hears neither notice: it follows the player at once.
+    if (GetLocalPlayerEntity() != nullptr) {
+        AttachToPlayer();
+        WatchPlayer();
+    }
+}
+
+RecordTrackerList::~RecordTrackerList()
+{
+    StopWatching();
+    ECM_Game11::DetachAll();
+    ECM_Game15::DetachAll();
+    ECM_Game02::DetachAll();
+    ECM_Session::DetachAll();
+    ECM_Physics::DetachAll();
     Clear();
 }
 
-RecordTrackerList::~RecordTrackerList() { Clear(); }
+void RecordTrackerList::Watch(PropertyID id)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || std::find(m_watched.begin(), m_watched.end(), id) != m_watched.end()) return;
+    if (m_watchedPlayer != 0 && m_watchedPlayer != player->instanceID) StopWatching();
+    m_watchedPlayer = player->instanceID;
+    EntityProperties::AddListener(player, id, this, false);
+    m_watched.push_back(id);
+}
+
+void RecordTrackerList::StopWatching()
+{
+    // Only the player that was watched (when it is still the local player) holds the listeners.
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player != nullptr && player->instanceID == m_watchedPlayer)
+        for (const PropertyID id : m_watched) EntityProperties::RemoveListener(player, id, this);
+    m_watched.clear();
+    m_watchedPlayer = 0;
+}
+
+void RecordTrackerList::AttachToPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Entity* source = AsNoticeEntity(player);
+    for (const std::uint32_t id : {ECM_Game11::kId_1000020D, ECM_Game11::kId_10000116, ECM_Game11::kId_10000287,
+                                   ECM_Game11::kId_10000288})
+        ECM_Game11::SubscribeToSource(source, id, this);
+    ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
+    Watch(kLayoutTrigger);
+}
+
+void RecordTrackerList::WatchPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    for (const PropertyID id : {kFirstListProperty, kSecondListProperty, kFocusedProperty, kMarkingProperty}) Watch(id);
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    ECM_Game11::Unsubscribe(ECM_Game11::kId_100001B5, this);
+    for (const PropertyID id : kActionProperties) Watch(id);
+}
+
+void RecordTrackerList::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || AsNoticeEntity(player) != source) return;
+    StopWatching();
+    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+}
+
+void RecordTrackerList::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    const PropertyID id = newValue.GetPropertyID();
+    if (id == kFirstListProperty || id == kSecondListProperty || id == kFocusedProperty) {
+        OnTrackedRecordsChanged();
+    } else if (id == kActionProperties[0] || id == kActionProperties[1] || id == kActionProperties[2]) {
+        RefreshActionStates();
+    } else if (id == kLayoutTrigger) {
+        LayoutAllRows();
+    } else if (id == kMarkingProperty) {
+        ClearMarksOutsideMarkingMode();
+    }
+}
+
+void RecordTrackerList::ClearMarksOutsideMarkingMode()
+{
+    if (Services().MarkingMode()) return;
+    ClearMarks();
+    m_highlighted = InvalidDID;
+}
+
+void RecordTrackerList::RebuildRow(DID record)
+{
+    const auto found = m_rows.find(record);
+    if (found == m_rows.end()) return;
+    LayoutRow(*found->second);
+    if (found->second->element != nullptr) found->second->element->SetState(kRebuiltState);
+}
+
+void RecordTrackerList::RecvNotice_10000287(Entity*, std::int32_t record)
+{
+    if (m_focused == nullptr) return;
+    if (const auto found = m_rows.find(static_cast<DID>(record)); found != m_rows.end()) LayoutRow(*found->second);
+}
+
+void RecordTrackerList::RecvNotice_10000288(Entity*)
+{
+    if (m_focused != nullptr) LayoutAllRows();
+}
+
+void RecordTrackerList::RecvNotice_10000307(NoticeValueList records)
+{
+    // The notice's entries are the DataIDs themselves, carried in the list's words.
+    std::vector<DID> ids;
+    for (NoticeObject* entry : records) ids.push_back(static_cast<DID>(reinterpret_cast<std::uintptr_t>(entry)));
+    MarkRecords(ids);
+}
+
+void RecordTrackerList::UpdateVisibility()
+{
+    RecordTrackerServices& services = Services();
+    const bool shown = services.PlayerBool(kShownProperty);
+    SetVisible(shown);
+    if (!shown) return;
+    const bool expanded = services.PlayerBool(kExpandedProperty);
+    if (expanded == m_expanded) return;
+    m_expanded = expanded;
+    LayoutAllRows();
+}
+
+int RecordTrackerList::HandleMessage(UIMessage& message)
+{
+    auto rowElementOf = [this](UIElement* from) {
+        for (UIElement* up = from; up != nullptr && up != this; up = up->GetParent())
+            if (RowOfElement(up) != nullptr) return up;
+        return static_cast<UIElement*>(nullptr);
+    };
+    if (message.type == kMenuMessage && (message.targetId == kFocusedMenuButton || message.targetId == kListedMenuButton)) {
+        if (UIElement* row = rowElementOf(message.target)) ShowRowMenu(row, message.targetId == kFocusedMenuButton ? 1 : 0);
+    } else if (message.type == kMenuCommandMessage) {
+        RunMenuCommand(static_cast<std::uint32_t>(message.param1));
+    } else if (message.type == kRowChangedMessage) {
+        if (TrackedRecordRow* row = RowOfElement(message.target)) LayoutRow(*row);
+    }
+    return UIElement_ListBox::HandleMessage(message);
+}
 
 void RecordTrackerList::SetServices(RecordTrackerServices* services) { m_services = services; }
 
@@ -197,6 +350,10 @@ void RecordTrackerList::LayoutRow(TrackedRecordRow& row)
     const bool flagged = services.IsFlaggedRecord(row.record);
     if (row.icon != nullptr) row.icon->SetVisible(!flagged && services.StateIconVisible(row.record));
     if (row.action != nullptr) row.action->SetVisible(m_actionFlag && services.ActionVisible(row.record));
+    StringInfo text;
+    if (services.RecordName(row.record, text)) SetElementText(row.title, text);
+    if (services.Description(row.record, text)) SetElementText(row.description, text);
+    if (row.title != nullptr) row.title->SetState(services.TitleState(services.RecordLevel(row.record)));
 
     // A description taller than its share of the list's room is cut, and the more-lines mark shows.
     row.descriptionCut = false;
@@ -257,7 +414,17 @@ void RecordTrackerList::MarkRecords(const std::vector<DID>& records)
 void RecordTrackerList::UpdateActionState(TrackedRecordRow& row, DID blocked)
 {
     if (row.action == nullptr) return;
-    SetElementDisabled(row.action, blocked != InvalidDID);
+    if (blocked != InvalidDID) {
+        StringInfo reason;
+        if (!Services().DisabledReason(blocked, reason)) reason.SetTokenAndTable(kBlockedToken, kTitleTokens);
+        SetElementDisabledReason(row.action, reason);
+        SetElementDisabled(row.action, true);
+    } else {
+        SetElementDisabled(row.action, false);
+        StringInfo tooltip;
+        tooltip.SetTokenAndTable(kActionToken, kTitleTokens);
+        SetElementTooltipText(row.action, tooltip);
+    }
 }
 
 void RecordTrackerList::RefreshActionStates()

@@ -12,6 +12,9 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/component/tracker/RecordTrackerRowMenu.h"
 #include "game/client/ui/component/tracker/RecordTrackerServices.h"
 
@@ -31,7 +34,13 @@ struct TrackedRecordRow {
     bool descriptionCut = false;
 };
 
-class RecordTrackerList : public UIElement_ListBox {
+class RecordTrackerList : public UIElement_ListBox,
+                          public ECM_Game11,
+                          public ECM_Game15,
+                          public ECM_Game02,
+                          public ECM_Session,
+                          public ECM_Physics,
+                          public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000084;
     static constexpr std::uint32_t kRowLayouts = 0x1000005B;
@@ -49,12 +58,46 @@ public:
     static constexpr UIElementID kSecondListBadge = 0x100001E9, kMark = 0x10001E22;
     static constexpr std::uint32_t kMarkHighlighted = 0x1000023A, kMarkPlain = 0x1000023B;
     static constexpr std::uint32_t kTimedKind = 0x10000000;
+    // The player's properties the list watches, and what they change.
+    static constexpr PropertyID kLayoutTrigger = 0x10001011, kMarkingProperty = 0x10002B8F, kShownProperty = 0x10001396,
+                                kExpandedProperty = 0x10001DE1;
+    static constexpr PropertyID kActionProperties[3] = {0x10000C6E, 0x100009E8, 0x100007AB};
+    static constexpr std::uint32_t kTitleTokens = 0x1000003C, kBlockedToken = 0x0BE73B24, kActionToken = 0x03A6318E;
+    static constexpr StateID kRebuiltState = 7;
+    static constexpr UIElementID kFocusedMenuButton = 0x100001EE, kListedMenuButton = 0x100001E8;
+    static constexpr std::uint32_t kMenuMessage = 43, kMenuCommandMessage = 56, kRowChangedMessage = 0x10000010;
 
     RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordTrackerList() override;
 
     // The services the list asks; null restores the program's. Not owned.
     void SetServices(RecordTrackerServices* services);
+
+    int HandleMessage(UIMessage& message) override;
+    // The player is there (0xF): its record notices and the layout trigger are followed.
+    void AttachToPlayer();
+    // The player's record lists, marking bool and action properties are watched (0x100001B5).
+    void WatchPlayer();
+    void UpdateVisibility();
+
+    void RecvNotice_LoginFinished() override { AttachToPlayer(); }
+    void RecvNotice_100001B5() override { WatchPlayer(); }
+    void RecvNotice_10000116(Entity*, std::int32_t record) override { RebuildRow(static_cast<DID>(record)); }
+    void RecvNotice_1000020D(Entity*, std::int32_t record) override { RebuildRow(static_cast<DID>(record)); }
+    void RecvNotice_10000287(Entity* source, std::int32_t record) override;
+    void RecvNotice_10000288(Entity* source) override;
+    void RecvNotice_100002A9() override { UpdateVisibility(); }
+    void RecvNotice_10000307(NoticeValueList records) override;
+    void RecvNotice_10000305() override { ClearMarksOutsideMarkingMode(); }
+    void RecvNotice_1000009A(std::int32_t) override { RefreshActionStates(); }
+    void RecvNotice_10000148(std::int32_t) override { RefreshActionStates(); }
+    void RecvNotice_100000B8(Entity*) override { UpdateVisibility(); }
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }
+    std::size_t GetWatchedCount() const { return m_watched.size(); }
 
     // The player's record properties changed: keep the rows in step, then fill the list.
     void OnTrackedRecordsChanged();
@@ -94,6 +137,10 @@ private:
     void UpdateActionState(TrackedRecordRow& row, DID blocked);
     TrackedRecordRow* RowOfElement(const UIElement* element);
     void SetHighlighted(DID record);
+    void RebuildRow(DID record);
+    void ClearMarksOutsideMarkingMode();
+    void Watch(PropertyID id);
+    void StopWatching();
 
     RecordTrackerServices* m_services = nullptr;
     std::unique_ptr<TrackedRecordRow> m_focused;
@@ -105,4 +152,7 @@ private:
     bool m_expanded = false;
     bool m_actionFlag = false;
     UIElement* m_menuRow = nullptr;
+    // The player the watched properties belong to, and those properties.
+    std::uint64_t m_watchedPlayer = 0;
+    std::vector<PropertyID> m_watched;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -9,7 +11,49 @@
 
 namespace {
 std::int32_t Arg(DID record) { return static_cast<std::int32_t>(record); }
+
+bool TrackedRecordValue(DID record, PropertyID id, PropertyValue& out)
+{
+    DBObjectRef holder;
+    if (record == InvalidDID || !GetLinkedDBObject(record, holder)) return false;
+    const auto* data = dynamic_cast<const DBProperties*>(holder.Get());
+    return data != nullptr && data->Get(id, out);
+}
 } // namespace
+
+bool ScriptRecordTrackerServices::RecordName(DID record, StringInfo& out)
+{
+    PropertyValue value;
+    return TrackedRecordValue(record, 0x10001428, value) && value.GetStringInfo(out);
+}
+
+std::int32_t ScriptRecordTrackerServices::RecordLevel(DID record)
+{
+    PropertyValue value;
+    std::int32_t level = 0;
+    if (TrackedRecordValue(record, 0x10000FF8, value)) value.GetInt(level);
+    return level;
+}
+
+bool ScriptRecordTrackerServices::Description(DID record, StringInfo& out)
+{
+    out = InvokeScript_011F_0005(Arg(record));
+    return !out.IsEmpty();
+}
+
+std::uint32_t ScriptRecordTrackerServices::TitleState(std::int32_t level)
+{
+    std::int32_t state = 0;
+    return InvokeScript_0104_0002(level, state) == RunStatus::Finished ? static_cast<std::uint32_t>(state) : 0;
+}
+
+bool ScriptRecordTrackerServices::DisabledReason(DID record, StringInfo& out) { return InvokeScript_010C_000F(Arg(record), out); }
+
+bool ScriptRecordTrackerServices::PlayerBool(PropertyID id)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && ReadEntityBool(player, id, false);
+}
 
 bool ScriptRecordTrackerServices::HasLocalPlayer() { return GetLocalPlayerEntity() != nullptr; }
 

@@ -9,6 +9,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyType.h"
 
+class StringInfo;
 class UIElement;
 
 class RecordTrackerServices {
@@ -45,6 +46,15 @@ public:
     virtual void SendMenuNotice(std::uint32_t command, DID record) = 0;
     // A row element of layout table 0x1000005B inside parent; null when the layout has none.
     virtual UIElement* CreateRow(UIElement* parent, std::uint32_t entry) = 0;
+    // The row's texts: the record's name and level, its description, the title's state for a
+    // level and the reason a blocked action gives. Doubles that test no texts keep these.
+    virtual bool RecordName(DID, StringInfo&) { return false; }
+    virtual std::int32_t RecordLevel(DID) { return 0; }
+    virtual bool Description(DID, StringInfo&) { return false; }
+    virtual std::uint32_t TitleState(std::int32_t) { return 0; }
+    virtual bool DisabledReason(DID, StringInfo&) { return false; }
+    // A bool of the local player; false without one or the bool.
+    virtual bool PlayerBool(PropertyID) { return false; }
 };
 
 class ScriptRecordTrackerServices final : public RecordTrackerServices {
@@ -67,4 +77,10 @@ public:
     void SendRecordRemoved(DID) override {}
     void SendMenuNotice(std::uint32_t, DID) override {}
     UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override;
+    bool RecordName(DID record, StringInfo& out) override;
+    std::int32_t RecordLevel(DID record) override;
+    bool Description(DID record, StringInfo& out) override;
+    std::uint32_t TitleState(std::int32_t level) override;
+    bool DisabledReason(DID record, StringInfo& out) override;
+    bool PlayerBool(PropertyID id) override;
 };

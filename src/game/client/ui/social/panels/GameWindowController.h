@@ -1,7 +1,9 @@
 // The controller of a simple game window: the window's tree from its layout, the title from the
 // window's own title property, closed by its close button and by notice 0x1000004D (id 0 closes
 // every open window), opened by notice 0x10000065 with its id. A window the layout lacks still
-// listens and shows nothing.
+// listens and shows nothing. A stat tree panel in the window is set up when the window first
+// opens with the player there (the panel reads the player), and only then: setting it up adds its
+// rows.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,12 @@ public:
     UIElementID GetWindowElementId() const { return m_windowElementId; }
     std::uint32_t GetLayoutKey() const { return m_layoutKey; }
 
+    void SetState(bool shown) override;
+
 private:
+    void InitializeStatTreePanels();
+
     UIElementID m_windowElementId;
     std::uint32_t m_layoutKey;
+    bool m_statPanelsReady = false;
 };

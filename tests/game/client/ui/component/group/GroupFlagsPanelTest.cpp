@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "core/container/HashMap.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -37,6 +40,7 @@ private:
 };
 
 struct GroupFixture {
+    NoticeTestSources notices;
     uitest::UIWorld world;
     FakeGroupServices services{world};
     GroupFlagsPanel* panel = nullptr;
@@ -125,6 +129,36 @@ TEST(GroupFlagsPanelTest, ownFlagsOfZeroRemoveTheirRow)
     f.panel->UpdateOwnFlag(kPlayer, kKeyC, 0x6);
     EXPECT_EQ(f.Keys(0), (std::vector<DID>{kKeyC, kKeyB}));
     EXPECT_EQ(f.panel->GetCombined().at(kKeyC).reference, 0x6u);
+}
+
+TEST(GroupFlagsPanelTest, theOwnFlagsNoticeFillsListAAndASelectionChoosesTheKeyForListC)
+{
+    GroupFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> own(23);
+    own.Insert(kKeyA, 0x1);
+    own.Insert(kKeyB, 0);
+    ASSERT_TRUE(ECM_Game10::SendNotice_1000022A(reinterpret_cast<NoticeRecord*>(&own)));
+    EXPECT_EQ(f.Keys(0), (std::vector<DID>{kKeyA}));
+
+    f.panel->RecvNotice_1000022C(nullptr, kPlayer, static_cast<std::int32_t>(kKeyA), 0x3);
+    f.panel->RecvNotice_1000022C(nullptr, kOther, static_cast<std::int32_t>(kKeyA), 0x1);
+    ASSERT_EQ(f.Keys(1), (std::vector<DID>{kKeyA}));
+    UIMessage select;
+    select.type = GroupFlagsPanel::kSelectMessage;
+    select.target = f.panel->GetList(1)->GetItem(0);
+    f.panel->HandleMessage(select);
+    EXPECT_EQ(f.panel->GetSelectedKey(), kKeyA);
+    EXPECT_EQ(f.panel->GetList(2)->GetItemCount(), 2);
+    select.target = nullptr;
+    f.panel->HandleMessage(select);
+    EXPECT_EQ(f.panel->GetSelectedKey(), InvalidDID);
+    EXPECT_EQ(f.panel->GetList(2)->GetItemCount(), 0);
+
+    f.panel->RecvNotice_1000005A(nullptr, kOther);
+    EXPECT_EQ(f.panel->GetCombined().size(), 1u);
+    f.panel->RecvNotice_100000E0(nullptr);
+    EXPECT_EQ(f.panel->GetList(1)->GetItemCount(), 0);
 }
 
 } // namespace group_flags_test

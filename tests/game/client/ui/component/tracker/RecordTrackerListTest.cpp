@@ -5,6 +5,13 @@
 #include <map>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/GameUIPropertyIds.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -25,6 +32,11 @@ void DefineTrackerProperties()
     DefineTrackerProperty(RecordTrackerList::kRowInSecondList, PropertyType::Bool);
     DefineTrackerProperty(RecordTrackerList::kLimitA, PropertyType::Int);
     DefineTrackerProperty(RecordTrackerList::kLimitB, PropertyType::Int);
+    DefineTrackerProperty(gameuiprop::kDisabled, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kFirstListProperty, PropertyType::Array);
+    DefineTrackerProperty(RecordTrackerList::kSecondListProperty, PropertyType::Array);
+    DefineTrackerProperty(RecordTrackerList::kFocusedProperty, PropertyType::UInt32);
+    DefineTrackerProperty(RecordTrackerList::kMarkingProperty, PropertyType::Bool);
 }
 
 // The player's record lists and the scripts' answers, as a test sets them.
@@ -42,18 +54,22 @@ public:
     std::vector<DID> highlights, removed;
     float progress[3] = {0, 0, 0};
     std::int32_t progressState = 0;
+    DID blocked = InvalidDID;
+    std::map<PropertyID, bool> playerBools;
+    int syncs = 0;
 
     bool HasLocalPlayer() override { return player; }
     DID FocusedRecord() override { return focused; }
     void ListedRecords(PropertyID list, std::vector<DID>& out) override
     {
+        if (list == RecordTrackerList::kFirstListProperty) ++syncs;
         const auto& ids = list == RecordTrackerList::kFirstListProperty ? first : second;
         out.insert(out.end(), ids.begin(), ids.end());
     }
     std::uint32_t RecordKind(DID record) override { return kinds.count(record) != 0 ? kinds[record] : 0; }
     bool IsSpecialRecord(DID) override { return false; }
     bool IsFlaggedRecord(DID) override { return false; }
-    DID BlockedRecord() override { return InvalidDID; }
+    DID BlockedRecord() override { return blocked; }
     float RemainingTime(DID record) override { return remaining.count(record) != 0 ? remaining[record] : 0.0f; }
     bool StateIconVisible(DID) override { return true; }
     bool ActionVisible(DID) override { return true; }
@@ -71,10 +87,24 @@ public:
     void SendHighlight(DID record) override { highlights.push_back(record); }
     void SendRecordRemoved(DID record) override { removed.push_back(record); }
     void SendMenuNotice(std::uint32_t command, DID record) override { notices.emplace_back(command, record); }
+    bool RecordName(DID, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(u"name"), false);
+        return true;
+    }
+    bool DisabledReason(DID, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(u"blocked"), false);
+        return true;
+    }
+    bool PlayerBool(PropertyID id) override { return playerBools.count(id) != 0 && playerBools[id]; }
     UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override
     {
         ElementDesc row = uitest::MakeDesc(entry, 14, 0, 0, 200, 40);
         const bool focusedRow = entry == RecordTrackerList::kFocusedRow;
+        row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedTitle : RecordTrackerList::kListedTitle, 16, 0,
+                                      0, 100, 12));
+        if (!focusedRow) row.AddChild(uitest::MakeDesc(RecordTrackerList::kListedAction, 14, 0, 0, 10, 10));
         row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedDescription
                                                  : RecordTrackerList::kListedDescription,
                                       14, 0, 0, 200, descriptionHeight));
@@ -98,12 +128,14 @@ private:
 };
 
 struct TrackerFixture {
+    NoticeTestSources notices;
     uitest::UIWorld world;
     FakeTrackerServices services{world};
     RecordTrackerList* list = nullptr;
     TrackerFixture()
     {
         DefineTrackerProperties();
+        RegisterTextElementClasses(world.Manager());
         RegisterGameUIFactories(&world.Manager());
         list = dynamic_cast<RecordTrackerList*>(
             world.Build(uitest::MakeDesc(0x7B10, RecordTrackerList::kClassId, 0, 0, 200, 400)));
@@ -298,4 +330,59 @@ TEST(RecordTrackerListTest, theProgressFractionKeepsItsRange)
     EXPECT_NE(block->GetState(), 4u) << "nothing without a local player";
 }
 
+
+TEST(RecordTrackerListTest, watchedPropertiesAndTrackerNoticesKeepTheRowsInStep)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.second = {0x7A000011};
+    f.services.first = {0x7A000012};
+    // The record lists, the focused record: a sync and a fill.
+    for (const PropertyID id : {RecordTrackerList::kSecondListProperty, RecordTrackerList::kFirstListProperty,
+                                RecordTrackerList::kFocusedProperty}) {
+        const int before = f.services.syncs;
+        f.list->OnPropertyChanged(nullptr, PropertyValue(id), PropertyValue(id));
+        EXPECT_GT(f.services.syncs, before) << std::hex << id;
+    }
+    EXPECT_EQ(f.list->GetItemCount(), 2);
+    // The mark notice names records by their DataIDs; the clear notice drops the marks outside the
+    // marking mode only.
+    NoticeValueList marked;
+    marked.PushBack(reinterpret_cast<NoticeObject*>(std::uintptr_t{0x7A000012}));
+    ASSERT_TRUE(ECM_Game15::SendNotice_10000307(marked));
+    EXPECT_EQ(f.list->GetMarked(), (std::vector<DID>{0x7A000012}));
+    ECM_Game15::SendNotice_10000305();
+    EXPECT_EQ(f.list->GetMarked().size(), 1u) << "in the marking mode the marks stay";
+    f.services.marking = false;
+    f.list->OnPropertyChanged(nullptr, PropertyValue(RecordTrackerList::kMarkingProperty),
+                              PropertyValue(RecordTrackerList::kMarkingProperty));
+    EXPECT_TRUE(f.list->GetMarked().empty());
+    // The visibility notice shows the list by the player's bool and takes its expanded state.
+    f.services.playerBools[RecordTrackerList::kShownProperty] = true;
+    f.services.playerBools[RecordTrackerList::kExpandedProperty] = true;
+    ECM_Game15::SendNotice_100002A9();
+    EXPECT_TRUE(f.list->IsVisible());
+    EXPECT_TRUE(f.list->IsExpanded());
+    f.services.playerBools[RecordTrackerList::kShownProperty] = false;
+    ECM_Game15::SendNotice_100002A9();
+    EXPECT_FALSE(f.list->IsVisible());
+}
+
+TEST(RecordTrackerListTest, rowsShowTheNameAndABlockedActionItsReason)
+{
+    TrackerFixture f;
+    f.services.first = {0x7A000021};
+    f.list->OnTrackedRecordsChanged();
+    const TrackedRecordRow* row = f.list->FindRow(0x7A000021);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->title, nullptr);
+    auto* title = dynamic_cast<UIElement_Text*>(row->title->IsA(16));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), RefWString(u"name"));
+    ASSERT_NE(row->action, nullptr);
+    EXPECT_FALSE(IsElementDisabled(row->action));
+    f.services.blocked = 0x7A000099;
+    ECM_Game02::SendNotice_1000009A(0);
+    EXPECT_TRUE(IsElementDisabled(row->action)) << "the change notice refreshes the action states";
+}
 } // namespace record_tracker_test
