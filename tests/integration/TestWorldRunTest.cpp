@@ -445,7 +445,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 418 built, 54 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 421 built, 51 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -555,8 +555,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // player's entity of its kind; the radar above the places panel is one more, with the map fog
     // element over its map, the tracked-id indicator and the targeted action element right of it,
     // with the record tracker list under them and the record log list under that, and the clock at
-    // the top of the fourth column; the group flags panel is one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 35 registered game class elements: 35 built, "
+    // the top of the fourth column; the group flags panel is one more, and the bank repository
+    // panel under the rank tree.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 36 registered game class elements: 36 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -565,6 +566,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The group flags panel binds its three lists; no group notice brings it keys.
     EXPECT_NE(log.find("GroupFlagsPanel: 1 group flags panel on the first screen's panel, 3 lists bound, 0 keys "
                        "compared"),
+              std::string::npos)
+        << log;
+    // The bank repository panel registers its kind's display-mode variable as a preference; no
+    // storage notice reaches it and the data set has no groups enumeration, so it builds no
+    // sections and stays not ready.
+    EXPECT_NE(log.find("BankRepositoryPanel: 1 bank repository panel on the first screen's panel, kind 2: 0 sections, "
+                       "0 items, 0 ready; display mode in UI.BankRepositoryAccountItemDisplayShowText (a saved "
+                       "preference)"),
               std::string::npos)
         << log;
     // The record log list asks the scripts for the player's records; the data set's scripts name none.
