@@ -61,10 +61,10 @@ BankRepositoryPanel::BankRepositoryPanel(LayoutDesc* layout, const ElementDesc& 
 BankRepositoryPanel::~BankRepositoryPanel()
 {
     DetachAll();
-    for (auto& node : AsideMap().Nodes())
-        if (node.value != nullptr) node.value->DestroyLater();
-    AsideMap().Clear();
-    if (m_variableRegistered) Console::UnregisterVariable(RefString(VariableNameOfKind(GetKind())));
+    // The rows kept aside are the panel's own children and go with it.
+    m_textAside.Clear();
+    m_iconAside.Clear();
+    if (m_variableRegistered && Console::Exists()) Console::UnregisterVariable(RefString(VariableNameOfKind(GetKind())));
     RemoveUpdateRequest(kBankUpdateKind);
     if (m_pendingQuantity != 0 && m_services != nullptr) m_services->CloseQuantityDialog(m_pendingQuantity);
     else if (m_pendingQuantity != 0) ProgramServices().CloseQuantityDialog(m_pendingQuantity);
