@@ -37,6 +37,7 @@
 #include "game/client/ui/storage/BankRepositoryPanel.h"
 #include "game/client/ui/storage/CollectionPanels.h"
 #include "game/client/ui/storage/EntryViews.h"
+#include "game/client/ui/storage/LocatedEntryListPanel.h"
 #include "game/client/ui/storage/RecordCatalogueViews.h"
 #include "game/client/ui/storage/RecordInfoSheet.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
