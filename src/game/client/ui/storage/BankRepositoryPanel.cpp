@@ -168,6 +168,8 @@ void BankRepositoryPanel::UpdateChildren()
     RebuildCategoryMenu();
     ShowCounts(0, 0);
     ShowBusy();
+    // A panel made after the session began hears no session notice: it takes the notices now.
+    if (Services().HasLocalPlayer()) SubscribeAll();
 }
 
 void BankRepositoryPanel::GiveDropSettings(UIElement* element)
