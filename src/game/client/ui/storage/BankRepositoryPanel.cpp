@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/storage/BankGroupSection.h"
@@ -25,9 +26,9 @@ constexpr std::uint32_t kBankUpdateKind = 6;
 constexpr std::uintptr_t kResetArgument = 0x100001CE;
 constexpr std::uint32_t kCountTokenTable = BankRepositoryPanel::kCountTable;
 
-EntityTarget* NoticeTarget(NoticeObject* object)
+const EntityTarget& NoticeTarget(NoticeObject* object)
 {
-    return static_cast<EntityTarget*>(static_cast<void*>(object));
+    return *ReadStorageNoticeContainer(object);
 }
 
 void ReadNames(const EnumNameOverrides* overrides, HashMap<HashMapNode<std::uint32_t, StringInfo>>& out)
@@ -270,7 +271,7 @@ void BankRepositoryPanel::SubscribeAll()
 void BankRepositoryPanel::RecvNotice_100003B9(NoticeObject* container, std::int32_t capacity)
 {
     if (container != nullptr && capacity >= 0)
-        OnCapacityChanged(*NoticeTarget(container), static_cast<std::uint32_t>(capacity));
+        OnCapacityChanged(NoticeTarget(container), static_cast<std::uint32_t>(capacity));
 }
 
 void BankRepositoryPanel::RecvNotice_100003C6(NoticeObject* container, NoticeObjectList* contents, std::uint32_t used,
@@ -278,15 +279,15 @@ void BankRepositoryPanel::RecvNotice_100003C6(NoticeObject* container, NoticeObj
 {
     if (container == nullptr) return;
     std::vector<BankItemFacts> items;
-    if (const auto* list = reinterpret_cast<const List<ItemSlotRecord>*>(contents))
+    if (const List<ItemSlotRecord>* list = ReadStorageNoticeContents(contents))
         for (const ItemSlotRecord& record : *list) {
             BankItemFacts facts;
             ReadBankItemRecord(record, facts);
             items.push_back(std::move(facts));
         }
     NameTable table{23};
-    ReadNames(static_cast<const EnumNameOverrides*>(static_cast<const void*>(names)), table);
-    OnContentsReceived(*NoticeTarget(container), items, used, capacity, names != nullptr ? &table : nullptr);
+    ReadNames(ReadStorageNoticeNames(names), table);
+    OnContentsReceived(NoticeTarget(container), items, used, capacity, names != nullptr ? &table : nullptr);
 }
 
 void BankRepositoryPanel::RecvNotice_100003BC(NoticeObject* container, std::int32_t used, std::int32_t capacity,
@@ -294,8 +295,8 @@ void BankRepositoryPanel::RecvNotice_100003BC(NoticeObject* container, std::int3
 {
     if (container == nullptr || item == nullptr) return;
     BankItemFacts facts;
-    ReadBankItemRecord(*static_cast<const ItemSlotRecord*>(static_cast<const void*>(item)), facts);
-    OnItemAdded(*NoticeTarget(container), static_cast<std::uint32_t>(std::max(used, 0)),
+    ReadBankItemRecord(*ReadStorageNoticeItem(item), facts);
+    OnItemAdded(NoticeTarget(container), static_cast<std::uint32_t>(std::max(used, 0)),
                 static_cast<std::uint32_t>(std::max(capacity, 0)), facts);
 }
 
@@ -303,7 +304,7 @@ void BankRepositoryPanel::RecvNotice_100003BD(NoticeObject* container, std::int3
                                               std::uint64_t item)
 {
     if (container == nullptr) return;
-    OnItemRemoved(*NoticeTarget(container), static_cast<std::uint32_t>(std::max(used, 0)),
+    OnItemRemoved(NoticeTarget(container), static_cast<std::uint32_t>(std::max(used, 0)),
                   static_cast<std::uint32_t>(std::max(capacity, 0)), item);
 }
 
@@ -318,7 +319,7 @@ void BankRepositoryPanel::RecvNotice_100003BE(Entity*, EntityTarget* container, 
 
 void BankRepositoryPanel::RecvNotice_100003C5(std::uint64_t repository, NoticeObject* container)
 {
-    if (container != nullptr) OnRepositoryOpened(repository, *NoticeTarget(container));
+    if (container != nullptr) OnRepositoryOpened(repository, NoticeTarget(container));
 }
 
 void BankRepositoryPanel::RecvNotice_100003C4(Entity*, EntityTarget* container, NoticeTextVariables* names)

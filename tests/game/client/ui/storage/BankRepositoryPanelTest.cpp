@@ -16,6 +16,8 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/storage/BankGroupSection.h"
 #include "support/gameui/BankPanelWorld.h"
@@ -150,6 +152,35 @@ TEST_F(BankPanel, buildsRowsInTheirGroupsIgnoringOtherContainersAndRepeatedItems
     EXPECT_EQ(RowsOf(1), std::vector<InstanceID>{14});
     EXPECT_EQ(panel->FindSlot(11), nullptr);
     EXPECT_EQ(panel->FindAsideRow(11), nullptr);
+}
+
+TEST_F(BankPanel, readsTheStorageNoticesInTheFormTheGameScriptsRaiseThem)
+{
+    ASSERT_NE(panel, nullptr);
+    Open();
+    const auto record = [](InstanceID id, std::uint32_t group) {
+        ItemSlotRecord out;
+        out.owner = id;
+        PropertyValue value(bank_record::kGroup);
+        if (!value.SetEnum(group)) value.SetUInt(group);
+        out.properties.Set(value);
+        return out;
+    };
+    List<ItemSlotRecord> contents;
+    contents.PushBack(record(11, 1));
+    contents.PushBack(record(12, 2));
+    panel->RecvNotice_100003C6(AsStorageNoticeObject(kVault), AsStorageNoticeContents(contents), 2, 50, nullptr);
+    EXPECT_EQ(panel->GetItemCount(), 2u);
+    EXPECT_NE(panel->FindSlot(12), nullptr);
+    const ItemSlotRecord added = record(13, 2), other = record(20, 1);
+    panel->RecvNotice_100003BC(AsStorageNoticeObject(kVault), 3, 50, AsStorageNoticeObject(added));
+    panel->RecvNotice_100003BC(AsStorageNoticeObject(kOtherVault), 4, 50, AsStorageNoticeObject(other));
+    panel->RecvNotice_100003BC(AsStorageNoticeObject(kVault), 4, 50, nullptr);
+    EXPECT_EQ(panel->GetItemCount(), 3u) << "another container and a missing item add nothing";
+    EXPECT_EQ(panel->FindSlot(20), nullptr);
+    panel->RecvNotice_100003BD(AsStorageNoticeObject(kVault), 2, 50, 11);
+    EXPECT_EQ(panel->GetItemCount(), 2u);
+    EXPECT_EQ(panel->FindSlot(11), nullptr);
 }
 
 TEST_F(BankPanel, showsItsCountsAndTheFillMeterByItsThresholds)
