@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/storage/ElementMaps.h"
 
@@ -57,7 +58,18 @@ bool EntryViewServices::BuildReward(DID, std::vector<UIElement*>&)
     return false;
 }
 
-void EntryViewServices::ShowModel(UIElement*, DID, std::uint32_t) {}
+void EntryViewServices::ShowModel(UIElement* view, DID model, std::uint32_t modelKind)
+{
+    // A model view of another class only hides or shows.
+    auto* preview = view != nullptr ? dynamic_cast<ModelPreviewElement*>(view) : nullptr;
+    if (preview == nullptr) return;
+    preview->DropPreview();
+    if (model != InvalidDID) {
+        const PropertyCollection none;
+        preview->ShowModel(kInvalidEntityInstanceID, model, none, &none);
+    }
+    preview->SetEnumProperty(ModelPreviewElement::kCameraRole, modelKind);
+}
 
 bool EntryViewServices::HasLocalPlayer()
 {

@@ -11,6 +11,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace entry_views_test {
@@ -181,3 +182,25 @@ TEST(EntryPreviewListPanel, previewsAPressedEntryAndHidesTheModelWithoutOne)
 }
 
 } // namespace entry_views_test
+
+TEST(EntryViewServices, aModelPreviewViewTakesTheEntrysModelKindAsItsCameraRole)
+{
+    entry_views_test::EntryFixture f;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(ModelPreviewElement::kCameraRole, PropertyType::Enum));
+    UIElement* built = f.ui.World().Build(uitest::MakeDesc(0x7F200, ModelPreviewElement::kClassId, 0, 0, 100, 100));
+    auto* preview = built != nullptr ? dynamic_cast<ModelPreviewElement*>(built) : nullptr;
+    ASSERT_NE(preview, nullptr);
+    // No model (and no scene for one): the view only takes the role.
+    GetEntryViewServices().ShowModel(preview, InvalidDID, 0x10000123);
+    std::uint32_t role = 0;
+    EXPECT_TRUE(preview->GetEnumProperty(ModelPreviewElement::kCameraRole, role));
+    EXPECT_EQ(role, 0x10000123u);
+    GetEntryViewServices().ShowModel(preview, 0x70000042, 0x1000001E);
+    EXPECT_TRUE(preview->GetEnumProperty(ModelPreviewElement::kCameraRole, role));
+    EXPECT_EQ(role, 0x1000001Eu);
+    // A view of another class is left alone.
+    UIElement* plain = f.ui.World().Build(uitest::MakeDesc(0x7F201, 14, 0, 0, 100, 100));
+    GetEntryViewServices().ShowModel(plain, 0x70000042, 0x1000001E);
+    preview->DestroyLater();
+    plain->DestroyLater();
+}
