@@ -452,7 +452,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 434 built, 38 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 445 built, 27 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -563,9 +563,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // element over its map, the tracked-id indicator and the targeted action element right of it,
     // with the record tracker list under them and the record log list under that, and the clock at
     // the top of the fourth column; the group flags panel is one more, the list of the server's
-    // messages under the player's name, the entity watch list left of the appearance slider, and
-    // the pip counter under the record log list.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 38 registered game class elements: 38 built, "
+    // messages under the player's name, the entity watch list left of the appearance slider, the
+    // pip counter under the record log list, and the bank repository panel under the rank tree.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 39 registered game class elements: 39 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -576,6 +576,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The group flags panel binds its three lists; no group notice brings it keys.
     EXPECT_NE(log.find("GroupFlagsPanel: 1 group flags panel on the first screen's panel, 3 lists bound, 0 keys "
                        "compared"),
+              std::string::npos)
+        << log;
+    // The bank repository panel registers its kind's display-mode variable as a preference; no
+    // storage notice reaches it and the data set has no groups enumeration, so it builds no
+    // sections and stays not ready.
+    EXPECT_NE(log.find("BankRepositoryPanel: 1 bank repository panel on the first screen's panel, kind 2: 0 sections, "
+                       "0 items, 0 ready; display mode in UI.BankRepositoryAccountItemDisplayShowText (a saved "
+                       "preference)"),
               std::string::npos)
         << log;
     // The record log list asks the scripts for the player's records; the data set's scripts name none.

@@ -100,6 +100,12 @@ bool InModelPreview(int x, int y)
     using P = testworld::ModelPreviewPlace;
     return x >= P::kX && x < P::kX + P::kWidth && y >= P::kY && y < P::kY + P::kHeight;
 }
+// Whether a pixel lies in the bank panel's busy bar, a lilac of the tunic's red and blue.
+bool InBankPanel(int x, int y)
+{
+    using P = testworld::BankPanelPlace;
+    return x >= P::kX && x < P::kX + P::kWidth && y >= P::kY && y < P::kY + P::kHeight;
+}
 TunicFigure FindTunic(const testsupport::Picture& picture)
 {
     TunicFigure figure;
@@ -107,7 +113,7 @@ TunicFigure FindTunic(const testsupport::Picture& picture)
     figure.top = picture.height;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
-            if (!InModelPreview(x, y) && IsTunicMagenta(picture.At(x, y))) {
+            if (!InModelPreview(x, y) && !InBankPanel(x, y) && IsTunicMagenta(picture.At(x, y))) {
                 ++figure.pixels;
                 figure.left = std::min(figure.left, x);
                 figure.right = std::max(figure.right, x);

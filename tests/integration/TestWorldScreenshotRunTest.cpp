@@ -629,6 +629,18 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
                               PipCounterPlace::kFirstColour);
         EXPECT_LT(past, half) << "the pip counter shows more pips than its pool: " << past;
     }
+    // Under the rank tree, the bank repository panel shows its busy bar while its contents have not
+    // arrived (no storage notice reaches it in the test world).
+    int bankBusy = 0;
+    for (int y = BankPanelPlace::kY; y < BankPanelPlace::kY + BankPanelPlace::kHeight && y < picture.height; ++y)
+        for (int x = BankPanelPlace::kX; x < BankPanelPlace::kX + BankPanelPlace::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (std::abs(red - 0xD0) < 30 && std::abs(greenValue - 0xA0) < 30 && std::abs(blue - 0xE0) < 30)
+                ++bankBusy;
+        }
+    EXPECT_GE(bankBusy, BankPanelPlace::kWidth * BankPanelPlace::kHeight / 2)
+        << "the bank repository panel's busy bar does not show: " << bankBusy << " pixels";
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
     const int green = ActionGreenPixels(picture, ShortcutSlotPlace::kX, ShortcutSlotPlace::kY, ShortcutSlotPlace::kSize,
                                         ShortcutSlotPlace::kSize);

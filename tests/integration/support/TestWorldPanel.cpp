@@ -107,6 +107,12 @@ constexpr PropertyID kWatchListChildProperty = 0x100016D8, kWatchFrameLayoutProp
                      kWatchFrameNameProperty = 0x100016DD, kWatchFrameTargetProperty = 0x100016DC;
 constexpr std::uint32_t kWatchFrameLayoutKey = 0x100002C0;
 constexpr DID kWatchFrameLayout = 0x220002C0, kWatchFramePicture = 0x410002C0;
+// The bank repository panel, its kind property, its group list, busy element and count text, and
+// the busy element's picture.
+constexpr UIElementID kBankPanelElement = 0x10000F90, kBankGroupList = 0x10001EDE, kBankBusy = 0x10002687,
+                      kBankUsedText = 0x10001F7C;
+constexpr PropertyID kBankKind = 0x10002D97;
+constexpr DID kBankBusyPicture = 0x41000300;
 // The radar's tile layout under the game's mapped key (its markers stand in the world map
 // window's layout, whose key they share).
 constexpr std::uint32_t kRadarTileLayoutKey = 0x1000003C;
@@ -373,6 +379,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kOptionMinimum, PropertyType::Float},
                                    std::pair{kOptionMaximum, PropertyType::Float},
                                    std::pair{kSliderPosition, PropertyType::Float},
+                                   std::pair{kBankKind, PropertyType::Enum},
                                    std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
@@ -598,6 +605,20 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         pips.AddChild(list);
         element.AddChild(pips);
     }
+    ElementDesc bank = Sized(kBankPanelElement, BankPanelPlace::kClass, BankPanelPlace::kWidth, BankPanelPlace::kHeight);
+    bank.x = BankPanelPlace::kX - FrameRatePlace::kX;
+    bank.y = BankPanelPlace::kY - FrameRatePlace::kY;
+    bank.properties.SetEnum(kBankKind, BankPanelPlace::kKind);
+    {
+        bank.AddChild(OnePixel(kBankGroupList, 10));
+        bank.AddChild(OnePixel(kBankUsedText, 16));
+        ElementDesc busy = Sized(kBankBusy, 14, BankPanelPlace::kWidth, BankPanelPlace::kHeight);
+        auto* face = new SetImageAction();
+        face->image = kBankBusyPicture;
+        busy.actions.push_back(face);
+        bank.AddChild(busy);
+    }
+    element.AddChild(bank);
     // The group flags panel with its three lists; no group notice reaches it in the test world.
     ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
     for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
@@ -896,6 +917,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             testsupport::WriteSolidSurface(kTrackedIdPicture, TrackedIdPlace::kStatusColour, 16, dataVersion));
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kTargetedActionPicture, TargetedActionPlace::kColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kBankBusyPicture, BankPanelPlace::kBusyColour, 16, dataVersion));
         datfiletest::BuildFile parameters;
         parameters.id = kAlertParameters;
         parameters.version = dataVersion;

@@ -76,6 +76,8 @@
 #include "game/client/ui/elements/panels/PanelNumberLabels.h"
 #include "game/client/ui/component/group/GroupFlagsPanel.h"
 #include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/storage/BankRepositoryPanel.h"
+#include "core/console/Console.h"
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "game/client/ui/developer/PlacesPanel.h"
 #include "game/client/ui/records/log/RecordDetailsView.h"
@@ -479,6 +481,19 @@ void CountGroupFlagsPanels(UIElement& root, unsigned& panels, unsigned& lists, u
     });
 }
 
+// The bank repository panels with their group sections and items; the kind of the last.
+void CountBankPanels(UIElement& root, unsigned& panels, unsigned& sections, unsigned& items, unsigned& ready,
+                     std::uint32_t& kind)
+{
+    ForEachElementOf<BankRepositoryPanel>(root, [&](BankRepositoryPanel& panel) {
+        ++panels;
+        sections += panel.GetSectionCount();
+        items += panel.GetItemCount();
+        if (panel.IsReady()) ++ready;
+        kind = panel.GetKind();
+    });
+}
+
 // The places panels, the places they list and the first of them.
 void CountPlacesPanels(UIElement& root, unsigned& panels, unsigned& listed, RefWString& first)
 {
@@ -730,6 +745,17 @@ private:
                                  "GroupFlagsPanel: %u group flags panel on the first screen's panel, %u lists bound, "
                                  "%u keys compared\n",
                                  groupPanels, groupLists, groupKeys);
+            unsigned bankPanels = 0, bankSections = 0, bankItems = 0, bankReady = 0;
+            std::uint32_t bankKind = 0;
+            CountBankPanels(*element, bankPanels, bankSections, bankItems, bankReady, bankKind);
+            if (bankPanels != 0) {
+                const RefString variable(BankRepositoryPanel::VariableNameOfKind(bankKind));
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "BankRepositoryPanel: %u bank repository panel on the first screen's panel, kind %u: "
+                                 "%u sections, %u items, %u ready; display mode in %s (%s)\n",
+                                 bankPanels, bankKind, bankSections, bankItems, bankReady, variable.CStr(),
+                                 Console::IsPreference(variable, 0) ? "a saved preference" : "not registered");
+            }
             unsigned progressLists = 0, boundLists = 0, progressRecords = 0, incomplete = 0;
             CountProgressLists(*element, progressLists, boundLists, progressRecords, incomplete);
             if (progressLists != 0)

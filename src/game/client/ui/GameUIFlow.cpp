@@ -1,5 +1,7 @@
 #include "game/client/ui/GameUIFlow.h"
 
+#include "game/client/ui/storage/RecordCatalogue.h"
+
 #include <memory>
 #include <new>
 
@@ -93,6 +95,8 @@ GameUIFlow::~GameUIFlow()
     if (m_inputRequested && manager != nullptr)
         manager->RemoveUpdateRequest(this, UIElementManager::kRequestPressUnclaimed);
     DetachAll();
+    // The record catalogue lives as long as the game UI and leaves the notices with it.
+    RecordCatalogue::Destroy();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: torn down\n");
 }
 

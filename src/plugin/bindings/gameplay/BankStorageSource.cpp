@@ -5,7 +5,10 @@
 #include "core/string/RefString.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/entity/PlayerNameLists.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
@@ -130,17 +133,45 @@ void BankStorageSource::OnItemAdded(const GameStorageContainer& container, std::
     for (BankStorageListener* object : objects) object->OnStorageItemAdded(index);
 }
 
+bool BankStorageSource::IsWatchedContainer(NoticeObject* container) const
+{
+    const EntityTarget* target = ReadStorageNoticeContainer(container);
+    return target != nullptr && m_container.id != kInvalidEntityInstanceID && target->GetId() == m_container.id;
+}
+
+GameStorageItemRecord ReadStorageItemRecord(const ItemSlotRecord& record)
+{
+    GameStorageItemRecord out;
+    out.id = record.owner;
+    PropertyValue value;
+    std::uint32_t definition = 0;
+    if (record.properties.Get(kStorageItemDefinition, value) && value.GetUInt(definition)) out.definition = definition;
+    out.properties = record.properties;
+    return out;
+}
+
+GameStorageChestNames ReadStorageChestNames(const EnumNameOverrides& names)
+{
+    GameStorageChestNames out;
+    for (const auto& node : names.names)
+        if (node.key < kStorageChestCount) out.names[node.key] = node.value;
+    return out;
+}
+
 void BankStorageSource::RecvNotice_100003C6(NoticeObject* container, NoticeObjectList* contents, std::uint32_t,
                                             std::uint32_t capacity, NoticeObject* last)
 {
-    if (container == nullptr) return;
-    static const std::vector<GameStorageItemRecord> kNone;
-    const auto* list = reinterpret_cast<const std::vector<GameStorageItemRecord>*>(contents);
-    const auto& box = *static_cast<const GameStorageContainer*>(container);
-    if (!(box == m_container)) return;
-    OnContentsReset(box, list != nullptr ? *list : kNone, capacity);
+    if (!IsWatchedContainer(container)) return;
+    std::vector<GameStorageItemRecord> records;
+    if (const List<ItemSlotRecord>* list = ReadStorageNoticeContents(contents))
+        for (const ItemSlotRecord& record : *list) records.push_back(ReadStorageItemRecord(record));
+    const GameStorageContainer box = m_container;
+    OnContentsReset(box, records, capacity);
     // Passed on: the chest names travel with the contents.
-    SetChestNames(box, static_cast<const GameStorageChestNames*>(static_cast<const void*>(last)));
+    if (const EnumNameOverrides* names = ReadStorageNoticeNames(last)) {
+        const GameStorageChestNames chestNames = ReadStorageChestNames(*names);
+        SetChestNames(box, &chestNames);
+    }
 }
 
 namespace {
@@ -177,8 +208,8 @@ void BankStorageSource::RecvNotice_100003BE(Entity*, EntityTarget* target, std::
 
 void BankStorageSource::RecvNotice_1000044D(NoticeObject* container, std::int32_t chest, NoticeObject* name)
 {
-    if (container == nullptr || name == nullptr || chest < 0) return;
-    SetChestName(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(chest),
+    if (!IsWatchedContainer(container) || name == nullptr || chest < 0) return;
+    SetChestName(m_container, static_cast<std::uint32_t>(chest),
                  static_cast<const StringInfo*>(static_cast<const void*>(name))->GetText());
 }
 
@@ -205,9 +236,9 @@ const RefWString& BankStorageSource::GetChestName(std::uint32_t chest) const
 
 void BankStorageSource::RecvNotice_100003BC(NoticeObject* container, std::int32_t, std::int32_t capacity, NoticeObject* item)
 {
-    if (container == nullptr || item == nullptr || capacity < 0) return;
-    OnItemAdded(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(capacity),
-                *static_cast<const GameStorageItemRecord*>(item));
+    const ItemSlotRecord* record = ReadStorageNoticeItem(item);
+    if (!IsWatchedContainer(container) || record == nullptr || capacity < 0) return;
+    OnItemAdded(m_container, static_cast<std::uint32_t>(capacity), ReadStorageItemRecord(*record));
 }
 
 void BankStorageSource::SetCapacity(const GameStorageContainer& container, std::uint32_t capacity)
@@ -258,19 +289,19 @@ void BankStorageSource::Reset(InstanceID target)
 
 void BankStorageSource::RecvNotice_100003B9(NoticeObject* container, std::int32_t capacity)
 {
-    if (container == nullptr || capacity < 0) return;
-    SetCapacity(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(capacity));
+    if (!IsWatchedContainer(container) || capacity < 0) return;
+    SetCapacity(m_container, static_cast<std::uint32_t>(capacity));
 }
 
 void BankStorageSource::RecvNotice_100003BD(NoticeObject* container, std::int32_t capacity, std::int32_t, std::uint64_t item)
 {
-    if (container == nullptr || capacity < 0) return;
-    OnItemRemoved(*static_cast<const GameStorageContainer*>(container), static_cast<std::uint32_t>(capacity), item);
+    if (!IsWatchedContainer(container) || capacity < 0) return;
+    OnItemRemoved(m_container, static_cast<std::uint32_t>(capacity), item);
 }
 
 void BankStorageSource::RecvNotice_100003C5(std::uint64_t owner, NoticeObject* container)
 {
-    if (container != nullptr) SetOwner(owner, *static_cast<const GameStorageContainer*>(container));
+    if (IsWatchedContainer(container)) SetOwner(owner, m_container);
 }
 
 void RegisterBankStorageSources()

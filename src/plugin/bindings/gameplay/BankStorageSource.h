@@ -20,9 +20,11 @@
 // letter case is no change. Each session start also refills the names of the account's
 // characters by id, which the storage objects give their items as bound owners.
 //
-// The storage notices carry the container as a GameStorageContainer, the contents as a
-// std::vector<GameStorageItemRecord> and an item as a GameStorageItemRecord (the game layer's
-// records, GamePluginQueries.h). RegisterBankStorageSources makes both sources and the storage
+// The storage notices are read as the game scripts raise them (StorageNoticeRecords.h, the one
+// reader the bank panels use too): a notice is for the watched container when its EntityTarget
+// names the container's InstanceID; its ItemSlotRecords become GameStorageItemRecords (the item
+// the record's owner, the definition its data property, the properties copied) and its chest
+// names come keyed by chest. RegisterBankStorageSources makes both sources and the storage
 // event names; UnregisterBankStorageSources destroys them, before the notice system goes at exit.
 // Main thread only.
 #pragma once
@@ -39,6 +41,14 @@
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 
 class RefString;
+class ItemSlotRecord;
+class EnumNameOverrides;
+
+// The property of a storage notice's item record that holds the item's definition.
+inline constexpr PropertyID kStorageItemDefinition = 0x10001CBF;
+GameStorageItemRecord ReadStorageItemRecord(const ItemSlotRecord& record);
+// Names keyed beyond the last chest are dropped.
+GameStorageChestNames ReadStorageChestNames(const EnumNameOverrides& names);
 
 class BankStorageListener {
 public:
@@ -138,6 +148,8 @@ public:
     bool IsWatchingLocalPlayer() const noexcept { return m_playerSource != nullptr; }
 
 private:
+    // Whether the notice's container is the one this source watches.
+    bool IsWatchedContainer(NoticeObject* container) const;
     void StoreCapacity(std::uint32_t capacity);
     void DropPlayerSubscriptions();
     void TellAvailability();

@@ -1,6 +1,9 @@
 #include "GameplayTestWorld.h"
 
+#include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/records/plain/StorageNoticeRecords.h"
 #include "plugin/bindings/gameplay/BankNative.h"
 #include "plugin/bindings/gameplay/BankStorageSource.h"
 
@@ -43,8 +46,30 @@ GameStorageItemRecord Record(InstanceID id)
     return record;
 }
 
+// An item record as the game scripts put it in a storage notice.
+ItemSlotRecord SlotRecord(InstanceID id, std::uint32_t definition = 0)
+{
+    ItemSlotRecord record;
+    record.owner = id;
+    if (definition != 0) {
+        PropertyValue value(kStorageItemDefinition);
+        value.SetUInt(definition);
+        record.properties.Set(value);
+    }
+    return record;
+}
+
+List<ItemSlotRecord> SlotRecords(std::initializer_list<InstanceID> ids)
+{
+    List<ItemSlotRecord> list;
+    for (InstanceID id : ids) list.PushBack(SlotRecord(id));
+    return list;
+}
+
 } // namespace bankstorage_test
 
+using bankstorage_test::SlotRecord;
+using bankstorage_test::SlotRecords;
 using bankstorage_test::FakeStorageQueries;
 using bankstorage_test::Record;
 using bankstorage_test::RecordingBank;
@@ -61,6 +86,9 @@ protected:
     int data = 0; // an object for the container's identity
     GameStorageContainer vaultBox{&data, 0x0D00000000000001ull};
     GameStorageContainer otherBox{&data, 0x0D00000000000002ull};
+    // The same containers as the storage notices name them.
+    EntityTarget vaultTarget{2, 0x0D00000000000001ull};
+    EntityTarget otherTarget{2, 0x0D00000000000002ull};
 
 private:
     GamePluginQueries* m_previous = nullptr;
@@ -104,8 +132,8 @@ TEST_F(BankStorageTest, withoutALocalPlayerOnlyTheGlobalNoticesAreHeard)
     // The global storage notices reach it all the same.
     game.container = vaultBox;
     source.OnSessionNotice();
-    std::vector<GameStorageItemRecord> contents = {Record(1)};
-    ECM_Game25::SendNotice_100003C6(&vaultBox, reinterpret_cast<NoticeObjectList*>(&contents), 0, 30, nullptr);
+    const List<ItemSlotRecord> contents = SlotRecords({1});
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(vaultTarget), AsStorageNoticeContents(contents), 0, 30, nullptr);
     EXPECT_EQ(source.GetRecords().size(), 1u);
     EXPECT_EQ(source.GetCapacity(), 30u);
 }
@@ -131,8 +159,8 @@ TEST_F(BankStorageTest, resetsAndAdditionsKeepTheRecordsOfTheWatchedContainerOnl
     EXPECT_EQ(bank.events, (std::vector<std::string>{"added 2", "added 3", "capacity"}));
     EXPECT_EQ(source.GetRecords().size(), 4u);
     // Through the notice itself.
-    GameStorageItemRecord fifth = Record(5);
-    ECM_Game25::SendNotice_100003BC(&vaultBox, 0, 50, &fifth);
+    const ItemSlotRecord fifth = SlotRecord(5);
+    ECM_Game25::SendNotice_100003BC(AsStorageNoticeObject(vaultTarget), 0, 50, AsStorageNoticeObject(fifth));
     EXPECT_EQ(bank.events.back(), "added 4");
     source.RemoveBankObject(&bank);
 }
@@ -149,8 +177,8 @@ TEST_F(BankStorageTest, destroyingASourceLeavesItsStorageObjectsAlone)
     }
     // The bank is still there, told once, and the notices reach no source.
     EXPECT_EQ(bank.events, (std::vector<std::string>{"gone"}));
-    std::vector<GameStorageItemRecord> contents;
-    ECM_Game25::SendNotice_100003C6(&vaultBox, reinterpret_cast<NoticeObjectList*>(&contents), 0, 1, nullptr);
+    const List<ItemSlotRecord> contents;
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(vaultTarget), AsStorageNoticeContents(contents), 0, 1, nullptr);
     EXPECT_EQ(bank.events.size(), 1u);
 }
 
@@ -189,9 +217,9 @@ TEST_F(BankStorageTest, aVaultClosesOnlyWhenTheObjectItWasOpenedThroughLeavesRan
               "false");
     constexpr InstanceID kVaultKeeper = 0x0300000000000501, kOtherPanelsTarget = 0x0300000000000502;
     // Opened through another container: not this storage.
-    ECM_Game25::SendNotice_100003C5(kVaultKeeper, &otherBox);
+    ECM_Game25::SendNotice_100003C5(kVaultKeeper, AsStorageNoticeObject(otherTarget));
     EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "0 false");
-    ECM_Game25::SendNotice_100003C5(kVaultKeeper, &vaultBox);
+    ECM_Game25::SendNotice_100003C5(kVaultKeeper, AsStorageNoticeObject(vaultTarget));
     EXPECT_EQ(Run("return n .. ' ' .. tostring(vault:IsAvailable())"), "1 true");
     EXPECT_EQ(vault->GetOwner(), kVaultKeeper);
     // Another panel's target leaving range leaves the vault open.
@@ -219,19 +247,19 @@ TEST_F(BankStorageTest, removalsAndCapacityChangesKeepTheBanksListInLineWithItsS
                   "vault.CountChanged = note('count') vault.CapacityChanged = note('capacity') return vault:GetCount()"),
               "3");
     // An item the storage does not hold, or another container's notice: nothing.
-    ECM_Game25::SendNotice_100003BD(&vaultBox, 10, 0, 0x0D99);
-    ECM_Game25::SendNotice_100003BD(&otherBox, 10, 0, 0x0D31);
+    ECM_Game25::SendNotice_100003BD(AsStorageNoticeObject(vaultTarget), 10, 0, 0x0D99);
+    ECM_Game25::SendNotice_100003BD(AsStorageNoticeObject(otherTarget), 10, 0, 0x0D31);
     EXPECT_EQ(vault->FindEntry(0x0D99), -1);
     EXPECT_EQ(Run("return table.concat(log, ', ')"), "");
     // The last item leaves with its own position, then the count.
-    ECM_Game25::SendNotice_100003BD(&vaultBox, 10, 0, 0x0D32);
+    ECM_Game25::SendNotice_100003BD(AsStorageNoticeObject(vaultTarget), 10, 0, 0x0D32);
     EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCount()"), "removed 3, count / 2");
     // A capacity change lines the list up with records the source gained meanwhile.
     vault->OnItemAdded(otherBox, 12, Record(0x0D33)); // another container: ignored
     EXPECT_EQ(Run("return #log"), "0");
-    ECM_Game25::SendNotice_100003B9(&vaultBox, 20);
+    ECM_Game25::SendNotice_100003B9(AsStorageNoticeObject(vaultTarget), 20);
     EXPECT_EQ(Run("local t = table.concat(log, ', ') log = {} return t .. ' / ' .. vault:GetCapacity()"), "capacity / 20");
-    ECM_Game25::SendNotice_100003B9(&vaultBox, 20); // unchanged
+    ECM_Game25::SendNotice_100003B9(AsStorageNoticeObject(vaultTarget), 20); // unchanged
     EXPECT_EQ(Run("return #log"), "0");
 }
 
@@ -245,23 +273,24 @@ TEST_F(BankStorageTest, elevenChestsTheirNamesFromTheResetAndARenameThatIsOnlyCa
     EXPECT_EQ(Run("vault = G.LocalPlayer.GetInstance():GetVault() n = 0 vault.ChestNameChanged = function() n = n + 1 end\n"
                   "return vault:GetChestCount() .. ' ' .. vault:GetCount() .. ' ' .. tostring(vault:GetItem(1))"),
               "11 0 nil");
-    // The reset's last word carries the names.
-    GameStorageChestNames names;
-    names.names[0] = RefWString(u"Weapons");
-    names.names[10] = RefWString(u"Spare");
-    std::vector<GameStorageItemRecord> contents = {Record(0x0D40)};
-    ECM_Game25::SendNotice_100003C6(&vaultBox, reinterpret_cast<NoticeObjectList*>(&contents), 0, 5,
-                                    reinterpret_cast<NoticeObject*>(&names));
+    // The reset's last word carries the names, keyed by chest (a key past the last chest is dropped).
+    EnumNameOverrides names;
+    names.SetName(0, RefWString(u"Weapons"));
+    names.SetName(10, RefWString(u"Spare"));
+    names.SetName(11, RefWString(u"Nowhere"));
+    const List<ItemSlotRecord> contents = SlotRecords({0x0D40});
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(vaultTarget), AsStorageNoticeContents(contents), 0, 5,
+                                    AsStorageNoticeObject(names));
     EXPECT_EQ(Run("return n .. ' ' .. vault:GetChestName(0) .. ' ' .. vault:GetChestName(10)"), "2 Weapons Spare");
     // Not open: the items listed do not show.
     EXPECT_EQ(Run("return vault:GetCount() .. ' ' .. tostring(vault:GetItem(1))"), "0 nil");
     StringInfo rename;
     rename.SetLiteral(RefWString(u"WEAPONS"), false);
-    ECM_Game24::SendNotice_1000044D(&vaultBox, 0, reinterpret_cast<NoticeObject*>(&rename));
-    ECM_Game24::SendNotice_1000044D(&otherBox, 1, reinterpret_cast<NoticeObject*>(&rename));
+    ECM_Game24::SendNotice_1000044D(AsStorageNoticeObject(vaultTarget), 0, reinterpret_cast<NoticeObject*>(&rename));
+    ECM_Game24::SendNotice_1000044D(AsStorageNoticeObject(otherTarget), 1, reinterpret_cast<NoticeObject*>(&rename));
     EXPECT_EQ(Run("return n .. ' ' .. vault:GetChestName(0) .. ' ' .. vault:GetChestName(1)"), "2 Weapons ");
     rename.SetLiteral(RefWString(u"Armour"), false);
-    ECM_Game24::SendNotice_1000044D(&vaultBox, 1, reinterpret_cast<NoticeObject*>(&rename));
+    ECM_Game24::SendNotice_1000044D(AsStorageNoticeObject(vaultTarget), 1, reinterpret_cast<NoticeObject*>(&rename));
     EXPECT_EQ(Run("return n .. ' ' .. vault:GetChestName(1)"), "3 Armour");
     for (const char* chest : {"11", "-1"})
         EXPECT_NE(Run(std::string("return vault:GetChestName(") + chest + ")").find(BankNative::kInvalidChestMessage),
@@ -355,4 +384,41 @@ TEST_F(BankStorageTest, aBankItemKeepsTheNameItsItemIsBoundToAndAnItemWithoutOne
     // The next session refills the names from the account's characters (none here).
     vault->OnSessionNotice();
     EXPECT_EQ(vault->GetItemOwnerName(0x0D60), RefWString());
+}
+
+TEST_F(BankStorageTest, storageNoticesAreReadAsTheGameScriptsRaiseThem)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kStorageItemDefinition, PropertyType::UInt32));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(item_properties::kBankQuantity, PropertyType::Int));
+    game.container = vaultBox;
+    BankStorageSource source;
+    source.OnSessionNotice();
+    // The item records become the source's own: the item, its definition and its properties.
+    List<ItemSlotRecord> contents;
+    contents.PushBack(SlotRecord(0x0D80, 0x70001234));
+    ItemSlotRecord second = SlotRecord(0x0D81);
+    PropertyValue quantity(item_properties::kBankQuantity);
+    quantity.SetInt(7);
+    second.properties.Set(quantity);
+    contents.PushBack(second);
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(vaultTarget), AsStorageNoticeContents(contents), 2, 12, nullptr);
+    ASSERT_EQ(source.GetRecords().size(), 2u);
+    EXPECT_EQ(source.GetRecords()[0].id, 0x0D80u);
+    EXPECT_EQ(source.GetRecords()[0].definition, 0x70001234u);
+    EXPECT_EQ(source.GetRecords()[1].definition, InvalidDID);
+    PropertyValue read;
+    std::int32_t number = 0;
+    ASSERT_TRUE(source.GetRecords()[1].properties.Get(item_properties::kBankQuantity, read));
+    EXPECT_TRUE(read.GetInt(number));
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(source.GetCapacity(), 12u);
+    // A container named by another id, or none, and missing parts change nothing.
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(otherTarget), AsStorageNoticeContents(SlotRecords({1})), 0, 3, nullptr);
+    ECM_Game25::SendNotice_100003C6(nullptr, AsStorageNoticeContents(SlotRecords({1})), 0, 3, nullptr);
+    ECM_Game25::SendNotice_100003BC(AsStorageNoticeObject(vaultTarget), 0, 12, nullptr);
+    EXPECT_EQ(source.GetRecords().size(), 2u);
+    EXPECT_EQ(source.GetCapacity(), 12u);
+    // A reset without a list empties the storage.
+    ECM_Game25::SendNotice_100003C6(AsStorageNoticeObject(vaultTarget), nullptr, 0, 12, nullptr);
+    EXPECT_TRUE(source.GetRecords().empty());
 }

@@ -1,0 +1,106 @@
+// RecordCatalogue: the process-wide collection of per-record aggregates and per-category totals
+// for a set of game data records (DataIDs), fed by two game notices (records loaded, record
+// updated) and read by the catalogue views and other windows. A record's kind is its database
+// enumeration 0x10005C85; kind 1 records are summaries and count into their own totals. The
+// record table (a record's group key, a kind's layout) and the aggregates' data come from
+// RecordCatalogueData, whose in-memory form stands until the game's record table is wired.
+// Created by the first Get, destroyed with the UI. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/container/HashMap.h"
+#include "engine/shared/database/DataID.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+
+class UIElement;
+
+// Category value -> count.
+using CategoryCounts = std::map<std::uint32_t, std::uint32_t>;
+
+// One group's aggregate: its entry records, their category counts and their values.
+class RecordAggregate {
+public:
+    void Add(DID entry, const CategoryCounts& counts);
+    void SetValue(DID entry, std::uint32_t value) { m_values[entry] = value; }
+    std::uint32_t ValueOf(DID entry) const;
+    std::uint32_t CountOf(DID entry, std::uint32_t category) const;
+    const std::vector<DID>& Entries() const { return m_entries; }
+
+private:
+    std::vector<DID> m_entries;
+    std::map<DID, CategoryCounts> m_counts;
+    std::map<DID, std::uint32_t> m_values;
+};
+
+// The record table and what a loaded source carries.
+class RecordCatalogueData {
+public:
+    virtual ~RecordCatalogueData() = default;
+    // The record's group key (false: none).
+    virtual bool GroupKeyOf(DID record, DID& out) = 0;
+    // A kind's layout id (0 when none).
+    virtual std::uint32_t LayoutOfKind(std::uint32_t kind) = 0;
+    // The record's kind (the database enumeration by default).
+    virtual std::uint32_t KindOf(DID record);
+    // The records a loaded source lists, with their counts.
+    virtual bool ReadSource(NoticeObject* source, std::vector<std::pair<DID, CategoryCounts>>& out);
+};
+
+class InMemoryRecordCatalogueData final : public RecordCatalogueData {
+public:
+    bool GroupKeyOf(DID record, DID& out) override;
+    std::uint32_t LayoutOfKind(std::uint32_t kind) override;
+    std::uint32_t KindOf(DID record) override;
+    std::map<DID, DID> groups;
+    std::map<std::uint32_t, std::uint32_t> layouts;
+    std::map<DID, std::uint32_t> kinds;
+};
+
+class RecordCatalogue final : public ECM_Game28 {
+public:
+    // The instance, made on first use; null when it cannot be made.
+    static RecordCatalogue* Get();
+    static RecordCatalogue* Peek();
+    static void Destroy();
+
+    RecordCatalogue();
+    ~RecordCatalogue() override;
+    RecordCatalogue(const RecordCatalogue&) = delete;
+    RecordCatalogue& operator=(const RecordCatalogue&) = delete;
+
+    // The table the catalogue reads (the in-memory one by default; not owned).
+    void SetData(RecordCatalogueData* data) { m_data = data; }
+    RecordCatalogueData& Data();
+
+    void RecvNotice_100004BC(NoticeObject* source) override;
+    void RecvNotice_100004BE(std::int32_t key, std::int32_t category) override;
+    void OnRecordsLoaded(const std::vector<std::pair<DID, CategoryCounts>>& records);
+    void OnRecordUpdated(DID key, std::uint32_t category);
+
+    RecordAggregate* LookupAggregate(DID groupKey) const;
+    bool HasAggregates() const { return !m_aggregates.empty(); }
+    std::uint32_t LayoutIdOf(DID record);
+    std::uint32_t AggregateValueOf(DID record);
+    std::uint32_t CountOf(DID record, std::uint32_t category);
+    std::uint32_t TotalOf(std::uint32_t category, bool summaries) const;
+
+    StringInfo TitleText(DID record);
+    bool CountsText(DID record, StringInfo& inOut);
+    StringInfo Describe(DID record);
+    void ApplyDescription(UIElement* element, DID record);
+    void FillEntryElement(UIElement* element, DID record, std::uint32_t aggregateValue);
+
+private:
+    RecordAggregate* FindOrCreate(DID key);
+    void AddToTotals(DID record, const CategoryCounts& counts);
+
+    std::map<DID, std::unique_ptr<RecordAggregate>> m_aggregates;
+    std::map<std::uint32_t, std::uint32_t> m_summaryTotals, m_totals;
+    RecordCatalogueData* m_data = nullptr;
+    InMemoryRecordCatalogueData m_defaultData;
+};

@@ -1,0 +1,161 @@
+#include "game/client/ui/storage/CollectionPanels.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "support/gameui/CollectionPanelWorld.h"
+
+namespace collection_panel_test {
+
+constexpr DID kFirst = 0x79000101, kSecond = 0x79000102, kHiddenEntry = 0x79000103, kThird = 0x79000104;
+
+struct CollectionFixture {
+    explicit CollectionFixture(std::uint32_t classId = CommandCollectionPanel::kClassId)
+    {
+        DefineCollectionProperties();
+        previous = SetCollectionServices(&services);
+        RegisterGameUIFactories(&ui.World().Manager());
+        PropertyCollection first, second, hidden, third;
+        first.SetStringInfo(CommandCollectionPanel::kCommandText, Literal(u"wave %s%n"));
+        second.SetStringInfo(CommandCollectionPanel::kCommandText, Literal(u"bow"));
+        second.SetBool(CommandCollectionPanel::kNeedsAcquiring, true);
+        hidden.SetBool(0x100063A6, true);
+        hidden.SetBool(0x1000648F, true);
+        third.SetStringInfo(0x10000B83, Literal(u"Lantern"));
+        third.SetStringInfo(ScriptedCollectionPanel::kName, Literal(u"Glowing lamp"));
+        services.facts = {{kFirst, first}, {kSecond, second}, {kHiddenEntry, hidden}, {kThird, third}};
+        services.entries = {kFirst, kSecond, kHiddenEntry, kThird};
+        panel = BuildCollectionPanel(ui, classId);
+    }
+    ~CollectionFixture() { SetCollectionServices(previous); }
+    UIElement* ItemOf(DID entry)
+    {
+        UIElement_TreeView* list = panel->GetList();
+        for (std::int32_t i = 0; list != nullptr && i < list->GetItemCount(); ++i) {
+            DataID id;
+            if (list->GetItem(i)->GetDataIDProperty(CollectionPanel::kItemEntry, id) && id.did == entry)
+                return list->GetItem(i);
+        }
+        return nullptr;
+    }
+    void Check(UIElementID box, bool on) { panel->FindDescendant(box)->SetBoolProperty(CollectionPanel::kChecked, on); }
+
+    gameuitest::GameUIElementWorld ui;
+    FakeCollectionServices services{ui.World()};
+    CollectionServices* previous = nullptr;
+    CollectionPanel* panel = nullptr;
+};
+
+TEST(CollectionPanels, readTheDataIdsOfAListAndReportAnElementOfAnotherType)
+{
+    CollectionFixture f;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10009200, PropertyType::Array));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10009201, PropertyType::UInt32));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10009202, PropertyType::Int));
+    PropertyValue list(0x10009200);
+    PropertyValue a(0x10009201), b(0x10009202), c(0x10009201);
+    a.SetUInt(7);
+    b.SetInt(8);
+    c.SetUInt(9);
+    list.Append(a);
+    list.Append(b);
+    list.Append(c);
+    std::vector<DID> out;
+    EXPECT_FALSE(ReadDataIdList(list, out)) << "an integer element is no DataID";
+    EXPECT_EQ(out, (std::vector<DID>{7, 9})) << "the rest is still read";
+}
+
+TEST(CollectionPanels, populateWhenShownEmptyCountingOwnedAndListedEntriesOnce)
+{
+    CollectionFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.panel->SetShownOnScreen(true);
+    EXPECT_EQ(f.panel->GetList()->GetItemCount(), 3) << "the hidden entry gets no item";
+    EXPECT_EQ(f.panel->GetListedCount(), 3u);
+    EXPECT_EQ(f.panel->GetOwnedCount(), 2u) << "entries that need no acquiring are owned";
+    EXPECT_EQ(f.ItemOf(kSecond)->FindDescendant(CollectionPanel::kNotOwnedOverlay)->IsVisible(), true);
+    f.panel->SetShownOnScreen(true);
+    EXPECT_EQ(f.panel->GetList()->GetItemCount(), 3) << "a second show does not add items twice";
+    f.panel->SetShownOnScreen(false);
+    EXPECT_EQ(f.panel->GetList()->GetItemCount(), 0);
+    EXPECT_EQ(f.services.announced, (std::vector<bool>{true, false}));
+    auto* command = dynamic_cast<CommandCollectionPanel*>(f.panel);
+    f.panel->SetShownOnScreen(true);
+    command->OnEntryAcquired(kSecond);
+    EXPECT_EQ(f.panel->GetOwnedCount(), 3u);
+    EXPECT_FALSE(f.ItemOf(kSecond)->FindDescendant(CollectionPanel::kNotOwnedOverlay)->IsVisible());
+}
+
+TEST(CollectionPanels, keepAtMostOneTickedBoxPerGroupAndFilterByThem)
+{
+    CollectionFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.panel->SetShownOnScreen(true);
+    for (DID entry : {kFirst, kSecond, kThird}) EXPECT_FALSE(f.panel->Hidden(f.ItemOf(entry))) << "nothing ticked";
+    f.Check(0x10003D6E, true);
+    f.panel->ToggleFilter(0x10003D6E);
+    EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kSecond))) << "owned only";
+    f.Check(0x10003D71, true);
+    f.panel->ToggleFilter(0x10003D71);
+    EXPECT_FALSE(f.panel->IsChecked(0x10003D6E)) << "ticking the second box of a group unticks the first";
+    EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kFirst)));
+    EXPECT_FALSE(f.panel->Hidden(f.ItemOf(kSecond)));
+    f.Check(0x10003D73, true);
+    f.panel->ToggleFilter(0x10003D73);
+    f.Check(0x10003D73, false);
+    f.panel->ToggleFilter(0x10003D73);
+    EXPECT_TRUE(f.panel->IsChecked(0x10003D71)) << "unticking leaves the other groups";
+    EXPECT_EQ(f.panel->GroupOf(0x10003D7D), 2);
+    EXPECT_EQ(f.panel->GroupOf(0x12345678), -1);
+
+    f.panel->ResetFilters();
+    EXPECT_FALSE(f.panel->IsChecked(0x10003D71));
+    auto* search = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(0x10003D82));
+    search->SetLiteralText(RefWString(u"bow"));
+    EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kFirst)));
+    EXPECT_FALSE(f.panel->Hidden(f.ItemOf(kSecond)));
+}
+
+TEST(CollectionPanels, activatingACommandEntrySendsItsTextAfterASlashAndNothingElse)
+{
+    CollectionFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.panel->SetShownOnScreen(true);
+    f.panel->Activate(f.ItemOf(kFirst));
+    f.panel->Activate(nullptr);
+    ASSERT_EQ(f.services.lines.size(), 1u);
+    EXPECT_EQ(f.services.lines[0], u"/wave %s%n") << "the text is an argument, never a format";
+}
+
+TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
+{
+    CollectionFixture f(ScriptedCollectionPanel::kClassId);
+    ASSERT_NE(f.panel, nullptr);
+    auto* scripted = dynamic_cast<ScriptedCollectionPanel*>(f.panel);
+    scripted->OnOwnedSet(1, {{145, kThird}, {3, kFirst}});
+    f.panel->SetShownOnScreen(true);
+    EXPECT_EQ(f.panel->GetOwnedCount(), 1u);
+    EXPECT_TRUE(scripted->IsOwned(kThird));
+    EXPECT_FALSE(scripted->IsOwned(kFirst)) << "only records of kind 145";
+    auto* search = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(0x1000406D));
+    search->SetLiteralText(RefWString(u"glowing"));
+    EXPECT_FALSE(f.panel->Hidden(f.ItemOf(kThird))) << "found in its name only";
+    EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kFirst)));
+    f.panel->Activate(f.ItemOf(kThird));
+    EXPECT_EQ(f.services.scripted, std::vector<DID>{kThird});
+}
+
+TEST(CollectionPanels, fitAsManyColumnsAsItemsGoAcrossTheGridAndTwoWithoutAnItemWidth)
+{
+    for (const auto& [width, columns] : {std::pair{100, 2}, std::pair{0, 2}, std::pair{60, 4}}) {
+        CollectionFixture f;
+        f.services.itemWidth = width;
+        f.panel->UpdateChildren();
+        std::int32_t shown = 0;
+        EXPECT_TRUE(f.panel->GetList()->GetIntProperty(514, shown));
+        EXPECT_EQ(shown, columns) << width;
+    }
+}
+
+} // namespace collection_panel_test

@@ -1,0 +1,158 @@
+#include "game/client/ui/storage/LocatedEntryListPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace located_entry_test {
+
+using P = LocatedEntryListPanel;
+constexpr DID kEntryA = 0x79200001, kEntryB = 0x79200002, kKeyA = 0x79300001, kKeyB = 0x79300002;
+constexpr UIElementID kButtonA = 0x7D101, kButtonB = 0x7D102;
+
+class FakeLocatedServices final : public LocatedEntryServices {
+public:
+    bool OpenEntry(DID entry, LocatedEntryFacts& out) override
+    {
+        if (entry != kEntryA && entry != kEntryB) return false;
+        out.key = entry == kEntryA ? kKeyA : kKeyB;
+        out.place = RefWString(entry == kEntryA ? u"Camp" : u"");
+        out.detail = entry + 0x100;
+        return true;
+    }
+    std::vector<DID> DoneKeys() override { return done; }
+    bool IsDone(DID key) override { return std::find(done.begin(), done.end(), key) != done.end(); }
+    bool PlaceTexts(const RefWString& place, StringInfo& a, StringInfo& b) override
+    {
+        if (place.Length() == 0) return false;
+        a.SetLiteral(RefWString(u"North Camp"), false);
+        b.SetLiteral(RefWString(u"Riverside"), false);
+        return true;
+    }
+    bool PlayerBusy() override { return busy; }
+    bool ActionBlocked() override { return false; }
+    void ShowOnMap(const RefWString&) override { ++maps; }
+    void PlaceAction(const RefWString&, bool) override { ++actions; }
+    WorldEntity* LocalPlayer() override { return player; }
+    std::vector<DID> done{kKeyA};
+    bool busy = false;
+    int maps = 0, actions = 0;
+    WorldEntity* player = nullptr;
+};
+
+struct LocatedFixture {
+    LocatedFixture()
+    {
+        for (const auto& [id, type] : {std::pair{P::kButtonEntry, PropertyType::UInt32},
+                                       std::pair{P::kCaptionText, PropertyType::StringInfo},
+                                       std::pair{P::kChecked, PropertyType::Bool},
+                                       std::pair{P::kPlayerBusy, PropertyType::Bool},
+                                       std::pair{P::kPlayerWatched, PropertyType::Bool}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        previous = SetLocatedEntryServices(&services);
+        RegisterGameUIFactories(&ui.World().Manager());
+        ElementDesc desc = uitest::MakeDesc(0x7D000, P::kClassId, 0, 0, 300, 200);
+        ElementDesc grid = uitest::MakeDesc(P::kGrid, 14, 0, 20, 200, 100);
+        for (UIElementID id : {kButtonA, kButtonB}) {
+            ElementDesc button = uitest::MakeDesc(id, 9, 0, 0, 40, 20);
+            uitest::AddStates(button, {P::kDoneState, P::kOpenState});
+            grid.AddChild(button);
+        }
+        desc.AddChild(grid);
+        desc.AddChild(uitest::MakeDesc(P::kSearch, 16, 0, 0, 100, 14));
+        for (UIElementID id : {P::kCaption, P::kPlaceA, P::kPlaceB, P::kStatus, P::kCountText})
+            desc.AddChild(uitest::MakeDesc(id, 16, 0, 130, 100, 12));
+        for (UIElementID id : {P::kPlaceMark, P::kMapButton, P::kActionButton, P::kRewardHeading})
+            desc.AddChild(uitest::MakeDesc(id, 9, 0, 150, 20, 12));
+        UIElement* built = ui.World().Build(desc);
+        panel = built != nullptr ? dynamic_cast<LocatedEntryListPanel*>(built) : nullptr;
+        if (panel == nullptr) return;
+        panel->FindDescendant(kButtonA)->SetDataIDProperty(P::kButtonEntry, DataID(kEntryA));
+        panel->FindDescendant(kButtonB)->SetDataIDProperty(P::kButtonEntry, DataID(kEntryB));
+        StringInfo caption;
+        caption.SetLiteral(RefWString(u"Old Well"), false);
+        panel->FindDescendant(kButtonB)->SetStringInfoProperty(P::kCaptionText, caption);
+    }
+    ~LocatedFixture() { SetLocatedEntryServices(previous); }
+    // Shown again now that the buttons name their entries.
+    void Show()
+    {
+        panel->SetShownOnScreen(false);
+        panel->SetShownOnScreen(true);
+    }
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    FakeLocatedServices services;
+    LocatedEntryServices* previous = nullptr;
+    LocatedEntryListPanel* panel = nullptr;
+};
+
+TEST(LocatedEntryListPanel, marksDoneEntriesCountsThemAndSearchesCaptionsAndPlaces)
+{
+    LocatedFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.Show();
+    EXPECT_EQ(f.panel->GetEntryCount(), 2u);
+    EXPECT_EQ(f.panel->FindDescendant(kButtonA)->GetState(), P::kDoneState);
+    EXPECT_EQ(f.panel->FindDescendant(kButtonB)->GetState(), P::kOpenState);
+    EXPECT_EQ(f.panel->GetDoneCount(), 1u);
+    f.services.done.push_back(0x79399999);
+    f.panel->OnEntryState(0x79399999, true);
+    EXPECT_EQ(f.panel->GetDoneCount(), 1u) << "a key no button carries changes only the count's inputs";
+
+    auto* search = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(P::kSearch));
+    search->SetLiteralText(RefWString(u"riverside"));
+    f.panel->ApplySearch();
+    EXPECT_TRUE(f.panel->FindDescendant(kButtonA)->IsVisible()) << "found in its place's second text";
+    EXPECT_FALSE(f.panel->FindDescendant(kButtonB)->IsVisible()) << "its place does not resolve: caption only";
+    search->SetLiteralText(RefWString(u"well"));
+    f.panel->ApplySearch();
+    EXPECT_TRUE(f.panel->FindDescendant(kButtonB)->IsVisible());
+}
+
+TEST(LocatedEntryListPanel, refusesThePlaceActionWhileThePlayerIsBusyEvenForADoneEntry)
+{
+    LocatedFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.Show();
+    f.panel->OnEntryPressed(P::kActionButton);
+    f.panel->OnEntryPressed(P::kMapButton);
+    EXPECT_EQ(f.services.actions + f.services.maps, 0) << "nothing selected";
+    f.services.busy = true;
+    f.panel->OnEntryPressed(kButtonA);
+    EXPECT_EQ(f.panel->GetSelected(), kButtonA);
+    EXPECT_EQ(f.panel->GetReason().GetToken(), 0x0B87E854u);
+    f.services.busy = false;
+    f.panel->ShowEntryDetails(kButtonA);
+    EXPECT_TRUE(f.panel->GetReason().IsEmpty());
+    f.panel->OnEntryPressed(P::kMapButton);
+    f.panel->OnEntryPressed(P::kActionButton);
+    EXPECT_EQ(f.services.maps, 1);
+    EXPECT_EQ(f.services.actions, 1);
+}
+
+TEST(LocatedEntryListPanel, dropsItsPlayerListenersWhenItGoesBeforeThePlayer)
+{
+    LocatedFixture f;
+    WorldEntity* player = f.entities.Make(0x5100000000000001ull);
+    ASSERT_NE(player, nullptr);
+    f.services.player = player;
+    ASSERT_NE(f.panel, nullptr);
+    f.panel->UpdateChildren();
+    EXPECT_EQ(f.panel->GetListenerCount(), 2u);
+    f.panel->OnPlayerGone(nullptr);
+    EXPECT_EQ(f.panel->GetListenerCount(), 2u) << "only the local player's going counts";
+    f.panel->SetParent(nullptr);
+    delete f.panel;
+    f.panel = nullptr;
+    // Both watched properties change after the panel went: nobody may hear them.
+    EXPECT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, P::kPlayerBusy, true));
+    EXPECT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, P::kPlayerWatched, true));
+}
+
+} // namespace located_entry_test

@@ -1,0 +1,153 @@
+#include "game/client/ui/storage/RecordCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/storage/RecordCatalogueViews.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace record_catalogue_test {
+
+class CatalogueNoticeSource final : public GlobalNoticeSource {};
+
+constexpr DID kBook = 0x78000001, kSummary = 0x78000002, kChapter = 0x78000003, kLoose = 0x78000009,
+              kOtherBook = 0x78000011;
+constexpr std::uint32_t kChapterLayout = 0x7C01, kSummaryLayout = 0x7C02;
+
+struct CatalogueFixture {
+    CatalogueFixture()
+    {
+        data.groups = {{kBook, kBook}, {kSummary, kBook}, {kChapter, kBook}, {kOtherBook, kOtherBook}};
+        data.kinds = {{kBook, 2}, {kSummary, 1}, {kChapter, 2}, {kOtherBook, 2}, {kLoose, 2}};
+        data.layouts = {{2, kChapterLayout}, {1, kSummaryLayout}};
+        catalogue = RecordCatalogue::Get();
+        catalogue->SetData(&data);
+    }
+    ~CatalogueFixture() { RecordCatalogue::Destroy(); }
+    CatalogueNoticeSource notices;
+    InMemoryRecordCatalogueData data;
+    RecordCatalogue* catalogue = nullptr;
+};
+
+TEST(RecordCatalogue, countsUpdatesIntoTheTotalsOfTheRecordsKind)
+{
+    CatalogueFixture f;
+    ASSERT_NE(f.catalogue, nullptr);
+    EXPECT_EQ(RecordCatalogue::Get(), f.catalogue) << "one instance";
+    EXPECT_FALSE(f.catalogue->HasAggregates());
+    f.catalogue->OnRecordUpdated(kChapter, 5);
+    f.catalogue->OnRecordUpdated(kChapter, 5);
+    EXPECT_EQ(f.catalogue->TotalOf(5, false), 2u) << "two updates of one key and category raise its total by 2";
+    EXPECT_EQ(f.catalogue->CountOf(kChapter, 5), 2u);
+    f.catalogue->OnRecordUpdated(kSummary, 5);
+    EXPECT_EQ(f.catalogue->TotalOf(5, true), 1u) << "a summary record counts into the summary totals only";
+    EXPECT_EQ(f.catalogue->TotalOf(5, false), 2u);
+    f.catalogue->OnRecordUpdated(kLoose, 5);
+    EXPECT_EQ(f.catalogue->CountOf(kLoose, 5), 0u) << "a record without a table entry has no aggregate";
+    EXPECT_TRUE(f.catalogue->HasAggregates());
+    f.catalogue->OnRecordsLoaded({{kOtherBook, {{7, 3}}}, {kLoose, {{7, 4}}}});
+    EXPECT_EQ(f.catalogue->TotalOf(7, false), 3u);
+    EXPECT_EQ(f.catalogue->LayoutIdOf(kChapter), kChapterLayout);
+    EXPECT_EQ(f.catalogue->LayoutIdOf(0x78000099), 0u);
+    ASSERT_NE(f.catalogue->LookupAggregate(kBook), nullptr);
+    EXPECT_EQ(f.catalogue->LookupAggregate(kBook)->Entries(), (std::vector<DID>{kChapter, kSummary}));
+}
+
+class FakeViewServices final : public RecordCatalogueViewServices {
+public:
+    explicit FakeViewServices(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateLayout(UIElement* parent, std::uint32_t layoutId) override
+    {
+        ++made[layoutId];
+        if (layoutId == 0) return nullptr;
+        ElementDesc desc = uitest::MakeDesc(layoutId == kChapterLayout || layoutId == kSummaryLayout ? layoutId : nextId++,
+                                            14, 0, 0, 100, 20);
+        uitest::AddStates(desc, {3, 4});
+        if (layoutId == RecordCatalogueListPanel::kHeaderLayout || layoutId == RecordCatalogueListPanel::kExpandedLayout) {
+            desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kTitle, 16, 0, 0, 100, 10));
+            desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kList, 7, 0, 10, 100, 10));
+            desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kDescription, 16, 0, 10, 100, 10));
+        }
+        return m_world.Build(desc, parent);
+    }
+    std::uint32_t RecordState(DID) override { return state; }
+    Entity* LocalPlayerSource() override { return nullptr; }
+    std::map<std::uint32_t, int> made;
+    std::uint32_t state = 3;
+    UIElementID nextId = 0x7C100;
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+struct ViewFixture : CatalogueFixture {
+    ViewFixture()
+    {
+        if (MasterProperty::Get()->FindDefinition(RecordCatalogueListPanel::kRecord) == nullptr)
+            MasterProperty::Get()->AddDefinition(
+                proptest::MakeDefinition(RecordCatalogueListPanel::kRecord, PropertyType::UInt32));
+        previous = SetRecordCatalogueViewServices(&services);
+        RegisterGameUIFactories(&ui.World().Manager());
+    }
+    ~ViewFixture() { SetRecordCatalogueViewServices(previous); }
+    RecordCatalogueListPanel* Panel()
+    {
+        ElementDesc desc = uitest::MakeDesc(0x7C000, RecordCatalogueListPanel::kClassId, 0, 0, 200, 200);
+        desc.AddChild(uitest::MakeDesc(RecordCatalogueListPanel::kList, 7, 0, 0, 200, 200));
+        UIElement* built = ui.World().Build(desc);
+        return built != nullptr ? dynamic_cast<RecordCatalogueListPanel*>(built) : nullptr;
+    }
+    gameuitest::GameUIElementWorld ui;
+    FakeViewServices services{ui.World()};
+    RecordCatalogueViewServices* previous = nullptr;
+};
+
+TEST(RecordCatalogueViews, reAddingTheExpandedRecordKeepsItExpandedWhereItWas)
+{
+    ViewFixture f;
+    RecordCatalogueListPanel* panel = f.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({kBook, kOtherBook});
+    UIElement_ListBox* list = panel->GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    UIElement* second = list->GetItem(1);
+    panel->Toggle(second);
+    ASSERT_NE(panel->GetExpanded(), nullptr);
+    EXPECT_EQ(list->IndexOfItem(panel->GetExpanded()), 1) << "expanded in place";
+    DataID shown;
+    ASSERT_TRUE(panel->GetExpanded()->GetDataIDProperty(RecordCatalogueListPanel::kRecord, shown));
+    panel->OnRecordsReceived({shown.did});
+    EXPECT_EQ(list->GetItemCount(), 2);
+    ASSERT_NE(panel->GetExpanded(), nullptr);
+    EXPECT_EQ(list->IndexOfItem(panel->GetExpanded()), 1) << "still expanded at the same position";
+    panel->Toggle(panel->GetExpanded());
+    EXPECT_EQ(panel->GetExpanded(), nullptr) << "a toggle on the expanded item collapses it";
+    EXPECT_EQ(list->GetItemCount(), 2);
+}
+
+TEST(RecordCatalogueViews, theStatusElementOnlySwitchesTheStateOfTheLayoutItShows)
+{
+    ViewFixture f;
+    UIElement* built = f.ui.World().Build(uitest::MakeDesc(0x7C050, RecordStatusElement::kClassId, 0, 0, 100, 40));
+    auto* status = built != nullptr ? dynamic_cast<RecordStatusElement*>(built) : nullptr;
+    ASSERT_NE(status, nullptr);
+    status->SetRecord(kChapter);
+    EXPECT_EQ(f.services.made[kChapterLayout], 1);
+    ASSERT_NE(status->FindChild(kChapterLayout), nullptr);
+    EXPECT_EQ(status->FindChild(kChapterLayout)->GetState(), 3u);
+    f.services.state = 4;
+    status->RecvNotice_1000020D(nullptr, static_cast<std::int32_t>(kChapter));
+    EXPECT_EQ(f.services.made[kChapterLayout], 1) << "the same layout is not made again";
+    EXPECT_EQ(status->FindChild(kChapterLayout)->GetState(), 4u);
+    status->RecvNotice_1000020D(nullptr, static_cast<std::int32_t>(kBook));
+    EXPECT_EQ(status->GetRecord(), kChapter) << "another record's notice";
+    status->SetRecord(InvalidDID);
+    EXPECT_EQ(status->GetRecord(), InvalidDID);
+}
+
+} // namespace record_catalogue_test
