@@ -19,6 +19,7 @@
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
+#include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -860,7 +861,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPlacesRowLayoutKey, kPlacesRowLayout},
                                                             {kAlertButtonLayoutKey, kAlertButtonLayout},
                                                             {kShortcutContentLayoutKey, kShortcutContentLayout},
-                                                            {kRadarTileLayoutKey, kRadarTileLayout}});
+                                                            {kRadarTileLayoutKey, kRadarTileLayout},
+                                                            {kStoreLayoutKey, kStoreLayout},
+                                                            {kStoreRowLayoutKey, kStoreRowLayout}});
 }
 
 } // namespace testworld

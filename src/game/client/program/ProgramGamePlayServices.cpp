@@ -20,6 +20,8 @@
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
+#include "game/client/ui/items/store/QuantityPromptController.h"
+#include "game/client/ui/items/store/StoreWindowController.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
@@ -102,6 +104,8 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);
     if (name == "ItemDropAction") return std::make_unique<ItemDropAction>(host);
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
+    if (name == "StoreWindowController") return std::make_unique<StoreWindowController>(host);
+    if (name == "QuantityPromptController") return std::make_unique<QuantityPromptController>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.
