@@ -1085,6 +1085,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // the walker's reach (its lane lies well beyond it).
     EXPECT_TRUE(WaitForLog("Store: built, window found")) << Everything();
     EXPECT_TRUE(WaitForLog("Quantity prompt: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item tally: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("NPC prompt: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Entity choice: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
