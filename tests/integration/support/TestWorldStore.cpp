@@ -14,6 +14,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kStorePicture = 0x41000310, kStoreRowPicture = 0x41000311;
+constexpr std::uint32_t kStoreRowBar = 0x10000FA0;
 constexpr std::uint32_t kStorePanelType = 14, kStoreTextType = 16, kStoreButtonType = 9, kStoreListType = 10;
 // The goods' rows are item slots that show the item with its price.
 constexpr std::uint32_t kGoodsRowType = 0x10000075;
@@ -64,8 +65,11 @@ void AddTestWorldStore(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
 
     auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
     rows->SetDID(kStoreRowLayout);
+    // The slot shows its look through a plain bar inside it, a few lines short of the next row.
     ElementDesc row = Element(F::kRow, kGoodsRowType, 0, 0, F::kListWidth, F::kRowHeight - 4);
-    StorePicture(row, kStoreRowPicture);
+    ElementDesc bar = Element(kStoreRowBar, kStorePanelType, 0, 3, F::kListWidth, F::kRowHeight - 10);
+    StorePicture(bar, kStoreRowPicture);
+    row.AddChild(bar);
     rows->AddElement(row);
     AddStoreLayoutFile(layout, rows, kStoreRowLayout, dataVersion);
 

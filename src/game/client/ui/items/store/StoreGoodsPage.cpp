@@ -426,9 +426,10 @@ void StoreGoodsPage::ApplyFilter()
             if (row.element == element) return &row;
         return nullptr;
     };
+    // The tree keeps the rows its filter accepts.
     m_list->SetFilter([this, rowOf](const UIElement* element) {
         const Row* row = rowOf(element);
-        return row != nullptr && !IsRowShown(*row);
+        return row == nullptr || IsRowShown(*row);
     });
     const Sort sort = m_sort;
     m_list->SetSortFunction(
