@@ -21,6 +21,7 @@
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/items/npc/EntityChoiceWindowController.h"
+#include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
 #include "game/client/ui/items/npc/NpcPromptWindowController.h"
 #include "game/client/ui/items/store/QuantityPromptController.h"
@@ -112,6 +113,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "ItemTallyWindowController") return std::make_unique<ItemTallyWindowController>(host);
     if (name == "NpcPromptWindowController") return std::make_unique<NpcPromptWindowController>(host);
     if (name == "EntityChoiceWindowController") return std::make_unique<EntityChoiceWindowController>(host);
+    if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

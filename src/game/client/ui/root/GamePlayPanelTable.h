@@ -142,7 +142,7 @@ inline constexpr GamePlayPanelRow kGamePlayPanels[kGamePlayPanelCount] = {
     gameplay_panel_rows::Row(72, GamePlayPanelOwner::AlternateRoot, true, "NpcOfferPanel"),
     gameplay_panel_rows::Row(73, GamePlayPanelOwner::GameplayPanels, true),
     gameplay_panel_rows::Own(74, "gmItemOfferHandler", true),
-    gameplay_panel_rows::Row(75, GamePlayPanelOwner::ItemViews),
+    gameplay_panel_rows::Row(75, GamePlayPanelOwner::ItemViews, false, "ItemOfferWindowController"),
     gameplay_panel_rows::Row(76, GamePlayPanelOwner::ItemViews, true, "EntityChoiceWindowController"),
     {77, "gmPluginManagerPanel", GamePlayPanelOwner::Root, 0x10000001, 0, true, false,
      GamePlayPanelRole::PluginManager},
