@@ -1089,6 +1089,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("NPC prompt: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Entity choice: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Item offer window: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Offer list: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the

@@ -24,6 +24,7 @@
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
 #include "game/client/ui/items/npc/NpcPromptWindowController.h"
+#include "game/client/ui/items/npc/OfferListWindowController.h"
 #include "game/client/ui/items/store/QuantityPromptController.h"
 #include "game/client/ui/items/store/StoreWindowController.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
@@ -114,6 +115,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "NpcPromptWindowController") return std::make_unique<NpcPromptWindowController>(host);
     if (name == "EntityChoiceWindowController") return std::make_unique<EntityChoiceWindowController>(host);
     if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
+    if (name == "OfferListWindowController") return std::make_unique<OfferListWindowController>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -98,7 +98,7 @@ inline constexpr GamePlayPanelRow kGamePlayPanels[kGamePlayPanelCount] = {
     gameplay_panel_rows::Row(28, GamePlayPanelOwner::AlternateRoot, true),
     gameplay_panel_rows::Row(29, GamePlayPanelOwner::ItemViews, true, "ItemTallyWindowController"),
     gameplay_panel_rows::Own(30, "gmCharacterChoiceHandler", true),
-    gameplay_panel_rows::Row(31, GamePlayPanelOwner::ItemViews, true),
+    gameplay_panel_rows::Row(31, GamePlayPanelOwner::ItemViews, true, "OfferListWindowController"),
     gameplay_panel_rows::Row(32, GamePlayPanelOwner::ItemViews, true, "NpcPromptWindowController"),
     gameplay_panel_rows::Row(33, GamePlayPanelOwner::GameplayPanels, true),
     gameplay_panel_rows::Own(34, "gmRequestDialogHandler", true),

@@ -1,0 +1,150 @@
+// The offer list window: offers neither available nor learnable get no row, offers of one
+// category share one header, the header map is empty after every fill, a search text never
+// hides headers, and an offer beyond the player's level is marked yet listed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/items/npc/OfferListWindowController.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace offerlist_test {
+
+using W = ::OfferListWindowController;
+
+class ListHost final : public UIMainFramework {
+public:
+    explicit ListHost(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey != W::kLayoutKey || id != W::kWindow) return nullptr;
+        return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 300, 200));
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+struct Listed {
+    bool available, learnable;
+    const char16_t* name;
+    const char16_t* category;
+    std::uint32_t count;
+};
+
+struct FakeListScripts final : OfferListScripts {
+    explicit FakeListScripts(uitest::UIWorld& world) : m_world(world) { OfferListScripts::Set(this); }
+    ~FakeListScripts() override { OfferListScripts::Set(nullptr); }
+    bool Offers(InstanceID, std::vector<DID>& out) override
+    {
+        out.clear();
+        for (const auto& [id, offer] : offers) out.push_back(id);
+        return true;
+    }
+    bool Available(InstanceID, DID offer) override { return offers.at(offer).available; }
+    bool Learnable(DID offer) override { return offers.at(offer).learnable; }
+    bool Record(InstanceID, DID offer, ScriptRecord3680& out) override
+    {
+        ++records;
+        const Listed& listed = offers.at(offer);
+        out.dataId1 = offer;
+        out.dataId2 = offer + 0x100;
+        out.text1.SetLiteral(RefWString(listed.name), false);
+        out.text2.SetLiteral(RefWString(listed.category), false);
+        out.words[1] = listed.count;
+        out.bytes[1] = 1;
+        out.bytes[2] = 1;
+        return true;
+    }
+    std::uint32_t Level(WorldEntity*) override { return 10; }
+    bool OfferedNow(InstanceID, DID) override { return true; }
+    bool OfferedHere(InstanceID, DID) override { return true; }
+    bool ResultReady(DID) override { return true; }
+    bool MayAcquire(InstanceID, DID, std::int32_t) override { return true; }
+    void Acquire(WorldEntity*, InstanceID, DID result, std::int32_t) override { acquired.push_back(result); }
+    void AcquireWithPayment(WorldEntity*, InstanceID, DID) override {}
+    bool PaymentSuspended(WorldEntity*) override { return false; }
+    bool KindBlocked(std::uint32_t) override { return false; }
+    UIElement* MakeRow(std::uint32_t, std::uint32_t elementId) override
+    {
+        return m_world.Build(uitest::MakeDesc(elementId, 16, 0, 0, 100, 18));
+    }
+    std::map<DID, Listed> offers;
+    int records = 0;
+    std::vector<DID> acquired;
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+constexpr InstanceID kNpc = 0x0300000000000011ull;
+
+class OfferListFixture : public ::testing::Test {
+protected:
+    OfferListFixture()
+    {
+        RegisterGameUIFactories(&ui.World().Manager());
+        entities.SetLocalPlayer(entities.Make(0x0200000000000051ull));
+        entities.Make(kNpc);
+        scripts.offers = {{0x7100, {true, true, u"Iron sword", u"Weapons", 1}},
+                          {0x7101, {false, true, u"Bronze axe", u"Weapons", 40}},
+                          {0x7102, {false, false, u"Secret", u"Weapons", 1}},
+                          {0x7103, {true, false, u"Stout shield", u"Armour", 1}}};
+    }
+    class Source final : public GlobalNoticeSource {};
+    Source source;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    FakeListScripts scripts{ui.World()};
+    ListHost host{ui.World()};
+};
+
+TEST_F(OfferListFixture, offersTheNpcNeitherHasNorTeachesGetNoRecordAndCategoriesShareHeaders)
+{
+    W window(&host);
+    ECM_Game99::SendNotice_10000165(kNpc);
+    ASSERT_TRUE(window.IsShown());
+    EXPECT_EQ(scripts.records, 3);
+    ASSERT_EQ(window.GetOffers().size(), 3u);
+    EXPECT_EQ(window.GetHeaderCount(), 2u);
+    EXPECT_EQ(window.GetPendingHeaderCount(), 0u);
+    EXPECT_EQ(window.GetOffers()[0].header, window.GetOffers()[1].header);
+    EXPECT_NE(window.GetOffers()[0].header, window.GetOffers()[2].header);
+    // The axe wants more than the player's level: marked, still listed.
+    EXPECT_TRUE(window.GetOffers()[1].belowCount);
+    EXPECT_NE(window.GetOffers()[1].row, nullptr);
+}
+
+TEST_F(OfferListFixture, aSearchTextHidesNonMatchingOffersButNeverHeaders)
+{
+    W window(&host);
+    ECM_Game99::SendNotice_10000165(kNpc);
+    window.Search(RefWString(u"sword"));
+    EXPECT_TRUE(window.RowShown(window.GetOffers()[0].row));
+    EXPECT_FALSE(window.RowShown(window.GetOffers()[1].row));
+    EXPECT_FALSE(window.RowShown(window.GetOffers()[2].row));
+    EXPECT_TRUE(window.RowShown(window.GetOffers()[0].header));
+    EXPECT_TRUE(window.RowShown(window.GetOffers()[2].header));
+}
+
+TEST_F(OfferListFixture, acquiringTheSelectedOfferAsksForItsResultAndCloses)
+{
+    W window(&host);
+    ECM_Game99::SendNotice_10000165(kNpc);
+    window.Select(0x7200);
+    EXPECT_TRUE(window.CanAcquire());
+    window.Acquire(0);
+    EXPECT_EQ(scripts.acquired, std::vector<DID>{0x7200});
+    EXPECT_FALSE(window.IsShown());
+}
+
+} // namespace offerlist_test
