@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "StoreTestKit.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -200,6 +202,28 @@ TEST_F(StoreFixture, pricesSortByComparisonAndTheCategoryIsStoredOnThePlayer)
     EXPECT_EQ(ReadEntityEnum(player, G::kCategory, 0), 2u);
     ASSERT_EQ(goods.ShownRows().size(), 1u);
     EXPECT_EQ(goods.ShownRows()[0]->item, kArrows);
+}
+
+TEST_F(StoreFixture, theGoodsTreeKeepsTheRowsOfTheChosenCategoryOnly)
+{
+    store.reset();
+    host.withGoodsList = true;
+    store = std::make_unique<S>(&host);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    auto* tree = dynamic_cast<UIElement_TreeView*>(goods.GetPage()->FindDescendant(G::kList));
+    ASSERT_NE(tree, nullptr);
+    const auto filteredOut = [tree](const G::Row& row) {
+        tree->MarkLayoutNeeded();
+        tree->Layout();
+        const UITreeNode* node = tree->FindNode(row.element);
+        return node == nullptr || node->filteredOut;
+    };
+    EXPECT_FALSE(filteredOut(goods.GetRows()[0]));
+    EXPECT_FALSE(filteredOut(goods.GetRows()[1]));
+    goods.ChooseCategory(2);
+    EXPECT_TRUE(filteredOut(goods.GetRows()[0]));
+    EXPECT_FALSE(filteredOut(goods.GetRows()[1]));
 }
 
 TEST_F(StoreFixture, aGoodsListWhoseFirstRowCannotBeMadeStaysEmpty)

@@ -46,6 +46,11 @@ public:
             ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 400, 300);
             ElementDesc goods = uitest::MakeDesc(0x10000BBD, 14, 0, 0, 400, 300);
             goods.AddChild(uitest::MakeDesc(0x10000BAF, 9, 0, 0, 60, 20));
+            if (withGoodsList) {
+                ElementDesc frame = uitest::MakeDesc(0x10000BAD, 14, 0, 30, 400, 200);
+                frame.AddChild(uitest::MakeDesc(0x10000BCA, 10, 0, 0, 400, 200));
+                goods.AddChild(frame);
+            }
             root.AddChild(goods);
             for (UIElementID tab : {S::kTabGoods, S::kTabReturns, S::kTabOwnItems, S::kTabContainer})
                 root.AddChild(uitest::MakeDesc(tab, 14, 0, 0, 40, 20));
@@ -58,6 +63,9 @@ public:
         slot = nullptr;
         return 0;
     }
+
+    // The goods page gets its tree list (the rows then live in it).
+    bool withGoodsList = false;
 
 private:
     uitest::UIWorld& m_world;

@@ -1,6 +1,7 @@
 #include "game/client/ui/items/npc/EntityChoiceWindowController.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"

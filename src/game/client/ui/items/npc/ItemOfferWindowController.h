@@ -15,6 +15,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class CountdownTextElement;
+class WorldEntity;
 
 // The offer a notice hands over: the item, its counts, the state word, two sub-records and a value.
 struct ItemOfferRecord {

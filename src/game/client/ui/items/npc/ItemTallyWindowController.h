@@ -15,12 +15,14 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/TriggerClient.h"
 #include "game/client/ui/items/npc/SlotRecordSet.h"
 
 class RecordViewElement;
 class UIElement_ListBox;
+class WorldEntity;
 
 class ItemTallyWindowController : public UIMessageHandler,
                                   public ECM_Client,

@@ -19,6 +19,7 @@ class StoreGoodsPage;
 class StoreOwnItemsPage;
 class StoreReturnsPage;
 class UIElement_Menu;
+class WorldEntity;
 
 class StoreWindowController : public UIMessageHandler, public ECM_Game15, public ECM_Game102, public ECM_Game06 {
 public:
