@@ -9,37 +9,24 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
-#include "support/gameui/GameUITestKit.h"
+#include "StoreTestKit.h"
 
 namespace itemoffer_test {
 
 using W = ::ItemOfferWindowController;
 
-class OfferHost final : public UIMainFramework {
-public:
-    explicit OfferHost(uitest::UIWorld& world) : m_world(world) {}
-    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
-    {
-        if (layoutKey != W::kLayoutKey || id != W::kWindow) return nullptr;
-        ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 300, 200);
-        root.AddChild(uitest::MakeDesc(W::kTake, 9, 0, 0, 60, 20));
-        root.AddChild(uitest::MakeDesc(W::kName, 16, 0, 0, 60, 20));
-        ElementDesc list = uitest::MakeDesc(W::kList, 14, 0, 0, 300, 150);
-        list.AddChild(uitest::MakeDesc(W::kLink, 9, 0, 0, 60, 20));
-        list.AddChild(uitest::MakeDesc(W::kSecondary, 9, 0, 0, 60, 20));
-        list.AddChild(uitest::MakeDesc(W::kCountdownGroup, 14, 0, 0, 60, 20));
-        root.AddChild(list);
-        return m_world.Build(root);
-    }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
-
-private:
-    uitest::UIWorld& m_world;
-};
+bool DescribeOfferWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& root)
+{
+    if (layoutKey != W::kLayoutKey || id != W::kWindow) return false;
+    root.AddChild(uitest::MakeDesc(W::kTake, 9, 0, 0, 60, 20));
+    root.AddChild(uitest::MakeDesc(W::kName, 16, 0, 0, 60, 20));
+    ElementDesc list = uitest::MakeDesc(W::kList, 14, 0, 0, 300, 150);
+    list.AddChild(uitest::MakeDesc(W::kLink, 9, 0, 0, 60, 20));
+    list.AddChild(uitest::MakeDesc(W::kSecondary, 9, 0, 0, 60, 20));
+    list.AddChild(uitest::MakeDesc(W::kCountdownGroup, 14, 0, 0, 60, 20));
+    root.AddChild(list);
+    return true;
+}
 
 struct FakeOfferScripts final : ItemOfferScripts {
     FakeOfferScripts() { ItemOfferScripts::Set(this); }
@@ -101,7 +88,7 @@ protected:
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakeOfferScripts scripts;
-    OfferHost host{ui.World()};
+    storetest::LayoutHost host{ui.World(), &DescribeOfferWindow};
     ClosedWindows closed;
 };
 

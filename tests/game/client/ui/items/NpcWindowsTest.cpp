@@ -23,32 +23,19 @@ using P = ::NpcPromptWindowController;
 using C = ::EntityChoiceWindowController;
 using T = ::ItemTallyWindowController;
 
-class NpcHost final : public UIMainFramework {
-public:
-    explicit NpcHost(uitest::UIWorld& world) : m_world(world) {}
-    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
-    {
-        ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 300, 200);
-        if (layoutKey == P::kLayoutKey && id == P::kWindow) {
-            for (UIElementID text : {P::kTitle, P::kBody}) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
-        } else if (layoutKey == C::kLayoutKey && id == C::kWindow) {
-            root.AddChild(uitest::MakeDesc(C::kOptional, 9, 0, 0, 60, 20));
-        } else if (layoutKey == T::kLayoutKey && id == T::kWindow) {
-            for (UIElementID button : {T::kConfirm, T::kClear}) root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 60, 20));
-        } else {
-            return nullptr;
-        }
-        return m_world.Build(root);
+bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& root)
+{
+    if (layoutKey == P::kLayoutKey && id == P::kWindow) {
+        for (UIElementID text : {P::kTitle, P::kBody}) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
+    } else if (layoutKey == C::kLayoutKey && id == C::kWindow) {
+        root.AddChild(uitest::MakeDesc(C::kOptional, 9, 0, 0, 60, 20));
+    } else if (layoutKey == T::kLayoutKey && id == T::kWindow) {
+        for (UIElementID button : {T::kConfirm, T::kClear}) root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 60, 20));
+    } else {
+        return false;
     }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
-
-private:
-    uitest::UIWorld& m_world;
-};
+    return true;
+}
 
 struct FakeNpcScripts final : NpcWindowScripts {
     FakeNpcScripts() { NpcWindowScripts::Set(this); }
@@ -122,7 +109,7 @@ protected:
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakeNpcScripts scripts;
-    NpcHost host{ui.World()};
+    storetest::LayoutHost host{ui.World(), &DescribeNpcWindow};
     WorldEntity* player = nullptr;
 };
 

@@ -10,29 +10,11 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/items/npc/OfferListWindowController.h"
-#include "support/gameui/GameUITestKit.h"
+#include "StoreTestKit.h"
 
 namespace offerlist_test {
 
 using W = ::OfferListWindowController;
-
-class ListHost final : public UIMainFramework {
-public:
-    explicit ListHost(uitest::UIWorld& world) : m_world(world) {}
-    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
-    {
-        if (layoutKey != W::kLayoutKey || id != W::kWindow) return nullptr;
-        return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 300, 200));
-    }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
-
-private:
-    uitest::UIWorld& m_world;
-};
 
 struct Listed {
     bool available, learnable;
@@ -105,7 +87,9 @@ protected:
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakeListScripts scripts{ui.World()};
-    ListHost host{ui.World()};
+    storetest::LayoutHost host{ui.World(), [](std::uint32_t layoutKey, UIElementID id, ElementDesc&) {
+                                   return layoutKey == W::kLayoutKey && id == W::kWindow;
+                               }};
 };
 
 TEST_F(OfferListFixture, offersTheNpcNeitherHasNorTeachesGetNoRecordAndCategoriesShareHeaders)

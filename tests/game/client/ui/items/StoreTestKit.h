@@ -2,6 +2,7 @@
 // plain descriptions, and scripts that answer from tables and record what was asked.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -16,6 +17,28 @@
 #include "support/gameui/GameUITestKit.h"
 
 namespace storetest {
+
+// A host that makes a window's tree from the description the test gives for its (layout key,
+// root element id), and nothing for any other; it keeps the trees (the world frees them).
+class LayoutHost final : public UIMainFramework {
+public:
+    using Describe = std::function<bool(std::uint32_t layoutKey, UIElementID id, ElementDesc& root)>;
+    LayoutHost(uitest::UIWorld& world, Describe describe) : m_world(world), m_describe(std::move(describe)) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 400, 300);
+        return m_describe(layoutKey, id, root) ? m_world.Build(root) : nullptr;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+    Describe m_describe;
+};
 
 // The player's and the NPC's properties the store reads.
 inline void AddStoreProperties()

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::uint32_t kTallyClick = 53;
 constexpr std::uint32_t kTallyRowClass = 0x1000004F;
-constexpr PropertyID kNpcName = 852;
 
 } // namespace
 
@@ -149,17 +148,9 @@ void ItemTallyWindowController::Open(InstanceID npc)
     UpdateTotal();
     SetState(true);
     if (!IsShown()) return;
-    if (m_title != nullptr)
-        if (WorldEntity* entity = GetLiveEntityByInstanceID(npc)) {
-            PropertyValue name;
-            StringInfo nameText;
-            if (EntityProperties::Inq(entity, kNpcName, name) && name.GetStringInfo(nameText)) {
-                StringInfo title;
-                title.SetTokenAndTable(kTitleToken, kTextTable);
-                title.SetVariableStringInfo(kTitleVariable, nameText);
-                SetElementText(m_title, title);
-            }
-        }
+    StringInfo title;
+    if (m_title != nullptr && MakeNpcNameTitle(npc, kTitleToken, kTextTable, kTitleVariable, title))
+        SetElementText(m_title, title);
     ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
     ScheduleUseRangeCheck(&m_watch, this, npc);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item tally: open for 0x%016llX\n",

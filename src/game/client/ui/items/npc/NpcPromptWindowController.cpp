@@ -68,15 +68,8 @@ void NpcPromptWindowController::Open(InstanceID npc, DID data)
     m_npc = npc;
     m_data = data;
     SetState(true);
-    WorldEntity* entity = GetLiveEntityByInstanceID(npc);
-    PropertyValue name;
-    StringInfo nameText;
-    if (m_title == nullptr || entity == nullptr || !EntityProperties::Inq(entity, kName, name) ||
-        !name.GetStringInfo(nameText))
-        return;
     StringInfo title;
-    title.SetTokenAndTable(kTitleToken, kTitleTable);
-    title.SetVariableStringInfo(kNameVariable, nameText);
+    if (m_title == nullptr || !MakeNpcNameTitle(npc, kTitleToken, kTitleTable, kNameVariable, title)) return;
     StringInfo literal;
     literal.SetLiteral(title.GetText(), false);
     SetElementText(m_title, literal);

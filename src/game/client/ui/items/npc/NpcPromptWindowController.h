@@ -23,7 +23,7 @@ public:
     static constexpr std::uint32_t kLayoutKey = 0x1000005A;
     static constexpr UIElementID kWindow = 0x10000BDA, kTitle = 0x10000BDF, kBody = 0x10000BE0, kClose = 0x10000BDD,
                                  kDecline = 0x10000BE1, kAccept = 0x10000BE2;
-    static constexpr PropertyID kPlayerData = 0x10001481, kName = 852;
+    static constexpr PropertyID kPlayerData = 0x10001481;
     static constexpr std::uint32_t kTitleTable = 0x10000044, kTitleToken = 0x0274D145, kNameVariable = 0x5343;
 
     explicit NpcPromptWindowController(UIMessageHandlerBase* host);

@@ -2,6 +2,8 @@
 
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -12,7 +14,7 @@ namespace {
 NpcWindowScripts g_defaultNpcScripts;
 NpcWindowScripts* g_npcScripts = nullptr;
 
-constexpr PropertyID kEntryValue = 0x100002DD;
+constexpr PropertyID kEntryValue = 0x100002DD, kNpcNameProperty = 852;
 constexpr std::int32_t kFlaggedPlayerSound = 145;
 
 std::int32_t NpcWord(std::uint32_t value)
@@ -121,6 +123,19 @@ std::uint32_t NpcWindowScripts::ShowDialog(UIMessageHandlerBase* owner, const Pr
 void NpcWindowScripts::CloseDialog(std::uint32_t request)
 {
     if (request != 0) CloseUIDialog(request);
+}
+
+bool MakeNpcNameTitle(InstanceID npc, std::uint32_t token, std::uint32_t table, std::uint32_t variable,
+                      StringInfo& out)
+{
+    WorldEntity* entity = GetLiveEntityByInstanceID(npc);
+    PropertyValue name;
+    StringInfo nameText;
+    if (entity == nullptr || !EntityProperties::Inq(entity, kNpcNameProperty, name) || !name.GetStringInfo(nameText))
+        return false;
+    out.SetTokenAndTable(token, table);
+    out.SetVariableStringInfo(variable, nameText);
+    return true;
 }
 
 NpcWindowScripts& NpcWindowScripts::Get()

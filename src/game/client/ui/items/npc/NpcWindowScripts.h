@@ -14,6 +14,11 @@ class PropertyCollection;
 class UIMessageHandlerBase;
 class WorldEntity;
 
+// The title of a window about an NPC: the token of the table with the NPC's name (its StringInfo
+// property 852) in the variable; false when the NPC is not live or has no name.
+bool MakeNpcNameTitle(InstanceID npc, std::uint32_t token, std::uint32_t table, std::uint32_t variable,
+                      StringInfo& out);
+
 class NpcWindowScripts {
 public:
     virtual ~NpcWindowScripts() = default;

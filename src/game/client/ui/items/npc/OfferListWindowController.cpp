@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/items/npc/NpcWindowScripts.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
@@ -21,7 +22,6 @@ OfferListScripts* g_listScripts = nullptr;
 
 constexpr std::uint32_t kListClick = 53, kListTextChanged = 40, kListKey = 63, kListSelection = 60;
 constexpr std::uint32_t kListNoPaymentKind = 2;
-constexpr PropertyID kListNpcName = 852;
 constexpr std::uint32_t kListTitleTable = 0x10000042, kListTitleToken = 0x0269CC25, kListTitleVariable = 0x5343;
 
 std::int32_t ListWord(std::uint32_t value)
@@ -179,19 +179,12 @@ void OfferListWindowController::Open(InstanceID npc)
 {
     m_npc = npc;
     SetState(true);
-    if (m_title != nullptr)
-        if (WorldEntity* entity = GetLiveEntityByInstanceID(npc)) {
-            PropertyValue name;
-            StringInfo nameText;
-            if (EntityProperties::Inq(entity, kListNpcName, name) && name.GetStringInfo(nameText)) {
-                StringInfo title;
-                title.SetTokenAndTable(kListTitleToken, kListTitleTable);
-                title.SetVariableStringInfo(kListTitleVariable, nameText);
-                StringInfo literal;
-                literal.SetLiteral(title.GetText(), false);
-                SetElementText(m_title, literal);
-            }
-        }
+    StringInfo title;
+    if (m_title != nullptr && MakeNpcNameTitle(npc, kListTitleToken, kListTitleTable, kListTitleVariable, title)) {
+        StringInfo literal;
+        literal.SetLiteral(title.GetText(), false);
+        SetElementText(m_title, literal);
+    }
     Rebuild();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer list: open for 0x%016llX, %u offers\n",
                      static_cast<unsigned long long>(npc), static_cast<unsigned>(m_offers.size()));
