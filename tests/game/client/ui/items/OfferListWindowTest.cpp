@@ -87,7 +87,12 @@ protected:
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakeListScripts scripts{ui.World()};
-    storetest::LayoutHost host{ui.World(), [](std::uint32_t layoutKey, UIElementID id, ElementDesc&) {
+    storetest::LayoutHost host{ui.World(), [](std::uint32_t layoutKey, UIElementID id, ElementDesc& root) {
+                                   ElementDesc learn = uitest::MakeDesc(W::kLearnState, 14, 0, 0, 20, 20);
+                                   uitest::AddStates(learn, {W::kNoOfferState, W::kLearnableState,
+                                                             W::kNotLearnableState});
+                                   root.AddChild(learn);
+                                   root.AddChild(uitest::MakeDesc(W::kMarkerText, 16, 0, 0, 20, 20));
                                    return layoutKey == W::kLayoutKey && id == W::kWindow;
                                }};
 };
@@ -129,6 +134,21 @@ TEST_F(OfferListFixture, acquiringTheSelectedOfferAsksForItsResultAndCloses)
     window.Acquire(0);
     EXPECT_EQ(scripts.acquired, std::vector<DID>{0x7200});
     EXPECT_FALSE(window.IsShown());
+}
+
+TEST_F(OfferListFixture, theDetailsShowWhetherTheSelectedOfferIsLearnable)
+{
+    W window(&host);
+    ECM_Game99::SendNotice_10000165(kNpc);
+    UIElement* root = ui.World().Root();
+    UIElement* learn = root->FindDescendant(W::kLearnState);
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(learn->GetState(), W::kNoOfferState);
+    window.Select(0x7200);
+    EXPECT_EQ(learn->GetState(), W::kLearnableState);
+    window.Select(0x7203);
+    EXPECT_EQ(learn->GetState(), W::kNotLearnableState);
+    EXPECT_FALSE(root->FindDescendant(W::kMarkerText)->IsVisible());
 }
 
 } // namespace offerlist_test

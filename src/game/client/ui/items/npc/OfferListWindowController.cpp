@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -211,7 +212,7 @@ void OfferListWindowController::Rebuild()
     if (m_empty != nullptr) m_empty->SetVisible(true);
     Fill();
     Search(RefWString());
-    UpdateButtons();
+    Select(m_selectedResult);
 }
 
 void OfferListWindowController::RebuildWhileActive()
@@ -313,7 +314,61 @@ const OfferListWindowController::Offer* OfferListWindowController::SelectedOffer
 void OfferListWindowController::Select(DID result)
 {
     m_selectedResult = result;
+    UpdateDetails();
     UpdateButtons();
+    UpdateTexts();
+}
+
+void OfferListWindowController::UpdateDetails()
+{
+    if (m_window == nullptr) return;
+    const Offer* offer = SelectedOffer();
+    UIElement* cost = m_window->FindDescendant(kCostView);
+    UIElement* noCost = m_window->FindDescendant(kNoCost);
+    UIElement* count = m_window->FindDescendant(kCountText);
+    UIElement* learn = m_window->FindDescendant(kLearnState);
+    if (offer == nullptr) {
+        SetElementVisible(noCost, false);
+        SetElementVisible(cost, false);
+        SetElementVisible(count, false);
+        SetElementVisible(learn, true);
+        if (learn != nullptr) learn->SetState(kNoOfferState);
+        return;
+    }
+    const bool costed = offer->record.words[0] != 0;
+    SetElementVisible(cost, costed);
+    SetElementVisible(noCost, !costed);
+    if (auto* view = dynamic_cast<RecordViewElement*>(cost != nullptr ? cost->IsA(RecordViewElement::kClassId) : nullptr))
+        view->SetRecordId(offer->record.words[0]);
+    StringInfo countText;
+    countText.SetTokenAndTable(kCountToken, kDetailTable);
+    if (offer->record.words[1] < 2) {
+        StringInfo single;
+        single.SetTokenAndTable(kSingleToken, kDetailTable);
+        countText.SetVariableStringInfo(kCountVariable, single);
+    } else {
+        countText.SetIntVariable(kCountVariable, offer->record.words[1]);
+    }
+    SetElementText(count, countText);
+    if (learn != nullptr) learn->SetState(offer->learnable ? kLearnableState : kNotLearnableState);
+}
+
+void OfferListWindowController::UpdateTexts()
+{
+    if (m_window == nullptr) return;
+    const Offer* offer = SelectedOffer();
+    UIElement* groupA = m_window->FindDescendant(kTextGroupA);
+    UIElement* groupB = m_window->FindDescendant(kTextGroupB);
+    UIElement* marker = m_window->FindDescendant(kMarkerText);
+    if (offer == nullptr) {
+        for (UIElement* element : {groupA, groupB, marker}) SetElementVisible(element, false);
+        return;
+    }
+    SetElementText(m_window->FindDescendant(kDescriptionText), offer->record.text3);
+    SetElementText(m_window->FindDescendant(kCategoryText), offer->record.text2);
+    SetElementVisible(groupA, true);
+    SetElementVisible(groupB, true);
+    SetElementVisible(marker, offer->record.bytes[0] != 0);
 }
 
 bool OfferListWindowController::CanAcquire() const

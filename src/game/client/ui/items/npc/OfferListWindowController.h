@@ -58,7 +58,14 @@ public:
                                  kSearch = 0x100034FD, kClose = 0x10000B88, kRow = 0x10000B90, kHeader = 0x100034FA,
                                  kBelowMarker = 0x1000353C, kUnlearnableMarker = 0x1000353B,
                                  kUnavailableMarker = 0x1000104B;
+    static constexpr UIElementID kCostView = 0x100034DA, kNoCost = 0x1000355A, kCountText = 0x100034DB,
+                                 kLearnState = 0x10003B42, kDescriptionText = 0x10003501, kCategoryText = 0x100034FF,
+                                 kTextGroupA = 0x1000351C, kTextGroupB = 0x1000351B, kMarkerText = 0x1000351A;
     static constexpr std::uint32_t kNormalState = 11, kDisabledState = 18;
+    static constexpr std::uint32_t kNoOfferState = 0x100003A3, kLearnableState = 0x100003A4,
+                                   kNotLearnableState = 0x100003A5;
+    static constexpr std::uint32_t kDetailTable = 0x10000065, kCountToken = 0x0682DDAC, kCountVariable = 0x50AA9C,
+                                   kSingleToken = 0x0B8C7995;
 
     struct Offer {
         DID offer = InvalidDID;
@@ -108,6 +115,8 @@ private:
     std::uint32_t PaymentKind(const Offer& offer) const;
     bool Status(const Offer& offer) const;
     void UpdateButtons();
+    void UpdateDetails();
+    void UpdateTexts();
     void RebuildWhileActive();
 
     UIElement* m_window = nullptr;
