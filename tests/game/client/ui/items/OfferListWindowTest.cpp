@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -45,6 +46,7 @@ struct FakeListScripts final : OfferListScripts {
         out.words[1] = listed.count;
         out.bytes[1] = 1;
         out.bytes[2] = 1;
+        out.words[2] = paymentKind;
         return true;
     }
     std::uint32_t Level(WorldEntity*) override { return 10; }
@@ -56,12 +58,26 @@ struct FakeListScripts final : OfferListScripts {
     void AcquireWithPayment(WorldEntity*, InstanceID, DID) override {}
     bool PaymentSuspended(WorldEntity*) override { return false; }
     bool KindBlocked(std::uint32_t) override { return false; }
+    bool ReasonText(std::uint32_t reason, StringInfo& out) override
+    {
+        out.SetLiteral(RefWString(u"busy"), false);
+        return reason != 0;
+    }
+    std::uint32_t KindValue(std::uint32_t) override { return 7; }
+    bool WatchedValue(std::int32_t& out) override
+    {
+        out = 0x55;
+        return true;
+    }
+    std::uint32_t WatchedWorldProperty() override { return 0; }
+    bool WatchedKindProperty(std::int32_t&) override { return false; }
     UIElement* MakeRow(std::uint32_t, std::uint32_t elementId) override
     {
         return m_world.Build(uitest::MakeDesc(elementId, 16, 0, 0, 100, 18));
     }
     std::map<DID, Listed> offers;
     int records = 0;
+    std::uint32_t paymentKind = 0;
     std::vector<DID> acquired;
 
 private:
@@ -93,6 +109,12 @@ protected:
                                                              W::kNotLearnableState});
                                    root.AddChild(learn);
                                    root.AddChild(uitest::MakeDesc(W::kMarkerText, 16, 0, 0, 20, 20));
+                                   for (UIElementID button : {W::kButtonA, W::kButtonB, W::kButtonC}) {
+                                       ElementDesc desc = uitest::MakeDesc(button, 9, 0, 0, 60, 20);
+                                       uitest::AddStates(desc, {W::kNormalState, W::kDisabledState});
+                                       root.AddChild(desc);
+                                   }
+                                   root.AddChild(uitest::MakeDesc(W::kNoSelectionA, 14, 0, 0, 20, 20));
                                    return layoutKey == W::kLayoutKey && id == W::kWindow;
                                }};
 };
@@ -149,6 +171,50 @@ TEST_F(OfferListFixture, theDetailsShowWhetherTheSelectedOfferIsLearnable)
     window.Select(0x7203);
     EXPECT_EQ(learn->GetState(), W::kNotLearnableState);
     EXPECT_FALSE(root->FindDescendant(W::kMarkerText)->IsVisible());
+}
+
+// What the buttons say follows the selection: nothing chosen, an offer the player can learn,
+// and an offer taken outright.
+TEST_F(OfferListFixture, theButtonsTellWhyTheyAreOffAndWhatTheyDo)
+{
+    W window(&host);
+    ECM_Game99::SendNotice_10000165(kNpc);
+    UIElement* root = ui.World().Root();
+    UIElement* a = root->FindDescendant(W::kButtonA);
+    UIElement* c = root->FindDescendant(W::kButtonC);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(a->GetState(), W::kDisabledState);
+    EXPECT_TRUE(root->FindDescendant(W::kNoSelectionA)->IsVisible());
+    window.Select(0x7200);
+    EXPECT_EQ(a->GetState(), W::kNormalState);
+    EXPECT_FALSE(root->FindDescendant(W::kNoSelectionA)->IsVisible());
+    // Learnable and available with A on: C shows but gives the reason to learn first.
+    EXPECT_TRUE(c->IsVisible());
+    window.Select(0x7203);
+    // Not learnable: A stays off, and C acquires the shield outright.
+    EXPECT_EQ(a->GetState(), W::kDisabledState);
+    EXPECT_TRUE(c->IsVisible());
+    EXPECT_EQ(c->GetState(), W::kNormalState);
+    EXPECT_FALSE(root->FindDescendant(W::kButtonB)->IsVisible());
+}
+
+TEST_F(OfferListFixture, thePlayersNoticesCloseOnlyForTheirTypesAndPaymentKindsRebuild)
+{
+    scripts.paymentKind = 9;
+    W window(&host);
+    ECM_Game99::SendNotice_10000165(kNpc);
+    const int filled = scripts.records;
+    ECM_Game08::SendNotice_100004E0(4, true);
+    EXPECT_EQ(scripts.records, filled);
+    ECM_Game08::SendNotice_100004E0(9, true);
+    EXPECT_EQ(scripts.records, 2 * filled);
+    for (const auto& [type, closes] : std::vector<std::pair<std::int32_t, bool>>{{1, false}, {3, true}, {5, true}}) {
+        ECM_Game99::SendNotice_10000165(kNpc);
+        // The test entities carry no notice source; the player's notice is handed over directly.
+        window.RecvNotice_10000213(nullptr, type);
+        EXPECT_EQ(window.IsShown(), !closes) << type;
+    }
 }
 
 } // namespace offerlist_test

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
@@ -23,6 +24,17 @@ OfferListScripts* g_listScripts = nullptr;
 
 constexpr std::uint32_t kListClick = 53, kListTextChanged = 40, kListKey = 63, kListSelection = 60;
 constexpr std::uint32_t kListNoPaymentKind = 2;
+constexpr std::int32_t kListWatchedKind = 2, kListWatchedWorldQuery = 161;
+constexpr std::int32_t kListCloseTypeA = 3, kListCloseTypeB = 5;
+// Player properties whose changes can change which offers the player may take.
+constexpr PropertyID kListPlayerProperties[] = {0x10001011, 0x10003919, 0x10002CBC, 0x10003A3F, 0x10003A40, 0x10005F25};
+
+StringInfo ListToken(std::uint32_t token)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, OfferListWindowController::kTextTable);
+    return text;
+}
 constexpr std::uint32_t kListTitleTable = 0x10000042, kListTitleToken = 0x0269CC25, kListTitleVariable = 0x5343;
 
 std::int32_t ListWord(std::uint32_t value)
@@ -117,6 +129,33 @@ UIElement* OfferListScripts::MakeRow(std::uint32_t layoutKey, std::uint32_t elem
     return CreateUIElementFromMappedLayout(nullptr, layoutKey, elementId);
 }
 
+bool OfferListScripts::ReasonText(std::uint32_t reason, StringInfo& out)
+{
+    return InvokeScript_010C_000F(ListWord(reason), out);
+}
+
+std::uint32_t OfferListScripts::KindValue(std::uint32_t kind)
+{
+    std::int32_t value = 0;
+    if (!InvokeScript_0C0C_000A(ListWord(kind), PropertyCollection(), value)) return 0;
+    return static_cast<std::uint32_t>(value);
+}
+
+bool OfferListScripts::WatchedValue(std::int32_t& out)
+{
+    return InvokeScript_0C0C_000D(kListWatchedKind, out);
+}
+
+std::uint32_t OfferListScripts::WatchedWorldProperty()
+{
+    return InvokeScript_0BD6_0011(kListWatchedWorldQuery);
+}
+
+bool OfferListScripts::WatchedKindProperty(std::int32_t& out)
+{
+    return InvokeScript_0C0C_000F(kListWatchedKind, out);
+}
+
 OfferListScripts& OfferListScripts::Get()
 {
     return g_listScripts != nullptr ? *g_listScripts : g_defaultListScripts;
@@ -145,17 +184,36 @@ OfferListWindowController::OfferListWindowController(UIMessageHandlerBase* host)
         ECM_Game99::Subscribe(ECM_Game99::kId_10000165, this);
         ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
         ECM_Game86::Subscribe(ECM_Game86::kId_10000252, this);
-        if (WorldEntity* player = GetLocalPlayerEntity()) {
-            ECM_Game07::SubscribeToSource(AsNoticeEntity(player), ECM_Game07::kId_100000F7, this);
-            ECM_Game99::SubscribeToSource(AsNoticeEntity(player), ECM_Game99::kId_100001E6, this);
-        }
+        ECM_Game08::Subscribe(ECM_Game08::kId_100003C2, this);
+        ECM_Game08::Subscribe(ECM_Game08::kId_100004E0, this);
+        OfferListScripts& scripts = OfferListScripts::Get();
+        m_hasWatchedValue = scripts.WatchedValue(m_watchedValue);
+        if (const std::uint32_t world = scripts.WatchedWorldProperty(); world != 0)
+            WorldProperties::AddListener(world, &m_propertyWatch);
+        std::int32_t kindProperty = 0;
+        if (scripts.WatchedKindProperty(kindProperty) && kindProperty != 0)
+            WorldProperties::AddListener(static_cast<PropertyID>(kindProperty), &m_propertyWatch);
+        AttachPlayer();
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer list: built, %s\n",
                      m_window != nullptr ? "window found" : "no window");
 }
 
+void OfferListWindowController::AttachPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    ECM_Game07::SubscribeToSource(AsNoticeEntity(player), ECM_Game07::kId_100000F7, this);
+    ECM_Game99::SubscribeToSource(AsNoticeEntity(player), ECM_Game99::kId_100001E6, this);
+    ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_1000019F, this);
+    ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000213, this);
+    for (PropertyID id : kListPlayerProperties) EntityProperties::AddListener(player, id, &m_propertyWatch, false);
+}
+
 OfferListWindowController::~OfferListWindowController()
 {
+    if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, &m_propertyWatch);
+    WorldProperties::RemoveAllListeners(&m_propertyWatch);
     SetState(false);
     CancelTriggersFor(&m_watch);
     DetachAll();
@@ -271,13 +329,30 @@ void OfferListWindowController::Fill()
     if (m_empty != nullptr && !m_headers.empty()) m_empty->SetVisible(false);
 }
 
-bool OfferListWindowController::Status(const Offer& offer) const
+bool OfferListWindowController::Status(const Offer& offer, std::uint32_t* token) const
 {
     OfferListScripts& scripts = OfferListScripts::Get();
-    if (offer.offer == InvalidDID || !scripts.OfferedNow(m_npc, offer.offer) ||
-        !scripts.OfferedHere(m_npc, offer.offer) || offer.record.dataId2 == InvalidDID)
-        return false;
-    return scripts.ResultReady(offer.record.dataId2);
+    const auto answer = [token](bool ok, std::uint32_t why) {
+        if (token != nullptr) *token = why;
+        return ok;
+    };
+    if (offer.offer == InvalidDID) return answer(false, kNoOfferTip);
+    if (!scripts.OfferedNow(m_npc, offer.offer)) return answer(false, kNotNowTip);
+    if (!scripts.OfferedHere(m_npc, offer.offer)) return answer(false, kNotHereTip);
+    if (offer.record.dataId2 == InvalidDID) return answer(false, kNoOfferTip);
+    return scripts.ResultReady(offer.record.dataId2) ? answer(true, kReadyTip) : answer(false, kNotResultTip);
+}
+
+std::uint32_t OfferListWindowController::BlockReason() const
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return kNoPlayerReason;
+    PropertyValue engaged;
+    std::uint64_t with = kInvalidEntityInstanceID;
+    if (EntityProperties::Inq(player, kEngagedWith, engaged) && engaged.GetInstanceID(with) &&
+        with != kInvalidEntityInstanceID)
+        return kEngagedReason;
+    return 0;
 }
 
 std::uint32_t OfferListWindowController::PaymentKind(const Offer& offer) const
@@ -383,13 +458,84 @@ bool OfferListWindowController::CanAcquire() const
 void OfferListWindowController::UpdateButtons()
 {
     const Offer* offer = SelectedOffer();
+    OfferListScripts& scripts = OfferListScripts::Get();
+    const std::uint32_t reason = BlockReason();
+    StringInfo reasonText;
+    const bool blocked = reason != 0;
+    if (blocked) scripts.ReasonText(reason, reasonText);
+    UIElement* noSelectionA = m_window != nullptr ? m_window->FindDescendant(kNoSelectionA) : nullptr;
+    UIElement* noSelectionB = m_window != nullptr ? m_window->FindDescendant(kNoSelectionB) : nullptr;
+    UIElement* companion = m_window != nullptr ? m_window->FindDescendant(kValueCompanion) : nullptr;
+    const auto dress = [](UIElement* button, std::uint32_t state, const StringInfo& tip, const StringInfo& label) {
+        if (button == nullptr) return;
+        button->SetState(state);
+        SetElementTooltip(button, tip);
+        SetElementText(button, label);
+    };
+
+    // Button A: learning the offer.
+    if (offer == nullptr) {
+        dress(m_buttonA, kDisabledState, ListToken(kNoOfferTip), StringInfo());
+        SetElementVisible(noSelectionA, true);
+    } else {
+        SetElementVisible(noSelectionA, false);
+        std::uint32_t state = kDisabledState, token = kNotReadyTip;
+        if (offer->learnable && Status(*offer, &token)) state = kNormalState;
+        StringInfo tip = ListToken(token);
+        if (blocked) {
+            tip = reasonText;
+            state = kDisabledState;
+        }
+        dress(m_buttonA, state, tip, ListToken(kLabelA));
+    }
+    const bool aDisabled = m_buttonA == nullptr || m_buttonA->GetState() == kDisabledState;
+    const bool costed = offer != nullptr && offer->record.words[0] != 0;
+
+    // Button B: taking the offer when it cannot be acquired outright.
     const bool acquirable = CanAcquire();
-    const bool blocked = GetLocalPlayerEntity() == nullptr;
-    if (m_buttonA != nullptr)
-        m_buttonA->SetState(offer != nullptr && offer->learnable && Status(*offer) && !blocked ? kNormalState
-                                                                                              : kDisabledState);
-    if (m_buttonB != nullptr) m_buttonB->SetVisible(!acquirable);
-    if (m_buttonC != nullptr) m_buttonC->SetVisible(acquirable);
+    SetElementVisible(m_buttonB, !acquirable);
+    bool companionShown = true;
+    const std::uint32_t payment = offer != nullptr ? PaymentKind(*offer) : 0;
+    if (offer == nullptr) {
+        dress(m_buttonB, kDisabledState, ListToken(kNoOfferTipB), StringInfo());
+        companionShown = false;
+        SetElementVisible(noSelectionB, true);
+    } else {
+        SetElementVisible(noSelectionB, false);
+        std::uint32_t label = kLabelA, tip = kLearnTip, state = kNormalState;
+        if (offer->learnable) {
+            if (!(aDisabled || costed)) {
+                tip = kLearnLaterTip;
+                state = kDisabledState;
+            }
+        } else if (payment != 0) {
+            label = kPayLabel;
+            tip = kPayTip;
+        } else {
+            label = kNoPayLabel;
+            tip = kNoPayTip;
+            state = kDisabledState;
+            companionShown = false;
+        }
+        dress(m_buttonB, blocked ? kDisabledState : state, ListToken(tip), ListToken(label));
+    }
+    if (m_window != nullptr) {
+        StringInfo value = ListToken(kValueToken);
+        value.SetUIntVariable(kValueVariable, scripts.KindValue(payment != 0 ? payment : kListNoPaymentKind));
+        SetElementText(m_window->FindDescendant(kValueText), value);
+    }
+    SetElementVisible(companion, companionShown);
+
+    // Button C: acquiring outright.
+    SetElementVisible(m_buttonC, acquirable);
+    if (acquirable && m_buttonC != nullptr) {
+        if (aDisabled || costed) {
+            m_buttonC->SetState(kNormalState);
+            ClearElementTooltip(m_buttonC);
+        } else {
+            SetElementDisabledReason(m_buttonC, ListToken(kLearnLaterTip));
+        }
+    }
 }
 
 void OfferListWindowController::Acquire(std::int32_t flag)
@@ -422,6 +568,22 @@ void OfferListWindowController::RecvNotice_1000004D(std::int32_t elementId, std:
 {
     if (m_window == nullptr || !IsShown()) return;
     if (elementId == 0 || static_cast<UIElementID>(elementId) == kWindow) Close();
+}
+
+void OfferListWindowController::RecvNotice_100003C2(std::int32_t value, std::int32_t, std::int32_t)
+{
+    if (m_hasWatchedValue && value == m_watchedValue && m_npc != kInvalidEntityInstanceID) UpdateButtons();
+}
+
+void OfferListWindowController::RecvNotice_100004E0(std::int32_t kind, bool)
+{
+    // Payment kinds of the listed offers rebuild the list even while it is hidden.
+    if (m_paymentKinds.count(static_cast<std::uint32_t>(kind)) != 0) Rebuild();
+}
+
+void OfferListWindowController::RecvNotice_10000213(Entity*, std::int32_t type)
+{
+    if (IsShown() && (type == kListCloseTypeA || type == kListCloseTypeB)) Close();
 }
 
 void OfferListWindowController::RecvNotice_100001A0(std::uint64_t entity)

@@ -14,6 +14,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/state/TriggerClient.h"
@@ -39,6 +40,12 @@ public:
     virtual bool PaymentSuspended(WorldEntity* player);                                  // 0x07B90011
     virtual bool KindBlocked(std::uint32_t kind);                                        // 0x0C0C000C
     virtual UIElement* MakeRow(std::uint32_t layoutKey, std::uint32_t elementId);
+    virtual bool ReasonText(std::uint32_t reason, StringInfo& out);                      // 0x010C000F
+    virtual std::uint32_t KindValue(std::uint32_t kind);                                 // 0x0C0C000A
+    // The value whose 0x100003C2 notices refresh the buttons, and the world properties watched.
+    virtual bool WatchedValue(std::int32_t& out);                                        // 0x0C0C000D
+    virtual std::uint32_t WatchedWorldProperty();                                        // 0x0BD60011
+    virtual bool WatchedKindProperty(std::int32_t& out);                                 // 0x0C0C000F
 
     static OfferListScripts& Get();
     // Null restores the default.
@@ -50,7 +57,10 @@ class OfferListWindowController : public UIMessageHandler,
                                   public ECM_Game06,
                                   public ECM_Game07,
                                   public ECM_Game86,
-                                  public ECM_Game15 {
+                                  public ECM_Game15,
+                                  public ECM_Game08,
+                                  public ECM_Game11,
+                                  public ECM_Game02 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x1000004E;
     static constexpr UIElementID kWindow = 0x10000B83, kTitle = 0x10000B87, kList = 0x10000B8E, kButtonA = 0x100034D5,
@@ -61,6 +71,16 @@ public:
     static constexpr UIElementID kCostView = 0x100034DA, kNoCost = 0x1000355A, kCountText = 0x100034DB,
                                  kLearnState = 0x10003B42, kDescriptionText = 0x10003501, kCategoryText = 0x100034FF,
                                  kTextGroupA = 0x1000351C, kTextGroupB = 0x1000351B, kMarkerText = 0x1000351A;
+    static constexpr UIElementID kNoSelectionA = 0x10003561, kNoSelectionB = 0x10003562, kValueText = 0x100034F1,
+                                 kValueCompanion = 0x100034F3;
+    static constexpr std::uint32_t kTextTable = 0x10000042, kLabelA = 0x0EC8FB7F, kNoOfferTip = 0x0481FBC4,
+                                   kNotReadyTip = 0x0740F624, kNotNowTip = 0x0768ADC4, kNotHereTip = 0x0245D7C4,
+                                   kReadyTip = 0x01D0CE24, kNotResultTip = 0x0E2C21E4, kNoOfferTipB = 0x0CFF4664,
+                                   kLearnTip = 0x0D7769D4, kLearnLaterTip = 0x0D18F154, kPayLabel = 0x0C423233,
+                                   kPayTip = 0x03FD96B4, kNoPayLabel = 0x09A3EE04, kNoPayTip = 0x0EE01EA4,
+                                   kValueToken = 0x0A6FE14C, kValueVariable = 0x539D;
+    static constexpr std::uint32_t kNoPlayerReason = 0x1000034C, kEngagedReason = 0x100006CD;
+    static constexpr PropertyID kEngagedWith = 0x10005F25;
     static constexpr std::uint32_t kNormalState = 11, kDisabledState = 18;
     static constexpr std::uint32_t kNoOfferState = 0x100003A3, kLearnableState = 0x100003A4,
                                    kNotLearnableState = 0x100003A5;
@@ -91,6 +111,10 @@ public:
     void RecvNotice_10000252(std::int32_t) override { RebuildWhileActive(); }
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
     void RecvNotice_100001A0(std::uint64_t entity) override;
+    void RecvNotice_100003C2(std::int32_t value, std::int32_t, std::int32_t) override;
+    void RecvNotice_100004E0(std::int32_t kind, bool) override;
+    void RecvNotice_1000019F(Entity*, std::int32_t, std::int32_t) override { RebuildWhileActive(); }
+    void RecvNotice_10000213(Entity*, std::int32_t type) override;
 
     void Open(InstanceID npc);
     void Rebuild();
@@ -107,13 +131,16 @@ public:
     std::size_t GetPendingHeaderCount() const { return m_headerMap.size(); }
     DID GetSelectedResult() const { return m_selectedResult; }
     bool CanAcquire() const;
+    // The reason the player cannot act now (0 when none).
+    std::uint32_t BlockReason() const;
 
 private:
     void Fill();
     void ClearList();
     const Offer* SelectedOffer() const;
     std::uint32_t PaymentKind(const Offer& offer) const;
-    bool Status(const Offer& offer) const;
+    bool Status(const Offer& offer, std::uint32_t* token = nullptr) const;
+    void AttachPlayer();
     void UpdateButtons();
     void UpdateDetails();
     void UpdateTexts();
@@ -135,4 +162,19 @@ private:
     std::unordered_set<std::uint32_t> m_paymentKinds;
     RefWString m_searchText;
     DistanceTriggerClient m_watch;
+    std::int32_t m_watchedValue = 0;
+    bool m_hasWatchedValue = false;
+
+    // Player and world property changes rebuild the list while the window shows.
+    class PropertyWatch final : public PropertyObserver {
+    public:
+        explicit PropertyWatch(OfferListWindowController& owner) : m_owner(owner) {}
+        void OnPropertyAdded(void*, const PropertyValue&) override { m_owner.RebuildWhileActive(); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { m_owner.RebuildWhileActive(); }
+        void OnPropertyRemoved(void*, const PropertyValue&) override { m_owner.RebuildWhileActive(); }
+
+    private:
+        OfferListWindowController& m_owner;
+    };
+    PropertyWatch m_propertyWatch{*this};
 };
