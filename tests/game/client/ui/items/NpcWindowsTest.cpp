@@ -3,6 +3,9 @@
 // report, the tally's scaled total, its confirm reasons and its slot set.
 #include <gtest/gtest.h>
 
+#include "engine/shared/entity/EntityLookup.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+
 #include <memory>
 #include <vector>
 
@@ -31,6 +34,12 @@ bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& roo
         root.AddChild(uitest::MakeDesc(C::kOptional, 9, 0, 0, 60, 20));
     } else if (layoutKey == T::kLayoutKey && id == T::kWindow) {
         for (UIElementID button : {T::kConfirm, T::kClear}) root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 60, 20));
+        for (UIElementID panel : {T::kPanelMain, T::kPanelPlain, T::kPanelFlagged})
+            root.AddChild(uitest::MakeDesc(panel, 14, 0, 0, 60, 20));
+        ElementDesc gated = uitest::MakeDesc(T::kPanelGated, 14, 0, 0, 60, 20);
+        ElementDesc note = uitest::MakeDesc(T::kPanelGatedNote, 16, 0, 0, 60, 20);
+        gated.AddChild(note);
+        root.AddChild(gated);
     } else {
         return false;
     }
@@ -64,6 +73,8 @@ struct FakeNpcScripts final : NpcWindowScripts {
     bool PlayerWrapsConfirmation(WorldEntity*) override { return false; }
     bool GameWrapsConfirmation() override { return false; }
     void TallyOpenedForFlaggedPlayer() override {}
+    DID TallyGateData() override { return gateData; }
+    bool TallyGateOpen(DID) override { return gateOpen; }
     std::uint32_t EntryValue(DID entry) override { return entry & 0xFFFF; }
     std::uint32_t ShowDialog(UIMessageHandlerBase*, const PropertyCollection&) override { return ++dialogs; }
     void CloseDialog(std::uint32_t request) override { closedDialogs.push_back(request); }
@@ -73,6 +84,8 @@ struct FakeNpcScripts final : NpcWindowScripts {
     int closedChoices = 0, cancels = 0, confirms = 0, resets = 0;
     std::vector<std::int32_t> kinds;
     float factor = 1.0f;
+    DID gateData = InvalidDID;
+    bool gateOpen = false;
     std::uint32_t dialogs = 0;
     std::vector<std::uint32_t> closedDialogs;
 };
@@ -221,6 +234,48 @@ TEST_F(NpcWindowsFixture, theTallyTotalsItsEntriesOnceAndNeedsMoneyForIt)
     EXPECT_FALSE(tally.IsConfirmDisabled());
     tally.RemoveEntry(0x69000010);
     EXPECT_EQ(tally.GetTotal(), 3u);
+}
+
+// The NPC's flags choose the tally's sub-panels; a closed gate swaps the main panel for the gated
+// one unless the NPC's own gate flag lets the player through.
+TEST_F(NpcWindowsFixture, theNpcsFlagsChooseTheTallysSubPanels)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(T::kNpcPanelFlag, PropertyType::Bool));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(T::kNpcGateFlag, PropertyType::Bool));
+    struct Case {
+        bool flagged;
+        DID gate;
+        bool gateOpen, gateFlag;
+        bool main, gated, plain;
+    };
+    const Case cases[] = {
+        {false, 0x3300, false, false, true, false, true}, {true, InvalidDID, false, false, true, false, false},
+        {true, 0x3300, true, false, true, false, false},  {true, 0x3300, false, true, true, false, false},
+        {true, 0x3300, false, false, false, true, false},
+    };
+    WorldEntity* npc = GetEntityByInstanceID(kNpc);
+    ASSERT_NE(npc, nullptr);
+    UIElement* root = ui.World().Root();
+    T tally(&host);
+    for (const Case& c : cases) {
+        for (const auto& [id, on] : {std::pair{T::kNpcPanelFlag, c.flagged}, std::pair{T::kNpcGateFlag, c.gateFlag}}) {
+            PropertyValue value(id);
+            ASSERT_TRUE(value.SetBool(on));
+            ASSERT_TRUE(EntityProperties::Set(npc, value));
+            ASSERT_EQ(ReadEntityBool(npc, id, !on), on) << id;
+        }
+        scripts.gateData = c.gate;
+        scripts.gateOpen = c.gateOpen;
+        tally.Open(kNpc);
+        const auto shown = [root](UIElementID id) { return root->FindDescendant(id)->IsVisible(); };
+        EXPECT_EQ(shown(T::kPanelMain), c.main) << c.flagged << c.gateOpen << c.gateFlag;
+        EXPECT_EQ(shown(T::kPanelGated), c.gated) << c.flagged << c.gateOpen << c.gateFlag;
+        if (c.gated) {
+            EXPECT_TRUE(shown(T::kPanelGatedNote));
+        }
+        EXPECT_EQ(shown(T::kPanelPlain), c.plain);
+        EXPECT_EQ(shown(T::kPanelFlagged), !c.plain);
+    }
 }
 
 TEST_F(NpcWindowsFixture, confirmingWithoutSlotsCallsAtOnceAndWithSlotsAsksOnce)

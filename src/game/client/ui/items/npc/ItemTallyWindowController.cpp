@@ -151,10 +151,30 @@ void ItemTallyWindowController::Open(InstanceID npc)
     StringInfo title;
     if (m_title != nullptr && MakeNpcNameTitle(npc, kTitleToken, kTextTable, kTitleVariable, title))
         SetElementText(m_title, title);
+    ShowSubPanels(npc);
     ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
     ScheduleUseRangeCheck(&m_watch, this, npc);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item tally: open for 0x%016llX\n",
                      static_cast<unsigned long long>(npc));
+}
+
+void ItemTallyWindowController::ShowSubPanels(InstanceID npc)
+{
+    WorldEntity* entity = GetLiveEntityByInstanceID(npc);
+    if (m_window == nullptr || entity == nullptr) return;
+    const auto show = [this](UIElementID id, bool shown) { SetElementVisible(m_window->FindDescendant(id), shown); };
+    show(kPanelMain, true);
+    show(kPanelGated, false);
+    const bool flagged = ReadEntityBool(entity, kNpcPanelFlag, false);
+    show(kPanelPlain, !flagged);
+    show(kPanelFlagged, flagged);
+    if (!flagged) return;
+    NpcWindowScripts& scripts = NpcWindowScripts::Get();
+    const DID gate = scripts.TallyGateData();
+    if (gate == InvalidDID || scripts.TallyGateOpen(gate) || ReadEntityBool(entity, kNpcGateFlag, false)) return;
+    show(kPanelMain, false);
+    show(kPanelGated, true);
+    show(kPanelGatedNote, true);
 }
 
 void ItemTallyWindowController::Hide()

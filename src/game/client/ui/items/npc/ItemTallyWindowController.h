@@ -41,6 +41,10 @@ public:
     static constexpr PropertyID kNpcProperty = 0x10000B18, kValuesProperty = 0x10003903, kRowData = 0x10000A6B,
                                 kShowFlag = 0x100012AD;
     static constexpr std::uint32_t kShortReason = 0x1000005C;
+    // Sub-panels chosen by the NPC's flags on opening.
+    static constexpr UIElementID kPanelMain = 0x100022C2, kPanelGated = 0x100022C0, kPanelGatedNote = 0x100022C1,
+                                 kPanelPlain = 0x10000B73, kPanelFlagged = 0x10001F68;
+    static constexpr PropertyID kNpcPanelFlag = 0x10002E2A, kNpcGateFlag = 0x10003791;
     static constexpr std::uint32_t kTextTable = 0x10000012, kNoSlotsToken = 0x0917B4C3, kCancelToken = 0x0B9640B4,
                                    kConfirmToken = 0x09C0814D, kConfirmAmountVariable = 0x6A6A4,
                                    kConfirmNothingToken = 0x05CFD0A5, kWrapToken = 0x0E446554,
@@ -69,6 +73,7 @@ public:
 
     void Open(InstanceID npc);
     void Hide();
+    void ShowSubPanels(InstanceID npc);
     void AddEntry(DID entry);
     void RemoveEntry(DID entry);
     void SelectSlot(const SlotRecordSet::Record& record, bool selected);

@@ -99,6 +99,21 @@ bool NpcWindowScripts::GameWrapsConfirmation()
     return InvokeScript_0125_0038();
 }
 
+DID NpcWindowScripts::TallyGateData()
+{
+    constexpr std::uint32_t kGateKey = 0x100000F6, kGateMap = 10;
+    constexpr PropertyID kGateProperty = 0x10003793;
+    DID holder = InvalidDID;
+    if (LookupMappedDID(holder, kGateKey, kGateMap) == InvalidDID) return InvalidDID;
+    std::uint32_t data = InvalidDID;
+    return InqDBPropertyUInt(holder, kGateProperty, data) ? data : InvalidDID;
+}
+
+bool NpcWindowScripts::TallyGateOpen(DID data)
+{
+    return InvokeScript_0125_003B(static_cast<std::int32_t>(data));
+}
+
 void NpcWindowScripts::TallyOpenedForFlaggedPlayer()
 {
     InvokeScript_0126_0001(kFlaggedPlayerSound);

@@ -45,6 +45,10 @@ public:
     virtual bool PlayerWrapsConfirmation(WorldEntity* player);
     virtual bool GameWrapsConfirmation();
     virtual void TallyOpenedForFlaggedPlayer();
+    // The data whose gate decides the tally's second sub-panel (invalid when none), and whether
+    // that gate is open (0x0125003B).
+    virtual DID TallyGateData();
+    virtual bool TallyGateOpen(DID data);
     // The value of an entry (its linked object's int property 0x100002DD), 0 without one.
     virtual std::uint32_t EntryValue(DID entry);
 
