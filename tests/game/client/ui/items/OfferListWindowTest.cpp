@@ -145,6 +145,9 @@ TEST_F(OfferListFixture, aSearchTextHidesNonMatchingOffersButNeverHeaders)
     EXPECT_FALSE(window.RowShown(window.GetOffers()[2].row));
     EXPECT_TRUE(window.RowShown(window.GetOffers()[0].header));
     EXPECT_TRUE(window.RowShown(window.GetOffers()[2].header));
+    // The clear-search command brings every offer back.
+    window.OnUpdateRequest(W::kCommandUpdates, W::kClearSearchCommand);
+    EXPECT_TRUE(window.RowShown(window.GetOffers()[1].row));
 }
 
 TEST_F(OfferListFixture, acquiringTheSelectedOfferAsksForItsResultAndCloses)

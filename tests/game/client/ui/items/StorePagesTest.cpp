@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/client/ui/items/store/ContainerItemPage.h"
 #include "StoreTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
@@ -264,6 +265,28 @@ TEST_F(StoreFixture, handingInAllSkipsExcludedRowsAndStillCallsWhenAllShownAreEx
     own.HandInAll();
     ASSERT_EQ(scripts.handedIn.size(), 2u);
     EXPECT_TRUE(scripts.handedIn[1].empty());
+}
+
+// The container page lists the container's items; the player's "marked only" setting keeps just
+// the items too large for the player's capacity, and follows the setting as it changes.
+TEST_F(StoreFixture, theContainerPageShowsOnlyMarkedEntriesWhileThePlayersSettingIsOn)
+{
+    gameuitest::GameUIEntityWorld::SetInt(player, ContainerItemPage::kCapacity, 10);
+    scripts.containerItems = {0x0400000000000005ull, 0x0400000000000030ull};
+    ContainerItemPage page(&host, nullptr);
+    page.Open(0x0500000000000001ull);
+    ASSERT_EQ(page.GetEntries().size(), 2u);
+    const auto shown = [&page](std::size_t i) { return page.GetEntries()[i].element->IsVisible(); };
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(1));
+    gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+    gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, false);
+    EXPECT_TRUE(shown(0));
+    page.Close();
+    // Closed, the page no longer listens.
+    gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
 }
 
 } // namespace storepages_test

@@ -48,7 +48,7 @@ inline void AddStoreProperties()
     const std::pair<PropertyID, PropertyType> properties[] = {
         {0x1000129E, PropertyType::Bool}, {0x10000DFD, PropertyType::Int},  {0x10000B39, PropertyType::Int},
         {0x100010BF, PropertyType::Int},  {0x10000065, PropertyType::Enum}, {0x10000501, PropertyType::Enum},
-        {0x10000040, PropertyType::Bool}, {0x10001997, PropertyType::Bool}};
+        {0x10000040, PropertyType::Bool}, {0x10001997, PropertyType::Bool}, {0x100016FA, PropertyType::Bool}};
     for (const auto& [id, type] : properties) table->AddDefinition(proptest::MakeDefinition(id, type));
 }
 
@@ -147,10 +147,20 @@ struct FakeStoreScripts final : StoreScripts {
     void HandIn(WorldEntity*, InstanceID, const std::vector<InstanceID>& items) override { handedIn.push_back(items); }
     std::uint32_t ItemGrade(InstanceID item) override { return grades.count(item) != 0 ? grades.at(item) : 0; }
     bool IsExcluded(InstanceID item) override { return excluded.count(item) != 0; }
-    bool ContainerItems(std::vector<InstanceID>&) override { return false; }
+    bool ContainerItems(std::vector<InstanceID>& out) override
+    {
+        out = containerItems;
+        return !containerItems.empty();
+    }
+    bool ContainerEntry(InstanceID, InstanceID item, ContainerEntryFacts& out) override
+    {
+        out.size = static_cast<std::uint32_t>(item & 0xFF);
+        return true;
+    }
     UIElement* MakeRow(std::uint32_t, std::uint32_t elementId) override
     {
         if (failRows) return nullptr;
+        if (elementId == 0x10000572) return m_world.Build(uitest::MakeDesc(elementId, 0x10000003, 0, 0, 32, 32));
         const std::uint32_t type = elementId == 0x10000BC7 ? 0x10000017 : 0x10000075;
         return m_world.Build(uitest::MakeDesc(elementId, type, 0, 0, 32, 32));
     }
@@ -166,7 +176,7 @@ struct FakeStoreScripts final : StoreScripts {
     std::unordered_map<DID, std::uint32_t> limits;
     std::vector<Purchase> bought;
     std::uint32_t wallet = 0, unitCost = 10;
-    std::vector<InstanceID> own;
+    std::vector<InstanceID> own, containerItems;
     std::map<InstanceID, std::uint32_t> grades;
     std::map<InstanceID, bool> excluded;
     std::vector<std::vector<InstanceID>> handedIn;

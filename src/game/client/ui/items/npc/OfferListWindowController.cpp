@@ -5,6 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -194,6 +195,7 @@ OfferListWindowController::OfferListWindowController(UIMessageHandlerBase* host)
         if (scripts.WatchedKindProperty(kindProperty) && kindProperty != 0)
             WorldProperties::AddListener(static_cast<PropertyID>(kindProperty), &m_propertyWatch);
         AttachPlayer();
+        if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kCommandUpdates);
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Offer list: built, %s\n",
                      m_window != nullptr ? "window found" : "no window");
@@ -212,6 +214,7 @@ void OfferListWindowController::AttachPlayer()
 
 OfferListWindowController::~OfferListWindowController()
 {
+    if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kCommandUpdates);
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, &m_propertyWatch);
     WorldProperties::RemoveAllListeners(&m_propertyWatch);
     SetState(false);
@@ -225,6 +228,11 @@ void OfferListWindowController::SetState(bool shown)
 {
     UIMessageHandler::SetState(shown);
     if (m_window != nullptr) m_window->SetVisible(IsShown());
+}
+
+void OfferListWindowController::OnUpdateRequest(std::uint32_t kind, std::uintptr_t command)
+{
+    if (kind == kCommandUpdates && command == kClearSearchCommand && IsShown()) Search(RefWString());
 }
 
 void OfferListWindowController::RecvNotice_10000165(std::uint64_t npc)

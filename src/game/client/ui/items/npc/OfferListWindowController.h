@@ -104,6 +104,9 @@ public:
 
     int HandleMessage(UIMessage& message) override;
     void SetState(bool shown) override;
+    // The clear-search command (kind 6, 0x100001CE) empties the search while the window shows.
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t command) override;
+    static constexpr std::uint32_t kCommandUpdates = 6, kClearSearchCommand = 0x100001CE;
 
     void RecvNotice_10000165(std::uint64_t npc) override;
     void RecvNotice_100001E6(Entity*, std::int32_t, bool) override { RebuildWhileActive(); }

@@ -5,6 +5,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreMessages.h"
@@ -40,6 +41,7 @@ ContainerItemPage::ContainerItemPage(UIMessageHandlerBase* host, UIElement* pare
 
 ContainerItemPage::~ContainerItemPage()
 {
+    StopWatching();
     DetachAll();
     ClearEntries();
 }
@@ -53,10 +55,54 @@ void ContainerItemPage::Open(InstanceID container)
         ECM_Game04::Subscribe(id, this);
     if (WorldEntity* player = GetLocalPlayerEntity())
         ECM_Game07::SubscribeToSource(AsNoticeEntity(player), ECM_Game07::kId_100000F7, this);
+    WatchProperties();
+    ApplyFilter();
+}
+
+void ContainerItemPage::WatchProperties()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (m_container == kInvalidEntityInstanceID || player == nullptr || m_watching) return;
+    m_watching = true;
+    EntityProperties::AddListener(player, kFilterSetting, &m_propertyWatch, true);
+}
+
+void ContainerItemPage::StopWatching()
+{
+    if (!m_watching) return;
+    m_watching = false;
+    if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, &m_propertyWatch);
+}
+
+void ContainerItemPage::OnPlayerProperty(const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kFilterSetting) {
+        RefreshAll();
+        return;
+    }
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    if (m_filter != nullptr)
+        m_filter->SetState(ReadEntityBool(player, kFilterSetting, false) ? kFilterOnState : kNormalState);
+    ApplyFilter();
+}
+
+bool ContainerItemPage::EntryShown(const Entry& entry) const
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    return !ReadEntityBool(player, kFilterSetting, false) || entry.marked;
+}
+
+void ContainerItemPage::ApplyFilter()
+{
+    for (const Entry& entry : m_entries)
+        if (entry.element != nullptr) entry.element->SetVisible(EntryShown(entry));
 }
 
 void ContainerItemPage::Close()
 {
+    StopWatching();
     m_container = kInvalidEntityInstanceID;
     DetachAll();
     if (m_page != nullptr) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
@@ -164,6 +210,7 @@ void ContainerItemPage::RefreshAll()
         m_used += entry.size;
     }
     if (m_usage != nullptr) m_usage->SetRecordId(m_used);
+    ApplyFilter();
     UpdateButtons();
 }
 
@@ -234,6 +281,7 @@ void ContainerItemPage::RecvNotice_LoginFinished()
 void ContainerItemPage::RecvNotice_0000001F(Entity*, std::uint32_t)
 {
     DetachAll();
+    StopWatching();
 }
 
 void ContainerItemPage::RecvNotice_100000F7(Entity*, std::int32_t value)

@@ -10,6 +10,7 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
@@ -26,7 +27,7 @@ public:
                                  kUsage = 0x1000056D, kTake = 0x1000056B, kTakeAll = 0x1000056E,
                                  kFilter = 0x1000109B, kEntry = 0x10000572;
     static constexpr PropertyID kCapacity = 0x100010BF, kFilterSetting = 0x100016FA;
-    static constexpr std::uint32_t kNormalState = 11, kDisabledState = 18;
+    static constexpr std::uint32_t kNormalState = 11, kDisabledState = 18, kFilterOnState = 7;
 
     struct Entry {
         ItemSlotElement* element = nullptr;
@@ -58,6 +59,9 @@ public:
     void TakeSelected();
     void TakeAll();
     void RefreshAll();
+    // Shows or hides each entry under the player's "marked only" setting.
+    void ApplyFilter();
+    bool EntryShown(const Entry& entry) const;
 
     InstanceID GetContainer() const { return m_container; }
     std::uint32_t GetCapacity() const { return m_capacity; }
@@ -83,6 +87,26 @@ private:
     std::uint32_t m_capacity = 0;
     std::uint32_t m_used = 0;
     InstanceID m_container = kInvalidEntityInstanceID;
+
+    void WatchProperties();
+    void StopWatching();
+    void OnPlayerProperty(const PropertyValue& value);
+    // The player's filter setting re-filters; other watched properties refresh the page.
+    class PropertyWatch final : public PropertyObserver {
+    public:
+        explicit PropertyWatch(ContainerItemPage& owner) : m_owner(owner) {}
+        void OnPropertyAdded(void*, const PropertyValue& value) override { m_owner.OnPlayerProperty(value); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+        {
+            m_owner.OnPlayerProperty(value);
+        }
+        void OnPropertyRemoved(void*, const PropertyValue& value) override { m_owner.OnPlayerProperty(value); }
+
+    private:
+        ContainerItemPage& m_owner;
+    };
+    PropertyWatch m_propertyWatch{*this};
+    bool m_watching = false;
     std::vector<Entry> m_entries;
     std::int32_t m_selected = -1;
     bool m_takeEnabled = false;
