@@ -3,6 +3,7 @@
 // report, the tally's scaled total, its confirm reasons and its slot set.
 #include <gtest/gtest.h>
 
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
@@ -40,6 +41,12 @@ bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& roo
         ElementDesc note = uitest::MakeDesc(T::kPanelGatedNote, 16, 0, 0, 60, 20);
         gated.AddChild(note);
         root.AddChild(gated);
+        for (UIElementID text : T::kStatTexts) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 60, 20));
+        for (UIElementID frame : T::kStatFrames) {
+            ElementDesc desc = uitest::MakeDesc(frame, 14, 0, 0, 60, 20);
+            uitest::AddStates(desc, {T::kNormalFrameState, T::kFlaggedFrameState});
+            root.AddChild(desc);
+        }
     } else {
         return false;
     }
@@ -276,6 +283,22 @@ TEST_F(NpcWindowsFixture, theNpcsFlagsChooseTheTallysSubPanels)
         EXPECT_EQ(shown(T::kPanelPlain), c.plain);
         EXPECT_EQ(shown(T::kPanelFlagged), !c.plain);
     }
+}
+
+// On the session's start the tally captions the player's stats unless the player's caption mode is
+// 1, and gives the stat frames the ordinary look for an ordinary player.
+TEST_F(NpcWindowsFixture, theTallyCaptionsThePlayersStatsWhenTheSessionStarts)
+{
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(T::kCaptionMode, PropertyType::Int));
+    T tally(&host);
+    auto* caption = dynamic_cast<UIElement_Text*>(ui.World().Root()->FindDescendant(T::kStatTexts[0]));
+    ASSERT_NE(caption, nullptr);
+    for (const auto& [mode, captioned] : {std::pair{1, false}, std::pair{0, true}}) {
+        gameuitest::GameUIEntityWorld::SetInt(player, T::kCaptionMode, mode);
+        tally.RecvNotice_LoginFinished();
+        EXPECT_EQ(!caption->GetText().IsEmpty() || caption->GetPendingCount() != 0, captioned) << mode;
+    }
+    EXPECT_EQ(ui.World().Root()->FindDescendant(T::kStatFrames[3])->GetState(), T::kNormalFrameState);
 }
 
 TEST_F(NpcWindowsFixture, confirmingWithoutSlotsCallsAtOnceAndWithSlotsAsksOnce)

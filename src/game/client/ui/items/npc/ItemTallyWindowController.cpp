@@ -1,6 +1,7 @@
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -100,6 +101,25 @@ void ItemTallyWindowController::RecvNotice_LoginFinished()
 {
     if (WorldEntity* player = GetLocalPlayerEntity()) AttachToPlayer(player);
     UpdateTotal();
+    ShowStats();
+}
+
+void ItemTallyWindowController::ShowStats()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (m_window == nullptr || player == nullptr) return;
+    if (ReadEntityInt(player, kCaptionMode, 0) != 1) {
+        for (std::size_t i = 0; i < std::size(kStatTexts); ++i) {
+            StringInfo caption;
+            caption.SetTokenAndTable(kStatTokens[i], kTextTable);
+            SetElementText(m_window->FindDescendant(kStatTexts[i]), caption);
+        }
+    }
+    InstanceID id = kInvalidEntityInstanceID;
+    GetLocalPlayerID(id);
+    const std::uint32_t state = InstanceIDHasFlag0(id) ? kFlaggedFrameState : kNormalFrameState;
+    for (UIElementID frame : kStatFrames)
+        if (UIElement* element = m_window->FindDescendant(frame)) element->SetState(state);
 }
 
 void ItemTallyWindowController::RecvNotice_0000001F(Entity*, std::uint32_t)

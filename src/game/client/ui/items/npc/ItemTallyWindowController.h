@@ -45,6 +45,12 @@ public:
     static constexpr UIElementID kPanelMain = 0x100022C2, kPanelGated = 0x100022C0, kPanelGatedNote = 0x100022C1,
                                  kPanelPlain = 0x10000B73, kPanelFlagged = 0x10001F68;
     static constexpr PropertyID kNpcPanelFlag = 0x10002E2A, kNpcGateFlag = 0x10003791;
+    // The player's stat captions, unless the player's caption mode is 1, and the stat frames' look.
+    static constexpr PropertyID kCaptionMode = 0x1000069B;
+    static constexpr UIElementID kStatTexts[4] = {0x10000215, 0x10000236, 0x10000233, 0x10000239};
+    static constexpr std::uint32_t kStatTokens[4] = {0x0B36596C, 0x0732E8D2, 0x0F1CCF8C, 0x0E89F222};
+    static constexpr UIElementID kStatFrames[4] = {0x1000020C, 0x1000022A, 0x1000023A, 0x1000023D};
+    static constexpr std::uint32_t kFlaggedFrameState = 0x10000220, kNormalFrameState = 11;
     static constexpr std::uint32_t kTextTable = 0x10000012, kNoSlotsToken = 0x0917B4C3, kCancelToken = 0x0B9640B4,
                                    kConfirmToken = 0x09C0814D, kConfirmAmountVariable = 0x6A6A4,
                                    kConfirmNothingToken = 0x05CFD0A5, kWrapToken = 0x0E446554,
@@ -74,6 +80,7 @@ public:
     void Open(InstanceID npc);
     void Hide();
     void ShowSubPanels(InstanceID npc);
+    void ShowStats();
     void AddEntry(DID entry);
     void RemoveEntry(DID entry);
     void SelectSlot(const SlotRecordSet::Record& record, bool selected);
