@@ -1116,6 +1116,18 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // beside category 9 of the fixed row.
     EXPECT_TRUE(WaitForLog("Currency wallet page: 1 currency rows in 2 categories")) << Everything();
     EXPECT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
+    // The line also has the walking character start trading with the player: the store window
+    // opens on the walker's two goods, and closes when its reach watch finds the player out of
+    // the walker's reach (its lane lies well beyond it).
+    EXPECT_TRUE(WaitForLog("Store: built, window found")) << Everything();
+    EXPECT_TRUE(WaitForLog("Quantity prompt: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item tally: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("NPC prompt: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Entity choice: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item offer window: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Offer list: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
+    EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
     // player's one profession from the scripts, and its first page lists the tier with the
     // profession's two measures under its header and the recipe under it.

@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1804,4 +1805,74 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
                 ++changed;
         }
     EXPECT_GE(changed, menuWidth * menuHeight / 2) << "the menu's region did not change: " << changed;
+}
+
+// The store window's frame (its dark green) and the gold bars of its goods' rows.
+int StoreFramePixels(const Picture& picture)
+{
+    using S = StoreFrame;
+    return PixelsNear(picture, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+}
+
+// The gold rows one under the other in the goods list, counted as runs of lines that are mostly gold.
+int StoreRowBars(const Picture& picture)
+{
+    using S = StoreFrame;
+    int bars = 0;
+    bool inBar = false;
+    for (int y = S::kY + S::kListY; y < S::kY + S::kListY + S::kListHeight; ++y) {
+        const bool gold = PixelsNear(picture, S::kX + S::kListX, y, S::kListWidth, 1, S::kRowColour) >= S::kListWidth / 3;
+        if (gold && !inBar) ++bars;
+        inBar = gold;
+    }
+    return bars;
+}
+
+// The chat line has the walking character start trading with the player once; its store closes
+// when the player is found out of the walker's reach. "/store" typed into the chat input starts
+// trading again: the store window shows its frame with a gold row for each of the two goods, and
+// closes again once the reach watch looks.
+TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEachOfTheWalkersGoods)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-store-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/store"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    const auto opened = [this] {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        const std::string line = "Store: opened, 2 goods";
+        int seen = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
+        return seen;
+    };
+    for (int i = 0; i < 100 && opened() < 2; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(opened(), 2) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-store.jpg", window);
+    using S = StoreFrame;
+    const int frameArea = S::kWidth * S::kHeight;
+    const int frameBefore = StoreFramePixels(before), frame = StoreFramePixels(open), bars = StoreRowBars(open);
+    std::printf("Store window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
+                bars, StoreRowBars(before));
+    EXPECT_LT(frameBefore, frameArea / 10) << "the store showed before the command";
+    EXPECT_GE(frame, frameArea / 3) << "the store window's frame does not show";
+    EXPECT_EQ(bars, 2) << "the store shows a row for each of the walker's two goods";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

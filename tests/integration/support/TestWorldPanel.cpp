@@ -26,6 +26,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -1072,7 +1073,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
                                                             {kWatchFrameLayoutKey, kWatchFrameLayout},
                                                             {kBagLayoutKey, kBagLayout},
-                                                            {kBagSlotLayoutKey, kBagSlotLayout}});
+                                                            {kBagSlotLayoutKey, kBagSlotLayout},
+                                                            {kStoreLayoutKey, kStoreLayout},
+                                                            {kStoreRowLayoutKey, kStoreRowLayout}});
 }
 
 } // namespace testworld

@@ -1,4 +1,5 @@
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldStore.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,10 @@ constexpr std::uint32_t kProfessionNameString = kCreationOptionLabelString + 1,
                         kIngredientNameString = kCreationOptionLabelString + 3;
 // The watch command's name follows the crafting texts.
 constexpr std::uint32_t kWatchNames = kIngredientNameString + 1;
+// The store command's name follows the watch command's.
+constexpr std::uint32_t kStoreNames = kWatchNames + 1;
+// The native of the notice that an NPC starts trading with the player (0x1000000E).
+constexpr std::uint32_t kStoreNotice = 0x01680001;
 
 // The crafting records' value types and the natives that fill them: the recipe's id, name, tier
 // and ingredient (name, item, required, held); the profession's title, its two measures (current
@@ -211,6 +216,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
         as.PushInt(static_cast<std::int32_t>(balance.currency)).CallNative(kBalanceNotice, kThreeArguments).Op(10);
     }
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
     as.Op(19);
     return at;
 }
@@ -460,6 +466,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCraftingRecipeName);
     as.AddString(kCraftingIngredient.name);
     as.AddString(kWatchCommand);
+    as.AddString(kStoreCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -477,6 +484,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kWalletNames, kWalletFunction);
     RegisterCommand(as, kOfferNames, kOfferFunction);
     RegisterCommand(as, kWatchNames, kWatchFunction);
+    RegisterCommand(as, kStoreNames, kStoreFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -539,6 +547,27 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the watch list's capacity.
     const std::uint32_t watchCapacity = as.Here();
     as.Enter(0, 0).PushInt(static_cast<std::int32_t>(EntityWatchPlace::kCapacity)).Op(17);
+    // "store": the walking character starts trading with the player.
+    const std::uint32_t store = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
+    const std::uint32_t storeGoods = as.Here();
+    as.Enter(0, 4);
+    for (std::uint32_t item : kStoreGoods) {
+        as.PushInt(static_cast<std::int32_t>(item)).LoadReference(-4);
+        as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (self, the NPC as two slots, the item, then the references of its category, stack size,
+    // price, text and restriction): category 1, one to a stack, the price, no restriction, true.
+    const std::uint32_t storeRow = as.Here();
+    as.Enter(0, 14);
+    as.PushInt(1).StoreReference(-6);
+    as.PushInt(1).StoreReference(-8);
+    as.PushInt(static_cast<std::int32_t>(kStoreGoodsPrice)).StoreReference(-10);
+    as.PushInt(0).StoreReference(-14);
+    as.PushInt(1).Op(17);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
@@ -623,8 +652,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9}});
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, -1, 10}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -657,6 +686,12 @@ std::vector<std::uint8_t> ProgramImage()
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    {
+        std::vector<std::int16_t> exports(5, -1);
+        exports[1] = 0;
+        exports[4] = 1;
+        as.SetClass(kStorePackage, {static_cast<std::int16_t>(kStorePackage), {}, {}, {storeGoods, storeRow}, exports});
+    }
     // The creation package's exports: races 1, variants 2, allowed classes 3, a class's name 4,
     // presets 9, a preset's name 10, a preset's icon 12, the appearance options 13, a race's name 14.
     std::vector<std::int16_t> creationExports(15, -1);

@@ -86,6 +86,12 @@ inline constexpr std::uint32_t kOfferedRecord = 0x78000001;
 inline constexpr std::uint32_t kWatchFunction = (std::uint32_t{224} << 16) | 14;
 inline constexpr char16_t kWatchCommand[] = u"watch";
 inline constexpr std::uint32_t kWatchShownProperty = 0x100024A4;
+// "store" has the walking character start trading with the player (notice 0x1000000E); the chat
+// line does the same once. The store package (0x01CE) lists the walker's two goods (function 1)
+// and describes each (function 4, asked of the player): category 1, one to a stack, its price.
+inline constexpr std::uint32_t kStoreFunction = (std::uint32_t{224} << 16) | 19;
+inline constexpr char16_t kStoreCommand[] = u"store";
+inline constexpr std::uint32_t kStorePackage = 0x01CE;
 // The crafting package (0x0107), asked of the player: the professions (function 3: the one
 // profession kCraftingProfession, its name in the window's title), the profession's data (function
 // 1: its title, its two measures, proficiency and mastery, each current against its target, and

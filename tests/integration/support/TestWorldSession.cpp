@@ -74,6 +74,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
@@ -829,6 +830,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
+    AddTestWorldStore(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);

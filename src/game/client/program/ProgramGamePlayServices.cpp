@@ -29,6 +29,13 @@
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
+#include "game/client/ui/items/npc/EntityChoiceWindowController.h"
+#include "game/client/ui/items/npc/ItemOfferWindowController.h"
+#include "game/client/ui/items/npc/ItemTallyWindowController.h"
+#include "game/client/ui/items/npc/NpcPromptWindowController.h"
+#include "game/client/ui/items/npc/OfferListWindowController.h"
+#include "game/client/ui/items/store/QuantityPromptController.h"
+#include "game/client/ui/items/store/StoreWindowController.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
@@ -156,6 +163,13 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     // The alternate root's row of the countdown item list, toggled by its command.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.command == kCountdownListCommand)
         return std::make_unique<CountdownItemListWindow>(host);
+    if (name == "StoreWindowController") return std::make_unique<StoreWindowController>(host);
+    if (name == "QuantityPromptController") return std::make_unique<QuantityPromptController>(host);
+    if (name == "ItemTallyWindowController") return std::make_unique<ItemTallyWindowController>(host);
+    if (name == "NpcPromptWindowController") return std::make_unique<NpcPromptWindowController>(host);
+    if (name == "EntityChoiceWindowController") return std::make_unique<EntityChoiceWindowController>(host);
+    if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
+    if (name == "OfferListWindowController") return std::make_unique<OfferListWindowController>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.

@@ -1,0 +1,292 @@
+// The store window and its goods and own-items pages: the session's start, switch and end, the
+// acquisition modes, the marks and the action button at the price, the prompt's answer taken
+// only for the page's own request, and the grade filter.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/client/ui/items/store/ContainerItemPage.h"
+#include "StoreTestKit.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/items/store/StoreGoodsPage.h"
+#include "game/client/ui/items/store/StoreOwnItemsPage.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
+
+namespace storepages_test {
+
+using S = ::StoreWindowController;
+using G = ::StoreGoodsPage;
+
+struct ClosedNotices final : ECM_Game102 {
+    ClosedNotices() { ECM_Game102::Subscribe(ECM_Game102::kId_100000C1, this); }
+    void RecvNotice_100000C1() override { ++count; }
+    int count = 0;
+};
+
+struct PromptRequests final : ECM_Game15 {
+    PromptRequests()
+    {
+        ECM_Game15::Subscribe(ECM_Game15::kId_10000336, this);
+        ECM_Game15::Subscribe(ECM_Game15::kId_10000337, this);
+    }
+    void RecvNotice_10000336(std::uint32_t request, std::uint32_t, std::uint32_t, std::uint32_t,
+                             std::uint32_t maximum) override
+    {
+        opened.push_back({request, maximum});
+    }
+    void RecvNotice_10000337(std::uint32_t request) override { cancelled.push_back(request); }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> opened;
+    std::vector<std::uint32_t> cancelled;
+};
+
+constexpr InstanceID kNpc = 0x0300000000000011ull, kOtherNpc = 0x0300000000000012ull;
+constexpr DID kSword = 0x70000001, kArrows = 0x70000002;
+
+class StoreFixture : public ::testing::Test {
+protected:
+    StoreFixture()
+    {
+        RegisterGameUIFactories(&ui.World().Manager());
+        storetest::AddStoreProperties();
+        player = entities.Make(0x0200000000000051ull);
+        entities.SetLocalPlayer(player);
+        npc = entities.Make(kNpc);
+        gameuitest::GameUIEntityWorld::SetBool(npc, S::kSellsFlag, true);
+        scripts.goods = {kSword, kArrows};
+        scripts.facts[kSword] = storetest::Goods(100, 1, 1);
+        scripts.facts[kArrows] = storetest::Goods(5, 20, 2);
+        store = std::make_unique<S>(&host);
+    }
+    void Money(std::int32_t amount) { gameuitest::GameUIEntityWorld::SetInt(player, G::kMoney, amount); }
+    class Source final : public GlobalNoticeSource {};
+    Source source;
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    storetest::FakeStoreScripts scripts{ui.World()};
+    storetest::StoreHost host{ui.World()};
+    WorldEntity* player = nullptr;
+    WorldEntity* npc = nullptr;
+    ClosedNotices closed;
+    PromptRequests prompts;
+    std::unique_ptr<S> store;
+};
+
+TEST_F(StoreFixture, theStartNoticeOpensOnTheNpcsTabsAndLeavingReachClosesWithTheNotice)
+{
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    EXPECT_TRUE(store->IsShown());
+    EXPECT_EQ(store->GetGoods()->GetRows().size(), 2u);
+    EXPECT_TRUE(store->IsTabShown(S::kTabGoods));
+    EXPECT_TRUE(store->IsTabShown(S::kTabOwnItems));
+    EXPECT_FALSE(store->IsTabShown(S::kTabReturns));
+    EXPECT_EQ(store->GetSelectedTab(), S::kTabGoods);
+    ECM_Game15::SendNotice_100001A0(kOtherNpc);
+    EXPECT_TRUE(store->IsShown());
+    ECM_Game15::SendNotice_100001A0(kNpc);
+    EXPECT_FALSE(store->IsShown());
+    EXPECT_EQ(closed.count, 1);
+    EXPECT_TRUE(store->GetGoods()->GetRows().empty());
+}
+
+TEST_F(StoreFixture, aSecondNpcClosesTheFirstQuietlyAndAnOtherWindowsCloseNoticeDoesNothing)
+{
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    ECM_Game102::SendNotice_1000000E(kOtherNpc);
+    EXPECT_EQ(closed.count, 0);
+    EXPECT_EQ(store->GetNpc(), kOtherNpc);
+    ECM_Game06::SendNotice_1000004D(0x10001107, 0);
+    EXPECT_TRUE(store->IsShown());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(store->IsShown());
+    EXPECT_EQ(closed.count, 1);
+}
+
+TEST_F(StoreFixture, theModeTakesThePromptBeforeTheStackBeforeTheLimit)
+{
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    EXPECT_EQ(goods.Mode(), G::kModeOne);
+    goods.OnCommand(G::kCommandLimit, true);
+    EXPECT_EQ(goods.Mode(), G::kModeLimit);
+    goods.OnCommand(G::kCommandStack, true);
+    EXPECT_EQ(goods.Mode(), G::kModeStack);
+    goods.OnCommand(G::kCommandPrompt, true);
+    EXPECT_EQ(goods.Mode(), G::kModePrompt);
+    goods.OnCommand(G::kCommandPrompt, false);
+    goods.OnCommand(G::kCommandStack, false);
+    EXPECT_EQ(goods.Mode(), G::kModeLimit);
+}
+
+TEST_F(StoreFixture, everyModeAcquiresItsQuantityAndThePromptAnswerBuysOnlyForItsOwnRequest)
+{
+    Money(1000);
+    scripts.limits[kArrows] = 6;
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    goods.Select(1);
+    goods.Acquire();
+    goods.OnCommand(G::kCommandStack, true);
+    goods.Acquire();
+    goods.OnCommand(G::kCommandStack, false);
+    goods.OnCommand(G::kCommandLimit, true);
+    goods.Acquire();
+    goods.OnCommand(G::kCommandLimit, false);
+    using P = storetest::FakeStoreScripts::Purchase;
+    EXPECT_EQ(scripts.bought, (std::vector<P>{{kNpc, kArrows, 1}, {kNpc, kArrows, 20}, {kNpc, kArrows, 0}}));
+    goods.OnCommand(G::kCommandPrompt, true);
+    goods.Acquire();
+    ASSERT_EQ(prompts.opened.size(), 1u);
+    EXPECT_EQ(prompts.opened[0].second, 20u);
+    const std::uint32_t request = prompts.opened[0].first;
+    ECM_Game15::SendNotice_10000335(request + 1, static_cast<std::int32_t>(kArrows), 4);
+    EXPECT_EQ(scripts.bought.size(), 3u);
+    ECM_Game15::SendNotice_10000335(request, static_cast<std::int32_t>(kArrows), 4);
+    ASSERT_EQ(scripts.bought.size(), 4u);
+    EXPECT_EQ(scripts.bought.back(), (P{kNpc, kArrows, 4}));
+}
+
+TEST_F(StoreFixture, aSecondAcquisitionCancelsThePendingPrompt)
+{
+    Money(1000);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    goods.Select(1);
+    goods.OnCommand(G::kCommandPrompt, true);
+    goods.Acquire();
+    const std::uint32_t request = prompts.opened.at(0).first;
+    goods.OnCommand(G::kCommandPrompt, false);
+    goods.Acquire();
+    ASSERT_FALSE(prompts.cancelled.empty());
+    EXPECT_EQ(prompts.cancelled.back(), request);
+    EXPECT_EQ(goods.GetPending(), 0u);
+}
+
+TEST_F(StoreFixture, moneyEqualToThePriceLeavesTheRowUnmarkedAndTheButtonEnabled)
+{
+    Money(100);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    EXPECT_FALSE(goods.GetRows()[0].marked);
+    goods.Select(0);
+    EXPECT_TRUE(goods.IsActionEnabled());
+    Money(99);
+    goods.ReadMoney();
+    EXPECT_TRUE(goods.GetRows()[0].marked);
+    EXPECT_FALSE(goods.IsActionEnabled());
+    EXPECT_EQ(goods.GetActionReason(), G::kReasonShort);
+}
+
+TEST_F(StoreFixture, aStackWithoutALimitIsMarkedInTheLimitModeWithTheLimitReason)
+{
+    Money(1000);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    goods.Select(1);
+    goods.OnCommand(G::kCommandLimit, true);
+    EXPECT_TRUE(goods.GetRows()[1].marked);
+    EXPECT_EQ(goods.GetActionReason(), G::kReasonLimit);
+}
+
+TEST_F(StoreFixture, pricesSortByComparisonAndTheCategoryIsStoredOnThePlayer)
+{
+    G::Row cheap, dear;
+    cheap.unitPrice = 1;
+    dear.unitPrice = 0xFFFFFFF0u;
+    EXPECT_TRUE(G::Less(G::Sort::PriceUp, cheap, dear));
+    EXPECT_FALSE(G::Less(G::Sort::PriceUp, dear, cheap));
+    EXPECT_TRUE(G::Less(G::Sort::PriceDown, dear, cheap));
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    EXPECT_EQ(goods.GetCategories(), (std::vector<std::uint32_t>{1, 2}));
+    goods.ChooseCategory(2);
+    EXPECT_EQ(ReadEntityEnum(player, G::kCategory, 0), 2u);
+    ASSERT_EQ(goods.ShownRows().size(), 1u);
+    EXPECT_EQ(goods.ShownRows()[0]->item, kArrows);
+}
+
+TEST_F(StoreFixture, theGoodsTreeKeepsTheRowsOfTheChosenCategoryOnly)
+{
+    store.reset();
+    host.withGoodsList = true;
+    store = std::make_unique<S>(&host);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    auto* tree = dynamic_cast<UIElement_TreeView*>(goods.GetPage()->FindDescendant(G::kList));
+    ASSERT_NE(tree, nullptr);
+    const auto filteredOut = [tree](const G::Row& row) {
+        tree->MarkLayoutNeeded();
+        tree->Layout();
+        const UITreeNode* node = tree->FindNode(row.element);
+        return node == nullptr || node->filteredOut;
+    };
+    EXPECT_FALSE(filteredOut(goods.GetRows()[0]));
+    EXPECT_FALSE(filteredOut(goods.GetRows()[1]));
+    goods.ChooseCategory(2);
+    EXPECT_TRUE(filteredOut(goods.GetRows()[0]));
+    EXPECT_FALSE(filteredOut(goods.GetRows()[1]));
+}
+
+TEST_F(StoreFixture, aGoodsListWhoseFirstRowCannotBeMadeStaysEmpty)
+{
+    scripts.goods = {0x7000FFFF, kSword};
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    EXPECT_TRUE(store->GetGoods()->GetRows().empty());
+}
+
+TEST(StoreOwnItemsGrades, filterThreeShowsTwoToFiveAndTwoLeavesThreeOut)
+{
+    using O = ::StoreOwnItemsPage;
+    for (std::uint32_t c : {2u, 3u, 4u, 5u}) EXPECT_TRUE(O::GradePasses(3, c)) << c;
+    EXPECT_FALSE(O::GradePasses(3, 1));
+    for (std::uint32_t c : {2u, 4u, 5u}) EXPECT_TRUE(O::GradePasses(2, c)) << c;
+    EXPECT_FALSE(O::GradePasses(2, 3));
+    EXPECT_TRUE(O::GradePasses(0, 7));
+    EXPECT_TRUE(O::GradePasses(5, 5));
+    EXPECT_FALSE(O::GradePasses(4, 3));
+    EXPECT_FALSE(O::GradePasses(9, 5));
+}
+
+TEST_F(StoreFixture, handingInAllSkipsExcludedRowsAndStillCallsWhenAllShownAreExcluded)
+{
+    constexpr InstanceID kRing = 0x0400000000000007ull, kCloak = 0x0400000000000009ull;
+    scripts.own = {kRing, kCloak};
+    scripts.excluded[kRing] = true;
+    gameuitest::GameUIEntityWorld::SetBool(player, StoreOwnItemsPage::kExclusionSetting, true);
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    StoreOwnItemsPage& own = *store->GetOwnItems();
+    ASSERT_EQ(own.GetRows().size(), 2u);
+    EXPECT_EQ(own.GetTotal(), 9u);
+    own.HandInAll();
+    ASSERT_EQ(scripts.handedIn.size(), 1u);
+    EXPECT_EQ(scripts.handedIn[0], (std::vector<InstanceID>{kCloak}));
+    scripts.excluded[kCloak] = true;
+    own.RefreshItem(kCloak);
+    own.HandInAll();
+    ASSERT_EQ(scripts.handedIn.size(), 2u);
+    EXPECT_TRUE(scripts.handedIn[1].empty());
+}
+
+// The container page lists the container's items; the player's "marked only" setting keeps just
+// the items too large for the player's capacity, and follows the setting as it changes.
+TEST_F(StoreFixture, theContainerPageShowsOnlyMarkedEntriesWhileThePlayersSettingIsOn)
+{
+    gameuitest::GameUIEntityWorld::SetInt(player, ContainerItemPage::kCapacity, 10);
+    scripts.containerItems = {0x0400000000000005ull, 0x0400000000000030ull};
+    ContainerItemPage page(&host, nullptr);
+    page.Open(0x0500000000000001ull);
+    ASSERT_EQ(page.GetEntries().size(), 2u);
+    const auto shown = [&page](std::size_t i) { return page.GetEntries()[i].element->IsVisible(); };
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(1));
+    gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+    gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, false);
+    EXPECT_TRUE(shown(0));
+    page.Close();
+    // Closed, the page no longer listens.
+    gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
+}
+
+} // namespace storepages_test
