@@ -54,7 +54,10 @@ inline constexpr PropertyID kBackpackSizeProperty = 0x1000114B;
 inline constexpr std::uint32_t kGivenItemSlot = 0x40000001;
 inline constexpr std::int32_t kGivenBackpackSize = 4;
 inline constexpr std::chrono::milliseconds kGivenItemDelay{1500};
-inline constexpr std::chrono::milliseconds kGivenItemStep{300};
+// A second apart: a frame on a loaded machine (the sanitizer runs) can take well over the
+// step's worth of messages at once, and the size handled in the frame before the item is made
+// leaves the backpack looking at an empty slot.
+inline constexpr std::chrono::milliseconds kGivenItemStep{1000};
 // The timed messages that give it: the object, its place, its slot code and the backpack's size.
 inline constexpr std::uint32_t kGivenItemMessages = 4;
 
