@@ -44,7 +44,7 @@ bool StoreGoodsPage::Less(Sort sort, const Row& a, const Row& b)
     return false;
 }
 
-StoreGoodsPage::StoreGoodsPage(UIMessageHandlerBase* host, UIElement* window) : UIMessageHandler(host), m_window(window)
+StoreGoodsPage::StoreGoodsPage(UIMessageHandlerBase* host, UIElement* window) : UIMessageHandler(host)
 {
     m_page = FindChildElement(window, kPage);
     if (m_page != nullptr) {

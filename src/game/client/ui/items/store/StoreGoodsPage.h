@@ -126,7 +126,6 @@ private:
     void ClearRows();
     const Row* SelectedRow() const;
 
-    UIElement* m_window = nullptr;
     UIElement* m_page = nullptr;
     UIElement_TreeView* m_list = nullptr;
     UIElement_Menu* m_categoryMenu = nullptr;
