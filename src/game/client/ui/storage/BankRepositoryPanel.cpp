@@ -337,7 +337,8 @@ void BankRepositoryPanel::OnCapacityChanged(const EntityTarget& container, std::
 }
 
 void BankRepositoryPanel::OnContentsReceived(const EntityTarget& container, const std::vector<BankItemFacts>& items,
-                                             std::uint32_t used, std::uint32_t capacity, const NameTable* names)
+                                             std::uint32_t used, std::uint32_t capacity,
+                                             const HashMap<HashMapNode<std::uint32_t, StringInfo>>* names)
 {
     if (!(container == m_container)) return;
     m_ready = true;
@@ -419,7 +420,7 @@ void BankRepositoryPanel::OnRepositoryOpened(InstanceID repository, const Entity
     }
 }
 
-void BankRepositoryPanel::ApplyGroupNames(const NameTable& names)
+void BankRepositoryPanel::ApplyGroupNames(const HashMap<HashMapNode<std::uint32_t, StringInfo>>& names)
 {
     m_groupNames.Clear();
     for (const auto& node : names) m_groupNames.Set(node.key, node.value);

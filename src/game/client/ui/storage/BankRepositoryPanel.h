@@ -158,7 +158,7 @@ public:
 
 private:
     friend class BankGroupSection;
-    using NameTable = HashMap<HashMapNode<std::uint32_t, StringInfo>>;
+    using NameTable = HashTable<HashMapNode<std::uint32_t, StringInfo>>;
 
     void MeasureRows();
     void BuildSections();
@@ -198,8 +198,8 @@ private:
     UIElement* m_busy = nullptr;
     UIElement* m_groupDrop = nullptr;
     UIElement* m_tabStrip = nullptr;
-    HashMap<HashMapNode<std::uint32_t, std::uint32_t>> m_tabGroups{23};
-    HashMap<HashMapNode<std::uint32_t, std::uint32_t>> m_groupTabs{23};
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> m_tabGroups{23};
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> m_groupTabs{23};
     std::vector<int (*)(const UIElement*, const UIElement*)> m_comparators;
     EntityTarget m_container;
     NameTable m_groupNames{23};

@@ -66,7 +66,7 @@ private:
     UIElement* m_expanded = nullptr;
     CatalogueHeaderMap m_headers;
     CatalogueExpandedMap m_expandedElements;
-    HashMap<HashMapNode<std::uint32_t, std::uint32_t>> m_summaryTexts{23}, m_otherTexts{23};
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> m_summaryTexts{23}, m_otherTexts{23};
 };
 
 class RecordStatusElement : public UIElement_Type14, public ECM_Game11 {

@@ -44,6 +44,6 @@ private:
     void ShowFixedFields(PropertyCollection& record);
     void ShowGenericFields(const PropertyCollection& record);
 
-    HashMap<HashMapNode<std::uint32_t, std::uint32_t>> m_fields{23};
-    HashMap<HashMapNode<std::uint32_t, Color>> m_colours{23};
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> m_fields{23};
+    HashTable<HashMapNode<std::uint32_t, Color>> m_colours{23};
 };
