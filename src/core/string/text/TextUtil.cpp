@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <cwctype>
 
 #include "core/string/text/SplitAtAnyOf.h"
 #include "platform/crt/Utf16.h"
@@ -144,6 +145,20 @@ bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b)
     for (std::size_t i = 0; i < a.size(); ++i)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
+}
+
+int CompareNoCase(const RefWString& a, const RefWString& b)
+{
+    const char16_t* x = a.CStr();
+    const char16_t* y = b.CStr();
+    if (x == nullptr) x = u"";
+    if (y == nullptr) y = u"";
+    for (;; ++x, ++y) {
+        const auto cx = static_cast<wint_t>(std::towlower(static_cast<wint_t>(*x)));
+        const auto cy = static_cast<wint_t>(std::towlower(static_cast<wint_t>(*y)));
+        if (cx != cy) return cx < cy ? -1 : 1;
+        if (*x == 0) return 0;
+    }
 }
 
 bool WildcardMatch(const char* text, const char* pattern)

@@ -37,6 +37,9 @@ const char16_t* FindUnescapedChar(const char16_t* text, char16_t c, char16_t esc
 // Whether a and b are equal when only A-Z are taken as a-z: for names and tags written in
 // ASCII, where other letters must match exactly.
 bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b);
+// -1, 0 or 1: the order of a and b with each character folded by the C library's lower case
+// (an empty text for a null one), for lists a person reads sorted by name.
+int CompareNoCase(const RefWString& a, const RefWString& b);
 
 // Each "*" tries the rest of the pattern at every later position, so the time grows
 // exponentially with the number of "*": patterns must come from program code, never from

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cwctype>
 
+#include "core/string/text/TextUtil.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/storage/BankItemSlot.h"
 
@@ -25,21 +25,6 @@ inline RefWString TextOf(const StringInfo& text)
     RefWString out;
     text.GetText(out, false);
     return out;
-}
-
-// -1, 0 or 1; case folded by the fixed tables.
-inline int CompareNoCase(const RefWString& a, const RefWString& b)
-{
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    if (x == nullptr) x = u"";
-    if (y == nullptr) y = u"";
-    for (;; ++x, ++y) {
-        const auto cx = static_cast<wint_t>(std::towlower(static_cast<wint_t>(*x)));
-        const auto cy = static_cast<wint_t>(std::towlower(static_cast<wint_t>(*y)));
-        if (cx != cy) return cx < cy ? -1 : 1;
-        if (*x == 0) return 0;
-    }
 }
 
 inline int CompareOrdinal(const RefWString& a, const RefWString& b)

@@ -315,7 +315,7 @@ void CollectionPanel::Populate()
         list->SetSortFunction(
             [](const UIElement* a, const UIElement* b) {
                 const RefWString x = ItemSortKeyText(a), y = ItemSortKeyText(b);
-                return bank_panel_detail::CompareNoCase(x, y);
+                return CompareNoCase(x, y);
             },
             0);
         InstallFilter();

@@ -1,9 +1,8 @@
 #include "game/client/ui/component/log/RecordLogList.h"
 
-#include <cwctype>
-
 #include <algorithm>
 
+#include "core/string/text/TextUtil.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -26,20 +25,6 @@ RefWString RowName(const UIElement* row)
     StringInfo name;
     if (!row->GetStringInfoProperty(RecordLogList::kRowName, name) || !name.Resolve(true, false)) return RefWString();
     return name.GetText(false);
-}
-
-int CompareWithoutCase(const RefWString& a, const RefWString& b)
-{
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    if (x == nullptr) x = u"";
-    if (y == nullptr) y = u"";
-    for (;; ++x, ++y) {
-        const auto cx = static_cast<wint_t>(std::towlower(static_cast<wint_t>(*x)));
-        const auto cy = static_cast<wint_t>(std::towlower(static_cast<wint_t>(*y)));
-        if (cx != cy) return cx < cy ? -1 : 1;
-        if (*x == 0) return 0;
-    }
 }
 
 } // namespace
@@ -264,7 +249,7 @@ int RecordLogList::CompareRows(const UIElement* a, const UIElement* b)
     a->GetIntProperty(kRowLevel, la);
     b->GetIntProperty(kRowLevel, lb);
     if (la != lb) return la < lb ? -1 : 1;
-    return CompareWithoutCase(RowName(a), RowName(b));
+    return CompareNoCase(RowName(a), RowName(b));
 }
 
 bool RecordLogList::RowPasses(const UIElement* row)
