@@ -1128,6 +1128,18 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Offer list: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
+    // It also has the walking character open market 1 of the auction house: the window comes
+    // from the test world's layout, and the results page's one listing fills one row of its
+    // result list. The window closes with the walker's reach too.
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 open for 0x")) << Everything();
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        const auto at = log.find("Auction house: market 1 open for 0x");
+        ASSERT_NE(at, std::string::npos) << Everything();
+        EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(", window found"), std::string::npos) << Everything();
+    }
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 1 rows")) << Everything();
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
     // player's one profession from the scripts, and its first page lists the tier with the
     // profession's two measures under its header and the recipe under it.

@@ -23,6 +23,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldStore.h"
+#include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1873,6 +1874,74 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     EXPECT_LT(frameBefore, frameArea / 10) << "the store showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the store window's frame does not show";
     EXPECT_EQ(bars, 2) << "the store shows a row for each of the walker's two goods";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The auction house window's frame (its dark purple) and the cyan bars of its result rows.
+int AuctionFramePixels(const Picture& picture)
+{
+    using A = AuctionFrame;
+    return PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+}
+
+int AuctionRowBars(const Picture& picture)
+{
+    using A = AuctionFrame;
+    int bars = 0;
+    bool inBar = false;
+    for (int y = A::kY + A::kListY; y < A::kY + A::kListY + A::kListHeight; ++y) {
+        const bool cyan = PixelsNear(picture, A::kX + A::kListX, y, A::kListWidth, 1, A::kRowColour) >= A::kListWidth / 3;
+        if (cyan && !inBar) ++bars;
+        inBar = cyan;
+    }
+    return bars;
+}
+
+// The chat line opens the auction house once and it closes with the walker's reach. "/auction"
+// typed into the chat input opens it again with a results page of one listing: the window shows
+// its frame with one cyan result row.
+TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsResultRow)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-auction-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/auction"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    const auto pages = [this] {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        const std::string line = "Auction house: market 1 results page 1 of 1, 1 rows";
+        int seen = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
+        return seen;
+    };
+    for (int i = 0; i < 100 && pages() < 2; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(pages(), 2) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-auction.jpg", window);
+    using A = AuctionFrame;
+    const int frameArea = A::kWidth * A::kHeight;
+    const int frameBefore = AuctionFramePixels(before), frame = AuctionFramePixels(open), bars = AuctionRowBars(open);
+    std::printf("Auction house window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore,
+                frame, bars, AuctionRowBars(before));
+    EXPECT_LT(frameBefore, frameArea / 10) << "the auction house showed before the command";
+    EXPECT_GE(frame, frameArea / 3) << "the auction house window's frame does not show";
+    EXPECT_EQ(bars, 1) << "the auction house shows one row for the page's one listing";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

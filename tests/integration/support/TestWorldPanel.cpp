@@ -27,6 +27,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldStore.h"
+#include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -1075,7 +1076,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kBagLayoutKey, kBagLayout},
                                                             {kBagSlotLayoutKey, kBagSlotLayout},
                                                             {kStoreLayoutKey, kStoreLayout},
-                                                            {kStoreRowLayoutKey, kStoreRowLayout}});
+                                                            {kStoreRowLayoutKey, kStoreRowLayout},
+                                                            {kAuctionLayoutKey, kAuctionLayout}});
 }
 
 } // namespace testworld

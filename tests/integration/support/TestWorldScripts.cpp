@@ -166,6 +166,13 @@ constexpr std::uint32_t kWatchNames = kIngredientNameString + 1;
 constexpr std::uint32_t kStoreNames = kWatchNames + 1;
 // The native of the notice that an NPC starts trading with the player (0x1000000E).
 constexpr std::uint32_t kStoreNotice = 0x01680001;
+// The auction command's name follows the store command's. The natives of the auction house's
+// opening notice (0x100000C6: the auctioneer, the market) and of its results page (0x100000A9:
+// the listings' list, the page, the page count, the market); the listing record (value type 393)
+// and the handle list (value type 182) with its append (the list, then the value).
+constexpr std::uint32_t kAuctionNames = kStoreNames + 1;
+constexpr std::uint32_t kAuctionOpenNotice = 0x01330002, kAuctionResultsNotice = 0x01330006;
+constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAppend = (182u << 16) | 6;
 
 // The crafting records' value types and the natives that fill them: the recipe's id, name, tier
 // and ingredient (name, item, required, held); the profession's title, its two measures (current
@@ -182,6 +189,20 @@ constexpr std::uint32_t kProfessionFunction = 1, kRecipeFunction = 2, kProfessio
 constexpr std::uint32_t kCounterPropertyFunction = 5, kCounterMaximumFunction = 6, kCounterCapFunction = 0x12;
 // The notice native that the player is ready (0x10000169).
 constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
+
+// The walking character opens market 1 of the auction house, then a results page of one listing
+// (no properties: market 1) arrives. Uses the two local slots: the list, the listing.
+void OpenAuctionHouse(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t listingSlot)
+{
+    // (A native's first argument is the last one pushed.)
+    as.PushInt(static_cast<std::int32_t>(kAuctionMarket)).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
+    as.Op(14).Word(kHandleListType).OpS(72, listSlot);
+    as.Op(14).Word(kListingType).OpS(72, listingSlot);
+    as.OpS(67, listingSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(kAuctionMarket)).PushInt(1).PushInt(1).OpS(67, listSlot);
+    as.CallNative(kAuctionResultsNotice, kFourArguments).Op(10);
+}
 
 // Makes a StringInfo holding the string as its literal and leaves it in the local slot.
 void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
@@ -217,6 +238,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     }
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
+    OpenAuctionHouse(as, 0, 1);
     as.Op(19);
     return at;
 }
@@ -467,6 +489,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCraftingIngredient.name);
     as.AddString(kWatchCommand);
     as.AddString(kStoreCommand);
+    as.AddString(kAuctionCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -485,6 +508,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kOfferNames, kOfferFunction);
     RegisterCommand(as, kWatchNames, kWatchFunction);
     RegisterCommand(as, kStoreNames, kStoreFunction);
+    RegisterCommand(as, kAuctionNames, kAuctionFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -551,6 +575,11 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t store = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // "auction": the walking character opens the auction house with one listing on its page.
+    const std::uint32_t auction = as.Here();
+    as.Enter(2, 3);
+    OpenAuctionHouse(as, 0, 1);
+    as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);
@@ -652,8 +681,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, -1, 10}});
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, -1, 10, -1, 11}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

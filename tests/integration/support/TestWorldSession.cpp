@@ -75,6 +75,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldStore.h"
+#include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
@@ -831,6 +832,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
+    AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);

@@ -168,6 +168,7 @@ void AuctionHousePanel::Close()
     m_watching = false;
     m_auctioneer = kInvalidEntityInstanceID;
     ScheduleRelease();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Auction house: market %u closed\n", m_mode);
 }
 
 void AuctionHousePanel::ScheduleRelease()
@@ -274,6 +275,8 @@ void AuctionHousePanel::ShowResultsPage(const std::vector<AuctionListing>& recor
     if (m_sortKey < auction::kSortKeyCount && auction::SortKeys()[m_sortKey].serverProperty == 0)
         auction::SortLocally(*m_results, m_sortKey);
     if (m_results->GetItemCount() > 0) m_results->ScrollToItem(0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Auction house: market %u results page %u of %u, %d rows\n",
+                     m_mode, m_page, m_pageCount, m_results->GetItemCount());
 }
 
 void AuctionHousePanel::ShowBidList(const std::vector<AuctionListing>& records)
