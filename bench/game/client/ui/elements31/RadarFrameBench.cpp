@@ -21,17 +21,11 @@ struct Scene : radar_bench::RadarScene {
     }
 };
 
-// One scene for the process: the element manager is process-wide, so the scene is made once
-// and left to the process's end.
-Scene& TheScene()
-{
-    static Scene* scene = new Scene;
-    return *scene;
-}
-
 void FrameUpdateNothingMoved(benchmark::State& state)
 {
-    Scene& scene = TheScene();
+    // Each benchmark makes and ends its own scene: the element manager is process-wide, and a
+    // scene left standing would hold it under the next benchmark's world.
+    Scene scene;
     if (scene.radar == nullptr) {
         state.SkipWithError("no radar");
         return;
@@ -42,7 +36,7 @@ void FrameUpdateNothingMoved(benchmark::State& state)
 
 void FrameUpdateEveryEntityMoved(benchmark::State& state)
 {
-    Scene& scene = TheScene();
+    Scene scene;
     if (scene.radar == nullptr) {
         state.SkipWithError("no radar");
         return;

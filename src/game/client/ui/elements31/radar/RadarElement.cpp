@@ -365,6 +365,10 @@ void RadarElement::OnPlayerPositionChanged(const Position& position)
 void RadarElement::SetVisible(bool visible)
 {
     UIElement::SetVisible(visible);
+    // Hidden on its way out: when the element tree is torn down one element at a time, its
+    // markers and arrows may already be gone, so none is touched.
+    if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && manager->IsDestroyPending(this))
+        return;
     const bool shown = visible && GetParent() != nullptr && GetParent()->IsVisible();
     if (shown) {
         PlaceEntityMarkers(false);
