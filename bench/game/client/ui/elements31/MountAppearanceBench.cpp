@@ -206,25 +206,16 @@ void CreateItemsWithoutOrdering(benchmark::State& state)
 }
 BENCHMARK(CreateItemsWithoutOrdering)->Unit(benchmark::kMillisecond);
 
-void SearchWithTwoWords(benchmark::State& state)
+void Search(benchmark::State& state, const char16_t* filter)
 {
     World world;
     P* panel = world.NewPanel();
     panel->RebuildTraits();
-    for (auto _ : state) world.Search(panel, u"storm fros");
+    for (auto _ : state) world.Search(panel, filter);
     state.SetItemsProcessed(state.iterations() * kTraits);
 }
-BENCHMARK(SearchWithTwoWords)->Unit(benchmark::kMillisecond);
-
-void SearchWithEmptyFilter(benchmark::State& state)
-{
-    World world;
-    P* panel = world.NewPanel();
-    panel->RebuildTraits();
-    for (auto _ : state) world.Search(panel, u"");
-    state.SetItemsProcessed(state.iterations() * kTraits);
-}
-BENCHMARK(SearchWithEmptyFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, WithTwoWords, u"storm fros")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, WithEmptyFilter, u"")->Unit(benchmark::kMillisecond);
 
 void PickerRebuildWithGroups(benchmark::State& state)
 {
