@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "../entity/EntityUITestWorld.h"
 #include "core/string/NameHash.h"
@@ -9,6 +10,8 @@
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/elements/lists/RecordViewOperations.h"
 #include "game/client/ui/elements/panels/ListHostPanel.h"
+#include "game/client/ui/elements/panels/RecordTooltipLink.h"
+#include "game/client/ui/elements/panels/SelectionPanel.h"
 #include "game/client/ui/elements/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/elements/slots/ItemSlotRecordElement.h"
 #include "game/client/ui/elements/text/PlainTextHolder.h"
@@ -21,6 +24,17 @@
 namespace panel_members_test {
 
 using namespace entityuitest;
+
+// A selection panel that keeps what it opened and refused.
+class RecordingSelection final : public SelectionPanel {
+public:
+    std::vector<UIElement*> opened;
+    std::vector<std::int32_t> refused;
+
+protected:
+    void OpenChosen(UIElement& chosen) override { opened.push_back(&chosen); }
+    void NotifyRefused(std::int32_t code) override { refused.push_back(code); }
+};
 
 constexpr InstanceID kItemId = 0x0300000000000E71ull;
 constexpr PropertyID kLimit = 0x10004A26;
@@ -215,6 +229,77 @@ TEST_F(PanelMembers, anEnumValueTextWithAWrapSourceWrapsItsValue)
     EXPECT_EQ(Shown(text), u"NONE") << "no source, no wrap";
     EXPECT_EQ(item.tag, 0x55u);
     EXPECT_EQ(item.context, &owner);
+}
+
+TEST_F(PanelMembers, aSelectionOpensOnlyOpenableIndicesAndRefusesByItsMode)
+{
+    DefineProperty(SelectionPanel::kEntryIndex, PropertyType::Int);
+    RecordingSelection panel;
+    panel.SetIndexOpenable(2, true);
+    panel.SetIndexOpenable(9, false);
+    UIElement* second = ui->Plain(0xE80, 0, 0, 10, 10);
+    UIElement* first = ui->Plain(0xE81, 0, 0, 10, 10);
+    UIElement* bare = ui->Plain(0xE82, 0, 0, 10, 10);
+    second->SetIntProperty(SelectionPanel::kEntryIndex, 2);
+    first->SetIntProperty(SelectionPanel::kEntryIndex, 1);
+    EXPECT_TRUE(panel.ActivateIndex(second));
+    EXPECT_EQ(panel.GetChosen(), second);
+    EXPECT_EQ(panel.opened, (std::vector<UIElement*>{second}));
+    struct Case {
+        std::int32_t mode;
+        std::int32_t code;
+    } cases[] = {{4, 21}, {3, 18}, {0, 0}, {7, 0}};
+    for (const Case& c : cases) {
+        panel.SetMode(c.mode);
+        panel.refused.clear();
+        EXPECT_FALSE(panel.ActivateIndex(first)) << c.mode;
+        EXPECT_EQ(panel.refused, (std::vector<std::int32_t>{c.code})) << c.mode;
+    }
+    panel.refused.clear();
+    first->SetIntProperty(SelectionPanel::kEntryIndex, -3);
+    EXPECT_FALSE(panel.ActivateIndex(first)) << "a negative index is never openable";
+    EXPECT_FALSE(panel.ActivateIndex(bare)) << "an entry without an index";
+    EXPECT_FALSE(panel.ActivateIndex(nullptr));
+    EXPECT_EQ(panel.refused.size(), 3u);
+    EXPECT_EQ(panel.GetChosen(), second) << "a refusal keeps the earlier choice";
+    EXPECT_EQ(panel.opened.size(), 1u);
+}
+
+TEST_F(PanelMembers, aRecordTooltipLinkSetsTheRecordAndFrameOnlyWhenBothLookupsAnswer)
+{
+    DefineProperty(RecordTooltipLink::kRecordDataId, PropertyType::UInt32);
+    DefineProperty(RecordTooltipLink::kFrameDataId, PropertyType::UInt32);
+    DefineProperty(RecordTooltipLink::kLinkKind, PropertyType::Enum);
+    DefineProperty(RecordTooltipLink::kLinkValue, PropertyType::Enum);
+    UIElement* element = ui->Plain(0xE90, 0, 0, 10, 10);
+    element->SetFlags2(UIElement::kF2Tooltip, true);
+    RecordTooltipLink link([](std::uint32_t record, DID& out) {
+        out = record == 0x44 ? DID{0x0700AA01} : InvalidDID;
+        return record == 0x44;
+    });
+    EXPECT_FALSE(link.Attach(element, 5)) << "no record held";
+    link.SetRecord(0x44);
+    EXPECT_FALSE(link.Attach(element, 5)) << "the frame table has no entry yet";
+    entities->MapLayoutKeys({{RecordTooltipLink::kFrameTable, 0x0600BB02}});
+    ASSERT_TRUE(link.Attach(element, 5));
+    DataID record, frame;
+    std::uint32_t kind = 0, value = 0;
+    EXPECT_TRUE(element->GetDataIDProperty(RecordTooltipLink::kRecordDataId, record));
+    EXPECT_EQ(record.did, 0x0700AA01u);
+    EXPECT_TRUE(element->GetDataIDProperty(RecordTooltipLink::kFrameDataId, frame));
+    EXPECT_EQ(frame.did, 0x0600BB02u);
+    EXPECT_TRUE(element->GetEnumProperty(RecordTooltipLink::kLinkKind, kind));
+    EXPECT_EQ(kind, RecordTooltipLink::kRecordLinkKind);
+    EXPECT_TRUE(element->GetEnumProperty(RecordTooltipLink::kLinkValue, value));
+    EXPECT_EQ(value, 5u);
+    EXPECT_EQ(element->GetFlags2() & UIElement::kF2Tooltip, 0u) << "its own text tooltip is off";
+    EXPECT_NE(element->GetFlags1() & UIElement::kF1RestMessages, 0u) << "the object tooltip is on";
+
+    UIElement* other = ui->Plain(0xE91, 0, 0, 10, 10);
+    link.SetRecord(0x45);
+    EXPECT_FALSE(link.Attach(other, 6)) << "a record without a data object";
+    EXPECT_FALSE(other->GetEnumProperty(RecordTooltipLink::kLinkKind, kind));
+    EXPECT_FALSE(RecordTooltipLink().Attach(other, 6)) << "no lookup at all";
 }
 
 } // namespace panel_members_test

@@ -1,5 +1,6 @@
 #include "game/client/ui/elements/lists/ItemContainerList.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/string/RefWString.h"
@@ -214,12 +215,36 @@ UIElement* ItemContainerList::RemoveItem(UIElement* item)
     return UIElement_ListBox::RemoveItem(item);
 }
 
+bool ItemContainerList::ClearItems()
+{
+    m_slotByItem.clear();
+    m_slotByKey.clear();
+    m_itemOrder.clear();
+    return UIElement_ListBox::ClearItems();
+}
+
 void ItemContainerList::ForgetSlot(UIElement* slot)
 {
     for (auto it = m_slotByItem.begin(); it != m_slotByItem.end();)
         it = static_cast<UIElement*>(it->second) == slot ? m_slotByItem.erase(it) : std::next(it);
-    for (auto it = m_slotByKey.begin(); it != m_slotByKey.end();)
-        it = it->second == slot ? m_slotByKey.erase(it) : std::next(it);
+    for (auto it = m_slotByKey.begin(); it != m_slotByKey.end();) {
+        if (it->second != slot) {
+            ++it;
+            continue;
+        }
+        m_itemOrder.erase(std::remove(m_itemOrder.begin(), m_itemOrder.end(), it->first), m_itemOrder.end());
+        it = m_slotByKey.erase(it);
+    }
+}
+
+void ItemContainerList::MapKeySlot(std::uint32_t key, UIElement* slot)
+{
+    // A key mapped again moves to the end with its new slot; the old slot stays in the list.
+    if (m_slotByKey.count(key) != 0)
+        m_itemOrder.erase(std::remove(m_itemOrder.begin(), m_itemOrder.end(), key), m_itemOrder.end());
+    m_slotByKey[key] = slot;
+    m_itemOrder.push_back(key);
+    AppendItem(slot);
 }
 
 ItemSlotElement* ItemContainerList::FindSlotOfItem(InstanceID item) const
@@ -236,16 +261,14 @@ void ItemContainerList::BuildKeySlots(const std::vector<std::uint32_t>& keys)
         UIElement* slot = manager->CreateElementFromMappedLayout(nullptr, kKeySlotLayoutKey, kKeySlotElement);
         if (slot == nullptr) continue;
         slot->SetFlags2(kF2Tooltip, true);
-        m_slotByKey[key] = slot;
-        AppendItem(slot);
+        MapKeySlot(key, slot);
     }
 }
 
 void ItemContainerList::AdoptKeySlot(std::uint32_t key, UIElement* slot)
 {
     if (slot == nullptr) return;
-    m_slotByKey[key] = slot;
-    AppendItem(slot);
+    MapKeySlot(key, slot);
 }
 
 UIElement* ItemContainerList::FindKeySlot(std::uint32_t key) const

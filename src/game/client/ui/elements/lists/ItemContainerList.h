@@ -77,6 +77,8 @@ public:
     // A slot that leaves the list leaves the maps too.
     UIElement* RemoveItem(UIElement* item) override;
     void OnItemLost(UIElement* item) override { ForgetSlot(item); }
+    // A cleared list forgets every slot, so no map or the item order names a destroyed one.
+    bool ClearItems() override;
     void MoveItem(InstanceID item, std::uint32_t targetSlot, std::uint32_t extra);
     bool AcceptsDrop(UIElement* dragged) const;
     // The list's drop test while bound (installed by Bind): AcceptsDrop of the dragged element.
@@ -95,6 +97,9 @@ public:
     UIElement* FindKeySlot(std::uint32_t key) const;
     // A slot element made elsewhere (another list's key slot) joins this list under the key.
     void AdoptKeySlot(std::uint32_t key, UIElement* slot);
+    // The keys of the list's key slots in list order, kept in step as slots join and leave; the
+    // inventory keeps a bag's slot order from it.
+    const std::vector<std::uint32_t>& GetItemOrder() const { return m_itemOrder; }
 
     // The container's children.
     void OnAttached(WorldEntity*, WorldEntity*) override {}
@@ -151,6 +156,7 @@ protected:
     void FollowItem(WorldEntity* item);
     void ShowFilterTarget(bool shown);
     void ForgetSlot(UIElement* slot);
+    void MapKeySlot(std::uint32_t key, UIElement* slot);
 
 private:
     InstanceID m_container = kInvalidEntityInstanceID;
@@ -163,4 +169,5 @@ private:
     bool m_listening = false;
     std::unordered_map<InstanceID, ItemSlotElement*> m_slotByItem;
     std::unordered_map<std::uint32_t, UIElement*> m_slotByKey;
+    std::vector<std::uint32_t> m_itemOrder;
 };

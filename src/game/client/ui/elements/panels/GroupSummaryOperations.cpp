@@ -105,4 +105,10 @@ void ShowCounts(UIElement& panel, std::int32_t r, std::int32_t c, bool flag)
     second->SetVisible(true);
 }
 
+bool InvokeAction(const GroupSummaryState& state, std::uint32_t first, std::uint32_t second, bool flag)
+{
+    const std::uint64_t values = (static_cast<std::uint64_t>(second) << 32) | first;
+    return InvokeScript_07A6_0006(values, state.groupId, state.recordId, state.ownerId, flag);
+}
+
 } // namespace GroupSummaryPanel

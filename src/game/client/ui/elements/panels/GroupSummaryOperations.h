@@ -54,5 +54,9 @@ void Show(GroupSummaryHost& host, GroupSummaryState& state, UIElement* group, st
 void Fill(GroupSummaryHost& host, GroupSummaryState& state);
 // With the flag clear the record view shows r; with it set the two counts are written out.
 void ShowCounts(UIElement& panel, std::int32_t r, std::int32_t c, bool flag);
+// Asks the game scripts to act on the shown group: the two values travel as one 64-bit word (the
+// first in its low half), then the group, record and owner ids and the flag. The scripts' answer;
+// false when the call fails.
+bool InvokeAction(const GroupSummaryState& state, std::uint32_t first, std::uint32_t second, bool flag);
 
 } // namespace GroupSummaryPanel

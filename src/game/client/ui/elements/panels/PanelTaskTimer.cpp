@@ -29,3 +29,8 @@ void StartTaskTimer(UIElement& panel, PanelTaskTimer& timer, std::uint64_t taskI
     InvokeScript_0C0C_000D(timer.kind, timer.kindTarget);
     InvokeScript_07A6_001D(taskId, keyA, keyB);
 }
+
+bool IsTaskTimerRunning(const PanelTaskTimer& timer)
+{
+    return timer.running;
+}

@@ -31,3 +31,5 @@ void ResetTaskTimer(UIElement& panel, PanelTaskTimer& timer);
 // Resets first only when a key differs from the stored one, then stores and starts the task.
 void StartTaskTimer(UIElement& panel, PanelTaskTimer& timer, std::uint64_t taskId, std::int32_t keyA,
                     std::int32_t keyB);
+// Whether a task is being timed: set by StartTaskTimer, cleared by ResetTaskTimer.
+bool IsTaskTimerRunning(const PanelTaskTimer& timer);

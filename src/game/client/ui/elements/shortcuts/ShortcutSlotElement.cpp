@@ -12,6 +12,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/elements/base/ElementWatchHelpers.h"
 #include "game/client/ui/elements/base/FillFraction.h"
 
 namespace {
@@ -115,10 +116,7 @@ bool IsShortcutBlockingEvent(std::uint32_t event)
 ShortcutSlotElement::ShortcutSlotElement(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Button(layout, desc), m_actionId(kInvalid)
 {
-    if (WorldEntity* player = GetLocalPlayerEntity())
-        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
-    else
-        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    WatchPlayerOrSessionThen(this, this, {});
 }
 
 ShortcutSlotElement::~ShortcutSlotElement()
@@ -201,8 +199,7 @@ void ShortcutSlotElement::ApplyActionValue(const PropertyValue& value)
 
 void ShortcutSlotElement::RecvNotice_LoginFinished()
 {
-    if (WorldEntity* player = GetLocalPlayerEntity())
-        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    WatchPlayerPhysics(this);
     if (const std::optional<DID> pending = m_bindings.OnLoginFinished(*this)) ShowAction(*pending);
 }
 

@@ -106,7 +106,19 @@ std::string BagElementWindow::GridColumnsVariable() const
 
 std::vector<InventorySlot*> BagElementWindow::GridSlots() const
 {
-    return m_slots;
+    // The grid's own order of its key slots; a slot the grid does not list keeps its place after them.
+    if (m_grid == nullptr) return m_slots;
+    std::vector<InventorySlot*> ordered;
+    ordered.reserve(m_slots.size());
+    for (std::uint32_t key : m_grid->GetItemOrder())
+        for (InventorySlot* slot : m_slots)
+            if (slot->SlotNumber() == key && std::find(ordered.begin(), ordered.end(), slot) == ordered.end()) {
+                ordered.push_back(slot);
+                break;
+            }
+    for (InventorySlot* slot : m_slots)
+        if (std::find(ordered.begin(), ordered.end(), slot) == ordered.end()) ordered.push_back(slot);
+    return ordered;
 }
 
 void BagElementWindow::GridSetSlotNumbers(const std::vector<std::uint32_t>& slotNumbers)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
@@ -367,6 +368,32 @@ TEST_F(ContainerSlots, theSourceListLooksValuesUpByTheSlotNumberOfAnId)
         EXPECT_EQ(source->HasValue(c.id), c.held) << std::hex << c.id;
     }
     EXPECT_EQ(source->GetItemIdAtPointer(), 0u) << "nothing under the pointer";
+}
+
+TEST_F(ContainerSlots, theItemOrderFollowsKeySlotsInListOrderAsTheyJoinAndLeave)
+{
+    auto* source = dynamic_cast<ItemSourceList*>(
+        ui.World().Build(uitest::MakeDesc(0x6301, ItemSourceList::kClassId, 0, 0, 200, 40)));
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->GetItemOrder().empty());
+    UIElement* slots[3] = {};
+    const std::uint32_t keys[3] = {7, 3, 9};
+    for (int i = 0; i < 3; ++i) {
+        slots[i] = ui.World().Build(uitest::MakeDesc(0x6400 + static_cast<UIElementID>(i), ItemSlotElement::kClassId,
+                                                     0, 0, 32, 32));
+        ASSERT_NE(slots[i], nullptr);
+        source->AdoptKeySlot(keys[i], slots[i]);
+    }
+    source->AdoptKeySlot(4, nullptr);
+    const std::vector<std::uint32_t>& order = source->GetItemOrder();
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 3, 9})) << "list order, not key order; a null slot is not kept";
+    source->RemoveItem(slots[1]);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 9})) << "the buffer is the list's own, by reference";
+    EXPECT_EQ(source->FindKeySlot(3), nullptr);
+    source->AdoptKeySlot(3, slots[1]);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 9, 3}));
+    source->ClearItems();
+    EXPECT_TRUE(order.empty()) << "a cleared list keeps no keys";
 }
 
 } // namespace container_slot_list_test

@@ -362,3 +362,25 @@ TEST_F(RecordViewFixture, aGroupSummaryKeepsTheSameIdsAndShowsCountsOrTheRecordB
     GroupSummaryPanel::Fill(host, empty);
     EXPECT_EQ(scripts.calls, before);
 }
+
+TEST_F(RecordViewFixture, aGroupSummaryActionHandsTheScriptsBothValuesTheShownIdsAndTheFlag)
+{
+    GroupSummaryState state;
+    state.groupId = 3;
+    state.recordId = 4;
+    state.ownerId = 5;
+    ScriptCallRecorder scripts;
+    scripts.results = {InterpValue::MakeBool(true)};
+    EXPECT_TRUE(GroupSummaryPanel::InvokeAction(state, 0x11, 0x22, true));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_07A6_0006);
+    std::vector<std::uint32_t> words;
+    for (const InterpValue& slot : scripts.pushed) words.push_back(static_cast<std::uint32_t>(slot.value));
+    // Pushed in order, so the flag lies at the bottom and the 64-bit word on top, low half first.
+    EXPECT_EQ(words, (std::vector<std::uint32_t>{1, 5, 4, 3, 0x11, 0x22})) << "the first value in the low half";
+
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(GroupSummaryPanel::InvokeAction(state, 0x11, 0x22, false)) << "a failed call is no";
+    scripts.status = RunStatus::Finished;
+    scripts.results = {InterpValue::MakeBool(false)};
+    EXPECT_FALSE(GroupSummaryPanel::InvokeAction(state, 0x11, 0x22, false));
+}

@@ -49,14 +49,15 @@ TEST_F(TaskTimerPanel, theSameKeysKeepTheCountdownAndOtherKeysResetIt)
     StartTaskTimer(*panel, timer, 0x52, 3, 4);
     EXPECT_TRUE(countdown->IsRunning()) << "unchanged keys do not reset";
     EXPECT_EQ(timer.taskId, 0x52u);
-    EXPECT_TRUE(timer.running);
+    EXPECT_TRUE(IsTaskTimerRunning(timer));
     StartTaskTimer(*panel, timer, 0x52, 3, 5);
+    EXPECT_TRUE(IsTaskTimerRunning(timer)) << "a reset on new keys is followed by the start";
     EXPECT_FALSE(countdown->IsRunning()) << "another key b resets the countdown";
     EXPECT_TRUE(countdown->IsArmed()) << "and arms it for the next start";
     EXPECT_EQ(timer.keyB, 5);
     EXPECT_EQ(timer.kind, PanelTaskTimer::kPlainKind) << "without scripts no key is accepted";
     ResetTaskTimer(*panel, timer);
-    EXPECT_FALSE(timer.running);
+    EXPECT_FALSE(IsTaskTimerRunning(timer));
     EXPECT_EQ(timer.taskId, PanelTaskTimer::kInvalidTask);
 }
 
@@ -74,5 +75,5 @@ TEST_F(TaskTimerPanel, theScriptsStartTheTaskLastAndAnAcceptedKeyMakesKind15)
     PanelTaskTimer other;
     StartTaskTimer(*bare, other, 0x54, 1, PanelTaskTimer::kInvalidKey);
     EXPECT_EQ(other.kind, PanelTaskTimer::kPlainKind) << "an invalid key b is never asked about";
-    EXPECT_TRUE(other.running);
+    EXPECT_TRUE(IsTaskTimerRunning(other));
 }
