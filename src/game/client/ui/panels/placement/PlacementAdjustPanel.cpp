@@ -11,6 +11,7 @@
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/elements/base/ElementWatchHelpers.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -236,11 +237,7 @@ PlacementAdjustPanel::~PlacementAdjustPanel()
 
 bool PlacementAdjustPanel::AcceptsDrop(const void* object, const UIElement&)
 {
-    const auto* element = static_cast<const UIElement*>(object);
-    std::uint32_t kind = 0;
-    std::uint64_t entity = 0;
-    return element != nullptr && element->GetEnumProperty(kDroppedKind, kind) && kind == kEntityKind &&
-           element->GetInstanceIDProperty(kDroppedEntity, entity);
+    return AcceptsEntityDrag(static_cast<const UIElement*>(object));
 }
 
 void PlacementAdjustPanel::RecvNotice_LoginFinished()
