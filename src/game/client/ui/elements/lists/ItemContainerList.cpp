@@ -1,6 +1,5 @@
 #include "game/client/ui/elements/lists/ItemContainerList.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "core/string/RefWString.h"
@@ -219,7 +218,6 @@ bool ItemContainerList::ClearItems()
 {
     m_slotByItem.clear();
     m_slotByKey.clear();
-    m_itemOrder.clear();
     return UIElement_ListBox::ClearItems();
 }
 
@@ -227,24 +225,24 @@ void ItemContainerList::ForgetSlot(UIElement* slot)
 {
     for (auto it = m_slotByItem.begin(); it != m_slotByItem.end();)
         it = static_cast<UIElement*>(it->second) == slot ? m_slotByItem.erase(it) : std::next(it);
-    for (auto it = m_slotByKey.begin(); it != m_slotByKey.end();) {
-        if (it->second != slot) {
-            ++it;
-            continue;
-        }
-        m_itemOrder.erase(std::remove(m_itemOrder.begin(), m_itemOrder.end(), it->first), m_itemOrder.end());
-        it = m_slotByKey.erase(it);
-    }
+    for (auto it = m_slotByKey.begin(); it != m_slotByKey.end();)
+        it = it->second == slot ? m_slotByKey.erase(it) : std::next(it);
 }
 
 void ItemContainerList::MapKeySlot(std::uint32_t key, UIElement* slot)
 {
-    // A key mapped again moves to the end with its new slot; the old slot stays in the list.
-    if (m_slotByKey.count(key) != 0)
-        m_itemOrder.erase(std::remove(m_itemOrder.begin(), m_itemOrder.end(), key), m_itemOrder.end());
     m_slotByKey[key] = slot;
-    m_itemOrder.push_back(key);
     AppendItem(slot);
+}
+
+const std::vector<std::uint32_t>& ItemContainerList::GetItemOrder() const
+{
+    std::unordered_map<const UIElement*, std::uint32_t> keyOfSlot;
+    for (const auto& entry : m_slotByKey) keyOfSlot.emplace(entry.second, entry.first);
+    m_itemOrder.clear();
+    for (std::int32_t i = 0; i < GetItemCount(); ++i)
+        if (auto it = keyOfSlot.find(GetItem(i)); it != keyOfSlot.end()) m_itemOrder.push_back(it->second);
+    return m_itemOrder;
 }
 
 ItemSlotElement* ItemContainerList::FindSlotOfItem(InstanceID item) const

@@ -97,9 +97,10 @@ public:
     UIElement* FindKeySlot(std::uint32_t key) const;
     // A slot element made elsewhere (another list's key slot) joins this list under the key.
     void AdoptKeySlot(std::uint32_t key, UIElement* slot);
-    // The keys of the list's key slots in list order, kept in step as slots join and leave; the
-    // inventory keeps a bag's slot order from it.
-    const std::vector<std::uint32_t>& GetItemOrder() const { return m_itemOrder; }
+    // The keys of the list's key slots in the list's present order (after a sort too); the
+    // inventory keeps a bag's slot order from it. The buffer is the list's own and is refilled
+    // by every call.
+    const std::vector<std::uint32_t>& GetItemOrder() const;
 
     // The container's children.
     void OnAttached(WorldEntity*, WorldEntity*) override {}
@@ -169,5 +170,5 @@ private:
     bool m_listening = false;
     std::unordered_map<InstanceID, ItemSlotElement*> m_slotByItem;
     std::unordered_map<std::uint32_t, UIElement*> m_slotByKey;
-    std::vector<std::uint32_t> m_itemOrder;
+    mutable std::vector<std::uint32_t> m_itemOrder;
 };

@@ -385,15 +385,22 @@ TEST_F(ContainerSlots, theItemOrderFollowsKeySlotsInListOrderAsTheyJoinAndLeave)
         source->AdoptKeySlot(keys[i], slots[i]);
     }
     source->AdoptKeySlot(4, nullptr);
-    const std::vector<std::uint32_t>& order = source->GetItemOrder();
-    EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 3, 9})) << "list order, not key order; a null slot is not kept";
+    EXPECT_EQ(source->GetItemOrder(), (std::vector<std::uint32_t>{7, 3, 9}))
+        << "list order, not key order; a null slot is not kept";
     source->RemoveItem(slots[1]);
-    EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 9})) << "the buffer is the list's own, by reference";
+    EXPECT_EQ(source->GetItemOrder(), (std::vector<std::uint32_t>{7, 9}));
     EXPECT_EQ(source->FindKeySlot(3), nullptr);
     source->AdoptKeySlot(3, slots[1]);
-    EXPECT_EQ(order, (std::vector<std::uint32_t>{7, 9, 3}));
+    EXPECT_EQ(source->GetItemOrder(), (std::vector<std::uint32_t>{7, 9, 3}));
+    // A sorted list reports its new order: here the slots by their element ids, 7 9 3 back to 7 3 9.
+    source->SortItems([](const UIElement* a, const UIElement* b) { return a->GetElementID() < b->GetElementID(); });
+    EXPECT_EQ(source->GetItemOrder(), (std::vector<std::uint32_t>{7, 3, 9}));
+    // A plain item without a key is no part of the order.
+    source->AppendItem(ui.Plain(0x6410, 0, 0, 4, 4));
+    EXPECT_EQ(source->GetItemOrder().size(), 3u);
     source->ClearItems();
-    EXPECT_TRUE(order.empty()) << "a cleared list keeps no keys";
+    EXPECT_TRUE(source->GetItemOrder().empty()) << "a cleared list keeps no keys";
+    EXPECT_EQ(source->FindKeySlot(7), nullptr) << "nor names a destroyed slot";
 }
 
 } // namespace container_slot_list_test
