@@ -8,6 +8,7 @@
 #include "game/client/ui/items/store/ContainerItemPage.h"
 #include "StoreTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
@@ -287,6 +288,40 @@ TEST_F(StoreFixture, theContainerPageShowsOnlyMarkedEntriesWhileThePlayersSettin
     page.Close();
     // Closed, the page no longer listens.
     gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
+}
+
+// The container names the player properties its entries depend on (enumerated ids in its array
+// 0x10000EF2); a change of one refreshes the page, a property it does not name does not, and
+// elements that are no enumerated ids are passed over.
+TEST_F(StoreFixture, theContainerPageWatchesThePlayerPropertiesItsContainerNames)
+{
+    constexpr PropertyID kNamed = 0x10006210, kUnnamed = 0x10006211, kNameElement = 0x10006212,
+                         kNumberElement = 0x10006213;
+    constexpr InstanceID kChest = 0x0500000000000001ull;
+    MasterProperty* master = MasterProperty::Get();
+    master->AddDefinition(proptest::MakeDefinition(ContainerItemPage::kWatchedProperties, PropertyType::Array));
+    for (PropertyID id : {kNamed, kUnnamed, kNumberElement})
+        master->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
+    master->AddDefinition(proptest::MakeDefinition(kNameElement, PropertyType::Enum));
+    WorldEntity* chest = entities.Make(kChest);
+    PropertyValue names(ContainerItemPage::kWatchedProperties), named(kNameElement), number(kNumberElement);
+    ASSERT_TRUE(named.SetEnum(kNamed));
+    ASSERT_TRUE(number.SetInt(static_cast<std::int32_t>(kUnnamed)));
+    names.Append(number);
+    names.Append(named);
+    ASSERT_TRUE(EntityProperties::Set(chest, names));
+    scripts.containerItems = {0x0400000000000005ull};
+    ContainerItemPage page(&host, nullptr);
+    page.Open(kChest);
+    const std::uint32_t opened = page.GetRefreshCount();
+    gameuitest::GameUIEntityWorld::SetInt(player, kUnnamed, 3);
+    EXPECT_EQ(page.GetRefreshCount(), opened) << "a property the container does not name";
+    gameuitest::GameUIEntityWorld::SetInt(player, kNamed, 3);
+    EXPECT_GT(page.GetRefreshCount(), opened);
+    page.Close();
+    const std::uint32_t closed = page.GetRefreshCount();
+    gameuitest::GameUIEntityWorld::SetInt(player, kNamed, 4);
+    EXPECT_EQ(page.GetRefreshCount(), closed) << "closed, the page no longer listens";
 }
 
 } // namespace storepages_test
