@@ -12,6 +12,7 @@
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
+#include "game/client/ui/shared/element/UICommandRegistry.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace storepages_test {
@@ -204,6 +205,39 @@ TEST_F(StoreFixture, pricesSortByComparisonAndTheCategoryIsStoredOnThePlayer)
     EXPECT_EQ(ReadEntityEnum(player, G::kCategory, 0), 2u);
     ASSERT_EQ(goods.ShownRows().size(), 1u);
     EXPECT_EQ(goods.ShownRows()[0]->item, kArrows);
+}
+
+// The category menu lists several categories by their texts without case, and category 43 reads
+// its own text for a player whose id carries flag 0; one category alone keeps its text.
+TEST_F(StoreFixture, theCategoryMenuReadsInTheOrderOfItsTexts)
+{
+    constexpr DID kBow = 0x70000003;
+    scripts.goods = {kSword, kArrows, kBow};
+    scripts.facts[kBow] = storetest::Goods(30, 1, 43);
+    scripts.categoryTexts = {{1, u"Weapons"}, {2, u"arrows"}, {43, u"Bows"}};
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    const auto order = [this] {
+        std::vector<std::uint32_t> categories;
+        for (const G::CategoryEntry& entry : store->GetGoods()->CategoryEntries()) categories.push_back(entry.category);
+        return categories;
+    };
+    EXPECT_EQ(order(), (std::vector<std::uint32_t>{2, 43, 1})) << "arrows, Bows, Weapons";
+    scripts.goods = {kBow};
+    store->GetGoods()->Close();
+    store->GetGoods()->Open(kNpc);
+    ASSERT_EQ(store->GetGoods()->CategoryEntries().size(), 1u);
+    EXPECT_EQ(store->GetGoods()->CategoryEntries()[0].text.GetToken(), 0u) << "a plain player reads the category's text";
+}
+
+// While open the goods page stands ready for its UI command; closed, it is gone from the registry.
+TEST_F(StoreFixture, theOpenGoodsPageIsRegisteredForItsCommand)
+{
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    EXPECT_EQ(UICommandRegistry::Find(G::kGoodsCommand), goods.GetPage());
+    EXPECT_TRUE(UICommandRegistry::GetFlag(G::kGoodsCommand, goods.GetPage()));
+    goods.Close();
+    EXPECT_FALSE(UICommandRegistry::IsRegistered(G::kGoodsCommand, goods.GetPage()));
 }
 
 TEST_F(StoreFixture, theGoodsTreeKeepsTheRowsOfTheChosenCategoryOnly)
