@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -97,6 +98,10 @@ void StoreGoodsPage::Open(InstanceID npc)
         BuildCategoryMenu();
         ApplyFilter();
         Attach();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store goods: %u categories, %s for command 0x%08X\n",
+                         static_cast<unsigned>(m_categories.size()),
+                         UICommandRegistry::Find(kGoodsCommand) == m_page && m_page != nullptr ? "ready" : "not ready",
+                         kGoodsCommand);
     }
     UpdateSecondaryButton();
 }
