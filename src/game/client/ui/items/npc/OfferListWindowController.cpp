@@ -342,7 +342,14 @@ void OfferListWindowController::Fill()
             row->SetDataIDProperty(kRowOffer, DataID(id));
             row->SetDataIDProperty(kRowResult, DataID(offer.record.dataId2));
             BindElementToItem(row, kInvalidEntityInstanceID, DataID(offer.record.dataId2));
-            SetElementText(row->FindDescendant(kRowName), offer.record.text1);
+            if (UIElement* name = row->FindDescendant(kRowName)) {
+                SetElementText(name, offer.record.text1);
+                // The row is as tall as its name's lines.
+                if (auto* text = dynamic_cast<UIElement_Text*>(name->IsA(UIElement_Text::kClassNumber))) {
+                    FitTextElementToContent(text);
+                    row->SetSize(row->GetWidth(), text->GetHeight());
+                }
+            }
             offer.belowCount = level < offer.record.words[1] || offer.record.bytes[2] == 0;
             SetChildElementVisible(row, kBelowMarker, offer.belowCount);
             if (!offer.learnable) SetChildElementVisible(row, kUnlearnableMarker, true);
