@@ -1127,6 +1127,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item offer window: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Offer list: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
+    // The open goods page stands ready for its UI command; the walker's goods share one category.
+    EXPECT_TRUE(WaitForLog("Store goods: 1 categories, ready for command 0x10000004")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
     // It also has the walking character open market 1 of the auction house: the window comes
     // from the test world's layout, and the results page's one listing fills one row of its

@@ -14,6 +14,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/icons/KeyedIconElement.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
+#include "game/client/ui/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/items/npc/EntityChoiceWindowController.h"
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
 #include "game/client/ui/items/npc/NpcPromptWindowController.h"
@@ -26,6 +29,10 @@ namespace npcwindows_test {
 using P = ::NpcPromptWindowController;
 using C = ::EntityChoiceWindowController;
 using T = ::ItemTallyWindowController;
+
+// The tally's stat icons are built only for the test that needs their property definitions.
+bool g_statIcons = false;
+constexpr PropertyID kStatIconRecord = 0x10006102;
 
 bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& root)
 {
@@ -46,6 +53,25 @@ bool DescribeNpcWindow(std::uint32_t layoutKey, UIElementID id, ElementDesc& roo
             ElementDesc desc = uitest::MakeDesc(frame, 14, 0, 0, 60, 20);
             uitest::AddStates(desc, {T::kNormalFrameState, T::kFlaggedFrameState});
             root.AddChild(desc);
+        }
+        if (g_statIcons) {
+            // Each icon's table holds one record: key 3 for the first enumeration's icons, 5 for
+            // the second's.
+            const auto icon = [&root](UIElementID id, std::uint32_t classId, std::uint32_t key) {
+                ElementDesc desc = uitest::MakeDesc(id, classId, 0, 0, 10, 10);
+                PropertyValue table(kNestedPropertyListIcons.table);
+                PropertyValue record(kStatIconRecord);
+                PropertyValue keyField(kNestedPropertyListIcons.key), image(kNestedPropertyListIcons.icon);
+                keyField.SetEnum(key);
+                image.SetUInt(0x06000077);
+                record.MakePayloadUnique()->SetMember(keyField.GetPropertyID(), keyField);
+                record.MakePayloadUnique()->SetMember(image.GetPropertyID(), image);
+                table.Append(record);
+                desc.properties.Set(table);
+                root.AddChild(desc);
+            };
+            for (UIElementID id : T::kFirstStatIcons) icon(id, KeyedIconElement::kClassId, 3);
+            for (UIElementID id : T::kSecondStatIcons) icon(id, KeyedIconPanel::kClassId, 5);
         }
     } else {
         return false;
@@ -299,6 +325,36 @@ TEST_F(NpcWindowsFixture, theTallyCaptionsThePlayersStatsWhenTheSessionStarts)
         EXPECT_EQ(!caption->GetText().IsEmpty() || caption->GetPendingCount() != 0, captioned) << mode;
     }
     EXPECT_EQ(ui.World().Root()->FindDescendant(T::kStatFrames[3])->GetState(), T::kNormalFrameState);
+}
+
+// The player's two enumerations choose the icons of the stat panels: each icon element shows the
+// record of its table whose key the enumeration holds, and a key its table lacks shows nothing.
+TEST_F(NpcWindowsFixture, theTallyHandsThePlayersEnumerationsToTheStatIcons)
+{
+    MasterProperty* master = MasterProperty::Get();
+    for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{
+             {kNestedPropertyListIcons.table, PropertyType::Array},
+             {kNestedPropertyListIcons.key, PropertyType::Enum},
+             {kNestedPropertyListIcons.icon, PropertyType::UInt32},
+             {kStatIconRecord, PropertyType::Struct},
+             {T::kFirstStatEnum, PropertyType::Enum},
+             {T::kSecondStatEnum, PropertyType::Enum}})
+        master->AddDefinition(proptest::MakeDefinition(id, type));
+    g_statIcons = true;
+    T tally(&host);
+    g_statIcons = false;
+    const auto shown = [this](UIElementID id) {
+        UIElement* icon = ui.World().Root()->FindDescendant(id);
+        return icon != nullptr ? icon->GetActionRunner().Count() : 99u;
+    };
+    gameuitest::GameUIEntityWorld::SetEnum(player, T::kFirstStatEnum, 4);
+    gameuitest::GameUIEntityWorld::SetEnum(player, T::kSecondStatEnum, 5);
+    tally.RecvNotice_LoginFinished();
+    for (UIElementID id : T::kFirstStatIcons) EXPECT_EQ(shown(id), 0u) << std::hex << id << ": key 4 is not in its table";
+    for (UIElementID id : T::kSecondStatIcons) EXPECT_EQ(shown(id), 1u) << std::hex << id;
+    gameuitest::GameUIEntityWorld::SetEnum(player, T::kFirstStatEnum, 3);
+    tally.RecvNotice_LoginFinished();
+    for (UIElementID id : T::kFirstStatIcons) EXPECT_EQ(shown(id), 1u) << std::hex << id;
 }
 
 TEST_F(NpcWindowsFixture, confirmingWithoutSlotsCallsAtOnceAndWithSlotsAsksOnce)

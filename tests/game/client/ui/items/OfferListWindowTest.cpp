@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/items/npc/OfferListWindowController.h"
@@ -103,7 +105,13 @@ protected:
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakeListScripts scripts{ui.World()};
-    storetest::LayoutHost host{ui.World(), [](std::uint32_t layoutKey, UIElementID id, ElementDesc& root) {
+    // The list and the search box are built only for the tests that read them.
+    bool withList = false;
+    storetest::LayoutHost host{ui.World(), [this](std::uint32_t layoutKey, UIElementID id, ElementDesc& root) {
+                                   if (withList) {
+                                       root.AddChild(uitest::MakeDesc(W::kList, 10, 0, 0, 200, 200));
+                                       root.AddChild(uitest::MakeDesc(W::kSearch, 16, 0, 0, 100, 18));
+                                   }
                                    ElementDesc learn = uitest::MakeDesc(W::kLearnState, 14, 0, 0, 20, 20);
                                    uitest::AddStates(learn, {W::kNoOfferState, W::kLearnableState,
                                                              W::kNotLearnableState});
@@ -148,6 +156,47 @@ TEST_F(OfferListFixture, aSearchTextHidesNonMatchingOffersButNeverHeaders)
     // The clear-search command brings every offer back.
     window.OnUpdateRequest(W::kCommandUpdates, W::kClearSearchCommand);
     EXPECT_TRUE(window.RowShown(window.GetOffers()[1].row));
+}
+
+// Headers order by their category and the rows under each header by their own text; the sort
+// moves no row away from its header.
+TEST_F(OfferListFixture, theListSortsHeadersAndTheRowsUnderEachByText)
+{
+    withList = true;
+    for (PropertyID id : {W::kRowOffer, W::kRowResult})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::UInt32));
+    W window(&host);
+    ECM_Game99::SendNotice_10000165(kNpc);
+    auto* list = dynamic_cast<UIElement_TreeView*>(ui.World().Root()->FindDescendant(W::kList));
+    ASSERT_NE(list, nullptr);
+    list->Layout();
+    std::vector<std::u16string> order;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+        StringInfo text;
+        RefWString shown;
+        ASSERT_TRUE(list->GetItem(i)->GetStringInfoProperty(0x10003B32, text));
+        text.Render(shown, 0, false);
+        order.emplace_back(shown.GetView());
+    }
+    const std::vector<std::u16string> expected = {u"Armour", u"Stout shield Armour", u"Weapons",
+                                                  u"Bronze axe Weapons", u"Iron sword Weapons"};
+    EXPECT_EQ(order, expected);
+    // Each row keeps the offer and the result it grants.
+    DataID result;
+    ASSERT_TRUE(window.GetOffers()[0].row->GetDataIDProperty(W::kRowResult, result));
+    EXPECT_EQ(result.did, 0x7200u);
+}
+
+// The search box takes only characters the name filter allows: brackets never.
+TEST_F(OfferListFixture, theSearchBoxRefusesCharactersTheNameFilterRefuses)
+{
+    withList = true;
+    W window(&host);
+    auto* box = dynamic_cast<UIElement_Text*>(ui.World().Root()->FindDescendant(W::kSearch));
+    ASSERT_NE(box, nullptr);
+    box->SetEditable(true);
+    for (char16_t c : {u'[', u']'}) EXPECT_FALSE(box->TypeCharacter(c)) << static_cast<int>(c);
+    EXPECT_TRUE(box->GetText().IsEmpty());
 }
 
 TEST_F(OfferListFixture, acquiringTheSelectedOfferAsksForItsResultAndCloses)

@@ -8,9 +8,11 @@
 #include "game/client/ui/items/store/ContainerItemPage.h"
 #include "StoreTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/items/store/StoreGoodsPage.h"
 #include "game/client/ui/items/store/StoreOwnItemsPage.h"
+#include "game/client/ui/shared/element/UICommandRegistry.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
 namespace storepages_test {
@@ -205,6 +207,39 @@ TEST_F(StoreFixture, pricesSortByComparisonAndTheCategoryIsStoredOnThePlayer)
     EXPECT_EQ(goods.ShownRows()[0]->item, kArrows);
 }
 
+// The category menu lists several categories by their texts without case, and category 43 reads
+// its own text for a player whose id carries flag 0; one category alone keeps its text.
+TEST_F(StoreFixture, theCategoryMenuReadsInTheOrderOfItsTexts)
+{
+    constexpr DID kBow = 0x70000003;
+    scripts.goods = {kSword, kArrows, kBow};
+    scripts.facts[kBow] = storetest::Goods(30, 1, 43);
+    scripts.categoryTexts = {{1, u"Weapons"}, {2, u"arrows"}, {43, u"Bows"}};
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    const auto order = [this] {
+        std::vector<std::uint32_t> categories;
+        for (const G::CategoryEntry& entry : store->GetGoods()->CategoryEntries()) categories.push_back(entry.category);
+        return categories;
+    };
+    EXPECT_EQ(order(), (std::vector<std::uint32_t>{2, 43, 1})) << "arrows, Bows, Weapons";
+    scripts.goods = {kBow};
+    store->GetGoods()->Close();
+    store->GetGoods()->Open(kNpc);
+    ASSERT_EQ(store->GetGoods()->CategoryEntries().size(), 1u);
+    EXPECT_EQ(store->GetGoods()->CategoryEntries()[0].text.GetToken(), 0u) << "a plain player reads the category's text";
+}
+
+// While open the goods page stands ready for its UI command; closed, it is gone from the registry.
+TEST_F(StoreFixture, theOpenGoodsPageIsRegisteredForItsCommand)
+{
+    ECM_Game102::SendNotice_1000000E(kNpc);
+    G& goods = *store->GetGoods();
+    EXPECT_EQ(UICommandRegistry::Find(G::kGoodsCommand), goods.GetPage());
+    EXPECT_TRUE(UICommandRegistry::GetFlag(G::kGoodsCommand, goods.GetPage()));
+    goods.Close();
+    EXPECT_FALSE(UICommandRegistry::IsRegistered(G::kGoodsCommand, goods.GetPage()));
+}
+
 TEST_F(StoreFixture, theGoodsTreeKeepsTheRowsOfTheChosenCategoryOnly)
 {
     store.reset();
@@ -287,6 +322,40 @@ TEST_F(StoreFixture, theContainerPageShowsOnlyMarkedEntriesWhileThePlayersSettin
     page.Close();
     // Closed, the page no longer listens.
     gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
+}
+
+// The container names the player properties its entries depend on (enumerated ids in its array
+// 0x10000EF2); a change of one refreshes the page, a property it does not name does not, and
+// elements that are no enumerated ids are passed over.
+TEST_F(StoreFixture, theContainerPageWatchesThePlayerPropertiesItsContainerNames)
+{
+    constexpr PropertyID kNamed = 0x10006210, kUnnamed = 0x10006211, kNameElement = 0x10006212,
+                         kNumberElement = 0x10006213;
+    constexpr InstanceID kChest = 0x0500000000000001ull;
+    MasterProperty* master = MasterProperty::Get();
+    master->AddDefinition(proptest::MakeDefinition(ContainerItemPage::kWatchedProperties, PropertyType::Array));
+    for (PropertyID id : {kNamed, kUnnamed, kNumberElement})
+        master->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
+    master->AddDefinition(proptest::MakeDefinition(kNameElement, PropertyType::Enum));
+    WorldEntity* chest = entities.Make(kChest);
+    PropertyValue names(ContainerItemPage::kWatchedProperties), named(kNameElement), number(kNumberElement);
+    ASSERT_TRUE(named.SetEnum(kNamed));
+    ASSERT_TRUE(number.SetInt(static_cast<std::int32_t>(kUnnamed)));
+    names.Append(number);
+    names.Append(named);
+    ASSERT_TRUE(EntityProperties::Set(chest, names));
+    scripts.containerItems = {0x0400000000000005ull};
+    ContainerItemPage page(&host, nullptr);
+    page.Open(kChest);
+    const std::uint32_t opened = page.GetRefreshCount();
+    gameuitest::GameUIEntityWorld::SetInt(player, kUnnamed, 3);
+    EXPECT_EQ(page.GetRefreshCount(), opened) << "a property the container does not name";
+    gameuitest::GameUIEntityWorld::SetInt(player, kNamed, 3);
+    EXPECT_GT(page.GetRefreshCount(), opened);
+    page.Close();
+    const std::uint32_t closed = page.GetRefreshCount();
+    gameuitest::GameUIEntityWorld::SetInt(player, kNamed, 4);
+    EXPECT_EQ(page.GetRefreshCount(), closed) << "closed, the page no longer listens";
 }
 
 } // namespace storepages_test

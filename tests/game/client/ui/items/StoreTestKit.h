@@ -110,6 +110,13 @@ struct FakeStoreScripts final : StoreScripts {
         out = it->second;
         return true;
     }
+    bool CategoryText(std::uint32_t category, StringInfo& out) override
+    {
+        const auto it = categoryTexts.find(category);
+        if (it == categoryTexts.end()) return false;
+        out.SetLiteral(RefWString(it->second), false);
+        return true;
+    }
     std::uint32_t ItemCategory(DID item) override
     {
         const auto it = facts.find(item);
@@ -173,6 +180,7 @@ struct FakeStoreScripts final : StoreScripts {
     };
     std::vector<DID> goods;
     std::map<DID, StoreGoodsFacts> facts;
+    std::map<std::uint32_t, const char16_t*> categoryTexts;
     std::unordered_map<DID, std::uint32_t> limits;
     std::vector<Purchase> bought;
     std::uint32_t wallet = 0, unitCost = 10;

@@ -80,6 +80,7 @@ TEST_F(Comparators, everyComparatorIsAStrictWeakOrderOverRandomRows)
         {"CompareChildTexts", [](UIElement* a, UIElement* b) { return CompareChildTexts(a, b); }},
         {"CompareTextParts", [](UIElement* a, UIElement* b) { return CompareTextParts(a, b) < 0; }},
         {"CompareElementsBySearchText", [](UIElement* a, UIElement* b) { return CompareElementsBySearchText(a, b) < 0; }},
+        {"CompareSortTextProperty", [](UIElement* a, UIElement* b) { return CompareSortTextProperty(a, b) < 0; }},
         {"CompareBySortOrderThenName", [](UIElement* a, UIElement* b) { return CompareBySortOrderThenName(a, b) < 0; }},
         {"LessByChildText_1000323A", [](UIElement* a, UIElement* b) { return LessByChildText_1000323A(a, b); }},
         {"PropertyValueLess", [&](UIElement* a, UIElement* b) { return byOrder.Compare(a, b); }},
@@ -106,6 +107,25 @@ TEST_F(Comparators, rowsWithoutTheKeySortAfterTheOthersAndTiesAreEqual)
     upperB->SetIntProperty(gameuiprop::kSortOrder, INT32_MAX);
     EXPECT_LT(CompareBySortOrderThenName(a, upperB), 0);
     EXPECT_GT(CompareBySortOrderThenName(upperB, a), 0);
+}
+
+// The sort-text order puts rows without a text first (the search-text order puts them last).
+TEST_F(Comparators, rowsWithoutASortTextLeadTheSortTextOrder)
+{
+    UIElement* list = kit.Plain(0x910, 0, 0, 10, 10);
+    UIElement* lower = kit.Plain(0x911, 0, 0, 5, 5, list);
+    UIElement* upper = kit.Plain(0x912, 0, 0, 5, 5, list);
+    UIElement* bare = kit.Plain(0x913, 0, 0, 5, 5, list);
+    StringInfo text;
+    text.SetLiteral(RefWString(u"apple"), false);
+    SetElementSearchText(lower, text);
+    text.SetLiteral(RefWString(u"Banana"), false);
+    SetElementSearchText(upper, text);
+    EXPECT_LT(CompareSortTextProperty(lower, upper), 0) << "without case";
+    EXPECT_LT(CompareSortTextProperty(bare, lower), 0);
+    EXPECT_GT(CompareSortTextProperty(upper, nullptr), 0);
+    EXPECT_EQ(CompareSortTextProperty(bare, nullptr), 0);
+    EXPECT_GT(CompareElementsBySearchText(bare, lower), 0);
 }
 
 TEST_F(Comparators, equalSortOrdersFallBackToTheNames)

@@ -96,7 +96,6 @@ constexpr std::uintptr_t kCommandFire = 0x100000BB, kCommandDrag = 0x10000160, k
 constexpr std::uint32_t kMessageHideIconChild = 33;
 constexpr PropertyID kPropIconHiddenChild = 0x10001742;
 constexpr std::uint32_t kConfirmToken = 0x6D2B005;
-constexpr std::uint32_t kActionUse = 51, kActionUseAlt = 76, kActionSecond = 86;
 
 std::array<bool, 4> DeviceModifiers()
 {

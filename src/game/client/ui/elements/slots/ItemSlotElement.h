@@ -142,6 +142,11 @@ public:
     bool HasCooldownData() const { return m_cooldownData != InvalidDID; }
     void DropNewItemOverlay() { m_newItemOverlay = nullptr; }
 
+    // The slot's own action for an action code (kActionUse or kActionUseAlt: use the item;
+    // kActionSecond: the second action on the player's target).
+    static constexpr std::uint32_t kActionUse = 51, kActionUseAlt = 76, kActionSecond = 86;
+    void RunAction(std::uint32_t code);
+
     void Refresh();
     void UpdateOverlays();
     void UpdateEquipOverlays();
@@ -248,7 +253,6 @@ private:
     void FireDragNotice();
     void AskConfirmation();
     void RunHover(bool entering);
-    void RunAction(std::uint32_t code);
 
     ItemSlotOwnerCallback* m_ownerCallback = nullptr;
     UIElement* m_icon = nullptr;

@@ -1,14 +1,24 @@
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
 
+#include <algorithm>
+
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/text/DisplayTexts.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/shared/dialog/gmDataLinkDialog.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
 
 namespace {
@@ -102,6 +112,39 @@ bool ItemOfferScripts::Progress(const ItemOfferRecord& offer, std::uint32_t& tot
     return true;
 }
 
+bool ItemOfferScripts::ItemValue(DID item, PropertyID id, PropertyValue& out)
+{
+    DBObjectRef holder;
+    if (!GetLinkedDBObject(item, holder)) return false;
+    const auto* values = dynamic_cast<const DBProperties*>(holder.Get());
+    return values != nullptr && values->Get(id, out);
+}
+
+bool ItemOfferScripts::EnumText(std::uint32_t enumeration, std::uint32_t value, StringInfo& out)
+{
+    return EnumMapper::LookupStringInfo(enumeration, value, out);
+}
+
+bool ItemOfferScripts::ShowsExtra(DID item)
+{
+    return InvokeScript_011C_000F(OfferWord(item), WordMap());
+}
+
+bool ItemOfferScripts::LevelBlocked(DID item)
+{
+    return InvokeScript_011F_00DA(OfferWord(item));
+}
+
+std::uint32_t ItemOfferScripts::PlayerLevel(WorldEntity* player)
+{
+    return player != nullptr ? InvokeScript_0185_00E4(player) : 0;
+}
+
+UIElement* ItemOfferScripts::MakeRow(std::uint32_t layoutKey, std::uint32_t elementId)
+{
+    return CreateUIElementFromMappedLayout(nullptr, layoutKey, elementId);
+}
+
 ItemOfferScripts& ItemOfferScripts::Get()
 {
     return g_offerScripts != nullptr ? *g_offerScripts : g_defaultOfferScripts;
@@ -117,9 +160,13 @@ ItemOfferWindowController::ItemOfferWindowController(UIMessageHandlerBase* host)
     m_window = QueryHost(kLayoutKey, kWindow);
     if (m_window != nullptr) {
         m_list = m_window->FindDescendant(kList);
+        m_levelRow = m_window->FindDescendant(kLevelRow);
         UIElement* rows = m_list != nullptr ? m_list->FindDescendant(kTemplate) : nullptr;
         if (rows != nullptr) {
+            if (UIElement* list = rows->FindDescendant(kRowList)) m_rowList = list->IsA(UIElement_ListBox::kClassNumber);
             m_description = rows->FindDescendant(kDescription);
+            m_detailFirst = rows->FindDescendant(kDetailFirst);
+            m_detailSecond = rows->FindDescendant(kDetailSecond);
             m_note = rows->FindDescendant(kNote);
         }
         if (m_list != nullptr) {
@@ -131,10 +178,14 @@ ItemOfferWindowController::ItemOfferWindowController(UIMessageHandlerBase* host)
         }
         m_name = m_window->FindDescendant(kName);
         m_take = m_window->FindDescendant(kTake);
+        m_extra = m_window->FindDescendant(kExtra);
         if (m_link != nullptr) m_link->SetVisible(false);
+        ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
         ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
         ECM_Game02::Subscribe(ECM_Game02::kId_1000009A, this);
         ECM_Game02::Subscribe(ECM_Game02::kId_10000148, this);
+        ECM_Game11::Subscribe(ECM_Game11::kId_100004F7, this);
+        AttachPlayer();
     }
     SetState(false);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item offer window: built, %s\n",
@@ -144,31 +195,221 @@ ItemOfferWindowController::ItemOfferWindowController(UIMessageHandlerBase* host)
 ItemOfferWindowController::~ItemOfferWindowController()
 {
     DetachAll();
+    if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, &m_playerWatch);
+    // Out of the list the level row belongs to nobody else.
+    if (m_levelRow != nullptr && !IsLevelRowPlaced()) m_levelRow->DestroyLater();
     if (m_window != nullptr) NotifyHost(m_window);
+}
+
+void ItemOfferWindowController::AttachPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || m_attached) return;
+    m_attached = true;
+    auto* source = AsNoticeEntity(player);
+    ECM_Game106::SubscribeToSource(source, ECM_Game106::kId_10000392, this);
+    ECM_Game106::SubscribeToSource(source, ECM_Game106::kId_100003B0, this);
+    ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000213, this);
+    for (std::uint32_t id : {ECM_Game03::kId_10000072, ECM_Game03::kId_100000E0, ECM_Game03::kId_100001F9,
+                             ECM_Game03::kId_10000212, ECM_Game03::kId_1000005A, ECM_Game03::kId_100003A7})
+        ECM_Game03::SubscribeToSource(source, id, this);
+    ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000210, this);
+    for (PropertyID id : kWatchedPlayerProperties) EntityProperties::AddListener(player, id, &m_playerWatch, false);
+}
+
+void ItemOfferWindowController::ReEvaluate()
+{
+    if (IsShown()) UpdateTakeOrLink();
 }
 
 void ItemOfferWindowController::SetState(bool shown)
 {
     UIMessageHandler::SetState(shown);
+    UpdateLevelRowPlacement(IsShown());
     if (m_window != nullptr) m_window->SetVisible(IsShown());
+}
+
+bool ItemOfferWindowController::IsLevelRowPlaced() const
+{
+    const auto* list = dynamic_cast<const UIElement_ListBox*>(m_rowList);
+    return list != nullptr && m_levelRow != nullptr && list->GetItemCount() > 0 && list->GetItem(0) == m_levelRow;
+}
+
+void ItemOfferWindowController::UpdateLevelRowPlacement(bool shown)
+{
+    auto* list = dynamic_cast<UIElement_ListBox*>(m_rowList);
+    if (m_window == nullptr || m_levelRow == nullptr) return;
+    UIElement* body = m_window->FindDescendant(kBody);
+    const std::int32_t height = m_levelRow->GetHeight();
+    WorldEntity* player = GetLocalPlayerEntity();
+    const bool wanted = shown && m_offer.count == m_offer.countLimit && player != nullptr &&
+                        ReadEntityInt(player, kPlayerRank, 0) > static_cast<std::int32_t>(kLevelRowRank);
+    if (wanted) {
+        if (list != nullptr && !IsLevelRowPlaced() && list->InsertItemAt(m_levelRow, 0) && body != nullptr)
+            body->SetSize(body->GetWidth(), body->GetHeight() + height);
+        UpdateLevelRow();
+    } else if (IsLevelRowPlaced()) {
+        list->RemoveItem(m_levelRow);
+        if (body != nullptr) body->SetSize(body->GetWidth(), std::max(0, body->GetHeight() - height));
+    }
+}
+
+void ItemOfferWindowController::UpdateLevelRow()
+{
+    if (m_levelRow == nullptr) return;
+    ItemOfferScripts& scripts = ItemOfferScripts::Get();
+    UIElement* state = m_levelRow->FindDescendant(kLevelState);
+    const DID item = m_offer.item;
+    bool blocked = false;
+    bool below = item == InvalidDID;
+    if (item != InvalidDID) {
+        PropertyValue requirements;
+        std::int32_t required = 0;
+        const PropertyCollection* fields = nullptr;
+        if (scripts.ItemValue(item, kRequirements, requirements) && (fields = requirements.GetSubCollection()) != nullptr) {
+            PropertyValue value;
+            if (fields->Get(kRequiredValue, value) && value.GetInt(required) && required > 0 &&
+                scripts.PlayerLevel(GetLocalPlayerEntity()) < static_cast<std::uint32_t>(required))
+                below = true;
+        }
+        blocked = scripts.LevelBlocked(item);
+    }
+    if (state != nullptr) state->SetState(below || blocked ? kOfferDisabled : kOfferNormal);
+    SetChildElementVisible(m_levelRow, kTryOn, blocked);
+    if (state == nullptr) return;
+    if (UIElement* text = state->FindDescendant(kLevelText)) {
+        text->SetState(state->GetState());
+        if (auto* name = dynamic_cast<UIElement_Text*>(m_name)) {
+            StringInfo shown;
+            shown.SetLiteral(name->GetText(), false);
+            SetElementText(text, shown);
+        }
+    }
 }
 
 void ItemOfferWindowController::ShowOffer(const ItemOfferRecord& offer)
 {
     m_offer = offer;
-    ItemOfferScripts& scripts = ItemOfferScripts::Get();
     if (offer.item != InvalidDID) {
-        StringInfo name;
-        if (scripts.ItemName(offer.item, name)) SetElementText(m_name, name);
-        StringInfo description;
-        if (scripts.Description(GetLocalPlayerEntity(), offer.item, description)) SetElementText(m_description, description);
+        UpdateName();
+        UpdateDescriptionRow();
+        UpdateDetailLines();
     }
     UpdateTakeOrLink();
     UpdateSecondaryButton();
     UpdateCountdown();
+    UpdateExtraElement();
     UpdateProgressLine();
+    UpdateKindRows();
     ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kReplacedWindow), 0);
     SetState(true);
+}
+
+void ItemOfferWindowController::UpdateName()
+{
+    StringInfo name;
+    if (!ItemOfferScripts::Get().ItemName(m_offer.item, name)) return;
+    SetElementText(m_name, name);
+    UIElement* fit = m_window != nullptr ? m_window->FindDescendant(kNameFit) : nullptr;
+    auto* nameText = dynamic_cast<UIElement_Text*>(m_name);
+    if (fit == nullptr || nameText == nullptr) return;
+    nameText->LayoutLines();
+    if (nameText->GetTruncationIndex() == -1) return;
+    // A name cut off in its own line is spelled out in full here, before this element's own text.
+    StringInfo full;
+    full.SetTokenAndTable(kNameFitToken, kTextTable);
+    full.SetVariableStringInfo(kNameFitName, name);
+    RefWString own;
+    auto* fitText = dynamic_cast<UIElement_Text*>(fit);
+    if (fitText != nullptr) own = fitText->GetText();
+    if (!own.IsEmpty()) {
+        StringInfo ownText;
+        ownText.SetLiteral(own, false);
+        full.SetVariableStringInfo(kNameFitOwn, ownText);
+        SetElementText(fit, full);
+    } else {
+        SetElementText(fit, name);
+    }
+}
+
+void ItemOfferWindowController::UpdateDescriptionRow()
+{
+    auto* list = dynamic_cast<UIElement_ListBox*>(m_rowList);
+    StringInfo description;
+    if (!ItemOfferScripts::Get().Description(GetLocalPlayerEntity(), m_offer.item, description)) return;
+    UIElement* row = ItemOfferScripts::Get().MakeRow(kLayoutKey, kDescriptionRow);
+    if (row == nullptr) return;
+    SetElementText(row, description);
+    if (auto* text = dynamic_cast<UIElement_Text*>(row->IsA(UIElement_Text::kClassNumber))) FitTextElementToContent(text);
+    // The level row is the window's own and stays out of the clearing.
+    const bool levelPlaced = IsLevelRowPlaced();
+    if (levelPlaced) list->RemoveItem(m_levelRow);
+    if (list != nullptr) {
+        list->ClearItems();
+        if (levelPlaced) list->InsertItemAt(m_levelRow, 0);
+        list->AppendItem(row);
+        m_descriptionRow = row;
+    } else {
+        row->DestroyLater();
+    }
+}
+
+void ItemOfferWindowController::UpdateDetailLines()
+{
+    ItemOfferScripts& scripts = ItemOfferScripts::Get();
+    const auto valueText = [&scripts, this](PropertyID id, std::uint32_t enumeration, StringInfo& out) {
+        PropertyValue value;
+        std::uint32_t word = 0;
+        return scripts.ItemValue(m_offer.item, id, value) && value.GetEnum(word) && scripts.EnumText(enumeration, word, out);
+    };
+    const auto join = [](StringInfo& into, const StringInfo& next) {
+        if (into.IsEmpty()) {
+            into = next;
+            return;
+        }
+        StringInfo joined;
+        display_texts::JoinTwoTexts(into, next, joined);
+        into = joined;
+    };
+    // First line: the item's two kinds.
+    StringInfo first, part;
+    if (valueText(kDetailA, kDetailEnumA, part)) join(first, part);
+    if (valueText(kDetailB, kDetailEnumB, part)) join(first, part);
+    // Second line: its class, then every value of its list, or the single value without one.
+    StringInfo second;
+    if (valueText(kDetailC, kDetailEnumA, part)) join(second, part);
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (scripts.ItemValue(m_offer.item, kDetailList, list) && list.GetType() == PropertyType::Array &&
+        list.GetArraySize(count)) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PropertyValue element;
+            std::uint32_t word = 0;
+            if (list.GetArrayElement(i, element) && element.GetEnum(word) && scripts.EnumText(kDetailEnumB, word, part))
+                join(second, part);
+        }
+    } else if (valueText(kDetailSingle, kDetailEnumB, part)) {
+        join(second, part);
+    }
+    SetElementText(m_detailFirst, first);
+    SetElementText(m_detailSecond, second);
+}
+
+void ItemOfferWindowController::UpdateExtraElement()
+{
+    if (m_extra != nullptr) m_extra->SetVisible(m_offer.item != InvalidDID && ItemOfferScripts::Get().ShowsExtra(m_offer.item));
+}
+
+void ItemOfferWindowController::UpdateKindRows()
+{
+    if (m_window == nullptr) return;
+    PropertyValue kind;
+    std::uint32_t word = 0;
+    const bool withRow = m_offer.item != InvalidDID && ItemOfferScripts::Get().ItemValue(m_offer.item, kKindProperty, kind) &&
+                         kind.GetEnum(word) && word == kKindWithRow;
+    SetElementVisible(m_window->FindDescendant(kProgressRow), m_progressShown);
+    SetElementVisible(m_window->FindDescendant(kKindRowA), !withRow);
+    SetElementVisible(m_window->FindDescendant(kKindRowB), withRow);
 }
 
 void ItemOfferWindowController::UpdateTakeOrLink()
@@ -237,10 +478,12 @@ void ItemOfferWindowController::UpdateCountdown()
 
 void ItemOfferWindowController::UpdateProgressLine()
 {
+    m_progressShown = false;
     if (m_note == nullptr) return;
     SetElementText(m_note, StringInfo());
     std::uint32_t total = 0, done = 0;
     if (!ItemOfferScripts::Get().Progress(m_offer, total, done) || total == 0) return;
+    m_progressShown = true;
     StringInfo line;
     line.SetTokenAndTable(kProgressToken, kProgressTable);
     line.SetFloatVariable(kProgressVariable, static_cast<double>(done) / total * 100.0, 0);

@@ -9,8 +9,11 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/elements/icons/KeyedIconElement.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
+#include "game/client/ui/records/panels/KeyedIconPanel.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -115,6 +118,15 @@ void ItemTallyWindowController::ShowStats()
             SetElementText(m_window->FindDescendant(kStatTexts[i]), caption);
         }
     }
+    // The player's two enumerations choose the icons of the stat panels' keyed icon elements.
+    const auto handOver = [this](std::uint32_t key, const UIElementID (&ids)[2], std::uint32_t classId) {
+        for (UIElementID id : ids) {
+            UIElement* element = m_window->FindDescendant(id);
+            if (element != nullptr && element->IsA(classId) != nullptr) HandleNestedPropertyListQuery(*element, key);
+        }
+    };
+    handOver(ReadEntityEnum(player, kFirstStatEnum, 0), kFirstStatIcons, KeyedIconElement::kClassId);
+    handOver(ReadEntityEnum(player, kSecondStatEnum, 0), kSecondStatIcons, KeyedIconPanel::kClassId);
     InstanceID id = kInvalidEntityInstanceID;
     GetLocalPlayerID(id);
     const std::uint32_t state = InstanceIDHasFlag0(id) ? kFlaggedFrameState : kNormalFrameState;

@@ -51,6 +51,11 @@ public:
     static constexpr std::uint32_t kStatTokens[4] = {0x0B36596C, 0x0732E8D2, 0x0F1CCF8C, 0x0E89F222};
     static constexpr UIElementID kStatFrames[4] = {0x1000020C, 0x1000022A, 0x1000023A, 0x1000023D};
     static constexpr std::uint32_t kFlaggedFrameState = 0x10000220, kNormalFrameState = 11;
+    // Enumerations of the player handed to the stat panels' icons (first to 0x1000013B elements,
+    // second to 0x10000059 elements).
+    static constexpr PropertyID kFirstStatEnum = 0x100000FC, kSecondStatEnum = 0x10001089;
+    static constexpr UIElementID kFirstStatIcons[2] = {0x10001CE2, 0x10000216};
+    static constexpr UIElementID kSecondStatIcons[2] = {0x10001CE5, 0x10000220};
     static constexpr std::uint32_t kTextTable = 0x10000012, kNoSlotsToken = 0x0917B4C3, kCancelToken = 0x0B9640B4,
                                    kConfirmToken = 0x09C0814D, kConfirmAmountVariable = 0x6A6A4,
                                    kConfirmNothingToken = 0x05CFD0A5, kWrapToken = 0x0E446554,

@@ -16,6 +16,8 @@
 #include "game/client/ui/items/npc/NpcWindowScripts.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/GameUIComparators.h"
+#include "game/client/ui/shared/text/GameUIText.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 
 namespace {
@@ -43,15 +45,26 @@ std::int32_t ListWord(std::uint32_t value)
     return static_cast<std::int32_t>(value);
 }
 
-RefWString JoinedText(const ScriptRecord3680& record)
+// The name, description and category (and the marker text for a marked offer), which the row
+// sorts and is searched by.
+RefWString JoinedText(const ScriptRecord3680& record, const StringInfo& marker)
 {
-    RefWString joined = record.text1.GetText();
-    for (const StringInfo* part : {&record.text3, &record.text2}) {
-        const RefWString text = part->GetText();
-        if (text.IsEmpty()) continue;
-        joined = RefWString::FromFormat(u"%s %s", joined.CStr() != nullptr ? joined.CStr() : u"", text.CStr());
+    RefWString joined;
+    for (const StringInfo* part : {&record.text1, &record.text3, &record.text2, record.bytes[0] != 0 ? &marker : nullptr}) {
+        RefWString text;
+        // A part that does not render (no text, a table not loaded) adds nothing.
+        if (part == nullptr || part->Render(text, 0, false) != kRenderOk || text.IsEmpty()) continue;
+        joined = joined.IsEmpty() ? text
+                                  : RefWString::FromFormat(u"%s %s", joined.CStr(), text.CStr());
     }
     return joined;
+}
+
+StringInfo LiteralText(const RefWString& text)
+{
+    StringInfo literal;
+    literal.SetLiteral(text, false);
+    return literal;
 }
 
 } // namespace
@@ -63,6 +76,14 @@ bool OfferListScripts::Offers(InstanceID npc, std::vector<DID>& out)
     out.clear();
     for (std::uint32_t i = 0; i < offers.Count(); ++i) out.push_back(offers[i]);
     return true;
+}
+
+bool OfferListScripts::ResultProperties(DID result, std::vector<PropertyID>& out)
+{
+    const WordKeySet ids = InvokeScript_0127_003C(ListWord(result));
+    out.clear();
+    for (auto it = ids.Begin(); it != ids.End(); ++it) out.push_back(it.GetNode()->key);
+    return !out.empty();
 }
 
 bool OfferListScripts::Available(InstanceID npc, DID offer)
@@ -180,7 +201,14 @@ OfferListWindowController::OfferListWindowController(UIMessageHandlerBase* host)
         m_buttonC = find(kButtonC);
         m_empty = find(kEmpty);
         m_search = find(kSearch);
-        if (m_list != nullptr) m_list->SetFilter([this](const UIElement* row) { return RowShown(row); });
+        if (m_list != nullptr) {
+            // Headers order by their category and each header's rows by their own text; a row
+            // stays under its header because the tree sorts siblings only.
+            m_list->SetSortFunction(&CompareSortTextProperty, 1);
+            m_list->SetFilter([this](const UIElement* row) { return RowShown(row); });
+        }
+        if (auto* box = dynamic_cast<UIElement_Text*>(m_search)) box->SetCharacterFilter(&NameCharFilter128);
+        m_markerText.SetTokenAndTable(kMarkerToken, kTextTable);
         SetState(false);
         ECM_Game99::Subscribe(ECM_Game99::kId_10000165, this);
         ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
@@ -307,10 +335,27 @@ void OfferListWindowController::Fill()
         UIElement* row = described && listed ? scripts.MakeRow(kLayoutKey, kRow) : nullptr;
         if (row != nullptr) {
             offer.row = row;
+            // The result's own player properties change what the row says, so they rebuild too.
+            std::vector<PropertyID> watched;
+            if (scripts.ResultProperties(offer.record.dataId2, watched))
+                for (PropertyID id : watched) EntityProperties::AddListener(player, id, &m_propertyWatch, false);
+            row->SetDataIDProperty(kRowOffer, DataID(id));
+            row->SetDataIDProperty(kRowResult, DataID(offer.record.dataId2));
+            BindElementToItem(row, kInvalidEntityInstanceID, DataID(offer.record.dataId2));
+            if (UIElement* name = row->FindDescendant(kRowName)) {
+                SetElementText(name, offer.record.text1);
+                // The row is as tall as its name's lines.
+                if (auto* text = dynamic_cast<UIElement_Text*>(name->IsA(UIElement_Text::kClassNumber))) {
+                    FitTextElementToContent(text);
+                    row->SetSize(row->GetWidth(), text->GetHeight());
+                }
+            }
             offer.belowCount = level < offer.record.words[1] || offer.record.bytes[2] == 0;
             SetChildElementVisible(row, kBelowMarker, offer.belowCount);
             if (!offer.learnable) SetChildElementVisible(row, kUnlearnableMarker, true);
-            offer.searchText = JoinedText(offer.record);
+            offer.searchText = JoinedText(offer.record, m_markerText);
+            SetElementSearchText(row, LiteralText(offer.searchText));
+            SetChildElementVisible(row, kMarkedChild, offer.record.bytes[0] != 0);
             // One header per category, found by the category's text.
             const RefWString category = offer.record.text2.GetText();
             const std::u16string key(category.GetView());
@@ -319,6 +364,7 @@ void OfferListWindowController::Fill()
                 header = scripts.MakeRow(kLayoutKey, kHeader);
                 if (header != nullptr) {
                     SetElementText(header, offer.record.text2);
+                    SetElementSearchText(header, LiteralText(category));
                     m_headers.push_back(header);
                     if (m_list != nullptr) m_list->AppendItem(header);
                 }
@@ -329,12 +375,18 @@ void OfferListWindowController::Fill()
             if (!offer.usable) {
                 row->SetState(kDisabledState);
                 SetChildElementVisible(row, kUnavailableMarker, true);
+            } else if (m_list != nullptr && m_selectedResult != InvalidDID && offer.record.dataId2 == m_selectedResult) {
+                m_list->SetCurrentItem(row, false);
             }
         }
         m_offers.push_back(offer);
     }
     m_headerMap.clear();
     if (m_empty != nullptr && !m_headers.empty()) m_empty->SetVisible(false);
+    if (m_list != nullptr && !m_headers.empty()) {
+        if (UIElement* current = m_list->GetCurrentItem()) m_list->ScrollItemIntoView(current);
+        else m_list->ScrollToRow(0);
+    }
 }
 
 bool OfferListWindowController::Status(const Offer& offer, std::uint32_t* token) const

@@ -29,6 +29,8 @@ public:
     virtual bool Offers(InstanceID npc, std::vector<DID>& out);                          // 0x01CC0001
     virtual bool Available(InstanceID npc, DID offer);                                   // 0x01CC0026
     virtual bool Learnable(DID offer);                                                   // 0x01CC0006
+    // The player properties the result's state depends on.
+    virtual bool ResultProperties(DID result, std::vector<PropertyID>& out);             // 0x0127003C
     virtual bool Record(InstanceID npc, DID offer, ScriptRecord3680& out);               // 0x01CC0003
     virtual std::uint32_t Level(WorldEntity* player);                                    // 0x018500E4
     virtual bool OfferedNow(InstanceID npc, DID offer);                                  // 0x01CC0007
@@ -67,7 +69,8 @@ public:
                                  kButtonB = 0x100034D6, kButtonC = 0x10002369, kEmpty = 0x10001046,
                                  kSearch = 0x100034FD, kClose = 0x10000B88, kRow = 0x10000B90, kHeader = 0x100034FA,
                                  kBelowMarker = 0x1000353C, kUnlearnableMarker = 0x1000353B,
-                                 kUnavailableMarker = 0x1000104B;
+                                 kUnavailableMarker = 0x1000104B, kMarkedChild = 0x10003519,
+                                 kRowName = 0x10000B91;
     static constexpr UIElementID kCostView = 0x100034DA, kNoCost = 0x1000355A, kCountText = 0x100034DB,
                                  kLearnState = 0x10003B42, kDescriptionText = 0x10003501, kCategoryText = 0x100034FF,
                                  kTextGroupA = 0x1000351C, kTextGroupB = 0x1000351B, kMarkerText = 0x1000351A;
@@ -78,9 +81,9 @@ public:
                                    kReadyTip = 0x01D0CE24, kNotResultTip = 0x0E2C21E4, kNoOfferTipB = 0x0CFF4664,
                                    kLearnTip = 0x0D7769D4, kLearnLaterTip = 0x0D18F154, kPayLabel = 0x0C423233,
                                    kPayTip = 0x03FD96B4, kNoPayLabel = 0x09A3EE04, kNoPayTip = 0x0EE01EA4,
-                                   kValueToken = 0x0A6FE14C, kValueVariable = 0x539D;
+                                   kValueToken = 0x0A6FE14C, kValueVariable = 0x539D, kMarkerToken = 0x0F4A924C;
     static constexpr std::uint32_t kNoPlayerReason = 0x1000034C, kEngagedReason = 0x100006CD;
-    static constexpr PropertyID kEngagedWith = 0x10005F25;
+    static constexpr PropertyID kEngagedWith = 0x10005F25, kRowOffer = 0x100007B5, kRowResult = 0x1000089D;
     static constexpr std::uint32_t kNormalState = 11, kDisabledState = 18;
     static constexpr std::uint32_t kNoOfferState = 0x100003A3, kLearnableState = 0x100003A4,
                                    kNotLearnableState = 0x100003A5;
@@ -164,6 +167,7 @@ private:
     std::map<std::u16string, UIElement*> m_headerMap;
     std::unordered_set<std::uint32_t> m_paymentKinds;
     RefWString m_searchText;
+    StringInfo m_markerText;
     DistanceTriggerClient m_watch;
     std::int32_t m_watchedValue = 0;
     bool m_hasWatchedValue = false;

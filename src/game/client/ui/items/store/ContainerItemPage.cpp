@@ -65,6 +65,21 @@ void ContainerItemPage::WatchProperties()
     if (m_container == kInvalidEntityInstanceID || player == nullptr || m_watching) return;
     m_watching = true;
     EntityProperties::AddListener(player, kFilterSetting, &m_propertyWatch, true);
+    // The container names the player properties its entries depend on; elements that are not
+    // enumerated ids name nothing.
+    WorldEntity* container = GetEntityByInstanceID(m_container);
+    PropertyValue watched;
+    std::uint32_t count = 0;
+    if (container == nullptr || !EntityProperties::Inq(container, kWatchedProperties, watched) ||
+        watched.GetType() != PropertyType::Array || !watched.GetArraySize(count))
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        std::uint32_t id = 0;
+        if (!watched.GetArrayElement(i, element) || element.GetType() != PropertyType::Enum || !element.GetEnum(id))
+            continue;
+        EntityProperties::AddListener(player, static_cast<PropertyID>(id), &m_propertyWatch, true);
+    }
 }
 
 void ContainerItemPage::StopWatching()
@@ -203,6 +218,7 @@ bool ContainerItemPage::Fits(const Entry& entry, bool report) const
 
 void ContainerItemPage::RefreshAll()
 {
+    ++m_refreshes;
     m_used = 0;
     for (Entry& entry : m_entries) {
         entry.marked = entry.size > m_capacity;

@@ -26,7 +26,7 @@ public:
     static constexpr UIElementID kPage = 0x10000BC0, kListFrame = 0x1000056A, kList = 0x10000BCD,
                                  kUsage = 0x1000056D, kTake = 0x1000056B, kTakeAll = 0x1000056E,
                                  kFilter = 0x1000109B, kEntry = 0x10000572;
-    static constexpr PropertyID kCapacity = 0x100010BF, kFilterSetting = 0x100016FA;
+    static constexpr PropertyID kCapacity = 0x100010BF, kFilterSetting = 0x100016FA, kWatchedProperties = 0x10000EF2;
     static constexpr std::uint32_t kNormalState = 11, kDisabledState = 18, kFilterOnState = 7;
 
     struct Entry {
@@ -69,6 +69,8 @@ public:
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     bool IsTakeEnabled() const { return m_takeEnabled; }
     bool IsTakeAllEnabled() const { return m_takeAllEnabled; }
+    // How often the whole page was refreshed (the entries re-judged against the capacity).
+    std::uint32_t GetRefreshCount() const { return m_refreshes; }
 
 private:
     void ReadCapacity();
@@ -87,6 +89,7 @@ private:
     std::uint32_t m_capacity = 0;
     std::uint32_t m_used = 0;
     InstanceID m_container = kInvalidEntityInstanceID;
+    std::uint32_t m_refreshes = 0;
 
     void WatchProperties();
     void StopWatching();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -13,6 +14,7 @@
 #include "game/client/ui/items/store/StoreMessages.h"
 #include "game/client/ui/items/store/StoreScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/UICommandRegistry.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "platform/crt/Utf16.h"
 
@@ -20,7 +22,6 @@ namespace {
 
 using namespace store_messages;
 
-constexpr std::uint32_t kCategoryEnum = 0x1000003A;
 constexpr std::uint32_t kSortTokens[4] = {0x0D5A0E55, 0x0D6C2CE5, 0x05E32945, 0x06FE5D65};
 
 int CompareNames(const StoreGoodsPage::Row& a, const StoreGoodsPage::Row& b)
@@ -97,6 +98,10 @@ void StoreGoodsPage::Open(InstanceID npc)
         BuildCategoryMenu();
         ApplyFilter();
         Attach();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store goods: %u categories, %s for command 0x%08X\n",
+                         static_cast<unsigned>(m_categories.size()),
+                         UICommandRegistry::Find(kGoodsCommand) == m_page && m_page != nullptr ? "ready" : "not ready",
+                         kGoodsCommand);
     }
     UpdateSecondaryButton();
 }
@@ -286,7 +291,16 @@ void StoreGoodsPage::UpdateSecondaryButton()
     WorldEntity* npc = GetLiveEntityByInstanceID(m_npc);
     if (npc == nullptr || m_secondary == nullptr) return;
     m_secondary->SetVisible(ReadEntityBool(npc, kSecondaryFlag, false));
-    m_secondary->SetState(SelectedRow() != nullptr ? kNormalState : kDisabledState);
+    const Row* row = SelectedRow();
+    const bool usable = row != nullptr && row->element != nullptr && !row->element->IsUnusable();
+    m_secondary->SetState(usable ? kNormalState : kDisabledState);
+}
+
+void StoreGoodsPage::RunSecondaryAction()
+{
+    // The selected row's own use, as a use of the row's slot would run it.
+    const Row* row = SelectedRow();
+    if (row != nullptr && row->element != nullptr) row->element->RunAction(ItemSlotElement::kActionUse);
 }
 
 void StoreGoodsPage::Select(std::int32_t index)
@@ -347,22 +361,54 @@ void StoreGoodsPage::BuildSortMenu()
     }
 }
 
+std::vector<StoreGoodsPage::CategoryEntry> StoreGoodsPage::CategoryEntries() const
+{
+    InstanceID player = kInvalidEntityInstanceID;
+    GetLocalPlayerID(player);
+    std::vector<CategoryEntry> entries;
+    for (std::uint32_t category : m_categories) {
+        CategoryEntry entry;
+        entry.category = category;
+        if (category == kFlaggedCategory && InstanceIDHasFlag0(player))
+            entry.text.SetTokenAndTable(kFlaggedCategoryText, kTextTable);
+        else
+            StoreScripts::Get().CategoryText(category, entry.text);
+        entries.push_back(std::move(entry));
+    }
+    if (entries.size() < 2) return entries;
+    // Several categories read in the order of their texts, without case.
+    std::vector<RefWString> shown;
+    for (const CategoryEntry& entry : entries) {
+        RefWString text;
+        if (entry.text.Render(text, 0, false) != kRenderOk) text = RefWString();
+        shown.push_back(text);
+    }
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&shown](std::size_t a, std::size_t b) {
+        return platform::WcsICmp(shown[a].CStr() != nullptr ? shown[a].CStr() : u"",
+                                 shown[b].CStr() != nullptr ? shown[b].CStr() : u"") < 0;
+    });
+    std::vector<CategoryEntry> sorted;
+    for (std::size_t i : order) sorted.push_back(entries[i]);
+    return sorted;
+}
+
 void StoreGoodsPage::BuildCategoryMenu()
 {
     if (m_categoryMenu == nullptr) return;
     m_categoryMenu->ClearItems();
-    const auto add = [this](std::uint32_t category) {
-        StringInfo text;
-        EnumMapper::LookupStringInfo(kCategoryEnum, category, text);
-        UIElement* entry = m_categoryMenu->AppendItem(text);
-        if (entry != nullptr) entry->SetEnumProperty(kCategory, category);
-        return entry;
+    const std::vector<CategoryEntry> entries = CategoryEntries();
+    const auto add = [this](const CategoryEntry& entry) {
+        UIElement* item = m_categoryMenu->AppendItem(entry.text);
+        if (item != nullptr) item->SetEnumProperty(kCategory, entry.category);
+        return item;
     };
-    if (m_categories.size() == 1) {
-        if (UIElement* entry = add(m_categories[0])) m_categoryMenu->SelectItem(entry, false);
+    if (entries.size() == 1) {
+        if (UIElement* item = add(entries[0])) m_categoryMenu->SelectItem(item, false);
         return;
     }
-    for (std::uint32_t category : m_categories) add(category);
+    for (const CategoryEntry& entry : entries) add(entry);
     StringInfo all;
     all.SetTokenAndTable(kAllCategories, kTextTable);
     UIElement* first = m_categoryMenu->InsertItem(all, 0);
@@ -457,6 +503,7 @@ void StoreGoodsPage::Attach()
         manager->AddUpdateRequest(this, kUpdatePressed);
         manager->AddUpdateRequest(this, kUpdateReleased);
     }
+    if (m_page != nullptr) UICommandRegistry::Register(kGoodsCommand, m_page, true);
     // The NPC names the player's properties its prices depend on.
     if (player == nullptr) return;
     EntityProperties::RemoveAllListeners(player, this);
@@ -483,6 +530,7 @@ void StoreGoodsPage::Detach()
         manager->RemoveUpdateRequest(this, kUpdatePressed);
         manager->RemoveUpdateRequest(this, kUpdateReleased);
     }
+    if (m_page != nullptr) UICommandRegistry::Unregister(kGoodsCommand, m_page, true);
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
 }
 
@@ -536,6 +584,8 @@ int StoreGoodsPage::HandleMessage(UIMessage& message)
         }
     } else if (message.type == kClick && message.targetId == kAction) {
         Acquire();
+    } else if (message.type == kClick && message.targetId == kSecondary) {
+        RunSecondaryAction();
     } else if (message.type == kSelectionChanged && message.targetId == kList && m_list != nullptr) {
         m_selected = rowIndexOf(m_list->GetCurrentItem());
         UpdateActionButton();

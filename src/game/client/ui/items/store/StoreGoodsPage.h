@@ -15,6 +15,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class ItemSlotElement;
@@ -43,7 +44,12 @@ public:
                                    kCommandLimit = 0x1000017C, kCommandFirstCategory = 0x100001CE;
     static constexpr std::uint32_t kReasonShort = 0x10000273, kReasonLimit = 0x100004A7;
     static constexpr std::uint32_t kTextTable = 0x1000000E, kLabelOne = 0x0638F094, kLabelLimit = 0x06AB72A4,
-                                   kLabelPrompt = 0x06F13C84, kLabelStack = 0x08DCCA14, kAllCategories = 0x0C730E0C;
+                                   kLabelPrompt = 0x06F13C84, kLabelStack = 0x08DCCA14, kAllCategories = 0x0C730E0C,
+                                   kFlaggedCategoryText = 0x067B3250;
+    // Category 43 has its own text for a player whose id carries flag 0.
+    static constexpr std::uint32_t kFlaggedCategory = 43;
+    // The UI command the open page's element stands ready for.
+    static constexpr std::uint32_t kGoodsCommand = 0x10000004;
 
     struct Row {
         ItemSlotElement* element = nullptr;
@@ -57,6 +63,11 @@ public:
         bool marked = false;
     };
     enum class Sort : std::uint8_t { NameUp, NameDown, PriceUp, PriceDown };
+    // One category of the category menu with its display text.
+    struct CategoryEntry {
+        std::uint32_t category = 0;
+        StringInfo text;
+    };
 
     StoreGoodsPage(UIMessageHandlerBase* host, UIElement* window);
     ~StoreGoodsPage() override;
@@ -97,6 +108,9 @@ public:
     bool IsRowShown(const Row& row) const;
     // The shown rows in list order.
     std::vector<const Row*> ShownRows() const;
+    // The category menu's entries after "all", in menu order: with more than one category sorted
+    // by their texts without case.
+    std::vector<CategoryEntry> CategoryEntries() const;
 
     InstanceID GetNpc() const { return m_npc; }
     std::uint32_t GetModeWord() const { return m_modeWord; }
@@ -123,6 +137,7 @@ private:
     void Detach();
     void Refresh();
     void UpdateSecondaryButton();
+    void RunSecondaryAction();
     void ClearRows();
     const Row* SelectedRow() const;
 

@@ -2,6 +2,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -14,6 +15,7 @@ StoreScripts* g_storeScripts = nullptr;
 std::uint32_t g_storeRequests = 0;
 
 constexpr std::int32_t kTooLargeReason = 0x100001D1;
+constexpr std::uint32_t kCategoryEnumeration = 0x1000003A;
 
 std::int32_t Word(std::uint32_t value)
 {
@@ -59,6 +61,11 @@ bool StoreScripts::GoodsRow(WorldEntity* player, InstanceID npc, DID item, Store
 std::uint32_t StoreScripts::ItemCategory(DID item)
 {
     return InvokeScript_010F_0009(Word(item));
+}
+
+bool StoreScripts::CategoryText(std::uint32_t category, StringInfo& out)
+{
+    return EnumMapper::LookupStringInfo(kCategoryEnumeration, category, out);
 }
 
 bool StoreScripts::Cost(WorldEntity* player, InstanceID npc, DID item, std::uint32_t quantity, std::uint32_t& total)

@@ -39,6 +39,8 @@ public:
     virtual bool GoodsList(InstanceID npc, std::vector<DID>& out);
     virtual bool GoodsRow(WorldEntity* player, InstanceID npc, DID item, StoreGoodsFacts& out);
     virtual std::uint32_t ItemCategory(DID item);
+    // The category's display text (enumeration 0x1000003A); false when it has none.
+    virtual bool CategoryText(std::uint32_t category, StringInfo& out);
     virtual bool Cost(WorldEntity* player, InstanceID npc, DID item, std::uint32_t quantity, std::uint32_t& total);
     virtual bool Limits(WorldEntity* player, std::unordered_map<DID, std::uint32_t>& out);
     // Acquisitions (0x01CE0007, 0x01CE0058).

@@ -36,7 +36,7 @@ int CompareTextsNoCase(const RefWString& a, const RefWString& b)
     return Sign(platform::WcsICmp(a.CStr(), b.CStr()));
 }
 
-bool SearchTextOf(UIElement* element, RefWString& out)
+bool SearchTextOf(const UIElement* element, RefWString& out)
 {
     StringInfo text;
     if (element == nullptr || !element->GetStringInfoProperty(gameuiprop::kSearchText, text)) return false;
@@ -85,6 +85,15 @@ int CompareElementsBySearchText(UIElement* a, UIElement* b)
     const bool aHas = SearchTextOf(a, sa);
     const bool bHas = SearchTextOf(b, sb);
     if (!aHas || !bHas) return CompareAbsence(aHas, bHas);
+    return CompareTextsNoCase(sa, sb);
+}
+
+int CompareSortTextProperty(const UIElement* a, const UIElement* b)
+{
+    RefWString sa, sb;
+    const bool aHas = SearchTextOf(a, sa);
+    const bool bHas = SearchTextOf(b, sb);
+    if (!aHas || !bHas) return -CompareAbsence(aHas, bHas);
     return CompareTextsNoCase(sa, sb);
 }
 

@@ -18,6 +18,10 @@ bool CompareChildTexts(UIElement* a, UIElement* b);
 int CompareTextParts(UIElement* a, UIElement* b);
 // Three-way, case-insensitive, over the rendered search texts (property 0x10003B32).
 int CompareElementsBySearchText(UIElement* a, UIElement* b);
+// The same key read as the rows' sort text, for lists whose rows without one lead: a row whose
+// text is missing or does not render sorts before every row with one (and equal to another
+// such row).
+int CompareSortTextProperty(const UIElement* a, const UIElement* b);
 // Three-way: rows holding a sort order (property 0x10001B4A) before those without, by that order;
 // ties and rows without one by the texts of their name children 0x1000122F (or 0x10001231),
 // case-insensitive.
