@@ -57,6 +57,12 @@ UIElement_Text* StyledTextBoxNative::GetTextElement() const
     return StyledTextChild(GetElement(), kStyledTextBoxElement, kStyledTextBoxText, LuaTextBox::GetTextElement());
 }
 
+void StyledTextBoxNative::SetText(RefWString text)
+{
+    LuaTextBox::SetText(text);
+    if (UIElement_Text* element = GetTextElement()) element->SetContentSource(kOwnTextSource);
+}
+
 UIElement* StyledTextBoxNative::MakeOwnElement(UIElementManager& manager)
 {
     if (UIElement* element = MakeStyledControlElement(manager, kStyledTextBoxElement)) return element;

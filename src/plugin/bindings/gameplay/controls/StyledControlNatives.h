@@ -57,6 +57,10 @@ public:
     UIElement* MakeOwnElement(UIElementManager& manager) override;
     // The game's element holds its text in the child 0x100022AA.
     UIElement_Text* GetTextElement() const override;
+    // A text set by the script is the box's own text: its text element shows it as such (content
+    // source 3).
+    void SetText(RefWString text) override;
+    static constexpr std::uint32_t kOwnTextSource = 3;
 };
 
 // A non-zero orientation takes the vertical bar's element.
