@@ -526,8 +526,8 @@ TEST_F(SlotControlsTest, gameStyledControlsTakeTheGamesElementOrKeepMorvaneUIsAn
     EXPECT_EQ(typed->GetContentSource(), StyledTextBoxNative::kOwnTextSource);
     ASSERT_NE(bar->GetElement(), nullptr);
     EXPECT_EQ(bar->GetElement()->GetElementID(), kStyledScrollBarElement);
+    // A new orientation builds the other bar at once.
     bar->SetOrientation(1);
-    bar->RecreateElement();
     ASSERT_NE(bar->GetElement(), nullptr);
     EXPECT_EQ(bar->GetElement()->GetElementID(), kStyledVerticalScrollBarElement);
     // Without the game's layout the controls keep Morvane.UI's elements; the gold button has

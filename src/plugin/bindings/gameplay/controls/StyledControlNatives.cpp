@@ -69,6 +69,12 @@ UIElement* StyledTextBoxNative::MakeOwnElement(UIElementManager& manager)
     return LuaTextBox::MakeOwnElement(manager);
 }
 
+void StyledScrollBarNative::OnOrientationChanged()
+{
+    if (GetElement() != nullptr) RecreateElement();
+    LuaScrollBar::OnOrientationChanged();
+}
+
 UIElement* StyledScrollBarNative::MakeOwnElement(UIElementManager& manager)
 {
     const UIElementID id = GetOrientation() != 0 ? kStyledVerticalScrollBarElement : kStyledScrollBarElement;

@@ -70,6 +70,8 @@ public:
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kQorinScrollBar; }
     ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
+    // The game's two bars are two elements: a new orientation builds the other one first.
+    void OnOrientationChanged() override;
 };
 
 struct StyledButtonClass {
