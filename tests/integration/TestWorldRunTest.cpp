@@ -367,6 +367,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginDropRefusedLine), std::string::npos) << scriptLog;
     // The game's quick slot took its shortcut once (the second, equal one changes nothing).
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
+    // The game's effect display stood beside it, showing no effect.
+    EXPECT_NE(scriptLog.find(kTestPluginEffectDisplayLine), std::string::npos) << scriptLog;
+    // The vocation and profession numbers come from the game data's lists; the test world's
+    // data lists neither, so their values pass through.
+    EXPECT_NE(log.find("Plug-in enumeration mappings: 0 of 2 from the game data"), std::string::npos) << log;
     // The chat server's line reached its state's one chat listener, and its handler, once.
     const auto chatHeard = scriptLog.find(chatLine);
     EXPECT_NE(chatHeard, std::string::npos) << scriptLog << log;

@@ -1757,11 +1757,19 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
         const int slot = PixelsNear(shot, Q::kX + Q::kSlotX + 2, Q::kY + Q::kSlotY + 2, Q::kSlotWidth - 4,
                                     Q::kSlotHeight - 4, Q::kColour);
         EXPECT_GE(slot, slotArea / 2) << "the quick slot does not show its picture: " << slot;
-        const int rightX = Q::kX + Q::kSlotX + Q::kSlotWidth + 4, rightWidth = Q::kWidth - Q::kSlotX - Q::kSlotWidth - 8;
+        using E = TestPluginEffectDisplayPlace;
+        // Between the quick slot and the effect display the window shows.
+        const int rightX = Q::kX + Q::kSlotX + Q::kSlotWidth + 4, rightWidth = E::kX - Q::kSlotX - Q::kSlotWidth - 8;
         const int around = PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, windowColour);
         EXPECT_GE(around, rightWidth * (Q::kHeight - 4) * 3 / 4) << "the quick slot's window does not show: " << around;
         EXPECT_LT(PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, Q::kColour), rightWidth * 2)
             << "the quick slot's picture shows past the slot";
+        // The game's effect display beside it draws its entry's picture from the game's layout.
+        const int effectArea = (E::kSize - 4) * (E::kSize - 4);
+        const int effect = PixelsNear(shot, Q::kX + E::kX + 2, Q::kY + E::kY + 2, E::kSize - 4, E::kSize - 4, E::kColour);
+        EXPECT_GE(effect, effectArea / 2) << "the effect display does not show its entry: " << effect;
+        EXPECT_LT(PixelsNear(shot, rightX, Q::kY + 2, rightWidth, Q::kHeight - 4, E::kColour), rightWidth * 2)
+            << "the effect display's entry shows outside it";
     }
     // The tree view's nodes are rows in their own colours, in tree order: the node moved under
     // another is indented, and the window's colour shows in the gap (within a node's row, the

@@ -238,6 +238,10 @@ constexpr std::uint32_t kShortcutContentLayoutKey = 0x10000059;
 // The game quick slot's element in that layout, and its picture.
 constexpr UIElementID kQuickslotElement = 0x1000078B;
 constexpr DID kQuickslotPicture = 0x410002F0;
+// The effect display's layout key, and its entry with the entry's icon and overlay.
+constexpr std::uint32_t kEffectDisplayLayoutKey = 0x10000018;
+constexpr UIElementID kEffectEntryElement = 0x10000360, kEffectIconElement = 0x10000361,
+                      kEffectOverlayElement = 0x10001B86;
 constexpr UIElementID kSkillContent = 0x1000079F, kSkillIcon = 0x100007A0, kSkillIconPicture = 0x10000E70,
                       kSkillIconOverlay = 0x10000E71;
 
@@ -777,6 +781,29 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             content->AddElement(quickslot);
             layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kQuickslotPicture, 0xFF000000u | Q::kColour, 32, dataVersion));
         }
+        // The game's effect display the plug-in makes: the effect entry in the entry picture's
+        // colour, with its icon (a point: an icon without an effect's picture draws a clear
+        // image, which would hide the entry) and its overlay.
+        {
+            using E = TestPluginEffectDisplayPlace;
+            auto* effects = static_cast<LayoutDesc*>(LayoutDesc::Create());
+            effects->SetDID(E::kLayout);
+            ElementDesc entry = Sized(kEffectEntryElement, 14, E::kSize, E::kSize);
+            auto* image = new SetImageAction();
+            image->image = E::kPicture;
+            entry.actions.push_back(image);
+            entry.AddChild(OnePixel(kEffectIconElement, 14));
+            entry.AddChild(OnePixel(kEffectOverlayElement, 14));
+            effects->AddElement(entry);
+            layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(E::kPicture, 0xFF000000u | E::kColour, 32, dataVersion));
+            datfiletest::BuildFile effectsFile;
+            effectsFile.id = E::kLayout;
+            effectsFile.version = dataVersion;
+            effectsFile.bytes = dbtest::WriteObject(*effects, dataVersion);
+            effects->Release();
+            EXPECT_FALSE(effectsFile.bytes.empty());
+            layout.localFiles.push_back(std::move(effectsFile));
+        }
         datfiletest::BuildFile contentFile;
         contentFile.id = kShortcutContentLayout;
         contentFile.version = dataVersion;
@@ -1070,6 +1097,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kPlacesRowLayoutKey, kPlacesRowLayout},
                                                             {kAlertButtonLayoutKey, kAlertButtonLayout},
                                                             {kShortcutContentLayoutKey, kShortcutContentLayout},
+                                                            {kEffectDisplayLayoutKey, TestPluginEffectDisplayPlace::kLayout},
                                                             {kRadarTileLayoutKey, kRadarTileLayout},
                                                             {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
                                                             {kWatchFrameLayoutKey, kWatchFrameLayout},

@@ -77,6 +77,16 @@ struct TestPluginQuickslotPlace {
     static constexpr std::uint32_t kColour = 0xFFC020;
 };
 inline constexpr char kTestPluginQuickslotLine[] = "quickslot shortcut 4 /wave, 1 change; equipment slot 3";
+// The game's effect display the plug-in shows at the right end of the same window: its element
+// from the game's effect layout (kLayout, mapped under the effect display's layout key) draws the
+// effect entry's picture (kColour) while no effect is shown on it; the plug-in reads its empty
+// effect back (kTestPluginEffectDisplayLine).
+struct TestPluginEffectDisplayPlace {
+    static constexpr int kX = 130, kY = 2, kSize = 14;
+    static constexpr std::uint32_t kLayout = 0x220002F0, kPicture = 0x410002F1;
+    static constexpr std::uint32_t kColour = 0x20C0A0;
+};
+inline constexpr char kTestPluginEffectDisplayLine[] = "effect display shown, effect nil";
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -100,7 +110,8 @@ struct TestWorldPlugin {
     // and the refusal of an item shortcut dropped past the last slot (kTestPluginDropRefusedLine),
     // and its handler of Morvane.Chat's "Received" every chat line it
     // hears (kTestPluginChatPrefix). A game quick slot shows in a window of its own
-    // (TestPluginQuickslotPlace, kTestPluginQuickslotLine).
+    // (TestPluginQuickslotPlace, kTestPluginQuickslotLine), with a game effect display beside it
+    // (TestPluginEffectDisplayPlace, kTestPluginEffectDisplayLine).
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -134,6 +145,14 @@ struct TestWorldPlugin {
         "HelloQuickslot:SetShortcut(Morvane.UI.Qorin.Shortcut(4, '/wave'))",
         "HelloEquipmentSlot = Morvane.UI.Qorin.EquipmentSlot()",
         "HelloEquipmentSlot:SetEquipmentSlot(3)",
+        "HelloEffectDisplay = Morvane.UI.Qorin.EffectDisplay()",
+        "HelloEffectDisplay:SetParent(HelloSlotWindow)",
+        "HelloEffectDisplay:SetPosition(" + std::to_string(TestPluginEffectDisplayPlace::kX) + ", " +
+            std::to_string(TestPluginEffectDisplayPlace::kY) + ")",
+        "HelloEffectDisplay:SetSize(" + std::to_string(TestPluginEffectDisplayPlace::kSize) + ", " +
+            std::to_string(TestPluginEffectDisplayPlace::kSize) + ")",
+        "HelloEffectDisplay:SetEffect(nil)",
+        "Morvane.Shell.WriteLine('effect display shown, effect ' .. tostring(HelloEffectDisplay:GetEffect()))",
         "local shown = HelloQuickslot:GetShortcut()",
         "Morvane.Shell.WriteLine('quickslot shortcut ' .. shown:GetType() .. ' ' .. shown:GetData() .. ', ' .. slotChanges ..",
         "    ' change; equipment slot ' .. HelloEquipmentSlot:GetEquipmentSlot())",

@@ -7,23 +7,23 @@
 #include "engine/shared/entity/WorldEntityFactory.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/EntityTarget.h"
+#include "game/client/records/ProfessionInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/social/crafting/CraftingRecipeFields.h"
+#include "game/client/ui/social/crafting/CraftingServices.h"
+#include "plugin/bindings/gameplay/controls/EquipmentSlotNative.h"
 
 namespace {
 
 GamePluginQueries g_defaultQueries;
 GamePluginQueries* g_queries = nullptr;
 
-} // namespace
-
-bool GamePluginQueries::QueryBackpackItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition)
+// The client's own object in the container position of a slot code, the one the item notices
+// name; the entity layer keeps no description id for an entity yet, so it has no definition.
+bool FindItemInSlot(WorldEntity* localPlayer, std::uint32_t code, InstanceID& id, DID& definition)
 {
-    // Until the game layer's inventory answers, the client's own objects do: the one whose slot
-    // code names that backpack position. The entity layer keeps no description id for an entity
-    // yet, so the item has no definition.
     WorldEntityFactory* factory = GetEntityFactory();
-    if (localPlayer == nullptr || factory == nullptr || slot == 0 || slot > ~kSlotContainerMask) return false;
-    const std::uint32_t code = kBackpackContainer | slot;
+    if (localPlayer == nullptr || factory == nullptr) return false;
     for (WorldEntity* entity : factory->IterateAllEntities()) {
         if (entity == nullptr || entity == localPlayer) continue;
         PropertyValue value;
@@ -35,9 +35,63 @@ bool GamePluginQueries::QueryBackpackItem(WorldEntity* localPlayer, std::uint32_
     return false;
 }
 
-bool GamePluginQueries::QueryEquippedItem(WorldEntity*, std::uint32_t, InstanceID&, DID&)
+// An item type's text as the game's item scripts render it; an empty text is no answer.
+bool ItemText(const StringInfo& text, StringInfo& out)
 {
-    return false;
+    if (text.IsEmpty()) return false;
+    out = text;
+    return true;
+}
+
+void CopyIngredient(const RecipeIngredient& from, GameRecipeIngredientRecord& to)
+{
+    to.name = from.text;
+    to.requiredQuantity = from.total;
+    to.item = from.id;
+}
+
+GameRecipeRecord RecipeRecordOf(const Recipe& recipe, std::uint32_t profession)
+{
+    GameRecipeRecord out;
+    out.name = recipefields::Name(recipe);
+    out.category = recipefields::Category(recipe);
+    out.profession = profession;
+    out.resultQuantity = recipefields::ResultCount(recipe);
+    out.criticalResultQuantity = recipefields::CriticalCount(recipe);
+    out.hasCriticalResult = recipefields::HasCriticalResult(recipe);
+    out.resultItem = recipefields::ResultItem(recipe);
+    out.criticalResultItem = recipefields::CriticalItem(recipe);
+    for (std::uint32_t i = 0; i < recipe.entries1.Count(); ++i)
+        CopyIngredient(recipe.entries1[i], out.ingredients.emplace_back());
+    for (std::uint32_t i = 0; i < recipe.entries2.Count(); ++i) {
+        GameRecipeIngredientRecord& optional = out.optionalIngredients.emplace_back();
+        CopyIngredient(recipe.entries2[i], optional);
+        optional.criticalChanceBonus = recipefields::OptionalBonus(recipe.entries2[i]);
+    }
+    out.experienceReward = recipefields::BaseExperience(recipe);
+    out.baseCriticalSuccessChance = recipefields::BaseCriticalChance(recipe);
+    out.tier = recipefields::TierCount(recipe) != 0 ? recipe.GetTier(0) : 0;
+    out.singleUse = recipe.IsSingleUse();
+    out.cooldown = recipefields::CooldownLength(recipe);
+    out.ingredientPack = recipe.HasIngredientPack() ? recipe.GetIngredientPack().id : InvalidDID;
+    return out;
+}
+
+} // namespace
+
+bool GamePluginQueries::QueryBackpackItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition)
+{
+    // Until the game layer's inventory answers, the client's own objects do: the one whose slot
+    // code names that backpack position.
+    if (slot == 0 || slot > ~kSlotContainerMask) return false;
+    return FindItemInSlot(localPlayer, kBackpackContainer | slot, id, definition);
+}
+
+bool GamePluginQueries::QueryEquippedItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id,
+                                          DID& definition)
+{
+    const std::uint32_t bits = EquipmentSlotBits(slot);
+    return bits != 0 && FindItemInSlot(localPlayer, bits, id, definition);
 }
 
 bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContainer&)
@@ -45,19 +99,43 @@ bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContaine
     return false;
 }
 
-bool GamePluginQueries::QueryItemName(DID, std::uint32_t, StringInfo&)
+bool GamePluginQueries::QueryItemName(DID item, std::uint32_t quantity, StringInfo& out)
 {
-    return false;
+    if (item == InvalidDID) return false;
+    const auto data = static_cast<std::int32_t>(item);
+    return ItemText(quantity == 0 ? InvokeScript_010F_0001(data)
+                                  : InvokeScript_010F_0005(data, static_cast<std::int32_t>(quantity)),
+                    out);
 }
 
-bool GamePluginQueries::QueryItemDescription(DID, StringInfo&)
+bool GamePluginQueries::QueryItemDescription(DID item, StringInfo& out)
 {
-    return false;
+    return item != InvalidDID && ItemText(InvokeScript_010F_0003(static_cast<std::int32_t>(item)), out);
 }
 
-bool GamePluginQueries::QueryProfessions(WorldEntity*, std::vector<GameProfessionRecord>&)
+bool GamePluginQueries::QueryProfessions(WorldEntity* localPlayer, std::vector<GameProfessionRecord>& out)
 {
-    return false;
+    // The crafting window's sources: the player's professions, then each one's crafting data.
+    const CraftingServices& crafting = GetCraftingServices();
+    Buffer<std::uint32_t> professions;
+    StringInfo title;
+    if (localPlayer == nullptr || !crafting.professions(localPlayer, professions, title)) return false;
+    for (std::uint32_t i = 0; i < professions.Count(); ++i) {
+        ProfessionInfo info;
+        if (!crafting.loadProfession(localPlayer, professions[i], info)) continue;
+        GameProfessionRecord& record = out.emplace_back();
+        record.profession = professions[i];
+        record.name = info.title;
+        record.proficiencyLevel = info.values[0];
+        record.masteryLevel = info.values[1];
+        recipefields::ProgressMeasure(info, 0, record.proficiencyExperience, record.proficiencyExperienceTarget);
+        recipefields::ProgressMeasure(info, 1, record.masteryExperience, record.masteryExperienceTarget);
+        record.proficiencyTitle = info.text2;
+        record.masteryTitle = info.text3;
+        for (std::uint32_t r = 0; r < info.records.Count(); ++r)
+            record.recipes.push_back(RecipeRecordOf(info.records[r], professions[i]));
+    }
+    return true;
 }
 
 bool GamePluginQueries::QueryWalletKeys(WorldEntity*, std::vector<std::uint32_t>&)
@@ -121,6 +199,11 @@ bool GamePluginQueries::IsHobbyKnown(std::uint32_t hobby)
 void GamePluginQueries::PrepareShortcutRead(const Shortcut& shortcut)
 {
     InvokeScript_0179_0005(shortcut);
+}
+
+bool GamePluginQueries::QueryEffectOverlayValue(std::int32_t category, std::int32_t& value)
+{
+    return InvokeScript_010B_000E(category, value);
 }
 
 bool GamePluginQueries::EquipItem(WorldEntity*, InstanceID, std::uint32_t)

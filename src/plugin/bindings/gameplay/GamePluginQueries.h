@@ -125,6 +125,9 @@ public:
     virtual bool IsSkillValid(std::uint32_t skill);            // 0x017A0012
     virtual bool IsHobbyKnown(std::uint32_t hobby);            // 0x084E0005
     virtual void PrepareShortcutRead(const Shortcut& shortcut); // 0x01790005
+    // The value an effect display's overlay shows for a curable effect's category; false when
+    // the game has none.
+    virtual bool QueryEffectOverlayValue(std::int32_t category, std::int32_t& value); // 0x010B000E
     // Equips the item into the equipment slot of the slot bits (the container bits cleared).
     // No landed service equips yet: fails by default.
     virtual bool EquipItem(WorldEntity* player, InstanceID item, std::uint32_t slotBits);

@@ -62,7 +62,7 @@ public:
     std::int32_t GetTextLength() const;
     RefWString GetSelectedText() const;
     void SetSelectedText(RefWString text);
-    void SetText(RefWString text);
+    virtual void SetText(RefWString text);
     void InsertText(RefWString text);
     void AppendText(RefWString text);
     std::int32_t GetSelectionStart() const;

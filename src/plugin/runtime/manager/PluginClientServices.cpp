@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/emp/map/EnumValueMapping.h"
 #include "game/client/app/PluginServicesPort.h"
 #include "game/client/ui/shared/GameUIHooks.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -90,6 +91,12 @@ void PluginClientServices::StartPluginManager(const RefString& folder)
         if (source != nullptr) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, source);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in manager: started (%s, %u packages)\n",
                      manager->GetPluginFolder().CStr(), manager->GetPackageCount());
+    // The vocation and profession numbers scripts see are the game data's lists of their DataIDs.
+    std::uint32_t mappings = 0;
+    for (std::uint32_t type : {kVocationEnumType, kProfessionEnumType})
+        if (InstallEnumValueMappingFromGameData(type)) ++mappings;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in enumeration mappings: %u of 2 from the game data\n",
+                     mappings);
     // What every state the manager makes registers: the bound rows of the class table, with the
     // bound rows of the method table in their class tables.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in classes: %u bound, %u pending, %u methods bound\n",

@@ -1,5 +1,8 @@
 #include "GameplayTestWorld.h"
 
+#include "game/client/records/ProfessionInfo.h"
+#include "game/client/ui/social/crafting/CraftingServices.h"
+
 #include "plugin/bindings/gameplay/FreePeopleAttributesNative.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/ProfessionNatives.h"
@@ -165,4 +168,87 @@ TEST_F(ProfessionTest, professionsReachScriptsByTheProfessionEnumerationsMapping
     ClearEnumValueMapping(kProfessionEnumType);
     // Without a mapping the stored values are the script values.
     EXPECT_EQ(Run("return f:GetProfessionInfo(3):GetRecipe(2):GetProfession()"), "9");
+}
+
+namespace profession_test {
+
+// The crafting window's sources as the game scripts would fill them: two professions, of which
+// the second has no crafting data.
+bool TwoProfessions(WorldEntity*, Buffer<std::uint32_t>& values, StringInfo&)
+{
+    values.Add(0x79000001);
+    values.Add(0x79000002);
+    return true;
+}
+bool SmithData(WorldEntity*, std::uint32_t profession, ProfessionInfo& out)
+{
+    if (profession != 0x79000001) return false;
+    out.title = Text(u"Smith");
+    const std::uint32_t values[6] = {4, 2, 150, 300, 40, 900};
+    std::copy(std::begin(values), std::end(values), std::begin(out.values));
+    out.text2 = Text(u"Journeyman");
+    out.text3 = Text(u"Novice");
+    Recipe blade;
+    blade.text1 = Text(u"Iron Blade");
+    blade.number1 = 12;
+    blade.number3 = 0x70000100;
+    blade.number5 = 2;
+    blade.number7 = 35;
+    blade.AddIngredient(Text(u"Ore"), 0x70000101, 4, 1);
+    blade.AddOptionalIngredient(Text(u"Flux"), 0x70000102, 1, 0, 250);
+    out.AddRecipe(blade);
+    return true;
+}
+
+} // namespace profession_test
+
+TEST_F(ProfessionTest, theProgramsProfessionsAreTheCraftingWindowsWithTheirRecipes)
+{
+    CraftingServices crafting = DefaultCraftingServices();
+    crafting.professions = &profession_test::TwoProfessions;
+    crafting.loadProfession = &profession_test::SmithData;
+    const CraftingServices previous = SetCraftingServices(crafting);
+    GamePluginQueries program;
+    std::vector<GameProfessionRecord> records;
+    EXPECT_FALSE(program.QueryProfessions(nullptr, records));
+    ASSERT_TRUE(program.QueryProfessions(player, records));
+    SetCraftingServices(previous);
+    // A profession without crafting data is left out.
+    ASSERT_EQ(records.size(), 1u);
+    const GameProfessionRecord& smith = records[0];
+    EXPECT_EQ(smith.profession, 0x79000001u);
+    EXPECT_TRUE(smith.name.GetText() == RefWString(u"Smith"));
+    EXPECT_EQ(smith.proficiencyLevel, 4u);
+    EXPECT_EQ(smith.masteryLevel, 2u);
+    EXPECT_EQ(smith.proficiencyExperience, 150u);
+    EXPECT_EQ(smith.proficiencyExperienceTarget, 300u);
+    EXPECT_EQ(smith.masteryExperience, 40u);
+    EXPECT_EQ(smith.masteryExperienceTarget, 900u);
+    EXPECT_TRUE(smith.proficiencyTitle.GetText() == RefWString(u"Journeyman"));
+    EXPECT_TRUE(smith.masteryTitle.GetText() == RefWString(u"Novice"));
+    ASSERT_EQ(smith.recipes.size(), 1u);
+    const GameRecipeRecord& blade = smith.recipes[0];
+    EXPECT_TRUE(blade.name.GetText() == RefWString(u"Iron Blade"));
+    EXPECT_EQ(blade.category, 12u);
+    EXPECT_EQ(blade.profession, 0x79000001u);
+    EXPECT_EQ(blade.resultItem, 0x70000100u);
+    EXPECT_EQ(blade.resultQuantity, 2u);
+    EXPECT_EQ(blade.experienceReward, 35u);
+    ASSERT_EQ(blade.ingredients.size(), 1u);
+    EXPECT_EQ(blade.ingredients[0].item, 0x70000101u);
+    EXPECT_EQ(blade.ingredients[0].requiredQuantity, 4u);
+    ASSERT_EQ(blade.optionalIngredients.size(), 1u);
+    EXPECT_FLOAT_EQ(blade.optionalIngredients[0].criticalChanceBonus, 2.5f);
+    EXPECT_EQ(blade.ingredientPack, InvalidDID);
+}
+
+TEST_F(ProfessionTest, theProgramsItemTextsAnswerNothingWithoutTheGamesItemScripts)
+{
+    GamePluginQueries program;
+    StringInfo text;
+    for (DID item : {InvalidDID, DID{0x70000100}}) {
+        EXPECT_FALSE(program.QueryItemName(item, 0, text)) << item;
+        EXPECT_FALSE(program.QueryItemName(item, 3, text)) << item;
+        EXPECT_FALSE(program.QueryItemDescription(item, text)) << item;
+    }
 }

@@ -10,10 +10,12 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/storage/BankItemSlot.h"
 #include "plugin/bindings/gameplay/EffectNative.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/controls/DisplayControlNatives.h"
@@ -50,6 +52,13 @@ public:
         equips.push_back({item, bits});
         return true;
     }
+    // The game marks only poisons (category 3) on an effect's overlay.
+    bool QueryEffectOverlayValue(std::int32_t category, std::int32_t& value) override
+    {
+        if (category != 3) return false;
+        value = 0x10000044;
+        return true;
+    }
 
     int reads = 0;
     int equipmentQueries = 0;
@@ -69,7 +78,16 @@ UIElement* PlainGameElement(UIElementManager& manager, std::uint32_t layoutKey, 
     ElementDesc desc;
     desc.elementId = id;
     desc.type = layoutKey == ItemControlNative::kLayoutKey ? ItemSlotElement::kClassId : 14;
-    desc.fallbackType = desc.type;
+    if (layoutKey == ItemControlNative::kLayoutKey && id == ItemControlNative::kBankItemSlotId) {
+        // The bank's slot with its icon, where the stored item's identity goes.
+        desc.type = desc.fallbackType = BankItemSlot::kClassId;
+        ElementDesc icon;
+        icon.elementId = 0x100000E4;
+        icon.type = icon.fallbackType = 0x100000A7;
+        icon.width = icon.height = 32;
+        desc.AddChild(icon);
+    }
+    if (desc.fallbackType == 0) desc.fallbackType = desc.type;
     desc.width = 32;
     desc.height = 32;
     // The effect entry's icon and overlay.
@@ -366,6 +384,10 @@ TEST_F(SlotControlsTest, anEntityControlHoldsItsEntityUntilTheNextOneAndKeepsIts
 
 TEST_F(SlotControlsTest, anItemControlRebuildsItsElementOnlyBetweenItemsAndBankItems)
 {
+    if (MasterProperty* table = MasterProperty::Get()) {
+        table->AddDefinition(proptest::MakeDefinition(BankItemSlot::kItemId, PropertyType::InstanceID));
+        table->AddDefinition(proptest::MakeDefinition(BankItemSlot::kGroup, PropertyType::Enum));
+    }
     Qorin();
     ASSERT_EQ(Run("control = Q.ItemControl() first = Q.Shortcut(2, '0x0300000000000801,0x70000100'):GetItem()\n"
                   "second = Q.Shortcut(2, '0x0300000000000802,0x70000100'):GetItem()"),
@@ -397,6 +419,12 @@ TEST_F(SlotControlsTest, anItemControlRebuildsItsElementOnlyBetweenItemsAndBankI
     EXPECT_EQ(bankSlot->GetItemId(), kInvalidEntityInstanceID);
     EXPECT_EQ(bankSlot->GetDataId(), 0x70000100u);
     EXPECT_EQ(bankSlot->GetQuantity(), 3);
+    // The bank's own slot class carries the stored item's identity and chest on its icon.
+    auto* storedSlot = dynamic_cast<BankItemSlot*>(bankSlot);
+    ASSERT_NE(storedSlot, nullptr);
+    ASSERT_NE(storedSlot->GetIcon(), nullptr);
+    EXPECT_EQ(storedSlot->GetStoredItemId(), 0x0D00000000000701u);
+    EXPECT_EQ(storedSlot->GetGroupId(), 1u);
     control->SetItem(nullptr);
     EXPECT_FALSE(control->IsShowingBankItem());
     EXPECT_EQ(control->GetElement()->GetElementID(), ItemControlNative::kItemSlotId);
@@ -492,11 +520,14 @@ TEST_F(SlotControlsTest, gameStyledControlsTakeTheGamesElementOrKeepMorvaneUIsAn
     EXPECT_EQ(field->GetTextElement(), nullptr);
     UIElement_Text* typed = elements.Text(kStyledTextBoxText, u"", field->GetElement());
     EXPECT_EQ(field->GetTextElement(), typed);
+    EXPECT_EQ(typed->GetContentSource(), 0u);
     EXPECT_EQ(Run("field:SetText('typed') return field:GetText()"), "typed");
+    // A script's text is the box's own text to its text element.
+    EXPECT_EQ(typed->GetContentSource(), StyledTextBoxNative::kOwnTextSource);
     ASSERT_NE(bar->GetElement(), nullptr);
     EXPECT_EQ(bar->GetElement()->GetElementID(), kStyledScrollBarElement);
+    // A new orientation builds the other bar at once.
     bar->SetOrientation(1);
-    bar->RecreateElement();
     ASSERT_NE(bar->GetElement(), nullptr);
     EXPECT_EQ(bar->GetElement()->GetElementID(), kStyledVerticalScrollBarElement);
     // Without the game's layout the controls keep Morvane.UI's elements; the gold button has
@@ -560,4 +591,78 @@ TEST_F(SlotControlsTest, anEffectDisplayShowsItsEffectOnTheEntryAndResetsTheIcon
     std::uint64_t entity = 1;
     EXPECT_TRUE(icon->GetInstanceIDProperty(E::kIconEntity, entity));
     EXPECT_EQ(entity, kInvalidEntityInstanceID);
+}
+
+TEST_F(SlotControlsTest, anEffectDisplaysOverlayShowsTheGamesValueOnlyForACurableEffectOfACategoryTheGameMarks)
+{
+    using E = EffectDisplayNative;
+    struct Case {
+        const char* name;
+        bool curable;
+        std::int32_t category;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a curable poison", true, 3, true},
+        {"a poison that cannot be cured", false, 3, false},
+        {"a curable effect of no category", true, 0, false},
+        {"a curable effect the game marks nothing for", true, 5, false},
+    };
+    Qorin();
+    ASSERT_EQ(Run("display = Q.EffectDisplay()"), "");
+    auto* display = Native<EffectDisplayNative>("display");
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->GetElement(), nullptr);
+    UIElement* overlay = display->GetElement()->FindDescendant(E::kOverlayId);
+    ASSERT_NE(overlay, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A value left by the case before is replaced or cleared.
+        overlay->SetDisplayValue(77);
+        auto* effect = new EffectNative();
+        GameplayEffectRecord record;
+        record.id = 52;
+        record.valid = true;
+        record.curable = c.curable;
+        record.category = c.category;
+        effect->Update(record);
+        LuaRef object = ScriptObjectOf(current, effect);
+        effect->Release();
+        display->SetEffect(effect);
+        EXPECT_EQ(overlay->HasDisplayValue(), c.shown);
+        EXPECT_EQ(overlay->GetDisplayValue(), c.shown ? 0x10000044 : 0);
+        display->SetEffect(nullptr);
+    }
+}
+
+TEST_F(SlotControlsTest, theProgramsAnswerFindsTheItemOfAnEquipmentSlotAmongTheClientsObjects)
+{
+    if (MasterProperty* table = MasterProperty::Get())
+        table->AddDefinition(proptest::MakeDefinition(kPropertyContainerKey, PropertyType::Bitfield32));
+    WorldEntity* sword = entities.Make(slotcontrols_test::kSword);
+    WorldEntity* shield = entities.Make(slotcontrols_test::kShield);
+    ASSERT_TRUE(SetBitfieldProperty(sword, kPropertyContainerKey, EquipmentSlotBits(3), 0));
+    ASSERT_TRUE(SetBitfieldProperty(shield, kPropertyContainerKey, kBackpackContainer | 3, 0));
+    GamePluginQueries program;
+    struct Case {
+        std::uint32_t slot;
+        bool found;
+        InstanceID id;
+    };
+    const Case cases[] = {{3, true, slotcontrols_test::kSword},
+                          {5, false, kInvalidEntityInstanceID},
+                          {0, false, kInvalidEntityInstanceID},
+                          {22, false, kInvalidEntityInstanceID}};
+    for (const Case& c : cases) {
+        InstanceID id = kInvalidEntityInstanceID;
+        DID definition = 7;
+        EXPECT_EQ(program.QueryEquippedItem(player, c.slot, id, definition), c.found) << c.slot;
+        EXPECT_EQ(id, c.id) << c.slot;
+    }
+    InstanceID id = kInvalidEntityInstanceID;
+    DID definition = 7;
+    EXPECT_FALSE(program.QueryEquippedItem(nullptr, 3, id, definition));
+    // The backpack position of the same number is another container's.
+    EXPECT_TRUE(program.QueryBackpackItem(player, 3, id, definition));
+    EXPECT_EQ(id, slotcontrols_test::kShield);
 }

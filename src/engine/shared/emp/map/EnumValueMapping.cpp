@@ -2,6 +2,9 @@
 
 #include <unordered_map>
 
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DIDMap.h"
+
 namespace {
 
 using ValueMap = std::unordered_map<std::uint32_t, std::uint32_t>;
@@ -43,4 +46,20 @@ std::uint32_t MapEnumValueOrZero(std::uint32_t type, std::uint32_t value)
     std::uint32_t out = 0;
     MapEnumValue(type, value, out);
     return out;
+}
+
+bool InstallEnumValueMappingFromGameData(std::uint32_t type)
+{
+    DIDMap* map = LoadSelectedDIDMap(type);
+    if (map == nullptr) return false;
+    EnumValuePairs pairs;
+    for (auto it = map->DIDs1().Begin(); it != map->DIDs1().End(); ++it) {
+        std::uint32_t first = it->key;
+        // The value a DataID answers is the one a lookup by DataID finds, whatever the bucket order.
+        map->FindKeyOfDID(it->value, first);
+        pairs.emplace_back(it->value, first);
+    }
+    map->Release();
+    SetEnumValueMapping(type, pairs);
+    return true;
 }

@@ -17,6 +17,10 @@ using EnumValuePairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 // Installs (replaces) the mapping of a type: each pair maps a stored value to its script value;
 // of two pairs with the same stored value the first holds.
 void SetEnumValueMapping(std::uint32_t type, const EnumValuePairs& pairs);
+// Installs a type's mapping from the game data: the master DID map's sub-map under the type lists
+// each script value with its DataID, and a stored DataID maps to the first value listing it.
+// False (and the mapping left as it was) when the data holds no such map.
+bool InstallEnumValueMappingFromGameData(std::uint32_t type);
 // Removes the mapping of a type (its values pass through again).
 void ClearEnumValueMapping(std::uint32_t type);
 bool HasEnumValueMapping(std::uint32_t type);

@@ -4,7 +4,9 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/storage/BankItemSlot.h"
 #include "plugin/bindings/gameplay/EffectNative.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
@@ -44,13 +46,24 @@ void ShowItemOnSlot(ItemSlotElement& slot, InstanceID item)
 }
 
 // A stored item is no entity in the world: its slot shows the item's type with the quantity the
-// storage keeps.
+// storage keeps. The bank's own slot also carries the stored item's identity and chest, where its
+// drags and tooltips read them.
 void ShowBankItemOnSlot(ItemSlotElement& slot, const BankItemNative& item)
 {
     slot.ClearSlot();
     slot.SetBackgroundFlag(true);
-    if (const ItemInfoNative* info = item.GetItemInfo()) slot.SetDataId(info->GetDefinition());
+    DID definition = InvalidDID;
+    if (const ItemInfoNative* info = item.GetItemInfo()) definition = info->GetDefinition();
+    if (definition != InvalidDID) slot.SetDataId(definition);
     slot.SetQuantity(item.GetQuantity());
+    if (auto* bankSlot = dynamic_cast<BankItemSlot*>(&slot)) {
+        BankItemFacts facts;
+        facts.item = item.GetInstanceID();
+        facts.data = definition;
+        facts.quantity = item.GetQuantity();
+        facts.group = static_cast<std::uint32_t>(item.GetChest());
+        bankSlot->FillFromRecord(facts);
+    }
 }
 
 // --- EntityControl ---------------------------------------------------------------------------
@@ -253,6 +266,14 @@ void EffectDisplayNative::Refresh()
     icon->SetDataIDProperty(kIconEffect, DataID::Raw(m_effect->GetIcon(), 0));
     icon->SetIntProperty(kIconEffectId, static_cast<std::int32_t>(m_effect->GetID()));
     icon->SetInstanceIDProperty(kIconEntity, kInvalidEntityInstanceID);
+    // A curable effect's overlay marks its category the way the game shows it; a category the
+    // game has no value for shows none.
+    std::int32_t overlayValue = 0;
+    if (m_effect->IsCurable() && m_effect->GetCategory() != 0 &&
+        GetGamePluginQueries().QueryEffectOverlayValue(m_effect->GetCategory(), overlayValue))
+        overlay->SetDisplayValue(overlayValue);
+    else
+        overlay->ClearDisplayValue(0);
     element->SetIntProperty(kEffectId, static_cast<std::int32_t>(m_effect->GetID()));
     element->SetFloatProperty(kDuration, static_cast<float>(m_effect->GetDuration()));
     element->SetFloatProperty(kEnd, static_cast<float>(m_effect->GetStartTime() + m_effect->GetDuration()));

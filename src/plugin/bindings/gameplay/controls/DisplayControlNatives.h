@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyType.h"
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaControl.h"
 

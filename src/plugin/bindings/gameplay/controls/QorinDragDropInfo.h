@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/shared/property/PropertyType.h"
 #include "plugin/bindings/ui/LuaControl.h"
 #include "plugin/bindings/ui/LuaDragDropInfo.h"
 

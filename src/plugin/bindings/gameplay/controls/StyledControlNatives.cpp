@@ -57,10 +57,22 @@ UIElement_Text* StyledTextBoxNative::GetTextElement() const
     return StyledTextChild(GetElement(), kStyledTextBoxElement, kStyledTextBoxText, LuaTextBox::GetTextElement());
 }
 
+void StyledTextBoxNative::SetText(RefWString text)
+{
+    LuaTextBox::SetText(text);
+    if (UIElement_Text* element = GetTextElement()) element->SetContentSource(kOwnTextSource);
+}
+
 UIElement* StyledTextBoxNative::MakeOwnElement(UIElementManager& manager)
 {
     if (UIElement* element = MakeStyledControlElement(manager, kStyledTextBoxElement)) return element;
     return LuaTextBox::MakeOwnElement(manager);
+}
+
+void StyledScrollBarNative::OnOrientationChanged()
+{
+    if (GetElement() != nullptr) RecreateElement();
+    LuaScrollBar::OnOrientationChanged();
 }
 
 UIElement* StyledScrollBarNative::MakeOwnElement(UIElementManager& manager)

@@ -57,6 +57,10 @@ public:
     UIElement* MakeOwnElement(UIElementManager& manager) override;
     // The game's element holds its text in the child 0x100022AA.
     UIElement_Text* GetTextElement() const override;
+    // A text set by the script is the box's own text: its text element shows it as such (content
+    // source 3).
+    void SetText(RefWString text) override;
+    static constexpr std::uint32_t kOwnTextSource = 3;
 };
 
 // A non-zero orientation takes the vertical bar's element.
@@ -66,6 +70,8 @@ public:
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kQorinScrollBar; }
     ControlDropFilter ElementDropFilter() const override { return QorinControlDropFilter(LuaControl::ElementDropFilter()); }
     UIElement* MakeOwnElement(UIElementManager& manager) override;
+    // The game's two bars are two elements: a new orientation builds the other one first.
+    void OnOrientationChanged() override;
 };
 
 struct StyledButtonClass {

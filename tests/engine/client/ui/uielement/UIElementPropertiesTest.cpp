@@ -209,3 +209,15 @@ TEST_F(Properties, imageOpacityShouldBeClampedToZeroToOne)
     ASSERT_TRUE(e->SetFloatProperty(uiprop::kImageOpacity, -1.0f));
     EXPECT_FLOAT_EQ(e->GetImageOpacity(), 0.0f);
 }
+
+TEST_F(Properties, aDisplayValueShouldBeKeptUntilClearedAndClearingShouldKeepTheGivenValueWithNoneShown)
+{
+    UIElement* e = Build();
+    EXPECT_FALSE(e->HasDisplayValue());
+    e->SetDisplayValue(0x10000044);
+    EXPECT_TRUE(e->HasDisplayValue());
+    EXPECT_EQ(e->GetDisplayValue(), 0x10000044);
+    e->ClearDisplayValue(0);
+    EXPECT_FALSE(e->HasDisplayValue());
+    EXPECT_EQ(e->GetDisplayValue(), 0);
+}

@@ -149,6 +149,19 @@ TEST_F(TextElementTest, literalTextShowsAtOnceAndAnEmptyTextPropertyEmptiesTheEl
     EXPECT_TRUE(text->IsEndVisible());
 }
 
+TEST_F(TextElementTest, aNewContentSourceIsKeptAndLaysTheTextOutAgain)
+{
+    auto* text = Make(16, 100, 20);
+    text->SetLiteralText(u"tab");
+    text->LayoutLines();
+    EXPECT_EQ(text->GetContentSource(), 0u);
+    EXPECT_EQ(text->GetStateFlags() & UIElement_Text::kLayoutPendingBit, 0u);
+    text->SetContentSource(3);
+    EXPECT_EQ(text->GetContentSource(), 3u);
+    EXPECT_NE(text->GetStateFlags() & UIElement_Text::kLayoutPendingBit, 0u);
+    EXPECT_EQ(Plain(text->GetText()), u"tab");
+}
+
 TEST_F(TextElementTest, queuedTextsWaitForTheirTablesAndKeepTheirOrder)
 {
     auto* text = Make(16, 100, 20);

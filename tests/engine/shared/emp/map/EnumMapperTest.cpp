@@ -167,6 +167,27 @@ TEST(EnumMapperForm, refusesBadMaps)
     }
 }
 
+TEST_F(EnumMapperTest, theGameDatasListOfProfessionsMapsEachProfessionsDataIDToItsNumber)
+{
+    constexpr DID Professions = 0x2800000A;
+    dbtest::DIDMapContent master;
+    master.dids1 = {{7, Sub7}, {kProfessionEnumType, Professions}};
+    store.Put(Master, dbtest::WriteDIDMap(Master, master));
+    dbtest::DIDMapContent list;
+    list.dids1 = {{1, 0x12000101}, {10, 0x12000110}};
+    store.Put(Professions, dbtest::WriteDIDMap(Professions, list));
+    ClearEnumValueMapping(kProfessionEnumType);
+    ClearEnumValueMapping(kVocationEnumType);
+    EXPECT_TRUE(InstallEnumValueMappingFromGameData(kProfessionEnumType));
+    // The data lists no vocations: their values keep passing through.
+    EXPECT_FALSE(InstallEnumValueMappingFromGameData(kVocationEnumType));
+    EXPECT_FALSE(HasEnumValueMapping(kVocationEnumType));
+    EXPECT_EQ(MapEnumValueOrZero(kProfessionEnumType, 0x12000101), 1u);
+    EXPECT_EQ(MapEnumValueOrZero(kProfessionEnumType, 0x12000110), 10u);
+    EXPECT_EQ(MapEnumValueOrZero(kProfessionEnumType, 0x12000999), 0u); // a DataID the list lacks
+    ClearEnumValueMapping(kProfessionEnumType);
+}
+
 } // namespace
 
 

@@ -616,6 +616,20 @@ void UIElement::SetText(const StringInfo& text)
     SetMouseEnabled(ComputeMouseEnabled());
 }
 
+void UIElement::SetDisplayValue(std::int32_t value)
+{
+    m_displayValue = value;
+    m_hasDisplayValue = true;
+    Invalidate();
+}
+
+void UIElement::ClearDisplayValue(std::int32_t value)
+{
+    m_displayValue = value;
+    m_hasDisplayValue = false;
+    Invalidate();
+}
+
 bool UIElement::CanYieldFocus() const
 {
     UIElementManager* manager = GetUIElementManager();

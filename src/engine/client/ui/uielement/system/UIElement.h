@@ -202,6 +202,13 @@ public:
     virtual void DrawChildren(const IntRect& origin, const IntRect& clip, const std::vector<IntRect>& dirty,
                               UIDrawContext* context);
     virtual void EndDraw() {}
+    // A value the element shows for its owner (an overlay's state, a time left). The plain element
+    // only keeps it; elements that draw a value take it over. Clearing keeps the given value with
+    // no value shown.
+    virtual void SetDisplayValue(std::int32_t value);
+    virtual void ClearDisplayValue(std::int32_t value);
+    bool HasDisplayValue() const { return m_hasDisplayValue; }
+    std::int32_t GetDisplayValue() const { return m_displayValue; }
 
     // --- Messages (Part of the element's input side) ---------------------------------------
     bool SendMessage(std::uint32_t type, std::uintptr_t param1, std::uintptr_t param2);
@@ -432,6 +439,8 @@ private:
     const StateDesc* m_stateDesc = nullptr;
     PropertyCollection m_ownProperties;
     std::uint32_t m_sizingMode = 0;
+    std::int32_t m_displayValue = 0;
+    bool m_hasDisplayValue = false;
     std::int32_t m_dragOrigin[4] = {0, 0, 0, 0};
     UIDropPredicate m_dropPredicate = nullptr;
     StringInfo m_text;

@@ -824,6 +824,12 @@ void UIElement_Text::UpdateTruncationTooltip()
     }
 }
 
+void UIElement_Text::SetContentSource(std::uint32_t source)
+{
+    m_contentSource = source;
+    MarkLayoutPending();
+}
+
 void UIElement_Text::SetAutoSizeMode(std::uint32_t mode)
 {
     m_autoSize = mode;

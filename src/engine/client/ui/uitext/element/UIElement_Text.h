@@ -203,6 +203,10 @@ public:
     void LayoutLines();
     void MarkLayoutPending();
     void SetAutoSizeMode(std::uint32_t mode);
+    // Where the shown text comes from (a word the owner chooses: 2 a list's header, 3 a tab's or a
+    // text box's own text); a new source lays the text out again.
+    void SetContentSource(std::uint32_t source);
+    std::uint32_t GetContentSource() const { return m_contentSource; }
     bool AutoSize();
     bool Measure(TextStore& store, std::int32_t& width, std::int32_t& height, std::uint32_t mode);
     bool MeasureText(const StringInfo& text, std::int32_t& width, std::int32_t& height, std::uint32_t mode);
@@ -312,6 +316,7 @@ private:
     std::uint32_t m_hAlign = 5;
     std::uint32_t m_vAlign = 2;
     std::uint32_t m_autoSize = 0;
+    std::uint32_t m_contentSource = 0;
     UITextCharacterFilter m_filter = nullptr;
     TextFormat m_formats[2];
     std::int32_t m_top = 0, m_bottom = 0, m_left = 0, m_right = 0;
