@@ -48,37 +48,6 @@ std::int32_t EngineGetGameTime(CallFrame* frame)
     return 1;
 }
 
-// Element ids arrive as numbers: only whole numbers in the 32-bit range name an element.
-bool ElementArgument(CallFrame* frame, std::int32_t index, std::uint32_t& out)
-{
-    const LuaValue value = frame->Arg(index);
-    if (value.GetTag() != LuaValue::kNumber) return false;
-    const double number = value.ToNumber();
-    if (!(number >= 0.0 && number <= 4294967295.0)) return false;
-    out = static_cast<std::uint32_t>(number);
-    return true;
-}
-
-std::int32_t QorinUIIsEnabled(CallFrame* frame)
-{
-    // Called as a method (QorinUI:IsEnabled(id)) or plainly: the id is the last argument.
-    std::uint32_t element = 0;
-    const bool known = ElementArgument(frame, frame->GetArgCount() - 1, element);
-    lua_pushboolean(frame->GetLuaState(), !known || qorin_ui::IsEnabled(element));
-    return 1;
-}
-
-std::int32_t QorinUISetEnabled(CallFrame* frame)
-{
-    std::uint32_t element = 0;
-    const std::int32_t n = frame->GetArgCount();
-    bool taken = false;
-    if (n >= 2 && ElementArgument(frame, n - 2, element))
-        taken = qorin_ui::SetEnabled(element, frame->Arg(n - 1).ToBoolean());
-    lua_pushboolean(frame->GetLuaState(), taken);
-    return 1;
-}
-
 std::int32_t ManagerLoadPlugin(CallFrame* frame)
 {
     PluginManager* manager = PluginManager::Get();
@@ -146,10 +115,6 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         AddMethod(table, "Execute", &NoResult);
         AddMethod(table, "GetHelp", &EmptyText);
         AddMethod(table, "GetShortHelp", &EmptyText);
-        break;
-    case keys::kQorinUI:
-        AddMethod(table, "IsEnabled", &QorinUIIsEnabled);
-        AddMethod(table, "SetEnabled", &QorinUISetEnabled);
         break;
     default:
         break;
@@ -241,9 +206,9 @@ IntPair plugin_methods::EngineGetScriptVersion()
 
 std::int32_t plugin_methods::EngineGetLanguage()
 {
-    constexpr std::int32_t kDefaultLanguage = 2;
+    // Without a client there is no language to name: Language.Invalid.
     const Client* client = Client::Get();
-    return client != nullptr ? static_cast<std::int32_t>(client->GetLanguage()) : kDefaultLanguage;
+    return client != nullptr ? static_cast<std::int32_t>(client->GetLanguage()) : 0;
 }
 
 bool plugin_methods::ShellIsCommand(const RefWString& name)

@@ -33,7 +33,7 @@ constexpr InstanceID kSword = 0x0300000000000801, kShield = 0x0300000000000802;
 class FakeSlotGame final : public GamePluginQueries {
 public:
     bool IsItemDefinitionValid(std::uint32_t dataId) override { return dataId == 0x70000100; }
-    bool IsSkillValid(std::uint32_t skill) override { return skill == 1234; }
+    bool IsSkillValid(std::uint32_t skill) override { return skill == 0x1234; }
     bool IsEmoteKnown(std::uint32_t) override { return false; }
     bool IsItemEntity(const WorldEntity*) override { return true; }
     void PrepareShortcutRead(const Shortcut&) override { ++reads; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,7 @@ TEST_F(GamePackagesTest, gameplayRegistersItsClassesInTableOrderWithTheirBases)
                   "local p = setmetatable({}, {__index = G.LocalPlayer}) assert(p:IsA(G.Entity))\n"
                   "assert(getmetatable(G.Player).__index == G.Actor)\n"
                   "assert(type(Morvane.Engine.GetLocalTime()) == 'number')\n"
-                  "assert(Morvane.Engine.GetLanguage() == 2 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())"),
+                  "assert(Morvane.Engine.GetLanguage() == 0 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())"),
               "");
 }
 
@@ -138,14 +139,29 @@ TEST_F(GamePackagesTest, qorinUISwitchesElementsOffAndResetsThem)
 {
     SwitchGlobalSource global;
     ElementSwitchListener gameUI;
+    // Arguments convert as every typed native's do: the element by lua_tonumber (a numeric
+    // string reads, anything else is 0), the flag by truthiness (0 is true, nil and a missing
+    // flag are false). A colon call makes the class table the element, which reads as 0.
     EXPECT_EQ(Run("import 'Morvane' import 'Morvane.UI.Qorin' local Q = Morvane.UI.Qorin.QorinUI\n"
-                  "assert(Q.IsEnabled(7) == true) Q.SetEnabled(7, false) Q.SetEnabled(7, false)\n"
-                  "assert(Q.IsEnabled(7) == false) Q.SetEnabled('x', false) Q.SetEnabled(0/0, false)\n"
-                  "Q.Reset() assert(Q.IsEnabled(7) == true)"),
+                  "local E = Morvane.UI.Qorin.QorinUIElement\n"
+                  "assert(Q.IsEnabled(E.Vitals) == true) Q.SetEnabled(E.Vitals, false)\n"
+                  "assert(Q.IsEnabled(E.Vitals) == false and Q.IsEnabled('268435465') == false)\n"
+                  "assert(select('#', Q.SetEnabled(E.Party, true)) == 0)\n"
+                  "Q.SetEnabled(7, nil) Q.SetEnabled(8) assert(not Q.IsEnabled(7) and not Q.IsEnabled(8))\n"
+                  "Q.SetEnabled(8, 0) assert(Q.IsEnabled(8))\n"
+                  "Q.SetEnabled('x', false) assert(Q.IsEnabled(0) == false and Q:IsEnabled(123) == false)\n"
+                  "Q.Reset() assert(Q.IsEnabled(E.Vitals) and Q.IsEnabled(7) and Q.IsEnabled(0))"),
               "");
     using Heard = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-    EXPECT_EQ(gameUI.heard, (Heard{{7, 0}, {7, 0}, {7, 1}}));
-    EXPECT_TRUE(qorin_ui::SetEnabled(9, false));
+    const Heard before_reset{{0x10000009, 0}, {0x10000002, 1}, {7, 0}, {8, 0}, {8, 1}, {0, 0}};
+    ASSERT_EQ(gameUI.heard.size(), before_reset.size() + 3);
+    EXPECT_EQ(Heard(gameUI.heard.begin(), gameUI.heard.begin() + 6), before_reset);
+    // The reset tells of every element still off, each as enabled, and leaves none off.
+    Heard restored(gameUI.heard.begin() + 6, gameUI.heard.end());
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(restored, (Heard{{0, 1}, {7, 1}, {0x10000009, 1}}));
+    EXPECT_EQ(qorin_ui::GetDisabledCount(), 0u);
+    qorin_ui::SetEnabled(9, false);
     EXPECT_FALSE(qorin_ui::IsEnabled(9));
     EXPECT_EQ(qorin_ui::GetDisabledCount(), 1u);
 }

@@ -127,7 +127,7 @@ TEST_F(PluginClassTableTest, everyBoundMethodRowIsAFunctionOfItsClassInEveryStat
                 << row->ns << "." << row->name << "." << method.name;
         }
         EXPECT_EQ(bound, kPluginMethodBoundCount);
-        ASSERT_EQ(luaL_loadstring(L, "assert(Morvane.Engine.GetLanguage() == 2 and type(Morvane.Engine.GetLocalTime()) == 'number')\n"
+        ASSERT_EQ(luaL_loadstring(L, "assert(Morvane.Engine.GetLanguage() == 0 and type(Morvane.Engine.GetLocalTime()) == 'number')\n"
                                      "assert(Morvane.Shell.IsCommand('nothing') == false)\n"
                                      "assert(select('#', Morvane.UI.Qorin.QorinUI.Reset()) == 0)"),
                   0);

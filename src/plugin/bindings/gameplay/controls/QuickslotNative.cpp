@@ -75,8 +75,7 @@ ShortcutNative* QuickslotNative::GetShortcut()
     ScriptState* state = GetScriptState();
     if (state == nullptr || !GetWeakSelf().HasEntry() || !IsPluginFeatureEnabled(kShortcutFeature)) return nullptr;
     auto* shortcut = new ShortcutNative();
-    shortcut->SetType(m_shortcut.type);
-    shortcut->SetData(ShortcutNative::DataOfRecord(m_shortcut));
+    shortcut->FromShortcut(m_shortcut);
     shortcut->SetRecord(m_shortcut);
     // The script object keeps the shortcut; the construction reference goes.
     const bool pushed = !ScriptObjectOf(state, shortcut).IsNil();
