@@ -119,6 +119,44 @@ TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
               "");
 }
 
+// The named numbers scripts compare with what the game hands them: the ends and odd steps of
+// each table, where a slip in the table would show.
+TEST_F(GamePackagesTest, theRootAndQorinEnumerationsNameTheGamesNumbers)
+{
+    struct Row {
+        const char* path;
+        double value;
+    };
+    const Row rows[] = {
+        {"Morvane.ChatType.Undef", 0},           {"Morvane.ChatType.World", 38},
+        {"Morvane.ChatType.UserChat5", 39},      {"Morvane.ChatType.EnemyCombat", 35},
+        {"Morvane.Language.English", 2},         {"Morvane.Language.Russian", 268435463},
+        {"Q.Action.Escape", 145},                {"Q.Action.ToggleBags", 268435604},
+        {"Q.Action.ToggleBag6", 268436015},      {"Q.Font.TrajanPro20", 1107296256},
+        {"Q.Font.TrajanPro25", 1107296326},      {"Q.Font.Verdana23", 1107296283},
+        {"Q.QorinUIElement.PluginsManager", 268435457}, {"Q.QorinUIElement.Target", 268435467},
+        {"Q.QorinUIElement.Backpack1", 268435459},      {"Q.ShortcutType.Undef", 0},
+        {"Q.ShortcutType.Undefined", 0},         {"Q.ShortcutType.Emote", 5},
+        {"Q.ShortcutType.Hobby", 9},
+    };
+    ASSERT_EQ(Run("import 'Morvane' import 'Morvane.UI.Qorin' Q = Morvane.UI.Qorin"), "");
+    for (const Row& row : rows)
+        EXPECT_EQ(Run(std::string("assert(") + row.path + " == " + std::to_string(static_cast<long long>(row.value)) + ")"), "")
+            << row.path;
+    // No row shares a value within ChatType or Font, and no ChatType value lies in a gap.
+    EXPECT_EQ(Run("for _, name in ipairs({'ChatType', 'Font'}) do\n"
+                  "  local t = name == 'Font' and Q.Font or Morvane.ChatType local seen, n = {}, 0\n"
+                  "  for k, v in pairs(t) do if type(v) == 'number' then assert(not seen[v], k) seen[v] = true n = n + 1 end end\n"
+                  "  assert(n == (name == 'Font' and 29 or 34), name .. ' ' .. n)\n"
+                  "end\n"
+                  "for _, gap in ipairs({2, 8, 9, 10, 17, 22, 24, 26, 33}) do\n"
+                  "  for k, v in pairs(Morvane.ChatType) do assert(v ~= gap, k) end end"),
+              "");
+    m_features.Disallow(157);
+    NewState();
+    EXPECT_EQ(Run("import 'Morvane.UI.Qorin' assert(Morvane.UI.Qorin.Font == nil and Morvane.UI.Qorin.Action)"), "");
+}
+
 // The game time comes from the registered clock service and holds for the frame; without the
 // service the native answers nothing.
 TEST_F(GamePackagesTest, gameTimeIsTheClockServicesFrameTime)
