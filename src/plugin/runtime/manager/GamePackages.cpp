@@ -59,17 +59,6 @@ std::int32_t ManagerLoadPlugin(CallFrame* frame)
     return 1;
 }
 
-// The plug-in is named by its name; the window shows its options when it lists it.
-std::int32_t ManagerShowOptions(CallFrame* frame)
-{
-    const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
-    gmPluginManagerPanel* panel = gmPluginManagerPanel::GetInstance();
-    if (panel == nullptr || name.GetTag() != LuaValue::kString) return 0;
-    const RefWString wide = WideFromScript(name);
-    panel->ShowOptionsPage(std::u16string(wide.CStr()));
-    return 0;
-}
-
 std::int32_t NoResult(CallFrame*)
 {
     return 0;
@@ -104,7 +93,6 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         break;
     case keys::kPluginManager:
         AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);
-        AddMethod(table, "ShowOptions", &ManagerShowOptions);
         break;
     case keys::kDataScope:
         table.Index(LuaValue("Account")).SetInt(1);
@@ -209,6 +197,15 @@ std::int32_t plugin_methods::EngineGetLanguage()
     // Without a client there is no language to name: Language.Invalid.
     const Client* client = Client::Get();
     return client != nullptr ? static_cast<std::int32_t>(client->GetLanguage()) : 0;
+}
+
+void plugin_methods::ManagerShowOptions(LuaPlugin* plugin)
+{
+    gmPluginManagerPanel* panel = gmPluginManagerPanel::GetInstance();
+    if (panel == nullptr || plugin == nullptr) return;
+    const RefWString name = plugin->GetName();
+    if (name.CStr() == nullptr || *name.CStr() == 0) return;
+    panel->ShowOptionsPage(std::u16string(name.CStr()));
 }
 
 bool plugin_methods::ShellIsCommand(const RefWString& name)

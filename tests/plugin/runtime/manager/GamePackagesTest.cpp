@@ -87,7 +87,10 @@ TEST_F(GamePackagesTest, gameplayRegistersItsClassesInTableOrderWithTheirBases)
                   "local p = setmetatable({}, {__index = G.LocalPlayer}) assert(p:IsA(G.Entity))\n"
                   "assert(getmetatable(G.Player).__index == G.Actor)\n"
                   "assert(type(Morvane.Engine.GetLocalTime()) == 'number')\n"
-                  "assert(Morvane.Engine.GetLanguage() == 0 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())"),
+                  "assert(Morvane.Engine.GetLanguage() == 0 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())\n"
+                  "local v = {Morvane.Engine.GetScriptVersion()} assert(#v == 2 and v[1] == 13 and v[2] == 0)\n"
+                  // Anything but a plug-in object names no plug-in: nothing happens, nothing raises.
+                  "Morvane.PluginManager.ShowOptions() Morvane.PluginManager.ShowOptions({}) Morvane.PluginManager.ShowOptions('x')"),
               "");
 }
 
