@@ -400,6 +400,14 @@ TEST_F(SlotControlsTest, anItemControlRebuildsItsElementOnlyBetweenItemsAndBankI
     control->SetItem(nullptr);
     EXPECT_FALSE(control->IsShowingBankItem());
     EXPECT_EQ(control->GetElement()->GetElementID(), ItemControlNative::kItemSlotId);
+    // Made with an item it shows it at once; an item info, or nothing, shows none.
+    EXPECT_EQ(Run("made = Q.ItemControl(first, second) info = Q.ItemControl(first:GetItemInfo()) bare = Q.ItemControl(nil)\n"
+                  "return tostring(made:GetItem() == first) .. ' ' .. tostring(info:GetItem()) .. ' ' .. tostring(bare:GetItem())"),
+              "true nil nil");
+    auto* made = Native<ItemControlNative>("made");
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(FindControlItemSlot(made->GetElement()), nullptr);
+    EXPECT_EQ(FindControlItemSlot(made->GetElement())->GetItemId(), slotcontrols_test::kSword);
 }
 
 TEST_F(SlotControlsTest, anItemInfoControlKeepsANonNegativeQuantityOnlyWithItsItemSlot)
@@ -418,6 +426,10 @@ TEST_F(SlotControlsTest, anItemInfoControlKeepsANonNegativeQuantityOnlyWithItsIt
     // Without the game's item slot nothing is stored.
     slotcontrols_test::g_layoutsMakeElements = false;
     EXPECT_EQ(Run("local bare = Q.ItemInfoControl() bare:SetQuantity(7) return bare:GetQuantity()"), "0");
+    slotcontrols_test::g_layoutsMakeElements = true;
+    EXPECT_EQ(Run("local info = Q.Shortcut(2, '0x0300000000000801,0x70000100'):GetItem():GetItemInfo()\n"
+                  "return tostring(Q.ItemInfoControl(info):GetItemInfo() == info) .. ' ' .. tostring(Q.ItemInfoControl(5):GetItemInfo())"),
+              "true nil");
 }
 
 TEST_F(SlotControlsTest, aGameWindowTurnsItsExistingResizeHandlesOffAndOn)
@@ -560,4 +572,9 @@ TEST_F(SlotControlsTest, anEffectDisplayShowsItsEffectOnTheEntryAndResetsTheIcon
     std::uint64_t entity = 1;
     EXPECT_TRUE(icon->GetInstanceIDProperty(E::kIconEntity, entity));
     EXPECT_EQ(entity, kInvalidEntityInstanceID);
+    // Made with the effect (and an extra argument, not read) it shows the effect.
+    lua_State* L = current->GetLuaState();
+    object.Push(L);
+    lua_setglobal(L, "effect");
+    EXPECT_EQ(Run("return tostring(Q.EffectDisplay(effect, 'extra'):GetEffect() == effect)"), "true");
 }
