@@ -316,6 +316,9 @@ TEST_F(SlotControlsTest, aDraggedElementBecomesTheShortcutItShows)
     features.Disallow(144);
     qorinInfo->SetDragSource(item);
     EXPECT_EQ(qorinInfo->GetShortcut(), nullptr);
+    // Without the game's drag information allowed a drag makes none at all.
+    features.Disallow(159);
+    EXPECT_EQ(MakeQorinDragDropInfo(current, &record), nullptr);
 }
 
 TEST_F(SlotControlsTest, theGamesControlsTakeDropsOnlyOntoElementsNamingAShortcutTypeWhilePlainControlsKeepTheirTest)
