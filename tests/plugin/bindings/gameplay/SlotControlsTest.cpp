@@ -581,3 +581,70 @@ TEST_F(SlotControlsTest, anEffectDisplayShowsItsEffectOnTheEntryAndResetsTheIcon
     lua_setglobal(L, "effect");
     EXPECT_EQ(Run("return tostring(Q.EffectDisplay(effect, 'extra'):GetEffect() == effect)"), "true");
 }
+
+namespace slotcontrols_test {
+
+// The quick bar's owner: answers a slot request with its slot's shortcut.
+struct QuickBarOwner final : ECM_Game82 {
+    QuickBarOwner() { ECM_Game82::Subscribe(kId_10000167, this); }
+    void RecvNotice_10000167(bool, std::int32_t index, NoticeObject* shortcut) override
+    {
+        asked.push_back(index);
+        if (shortcut != nullptr) *reinterpret_cast<Shortcut*>(shortcut) = answer;
+    }
+    std::vector<std::int32_t> asked;
+    Shortcut answer;
+};
+
+} // namespace slotcontrols_test
+
+TEST_F(SlotControlsTest, aQuickslotTakesADroppedShortcutOrTheDraggedBarSlotsShortcut)
+{
+    if (MasterProperty* table = MasterProperty::Get()) {
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kTypeProperty, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kDataIdProperty, PropertyType::UInt32));
+        table->AddDefinition(proptest::MakeDefinition(QuickslotNative::kBarSlotIndexProperty, PropertyType::Int));
+        table->AddDefinition(proptest::MakeDefinition(QuickslotNative::kNotBarSlotProperty, PropertyType::Bool));
+    }
+    Qorin();
+    ASSERT_EQ(Run("slot = Q.Quickslot() drops = 0 slot.DragDrop = function() drops = drops + 1 end"), "");
+    auto* slot = Native<QuickslotNative>("slot");
+    ASSERT_NE(slot, nullptr);
+    UIElement* skill = elements.Plain(0x10000931, 0, 0, 10, 10);
+    ASSERT_TRUE(skill->SetEnumProperty(QorinDragDropInfo::kTypeProperty, 6));
+    ASSERT_TRUE(skill->SetDataIDProperty(QorinDragDropInfo::kDataIdProperty, DataID::Raw(0x1234, 0)));
+    UIElement* unknown = elements.Plain(0x10000932, 0, 0, 10, 10);
+    ASSERT_TRUE(unknown->SetEnumProperty(QorinDragDropInfo::kTypeProperty, 6));
+    ASSERT_TRUE(unknown->SetDataIDProperty(QorinDragDropInfo::kDataIdProperty, DataID::Raw(0x99, 0)));
+    auto drop = [&](UIElement* source) {
+        UIDropRecord record;
+        record.source = source;
+        LuaObject* info = MakeQorinDragDropInfo(current, &record);
+        if (info != nullptr) info->AddRef();
+        slot->OnDragDrop(info);
+        if (info != nullptr) info->Release();
+    };
+    // A shortcut the slot cannot hold changes nothing and raises nothing; the drop event runs.
+    drop(unknown);
+    EXPECT_EQ(Run("return drops .. ' ' .. slot:GetShortcut():GetType()"), "1 0");
+    drop(skill);
+    EXPECT_EQ(Run("return drops .. ' ' .. slot:GetShortcut():GetType() .. ' ' .. slot:GetShortcut():GetData()"),
+              "2 6 0x00001234");
+    // A dragged quick-bar slot: its owner's answer for that slot index is taken.
+    slotcontrols_test::QuickBarOwner bar;
+    bar.answer.type = 4;
+    bar.answer.text = RefWString(u"/dance");
+    UIElement* barSlot = elements.Plain(0x10000933, 0, 0, 10, 10);
+    ASSERT_TRUE(barSlot->SetIntProperty(QuickslotNative::kBarSlotIndexProperty, 7));
+    drop(barSlot);
+    EXPECT_EQ(bar.asked, std::vector<std::int32_t>{7});
+    EXPECT_EQ(Run("return slot:GetShortcut():GetType() .. ' ' .. slot:GetShortcut():GetData()"), "4 /dance");
+    // One marked as no bar slot is not asked about.
+    ASSERT_TRUE(barSlot->SetBoolProperty(QuickslotNative::kNotBarSlotProperty, true));
+    drop(barSlot);
+    EXPECT_EQ(bar.asked.size(), 1u);
+    // Without the game's drag information only the bar request and the event remain.
+    features.Disallow(159);
+    drop(skill);
+    EXPECT_EQ(Run("return drops .. ' ' .. slot:GetShortcut():GetType()"), "5 4");
+}
