@@ -325,7 +325,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 490 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 493 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
