@@ -365,6 +365,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The backpack reports the slots the server gave it.
     EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;
     EXPECT_NE(scriptLog.find(kTestPluginDropRefusedLine), std::string::npos) << scriptLog;
+    // Its handler switched the game's first backpack off (the program's inventory then held it
+    // back) and on again.
+    EXPECT_NE(scriptLog.find(kTestPluginBagSwitchedLine), std::string::npos) << scriptLog;
+    EXPECT_NE(log.find("Inventory: 0 bags shown, 1 suppressed by plug-ins"), std::string::npos) << log;
     // The game's quick slot took its shortcut once (the second, equal one changes nothing).
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The chat server's line reached its state's one chat listener, and its handler, once.
