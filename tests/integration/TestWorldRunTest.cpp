@@ -325,7 +325,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 490 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 493 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -365,6 +365,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The backpack reports the slots the server gave it.
     EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;
     EXPECT_NE(scriptLog.find(kTestPluginDropRefusedLine), std::string::npos) << scriptLog;
+    // Its handler switched the game's first backpack off (the program's inventory then held it
+    // back) and on again.
+    EXPECT_NE(scriptLog.find(kTestPluginBagSwitchedLine), std::string::npos) << scriptLog;
+    EXPECT_NE(log.find("Inventory: 0 bags shown, 1 suppressed by plug-ins"), std::string::npos) << log;
     // The game's quick slot took its shortcut once (the second, equal one changes nothing).
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The game's effect display stood beside it, showing no effect.

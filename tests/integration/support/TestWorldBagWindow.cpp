@@ -9,6 +9,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/gameplay/bags/BagElementWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -49,6 +50,8 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     using F = BagWindowFrame;
     if (MasterProperty::Get()->FindDefinition(listprop::kRowFlow) == nullptr)
         AddMasterDefinitions(layout, {{static_cast<PropertyID>(listprop::kRowFlow), PropertyType::Bool}});
+    if (MasterProperty::Get()->FindDefinition(BagElementWindow::kBagIdProperty) == nullptr)
+        AddMasterDefinitions(layout, {{BagElementWindow::kBagIdProperty, PropertyType::Enum}});
     auto* bags = static_cast<LayoutDesc*>(LayoutDesc::Create());
     bags->SetDID(kBagLayout);
     ElementDesc window = Element(F::kWindow, kBagPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -60,6 +63,8 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     // The grid's slots flow in rows of the panel's column count.
     ElementDesc grid = Element(F::kGrid, kBagGridType, F::kGridX, F::kGridY, F::kGridWidth, F::kGridHeight);
     grid.properties.SetBool(listprop::kRowFlow, true);
+    // The grid names its bag: the first, which plug-ins know as their first backpack.
+    grid.properties.SetEnum(BagElementWindow::kBagIdProperty, 1);
     window.AddChild(grid);
     // The block list shows only while the bags are in block view.
     ElementDesc blocks = Element(kBagBlockList, kBagListType, F::kGridX, F::kGridY, F::kGridWidth, F::kGridHeight);

@@ -25,6 +25,8 @@ inline constexpr char kTestPluginTreeMenuLine[] = "tree of 3 nodes, a under b; m
 inline constexpr char kTestPluginItemAddedLine[] = "ItemAdded 1";
 // What its backpack's "SizeChanged" handler writes when the server gives the backpack its slots.
 inline constexpr char kTestPluginBackpackSizeLine[] = "backpack of 4 slots";
+// What that handler writes while it holds the game's first backpack switched off.
+inline constexpr char kTestPluginBagSwitchedLine[] = "backpack 1 enabled: false";
 // What that handler writes when its drop past the last slot is refused.
 inline constexpr char kTestPluginDropRefusedLine[] =
     "drop refused: Drag and Drop failed! Trying to place item out of bounds!";
@@ -120,6 +122,15 @@ struct TestWorldPlugin {
         "HelloBackpack.SizeChanged = function(sender)",
         "    Morvane.Shell.WriteLine('backpack of ' .. sender:GetSize() .. ' slots')",
         "    import 'Morvane.UI.Qorin'",
+        // Switches the game's first backpack off and on again: the game keeps it closed (and
+        // says so) until the player opens it.
+        "    local Q = Morvane.UI.Qorin",
+        "    if not HelloBagSwitched then",
+        "        HelloBagSwitched = true",
+        "        Q.QorinUI.SetEnabled(Q.QorinUIElement.Backpack1, false)",
+        "        Morvane.Shell.WriteLine('backpack 1 enabled: ' .. tostring(Q.QorinUI.IsEnabled(Q.QorinUIElement.Backpack1)))",
+        "        Q.QorinUI.SetEnabled(Q.QorinUIElement.Backpack1, true)",
+        "    end",
         "    local shortcut = Morvane.UI.Qorin.Shortcut(2, '0x0000000000000001,0x00000000')",
         "    local ok, refusal = pcall(sender.PerformShortcutDrop, sender, shortcut, sender:GetSize() + 1, false)",
         "    if not ok then Morvane.Shell.WriteLine('drop refused: ' .. tostring(refusal):match('Drag and Drop.*')) end",

@@ -1,6 +1,8 @@
 // The plug-in host's per-frame service (a garbage-collection step of every state and the
-// plug-ins-in-use report) with 20 plug-ins loaded, against the frame of a host with none; and
-// the data text of a 10,000-entry table against a plain walk of the same table.
+// plug-ins-in-use report) with 20 plug-ins loaded, against the frame of a host with none; the
+// data text of a 10,000-entry table against a plain walk of the same table; and a plug-in
+// state with the root, gameplay, attributes and Qorin UI namespaces registered (paid once per
+// plug-in load) against an empty state.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,46 @@ void BM_HostFrameWithoutPlugins(benchmark::State& bench)
     RunHostFrames(bench, 0);
 }
 BENCHMARK(BM_HostFrameWithoutPlugins);
+
+// A new state of the manager's engine per iteration, with the four namespaces imported or none.
+void RunStateCreation(benchmark::State& bench, bool registerNamespaces)
+{
+    const bool madeLog = LogSystem::Get() == nullptr;
+    if (madeLog) LogSystem::CreateEmpty();
+    const PluginRestrictionMaskReader previous = SetPluginRestrictionMaskReader(&AllowEverything);
+    const std::string root = WritePlugins(0);
+    BenchWorld world;
+    {
+        PluginManager manager(RefString((root + "/Plugins").c_str()), &world);
+        for (auto _ : bench) {
+            ScriptState* state = manager.GetEngine().CreateState();
+            lua_State* L = state->GetLuaState();
+            if (registerNamespaces &&
+                luaL_dostring(L, "import 'Morvane' import 'Morvane.Gameplay' import 'Morvane.UI.Qorin'\n"
+                                 "assert(Morvane.Gameplay.Attributes.WardenAttributes and Morvane.UI.Qorin.QorinUI)") != 0) {
+                bench.SkipWithError(lua_tostring(L, -1));
+                state->Release();
+                break;
+            }
+            state->Release();
+        }
+    }
+    SetPluginRestrictionMaskReader(previous);
+    std::filesystem::remove_all(root);
+    if (madeLog) LogSystem::Destroy();
+}
+
+void BM_StateWithTheFourNamespaces(benchmark::State& bench)
+{
+    RunStateCreation(bench, true);
+}
+BENCHMARK(BM_StateWithTheFourNamespaces)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyState(benchmark::State& bench)
+{
+    RunStateCreation(bench, false);
+}
+BENCHMARK(BM_EmptyState)->Unit(benchmark::kMicrosecond);
 
 LuaRef MakeTable(ScriptState* state, int entries)
 {

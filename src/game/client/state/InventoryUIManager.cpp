@@ -211,9 +211,37 @@ void InventoryUIManager::ToggleAllBags()
     }
     const bool show = visible != holding;
     for (InventoryBag* bag : m_bags) {
-        if (bag->SlotCount() == 0 || m_host.ElementSuppressed(bag->ElementId())) continue;
+        if (bag->SlotCount() == 0 || IsBagSuppressed(*bag)) continue;
         bag->SetVisible(show);
     }
+}
+
+bool InventoryUIManager::IsBagSuppressed(const InventoryBag& bag) const
+{
+    if (m_host.ElementSuppressed(bag.ElementId())) return true;
+    const std::uint32_t number = bag.BagId();
+    return number >= 1 && number <= kPluginBackpacks && m_host.ElementSuppressed(kFirstPluginBackpack + number - 1);
+}
+
+std::uint32_t InventoryUIManager::SuppressedBagCount() const
+{
+    std::uint32_t count = 0;
+    for (const InventoryBag* bag : m_bags) count += IsBagSuppressed(*bag) ? 1u : 0u;
+    return count;
+}
+
+bool InventoryUIManager::OnElementEnabled(std::uint32_t element, bool enabled)
+{
+    bool known = false;
+    for (InventoryBag* bag : m_bags) {
+        const std::uint32_t number = bag->BagId();
+        const bool named = bag->ElementId() == element ||
+                           (number >= 1 && number <= kPluginBackpacks && element == kFirstPluginBackpack + number - 1);
+        if (!named) continue;
+        known = true;
+        if (!enabled) bag->SetVisible(false);
+    }
+    return known;
 }
 
 bool InventoryUIManager::IsBagOutsideMergedView(std::uint32_t bagId) const
@@ -423,8 +451,9 @@ namespace {
 
 // What the program offers the manager until the game UI with its bag windows and panels, and
 // the inventory script calls, are in the tree: the local player, its inventory size, its debug
-// text and the data error report come from the entity system; no element is suppressed; the
-// program keeps no stored bag lists, so there is nothing for the first distribution to wait for.
+// text and the data error report come from the entity system; the
+// program keeps no stored bag lists, so there is nothing for the first distribution to wait for;
+// elements are suppressed as the plug-ins say.
 class ProgramInventoryHost final : public InventoryHost {
 public:
     void StoreBagSlots(std::uint32_t, const std::vector<std::uint32_t>&) override {}
@@ -445,7 +474,11 @@ public:
     void ResetCurrentPanel() override { m_panel = 0; }
     void SetActionListener(bool) override {}
     void RefreshPanelLayout() override {}
-    bool ElementSuppressed(std::uint32_t) override { return false; }
+    bool ElementSuppressed(std::uint32_t element) override
+    {
+        return m_suppressionTest != nullptr && m_suppressionTest(element);
+    }
+    void SetSuppressionTest(bool (*test)(std::uint32_t)) { m_suppressionTest = test; }
     std::string PlayerDebugText() override
     {
         WorldEntity* player = GetLocalPlayerEntity();
@@ -465,12 +498,18 @@ public:
 
 private:
     std::uint32_t m_panel = 0;
+    bool (*m_suppressionTest)(std::uint32_t) = nullptr;
 };
 
 ProgramInventoryHost g_programHost;
 InventoryUIManager* g_programManager = nullptr;
 
 } // namespace
+
+void SetProgramElementSuppressionTest(bool (*test)(std::uint32_t))
+{
+    g_programHost.SetSuppressionTest(test);
+}
 
 bool CreateProgramInventoryManager()
 {

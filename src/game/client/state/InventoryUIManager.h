@@ -127,6 +127,14 @@ public:
     void CloseForReset(std::int32_t flag);
     void ToggleAllBags();
     bool IsBagOutsideMergedView(std::uint32_t bagId) const;
+    // Plug-ins switch a bag off by its element id or by the number they know it under (the
+    // first backpack 0x10000003, then one up per bag).
+    static constexpr std::uint32_t kFirstPluginBackpack = 0x10000003, kPluginBackpacks = 6;
+    bool IsBagSuppressed(const InventoryBag& bag) const;
+    std::uint32_t SuppressedBagCount() const;
+    // A plug-in switched an element off or on again: a bag switched off is hidden; one switched
+    // on stays as it is until it is opened. Answers whether the element was one of the bags.
+    bool OnElementEnabled(std::uint32_t element, bool enabled);
     void MoveInventorySlots(std::uint32_t from, std::uint32_t to, const std::vector<std::uint32_t>& slots);
     void MoveSlots(std::uint32_t from, std::uint32_t to, std::uint32_t page);
     void AppendSlotsToFirstBag(std::int32_t oldSize, std::int32_t newSize);
@@ -171,4 +179,7 @@ private:
 // in the tree, and destroyed at game shutdown; false when there already is one, or, for the
 // destroy, none.
 bool CreateProgramInventoryManager();
+// Which elements the program's manager takes as switched off (the plug-ins' test, which the
+// program layer above hands down); none without one.
+void SetProgramElementSuppressionTest(bool (*test)(std::uint32_t));
 bool DestroyProgramInventoryManager();

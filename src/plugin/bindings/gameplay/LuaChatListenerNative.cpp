@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
@@ -31,6 +32,20 @@ const RefString& ReceivedEvent()
 RefString Utf8Of(std::u16string_view text)
 {
     return RefString::FromWide(RefWString(std::u16string(text).c_str()), kUtf8);
+}
+
+RefString Utf8Of(const StringInfo* text)
+{
+    return text != nullptr ? RefString::FromWide(text->GetText(), kUtf8) : RefString("");
+}
+
+// Only a kind-2 entity (a player) names itself as a sender.
+RefString SenderName(const WorldEntity* sender)
+{
+    if (sender == nullptr || !IsKind2Entity(sender)) return RefString("");
+    RefWString name;
+    GetEntityNameText(name, const_cast<WorldEntity*>(sender));
+    return RefString::FromWide(name, kUtf8);
 }
 
 } // namespace
@@ -148,10 +163,76 @@ void LuaChatListenerNative::OnChatMessageUtf8(std::uint64_t chatTypes, const Ref
     args.Release();
 }
 
+LuaRef LuaChatListenerNative::BeginNotice(bool suppressed)
+{
+    if (GetScriptObject().IsEmpty() || m_busy || suppressed) return LuaRef();
+    LuaRef args = NewEventArgs();
+    if (!args.IsEmpty()) m_busy = true;
+    return args;
+}
+
+void LuaChatListenerNative::EndNotice(LuaRef& args)
+{
+    m_busy = false;
+    args.Release();
+}
+
+void LuaChatListenerNative::OnChatText(std::uint64_t chatTypes, const StringInfo& text)
+{
+    LuaRef args = BeginNotice((chatTypes & m_suppressed) != 0);
+    if (args.IsEmpty()) return;
+    args.Index(LuaValue("Message")).SetString(Utf8Of(&text).CStr());
+    DeliverChatMessage(chatTypes, args);
+    EndNotice(args);
+}
+
+void LuaChatListenerNative::OnChatMessage(const WorldEntity* sender, std::uint64_t chatTypes, const StringInfo& text)
+{
+    LuaRef args = BeginNotice((chatTypes & m_suppressed) != 0);
+    if (args.IsEmpty()) return;
+    args.Index(LuaValue("Sender")).SetString(SenderName(sender).CStr());
+    args.Index(LuaValue("Message")).SetString(Utf8Of(&text).CStr());
+    DeliverChatMessage(chatTypes, args);
+    EndNotice(args);
+}
+
+void LuaChatListenerNative::OnTell(const WorldEntity* sender, std::uint32_t, std::uint32_t, std::uint32_t,
+                                   const StringInfo& text)
+{
+    LuaRef args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeTell)) != 0);
+    if (args.IsEmpty()) return;
+    args.Index(LuaValue("ChatType")).SetUInt(kChatTypeTell);
+    args.Index(LuaValue("Sender")).SetString(SenderName(sender).CStr());
+    args.Index(LuaValue("Message")).SetString(Utf8Of(&text).CStr());
+    RaiseChatReceived(args);
+    EndNotice(args);
+}
+
+void LuaChatListenerNative::DeliverFailure(std::int32_t code, const StringInfo* text)
+{
+    LuaRef args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeError)) != 0);
+    if (args.IsEmpty()) return;
+    args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
+    args.Index(LuaValue("Message")).SetString(Utf8Of(text).CStr());
+    args.Index(LuaValue("Error")).SetInt(code);
+    RaiseChatReceived(args);
+    EndNotice(args);
+}
+
+void LuaChatListenerNative::OnChatFailure(const ChatFailureRecord& record)
+{
+    DeliverFailure(record.code, record.text);
+}
+
+void LuaChatListenerNative::OnChatFailureText(const ChatFailureRecord& record, const StringInfo& text)
+{
+    DeliverFailure(record.code, &text);
+}
+
 void LuaChatListenerNative::RecvNotice_10000111(Entity*, std::uint64_t chatTypes, NoticeObject* text)
 {
     if (text == nullptr) return;
-    OnChatMessage(chatTypes, RefWString(), static_cast<const StringInfo*>(static_cast<void*>(text))->GetText());
+    OnChatText(chatTypes, *static_cast<const StringInfo*>(static_cast<void*>(text)));
 }
 
 LuaChatListenerNative* RegisterChatClasses(ScriptState* state, const LuaRef& ns, const LuaRef& chatClass)

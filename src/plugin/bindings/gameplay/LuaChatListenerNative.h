@@ -25,7 +25,14 @@
 #include "plugin/runtime/LuaObject.h"
 
 class ScriptState;
+class StringInfo;
 class WorldEntity;
+
+// What the chat layer hands with a failed chat operation: its text and its error code.
+struct ChatFailureRecord {
+    const StringInfo* text = nullptr;
+    std::int32_t code = 0;
+};
 
 // Outside the plug-in class table: scripts never name the class.
 inline constexpr std::uint32_t kLuaChatListenerClassKey = 0x00C1F001;
@@ -61,6 +68,20 @@ public:
     // The same with the texts in UTF-8 already (a line for many states is converted once).
     void OnChatMessageUtf8(std::uint64_t chatTypes, const RefString& sender, const RefString& message);
 
+    // The chat layer's notices. Each is dropped while the listener has no script object, while
+    // an earlier one is being delivered, or when its chat types meet the suppressed ones (a
+    // set is dropped whole). A sender names itself only when it is a kind-2 entity; otherwise
+    // "Sender" is empty. Texts are rendered and handed over as UTF-8 strings.
+    // "Message" alone, raised once per type of the set.
+    void OnChatText(std::uint64_t chatTypes, const StringInfo& text);
+    // "Sender" and "Message", raised once per type of the set.
+    void OnChatMessage(const WorldEntity* sender, std::uint64_t chatTypes, const StringInfo& text);
+    // A tell: "ChatType" 6, "Sender", "Message", once; only the tell type's suppression counts.
+    void OnTell(const WorldEntity* sender, std::uint32_t, std::uint32_t, std::uint32_t, const StringInfo& text);
+    // A failure: "ChatType" 1, "Message" (the record's own text, or the one given) and "Error".
+    void OnChatFailure(const ChatFailureRecord& record);
+    void OnChatFailureText(const ChatFailureRecord& record, const StringInfo& text);
+
     std::uint64_t GetSuppressedChatTypes() const noexcept { return m_suppressed; }
     bool IsBusy() const noexcept { return m_busy; }
     void ReadSuppressedChatTypes();
@@ -74,6 +95,12 @@ public:
 
 private:
     ~LuaChatListenerNative() override;
+
+    // The frame every chat notice shares: the table to fill, or an empty reference when the
+    // notice is dropped (the listener is then not marked busy).
+    LuaRef BeginNotice(bool suppressed);
+    void EndNotice(LuaRef& args);
+    void DeliverFailure(std::int32_t code, const StringInfo* text);
 
     bool m_busy = false;
     std::uint64_t m_suppressed = 0;

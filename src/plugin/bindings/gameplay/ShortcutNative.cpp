@@ -1,5 +1,6 @@
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -31,15 +32,50 @@ bool NarrowAscii(const RefWString& data, std::string& text)
     return true;
 }
 
-// A decimal or "0x" hexadecimal 32-bit number making up the whole text.
-bool ParseNumber(const std::string& text, std::uint32_t& out)
+// A number of a shortcut's data text, read the way unsigned text-to-number conversion in base 16
+// reads: leading white space, an optional sign and an optional "0x", then hexadecimal digits up
+// to the first other character; no digits give 0. Too large a number saturates, and a minus
+// sign negates modulo the field's width, as that conversion does.
+template <class T> T ReadHexField(const char16_t* text, const char16_t* end)
 {
-    const char* begin = text.c_str();
-    const char* end = begin + text.size();
-    if (ParseHexWord(begin, end, out)) return true;
-    if (begin == end) return false;
-    const auto [last, error] = std::from_chars(begin, end, out, 10);
-    return error == std::errc() && last == end;
+    constexpr T kMax = static_cast<T>(~T(0));
+    while (text != end && (*text == u' ' || (*text >= u'\t' && *text <= u'\r'))) ++text;
+    bool negative = false;
+    if (text != end && (*text == u'+' || *text == u'-')) negative = *text++ == u'-';
+    if (end - text >= 3 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+        const char16_t c = text[2];
+        if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')) text += 2;
+    }
+    T value = 0;
+    bool saturated = false;
+    for (; text != end; ++text) {
+        const char16_t c = *text;
+        T digit = 0;
+        if (c >= u'0' && c <= u'9') digit = static_cast<T>(c - u'0');
+        else if (c >= u'a' && c <= u'f') digit = static_cast<T>(c - u'a' + 10);
+        else if (c >= u'A' && c <= u'F') digit = static_cast<T>(c - u'A' + 10);
+        else break;
+        if (value > (kMax >> 4)) saturated = true;
+        value = static_cast<T>((value << 4) | digit);
+    }
+    if (saturated) return kMax;
+    return negative ? static_cast<T>(T(0) - value) : value;
+}
+
+template <class T> T ReadHexField(const RefWString& data)
+{
+    const char16_t* text = data.CStr();
+    if (text == nullptr) return 0;
+    const char16_t* end = text;
+    while (*end != 0) ++end;
+    return ReadHexField<T>(text, end);
+}
+
+RefWString WideOf(const char* text)
+{
+    RefWString wide;
+    RefWString::ConvertFromNarrow(text, wide, 65001);
+    return wide;
 }
 
 } // namespace
@@ -53,27 +89,30 @@ Shortcut ShortcutNative::RecordOfData(std::uint32_t type, const RefWString& data
 {
     Shortcut record;
     record.type = type;
-    std::string text;
-    std::uint32_t number = 0;
     switch (type) {
     case kItemType: {
-        InstanceID id = kInvalidEntityInstanceID;
-        DID definition = InvalidDID;
-        if (ParseItemData(data, id, definition)) {
-            record.id = id;
-            // The record's "no data id" is 0; an item's own invalid DataID reads as none.
-            record.dataId = definition == InvalidDID ? 0u : definition;
+        // The first two comma-separated parts name the item; a missing part leaves its field
+        // empty, a part that is no number gives 0.
+        const char16_t* text = data.CStr();
+        if (text == nullptr || *text == 0) break;
+        const char16_t* end = text;
+        while (*end != 0) ++end;
+        const char16_t* comma = std::find(text, end, u',');
+        record.id = ReadHexField<std::uint64_t>(text, comma);
+        if (comma != end) {
+            const char16_t* next = comma + 1;
+            record.dataId = ReadHexField<std::uint32_t>(next, std::find(next, end, u','));
         }
         break;
     }
-    case 5: case 6: case 9: case 12:
-        if (NarrowAscii(data, text) && ParseNumber(text, number)) record.dataId = number;
+    case 4:
+        record.text = data;
+        break;
+    case 5: case 6: case 9:
+        record.dataId = ReadHexField<std::uint32_t>(data);
         break;
     case 7:
-        if (NarrowAscii(data, text) && ParseNumber(text, number)) record.word = number;
-        break;
-    case 3: case 4:
-        record.text = data;
+        record.word = ReadHexField<std::uint32_t>(data);
         break;
     default:
         break;
@@ -88,19 +127,34 @@ RefWString ShortcutNative::DataOfRecord(const Shortcut& record)
     case kItemType:
         std::snprintf(text, sizeof text, "0x%016llX,0x%08X", static_cast<unsigned long long>(record.id),
                       static_cast<unsigned>(record.dataId));
-        break;
-    case 5: case 6: case 9: case 12:
-        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(record.dataId));
-        break;
+        return WideOf(text);
+    case 5: case 6: case 9:
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(record.dataId));
+        return WideOf(text);
     case 7:
-        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(record.word));
-        break;
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(record.word));
+        return WideOf(text);
     default:
         return record.text;
     }
-    RefWString data;
-    RefWString::ConvertFromNarrow(text, data, 65001);
-    return data;
+}
+
+void ShortcutNative::FromShortcut(const Shortcut& record)
+{
+    switch (record.type) {
+    case kItemType: case 4: case 5: case 6: case 7: case 9:
+        m_type = record.type;
+        m_data = DataOfRecord(record);
+        break;
+    case 8: case 10:
+        // Kinds scripts have no text form for keep their number; the data stays.
+        m_type = record.type;
+        break;
+    default:
+        // A friend (3) and unknown kinds are nothing a script can name.
+        m_type = 0;
+        break;
+    }
 }
 
 bool ShortcutNative::ParseItemData(const RefWString& data, InstanceID& id, DID& definition)
@@ -142,8 +196,11 @@ LuaObject* ShortcutClass::CreateNativeObject(const LuaRef& object, const LuaValu
     if (args.GetCount() == 2) {
         const LuaValue& type = args[0];
         shortcut->SetType(type.GetTag() == LuaValue::kNumber ? TruncateToUInt32Bits(type.ToNumber()) : 0u);
+        // Only a string or a number has a text; nil, booleans and tables give none.
+        const LuaValue& text = args[1];
         RefWString data;
-        RefWString::ConvertFromNarrow(args[1].ToString().CStr(), data, 65001);
+        if (text.GetTag() == LuaValue::kString || text.GetTag() == LuaValue::kNumber)
+            RefWString::ConvertFromNarrow(text.ToString().CStr(), data, 65001);
         shortcut->SetData(data);
     }
     return shortcut;

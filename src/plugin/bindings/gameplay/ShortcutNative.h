@@ -36,9 +36,19 @@ public:
 
     // Script methods.
     std::uint32_t GetType() const noexcept { return m_type; }
-    void SetType(std::uint32_t type) noexcept { m_type = type; }
+    // A script that changes the type or the data means a new shortcut: the record a drag or a
+    // quick slot gave it no longer stands for it.
+    void SetType(std::uint32_t type) noexcept
+    {
+        m_type = type;
+        m_record = Shortcut();
+    }
     RefWString GetData() const { return m_data; }
-    void SetData(RefWString data) { m_data = std::move(data); }
+    void SetData(RefWString data)
+    {
+        m_data = std::move(data);
+        m_record = Shortcut();
+    }
     // A new Item for an item shortcut, pushed to this shortcut's state; null without a state,
     // with items not allowed (feature 130), for another type or for data naming no item. An
     // invalid DataID in the data is taken from the live item entity when there is one.
@@ -55,13 +65,18 @@ public:
     void CopyRecord(Shortcut& out) const;
     void SetRecord(const Shortcut& record) { m_record = record; }
     const Shortcut& GetRecord() const noexcept { return m_record; }
-    // The record a type and data text name: an item's "0x<id>,0x<DataID>"; a data id (types 5,
-    // 6, 9, 12) as a decimal or "0x" number; the text (3, 4); the word (7). A text of no such
-    // form leaves the record's fields empty (the type stays).
+    // The record a type and data text name: an item's "<id>,<DataID>"; a data id (types 5, 6, 9)
+    // or the last word (7) as a hexadecimal number; the alias text (4). Other types carry only
+    // the type. Numbers read as base-16 text-to-number conversion reads them (no digits: 0).
     static Shortcut RecordOfData(std::uint32_t type, const RefWString& data);
-    // The data text of a record: an item's id and DataID in the item form, a number's decimal
-    // text, or the record's text.
+    Shortcut ToShortcut() const { return RecordOfData(m_type, m_data); }
+    // The data text of a record: an item's "0x<16 digits>,0x<8 digits>", a data id or the last
+    // word as "0x<8 digits>", or the record's text.
     static RefWString DataOfRecord(const Shortcut& record);
+    // Takes type and data from a record, the inverse of ToShortcut for the types 2, 4, 5, 6, 7
+    // and 9; 8 and 10 keep their number and the data; a friend (3) and unknown types become 0
+    // with the data unchanged.
+    void FromShortcut(const Shortcut& record);
 
 private:
     ~ShortcutNative() override = default;

@@ -38,33 +38,46 @@ template <class C> LuaObject* NativeFactory(const LuaRef& object, const LuaValue
         return C::CreateNativeObject(object, args);
 }
 
-template <class C> std::int32_t InitializeScriptObject(const LuaRef& object, const LuaValueArray& args)
+// Gives object its native unless it has one; false when it has none afterwards (the factory made
+// none: then no block is stored, so the object stays uninitialised rather than holding an empty
+// one).
+template <class C> bool AttachScriptNative(const LuaRef& object, const LuaValueArray& args)
 {
     lua_State* L = object.GetState();
-    if (L == nullptr) return 0;
+    if (L == nullptr) return false;
     ScriptState* state = GetScriptStateOf(L);
-    if (state == nullptr) return 0;
+    if (state == nullptr) return false;
     if (object.IsNil()) state->RaiseError("Attempt to initialize a nil object.");
     RefString error;
+    bool attached = false;
     {
         const LuaTableField field = object.Index(LuaValue("__implementation"));
-        if (!field.GetRef().IsNil()) return 0;
+        if (!field.GetRef().IsNil()) return true;
         LuaStackGuard guard(L);
         // The block exists before the factory runs, so whatever the factory makes is owned by a
         // finalizer from the moment it is stored.
         ScriptObjectBlock* block = PushScriptObjectBlock(L, nullptr, C::kKey, &ReleaseScriptObject<C::kKey>);
-        if (block == nullptr) return 0;
+        if (block == nullptr) return false;
         const LuaRef blockRef = LuaRef::FromStack(L, -1);
         // The factory's reference becomes the block's.
         LuaObject* native = NativeFactory<C>(object, args, error);
         block->object = native;
-        field.SetRef(blockRef);
-        // A factory that made a plain native (no script object yet) gets it now; only a weak
-        // reference, as a strong one would keep the object and its script object alive.
-        if (native != nullptr && native->GetScriptObject().IsEmpty()) native->AttachScriptObject(object);
+        if (native != nullptr) {
+            field.SetRef(blockRef);
+            attached = true;
+            // A factory that made a plain native (no script object yet) gets it now; only a
+            // weak reference, as a strong one would keep the object and its script object alive.
+            if (native->GetScriptObject().IsEmpty()) native->AttachScriptObject(object);
+        }
     }
     // Raised with nothing but the message held: the object is owned by its block already.
     if (!error.IsEmpty()) state->RaiseErrorText(error);
+    return attached;
+}
+
+template <class C> std::int32_t InitializeScriptObject(const LuaRef& object, const LuaValueArray& args)
+{
+    AttachScriptNative<C>(object, args);
     return 0;
 }
 
@@ -81,18 +94,21 @@ template <class C> LuaRef& NewScriptObject(LuaRef& out, ScriptState* state, cons
     metatable.Index(LuaValue("__index")).SetRef(classTable);
     metatable.Index(LuaValue("__metatable")).SetRef(metatable);
     object.SetMetatable(metatable);
-    out = object;
-    InitializeScriptObject<C>(out, args);
+    // An object the factory could not make is no object: the call answers nil.
+    if (AttachScriptNative<C>(object, args))
+        out = object;
+    else
+        out = LuaRef();
     return out;
 }
 
 // "Constructor": self, then the constructor's arguments; no results.
 template <class C> std::int32_t ConstructorThunk(CallFrame* frame)
 {
-    // Only a value a reference can hold is an object: nil, a number or a string (or no
-    // argument) gives the empty reference, and nothing happens.
+    // Only a table, a full userdata or a thread is an object: anything else (or no argument)
+    // gives the empty reference, and nothing happens.
     const int kind = frame->GetArgCount() > 0 ? lua_type(frame->GetLuaState(), 1) : LUA_TNONE;
-    const bool referable = kind == LUA_TTABLE || kind == LUA_TUSERDATA || kind == LUA_TTHREAD || kind == LUA_TFUNCTION;
+    const bool referable = kind == LUA_TTABLE || kind == LUA_TUSERDATA || kind == LUA_TTHREAD;
     const LuaRef object = referable ? frame->ArgRef(0) : LuaRef();
     LuaValueArray args;
     for (std::int32_t i = 1; i < frame->GetArgCount(); ++i) args.Append(frame->Arg(i));

@@ -48,37 +48,6 @@ std::int32_t EngineGetGameTime(CallFrame* frame)
     return 1;
 }
 
-// Element ids arrive as numbers: only whole numbers in the 32-bit range name an element.
-bool ElementArgument(CallFrame* frame, std::int32_t index, std::uint32_t& out)
-{
-    const LuaValue value = frame->Arg(index);
-    if (value.GetTag() != LuaValue::kNumber) return false;
-    const double number = value.ToNumber();
-    if (!(number >= 0.0 && number <= 4294967295.0)) return false;
-    out = static_cast<std::uint32_t>(number);
-    return true;
-}
-
-std::int32_t QorinUIIsEnabled(CallFrame* frame)
-{
-    // Called as a method (QorinUI:IsEnabled(id)) or plainly: the id is the last argument.
-    std::uint32_t element = 0;
-    const bool known = ElementArgument(frame, frame->GetArgCount() - 1, element);
-    lua_pushboolean(frame->GetLuaState(), !known || qorin_ui::IsEnabled(element));
-    return 1;
-}
-
-std::int32_t QorinUISetEnabled(CallFrame* frame)
-{
-    std::uint32_t element = 0;
-    const std::int32_t n = frame->GetArgCount();
-    bool taken = false;
-    if (n >= 2 && ElementArgument(frame, n - 2, element))
-        taken = qorin_ui::SetEnabled(element, frame->Arg(n - 1).ToBoolean());
-    lua_pushboolean(frame->GetLuaState(), taken);
-    return 1;
-}
-
 std::int32_t ManagerLoadPlugin(CallFrame* frame)
 {
     PluginManager* manager = PluginManager::Get();
@@ -88,17 +57,6 @@ std::int32_t ManagerLoadPlugin(CallFrame* frame)
         loaded = manager->LoadPlugin(WideFromScript(name));
     lua_pushboolean(frame->GetLuaState(), loaded);
     return 1;
-}
-
-// The plug-in is named by its name; the window shows its options when it lists it.
-std::int32_t ManagerShowOptions(CallFrame* frame)
-{
-    const LuaValue name = frame->Arg(frame->GetArgCount() - 1);
-    gmPluginManagerPanel* panel = gmPluginManagerPanel::GetInstance();
-    if (panel == nullptr || name.GetTag() != LuaValue::kString) return 0;
-    const RefWString wide = WideFromScript(name);
-    panel->ShowOptionsPage(std::u16string(wide.CStr()));
-    return 0;
 }
 
 std::int32_t NoResult(CallFrame*)
@@ -135,7 +93,6 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         break;
     case keys::kPluginManager:
         AddMethod(table, "LoadPlugin", &ManagerLoadPlugin);
-        AddMethod(table, "ShowOptions", &ManagerShowOptions);
         break;
     case keys::kDataScope:
         table.Index(LuaValue("Account")).SetInt(1);
@@ -146,10 +103,6 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
         AddMethod(table, "Execute", &NoResult);
         AddMethod(table, "GetHelp", &EmptyText);
         AddMethod(table, "GetShortHelp", &EmptyText);
-        break;
-    case keys::kQorinUI:
-        AddMethod(table, "IsEnabled", &QorinUIIsEnabled);
-        AddMethod(table, "SetEnabled", &QorinUISetEnabled);
         break;
     default:
         break;
@@ -241,9 +194,18 @@ IntPair plugin_methods::EngineGetScriptVersion()
 
 std::int32_t plugin_methods::EngineGetLanguage()
 {
-    constexpr std::int32_t kDefaultLanguage = 2;
+    // Without a client there is no language to name: Language.Invalid.
     const Client* client = Client::Get();
-    return client != nullptr ? static_cast<std::int32_t>(client->GetLanguage()) : kDefaultLanguage;
+    return client != nullptr ? static_cast<std::int32_t>(client->GetLanguage()) : 0;
+}
+
+void plugin_methods::ManagerShowOptions(LuaPlugin* plugin)
+{
+    gmPluginManagerPanel* panel = gmPluginManagerPanel::GetInstance();
+    if (panel == nullptr || plugin == nullptr) return;
+    const RefWString name = plugin->GetName();
+    if (name.CStr() == nullptr || *name.CStr() == 0) return;
+    panel->ShowOptionsPage(std::u16string(name.CStr()));
 }
 
 bool plugin_methods::ShellIsCommand(const RefWString& name)

@@ -38,7 +38,7 @@ namespace plugin_methods {
 double EngineGetLocalTime();
 // The script version: 13 and 0, as two results.
 IntPair EngineGetScriptVersion();
-// The client's language (enumeration 74); its default when no client runs.
+// The client's language (enumeration 74); Language.Invalid (0) when no client runs.
 std::int32_t EngineGetLanguage();
 // Whether the chat command registry knows the name.
 bool ShellIsCommand(const RefWString& name);
@@ -48,5 +48,8 @@ LuaRef ManagerGetAvailablePlugins(ScriptState* state);
 LuaRef ManagerGetLoadedPlugins(ScriptState* state);
 void ManagerUnloadScriptState(RefWString apartment);
 void ManagerRefreshAvailablePlugins();
+// Selects the plug-in's entry in the options window and shows the window; nothing without the
+// window, for an entry it does not list, or for anything but a plug-in object.
+void ManagerShowOptions(LuaPlugin* plugin);
 
 } // namespace plugin_methods

@@ -24,14 +24,14 @@ bool IsEnabled(std::uint32_t element)
     return g_resetting || Disabled().count(element) == 0;
 }
 
-bool SetEnabled(std::uint32_t element, bool enabled)
+void SetEnabled(std::uint32_t element, bool enabled)
 {
     if (enabled)
         Disabled().erase(element);
     else
         Disabled().insert(element);
     // The game UI hides or restores the element.
-    return ECM_Plugin::SendNotice_000000CB(element, enabled ? 1u : 0u);
+    ECM_Plugin::SendNotice_000000CB(element, enabled ? 1u : 0u);
 }
 
 void Reset()

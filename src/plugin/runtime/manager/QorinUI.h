@@ -9,9 +9,8 @@ namespace qorin_ui {
 
 bool IsEnabled(std::uint32_t element);
 // Adds the element to the disabled set (enabled false) or takes it out, and sends the notice
-// that the game UI hides or restores the element by (0xCB: element, flag); answers whether a
-// listener took it.
-bool SetEnabled(std::uint32_t element, bool enabled);
+// that the game UI hides or restores the element by (0xCB: element, flag), changed or not.
+void SetEnabled(std::uint32_t element, bool enabled);
 // Enables every disabled element again, telling the game UI of each.
 void Reset();
 std::uint32_t GetDisabledCount();

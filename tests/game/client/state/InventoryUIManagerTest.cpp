@@ -308,6 +308,32 @@ TEST_F(InventoryUIManagerTest, ToggleAllBagsShowsOrHidesTheBagsThatHoldSlots)
     EXPECT_FALSE(Bag(1).visible);
 }
 
+// Plug-ins name a bag by its element or by their backpack number (bag n: 0x10000002 + n); a bag
+// switched off is hidden at once and stays so when switched on again.
+TEST_F(InventoryUIManagerTest, aBagAPlugInSwitchesOffByItsBackpackNumberIsHiddenAndCounted)
+{
+    Bag(0).AppendNewSlots({1});
+    Bag(1).AppendNewSlots({2});
+    Bag(0).visible = true;
+    EXPECT_EQ(manager.SuppressedBagCount(), 0u);
+    // Bag(0) has bag id 1: the plug-ins' first backpack.
+    host.suppressed = InventoryUIManager::kFirstPluginBackpack;
+    EXPECT_TRUE(manager.IsBagSuppressed(Bag(0)));
+    EXPECT_FALSE(manager.IsBagSuppressed(Bag(1)));
+    EXPECT_EQ(manager.SuppressedBagCount(), 1u);
+    EXPECT_TRUE(manager.OnElementEnabled(InventoryUIManager::kFirstPluginBackpack, false));
+    EXPECT_FALSE(Bag(0).visible);
+    manager.ToggleAllBags();
+    EXPECT_FALSE(Bag(0).visible) << "held back while switched off";
+    EXPECT_TRUE(Bag(1).visible);
+    host.suppressed = 0;
+    Bag(1).visible = false;
+    EXPECT_TRUE(manager.OnElementEnabled(InventoryUIManager::kFirstPluginBackpack, true));
+    EXPECT_FALSE(Bag(0).visible) << "switching on opens nothing";
+    EXPECT_TRUE(manager.OnElementEnabled(Bag(2).ElementId(), false)) << "by its element id";
+    EXPECT_FALSE(manager.OnElementEnabled(0x10000009, false)) << "the vitals are no bag";
+}
+
 TEST_F(InventoryUIManagerTest, UseItemPicksTheScriptByTheItemsContainer)
 {
     manager.UseItem(0);

@@ -5,6 +5,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/VoiceNotices.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/state/EntityPointCache.h"
 #include "plugin/runtime/ScriptState.h"
 
@@ -231,4 +232,47 @@ TEST_F(ActorTest, theTalkingNoticeOfThePlayersNameInAnyCaseSetsItsVoiceActivity)
     FireTalkingNotice(1, RefWString(u"Tester"), true); // unchanged
     FireTalkingNotice(1, RefWString(u"Other"), false);  // somebody else
     EXPECT_EQ(Run("return n .. ' ' .. tostring(me:IsVoiceActive())"), "1 true");
+}
+
+// The tracker follows the player who logged in: its own target, others' targets set, replaced
+// and cleared; the player's entity leaving ends the following and forgets every target.
+TEST_F(ActorTest, theTargetTrackerLearnsTargetsFromTheLocalPlayersNotices)
+{
+    TestGlobalNoticeSource global;
+    CreateTargetTracker();
+    TargetTracker* tracker = GetTargetTracker();
+    ASSERT_NE(tracker, nullptr);
+    ECM_Session::SendNotice_LoginFinished();
+    ASSERT_TRUE(tracker->IsFollowingPlayer());
+    EXPECT_EQ(tracker->GetCount(), 0u);
+    Entity* source = NoticeEntityOf(player);
+    ECM_Game02::SendNoticeToSource_10000113(source, kNpcID);
+    EXPECT_EQ(tracker->FindTarget(kPlayerID), kNpcID);
+    ECM_Game56::SendNoticeToSource_10000234(source, kOtherID, kNpcID, nullptr, 0);
+    ECM_Game56::SendNoticeToSource_10000233(source, kOtherID, kPlayerID, nullptr, 0);
+    EXPECT_EQ(tracker->FindTarget(kOtherID), kPlayerID);
+    ECM_Game56::SendNoticeToSource_10000234(source, kOtherID, kInvalidEntityInstanceID, nullptr, 0);
+    EXPECT_EQ(tracker->FindTarget(kOtherID), kInvalidEntityInstanceID);
+    ECM_Game56::SendNoticeToSource_10000234(source, kOtherID, kNpcID, nullptr, 0);
+    ECM_Game56::SendNoticeToSource_10000235(source, kOtherID);
+    EXPECT_EQ(tracker->FindTarget(kOtherID), kInvalidEntityInstanceID);
+    // A second login subscribes once more, not twice: one notice, one entry.
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(tracker->GetCount(), 0u);
+    ECM_Game56::SendNoticeToSource_10000234(source, kOtherID, kNpcID, nullptr, 0);
+    EXPECT_EQ(tracker->GetCount(), 1u);
+    // Only the player's own leaving reaches the tracker; another entity's changes nothing.
+    WorldEntity* npc = entities.Make(kNpcID);
+    ECM_Physics::SendNoticeToSource_0000001F(NoticeEntityOf(npc), 0);
+    EXPECT_EQ(tracker->GetCount(), 1u);
+    ECM_Physics::SendNoticeToSource_0000001F(source, 0);
+    EXPECT_FALSE(tracker->IsFollowingPlayer());
+    EXPECT_EQ(tracker->GetCount(), 0u);
+    ECM_Game56::SendNoticeToSource_10000234(source, kOtherID, kNpcID, nullptr, 0);
+    EXPECT_EQ(tracker->FindTarget(kOtherID), kInvalidEntityInstanceID);
+    // Without a local player id the player's own target is not recorded.
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    tracker->RecvNotice_10000113(source, kNpcID);
+    EXPECT_EQ(tracker->GetCount(), 0u);
+    SetLocalPlayerID(kPlayerID);
 }

@@ -142,5 +142,61 @@ TEST_F(ChatListenerTest, theLocalPlayersChatTextNoticeReachesTheScriptsWithoutAS
     text.SetLiteral(RefWString(u"You feel rested."), false);
     ECM_Game32::SendNoticeToSource_10000111(NoticeEntityOf(player), ChatTypeBit(kChatTypeStandard),
                                             reinterpret_cast<NoticeObject*>(&text));
-    EXPECT_EQ(Log(current), "4||You feel rested.|-");
+    // A chat text carries no sender at all.
+    EXPECT_EQ(Log(current), "4|-|You feel rested.|-");
+}
+
+TEST_F(ChatListenerTest, eachChatNoticeFillsItsOwnFieldsAndANoticeDuringAHandlerIsDropped)
+{
+    ScriptState* state = NewState();
+    LuaChatListenerNative* listener = ListenerOf(state);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(Run(kLogHandler), "");
+    StringInfo text, failure;
+    text.SetLiteral(RefWString(u"hi"), false);
+    failure.SetLiteral(RefWString(u"No such player."), false);
+    WorldEntity* npc = entities.Make(kNpcID);
+    const ChatFailureRecord record{&failure, 17};
+    const std::uint64_t sayAndTrade = ChatTypeBit(5) | ChatTypeBit(15);
+    listener->OnChatMessage(player, sayAndTrade, text);
+    EXPECT_EQ(Log(state), "5|Tester|hi|-, 15|Tester|hi|-");
+    // Only a player names itself; no sender is an empty name, never a missing field.
+    listener->OnChatMessage(npc, ChatTypeBit(5), text);
+    listener->OnChatMessage(nullptr, ChatTypeBit(5), text);
+    EXPECT_EQ(Log(state), "5||hi|-, 5||hi|-");
+    // Types 1, 5 and 64: three raises on one table, in ascending order; an empty set none.
+    listener->OnChatText(ChatTypeBit(1) | ChatTypeBit(5) | ChatTypeBit(64), text);
+    listener->OnChatText(0, text);
+    EXPECT_EQ(Log(state), "1|-|hi|-, 5|-|hi|-, 64|-|hi|-");
+    listener->OnTell(player, 1, 2, 3, text);
+    EXPECT_EQ(Log(state), "6|Tester|hi|-");
+    // The failure takes its message from the record, or from the text given with it.
+    listener->OnChatFailure(record);
+    listener->OnChatFailureText(record, text);
+    EXPECT_EQ(Log(state), "1|-|No such player.|17, 1|-|hi|17");
+
+    // A notice during a handler of the same listener is dropped, not queued.
+    listener->AddRef();
+    EXPECT_EQ(Run("log = {}"), "");
+    {
+        StringInfo inner;
+        inner.SetLiteral(RefWString(u"inner"), false);
+        struct Reentry {
+            LuaChatListenerNative* listener;
+            StringInfo* text;
+        };
+        static Reentry reentry;
+        reentry = {listener, &inner};
+        lua_State* L = state->GetLuaState();
+        lua_pushcfunction(L, [](lua_State*) -> int {
+            reentry.listener->OnTell(nullptr, 0, 0, 0, *reentry.text);
+            return 0;
+        });
+        lua_setglobal(L, "reenter");
+        EXPECT_EQ(Run("Morvane.Chat.Received = function(chat, args) log[#log + 1] = args.Message reenter() end"), "");
+        listener->OnTell(nullptr, 0, 0, 0, text);
+        EXPECT_EQ(Run("return table.concat(log, ', ')"), "hi");
+        EXPECT_FALSE(listener->IsBusy());
+    }
+    listener->Release();
 }

@@ -35,7 +35,7 @@ constexpr InstanceID kSword = 0x0300000000000801, kShield = 0x0300000000000802;
 class FakeSlotGame final : public GamePluginQueries {
 public:
     bool IsItemDefinitionValid(std::uint32_t dataId) override { return dataId == 0x70000100; }
-    bool IsSkillValid(std::uint32_t skill) override { return skill == 1234; }
+    bool IsSkillValid(std::uint32_t skill) override { return skill == 0x1234; }
     bool IsEmoteKnown(std::uint32_t) override { return false; }
     bool IsItemEntity(const WorldEntity*) override { return true; }
     void PrepareShortcutRead(const Shortcut&) override { ++reads; }
@@ -334,6 +334,9 @@ TEST_F(SlotControlsTest, aDraggedElementBecomesTheShortcutItShows)
     features.Disallow(144);
     qorinInfo->SetDragSource(item);
     EXPECT_EQ(qorinInfo->GetShortcut(), nullptr);
+    // Without the game's drag information allowed a drag makes none at all.
+    features.Disallow(159);
+    EXPECT_EQ(MakeQorinDragDropInfo(current, &record), nullptr);
 }
 
 TEST_F(SlotControlsTest, theGamesControlsTakeDropsOnlyOntoElementsNamingAShortcutTypeWhilePlainControlsKeepTheirTest)
@@ -428,6 +431,14 @@ TEST_F(SlotControlsTest, anItemControlRebuildsItsElementOnlyBetweenItemsAndBankI
     control->SetItem(nullptr);
     EXPECT_FALSE(control->IsShowingBankItem());
     EXPECT_EQ(control->GetElement()->GetElementID(), ItemControlNative::kItemSlotId);
+    // Made with an item it shows it at once; an item info, or nothing, shows none.
+    EXPECT_EQ(Run("made = Q.ItemControl(first, second) info = Q.ItemControl(first:GetItemInfo()) bare = Q.ItemControl(nil)\n"
+                  "return tostring(made:GetItem() == first) .. ' ' .. tostring(info:GetItem()) .. ' ' .. tostring(bare:GetItem())"),
+              "true nil nil");
+    auto* made = Native<ItemControlNative>("made");
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(FindControlItemSlot(made->GetElement()), nullptr);
+    EXPECT_EQ(FindControlItemSlot(made->GetElement())->GetItemId(), slotcontrols_test::kSword);
 }
 
 TEST_F(SlotControlsTest, anItemInfoControlKeepsANonNegativeQuantityOnlyWithItsItemSlot)
@@ -446,6 +457,10 @@ TEST_F(SlotControlsTest, anItemInfoControlKeepsANonNegativeQuantityOnlyWithItsIt
     // Without the game's item slot nothing is stored.
     slotcontrols_test::g_layoutsMakeElements = false;
     EXPECT_EQ(Run("local bare = Q.ItemInfoControl() bare:SetQuantity(7) return bare:GetQuantity()"), "0");
+    slotcontrols_test::g_layoutsMakeElements = true;
+    EXPECT_EQ(Run("local info = Q.Shortcut(2, '0x0300000000000801,0x70000100'):GetItem():GetItemInfo()\n"
+                  "return tostring(Q.ItemInfoControl(info):GetItemInfo() == info) .. ' ' .. tostring(Q.ItemInfoControl(5):GetItemInfo())"),
+              "true nil");
 }
 
 TEST_F(SlotControlsTest, aGameWindowTurnsItsExistingResizeHandlesOffAndOn)
@@ -591,6 +606,78 @@ TEST_F(SlotControlsTest, anEffectDisplayShowsItsEffectOnTheEntryAndResetsTheIcon
     std::uint64_t entity = 1;
     EXPECT_TRUE(icon->GetInstanceIDProperty(E::kIconEntity, entity));
     EXPECT_EQ(entity, kInvalidEntityInstanceID);
+    // Made with the effect (and an extra argument, not read) it shows the effect.
+    lua_State* L = current->GetLuaState();
+    object.Push(L);
+    lua_setglobal(L, "effect");
+    EXPECT_EQ(Run("return tostring(Q.EffectDisplay(effect, 'extra'):GetEffect() == effect)"), "true");
+}
+
+namespace slotcontrols_test {
+
+// The quick bar's owner: answers a slot request with its slot's shortcut.
+struct QuickBarOwner final : ECM_Game82 {
+    QuickBarOwner() { ECM_Game82::Subscribe(kId_10000167, this); }
+    void RecvNotice_10000167(bool, std::int32_t index, NoticeObject* shortcut) override
+    {
+        asked.push_back(index);
+        if (shortcut != nullptr) *reinterpret_cast<Shortcut*>(shortcut) = answer;
+    }
+    std::vector<std::int32_t> asked;
+    Shortcut answer;
+};
+
+} // namespace slotcontrols_test
+
+TEST_F(SlotControlsTest, aQuickslotTakesADroppedShortcutOrTheDraggedBarSlotsShortcut)
+{
+    if (MasterProperty* table = MasterProperty::Get()) {
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kTypeProperty, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(QorinDragDropInfo::kDataIdProperty, PropertyType::UInt32));
+        table->AddDefinition(proptest::MakeDefinition(QuickslotNative::kBarSlotIndexProperty, PropertyType::Int));
+        table->AddDefinition(proptest::MakeDefinition(QuickslotNative::kNotBarSlotProperty, PropertyType::Bool));
+    }
+    Qorin();
+    ASSERT_EQ(Run("slot = Q.Quickslot() drops = 0 slot.DragDrop = function() drops = drops + 1 end"), "");
+    auto* slot = Native<QuickslotNative>("slot");
+    ASSERT_NE(slot, nullptr);
+    UIElement* skill = elements.Plain(0x10000931, 0, 0, 10, 10);
+    ASSERT_TRUE(skill->SetEnumProperty(QorinDragDropInfo::kTypeProperty, 6));
+    ASSERT_TRUE(skill->SetDataIDProperty(QorinDragDropInfo::kDataIdProperty, DataID::Raw(0x1234, 0)));
+    UIElement* unknown = elements.Plain(0x10000932, 0, 0, 10, 10);
+    ASSERT_TRUE(unknown->SetEnumProperty(QorinDragDropInfo::kTypeProperty, 6));
+    ASSERT_TRUE(unknown->SetDataIDProperty(QorinDragDropInfo::kDataIdProperty, DataID::Raw(0x99, 0)));
+    auto drop = [&](UIElement* source) {
+        UIDropRecord record;
+        record.source = source;
+        LuaObject* info = MakeQorinDragDropInfo(current, &record);
+        if (info != nullptr) info->AddRef();
+        slot->OnDragDrop(info);
+        if (info != nullptr) info->Release();
+    };
+    // A shortcut the slot cannot hold changes nothing and raises nothing; the drop event runs.
+    drop(unknown);
+    EXPECT_EQ(Run("return drops .. ' ' .. slot:GetShortcut():GetType()"), "1 0");
+    drop(skill);
+    EXPECT_EQ(Run("return drops .. ' ' .. slot:GetShortcut():GetType() .. ' ' .. slot:GetShortcut():GetData()"),
+              "2 6 0x00001234");
+    // A dragged quick-bar slot: its owner's answer for that slot index is taken.
+    slotcontrols_test::QuickBarOwner bar;
+    bar.answer.type = 4;
+    bar.answer.text = RefWString(u"/dance");
+    UIElement* barSlot = elements.Plain(0x10000933, 0, 0, 10, 10);
+    ASSERT_TRUE(barSlot->SetIntProperty(QuickslotNative::kBarSlotIndexProperty, 7));
+    drop(barSlot);
+    EXPECT_EQ(bar.asked, std::vector<std::int32_t>{7});
+    EXPECT_EQ(Run("return slot:GetShortcut():GetType() .. ' ' .. slot:GetShortcut():GetData()"), "4 /dance");
+    // One marked as no bar slot is not asked about.
+    ASSERT_TRUE(barSlot->SetBoolProperty(QuickslotNative::kNotBarSlotProperty, true));
+    drop(barSlot);
+    EXPECT_EQ(bar.asked.size(), 1u);
+    // Without the game's drag information only the bar request and the event remain.
+    features.Disallow(159);
+    drop(skill);
+    EXPECT_EQ(Run("return drops .. ' ' .. slot:GetShortcut():GetType()"), "5 4");
 }
 
 TEST_F(SlotControlsTest, anEffectDisplaysOverlayShowsTheGamesValueOnlyForACurableEffectOfACategoryTheGameMarks)

@@ -247,6 +247,17 @@ TEST_F(ConstructibleClassTest, initialisingANilObjectRaises)
     EXPECT_EQ(Run("local ok, e = pcall(initNil) assert(not ok and e:find('Attempt to initialize a nil object.', 1, true), e)"), "");
 }
 
+// A factory that makes nothing leaves nothing behind: the call answers nil and the object
+// "Constructor" was given stays uninitialised, so a later call may still succeed.
+TEST_F(ConstructibleClassTest, aFactoryThatMakesNoObjectGivesNilAndNoBlock)
+{
+    EXPECT_EQ(Run("assert(T.Empty() == nil and select('#', T.Empty()) == 1)\n"
+                  "local t = {} T.Empty.Constructor(t) assert(rawget(t, '__implementation') == nil)\n"
+                  "T.Thing.Constructor(t) assert(type(rawget(t, '__implementation')) == 'userdata')\n"
+                  "T.Thing.Constructor(print) T.Thing.Constructor(true)"),
+              "");
+}
+
 TEST_F(ConstructibleClassTest, aFactoryThatFailsAfterAllocatingLeaksNothing)
 {
     ASSERT_EQ(Run("pcall(T.Faulty) collectgarbage()"), "");

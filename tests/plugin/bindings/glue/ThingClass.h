@@ -20,6 +20,7 @@ inline constexpr std::uint32_t kThingKey = 0x7E100001;
 inline constexpr std::uint32_t kSpecialKey = 0x7E100002;
 inline constexpr std::uint32_t kOtherKey = 0x7E100003;
 inline constexpr std::uint32_t kFaultyKey = 0x7E100004;
+inline constexpr std::uint32_t kEmptyKey = 0x7E100005;
 
 // Natives alive now (all test classes).
 inline int g_live = 0;
@@ -128,6 +129,12 @@ struct FaultyClass {
     }
 };
 
+// Makes no object at all, as a factory out of memory does.
+struct EmptyClass {
+    static constexpr std::uint32_t kKey = kEmptyKey;
+    static LuaObject* CreateNativeObject(const LuaRef&, const LuaValueArray&) { return nullptr; }
+};
+
 inline std::int32_t DoubleIt(std::int32_t v) { return v * 2; }
 inline std::int32_t CountArguments(ScriptState* state, LuaValueArray args)
 {
@@ -185,6 +192,7 @@ inline void DefineTestClasses(ScriptState* state)
     t.Index(LuaValue("Special")).SetRef(RegisterConstructor<SpecialClass>(special, thing));
     t.Index(LuaValue("Other")).SetRef(RegisterConstructor<OtherClass>(state->NewTable(), LuaRef()));
     t.Index(LuaValue("Faulty")).SetRef(RegisterConstructor<FaultyClass>(state->NewTable(), LuaRef()));
+    t.Index(LuaValue("Empty")).SetRef(RegisterConstructor<EmptyClass>(state->NewTable(), LuaRef()));
 }
 
 } // namespace gluetest

@@ -46,6 +46,9 @@ TEST_F(PackageResolution, dottedNamesNameFilesAndFoldersNameTheirInitFile)
     // A folder without "__init__.lua" does not resolve, whatever file sits beside it.
     EXPECT_FALSE(Run(state, "import('Author.Empty')"));
     EXPECT_NE(m_errors.All().find("Unable to resolve package \"Author.Empty\"."), std::string::npos) << m_errors.All();
+    // A package name is text in the message, never a format.
+    EXPECT_FALSE(Run(state, "import('Author.%s%n%d')"));
+    EXPECT_NE(m_errors.All().find("resolve package \"Author.%s%n%d\"."), std::string::npos) << m_errors.All();
     EXPECT_EQ(loader->FindPackage(RefString("Foo..Bar")), nullptr);
     // Resolved once: the cache answers the same package.
     EXPECT_EQ(loader->FindPackage(RefString("Author.MyPlugin.Main")), main);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,10 @@ TEST_F(GamePackagesTest, gameplayRegistersItsClassesInTableOrderWithTheirBases)
                   "local p = setmetatable({}, {__index = G.LocalPlayer}) assert(p:IsA(G.Entity))\n"
                   "assert(getmetatable(G.Player).__index == G.Actor)\n"
                   "assert(type(Morvane.Engine.GetLocalTime()) == 'number')\n"
-                  "assert(Morvane.Engine.GetLanguage() == 2 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())"),
+                  "assert(Morvane.Engine.GetLanguage() == 0 and Morvane.Engine.GetGameTime() == Morvane.Engine.GetGameTime())\n"
+                  "local v = {Morvane.Engine.GetScriptVersion()} assert(#v == 2 and v[1] == 13 and v[2] == 0)\n"
+                  // Anything but a plug-in object names no plug-in: nothing happens, nothing raises.
+                  "Morvane.PluginManager.ShowOptions() Morvane.PluginManager.ShowOptions({}) Morvane.PluginManager.ShowOptions('x')"),
               "");
 }
 
@@ -118,6 +122,44 @@ TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
               "");
 }
 
+// The named numbers scripts compare with what the game hands them: the ends and odd steps of
+// each table, where a slip in the table would show.
+TEST_F(GamePackagesTest, theRootAndQorinEnumerationsNameTheGamesNumbers)
+{
+    struct Row {
+        const char* path;
+        double value;
+    };
+    const Row rows[] = {
+        {"Morvane.ChatType.Undef", 0},           {"Morvane.ChatType.World", 38},
+        {"Morvane.ChatType.UserChat5", 39},      {"Morvane.ChatType.EnemyCombat", 35},
+        {"Morvane.Language.English", 2},         {"Morvane.Language.Russian", 268435463},
+        {"Q.Action.Escape", 145},                {"Q.Action.ToggleBags", 268435604},
+        {"Q.Action.ToggleBag6", 268436015},      {"Q.Font.TrajanPro20", 1107296256},
+        {"Q.Font.TrajanPro25", 1107296326},      {"Q.Font.Verdana23", 1107296283},
+        {"Q.QorinUIElement.PluginsManager", 268435457}, {"Q.QorinUIElement.Target", 268435467},
+        {"Q.QorinUIElement.Backpack1", 268435459},      {"Q.ShortcutType.Undef", 0},
+        {"Q.ShortcutType.Undefined", 0},         {"Q.ShortcutType.Emote", 5},
+        {"Q.ShortcutType.Hobby", 9},
+    };
+    ASSERT_EQ(Run("import 'Morvane' import 'Morvane.UI.Qorin' Q = Morvane.UI.Qorin"), "");
+    for (const Row& row : rows)
+        EXPECT_EQ(Run(std::string("assert(") + row.path + " == " + std::to_string(static_cast<long long>(row.value)) + ")"), "")
+            << row.path;
+    // No row shares a value within ChatType or Font, and no ChatType value lies in a gap.
+    EXPECT_EQ(Run("for _, name in ipairs({'ChatType', 'Font'}) do\n"
+                  "  local t = name == 'Font' and Q.Font or Morvane.ChatType local seen, n = {}, 0\n"
+                  "  for k, v in pairs(t) do if type(v) == 'number' then assert(not seen[v], k) seen[v] = true n = n + 1 end end\n"
+                  "  assert(n == (name == 'Font' and 29 or 34), name .. ' ' .. n)\n"
+                  "end\n"
+                  "for _, gap in ipairs({2, 8, 9, 10, 17, 22, 24, 26, 33}) do\n"
+                  "  for k, v in pairs(Morvane.ChatType) do assert(v ~= gap, k) end end"),
+              "");
+    m_features.Disallow(157);
+    NewState();
+    EXPECT_EQ(Run("import 'Morvane.UI.Qorin' assert(Morvane.UI.Qorin.Font == nil and Morvane.UI.Qorin.Action)"), "");
+}
+
 // The game time comes from the registered clock service and holds for the frame; without the
 // service the native answers nothing.
 TEST_F(GamePackagesTest, gameTimeIsTheClockServicesFrameTime)
@@ -138,14 +180,29 @@ TEST_F(GamePackagesTest, qorinUISwitchesElementsOffAndResetsThem)
 {
     SwitchGlobalSource global;
     ElementSwitchListener gameUI;
+    // Arguments convert as every typed native's do: the element by lua_tonumber (a numeric
+    // string reads, anything else is 0), the flag by truthiness (0 is true, nil and a missing
+    // flag are false). A colon call makes the class table the element, which reads as 0.
     EXPECT_EQ(Run("import 'Morvane' import 'Morvane.UI.Qorin' local Q = Morvane.UI.Qorin.QorinUI\n"
-                  "assert(Q.IsEnabled(7) == true) Q.SetEnabled(7, false) Q.SetEnabled(7, false)\n"
-                  "assert(Q.IsEnabled(7) == false) Q.SetEnabled('x', false) Q.SetEnabled(0/0, false)\n"
-                  "Q.Reset() assert(Q.IsEnabled(7) == true)"),
+                  "local E = Morvane.UI.Qorin.QorinUIElement\n"
+                  "assert(Q.IsEnabled(E.Vitals) == true) Q.SetEnabled(E.Vitals, false)\n"
+                  "assert(Q.IsEnabled(E.Vitals) == false and Q.IsEnabled('268435465') == false)\n"
+                  "assert(select('#', Q.SetEnabled(E.Party, true)) == 0)\n"
+                  "Q.SetEnabled(7, nil) Q.SetEnabled(8) assert(not Q.IsEnabled(7) and not Q.IsEnabled(8))\n"
+                  "Q.SetEnabled(8, 0) assert(Q.IsEnabled(8))\n"
+                  "Q.SetEnabled('x', false) assert(Q.IsEnabled(0) == false and Q:IsEnabled(123) == false)\n"
+                  "Q.Reset() assert(Q.IsEnabled(E.Vitals) and Q.IsEnabled(7) and Q.IsEnabled(0))"),
               "");
     using Heard = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-    EXPECT_EQ(gameUI.heard, (Heard{{7, 0}, {7, 0}, {7, 1}}));
-    EXPECT_TRUE(qorin_ui::SetEnabled(9, false));
+    const Heard before_reset{{0x10000009, 0}, {0x10000002, 1}, {7, 0}, {8, 0}, {8, 1}, {0, 0}};
+    ASSERT_EQ(gameUI.heard.size(), before_reset.size() + 3);
+    EXPECT_EQ(Heard(gameUI.heard.begin(), gameUI.heard.begin() + 6), before_reset);
+    // The reset tells of every element still off, each as enabled, and leaves none off.
+    Heard restored(gameUI.heard.begin() + 6, gameUI.heard.end());
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(restored, (Heard{{0, 1}, {7, 1}, {0x10000009, 1}}));
+    EXPECT_EQ(qorin_ui::GetDisabledCount(), 0u);
+    qorin_ui::SetEnabled(9, false);
     EXPECT_FALSE(qorin_ui::IsEnabled(9));
     EXPECT_EQ(qorin_ui::GetDisabledCount(), 1u);
 }

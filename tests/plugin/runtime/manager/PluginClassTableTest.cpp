@@ -127,7 +127,7 @@ TEST_F(PluginClassTableTest, everyBoundMethodRowIsAFunctionOfItsClassInEveryStat
                 << row->ns << "." << row->name << "." << method.name;
         }
         EXPECT_EQ(bound, kPluginMethodBoundCount);
-        ASSERT_EQ(luaL_loadstring(L, "assert(Morvane.Engine.GetLanguage() == 2 and type(Morvane.Engine.GetLocalTime()) == 'number')\n"
+        ASSERT_EQ(luaL_loadstring(L, "assert(Morvane.Engine.GetLanguage() == 0 and type(Morvane.Engine.GetLocalTime()) == 'number')\n"
                                      "assert(Morvane.Shell.IsCommand('nothing') == false)\n"
                                      "assert(select('#', Morvane.UI.Qorin.QorinUI.Reset()) == 0)"),
                   0);
@@ -173,6 +173,37 @@ TEST_F(PluginClassTableTest, theTableHoldsEveryRootAndUIClassWithItsBase)
     EXPECT_EQ(baseOf("Window"), "Control");
     EXPECT_EQ(baseOf("Control"), "Object");
     EXPECT_EQ(baseOf("Graphic"), "-");
+}
+
+// The gameplay, attributes and Qorin UI namespaces and the game's rows of the root: each row the
+// game's classes need is in the table once, under its namespace.
+TEST_F(PluginClassTableTest, theTableHoldsEveryGameplayAttributesAndQorinRow)
+{
+    struct Count {
+        const char* ns;
+        std::uint32_t rows;
+    };
+    for (const Count& expected : {Count{"Morvane.Gameplay", 49}, Count{"Morvane.Gameplay.Attributes", 32},
+                                  Count{"Morvane.UI.Qorin", 21}}) {
+        std::uint32_t rows = 0;
+        for (const PluginClassRow& row : kPluginClassRows)
+            if (std::strcmp(row.ns, expected.ns) == 0) ++rows;
+        EXPECT_EQ(rows, expected.rows) << expected.ns;
+    }
+    for (const char* name : {"Engine", "PluginManager", "Chat", "ChatType", "Language"})
+        EXPECT_NE(FindRowByName("Morvane", name), nullptr) << name;
+    // The two Equipment rows share their name in the namespace, with keys of their own.
+    const PluginClassRow* equipment = nullptr;
+    std::uint32_t named = 0;
+    for (const PluginClassRow& row : kPluginClassRows)
+        if (std::strcmp(row.ns, "Morvane.Gameplay") == 0 && std::strcmp(row.name, "Equipment") == 0) {
+            if (equipment != nullptr) {
+                EXPECT_NE(equipment->key, row.key);
+            }
+            equipment = &row;
+            ++named;
+        }
+    EXPECT_EQ(named, 2u);
 }
 
 TEST_F(PluginClassTableTest, aRowsRegistrationWithoutItsBaseRegistersNothing)

@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/app/PluginServicesPort.h"
 #include "game/client/state/InventoryUIManager.h"
 #include "game/client/ui/gameplay/bags/BagPanel.h"
 
@@ -114,6 +115,8 @@ ProgramBagPanels::ProgramBagPanels(InventoryUIManager& manager)
     m_panel->Init({}, 0);
     m_manager.AddBag(m_panel.get());
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Plugin::Subscribe(ECM_Plugin::kId_000000CB, this);
+    SetProgramElementSuppressionTest(&PluginServicesPort::ElementSuppressed);
     if (g_programBags == nullptr) g_programBags = this;
 }
 
@@ -125,13 +128,19 @@ ProgramBagPanels::~ProgramBagPanels()
         Release(*m_adopted);
     }
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    SetProgramElementSuppressionTest(nullptr);
     if (WorldEntity* player = m_player != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_player) : nullptr)
         EntityProperties::RemoveAllListeners(player, this);
 }
 
 unsigned ProgramBagPanels::BagsShown() const
 {
-    return Current().SlotCount() > 0 ? 1u : 0u;
+    return Current().SlotCount() > 0 && !m_manager.IsBagSuppressed(Current()) ? 1u : 0u;
+}
+
+void ProgramBagPanels::RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled)
+{
+    if (m_manager.OnElementEnabled(element, enabled != 0)) LogShown();
 }
 
 BagPanel& ProgramBagPanels::Current() const
@@ -189,6 +198,11 @@ void ProgramBagPanels::SizeChanged(std::int32_t oldSize, std::int32_t newSize)
 
 void ProgramBagPanels::LogShown() const
 {
+    if (const std::uint32_t suppressed = m_manager.SuppressedBagCount()) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: %u bags shown, %u suppressed by plug-ins\n",
+                         BagsShown(), suppressed);
+        return;
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: %u bags shown (%u slots)\n", BagsShown(),
                      Current().SlotCount());
 }

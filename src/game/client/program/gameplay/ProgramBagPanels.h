@@ -2,8 +2,9 @@
 // window's panel it is a panel over a window that only keeps the slot numbers it is given; the
 // root's panel (drawn from the bag layout) then takes its place with the same slots, and gives
 // them back when it goes. Once the login finishes the manager takes the local player and bag 1
-// follows the player's inventory size (0x1000114B), which the server sends after entry.
-// Main thread only.
+// follows the player's inventory size (0x1000114B), which the server sends after entry. A
+// plug-in may switch bag 1 off (and on again): the manager then leaves it hidden, and the log
+// tells how many bags plug-ins hold back. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class BagPanel;
 class BagPanelWindow;
 class InventoryUIManager;
 
-class ProgramBagPanels final : public ECM_Session, public PropertyObserver {
+class ProgramBagPanels final : public ECM_Session, public ECM_Plugin, public PropertyObserver {
 public:
     // Hands bag 1 to the manager; the panels must go before the manager does.
     explicit ProgramBagPanels(InventoryUIManager& manager);
@@ -26,11 +27,13 @@ public:
     ProgramBagPanels& operator=(const ProgramBagPanels&) = delete;
 
     void RecvNotice_LoginFinished() override;
+    // A plug-in switched an element off or on.
+    void RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
 
-    // Bags that hold at least one slot.
+    // Bags that hold at least one slot and that no plug-in switched off.
     unsigned BagsShown() const;
     // The live instance, or null.
     static ProgramBagPanels* Get();

@@ -14,6 +14,14 @@
 
 namespace {
 
+// What a constructor's first argument shows: an object of the class (or one derived from it),
+// else nothing; further arguments are not read.
+template <class Native> Native* FirstArgumentAs(const LuaValueArray& args)
+{
+    if (args.GetCount() == 0) return nullptr;
+    return static_cast<Native*>(GetNativeObjectOf(args[0].ToRef(), Native::kScriptClassKey));
+}
+
 constexpr UIElementID kItemSlotChild = 0x10000081;
 
 // The held-object replacement every setter shares: false when the object is held already.
@@ -106,6 +114,7 @@ LuaObject* ItemControlClass::CreateNativeObject(const LuaRef& object, const LuaV
 {
     auto* control = new ItemControlNative(object, args);
     control->InitializeElement();
+    control->SetItem(FirstArgumentAs<ItemNative>(args));
     return control;
 }
 
@@ -159,6 +168,7 @@ LuaObject* ItemInfoControlClass::CreateNativeObject(const LuaRef& object, const 
 {
     auto* control = new ItemInfoControlNative(object, args);
     control->InitializeElement();
+    control->SetItemInfo(FirstArgumentAs<ItemInfoNative>(args));
     return control;
 }
 
@@ -215,6 +225,7 @@ LuaObject* EffectDisplayClass::CreateNativeObject(const LuaRef& object, const Lu
 {
     auto* control = new EffectDisplayNative(object, args);
     control->InitializeElement();
+    control->SetEffect(FirstArgumentAs<EffectNative>(args));
     return control;
 }
 

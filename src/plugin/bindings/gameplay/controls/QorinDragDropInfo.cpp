@@ -87,7 +87,8 @@ void QorinDragDropInfo::SetDragSource(UIElement* source)
 
 LuaObject* MakeQorinDragDropInfo(ScriptState* state, void* record)
 {
-    if (state == nullptr) return nullptr;
+    // The game's drag information is a feature a server may switch off while the hooks stay.
+    if (state == nullptr || !IsPluginFeatureEnabled(kDragDropInfoFeature)) return nullptr;
     auto* info = new QorinDragDropInfo();
     // The info needs its state before it can make its shortcut: its script object first.
     const LuaRef object = PushNativeObject<QorinDragDropInfoClass>(state, info);

@@ -16,6 +16,8 @@
 class ShortcutNative;
 class UIElement;
 
+inline constexpr std::uint32_t kDragDropInfoFeature = 159;
+
 class QorinDragDropInfo final : public LuaDragDropInfo {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kDragDropInfo;

@@ -3,6 +3,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/gameplay/shortcuts/ShortcutView.h"
@@ -75,13 +76,43 @@ ShortcutNative* QuickslotNative::GetShortcut()
     ScriptState* state = GetScriptState();
     if (state == nullptr || !GetWeakSelf().HasEntry() || !IsPluginFeatureEnabled(kShortcutFeature)) return nullptr;
     auto* shortcut = new ShortcutNative();
-    shortcut->SetType(m_shortcut.type);
-    shortcut->SetData(ShortcutNative::DataOfRecord(m_shortcut));
+    shortcut->FromShortcut(m_shortcut);
     shortcut->SetRecord(m_shortcut);
     // The script object keeps the shortcut; the construction reference goes.
     const bool pushed = !ScriptObjectOf(state, shortcut).IsNil();
     shortcut->Release();
     return pushed ? shortcut : nullptr;
+}
+
+void QuickslotNative::OnDragDrop(LuaObject* info)
+{
+    UIDropRecord* record = nullptr;
+    ShortcutNative* dragged = nullptr;
+    if (info != nullptr && info->GetClassKey() == QorinDragDropInfo::kScriptClassKey) {
+        auto* qorin = static_cast<QorinDragDropInfo*>(info);
+        record = qorin->GetDragDropRecord();
+        dragged = qorin->GetShortcut();
+    } else if (info != nullptr && info->GetClassKey() == DragDropInfoClass::kKey) {
+        record = static_cast<LuaDragDropInfo*>(info)->GetDragDropRecord();
+    }
+    if (record != nullptr) {
+        bool notBarSlot = false;
+        std::int32_t index = 0;
+        UIElement* source = record->source;
+        if (source != nullptr && !(source->GetBoolProperty(kNotBarSlotProperty, notBarSlot) && notBarSlot) &&
+            source->GetIntProperty(kBarSlotIndexProperty, index)) {
+            // The bar's owner writes the slot's shortcut into the record it is handed.
+            Shortcut fromBar = m_shortcut;
+            ECM_Game82::SendNotice_10000167(true, index, reinterpret_cast<NoticeObject*>(&fromBar));
+            if (!(fromBar == m_shortcut) && IsShortcutValid(fromBar)) AssignShortcut(fromBar, true);
+        }
+        if (dragged != nullptr && IsPluginFeatureEnabled(kDragDropInfoFeature)) {
+            Shortcut shortcut;
+            dragged->CopyRecord(shortcut);
+            if (IsShortcutValid(shortcut)) AssignShortcut(shortcut, true);
+        }
+    }
+    LuaControl::OnDragDrop(info);
 }
 
 void QuickslotNative::AssignShortcut(const Shortcut& shortcut, bool notify)

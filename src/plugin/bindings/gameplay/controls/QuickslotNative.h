@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "plugin/bindings/gameplay/controls/QorinDragDropInfo.h"
 #include "plugin/bindings/ui/LuaControl.h"
@@ -60,6 +61,11 @@ public:
     void CreateElement() override;
     void DestroyElement() override;
     int HandleMessage(UIMessage& message) override;
+    // A drop: a quick-bar slot dragged here asks its owner for that slot's shortcut (notice
+    // 0x10000167); a dragged shortcut the slot can hold replaces its own (one it cannot hold is
+    // left out, as no script is there to hear the error); then the control's own drop event.
+    void OnDragDrop(LuaObject* info) override;
+    static constexpr PropertyID kNotBarSlotProperty = 0x10000F0D, kBarSlotIndexProperty = 0x10000507;
 
     // ECM_Physics: an entity arrived (its InstanceID in two halves); the item's entity leaves.
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
