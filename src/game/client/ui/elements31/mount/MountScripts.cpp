@@ -179,3 +179,29 @@ void MountScripts::ShowRider(UIElement*, bool) {}
 void MountScripts::TurnPreview(UIElement*, float) {}
 void MountScripts::ResetPreviewPose(UIElement*) {}
 void MountScripts::ShowMounted(UIElement*, bool) {}
+
+std::uint32_t MountScripts::ActivePage()
+{
+    return InvokeScript_0D8E_0013();
+}
+
+void MountScripts::OfferPages(std::int32_t item)
+{
+    InvokeScript_0D8E_0003(item);
+}
+
+bool MountScripts::PageAvailable(WorldEntity* player, std::int32_t value)
+{
+    return player != nullptr && InvokeScript_09E7_0011(player, value);
+}
+
+bool MountScripts::SavePage(std::int32_t kind, std::int32_t set, std::int32_t type,
+                            const HashTable<HashMapNode<std::uint32_t, PropertyCollection>>& choices)
+{
+    return InvokeScript_0E16_0006(kind, set, type, choices);
+}
+
+StringInfo MountScripts::ItemName(std::int32_t item)
+{
+    return InvokeScript_0194_0005(item);
+}
