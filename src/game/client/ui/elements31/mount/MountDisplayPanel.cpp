@@ -1,6 +1,7 @@
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 
 #include "core/container/List.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -354,6 +355,10 @@ void MountDisplayPanel::AttachPlayer(WorldEntity* player)
 {
     m_attachedPlayer = player->instanceID;
     SelectPage(3);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "MountDisplayPanel: following the player, %u pages, mode indicator state 0x%08X\n",
+                     static_cast<unsigned>(GetPages().Count()),
+                     static_cast<unsigned>(m_modeIndicator != nullptr ? m_modeIndicator->GetState() : 0));
     Entity* source = AsNoticeEntity(player);
     ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_100001EF, this);
     for (const PropertyID id : {kPagesChanged, kCurrentItem, kCurrentSet, kPlayerMode, kAccountA, kAccountB})
