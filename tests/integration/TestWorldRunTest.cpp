@@ -752,9 +752,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // windows, the external link window, the hosted panel window and the record list window are
     // built, the rest wait on stand-ins for their owners.
     EXPECT_NE(log.find("Panel manager: 28 rows, 7 on stand-ins"), std::string::npos) << log;
-    // The mount windows' panel row holds its panel, with the mount display from the test world's
-    // layout; the display follows the player and starts on page 3 (its mode indicator's state).
-    EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel absent"), std::string::npos) << log;
+    // The mount windows' panel row holds its panel, with the mount display and the appearance
+    // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
+    EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel present"), std::string::npos) << log;
     EXPECT_NE(log.find("MountDisplayPanel: following the player, 0 pages, mode indicator state 0x10000301"),
               std::string::npos)
         << log;

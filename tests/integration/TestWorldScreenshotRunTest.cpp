@@ -1004,8 +1004,8 @@ TEST_F(TestWorldScreenshot, theStatKeyInTheWorldShouldOpenTheStatWindowWithItsSt
     OpenAndCloseByKey(keyed);
 }
 
-// The mount window's frame (its dark brown around the display), its title's line, the mount
-// display's blue inside it and, on it, the mode indicator in the colour of page 3 (the page the
+// The mount window's frame (its dark brown around the two panels), its title's line, the mount
+// display's blue inside it with the appearance panel's grey beside it and, on the display, the mode indicator in the colour of page 3 (the page the
 // display starts on with the player there) and of no other page.
 int MountWindowFramePixels(const Picture& picture)
 {
@@ -1027,6 +1027,10 @@ void InspectMountDisplay(const Picture& picture)
     EXPECT_GE(PixelsNear(picture, x, y, M::kDisplayWidth, M::kDisplayHeight, M::kDisplayColour),
               (M::kDisplayWidth * M::kDisplayHeight - square) / 2)
         << "the mount display does not show inside the mount window";
+    EXPECT_GE(PixelsNear(picture, M::kX + M::kAppearanceX, M::kY + M::kAppearanceY, M::kAppearanceWidth,
+                         M::kAppearanceHeight, M::kAppearanceColour),
+              M::kAppearanceWidth * M::kAppearanceHeight / 2)
+        << "the mount appearance panel does not show beside the display";
     const int ix = x + M::kIndicatorX, iy = y + M::kIndicatorY;
     EXPECT_GE(PixelsNear(picture, ix, iy, side, side, M::kPageColours[2]), square / 2)
         << "the mode indicator does not show page 3";
@@ -1044,7 +1048,9 @@ TEST_F(TestWorldScreenshot, theMountKeyInTheWorldShouldOpenTheMountWindowOnPageT
     // X's key symbol of the letter R (XK_r), bound to the mount windows' command.
     KeyedWindow keyed{0x0072, "Panel manager: command 0x10000230 opens window 0x10003064",
                       "Panel manager: command 0x10000230 closes window 0x10003064", "mount-window", "mount window",
-                      M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight, &MountWindowFramePixels,
+                      M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
+                          M::kAppearanceWidth * M::kAppearanceHeight,
+                      &MountWindowFramePixels,
                       &MountWindowTitlePixels};
     keyed.inspect = &InspectMountDisplay;
     keyed.opened = "gmTopicPanel: open on topic 0x1000306C";
@@ -1084,7 +1090,8 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-mount-command.jpg", window);
     using M = MountWindowFrame;
-    const int frameArea = M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight;
+    const int frameArea =
+        M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight - M::kAppearanceWidth * M::kAppearanceHeight;
     EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
     EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
     InspectMountDisplay(open);

@@ -5,6 +5,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "game/client/ui/elements31/mount/MountAppearancePanel.h"
 #include "game/client/ui/elements31/mount/MountDisplayPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr DID kMountWindowPicture = 0x41000323, kMountDisplayPicture = 0x41000324;
 constexpr DID kMountPagePictures[3] = {0x41000325, 0x41000326, 0x41000327};
+constexpr DID kMountAppearancePicture = 0x41000328;
 constexpr std::uint32_t kMountPanelType = 14, kMountTextType = 16, kMountButtonType = 9;
 
 SetImageAction* MountPicture(DID image)
@@ -53,6 +55,10 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     }
     display.AddChild(indicator);
     window.AddChild(display);
+    ElementDesc appearance = Element(F::kAppearance, MountAppearancePanel::kClassId, F::kAppearanceX, F::kAppearanceY,
+                                     F::kAppearanceWidth, F::kAppearanceHeight);
+    appearance.actions.push_back(MountPicture(kMountAppearancePicture));
+    window.AddChild(appearance);
     desc->AddElement(window);
     datfiletest::BuildFile file;
     file.id = kMountWindowLayout;
@@ -63,6 +69,8 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountWindowPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMountDisplayPicture, F::kDisplayColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kMountAppearancePicture, F::kAppearanceColour, 32, dataVersion));
     for (std::size_t i = 0; i < std::size(kMountPagePictures); ++i)
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kMountPagePictures[i], F::kPageColours[i], 16, dataVersion));
