@@ -461,7 +461,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 445 built, 27 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 447 built, 25 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -760,7 +760,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window and the record list window are
     // built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 8 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("Panel manager: 28 rows, 7 on stand-ins"), std::string::npos) << log;
+    // The mount windows' panel row holds its panel, with the mount display and the appearance
+    // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
+    EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel present"), std::string::npos) << log;
+    EXPECT_NE(log.find("MountDisplayPanel: following the player, 0 pages, mode indicator state 0x10000301"),
+              std::string::npos)
+        << log;
     // Its map window row holds the world map panel, bound to the test world's map window, and
     // the player's script announced the instance, whose map the window shows with its fog.
     EXPECT_NE(log.find("World map: bound to its window, 0 maps in the catalogue"), std::string::npos) << log;

@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldInterface.h"
@@ -1001,6 +1002,101 @@ TEST_F(TestWorldScreenshot, theStatKeyInTheWorldShouldOpenTheStatWindowWithItsSt
     // The window sets its stat tree panel up as it first opens: the heading and its three lines.
     keyed.opened = "Game window 0x10002826: stat tree panel set up with 4 rows";
     OpenAndCloseByKey(keyed);
+}
+
+// The mount window's frame (its dark brown around the two panels), its title's line, the mount
+// display's blue inside it with the appearance panel's grey beside it and, on the display, the mode indicator in the colour of page 3 (the page the
+// display starts on with the player there) and of no other page.
+int MountWindowFramePixels(const Picture& picture)
+{
+    using M = MountWindowFrame;
+    return PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+}
+
+int MountWindowTitlePixels(const Picture& picture)
+{
+    using M = MountWindowFrame;
+    return LitPixels(picture, M::kX + M::kTitleX, M::kY + M::kTitleY, M::kTitleWidth, M::kTitleHeight);
+}
+
+void InspectMountDisplay(const Picture& picture)
+{
+    using M = MountWindowFrame;
+    const int x = M::kX + M::kDisplayX, y = M::kY + M::kDisplayY;
+    const int side = M::kIndicatorSide, square = side * side;
+    EXPECT_GE(PixelsNear(picture, x, y, M::kDisplayWidth, M::kDisplayHeight, M::kDisplayColour),
+              (M::kDisplayWidth * M::kDisplayHeight - square) / 2)
+        << "the mount display does not show inside the mount window";
+    EXPECT_GE(PixelsNear(picture, M::kX + M::kAppearanceX, M::kY + M::kAppearanceY, M::kAppearanceWidth,
+                         M::kAppearanceHeight, M::kAppearanceColour),
+              M::kAppearanceWidth * M::kAppearanceHeight / 2)
+        << "the mount appearance panel does not show beside the display";
+    const int ix = x + M::kIndicatorX, iy = y + M::kIndicatorY;
+    EXPECT_GE(PixelsNear(picture, ix, iy, side, side, M::kPageColours[2]), square / 2)
+        << "the mode indicator does not show page 3";
+    for (int page = 0; page < 2; ++page)
+        EXPECT_LT(PixelsNear(picture, ix, iy, side, side, M::kPageColours[page]), square / 10)
+            << "the mode indicator shows page " << page + 1;
+}
+
+// R opens the mount windows' panel the panel manager keeps under its command: its frame, title
+// and the mount display with its mode indicator on page 3 show over the world; the second press
+// closes it.
+TEST_F(TestWorldScreenshot, theMountKeyInTheWorldShouldOpenTheMountWindowOnPageThreeAndCloseItOnTheSecondPress)
+{
+    using M = MountWindowFrame;
+    // X's key symbol of the letter R (XK_r), bound to the mount windows' command.
+    KeyedWindow keyed{0x0072, "Panel manager: command 0x10000230 opens window 0x10003064",
+                      "Panel manager: command 0x10000230 closes window 0x10003064", "mount-window", "mount window",
+                      M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
+                          M::kAppearanceWidth * M::kAppearanceHeight,
+                      &MountWindowFramePixels,
+                      &MountWindowTitlePixels};
+    keyed.inspect = &InspectMountDisplay;
+    keyed.opened = "gmTopicPanel: open on topic 0x1000306C";
+    OpenAndCloseByKey(keyed);
+}
+
+// "/mount" typed into the chat input asks for the mount windows' panel by its element: it opens
+// over the world with the mount display on page 3, as R opens it.
+TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-mount-command-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mount"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-mount-command.jpg", window);
+    using M = MountWindowFrame;
+    const int frameArea =
+        M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight - M::kAppearanceWidth * M::kAppearanceHeight;
+    EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
+    EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
+    InspectMountDisplay(open);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
 int RecordListFramePixels(const Picture& picture)

@@ -26,6 +26,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1088,6 +1089,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kRecordCollectionLayoutKey, kRecordCollectionLayout},
                                                             {kStatWindowLayoutKey, kStatWindowLayout},
                                                             {kStatRowsLayoutKey, kStatRowsLayout},
+                                                            {kMountWindowLayoutKey, kMountWindowLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},

@@ -92,6 +92,8 @@ constexpr std::uint32_t kDismissAlertFunction = 0x35;
 // The pip pool package (0x0E0A): function 4 names the pip counter's pool, its first-kind count,
 // the filled pips and the pip count through its four references.
 constexpr std::uint32_t kPipPoolPackage = 0x0E0A, kPipPoolFunction = 4;
+// The mount package (0x0D8E): function 0x17 lets the mount windows' panel open.
+constexpr std::uint32_t kMountPackage = 0x0D8E, kMountWindowAllowedFunction = 0x17;
 constexpr std::uint16_t kOneArgument = 8;
 
 // The organisation: the record and member value types (a new default object each), the
@@ -171,6 +173,8 @@ constexpr std::uint32_t kStoreNotice = 0x01680001;
 // the listings' list, the page, the page count, the market); the listing record (value type 393)
 // and the handle list (value type 182) with its append (the list, then the value).
 constexpr std::uint32_t kAuctionNames = kStoreNames + 1;
+// The mount command's name follows the auction command's.
+constexpr std::uint32_t kMountNames = kAuctionNames + 1;
 constexpr std::uint32_t kAuctionOpenNotice = 0x01330002, kAuctionResultsNotice = 0x01330006;
 constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAppend = (182u << 16) | 6;
 
@@ -490,6 +494,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kWatchCommand);
     as.AddString(kStoreCommand);
     as.AddString(kAuctionCommand);
+    as.AddString(kMountCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -509,6 +514,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kWatchNames, kWatchFunction);
     RegisterCommand(as, kStoreNames, kStoreFunction);
     RegisterCommand(as, kAuctionNames, kAuctionFunction);
+    RegisterCommand(as, kMountNames, kMountFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -580,6 +586,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(2, 3);
     OpenAuctionHouse(as, 0, 1);
     as.Op(19);
+    // "mount" asks the mount windows' panel to open: (its element, no child).
+    const std::uint32_t mount = as.Here();
+    as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kMountPanelElement));
+    as.CallNative(kOpenPanelNotice, kTwoArguments).Op(10).Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);
@@ -625,6 +635,9 @@ std::vector<std::uint8_t> ProgramImage()
 
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
+    // (): the mount windows' panel may open.
+    const std::uint32_t mountAllowed = as.Here();
+    as.Enter(0, 0).PushInt(1).Op(17);
     const std::uint32_t pipPool = as.Here();
     as.Enter(0, 8);
     as.PushInt(PipCounterPlace::kPool).StoreReference(-2);
@@ -681,8 +694,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, -1, 10, -1, 11}});
+                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
+                  mount},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, -1, 10, 12, 11}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -715,6 +729,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kShortcutSetPackage, kShortcutSetFunction, shortcutSet);
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
+    package(kMountPackage, kMountWindowAllowedFunction, mountAllowed);
     {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;

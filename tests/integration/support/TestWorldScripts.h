@@ -98,6 +98,10 @@ inline constexpr std::uint32_t kStorePackage = 0x01CE;
 inline constexpr std::uint32_t kAuctionFunction = (std::uint32_t{224} << 16) | 21;
 inline constexpr char16_t kAuctionCommand[] = u"auction";
 inline constexpr std::uint32_t kAuctionMarket = 1;
+// "mount" asks for the mount windows' panel by its element (notice 0x10000065 with 0x10003064).
+inline constexpr std::uint32_t kMountFunction = (std::uint32_t{224} << 16) | 20;
+inline constexpr char16_t kMountCommand[] = u"mount";
+inline constexpr std::uint32_t kMountPanelElement = 0x10003064;
 // The crafting package (0x0107), asked of the player: the professions (function 3: the one
 // profession kCraftingProfession, its name in the window's title), the profession's data (function
 // 1: its title, its two measures, proficiency and mastery, each current against its target, and

@@ -74,6 +74,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -526,6 +527,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
     {kBagsAction, kBagsKeyCode},                   // X: the bag windows
     {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
+    {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -553,7 +555,8 @@ constexpr TextBinding kTextBindings[] = {
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
-                                               kTargetNextAction, kBagsAction, kStatWindowAction};
+                                               kTargetNextAction, kBagsAction, kStatWindowAction,
+                                               kMountWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -831,6 +834,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
+    AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);

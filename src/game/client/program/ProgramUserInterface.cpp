@@ -48,6 +48,7 @@
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
+#include "game/client/ui/overlays/gmTopicPanel.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
@@ -176,6 +177,9 @@ public:
 };
 
 namespace {
+
+// The panel manager's command of the mount windows' panel.
+constexpr std::uint32_t kTopicPanelCommand = 0x10000230;
 
 // The speed texts read the local player's physics state through this while the game UI is up.
 EntityLocalPlayerPhysics g_localPlayerPhysics;
@@ -1085,6 +1089,12 @@ private:
     ProgramGamePlayServices m_gamePlay;
 };
 
+// The panel of the mount windows, the panel manager's row of command 0x10000230.
+std::unique_ptr<UIMessageHandler> MakeTopicPanel(UIMessageHandlerBase* host)
+{
+    return std::make_unique<gmTopicPanel>(host);
+}
+
 // The world map window of the panel manager's row: made and bound to its layout at once.
 std::unique_ptr<UIMessageHandler> MakeWorldMapWindow(UIMessageHandlerBase* host)
 {
@@ -1230,6 +1240,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
                      RegisterCraftingAndRecordWindows());
     // The panel manager's map window row gets the world map panel.
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, &MakeWorldMapWindow);
+    // The mount windows' panel row gets its panel.
+    PanelManager::SetCommandControllerMaker(kTopicPanelCommand, &MakeTopicPanel);
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1320,6 +1332,7 @@ void ProgramUserInterface::Stop()
     PanelManager::SetExternalLinkPorts(nullptr);
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);
+    PanelManager::SetCommandControllerMaker(kTopicPanelCommand, nullptr);
     m_linkPorts.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();

@@ -98,6 +98,8 @@
 #include "game/client/ui/elements31/mount/MountAppearancePicker.h"
 #include "game/client/ui/elements31/mount/MountIdResolver.h"
 #include "game/client/ui/elements31/mount/MountSummaryPanel.h"
+#include "game/client/ui/elements31/mount/MountDisplayPanel.h"
+#include "game/client/ui/elements31/mount/MountPagePopup.h"
 #include "game/client/ui/elements31/entity/EntityPanel.h"
 #include "game/client/ui/elements31/entity/EntityPortrait.h"
 #include "game/client/ui/elements31/entity/EntityRecordSlot.h"

@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/elements31/mount/MountScripts.h"
 #include "game/client/ui/elements31/mount/MountSummaryPanel.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
 
 namespace elements31_test {
 
@@ -199,6 +200,26 @@ TEST_F(MountSummaryPanelTest, aSetNoticeOfKindTwoResetsThePoseOnceThePreviewIsBu
     ECM_Game98::SendNoticeToSource_10000469(source, 2);
     ECM_Game98::SendNoticeToSource_1000046D(source, 2);
     EXPECT_EQ(scripts.poses, 2);
+}
+
+} // namespace elements31_test
+
+namespace elements31_test {
+
+// The scripts' own bag binding: the bag view (a preview panel) takes the mount items' bit as its
+// kind mask, only for a player; anything else is left alone.
+TEST_F(MountSummaryPanelTest, theBagViewIsBoundToTheMountItemsBitForAPlayerOnly)
+{
+    MountScripts own;
+    auto* view = dynamic_cast<ModelPreviewPanel*>(world.Build(MakeDesc(0x7F70, ModelPreviewPanel::kClassId, 0, 0, 50, 50)));
+    ASSERT_NE(view, nullptr);
+    own.BindBagView(view, nullptr, T::kMountItemBit);
+    EXPECT_FALSE(view->MatchesKindMask(T::kMountItemBit));
+    own.BindBagView(view, player, T::kMountItemBit);
+    EXPECT_TRUE(view->MatchesKindMask(T::kMountItemBit));
+    EXPECT_FALSE(view->MatchesKindMask(T::kMountItemBit | 1));
+    own.BindBagView(world.Build(MakeDesc(0x7F71, 14, 0, 0, 10, 10)), player, T::kMountItemBit);
+    own.BindBagView(nullptr, player, T::kMountItemBit);
 }
 
 } // namespace elements31_test

@@ -1,11 +1,15 @@
 #include "game/client/ui/elements31/mount/MountScripts.h"
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "game/client/records/EnumValueIterator.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
+#include "game/client/ui/items/preview/ModelPreviewPanel.h"
 
 namespace {
 
@@ -13,6 +17,14 @@ MountScripts g_defaultMountScripts;
 MountScripts* g_mountScripts = nullptr;
 
 constexpr std::uint32_t kAppearanceValueEnum = 0x10000130;
+// The preview's script that takes the rider off the mount.
+constexpr std::uint32_t kRiderScript = 0x10002363;
+
+ModelPreviewElement* AsMountPreview(UIElement* element)
+{
+    return element != nullptr ? dynamic_cast<ModelPreviewElement*>(element->IsA(ModelPreviewElement::kClassId))
+                              : nullptr;
+}
 
 } // namespace
 
@@ -169,13 +181,76 @@ std::uint64_t MountScripts::ContainerOf(std::uint64_t item)
     return InvokeScript_0ADD_0003(item);
 }
 
-// The bag view has no binding to a carrier's items yet: it shows nothing until it has one.
-void MountScripts::BindBagView(UIElement*, WorldEntity*, std::uint32_t) {}
+// The bag view takes the player's carried items whose kind bits lie inside the mask.
+void MountScripts::BindBagView(UIElement* bagView, WorldEntity* player, std::uint32_t bit)
+{
+    auto* view = bagView != nullptr ? dynamic_cast<ModelPreviewPanel*>(bagView->IsA(ModelPreviewPanel::kClassId))
+                                    : nullptr;
+    if (view != nullptr && player != nullptr) view->SetKindMask(bit);
+}
 
-// The preview element has no mount operations of its own yet: dressing, the rider and the pose
-// reach it once it does; turning it is kept by the panel meanwhile.
-void MountScripts::DressPreview(UIElement*) {}
-void MountScripts::ShowRider(UIElement*, bool) {}
-void MountScripts::TurnPreview(UIElement*, float) {}
-void MountScripts::ResetPreviewPose(UIElement*) {}
-void MountScripts::ShowMounted(UIElement*, bool) {}
+// The preview wears the player's mount: it shows the player's own description and appearance,
+// follows the player, shows the mount as mounted and takes what the player wears.
+void MountScripts::DressPreview(UIElement* preview)
+{
+    ModelPreviewElement* element = AsMountPreview(preview);
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (element == nullptr || player == nullptr || !element->ShowEntity(player, nullptr, true)) return;
+    if (WorldEntity* shown = element->GetPreviewedWorldEntity()) InvokeEntityScript_0D8E_0005(shown, true);
+    element->CopyPlayerProperties();
+}
+
+// The rider script takes the rider off the preview: it is stopped to show the rider.
+void MountScripts::ShowRider(UIElement* preview, bool shown)
+{
+    ModelPreviewElement* element = AsMountPreview(preview);
+    WorldEntity* entity = element != nullptr ? element->GetPreviewedWorldEntity() : nullptr;
+    if (entity == nullptr) return;
+    if (shown) StopEntityScript(entity, kRiderScript, -1, 0.0f);
+    else RunEntityScript(entity, kRiderScript, ScriptRunParams{});
+}
+
+void MountScripts::TurnPreview(UIElement* preview, float angle)
+{
+    if (ModelPreviewElement* element = AsMountPreview(preview)) element->SetHeadingNow(angle);
+}
+
+void MountScripts::ResetPreviewPose(UIElement* preview)
+{
+    ModelPreviewElement* element = AsMountPreview(preview);
+    if (WorldEntity* entity = element != nullptr ? element->GetPreviewedWorldEntity() : nullptr)
+        InvokeEntityScript_0D8E_0025(entity);
+}
+
+void MountScripts::ShowMounted(UIElement* preview, bool mounted)
+{
+    ModelPreviewElement* element = AsMountPreview(preview);
+    if (WorldEntity* entity = element != nullptr ? element->GetPreviewedWorldEntity() : nullptr)
+        InvokeEntityScript_0D8E_0005(entity, mounted);
+}
+
+std::uint32_t MountScripts::ActivePage()
+{
+    return InvokeScript_0D8E_0013();
+}
+
+void MountScripts::OfferPages(std::int32_t item)
+{
+    InvokeScript_0D8E_0003(item);
+}
+
+bool MountScripts::PageAvailable(WorldEntity* player, std::int32_t value)
+{
+    return player != nullptr && InvokeScript_09E7_0011(player, value);
+}
+
+bool MountScripts::SavePage(std::int32_t kind, std::int32_t set, std::int32_t type,
+                            const HashTable<HashMapNode<std::uint32_t, PropertyCollection>>& choices)
+{
+    return InvokeScript_0E16_0006(kind, set, type, choices);
+}
+
+StringInfo MountScripts::ItemName(std::int32_t item)
+{
+    return InvokeScript_0194_0005(item);
+}

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/container/BitSet.h"
+#include "core/container/HashMap.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
@@ -78,6 +80,18 @@ public:
     virtual std::uint64_t ContainerOf(std::uint64_t item);
     // The bag view shows the player's carried items that have the bit of their bitfield.
     virtual void BindBagView(UIElement* bagView, WorldEntity* player, std::uint32_t bit);
+
+    // --- The display panel ----------------------------------------------------------------------
+    // The page the player's mount is on now (0x0D8E0013), 0 for none; the pages are offered for
+    // an item as the page popup opens (0x0D8E0003); whether the player may use a page button's
+    // value (0x09E70011 on the player); a page's choices saved into a set (0x0E160006); an
+    // item's name (0x01940005).
+    virtual std::uint32_t ActivePage();
+    virtual void OfferPages(std::int32_t item);
+    virtual bool PageAvailable(WorldEntity* player, std::int32_t value);
+    virtual bool SavePage(std::int32_t kind, std::int32_t set, std::int32_t type,
+                          const HashTable<HashMapNode<std::uint32_t, PropertyCollection>>& choices);
+    virtual StringInfo ItemName(std::int32_t item);
 
     // --- The preview ----------------------------------------------------------------------------
     // Dresses the preview in the player's mount; shows or hides the rider on it; turns it; puts

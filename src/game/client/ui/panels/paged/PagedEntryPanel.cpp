@@ -287,10 +287,23 @@ void PagedEntryPanel::SelectPage(std::uint32_t key)
         it->value->PageElement().SetVisible(chosen);
         if (chosen) m_currentPage = it->value;
     }
-    if (m_pageMenu != nullptr)
-        if (auto* node = m_menuItemMap.FindNode(key)) m_pageMenu->SelectItem(node->value, true);
+    SelectPageMenuItem(key, true);
     UpdatePageReason();
     UpdateEntryReason();
+}
+
+PagedEntryPage* PagedEntryPanel::FindPage(std::uint32_t key)
+{
+    auto* node = m_pageMap.FindNode(key);
+    return node != nullptr ? node->value : nullptr;
+}
+
+bool PagedEntryPanel::SelectPageMenuItem(std::uint32_t key, bool notify)
+{
+    auto* node = m_menuItemMap.FindNode(key);
+    if (m_pageMenu == nullptr || node == nullptr) return false;
+    m_pageMenu->SelectItem(node->value, notify);
+    return true;
 }
 
 void PagedEntryPanel::RefreshPages()
@@ -388,12 +401,12 @@ void PagedEntryPanel::OpenSecondDialog()
     m_dialogs[1] = ShowDialog(dialog);
 }
 
-void PagedEntryPanel::OpenEntryDialog(UIElement* entry, const StringInfo& text)
+void PagedEntryPanel::OpenEntryDialog(UIElement* entry, const StringInfo& text, std::uint32_t kind)
 {
     if (m_dialogOwner == nullptr || m_dialogs[2] != 0 || entry == nullptr) return;
     m_pendingEntry = entry;
     PropertyCollection dialog;
-    dialog.SetEnum(kDialogKind, kQuestionKind);
+    dialog.SetEnum(kDialogKind, kind);
     dialog.SetStringInfo(kDialogMessage, text);
     dialog.SetBool(kDialogModal, true);
     m_dialogs[2] = ShowDialog(dialog);

@@ -46,6 +46,15 @@ public:
     virtual void RefreshView() = 0;
     virtual void ApplyFilter(const RefWString& text) = 0;
     virtual void SetListener(PagedEntryPageListener* listener) = 0;
+    // What a page of the mount display answers besides: whether the mount it shows is in use, the
+    // switch flag (its setter redraws the page), its kind value, its lock and the choices it
+    // collects for saving. A page without them answers no and collects nothing.
+    virtual bool IsInUse() const { return false; }
+    virtual bool GetSwitchFlag() const { return false; }
+    virtual void SetSwitchFlag(bool) {}
+    virtual std::uint32_t GetKindValue() const { return 0; }
+    virtual void SetLocked(bool) {}
+    virtual void CollectChoices(HashTable<HashMapNode<std::uint32_t, PropertyCollection>>&) {}
 };
 
 class PagedEntryPanel : public UIElement_Type14,
@@ -70,6 +79,7 @@ public:
                                 kPromptText = 0x3C7, kPromptFlag = 0x3C6, kPromptLength = 0x1D, kAnswer = 0x5A5,
                                 kAnswerText = 0xBA;
     static constexpr std::int32_t kTextLengthLimit = 10;
+    static constexpr std::uint32_t kQuestionDialogKind = 2;
 
     PagedEntryPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~PagedEntryPanel() override;
@@ -116,7 +126,7 @@ public:
     void OpenSecondDialog();
     void OpenTextEntryDialog();
     // The third dialog: asks to confirm an entry; its acceptance performs the entry.
-    void OpenEntryDialog(UIElement* entry, const StringInfo& text);
+    void OpenEntryDialog(UIElement* entry, const StringInfo& text, std::uint32_t kind = kQuestionDialogKind);
     void UpdatePageReason();
     // The reasons of the player's state, joined; empty without a local player.
     StringInfo PlayerStateReason();
@@ -133,8 +143,15 @@ public:
     void SetPendingEntry(UIElement* entry) { m_pendingEntry = entry; }
     void SetRequirementProperty(PropertyID id) { m_requirementPropertyId = id; }
     void SetSelectionProperty(PropertyID id) { m_selectionPropertyId = id; }
+    // The entry the text dialog renames, for a subclass that keeps its entries itself.
+    void SetSelectedEntry(std::uint32_t index) { m_selectedEntry = index; }
 
     PagedEntryPage* GetCurrentPage() const { return m_currentPage; }
+    // The page of a key in the page map, or null.
+    PagedEntryPage* FindPage(std::uint32_t key);
+    const Buffer<PagedEntryPage*>& GetPages() const { return m_pages; }
+    // Selects the drop-down item of a page key; false when the item map has none.
+    bool SelectPageMenuItem(std::uint32_t key, bool notify);
     std::uint32_t GetSelectedEntry() const { return m_selectedEntry; }
     bool AreEntriesReady() const { return m_entriesReady; }
     const Buffer<UIElement*>& GetEntries() const { return m_entries; }

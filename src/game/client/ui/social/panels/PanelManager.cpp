@@ -45,6 +45,7 @@ constexpr std::uint32_t kUnlimitedModes = 2;
 constexpr std::int32_t kModeLimitQuery = 2;
 ExternalLinkPorts* g_linkPorts = nullptr;
 std::unordered_map<PanelRowMaker, PanelManager::ControllerMaker> g_controllerMakers;
+std::unordered_map<std::uint32_t, PanelManager::ControllerMaker> g_commandControllerMakers;
 PanelManager::CompanionMaker g_companionMaker = nullptr;
 
 } // namespace
@@ -270,6 +271,12 @@ void PanelManager::SetControllerMaker(PanelRowMaker maker, ControllerMaker make)
     else g_controllerMakers.erase(maker);
 }
 
+void PanelManager::SetCommandControllerMaker(std::uint32_t command, ControllerMaker make)
+{
+    if (make != nullptr) g_commandControllerMakers[command] = make;
+    else g_commandControllerMakers.erase(command);
+}
+
 void PanelManager::SetCompanionMaker(CompanionMaker make)
 {
     g_companionMaker = make;
@@ -292,7 +299,9 @@ void PanelManager::RegisterPanels(InstanceID pendingWorldInstance)
         entry.window = row.window;
         entry.command = row.command;
         entry.countsOpen = row.countsOpen;
-        if (row.maker == PanelRowMaker::GameWindow) {
+        if (const auto own = g_commandControllerMakers.find(row.command); own != g_commandControllerMakers.end()) {
+            entry.controller = own->second(this);
+        } else if (row.maker == PanelRowMaker::GameWindow) {
             entry.controller = std::make_unique<GameWindowController>(this, row.window, row.layoutKey);
         } else if (row.maker == PanelRowMaker::ChatWindows) {
             entry.controller = std::make_unique<GameChatWindowManager>(this);

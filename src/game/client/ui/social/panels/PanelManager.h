@@ -96,6 +96,9 @@ public:
     // afterwards take it; null forgets it.
     using ControllerMaker = std::unique_ptr<UIMessageHandler> (*)(UIMessageHandlerBase* host);
     static void SetControllerMaker(PanelRowMaker maker, ControllerMaker make);
+    // The maker of one row's controller, found by the row's command; it goes before the row's
+    // family maker (a family whose rows are built one at a time). Null forgets it.
+    static void SetCommandControllerMaker(std::uint32_t command, ControllerMaker make);
     // An object the manager keeps beside its rows for its whole life (the document window set,
     // whose class lives above this library), made with the manager's host; null: none.
     class Companion {

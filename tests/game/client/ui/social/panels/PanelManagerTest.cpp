@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,32 @@ TEST_F(PanelManagerRows, theRowsStillOnStandInsAreTheOnesWhoseOwnersHaveNotLande
         0x100001D4, 0x10000230, 0x1000023F, 0x10000241};
     EXPECT_EQ(standIns, waiting);
     EXPECT_EQ(manager.GetStandInCount(), waiting.size());
+}
+
+// A row's own maker, named by its command, goes before its family's and serves that row alone:
+// the other row of the same family keeps its stand-in.
+TEST_F(PanelManagerRows, aRowsOwnMakerServesThatRowAloneUntilItIsForgotten)
+{
+    constexpr std::uint32_t kOwnCommand = 0x10000230, kSameFamilyCommand = 0x100001CD;
+    PanelManager::SetCommandControllerMaker(kOwnCommand, [](UIMessageHandlerBase* host) -> std::unique_ptr<UIMessageHandler> {
+        return std::make_unique<GameWindowController>(host, 0x10003064, 0x100000E1);
+    });
+    const auto standInOf = [](const PanelManager& manager, std::uint32_t command) {
+        for (std::size_t i = 0; i < manager.GetPanelCount(); ++i)
+            if (manager.GetPanel(i).command == command) return manager.GetPanel(i).standIn;
+        ADD_FAILURE() << std::hex << command;
+        return false;
+    };
+    {
+        PanelManager manager(&root, kPlainPlayer);
+        EXPECT_FALSE(standInOf(manager, kOwnCommand));
+        EXPECT_TRUE(standInOf(manager, kSameFamilyCommand));
+        EXPECT_EQ(manager.GetStandInCount(), 11u);
+    }
+    PanelManager::SetCommandControllerMaker(kOwnCommand, nullptr);
+    PanelManager manager(&root, kPlainPlayer);
+    EXPECT_TRUE(standInOf(manager, kOwnCommand));
+    EXPECT_EQ(manager.GetStandInCount(), 12u);
 }
 
 // The program's neighbours of the external link window: only the page script's calls counted.

@@ -1,0 +1,38 @@
+// The test world's mount window: the panel manager's panel of command 0x10000230 (the mount
+// windows' panel), made from layout key 0x100000E1: a frame with its title and close button
+// around the mount display and the mount appearance panel. R opens and closes it, and so does the "mount" chat command (it asks
+// for the panel by its element). The display shows its mode indicator, which the display turns to
+// page 3 when the player comes: a square of the page's colour.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kMountWindowLayoutKey = 0x100000E1;
+inline constexpr std::uint32_t kMountWindowLayout = 0x22000321;
+inline constexpr std::uint32_t kMountWindowAction = 0x10000230;
+inline constexpr std::uint32_t kMountWindowKeyCode = 0x13; // R
+struct MountWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x10003064, kTitle = 0x10000FB3, kClose = 0x10003068,
+                                   kDisplay = 0x10003070, kIndicator = 0x100031C3, kAppearance = 0x1000306E;
+    static constexpr int kX = 420, kY = 300, kWidth = 460, kHeight = 170;
+    static constexpr std::uint32_t kColour = 0xF0704018; // a dark brown, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 180, kTitleHeight = 20;
+    // The mount display within the window, and its mode indicator within the display.
+    static constexpr int kDisplayX = 10, kDisplayY = 34, kDisplayWidth = 280, kDisplayHeight = 126;
+    static constexpr std::uint32_t kDisplayColour = 0xFF3050A0; // an opaque blue
+    static constexpr int kIndicatorX = 10, kIndicatorY = 10, kIndicatorSide = 40;
+    // The appearance panel beside the display (it shows its own colour: no trait, set or
+    // preview comes to it in the test world).
+    static constexpr int kAppearanceX = 300, kAppearanceY = 34, kAppearanceWidth = 150, kAppearanceHeight = 126;
+    static constexpr std::uint32_t kAppearanceColour = 0xFFA0A0A0; // an opaque grey
+    // The indicator's colour on pages 1, 2 and 3.
+    static constexpr std::uint32_t kPageColours[3] = {0xFFE04040, 0xFF40E0E0, 0xFFE0E040};
+};
+
+void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
