@@ -1310,6 +1310,49 @@ TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenA
     EXPECT_EQ(log.find("(previous 0x10000015)"), std::string::npos) << "the template screen was replaced\n" << log;
 }
 
+// A run whose setting asks for its character in the alternate play mode: the character screen
+// hands the request to the character request screen, which asks the server once; the server
+// answers with the character, and the request's play mode makes the alternate root the in-game
+// interface, which hears the session's notices and stays while the player is in the world.
+TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWorldUnderTheAlternateRoot)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId != 0xDC) return;
+        auto* granted = new Evt_CharGenSuccess();
+        granted->character.id = kFirstCharacter;
+        granted->character.name = RefWString(kPlayerName);
+        m_server.Send(granted);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("in the alternate play mode")) << Everything();
+    ASSERT_TRUE(WaitForLog("CharacterRequestScreen: character request sent")) << Everything();
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_CharGenSuccess: called.")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: enter-world request sent")) << Everything();
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: listening to 27 session notices")) << Everything();
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: created; 17 panels")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0xDCu), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1);
+    EXPECT_EQ(m_server.GetEnteringCharacter(), kFirstCharacter);
+    // The alternate root stayed the in-game interface: the ordinary one was never made.
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("gmGamePlayUI: created"), std::string::npos) << log;
+}
+
 TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)
 {
     ASSERT_TRUE(m_server.IsOpen());
