@@ -1319,6 +1319,12 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
+    // A coded message the alternate root shows in a message box.
+    constexpr std::uint32_t kMessageBoxCode = 0x2000000;
+    auto* boxed = new Evt_DisplayStringInfo();
+    boxed->param = kMessageBoxCode;
+    boxed->text.SetLiteral(RefWString(u"The arena opens"), false);
+    m_server.SendOnEntry(boxed, testsupport::TestWorldServer::kClientAddress);
     m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
         if (typeId != 0xDC) return;
         auto* granted = new Evt_CharGenSuccess();
@@ -1340,6 +1346,9 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: created; 17 panels")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
+    // The server's coded message opened the root's message box in the dialog queue.
+    ASSERT_TRUE(WaitForLog("Game play dialogs: a message dialog is request ")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();

@@ -6,6 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -38,6 +39,7 @@
 #include "game/client/ui/items/store/StoreWindowController.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
+#include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
@@ -178,4 +180,82 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     // The other social-window row is the roster's question panel.
     if (row.owner == GamePlayPanelOwner::SocialWindows) return std::make_unique<RosterPromptPanel>(host);
     return GamePlayUIServices::CreatePanel(row, host);
+}
+
+namespace {
+
+// The game's timed dialog: its window and the chosen button of its answer; the time left until
+// the activity's end, when known.
+constexpr std::uint32_t kTimedDialogWindow = 0x10001E0E;
+constexpr PropertyID kTimedDialogChoice = 0x10002A98, kTimeLeft = 0x10002A99;
+constexpr std::uint32_t kQuestionDialog = 2, kMessageDialog = 3;
+
+} // namespace
+
+PropertyCollection ProgramGamePlayServices::DescribeDialog(const GamePlayDialogRequest& request)
+{
+    PropertyCollection description;
+    description.SetEnum(dialogprop::kKind, request.kind);
+    const StringInfo text =
+        request.object != nullptr ? *static_cast<const StringInfo*>(request.object) : StringInfo();
+    if (request.kind == kQuestionDialog) {
+        description.SetStringInfo(dialogprop::kQuestionText, text);
+        if (request.timeOut > 0.0f) description.SetFloat(dialogprop::kQuestionTimeout, request.timeOut);
+    } else {
+        description.SetStringInfo(dialogprop::kNoticeText, text);
+    }
+    if (request.seconds > 0.0f) description.SetFloat(dialogprop::kNoticeTimeout, request.seconds);
+    if (request.flag) description.SetBool(dialogprop::kInterrupts, true);
+    if (request.countdown) {
+        description.SetBool(dialogprop::kNoActivate, true);
+        description.SetEnum(dialogprop::kWindowId, kTimedDialogWindow);
+    }
+    if (request.remaining >= 0.0f) description.SetDouble(kTimeLeft, request.remaining);
+    if (request.messageBox)
+        for (PropertyID id : {dialogprop::kInterrupts, dialogprop::kModal, dialogprop::kNoKeys,
+                              dialogprop::kNotInterruptible})
+            description.SetBool(id, true);
+    return description;
+}
+
+std::uint32_t ProgramGamePlayServices::ShowDialog(const GamePlayDialogRequest& request)
+{
+    const std::uint32_t number = ShowUIDialog(nullptr, DescribeDialog(request));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game play dialogs: a %s dialog is request %u (%s)\n",
+                     request.kind == kQuestionDialog ? "question"
+                     : request.kind == kMessageDialog ? "message"
+                                                      : "game",
+                     static_cast<unsigned>(number), IsCurrentUIDialog(number) ? "shown" : "waiting");
+    return number;
+}
+
+bool ProgramGamePlayServices::IsUIDialogShown()
+{
+    return IsUIDialogOpen();
+}
+
+bool ProgramGamePlayServices::IsShownDialog(std::uint32_t request)
+{
+    return IsCurrentUIDialog(request);
+}
+
+void ProgramGamePlayServices::CloseDialog(std::uint32_t request)
+{
+    CloseUIDialog(request);
+}
+
+void ProgramGamePlayServices::CloseAllUIDialogs()
+{
+    ::CloseAllUIDialogs();
+}
+
+bool ProgramGamePlayServices::ReadDialogAnswer(std::uint32_t request, std::uint32_t, GamePlayDialogAnswer& out)
+{
+    PropertyCollection closed;
+    if (!GetClosedUIDialogAnswer(request, closed)) return false;
+    out = GamePlayDialogAnswer();
+    if (!closed.GetEnum(dialogprop::kKind, out.kind)) out.kind = 0;
+    closed.GetBool(dialogprop::kQuestionAnswer, out.confirmed);
+    closed.GetEnum(kTimedDialogChoice, out.timedAnswer);
+    return true;
 }

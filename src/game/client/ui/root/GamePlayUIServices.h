@@ -114,8 +114,9 @@ public:
     // dialogs whose description holds the notice's value close.
     virtual std::uint32_t ShowDescribedDialog(std::uint32_t) { return 0; }
     virtual void CloseDialogsMatching(std::uint32_t) {}
-    // The answer properties of client event 21.
-    virtual bool ReadDialogAnswer(std::uint32_t, GamePlayDialogAnswer&) { return false; }
+    // The answer properties of client event 21: the closed dialog's request number and the word
+    // the event carries.
+    virtual bool ReadDialogAnswer(std::uint32_t, std::uint32_t, GamePlayDialogAnswer&) { return false; }
 
     // The player's data the scripts give, offered to the element manager's list receivers.
     virtual void OfferPlayerData() {}

@@ -696,7 +696,7 @@ bool gmPVPGameplayUI::ShowNoticeBox(const void* text, bool replace)
 void gmPVPGameplayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
     GamePlayDialogAnswer read;
-    if (m_services.ReadDialogAnswer(answer, read)) OnDialogAnswered(request, read);
+    if (m_services.ReadDialogAnswer(request, answer, read)) OnDialogAnswered(request, read);
 }
 
 void gmPVPGameplayUI::RecvNotice_00000014(std::uint32_t value)

@@ -148,7 +148,7 @@ public:
     {
         return std::find(shown.begin(), shown.end(), request) != shown.end();
     }
-    bool ReadDialogAnswer(std::uint32_t answer, GamePlayDialogAnswer& out) override
+    bool ReadDialogAnswer(std::uint32_t, std::uint32_t answer, GamePlayDialogAnswer& out) override
     {
         const auto found = answers.find(answer);
         if (found == answers.end()) return false;
