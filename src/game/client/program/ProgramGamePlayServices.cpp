@@ -15,6 +15,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
@@ -29,6 +30,7 @@
 #include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
+#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/items/npc/EntityChoiceWindowController.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
@@ -258,4 +260,11 @@ bool ProgramGamePlayServices::ReadDialogAnswer(std::uint32_t request, std::uint3
     closed.GetBool(dialogprop::kQuestionAnswer, out.confirmed);
     closed.GetEnum(kTimedDialogChoice, out.timedAnswer);
     return true;
+}
+
+bool ProgramGamePlayServices::AskScript(std::uint32_t function, bool unanswered)
+{
+    if (function == gmPVPGameplayUI::kScriptEscapeQuery) return InvokeScript_017A_00D2();
+    if (function == gmPVPGameplayUI::kScriptEscapeKept) return InvokeScript_017A_000C();
+    return unanswered;
 }

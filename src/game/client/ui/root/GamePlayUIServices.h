@@ -97,6 +97,9 @@ public:
     virtual bool PlayerNamesValidObject(std::uint32_t) { return false; }
     // A script function called with the local player first.
     virtual void RunPlayerScript(std::uint32_t, std::int64_t = 0, std::int64_t = 0) {}
+    // A game script that answers yes or no (the alternate root's Escape asks two); a script
+    // that is not there answers `unanswered`.
+    virtual bool AskScript(std::uint32_t, bool unanswered) { return unanswered; }
     virtual bool HasPendingOperation() { return false; }
     // The world view's ground targeting, as Escape asks it.
     virtual bool IsGroundTargeting();

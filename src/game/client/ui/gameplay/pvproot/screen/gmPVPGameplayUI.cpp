@@ -16,6 +16,7 @@
 #include "game/client/ui/root/GamePlayInactivity.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/social/panels/SocialPanelHelper.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     m_services.SetInGameInput(true);
     m_mainElement = CreateElementFromMappedLayout(kMainLayoutKey, kMainElement);
     BuildBoundPanels();
+    m_socialHelper = std::make_unique<SocialPanelHelper>();
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
 
     // The order the session's notices are heard in; the list keeps it for the log and the tests.
@@ -163,6 +165,7 @@ gmPVPGameplayUI::~gmPVPGameplayUI()
     m_panels.CloseAllPanels();
     DetachAll();
     m_theater.reset();
+    m_socialHelper.reset();
     if (m_mainElement != nullptr) DestroyElement(m_mainElement);
     if (g_pvpInstance == this) g_pvpInstance = nullptr;
 }
@@ -350,6 +353,8 @@ void gmPVPGameplayUI::RunCommand(std::uint32_t command)
         if (player) {
             m_services.GetPlayerBool(kToggledOption, value);
             m_services.SetPlayerBool(kToggledOption, !value);
+            // The option's readers hear of the change.
+            ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(kToggledOption), nullptr, 0, false);
         }
     } else if (command == kCommandLeaveScript) {
         if (player) {
@@ -421,8 +426,19 @@ void gmPVPGameplayUI::OnEscape()
         if (record.command == kEscapePanelCommand && record.controller != nullptr)
             escapeWindowOpen = GamePlayPanelRegistry::IsControllerShown(*record.controller);
     }
-    if (escapeWindowOpen || AnyTogglePanelOpen()) {
+    if (escapeWindowOpen || AnyTogglePanelOpen() ||
+        (m_socialHelper != nullptr && m_socialHelper->GetOpenWindowCount() != 0)) {
         ECM_Game06::SendNotice_1000004D(0, 0);
+        return;
+    }
+    // The game's scripts may take the key first: one runs its own action, the other hands it to
+    // the player's script.
+    if (m_services.AskScript(kScriptEscapeQuery, false)) {
+        m_services.RunScript(kScriptEscapeAction);
+        return;
+    }
+    if (!m_services.AskScript(kScriptEscapeKept, true)) {
+        m_services.RunPlayerScript(kScriptEscapeKeptAction);
         return;
     }
     if (const std::uint64_t target = m_services.PlayerTarget(); target != 0) {
