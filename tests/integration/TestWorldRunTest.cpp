@@ -1165,7 +1165,15 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
     // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's
     // bag 1; the backpack size the server sends after entry fills it with its slots.
-    EXPECT_TRUE(WaitForLog("Inventory: bag 1 is window 0x10003A9B of the bag layout")) << Everything();
+    // Bag 1's columns are the player's console variable its grid names, five at first (its slots
+    // come with the inventory size, later).
+    EXPECT_TRUE(WaitForLog("Inventory: bag 1 is window 0x10003A9B of the bag layout (0 slots, 5 columns in "
+                           "\"UI.BackpackColumns\")"))
+        << Everything();
+    // Bags 2 to 6 are windows of the bag layout too.
+    for (const char* bag : {"2 is window 0x10003A9D", "3 is window 0x10003A9F", "4 is window 0x10003AA1",
+                            "5 is window 0x10003AA3", "6 is window 0x10003AA5"})
+        EXPECT_TRUE(WaitForLog(std::string("Inventory: bag ") + bag + " of the bag layout")) << Everything();
     EXPECT_TRUE(WaitForLog("Inventory: bag 1 follows the player's inventory size")) << Everything();
     EXPECT_TRUE(WaitForLog("Inventory: 1 bags shown (4 slots)")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
