@@ -14,6 +14,8 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/interp/containers/ContainerConversions.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -270,4 +272,17 @@ bool ProgramGamePlayServices::AskScript(std::uint32_t function, bool unanswered)
     if (function == gmPVPGameplayUI::kScriptEscapeQuery) return InvokeScript_017A_00D2();
     if (function == gmPVPGameplayUI::kScriptEscapeKept) return InvokeScript_017A_000C();
     return unanswered;
+}
+
+std::uint32_t ProgramGamePlayServices::ShowDescribedDialog(std::uint32_t description)
+{
+    const auto* properties =
+        ResolveRecord<PropertyCollection>(static_cast<ScriptHandle>(description), interp_natives::kPropertyCollectionType);
+    return properties != nullptr ? ShowUIDialog(nullptr, *properties) : 0;
+}
+
+void ProgramGamePlayServices::CloseDialogsMatching(std::uint32_t value)
+{
+    if (const auto* held = ResolveRecord<PropertyValue>(static_cast<ScriptHandle>(value), interp_natives::kPropertyValueType))
+        CloseUIDialogsWithProperty(*held);
 }

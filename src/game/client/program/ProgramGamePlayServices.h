@@ -60,6 +60,11 @@ public:
     bool IsShownDialog(std::uint32_t request) override;
     void CloseDialog(std::uint32_t request) override;
     void CloseAllUIDialogs() override;
+    // Client events 2 and 20 carry a script handle: the description (a property collection) of a
+    // dialog to show, and the value (a property value) whose dialogs close. A handle that names
+    // nothing of that type does nothing.
+    std::uint32_t ShowDescribedDialog(std::uint32_t description) override;
+    void CloseDialogsMatching(std::uint32_t value) override;
     // The answer the queue kept for the dialog that closed last.
     bool ReadDialogAnswer(std::uint32_t request, std::uint32_t answer, GamePlayDialogAnswer& out) override;
     // The description of a dialog request as the queue reads it (public for the tests).

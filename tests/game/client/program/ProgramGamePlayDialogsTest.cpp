@@ -134,3 +134,17 @@ TEST(ProgramGamePlayDialogAnswers, theClosedDialogsAnswerShouldBeReadByItsReques
 }
 
 } // namespace
+
+// The script handles of client events 2 and 20 that name nothing show and close nothing.
+TEST(ProgramGamePlayDialogAnswers, handlesThatNameNoDescriptionOrValueShouldShowAndCloseNothing)
+{
+    DialogProperties properties;
+    ProgramGamePlayServices services;
+    const StringInfo text = Literal(u"Stay?");
+    const std::uint32_t open = services.ShowDialog({.kind = 2, .object = &text});
+    for (std::uint32_t handle : {0xFFFFFFFFu, 0u, 0x7FFFFFFFu}) {
+        EXPECT_EQ(services.ShowDescribedDialog(handle), 0u) << handle;
+        services.CloseDialogsMatching(handle);
+        EXPECT_TRUE(services.IsShownDialog(open)) << handle;
+    }
+}
