@@ -17,7 +17,7 @@ struct DescribedDialog {
     std::vector<PropertyID> unsetFlags;
 };
 
-StringInfo Literal(const char16_t* text)
+StringInfo DialogLiteral(const char16_t* text)
 {
     StringInfo info;
     info.SetLiteral(RefWString(text), false);
@@ -57,7 +57,7 @@ protected:
 TEST_P(ProgramGamePlayDialogs, aRequestShouldBeDescribedAsTheQueueReadsIt)
 {
     const DescribedDialog& row = GetParam();
-    const StringInfo text = Literal(u"Ready?");
+    const StringInfo text = DialogLiteral(u"Ready?");
     GamePlayDialogRequest request = row.request;
     request.object = &text;
     const PropertyCollection described = ProgramGamePlayServices::DescribeDialog(request);
@@ -113,7 +113,7 @@ TEST(ProgramGamePlayDialogAnswers, theClosedDialogsAnswerShouldBeReadByItsReques
 {
     DialogProperties properties;
     ProgramGamePlayServices services;
-    const StringInfo text = Literal(u"Leave the arena?");
+    const StringInfo text = DialogLiteral(u"Leave the arena?");
     const std::uint32_t first = services.ShowDialog({.kind = 2, .object = &text, .timeOut = 15.0f});
     ASSERT_NE(first, 0u);
     EXPECT_TRUE(services.IsUIDialogShown());
@@ -140,7 +140,7 @@ TEST(ProgramGamePlayDialogAnswers, handlesThatNameNoDescriptionOrValueShouldShow
 {
     DialogProperties properties;
     ProgramGamePlayServices services;
-    const StringInfo text = Literal(u"Stay?");
+    const StringInfo text = DialogLiteral(u"Stay?");
     const std::uint32_t open = services.ShowDialog({.kind = 2, .object = &text});
     for (std::uint32_t handle : {0xFFFFFFFFu, 0u, 0x7FFFFFFFu}) {
         EXPECT_EQ(services.ShowDescribedDialog(handle), 0u) << handle;
