@@ -193,7 +193,8 @@ namespace {
 
 // The game's timed dialog: its window and the chosen button of its answer; the time left until
 // the activity's end, when known.
-constexpr std::uint32_t kTimedDialogWindow = 0x10001E0E;
+constexpr std::uint32_t kTimedDialogWindow = 0x10001E0E, kTimedDialogTitleToken = 0x0F3FB417,
+                        kTimedDialogTitleTable = 0x10000065;
 constexpr PropertyID kTimedDialogChoice = 0x10002A98, kTimeLeft = 0x10002A99;
 constexpr std::uint32_t kQuestionDialog = 2, kMessageDialog = 3;
 
@@ -214,6 +215,9 @@ PropertyCollection ProgramGamePlayServices::DescribeDialog(const GamePlayDialogR
     if (request.seconds > 0.0f) description.SetFloat(dialogprop::kNoticeTimeout, request.seconds);
     if (request.flag) description.SetBool(dialogprop::kInterrupts, true);
     if (request.countdown) {
+        StringInfo title(kTimedDialogTitleToken);
+        title.SetTable(kTimedDialogTitleTable);
+        description.SetStringInfo(dialogprop::kNoticeLabel, title);
         description.SetBool(dialogprop::kNoActivate, true);
         description.SetEnum(dialogprop::kWindowId, kTimedDialogWindow);
     }

@@ -38,6 +38,7 @@ public:
                  {dialogprop::kQuestionAnswer, PropertyType::Bool}, {dialogprop::kNoticeTimeout, PropertyType::Float},
                  {dialogprop::kQuestionText, PropertyType::StringInfo},
                  {dialogprop::kNoticeText, PropertyType::StringInfo}, {0x10002A98, PropertyType::Enum},
+                 {dialogprop::kNoticeLabel, PropertyType::StringInfo},
                  {0x10002A99, PropertyType::TimeStamp}})
             if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
     }
@@ -85,6 +86,12 @@ TEST_P(ProgramGamePlayDialogs, aRequestShouldBeDescribedAsTheQueueReadsIt)
     if (request.seconds > 0.0f) {
         ASSERT_TRUE(described.GetFloat(dialogprop::kNoticeTimeout, count));
         EXPECT_FLOAT_EQ(count, request.seconds);
+    }
+    // The game's timed dialog carries its title from the string table.
+    StringInfo title;
+    EXPECT_EQ(described.GetStringInfo(dialogprop::kNoticeLabel, title), request.countdown);
+    if (request.countdown) {
+        EXPECT_EQ(title.GetToken(), 0x0F3FB417u);
     }
 }
 
