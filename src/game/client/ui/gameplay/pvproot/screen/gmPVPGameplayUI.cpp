@@ -28,7 +28,6 @@ constexpr std::uint32_t kPanelsReadyHandler = 0x10000001;
 constexpr std::uint32_t kAwayKeptFlag = 0x100016EA, kAwayFlag = 0x10001715;
 // The deadline dialog's activity: a data id of the game's map.
 constexpr std::uint32_t kActivityKey = 0x100000EE, kActivityMapSelector = 10;
-constexpr std::uint32_t kLayoutMapSelector = 4;
 
 void Log(const char* text)
 {
