@@ -16,6 +16,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
+#include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -289,4 +290,9 @@ void ProgramGamePlayServices::CloseDialogsMatching(std::uint32_t value)
 {
     if (const auto* held = ResolveRecord<PropertyValue>(static_cast<ScriptHandle>(value), interp_natives::kPropertyValueType))
         CloseUIDialogsWithProperty(*held);
+}
+
+void ProgramGamePlayServices::StopAcceptingServerMessages()
+{
+    if (ClientNetService* network = ClientNetService::GetCurrent()) network->StopAccepting();
 }

@@ -51,6 +51,7 @@ public:
     // and a view without elements until its layout is in the data; every other row as the root
     // makes it. The gameplay alert tray takes the entry list row.
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override;
+    void StopAcceptingServerMessages() override;
     // The alternate root's two Escape questions go to the game scripts; any other is unanswered.
     bool AskScript(std::uint32_t function, bool unanswered) override;
     // The roots' dialogs go to the dialog queue: a question, a message or notice box, or the game's

@@ -60,6 +60,9 @@ public:
     virtual void PortalSpaceEntered(std::uint8_t, std::uint32_t) {}
     // Client message 111 with the pending InstanceID pair, then client message 244.
     virtual void SendPendingInstance() {}
+    // The server connection, when there is one, stops taking the server's messages (its control
+    // record 0x1008): an in-game root going away hears nothing more of its session.
+    virtual void StopAcceptingServerMessages() {}
     virtual void SendPortalSpaceExited() {}
     virtual void StopFrontEndSound(float) {}
     // The input manager's in-game mode.

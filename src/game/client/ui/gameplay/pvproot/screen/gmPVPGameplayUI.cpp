@@ -155,6 +155,7 @@ void gmPVPGameplayUI::BuildBoundPanels()
 
 gmPVPGameplayUI::~gmPVPGameplayUI()
 {
+    m_services.StopAcceptingServerMessages();
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo, kUpdateThree, kUpdateFive})
             manager->RemoveUpdateRequest(this, kind);

@@ -95,6 +95,8 @@ public:
     void RequestFlowPanel(std::uint32_t screen) override { screens.push_back(screen); }
     void UnloadAllPlugins() override { ++unloads; }
     void SendPendingInstance() override { ++pendingSent; }
+    void StopAcceptingServerMessages() override { ++stoppedAccepting; }
+    int stoppedAccepting = 0;
     void SendPortalSpaceExited() override { ++exits; }
     void SetSessionFlag(std::uint32_t flag, bool value) override { flags.push_back({flag, value}); }
     DID TakeInitialScene() override { return initialScene; }
@@ -782,4 +784,13 @@ TEST_F(PvpRoot, theOptionCommandFlipsThePlayersOptionAndAnnouncesIt)
     EXPECT_FALSE(services.playerBools[gmPVPGameplayUI::kToggledOption]);
     EXPECT_EQ(heard.properties, (std::vector<std::int32_t>{static_cast<std::int32_t>(gmPVPGameplayUI::kToggledOption)}));
     ECM_Game15::Unsubscribe(ECM_Game15::kId_10000218, &heard);
+}
+
+// The root going away stops the server connection's messages once, before anything else goes.
+TEST_F(PvpRoot, theRootGoingAwayStopsTheServerConnectionsMessagesOnce)
+{
+    auto root = MakeSettledRoot();
+    EXPECT_EQ(services.stoppedAccepting, 0);
+    root.reset();
+    EXPECT_EQ(services.stoppedAccepting, 1);
 }
