@@ -1182,7 +1182,15 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
     // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's
     // bag 1; the backpack size the server sends after entry fills it with its slots.
-    EXPECT_TRUE(WaitForLog("Inventory: bag 1 is window 0x10003A9B of the bag layout")) << Everything();
+    // Bag 1's columns are the player's console variable its grid names, five at first (its slots
+    // come with the inventory size, later).
+    EXPECT_TRUE(WaitForLog("Inventory: bag 1 is window 0x10003A9B of the bag layout (0 slots, 5 columns in "
+                           "\"UI.BackpackColumns\")"))
+        << Everything();
+    // Bags 2 to 6 are windows of the bag layout too.
+    for (const char* bag : {"2 is window 0x10003A9D", "3 is window 0x10003A9F", "4 is window 0x10003AA1",
+                            "5 is window 0x10003AA3", "6 is window 0x10003AA5"})
+        EXPECT_TRUE(WaitForLog(std::string("Inventory: bag ") + bag + " of the bag layout")) << Everything();
     EXPECT_TRUE(WaitForLog("Inventory: bag 1 follows the player's inventory size")) << Everything();
     EXPECT_TRUE(WaitForLog("Inventory: 1 bags shown (4 slots)")) << Everything();
     EXPECT_TRUE(chat.WasLogonSealed()) << "the chat logon is sealed as the game's is";
@@ -1325,6 +1333,58 @@ TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenA
     EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 0) << "a character was played";
     const std::string log = testsupport::ReadWholeFile(LogPath());
     EXPECT_EQ(log.find("(previous 0x10000015)"), std::string::npos) << "the template screen was replaced\n" << log;
+}
+
+// A run whose setting asks for its character in the alternate play mode: the character screen
+// hands the request to the character request screen, which asks the server once; the server
+// answers with the character, and the request's play mode makes the alternate root the in-game
+// interface, which hears the session's notices and stays while the player is in the world.
+TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWorldUnderTheAlternateRoot)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    // A coded message the alternate root shows in a message box.
+    constexpr std::uint32_t kMessageBoxCode = 0x2000000;
+    auto* boxed = new Evt_DisplayStringInfo();
+    boxed->param = kMessageBoxCode;
+    boxed->text.SetLiteral(RefWString(u"The arena opens"), false);
+    m_server.SendOnEntry(boxed, testsupport::TestWorldServer::kClientAddress);
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId != 0xDC) return;
+        auto* granted = new Evt_CharGenSuccess();
+        granted->character.id = kFirstCharacter;
+        granted->character.name = RefWString(kPlayerName);
+        m_server.Send(granted);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                               Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("in the alternate play mode")) << Everything();
+    ASSERT_TRUE(WaitForLog("CharacterRequestScreen: character request sent")) << Everything();
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_CharGenSuccess: called.")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: enter-world request sent")) << Everything();
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: listening to 27 session notices")) << Everything();
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: created; 17 panels")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
+    // The server's coded message opened the root's message box in the dialog queue.
+    ASSERT_TRUE(WaitForLog("Game play dialogs: a message dialog is request ")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0xDCu), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0x6Fu), 1);
+    EXPECT_EQ(m_server.GetEnteringCharacter(), kFirstCharacter);
+    // The alternate root stayed the in-game interface: the ordinary one was never made.
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_EQ(log.find("gmGamePlayUI: created"), std::string::npos) << log;
 }
 
 TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -52,6 +55,8 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
         AddMasterDefinitions(layout, {{static_cast<PropertyID>(listprop::kRowFlow), PropertyType::Bool}});
     if (MasterProperty::Get()->FindDefinition(BagElementWindow::kBagIdProperty) == nullptr)
         AddMasterDefinitions(layout, {{BagElementWindow::kBagIdProperty, PropertyType::Enum}});
+    if (MasterProperty::Get()->FindDefinition(kBagColumnsVariableProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kBagColumnsVariableProperty, PropertyType::String}});
     auto* bags = static_cast<LayoutDesc*>(LayoutDesc::Create());
     bags->SetDID(kBagLayout);
     ElementDesc window = Element(F::kWindow, kBagPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -65,6 +70,8 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     grid.properties.SetBool(listprop::kRowFlow, true);
     // The grid names its bag: the first, which plug-ins know as their first backpack.
     grid.properties.SetEnum(BagElementWindow::kBagIdProperty, 1);
+    // The player's column count lives in a console variable the grid names.
+    grid.properties.SetText(kBagColumnsVariableProperty, RefWString::FromAnsi(kBagColumnsVariable));
     window.AddChild(grid);
     // The block list shows only while the bags are in block view.
     ElementDesc blocks = Element(kBagBlockList, kBagListType, F::kGridX, F::kGridY, F::kGridWidth, F::kGridHeight);
@@ -72,6 +79,23 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     window.AddChild(blocks);
     window.AddChild(Element(kBagDropArea, kBagPanelType, F::kWidth - 24, F::kHeight - 24, 18, 18));
     bags->AddElement(window);
+    // Bags 2 to 6: windows of their own below bag 1's, each with its title and grid, shown when
+    // their own commands open them.
+    for (std::uint32_t bag = 1; bag < std::size(F::kOtherWindows) + 1; ++bag) {
+        const int y = F::kY + F::kHeight + 4 + static_cast<int>(bag - 1) * (F::kOtherHeight + 4);
+        ElementDesc other = Element(F::kOtherWindows[bag - 1], kBagPanelType, F::kX, y, F::kWidth, F::kOtherHeight);
+        FacePicture(other, kBagFramePicture);
+        ElementDesc otherTitle = Element(F::kOtherTitles[bag - 1], kBagTextType, F::kTitleX, 2, F::kTitleWidth,
+                                         F::kTitleHeight);
+        const std::u16string name = u"Bag " + std::u16string(1, static_cast<char16_t>(u'1' + bag));
+        SetText(otherTitle, name.c_str());
+        other.AddChild(otherTitle);
+        other.AddChild(Element(kBagClose, kBagButtonType, F::kWidth - 24, 2, 18, 18));
+        ElementDesc otherGrid = Element(F::kGrid, kBagGridType, F::kGridX, F::kTitleHeight + 4, F::kGridWidth, 4);
+        otherGrid.properties.SetBool(listprop::kRowFlow, true);
+        other.AddChild(otherGrid);
+        bags->AddElement(other);
+    }
     WriteLayout(layout, bags, dataVersion);
 
     auto* slots = static_cast<LayoutDesc*>(LayoutDesc::Create());

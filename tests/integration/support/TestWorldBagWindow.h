@@ -27,7 +27,14 @@ struct BagWindowFrame {
     static constexpr int kGridX = 8, kGridY = 30, kGridWidth = 204, kGridHeight = 60;
     static constexpr int kSlotSize = 32, kFaceInset = 3;
     static constexpr std::uint32_t kSlotColour = 0xFF30E0E0; // a bright cyan
+    // Bags 2 to 6: their windows (stacked below bag 1's, closed at first) and titles.
+    static constexpr std::uint32_t kOtherWindows[5] = {0x10003A9D, 0x10003A9F, 0x10003AA1, 0x10003AA3, 0x10003AA5};
+    static constexpr std::uint32_t kOtherTitles[5] = {0x10000F72, 0x10000F73, 0x10000F74, 0x10000F75, 0x10000F76};
+    static constexpr int kOtherHeight = 30;
 };
+// The console variable bag 1's grid names for the player's column count.
+inline constexpr std::uint32_t kBagColumnsVariableProperty = 0x1000609D;
+inline constexpr const char* kBagColumnsVariable = "UI.BackpackColumns";
 
 // Adds the two layouts and their pictures; the layout map (written by the game panel) names them
 // under their keys.

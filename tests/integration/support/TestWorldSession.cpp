@@ -167,6 +167,10 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kItemSlotProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kBackpackSizeProperty, PropertyType::Int));
     content::AddPlayerMotionDefinitions(*table);
+    // The front end's character request record: the play mode it asks for and the character.
+    table->AddDefinition(proptest::MakeDefinition(kCharacterRequestRecord, PropertyType::Struct));
+    table->AddDefinition(proptest::MakeDefinition(kCharacterRequestAlternate, PropertyType::Bool));
+    table->AddDefinition(proptest::MakeDefinition(kCharacterRequestSource, PropertyType::InstanceID));
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},

@@ -120,6 +120,11 @@ inline constexpr std::uint32_t kTargetSelfKeyCode = 0x3B;
 inline constexpr std::uint32_t kTargetNextAction = 0x100000A5;
 inline constexpr std::uint32_t kTargetNextKeyCode = 0x1B;
 
+// The front end's character request record (a run's QORIN_CHARACTER_REQUEST makes it): the
+// alternate play mode's switch and the character asked for.
+inline constexpr std::uint32_t kCharacterRequestRecord = 0x100005F7, kCharacterRequestAlternate = 0x1000490D,
+                               kCharacterRequestSource = 0x100005F6;
+
 // The landblock the player stands in, and where.
 CellLocation PlayerBlock();
 

@@ -6,6 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -13,7 +14,11 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/interp/containers/ContainerConversions.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
+#include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
@@ -28,6 +33,7 @@
 #include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
 #include "game/client/ui/gameplay/pvproot/screen/NoticeMessagePanel.h"
+#include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/gameplay/vitals/PlayerVitalsPanel.h"
 #include "game/client/ui/items/npc/EntityChoiceWindowController.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
@@ -38,6 +44,7 @@
 #include "game/client/ui/items/store/StoreWindowController.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
+#include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
@@ -145,6 +152,9 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
                                bag < std::size(BagPanel::kWindowIds)) {
         auto panel = std::make_unique<BagPanel>(host, BagPanel::kWindowIds[bag]);
         if (bag == 0 && panel->HasWindow() && ProgramBagPanels::Get() != nullptr) ProgramBagPanels::Get()->Adopt(*panel);
+        if (bag > 0 && panel->HasWindow())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag %u is window 0x%08X of the bag layout\n",
+                             static_cast<unsigned>(bag + 1), static_cast<unsigned>(panel->ElementId()));
         return panel;
     }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
@@ -178,4 +188,111 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     // The other social-window row is the roster's question panel.
     if (row.owner == GamePlayPanelOwner::SocialWindows) return std::make_unique<RosterPromptPanel>(host);
     return GamePlayUIServices::CreatePanel(row, host);
+}
+
+namespace {
+
+// The game's timed dialog: its window and the chosen button of its answer; the time left until
+// the activity's end, when known.
+constexpr std::uint32_t kTimedDialogWindow = 0x10001E0E, kTimedDialogTitleToken = 0x0F3FB417,
+                        kTimedDialogTitleTable = 0x10000065;
+constexpr PropertyID kTimedDialogChoice = 0x10002A98, kTimeLeft = 0x10002A99;
+constexpr std::uint32_t kQuestionDialog = 2, kMessageDialog = 3;
+
+} // namespace
+
+PropertyCollection ProgramGamePlayServices::DescribeDialog(const GamePlayDialogRequest& request)
+{
+    PropertyCollection description;
+    description.SetEnum(dialogprop::kKind, request.kind);
+    const StringInfo text =
+        request.object != nullptr ? *static_cast<const StringInfo*>(request.object) : StringInfo();
+    if (request.kind == kQuestionDialog) {
+        description.SetStringInfo(dialogprop::kQuestionText, text);
+        if (request.timeOut > 0.0f) description.SetFloat(dialogprop::kQuestionTimeout, request.timeOut);
+    } else {
+        description.SetStringInfo(dialogprop::kNoticeText, text);
+    }
+    if (request.seconds > 0.0f) description.SetFloat(dialogprop::kNoticeTimeout, request.seconds);
+    if (request.flag) description.SetBool(dialogprop::kInterrupts, true);
+    if (request.countdown) {
+        StringInfo title(kTimedDialogTitleToken);
+        title.SetTable(kTimedDialogTitleTable);
+        description.SetStringInfo(dialogprop::kNoticeLabel, title);
+        description.SetBool(dialogprop::kNoActivate, true);
+        description.SetEnum(dialogprop::kWindowId, kTimedDialogWindow);
+    }
+    if (request.remaining >= 0.0f) description.SetDouble(kTimeLeft, request.remaining);
+    if (request.messageBox)
+        for (PropertyID id : {dialogprop::kInterrupts, dialogprop::kModal, dialogprop::kNoKeys,
+                              dialogprop::kNotInterruptible})
+            description.SetBool(id, true);
+    return description;
+}
+
+std::uint32_t ProgramGamePlayServices::ShowDialog(const GamePlayDialogRequest& request)
+{
+    const std::uint32_t number = ShowUIDialog(nullptr, DescribeDialog(request));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game play dialogs: a %s dialog is request %u (%s)\n",
+                     request.kind == kQuestionDialog ? "question"
+                     : request.kind == kMessageDialog ? "message"
+                                                      : "game",
+                     static_cast<unsigned>(number), IsCurrentUIDialog(number) ? "shown" : "waiting");
+    return number;
+}
+
+bool ProgramGamePlayServices::IsUIDialogShown()
+{
+    return IsUIDialogOpen();
+}
+
+bool ProgramGamePlayServices::IsShownDialog(std::uint32_t request)
+{
+    return IsCurrentUIDialog(request);
+}
+
+void ProgramGamePlayServices::CloseDialog(std::uint32_t request)
+{
+    CloseUIDialog(request);
+}
+
+void ProgramGamePlayServices::CloseAllUIDialogs()
+{
+    ::CloseAllUIDialogs();
+}
+
+bool ProgramGamePlayServices::ReadDialogAnswer(std::uint32_t request, std::uint32_t, GamePlayDialogAnswer& out)
+{
+    PropertyCollection closed;
+    if (!GetClosedUIDialogAnswer(request, closed)) return false;
+    out = GamePlayDialogAnswer();
+    if (!closed.GetEnum(dialogprop::kKind, out.kind)) out.kind = 0;
+    closed.GetBool(dialogprop::kQuestionAnswer, out.confirmed);
+    closed.GetEnum(kTimedDialogChoice, out.timedAnswer);
+    return true;
+}
+
+bool ProgramGamePlayServices::AskScript(std::uint32_t function, bool unanswered)
+{
+    if (function == gmPVPGameplayUI::kScriptEscapeQuery) return InvokeScript_017A_00D2();
+    if (function == gmPVPGameplayUI::kScriptEscapeKept) return InvokeScript_017A_000C();
+    return unanswered;
+}
+
+std::uint32_t ProgramGamePlayServices::ShowDescribedDialog(std::uint32_t description)
+{
+    const auto* properties =
+        ResolveRecord<PropertyCollection>(static_cast<ScriptHandle>(description), interp_natives::kPropertyCollectionType);
+    return properties != nullptr ? ShowUIDialog(nullptr, *properties) : 0;
+}
+
+void ProgramGamePlayServices::CloseDialogsMatching(std::uint32_t value)
+{
+    if (const auto* held = ResolveRecord<PropertyValue>(static_cast<ScriptHandle>(value), interp_natives::kPropertyValueType))
+        CloseUIDialogsWithProperty(*held);
+}
+
+void ProgramGamePlayServices::StopAcceptingServerMessages()
+{
+    if (ClientNetService* network = ClientNetService::GetCurrent()) network->StopAccepting();
 }

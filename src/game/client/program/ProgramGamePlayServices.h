@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
@@ -50,6 +51,25 @@ public:
     // and a view without elements until its layout is in the data; every other row as the root
     // makes it. The gameplay alert tray takes the entry list row.
     std::unique_ptr<UIMessageHandler> CreatePanel(const GamePlayPanelRow& row, UIMessageHandlerBase* host) override;
+    void StopAcceptingServerMessages() override;
+    // The alternate root's two Escape questions go to the game scripts; any other is unanswered.
+    bool AskScript(std::uint32_t function, bool unanswered) override;
+    // The roots' dialogs go to the dialog queue: a question, a message or notice box, or the game's
+    // timed dialog, each described as the queue reads it (the text is the notice's StringInfo).
+    std::uint32_t ShowDialog(const GamePlayDialogRequest& request) override;
+    bool IsUIDialogShown() override;
+    bool IsShownDialog(std::uint32_t request) override;
+    void CloseDialog(std::uint32_t request) override;
+    void CloseAllUIDialogs() override;
+    // Client events 2 and 20 carry a script handle: the description (a property collection) of a
+    // dialog to show, and the value (a property value) whose dialogs close. A handle that names
+    // nothing of that type does nothing.
+    std::uint32_t ShowDescribedDialog(std::uint32_t description) override;
+    void CloseDialogsMatching(std::uint32_t value) override;
+    // The answer the queue kept for the dialog that closed last.
+    bool ReadDialogAnswer(std::uint32_t request, std::uint32_t answer, GamePlayDialogAnswer& out) override;
+    // The description of a dialog request as the queue reads it (public for the tests).
+    static PropertyCollection DescribeDialog(const GamePlayDialogRequest& request);
 
 private:
     PluginManagerView m_pluginView;

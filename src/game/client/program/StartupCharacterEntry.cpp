@@ -20,6 +20,7 @@
 #include "game/client/ui/charselect/screen/CharacterSelectSection.h"
 #include "game/client/ui/charselect/screen/RaceClassSection.h"
 #include "game/client/ui/charselect/screen/TemplateCharacterScreen.h"
+#include "game/client/ui/frontend/CharacterRequestScreen.h"
 #include "game/client/ui/frontend/FrontEndScreen.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
@@ -42,6 +43,12 @@ namespace {
 constexpr std::uint32_t kGameplayInputMap = 10;
 constexpr std::uint32_t kLogonScreen = 0x10000008, kSelectionScreen = 0x10000010, kGameScreen = 0x1000000D,
                         kCharacterScreen = 0x10000005;
+// Either in-game root: the ordinary one or the alternate play mode's, which the character
+// request screen chooses when the request record asks for it.
+bool IsInGameScreen(std::uint32_t screen)
+{
+    return screen == kGameScreen || screen == CharacterRequestScreen::kAlternateScreen;
+}
 // The name a held creation types (the page gives it its capital).
 constexpr char16_t kHeldCreationName[] = u"newcomer";
 
@@ -70,7 +77,7 @@ public:
         // template screen's session puts the player in the world while its pages are up, and
         // its own choice leads on.
         if (UIScreenManager* screens = GetUIScreenManager())
-            if (screens->GetCurrentKey() != kGameScreen && screens->GetPendingKey() != kGameScreen &&
+            if (!IsInGameScreen(screens->GetCurrentKey()) && !IsInGameScreen(screens->GetPendingKey()) &&
                 screens->GetCurrentKey() != TemplateCharacterScreen::kScreen)
                 screens->RequestScreen(kGameScreen);
         // The gameplay screen's keys work while it shows, as its focused window's input map.
@@ -340,6 +347,12 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
         characterScreen != nullptr ? dynamic_cast<CharacterSelectSection*>(characterScreen->GetActiveSection()) : nullptr;
     const int first = ChooseCharacter(m_characters, RefString());
     if (selection == nullptr || first < 0) return;
+    // A run that asks the server for its character (the setting names the play mode) goes through
+    // the character request screen, as a player's quick-play choice would.
+    if (const char* request = std::getenv("QORIN_CHARACTER_REQUEST"); request != nullptr && *request != '\0') {
+        RequestCharacter(m_characters.characters[static_cast<std::size_t>(first)], std::strcmp(request, "alternate") == 0);
+        return;
+    }
     // A run that wants to see the screen (a test world's picture of it) keeps it up: the player
     // would then pick, and nothing plays for them.
     if (const char* hold = std::getenv("QORIN_HOLD_CHARACTER_SCREEN"); hold != nullptr && *hold != '\0') {
@@ -402,6 +415,31 @@ void StartupCharacterEntry::PlayFromCharacterScreen()
         selection->Play();
         return;
     }
+}
+
+bool StartupCharacterEntry::RequestCharacter(const CharacterDesc& character, bool alternate)
+{
+    PropertyCollection* properties = GetProperties();
+    PropertyValue record(CharacterRequestScreen::kRequestProperty);
+    record.MakePayloadUnique();
+    PropertyCollection* members = record.GetSubCollection();
+    UIScreenManager* screens = GetUIScreenManager();
+    if (properties == nullptr || members == nullptr || screens == nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StartupCharacterEntry: no character request can be made (the request record is not "
+                         "defined)\n");
+        return false;
+    }
+    members->SetBool(CharacterRequestScreen::kAlternateProperty, alternate);
+    members->SetInstanceID(CharacterRequestScreen::kSourceProperty, character.id);
+    properties->Set(record);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "StartupCharacterEntry: the character screen asks the server for \"%ls\" (0x%016llX) in the %s "
+                     "play mode\n",
+                     character.name.CStr(), static_cast<unsigned long long>(character.id),
+                     alternate ? "alternate" : "ordinary");
+    screens->RequestScreen(CharacterRequestScreen::kScreen);
+    return true;
 }
 
 std::int32_t StartupCharacterEntry::AllowanceOfKind(std::uint32_t kind)

@@ -5,7 +5,9 @@
 // No player picks in the program's runs, so when the character screen shows its selection page
 // without a request made, the first character plays from that page, as a player picking it in
 // the list would (the same holds for the character selection screen, which can offer no choice
-// yet), and the in-game UI (0x1000000D) is asked for. Once the world
+// yet), and the in-game UI (0x1000000D) is asked for. A run whose setting
+// QORIN_CHARACTER_REQUEST names a play mode ("alternate" or another) asks the server for that
+// character through the character request screen instead, which chooses the in-game root. Once the world
 // manager says the player may enter the world, the world is shown, the in-game UI is asked for
 // when no screen did, the first frame drawn after it is announced, and the gameplay input map
 // (10) is active until the entry stops. The logon screen hears the connection object's logon
@@ -73,6 +75,9 @@ private:
     // The character screen shows its selection page: the first character plays from it.
     void PlayFromCharacterScreen();
     void EnterWorld(const CharacterDesc& character);
+    // Puts the request record for the character (in the alternate play mode or not) into the
+    // front end's properties and shows the character request screen, which asks the server.
+    bool RequestCharacter(const CharacterDesc& character, bool alternate);
 
     class WorldEntry;
     class LogonProgress;

@@ -9,6 +9,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/text/DebugTexts.h"
 

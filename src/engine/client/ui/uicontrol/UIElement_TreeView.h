@@ -93,6 +93,7 @@ public:
     void SetFilter(Filter filter);
     bool VisitTree(UITreeVisitor& visitor);
     void SetToggleOnSelect(bool on) { m_toggleOnSelect = on; }
+    bool GetToggleOnSelect() const { return m_toggleOnSelect; }
     UITreeNode* FindNode(const UIElement* row) const;
     UITreeNode* GetRoot() const { return m_root.get(); }
     std::uint32_t GetDirty() const { return m_dirty; }

@@ -154,8 +154,11 @@ void ProgramBagPanels::Adopt(BagPanel& panel)
     m_adopted = &panel;
     panel.Init(m_panel->SlotNumbers(), 0);
     panel.SetGoneHook([this](BagPanel& gone) { Release(gone); });
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag 1 is window 0x%08X of the bag layout (%u slots)\n",
-                     static_cast<unsigned>(panel.ElementId()), panel.SlotCount());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Inventory: bag 1 is window 0x%08X of the bag layout (%u slots, %d columns%s%s%s)\n",
+                     static_cast<unsigned>(panel.ElementId()), panel.SlotCount(), static_cast<int>(panel.GetColumns()),
+                     panel.GetColumnsVariable().empty() ? "" : " in \"", panel.GetColumnsVariable().c_str(),
+                     panel.GetColumnsVariable().empty() ? "" : "\"");
 }
 
 void ProgramBagPanels::Release(BagPanel& panel)

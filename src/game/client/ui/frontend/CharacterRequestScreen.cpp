@@ -7,6 +7,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/eventmsg/EventMessage.h"
 #include "game/client/records/ClientRequestMessage.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "net/message/MessageDispatcher.h"
@@ -17,9 +18,16 @@ CharacterRequestPorts* g_programPorts = nullptr;
 
 } // namespace
 
+// The request goes to the server as every client-sent event message does (the character
+// screen's requests too); without a connection it is dropped.
 bool CharacterRequestPorts::SendRequest(ClientRequestMessage* message)
 {
-    return message != nullptr && SUCCEEDED(SendNetMessage(message, MessageSendOptions()));
+    if (message == nullptr) return false;
+    if (!HasClientConnection()) {
+        message->Release();
+        return false;
+    }
+    return SUCCEEDED(SendEventMessage(message, MakeEventSendOptions(kDeliverySingle, kServerRecipient401)));
 }
 
 bool CharacterRequestPorts::CompleteEntry(InstanceID source, std::uint32_t data, PropertyCollection& out)

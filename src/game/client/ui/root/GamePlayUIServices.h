@@ -60,6 +60,9 @@ public:
     virtual void PortalSpaceEntered(std::uint8_t, std::uint32_t) {}
     // Client message 111 with the pending InstanceID pair, then client message 244.
     virtual void SendPendingInstance() {}
+    // The server connection, when there is one, stops taking the server's messages (its control
+    // record 0x1008): an in-game root going away hears nothing more of its session.
+    virtual void StopAcceptingServerMessages() {}
     virtual void SendPortalSpaceExited() {}
     virtual void StopFrontEndSound(float) {}
     // The input manager's in-game mode.
@@ -97,6 +100,9 @@ public:
     virtual bool PlayerNamesValidObject(std::uint32_t) { return false; }
     // A script function called with the local player first.
     virtual void RunPlayerScript(std::uint32_t, std::int64_t = 0, std::int64_t = 0) {}
+    // A game script that answers yes or no (the alternate root's Escape asks two); a script
+    // that is not there answers `unanswered`.
+    virtual bool AskScript(std::uint32_t, bool unanswered) { return unanswered; }
     virtual bool HasPendingOperation() { return false; }
     // The world view's ground targeting, as Escape asks it.
     virtual bool IsGroundTargeting();
@@ -114,8 +120,9 @@ public:
     // dialogs whose description holds the notice's value close.
     virtual std::uint32_t ShowDescribedDialog(std::uint32_t) { return 0; }
     virtual void CloseDialogsMatching(std::uint32_t) {}
-    // The answer properties of client event 21.
-    virtual bool ReadDialogAnswer(std::uint32_t, GamePlayDialogAnswer&) { return false; }
+    // The answer properties of client event 21: the closed dialog's request number and the word
+    // the event carries.
+    virtual bool ReadDialogAnswer(std::uint32_t, std::uint32_t, GamePlayDialogAnswer&) { return false; }
 
     // The player's data the scripts give, offered to the element manager's list receivers.
     virtual void OfferPlayerData() {}

@@ -268,7 +268,7 @@ void gmGamePlayUI::RecvNotice_00000012()
 void gmGamePlayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
     GamePlayDialogAnswer read;
-    if (m_services.ReadDialogAnswer(answer, read)) OnDialogAnswer(request, read);
+    if (m_services.ReadDialogAnswer(request, answer, read)) OnDialogAnswer(request, read);
 }
 
 void gmGamePlayUI::OnDialogAnswer(std::uint32_t request, const GamePlayDialogAnswer& answer)

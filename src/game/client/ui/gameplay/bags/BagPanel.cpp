@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSlotGrid = 0x1000006D;
 constexpr std::uint32_t kMessageHover = 7, kMessageHighlight = 10, kMessageDrop = 15, kMessageResized = 19,
                         kMessagePick = 30, kMessagePress = 33, kMessageClick = 53;
 

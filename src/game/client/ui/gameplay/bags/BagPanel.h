@@ -127,6 +127,8 @@ public:
     // The player's column choice; fewer than one is taken as one.
     void SetColumns(std::int32_t columns);
     std::int32_t GetColumns() const { return m_columns; }
+    // The console variable the columns are bound to (empty when the grid names none).
+    const std::string& GetColumnsVariable() const { return m_columnsVariable; }
     std::int32_t GetBlockSize() const { return m_blockSize; }
     std::int32_t GetBagIndex() const { return m_bagIndex; }
 

@@ -2,6 +2,7 @@
 
 #include "core/container/Buffer.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -96,6 +97,7 @@ NpcEntryPanel::NpcEntryPanel(UIMessageHandlerBase* host) : UIMessageHandler(host
     if (m_window != nullptr) {
         if (UIElement* list = m_window->FindDescendant(kList); list != nullptr && list->IsA(kListClass) != nullptr)
             m_list = dynamic_cast<UIElement_ListBox*>(list);
+        m_tree = dynamic_cast<UIElement_TreeView*>(m_list);
         if (UIElement* button = m_window->FindDescendant(kAcquireButton); button != nullptr && button->IsA(kButtonClass))
             m_acquireButton = button;
         m_costText = m_window->FindDescendant(kCostText);
@@ -107,6 +109,46 @@ NpcEntryPanel::NpcEntryPanel(UIMessageHandlerBase* host) : UIMessageHandler(host
     ECM_Game01::Subscribe(ECM_Game01::kId_1000024E, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     UpdateAcquireButton();
+    if (m_tree != nullptr) {
+        m_tree->SetSortFunction(&CompareByOrderKey, kKeyOrderLevel);
+        m_tree->SetSortFunction(&CompareByRequirement, kRequirementOrderLevel);
+    }
+}
+
+namespace {
+
+// Ascending by a key of the entries; a row that is not an entry goes after every entry.
+template <class Key> int CompareEntryRows(const UIElement* first, const UIElement* second, Key key)
+{
+    std::int32_t a = 0, b = 0;
+    const bool hasA = key(first, a), hasB = key(second, b);
+    if (hasA != hasB) return hasA ? -1 : 1;
+    if (!hasA || a == b) return 0;
+    return a < b ? -1 : 1;
+}
+
+} // namespace
+
+int NpcEntryPanel::CompareByOrderKey(const UIElement* first, const UIElement* second)
+{
+    return CompareEntryRows(first, second, [](const UIElement* row, std::int32_t& out) {
+        auto* element = const_cast<UIElement*>(row);
+        if (element == nullptr || element->IsA(kEntryClass) == nullptr) return false;
+        out = 0;
+        element->GetIntProperty(kOrderKey, out);
+        return true;
+    });
+}
+
+int NpcEntryPanel::CompareByRequirement(const UIElement* first, const UIElement* second)
+{
+    return CompareEntryRows(first, second, [](const UIElement* row, std::int32_t& out) {
+        Entry entry;
+        std::int32_t id = 0;
+        if (!EntryOf(const_cast<UIElement*>(row), entry, id)) return false;
+        out = entry.requirement;
+        return true;
+    });
 }
 
 NpcEntryPanel::~NpcEntryPanel()
@@ -256,6 +298,9 @@ int NpcEntryPanel::HandleMessage(UIMessage& message)
             return UIMessageHandler::HandleMessage(message);
         }
         if (message.targetId == kAcquireButton) Acquire();
+        // The two mode buttons: choosing a row opens or closes what it holds, or only selects it.
+        if ((message.targetId == kModeOn || message.targetId == kModeOff) && m_tree != nullptr)
+            m_tree->SetToggleOnSelect(message.targetId == kModeOn);
     } else if (message.type == kEntryActionMessage &&
                (message.param1 == kEntryOpened || message.param1 == kEntryChosen)) {
         UIElement* item = ListEntryOf(m_list, message.target);

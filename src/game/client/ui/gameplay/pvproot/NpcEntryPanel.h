@@ -19,6 +19,7 @@
 
 class UIElement;
 class UIElement_ListBox;
+class UIElement_TreeView;
 class WorldEntity;
 
 // The game scripts the panel asks; the default calls them, tests install their own.
@@ -51,7 +52,10 @@ public:
                                  kCostText = 0x1000236A, kClose = 0x10000518, kEntry = 0x10000EFF,
                                  kModeOn = 0x10000F01, kModeOff = 0x10000F02;
     static constexpr std::uint32_t kEntryClass = 0x1000005B, kListClass = 10, kButtonClass = 9;
-    static constexpr PropertyID kPoints = 0x10001011, kDeclinedValue = 0x10003893;
+    static constexpr PropertyID kPoints = 0x10001011, kDeclinedValue = 0x10003893, kOrderKey = 0x100015DD;
+    // The list's two orders: its top rows by the entries' order key, the rows below them by
+    // requirement.
+    static constexpr std::uint32_t kKeyOrderLevel = 1, kRequirementOrderLevel = 2;
     static constexpr std::uint32_t kReasonTable = 0x1000005C, kReasonDefault = 0xAD3744,
                                    kReasonPoints = 0xF14A317, kReasonExtra = 0x123C660,
                                    kReasonRefused = 0xFAA14B2, kReasonLevel = 0x6B979A9, kReasonPending = 0xA65BF95;
@@ -64,6 +68,11 @@ public:
         std::int32_t cost = 0;
         bool noExtraCheck = false;
     };
+
+    // The orders, both ascending; rows that are not entries come after every entry. Negative
+    // puts the first row first.
+    static int CompareByOrderKey(const UIElement* first, const UIElement* second);
+    static int CompareByRequirement(const UIElement* first, const UIElement* second);
 
     explicit NpcEntryPanel(UIMessageHandlerBase* host);
     ~NpcEntryPanel() override;
@@ -105,6 +114,8 @@ private:
 
     UIElement* m_window = nullptr;
     UIElement_ListBox* m_list = nullptr;
+    // The same list as the tree it is (class 10): its orders and its mode.
+    UIElement_TreeView* m_tree = nullptr;
     UIElement* m_acquireButton = nullptr;
     UIElement* m_costText = nullptr;
     bool m_pending = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -215,4 +216,45 @@ TEST_F(NpcEntries, walkingAwayFromTheObjectClosesTheWindowAndClosingEndsTheWatch
         EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
     }
     EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+}
+
+// The list orders its top rows by the entries' order key, ascending, with rows that are not
+// entries after every entry; the two mode buttons switch whether choosing a row toggles it.
+TEST_F(NpcEntries, theListOrdersItsRowsByTheOrderKeyWithOtherRowsLastAndTheModeButtonsSwitchToggling)
+{
+    if (MasterProperty::Get()->FindDefinition(P::kOrderKey) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(P::kOrderKey, PropertyType::Int));
+    P panel(&host);
+    ASSERT_NE(panel.GetWindow(), nullptr);
+    auto* tree = dynamic_cast<UIElement_TreeView*>(panel.GetWindow()->FindDescendant(P::kList));
+    ASSERT_NE(tree, nullptr);
+    std::vector<UIElement*> rows;
+    for (std::int32_t key : {3, -1, 1, 2}) {
+        ElementDesc desc = uitest::MakeDesc(0x10000F70u + static_cast<UIElementID>(rows.size()),
+                                            key < 0 ? 14u : P::kEntryClass, 0, 0, 100, 20);
+        if (key >= 0) desc.properties.SetInt(P::kOrderKey, key);
+        UIElement* row = ui.World().Build(desc);
+        ASSERT_NE(row, nullptr);
+        rows.push_back(row);
+        ASSERT_TRUE(tree->AppendItem(row));
+    }
+    tree->Layout();
+    ASSERT_EQ(tree->GetItemCount(), 4);
+    EXPECT_EQ(tree->GetItem(0), rows[2]);
+    EXPECT_EQ(tree->GetItem(1), rows[3]);
+    EXPECT_EQ(tree->GetItem(2), rows[0]);
+    EXPECT_EQ(tree->GetItem(3), rows[1]) << "a row that is not an entry goes last";
+    // Entries of one requirement keep their order under the requirement's order; other rows last.
+    EXPECT_EQ(P::CompareByRequirement(rows[0], rows[2]), 0);
+    EXPECT_LT(P::CompareByRequirement(rows[0], rows[1]), 0);
+    EXPECT_GT(P::CompareByRequirement(rows[1], rows[0]), 0);
+
+    UIMessage mode;
+    mode.type = 53;
+    mode.targetId = P::kModeOff;
+    panel.HandleMessage(mode);
+    EXPECT_FALSE(tree->GetToggleOnSelect());
+    mode.targetId = P::kModeOn;
+    panel.HandleMessage(mode);
+    EXPECT_TRUE(tree->GetToggleOnSelect());
 }

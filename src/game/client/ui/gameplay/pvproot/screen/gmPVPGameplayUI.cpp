@@ -16,6 +16,7 @@
 #include "game/client/ui/root/GamePlayInactivity.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
+#include "game/client/ui/social/panels/SocialPanelHelper.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr std::uint32_t kPanelsReadyHandler = 0x10000001;
 constexpr std::uint32_t kAwayKeptFlag = 0x100016EA, kAwayFlag = 0x10001715;
 // The deadline dialog's activity: a data id of the game's map.
 constexpr std::uint32_t kActivityKey = 0x100000EE, kActivityMapSelector = 10;
-constexpr std::uint32_t kLayoutMapSelector = 4;
 
 void Log(const char* text)
 {
@@ -50,6 +50,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     m_services.SetInGameInput(true);
     m_mainElement = CreateElementFromMappedLayout(kMainLayoutKey, kMainElement);
     BuildBoundPanels();
+    m_socialHelper = std::make_unique<SocialPanelHelper>();
     m_services.RunRegisteredHandler(kPanelsReadyHandler);
 
     // The order the session's notices are heard in; the list keeps it for the log and the tests.
@@ -154,6 +155,7 @@ void gmPVPGameplayUI::BuildBoundPanels()
 
 gmPVPGameplayUI::~gmPVPGameplayUI()
 {
+    m_services.StopAcceptingServerMessages();
     if (UIElementManager* manager = GetUIElementManager())
         for (std::uint32_t kind : {kUpdateEvery, kUpdateCommand, kUpdateTwo, kUpdateThree, kUpdateFive})
             manager->RemoveUpdateRequest(this, kind);
@@ -163,6 +165,7 @@ gmPVPGameplayUI::~gmPVPGameplayUI()
     m_panels.CloseAllPanels();
     DetachAll();
     m_theater.reset();
+    m_socialHelper.reset();
     if (m_mainElement != nullptr) DestroyElement(m_mainElement);
     if (g_pvpInstance == this) g_pvpInstance = nullptr;
 }
@@ -350,6 +353,8 @@ void gmPVPGameplayUI::RunCommand(std::uint32_t command)
         if (player) {
             m_services.GetPlayerBool(kToggledOption, value);
             m_services.SetPlayerBool(kToggledOption, !value);
+            // The option's readers hear of the change.
+            ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(kToggledOption), nullptr, 0, false);
         }
     } else if (command == kCommandLeaveScript) {
         if (player) {
@@ -421,8 +426,19 @@ void gmPVPGameplayUI::OnEscape()
         if (record.command == kEscapePanelCommand && record.controller != nullptr)
             escapeWindowOpen = GamePlayPanelRegistry::IsControllerShown(*record.controller);
     }
-    if (escapeWindowOpen || AnyTogglePanelOpen()) {
+    if (escapeWindowOpen || AnyTogglePanelOpen() ||
+        (m_socialHelper != nullptr && m_socialHelper->GetOpenWindowCount() != 0)) {
         ECM_Game06::SendNotice_1000004D(0, 0);
+        return;
+    }
+    // The game's scripts may take the key first: one runs its own action, the other hands it to
+    // the player's script.
+    if (m_services.AskScript(kScriptEscapeQuery, false)) {
+        m_services.RunScript(kScriptEscapeAction);
+        return;
+    }
+    if (!m_services.AskScript(kScriptEscapeKept, true)) {
+        m_services.RunPlayerScript(kScriptEscapeKeptAction);
         return;
     }
     if (const std::uint64_t target = m_services.PlayerTarget(); target != 0) {
@@ -696,7 +712,7 @@ bool gmPVPGameplayUI::ShowNoticeBox(const void* text, bool replace)
 void gmPVPGameplayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
 {
     GamePlayDialogAnswer read;
-    if (m_services.ReadDialogAnswer(answer, read)) OnDialogAnswered(request, read);
+    if (m_services.ReadDialogAnswer(request, answer, read)) OnDialogAnswered(request, read);
 }
 
 void gmPVPGameplayUI::RecvNotice_00000014(std::uint32_t value)

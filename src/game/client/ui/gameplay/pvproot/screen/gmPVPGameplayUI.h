@@ -20,6 +20,7 @@
 #include "game/client/ui/root/GamePlayPanelTable.h"
 
 class GamePlayTheater;
+class SocialPanelHelper;
 class GamePlayUIServices;
 struct GamePlayDialogAnswer;
 
@@ -81,7 +82,9 @@ public:
                                    kScriptTimedConfirmAnswer = 0x01290002, kScriptDeadlineAnswer = 0x01290001,
                                    kScriptDeadlineCancelAnswer = 0x01290003, kScriptAnswerSound = 0x01260001,
                                    kScriptEscapeQuery = 0x017A00D2, kScriptEscapeAction = 0x017A00D3,
-                                   kScriptClearTarget = 0x01D60001;
+                                   kScriptClearTarget = 0x01D60001, kScriptEscapeKept = 0x017A000C,
+                                   kScriptEscapeKeptAction = 0x017A0018;
+    static constexpr std::uint32_t kOptionChangedNotice = 0x10000218;
     static constexpr PropertyID kToggledOption = 0x10000BEB;
     static constexpr std::uint32_t kCloseNotice = 0x1000042A, kCloseNoticeSecond = 0x100020EC;
     // The dialogs' kinds, the confirmation's count and the answer sounds.
@@ -220,6 +223,8 @@ private:
     bool m_scenesByScript = false;
     bool m_cancelPending = false;
     UIElement* m_mainElement = nullptr;
+    // How many social windows are open (Escape closes them first).
+    std::unique_ptr<SocialPanelHelper> m_socialHelper;
     GamePlayPanelRegistry m_panels{this};
     std::uint32_t m_confirmDialog = 0, m_deadlineDialog = 0, m_timedConfirmDialog = 0, m_deadlineCancelDialog = 0;
     std::uint32_t m_lastMessageBox = 0;

@@ -86,9 +86,17 @@ public:
     {
         playerScripts.push_back({function, a, b});
     }
+    bool AskScript(std::uint32_t function, bool unanswered) override
+    {
+        const auto found = scriptAnswers.find(function);
+        return found != scriptAnswers.end() ? found->second : unanswered;
+    }
+    std::map<std::uint32_t, bool> scriptAnswers;
     void RequestFlowPanel(std::uint32_t screen) override { screens.push_back(screen); }
     void UnloadAllPlugins() override { ++unloads; }
     void SendPendingInstance() override { ++pendingSent; }
+    void StopAcceptingServerMessages() override { ++stoppedAccepting; }
+    int stoppedAccepting = 0;
     void SendPortalSpaceExited() override { ++exits; }
     void SetSessionFlag(std::uint32_t flag, bool value) override { flags.push_back({flag, value}); }
     DID TakeInitialScene() override { return initialScene; }
@@ -148,7 +156,7 @@ public:
     {
         return std::find(shown.begin(), shown.end(), request) != shown.end();
     }
-    bool ReadDialogAnswer(std::uint32_t answer, GamePlayDialogAnswer& out) override
+    bool ReadDialogAnswer(std::uint32_t, std::uint32_t answer, GamePlayDialogAnswer& out) override
     {
         const auto found = answers.find(answer);
         if (found == answers.end()) return false;
@@ -725,4 +733,64 @@ TEST_F(PvpRoot, theSeventeenPanelsCarryTheirCommandsAndTheKindNoticeReachesOnlyK
     root->OnUpdate(6, 0x10000049);
     EXPECT_NE(GamePlayPanelRegistry::IsControllerShown(*toggled), before);
     EXPECT_TRUE(root->AnyTogglePanelOpen() || before);
+}
+
+// Escape, once no window is open, first lets the game's scripts take the key: one question runs
+// its own action, the other hands the key to the player's script; only then is the target
+// cleared or the game menu asked for.
+TEST_F(PvpRoot, escapeLetsTheScriptsTakeTheKeyBeforeTheTargetAndTheGameMenu)
+{
+    services.hasPlayer = true;
+    services.target = 0x5000000000000042ull;
+    auto root = MakeSettledRoot();
+    struct Case {
+        const char* name;
+        bool query, kept;
+        std::vector<std::uint32_t> scripts, playerScripts;
+    };
+    const Case cases[] = {
+        {"the query takes it", true, true, {gmPVPGameplayUI::kScriptEscapeAction}, {}},
+        {"the kept question hands it to the player", false, false, {}, {gmPVPGameplayUI::kScriptEscapeKeptAction}},
+        {"neither: the target is cleared", false, true, {}, {gmPVPGameplayUI::kScriptClearTarget}},
+    };
+    for (const Case& c : cases) {
+        services.scripts.clear();
+        services.playerScripts.clear();
+        services.scriptAnswers = {{gmPVPGameplayUI::kScriptEscapeQuery, c.query},
+                                  {gmPVPGameplayUI::kScriptEscapeKept, c.kept}};
+        root->OnUpdate(6, gmPVPGameplayUI::kCommandEscape);
+        EXPECT_EQ(services.scripts, c.scripts) << c.name;
+        std::vector<std::uint32_t> ran;
+        for (const auto& call : services.playerScripts) ran.push_back(call.function);
+        EXPECT_EQ(ran, c.playerScripts) << c.name;
+    }
+}
+
+// The option command flips the player's option and tells the option's readers.
+TEST_F(PvpRoot, theOptionCommandFlipsThePlayersOptionAndAnnouncesIt)
+{
+    services.hasPlayer = true;
+    services.playerBools[gmPVPGameplayUI::kToggledOption] = true;
+    auto root = MakeSettledRoot();
+    struct Heard final : ECM_Game15 {
+        void RecvNotice_10000218(std::int32_t property, NoticeObject*, std::int32_t, bool) override
+        {
+            properties.push_back(property);
+        }
+        std::vector<std::int32_t> properties;
+    } heard;
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000218, &heard);
+    root->OnUpdate(6, gmPVPGameplayUI::kCommandToggleOption);
+    EXPECT_FALSE(services.playerBools[gmPVPGameplayUI::kToggledOption]);
+    EXPECT_EQ(heard.properties, (std::vector<std::int32_t>{static_cast<std::int32_t>(gmPVPGameplayUI::kToggledOption)}));
+    ECM_Game15::Unsubscribe(ECM_Game15::kId_10000218, &heard);
+}
+
+// The root going away stops the server connection's messages once, before anything else goes.
+TEST_F(PvpRoot, theRootGoingAwayStopsTheServerConnectionsMessagesOnce)
+{
+    auto root = MakeSettledRoot();
+    EXPECT_EQ(services.stoppedAccepting, 0);
+    root.reset();
+    EXPECT_EQ(services.stoppedAccepting, 1);
 }
