@@ -845,6 +845,22 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
         EXPECT_GE(restoredDark, restoredPixels / 2)
             << "the restored chat window does not show: " << restoredDark << " of " << restoredPixels;
     }
+    // The chat line also says the player's data is ready: the record tracker list follows the
+    // player's focused record, and its row fills the tracker's place in its own colour.
+    ASSERT_TRUE(WaitForLog("RecordTrackerList: focused record")) << Everything();
+    {
+        using T = RecordTrackerPlace;
+        const Picture tracked = TakeShot("test-world-tracker.jpg", window);
+        const int red = (T::kRowColour >> 16) & 0xFF, green = (T::kRowColour >> 8) & 0xFF, blue = T::kRowColour & 0xFF;
+        int row = 0;
+        for (int y = T::kY; y < T::kY + T::kHeight && y < tracked.height; ++y)
+            for (int x = T::kX; x < T::kX + T::kWidth && x < tracked.width; ++x) {
+                const std::uint8_t* pixel = &tracked.bgr[(static_cast<std::size_t>(y) * tracked.width + x) * 3];
+                if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                    ++row;
+            }
+        EXPECT_GE(row, T::kWidth * T::kHeight / 2) << "the record tracker's row does not show: " << row << " pixels";
+    }
     // A click in the middle of the second tab makes it the active tab.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, tabRight + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));

@@ -19,6 +19,7 @@
 #include "engine/shared/region/Region.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/content/ContentFiles.h"
@@ -93,6 +94,8 @@ constexpr StateID kPipStates[] = {0x1000031A, 0x1000031B, 0x10000319};
 constexpr UIElementID kRecordTrackerElement = 0x10000F20, kRecordLogListElement = 0x10000F21,
                       kGroupFlagsElement = 0x10000F22;
 constexpr std::uint32_t kGroupFlagsClass = 0x100000CE;
+// The record tracker's rows: their layout (under the list's layout key) and the row's picture.
+constexpr DID kTrackerRowsLayout = 0x220002D2, kTrackerRowPicture = 0x410002D4;
 constexpr PropertyID kTrackedIdKind = 0x1000031F;
 constexpr UIElementID kTrackedIdIcon = 0x10000793, kTrackedIdStatus = 0x10000794;
 constexpr DID kTrackedIdPicture = 0x41000F10;
@@ -994,6 +997,29 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(framesFile.bytes.empty());
         layout.localFiles.push_back(std::move(framesFile));
     }
+    // The record tracker's focused row: a strip of its own colour holding the record's title and
+    // description (the test world's record names neither) and its more-lines mark.
+    {
+        using T = RecordTrackerPlace;
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTrackerRowPicture, T::kRowColour, 16, dataVersion));
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(kTrackerRowsLayout);
+        ElementDesc row = Sized(RecordTrackerList::kFocusedRow, 14, T::kWidth, T::kHeight);
+        auto* face = new SetImageAction();
+        face->image = kTrackerRowPicture;
+        row.actions.push_back(face);
+        row.AddChild(OnePixel(RecordTrackerList::kFocusedTitle, 16));
+        row.AddChild(OnePixel(RecordTrackerList::kFocusedDescription, 16));
+        row.AddChild(OnePixel(RecordTrackerList::kFocusedMoreLines, 14));
+        rows->AddElement(row);
+        datfiletest::BuildFile rowsFile;
+        rowsFile.id = kTrackerRowsLayout;
+        rowsFile.version = dataVersion;
+        rowsFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(rowsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(rowsFile));
+    }
     // The time-of-day names the clock's second line shows (enumeration 0x10000088), by the index
     // the game scripts give for the game clock's time of day.
     {
@@ -1073,6 +1099,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kRadarTileLayoutKey, kRadarTileLayout},
                                                             {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
                                                             {kWatchFrameLayoutKey, kWatchFrameLayout},
+                                                            {RecordTrackerPlace::kRowsLayoutKey, kTrackerRowsLayout},
                                                             {kBagLayoutKey, kBagLayout},
                                                             {kBagSlotLayoutKey, kBagSlotLayout},
                                                             {kStoreLayoutKey, kStoreLayout},

@@ -160,11 +160,14 @@ struct EntityWatchPlace {
     static constexpr std::uint32_t kClass = 0x100000D2, kFrameClass = 0x100000D4, kCapacity = 3;
     static constexpr std::uint32_t kFrameColour = 0xFFC05020;
 };
-// The record tracker list under the targeted action element: the player tracks no records in
-// the test world, so it holds no rows and draws nothing of its own.
+// The record tracker list under the targeted action element: the player's focused record
+// (kTrackedRecord) is tracked once the scripts say the player's data is ready, and its row, made
+// from the rows' layout (key kRowsLayoutKey), fills the place with kRowColour (its own picture).
 struct RecordTrackerPlace {
     static constexpr int kX = 716, kY = 142, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000084;
+    static constexpr std::uint32_t kTrackedRecord = 0x790002D4, kRowsLayoutKey = 0x1000005B;
+    static constexpr std::uint32_t kRowColour = 0xFF9040D0;
 };
 // A pip counter under the record log list: the test world's pool script names pool kPool with
 // kPips pips, kFilled of them filled and the first kFirstKind of those of the first kind; each

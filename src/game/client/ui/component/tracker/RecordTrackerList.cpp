@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -90,6 +91,9 @@ void RecordTrackerList::WatchPlayer()
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     ECM_Game11::Unsubscribe(ECM_Game11::kId_100001B5, this);
     for (const PropertyID id : kActionProperties) Watch(id);
+    // The player's records may all be there before the list starts watching them (they come with
+    // the player): rows for them now, or they would wait for the next change.
+    OnTrackedRecordsChanged();
 }
 
 void RecordTrackerList::RecvNotice_0000001F(Entity* source, std::uint32_t)
@@ -300,6 +304,8 @@ void RecordTrackerList::CreateRowElement(TrackedRecordRow& row, bool focused, bo
     row.action = focused ? nullptr : element->FindDescendant(kListedAction);
     if (index < 0 || !InsertItemAt(element, index)) AppendItem(element);
     LayoutRow(row);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordTrackerList: %s record 0x%08X has its row (%u rows)\n",
+                     focused ? "focused" : "listed", row.record, static_cast<unsigned>(GetItemCount()));
 }
 
 void RecordTrackerList::Fill()

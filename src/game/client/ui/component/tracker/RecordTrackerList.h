@@ -76,7 +76,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     // The player is there (0xF): its record notices and the layout trigger are followed.
     void AttachToPlayer();
-    // The player's record lists, marking bool and action properties are watched (0x100001B5).
+    // The player's record lists, marking bool and action properties are watched (0x100001B5), and
+    // the records they already name get their rows.
     void WatchPlayer();
     void UpdateVisibility();
 

@@ -17,6 +17,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/component/tracker/RecordProgressBlock.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace record_tracker_test {
 
@@ -385,4 +386,32 @@ TEST(RecordTrackerListTest, rowsShowTheNameAndABlockedActionItsReason)
     ECM_Game02::SendNotice_1000009A(0);
     EXPECT_TRUE(IsElementDisabled(row->action)) << "the change notice refreshes the action states";
 }
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// The player's records are there before the notice that the player's data is ready: watching
+// them brings their rows at once, not at their next change.
+TEST(RecordTrackerListTest, recordsThePlayerAlreadyTracksGetRowsWhenTheListStartsWatching)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    gameuitest::GameUIEntityWorld entities;
+    DefineTrackerProperties(); // into the entity world's master table
+    f.services.focused = 0x7A000021;
+    f.services.second = {0x7A000022};
+    f.list->WatchPlayer();
+    EXPECT_EQ(f.list->GetRowCount(), 0u) << "without a player nothing is watched";
+    WorldEntity* player = entities.Make(0x0300000000000001ull);
+    entities.SetLocalPlayer(player);
+    f.list->WatchPlayer();
+    EXPECT_EQ(f.list->GetRowCount(), 2u);
+    EXPECT_EQ(f.ItemRecords(), (std::vector<DID>{0x7A000022, 0x7A000021}));
+    ASSERT_NE(f.list->GetFocusedRow(), nullptr);
+    EXPECT_EQ(f.list->GetFocusedRow()->record, DID{0x7A000021});
+    EXPECT_GT(f.list->GetWatchedCount(), 0u);
+    entities.SetLocalPlayer(nullptr);
+    entities.Destroy(player);
+}
+
 } // namespace record_tracker_test
