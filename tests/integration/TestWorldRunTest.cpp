@@ -582,6 +582,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                       testworld::RecordTrackerPlace::kTrackedRecord);
         EXPECT_NE(log.find(tracked), std::string::npos) << log;
     }
+    // The record log list rebuilds then too: the scripts name the tracked record as the player's
+    // one record, listed under its category's header.
+    EXPECT_NE(log.find("RecordLogList: rebuilt with 1 rows under 1 headers"), std::string::npos) << log;
+    EXPECT_NE(log.find("RecordLogList while the panel was up: 1 rows under 1 headers"), std::string::npos) << log;
     // The group flags panel binds its three lists; no group notice brings it keys.
     EXPECT_NE(log.find("GroupFlagsPanel: 1 group flags panel on the first screen's panel, 3 lists bound, 0 keys "
                        "compared"),
@@ -595,7 +599,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "preference)"),
               std::string::npos)
         << log;
-    // The record log list asks the scripts for the player's records; the data set's scripts name none.
+    // The record log list asks the scripts for the player's records as the panel opens, before
+    // the player is there: none yet.
     EXPECT_NE(log.find("RecordLogList: 1 record log list on the first screen's panel, 0 rows under 0 headers"),
               std::string::npos)
         << log;

@@ -192,6 +192,8 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 // The notice native that the player's data is ready (0x100001B5), which the record tracker
 // waits for before it follows the player's tracked records.
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
+// The records package and its "the player's records of a kind" (function 6).
+constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
 
 // The walking character opens market 1 of the auction house, then a results page of one listing
 // (no properties: market 1) arrives. Uses the two local slots: the list, the listing.
@@ -667,6 +669,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t counterMaximum = CounterAnswer(as, kRecordCounterMaximum);
     const std::uint32_t counterCap = CounterAnswer(as, kRecordCounterCap);
 
+    // (kind, the records' reference): the player's one record is the tracked record, whatever the
+    // kind asked.
+    const std::uint32_t playerRecords = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
+    as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+    as.Op(19);
+
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
     const std::uint32_t shortcutSet = as.Here();
@@ -699,6 +708,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(index, {static_cast<std::int16_t>(index), {}, {}, {code}, exports});
     };
     package(kOverheadShownPackage, 4, shown);
+    package(kRecordPackage, kPlayerRecordsFunction, playerRecords);
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/string/text/TextUtil.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -285,6 +286,8 @@ void RecordLogList::Rebuild()
     for (const DID record : records) Watch(services.WatchedPropertyOf(record));
     for (const DID record : records) AddOrUpdateRow(record);
     if (selected != InvalidDID) SelectRecord(selected);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordLogList: rebuilt with %u rows under %u headers\n",
+                     static_cast<unsigned>(m_rows.size()), static_cast<unsigned>(m_groups.size()));
 }
 
 UIElement* RecordLogList::MakeHeader(std::uint32_t category)
