@@ -1015,6 +1015,13 @@ void InspectStatTree(const Picture& picture)
     EXPECT_LT(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kColour),
               S::kTreeWidth * S::kTreeHeight / 10)
         << "the frame's colour covers the tree";
+    // The two stat lines under the heading show the player's values in their value cells.
+    for (int line = 1; line <= 2; ++line) {
+        const int lit = LitPixels(picture, S::kX + S::kTreeX + S::kValueX, S::kY + S::kTreeY + line * S::kRowHeight,
+                                  S::kTreeWidth - S::kValueX, S::kRowHeight);
+        std::printf("The stat tree's line %d: %d lit pixels in its value cell\n", line, lit);
+        EXPECT_GE(lit, kRecordDigitPixels / 2) << "stat line " << line << " shows no value";
+    }
 }
 
 // G opens the stat window the panel manager keeps under its command: its frame, title and the stat

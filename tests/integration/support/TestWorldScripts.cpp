@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -927,6 +928,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(kWatchShownProperty, true);
             properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
             properties.SetBool(kTrackerShownProperty, true);
+            properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);
+            properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
         }
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);
