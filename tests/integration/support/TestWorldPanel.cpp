@@ -1047,8 +1047,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         auto* face = new SetImageAction();
         face->image = kTrackerRowPicture;
         row.actions.push_back(face);
-        row.AddChild(OnePixel(RecordTrackerList::kFocusedTitle, 16));
-        row.AddChild(OnePixel(RecordTrackerList::kFocusedDescription, 16));
+        // The row is twice its title high plus its description: the place's height.
+        row.AddChild(Sized(RecordTrackerList::kFocusedTitle, 16, T::kWidth, (T::kHeight - 2) / 2));
+        ElementDesc description = Sized(RecordTrackerList::kFocusedDescription, 16, T::kWidth, 2);
+        description.y = T::kHeight - 2;
+        row.AddChild(description);
         row.AddChild(OnePixel(RecordTrackerList::kFocusedMoreLines, 14));
         rows->AddElement(row);
         datfiletest::BuildFile rowsFile;

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/component/tracker/RecordProgressBlock.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -32,6 +33,7 @@ RecordTrackerList::RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc
         ECM_Game15::Subscribe(id, this);
     ECM_Game02::Subscribe(ECM_Game02::kId_1000009A, this);
     ECM_Game02::Subscribe(ECM_Game02::kId_10000148, this);
+    WatchWorldProperties();
     Clear();
     // A list made after the player arrived hears neither notice: it follows the player at once.
     if (GetLocalPlayerEntity() != nullptr) {
@@ -43,12 +45,28 @@ RecordTrackerList::RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc
 RecordTrackerList::~RecordTrackerList()
 {
     StopWatching();
+    for (PropertyID& handle : m_worldHandles) {
+        if (handle != 0) Services().WatchWorldProperty(handle, this, false);
+        handle = 0;
+    }
     ECM_Game11::DetachAll();
     ECM_Game15::DetachAll();
     ECM_Game02::DetachAll();
     ECM_Session::DetachAll();
     ECM_Physics::DetachAll();
     Clear();
+}
+
+void RecordTrackerList::WatchWorldProperties()
+{
+    RecordTrackerServices& services = Services();
+    for (PropertyID& handle : m_worldHandles)
+        if (handle != 0) services.WatchWorldProperty(handle, this, false);
+    m_worldHandles[0] = services.WorldPropertyHandle(kActionWorldIndex);
+    m_worldHandles[1] = services.WorldPropertyHandle(kRecordsWorldIndex);
+    for (const PropertyID handle : m_worldHandles)
+        if (handle != 0) services.WatchWorldProperty(handle, this, true);
+    m_actionFlag = services.InitialActionFlag();
 }
 
 void RecordTrackerList::Watch(PropertyID id)
@@ -115,6 +133,14 @@ void RecordTrackerList::OnPropertyChanged(void*, const PropertyValue&, const Pro
         LayoutAllRows();
     } else if (id == kMarkingProperty) {
         ClearMarksOutsideMarkingMode();
+    } else if (id != 0 && id == m_worldHandles[0]) {
+        bool on = false;
+        if (newValue.GetBool(on)) {
+            m_actionFlag = on;
+            OnTrackedRecordsChanged();
+        }
+    } else if (id != 0 && id == m_worldHandles[1]) {
+        OnTrackedRecordsChanged();
     }
 }
 
@@ -173,8 +199,15 @@ int RecordTrackerList::HandleMessage(UIMessage& message)
     };
     if (message.type == kMenuMessage && (message.targetId == kFocusedMenuButton || message.targetId == kListedMenuButton)) {
         if (UIElement* row = rowElementOf(message.target)) ShowRowMenu(row, message.targetId == kFocusedMenuButton ? 1 : 0);
-    } else if (message.type == kMenuCommandMessage) {
+    } else if (message.type == kMenuCommandMessage &&
+               (message.targetId == kListedRow || message.targetId == kFocusedRow ||
+                message.targetId == kListedSpecialRow || message.targetId == kFocusedSpecialRow)) {
         RunMenuCommand(static_cast<std::uint32_t>(message.param1));
+    } else if (message.targetId == kShortcutElement &&
+               ((message.type == kKeyMessage && message.param1 == kUseKey) || message.type == kPressMessage)) {
+        if (UIElement* up = rowElementOf(message.target))
+            if (TrackedRecordRow* row = RowOfElement(up); row != nullptr && row->shortcut != nullptr)
+                Services().UseShortcut(*row->shortcut);
     } else if (message.type == kRowChangedMessage) {
         if (TrackedRecordRow* row = RowOfElement(message.target)) LayoutRow(*row);
     }
@@ -301,6 +334,7 @@ void RecordTrackerList::CreateRowElement(TrackedRecordRow& row, bool focused, bo
     row.moreLines = element->FindDescendant(focused ? kFocusedMoreLines : kListedMoreLines);
     if (row.description != nullptr) row.descriptionHeight = row.description->GetHeight();
     row.icon = focused ? nullptr : element->FindDescendant(kListedIcon);
+    row.image = element->FindDescendant(focused ? kFocusedImage : kListedImage);
     row.action = focused ? nullptr : element->FindDescendant(kListedAction);
     if (index < 0 || !InsertItemAt(element, index)) AppendItem(element);
     LayoutRow(row);
@@ -341,6 +375,19 @@ void RecordTrackerList::LayoutRow(TrackedRecordRow& row)
 {
     if (row.element == nullptr || row.record == InvalidDID) return;
     RecordTrackerServices& services = Services();
+    // A special record's shortcut, made anew in the row's image.
+    if (row.shortcutElement != nullptr) row.shortcutElement->DestroyLater();
+    row.shortcutElement = nullptr;
+    row.shortcut.reset();
+    if (Shortcut shortcut; row.image != nullptr && services.RecordShortcut(row.record, shortcut)) {
+        row.shortcut = std::make_unique<Shortcut>(shortcut);
+        if (UIElement* made = services.CreateShortcutElement(row.image)) {
+            made->SetBoolProperty(kShortcutFlagA, false);
+            made->SetBoolProperty(kShortcutFlagB, false);
+            made->SetDataIDProperty(kRowRecord, DataID(row.record, 69));
+            row.shortcutElement = made;
+        }
+    }
     if (!services.HasLocalPlayer()) return;
     row.countdownStarted = false;
     if (row.countdown != nullptr) {
@@ -376,11 +423,99 @@ void RecordTrackerList::LayoutRow(TrackedRecordRow& row)
     }
     if (row.moreLines != nullptr) row.moreLines->SetVisible(row.descriptionCut);
 
+    // What stands under the description: the countdown's or the cut's mark, then the progress
+    // block; the block shown in place of the objectives takes that height.
+    std::int32_t content = row.description != nullptr ? row.description->GetHeight() : 0;
+    bool contentChanged = row.descriptionCut;
+    const auto placeUnder = [&](UIElement* child) {
+        if (row.description == nullptr || row.description->GetParent() == nullptr) return;
+        UIElement* parent = row.description->GetParent();
+        child->SetPosition(row.description->GetScreenX() - parent->GetScreenX(),
+                           row.description->GetScreenY() - parent->GetScreenY() + content);
+    };
+    if (UIElement* under = row.element->FindDescendant(kUnderDescription);
+        under != nullptr && n > 0 && (row.countdownStarted || row.descriptionCut)) {
+        placeUnder(under);
+        content += under->GetHeight();
+        contentChanged = true;
+    }
+    if (services.ShowsProgress(row.record))
+        if (auto* block = dynamic_cast<RecordProgressBlock*>(row.element->FindDescendant(kProgressBlock))) {
+            block->SetVisible(true);
+            block->Fill(row.record, services);
+            placeUnder(block);
+            content += block->GetHeight();
+            contentChanged = true;
+        }
+    const bool show = m_expanded && !flagged && services.ObjectivesAllowed() &&
+                      row.element->FindDescendant(kObjectives) != nullptr;
+    UIElement* inPlace = row.element->FindDescendant(kInPlaceOfObjectives);
+    if (inPlace != nullptr) {
+        inPlace->SetVisible(!show);
+        if (contentChanged) inPlace->SetSize(inPlace->GetWidth(), content);
+    }
+    std::int32_t height = row.title != nullptr ? 2 * row.title->GetHeight() : 0;
+    if (UIElement* objectives = row.element->FindDescendant(kObjectives)) objectives->SetVisible(show);
+    if (show) {
+        UIElement* objectives = row.element->FindDescendant(kObjectives);
+        FillObjectives(row);
+        std::int32_t top = 0, bottom = 0;
+        bool any = false;
+        for (UIElement* child = objectives->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+            if (!child->IsVisible()) continue;
+            const std::int32_t y = child->GetScreenY() - objectives->GetScreenY();
+            top = any ? std::min(top, y) : y;
+            bottom = any ? std::max(bottom, y + child->GetHeight()) : y + child->GetHeight();
+            any = true;
+        }
+        if (any) height += bottom - top + 1;
+    } else if (inPlace != nullptr) {
+        height += inPlace->GetHeight();
+    } else if (row.description != nullptr) {
+        height += row.description->GetHeight();
+    }
+    if (height > 0 && height != row.element->GetHeight()) row.element->SetSize(row.element->GetWidth(), height);
+
     bool second = false;
     row.element->GetBoolProperty(kRowInSecondList, second);
     if (UIElement* badge = row.element->FindDescendant(kSecondListBadge)) badge->SetVisible(second);
     if (Contains(m_marked, row.record)) ShowMark(row);
     UpdateActionState(row, services.BlockedRecord());
+}
+
+void RecordTrackerList::FillObjectives(TrackedRecordRow& row)
+{
+    RecordTrackerServices& services = Services();
+    if (row.element == nullptr || row.record == InvalidDID || !services.HasLocalPlayer() || !services.ObjectivesAllowed())
+        return;
+    UIElement* block = row.element->FindDescendant(kObjectives);
+    if (block == nullptr) return;
+    std::vector<std::uint32_t> states, entries;
+    if (!services.Objectives(row.record, states, entries)) states.clear(), entries.clear();
+    PropertyValue slots;
+    if (!block->GetProperty(kObjectiveSlots, slots)) return;
+    std::size_t next = 0;
+    std::uint32_t count = 0;
+    slots.GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t slotId = 0;
+        PropertyValue item;
+        if (!slots.GetArrayElement(i, item) || !item.GetEnum(slotId)) continue;
+        UIElement* slot = block->FindDescendant(slotId);
+        if (slot == nullptr) continue;
+        const bool filled = next < states.size() && next < entries.size();
+        slot->SetVisible(filled);
+        if (!filled) continue;
+        if (UIElement* icon = slot->FindDescendant(kObjectiveIcon)) {
+            services.ShowObjective(*icon, entries[next]);
+            (void)ClearElementTooltip(icon);
+        }
+        if (UIElement* state = slot->FindDescendant(kObjectiveState)) {
+            state->SetState(states[next]);
+            (void)ClearElementTooltip(state);
+        }
+        ++next;
+    }
 }
 
 void RecordTrackerList::LayoutAllRows()
@@ -462,7 +597,9 @@ std::vector<RecordTrackerMenuItem> RecordTrackerList::ShowRowMenu(UIElement* row
     rowElement->GetBoolProperty(kRowInSecondList, state.secondList);
     state.markingMode = services.MarkingMode();
     state.highlighted = m_highlighted == row->record;
-    return BuildRecordTrackerMenuItems(state);
+    std::vector<RecordTrackerMenuItem> items = BuildRecordTrackerMenuItems(state);
+    services.ShowMenu(rowElement, items);
+    return items;
 }
 
 void RecordTrackerList::SetHighlighted(DID record)

@@ -27,8 +27,14 @@ void DefineTrackerProperty(PropertyID id, PropertyType type)
         if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
 }
 
+// The entries of the objectives block's slot list, and the two world properties' handles.
+constexpr PropertyID kObjectiveSlotId = 0x7F0001DE, kActionWorldHandle = 0x7F000158, kRecordsWorldHandle = 0x7F000159;
+
 void DefineTrackerProperties()
 {
+    DefineTrackerProperty(kObjectiveSlotId, PropertyType::Enum);
+    DefineTrackerProperty(kActionWorldHandle, PropertyType::Bool);
+    DefineTrackerProperty(kRecordsWorldHandle, PropertyType::Bool);
     DefineTrackerProperty(RecordTrackerList::kRowRecord, PropertyType::UInt32);
     DefineTrackerProperty(RecordTrackerList::kRowInSecondList, PropertyType::Bool);
     DefineTrackerProperty(RecordTrackerList::kLimitA, PropertyType::Int);
@@ -38,6 +44,9 @@ void DefineTrackerProperties()
     DefineTrackerProperty(RecordTrackerList::kSecondListProperty, PropertyType::Array);
     DefineTrackerProperty(RecordTrackerList::kFocusedProperty, PropertyType::UInt32);
     DefineTrackerProperty(RecordTrackerList::kMarkingProperty, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kShortcutFlagA, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kShortcutFlagB, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kObjectiveSlots, PropertyType::Array);
 }
 
 // The player's record lists and the scripts' answers, as a test sets them.
@@ -99,6 +108,44 @@ public:
         return true;
     }
     bool PlayerBool(PropertyID id) override { return playerBools.count(id) != 0 && playerBools[id]; }
+    // World properties, shortcuts, objectives and the menu, as a test sets them.
+    PropertyID handles[2] = {0, 0};
+    bool actionFlag = false;
+    std::vector<std::pair<PropertyID, bool>> worldWatches;
+    std::map<DID, Shortcut> shortcuts;
+    std::vector<Shortcut> used;
+    int shortcutElements = 0;
+    bool withImage = false, withObjectives = false;
+    std::vector<std::uint32_t> objectiveStates, objectiveEntries;
+    std::vector<std::pair<UIElementID, std::uint32_t>> shownObjectives;
+    std::vector<std::vector<RecordTrackerMenuItem>> menus;
+    PropertyID WorldPropertyHandle(std::uint32_t index) override { return index == 158 ? handles[0] : handles[1]; }
+    bool InitialActionFlag() override { return actionFlag; }
+    void WatchWorldProperty(PropertyID id, PropertyObserver*, bool on) override { worldWatches.emplace_back(id, on); }
+    bool RecordShortcut(DID record, Shortcut& out) override
+    {
+        const auto found = shortcuts.find(record);
+        if (found == shortcuts.end()) return false;
+        out = found->second;
+        return true;
+    }
+    UIElement* CreateShortcutElement(UIElement* image) override
+    {
+        ++shortcutElements;
+        return m_world.Build(uitest::MakeDesc(RecordTrackerList::kShortcutElement, 14, 0, 0, 8, 8), image);
+    }
+    void UseShortcut(const Shortcut& shortcut) override { used.push_back(shortcut); }
+    bool Objectives(DID, std::vector<std::uint32_t>& states, std::vector<std::uint32_t>& entries) override
+    {
+        states = objectiveStates;
+        entries = objectiveEntries;
+        return true;
+    }
+    void ShowObjective(UIElement& icon, std::uint32_t entry) override
+    {
+        shownObjectives.emplace_back(icon.GetParent()->GetElementID(), entry);
+    }
+    void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>& items) override { menus.push_back(items); }
     UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override
     {
         ElementDesc row = uitest::MakeDesc(entry, 14, 0, 0, 200, 40);
@@ -113,6 +160,27 @@ public:
                                                  : RecordTrackerList::kListedMoreLines,
                                       14, 0, 0, 10, 10));
         row.AddChild(uitest::MakeDesc(RecordTrackerList::kMark, 14, 0, 0, 10, 10));
+        if (withImage)
+            row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedImage : RecordTrackerList::kListedImage,
+                                          14, 0, 0, 16, 16));
+        if (withObjectives) {
+            // Three slots at 0, 10 and 20 down the block, each with its icon and state.
+            ElementDesc block = uitest::MakeDesc(RecordTrackerList::kObjectives, 14, 0, 0, 200, 30);
+            PropertyValue slots(RecordTrackerList::kObjectiveSlots);
+            for (UIElementID slot = 0x7B31; slot <= 0x7B33; ++slot) {
+                ElementDesc one = uitest::MakeDesc(slot, 14, 0, static_cast<std::int32_t>(slot - 0x7B31) * 10, 200, 10);
+                one.AddChild(uitest::MakeDesc(RecordTrackerList::kObjectiveIcon, 14, 0, 0, 10, 10));
+                ElementDesc state = uitest::MakeDesc(RecordTrackerList::kObjectiveState, 14, 12, 0, 10, 10);
+                uitest::AddStates(state, {0x7C01, 0x7C02});
+                one.AddChild(state);
+                block.AddChild(one);
+                PropertyValue id(kObjectiveSlotId);
+                id.SetEnum(slot);
+                slots.Append(id);
+            }
+            block.properties.Set(slots);
+            row.AddChild(block);
+        }
         row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedCountdown
                                                  : RecordTrackerList::kListedCountdown,
                                       CountdownTextElement::kClassId, 0, 0, 50, 10));
@@ -412,6 +480,147 @@ TEST(RecordTrackerListTest, recordsThePlayerAlreadyTracksGetRowsWhenTheListStart
     EXPECT_GT(f.list->GetWatchedCount(), 0u);
     entities.SetLocalPlayer(nullptr);
     entities.Destroy(player);
+}
+
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// The world properties of the scripts' handles: 158 carries the action flag, 159 only asks for a
+// sync; a handle of 0 is not watched.
+TEST(RecordTrackerListTest, theWorldPropertiesOfTheScriptsHandlesSetTheActionFlagAndResync)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.handles[0] = kActionWorldHandle;
+    f.services.actionFlag = true;
+    f.list->WatchWorldProperties();
+    EXPECT_EQ(f.services.worldWatches, (std::vector<std::pair<PropertyID, bool>>{{kActionWorldHandle, true}}));
+    EXPECT_TRUE(f.list->GetActionFlag());
+    f.services.handles[1] = kRecordsWorldHandle;
+    f.list->WatchWorldProperties();
+    EXPECT_EQ(f.services.worldWatches.size(), 4u) << "the old handle goes before the new ones come";
+    EXPECT_EQ(f.services.worldWatches[1], (std::pair<PropertyID, bool>{kActionWorldHandle, false}));
+
+    f.services.first = {0x7A000041};
+    PropertyValue off(kActionWorldHandle);
+    off.SetBool(false);
+    int before = f.services.syncs;
+    f.list->OnPropertyChanged(nullptr, off, off);
+    EXPECT_FALSE(f.list->GetActionFlag());
+    EXPECT_GT(f.services.syncs, before);
+    EXPECT_EQ(f.list->GetRowCount(), 1u);
+    before = f.services.syncs;
+    f.list->OnPropertyChanged(nullptr, PropertyValue(kRecordsWorldHandle), PropertyValue(kRecordsWorldHandle));
+    EXPECT_GT(f.services.syncs, before);
+    // A value that is no bool leaves the flag and does not sync.
+    f.list->OnPropertyChanged(nullptr, PropertyValue(kActionWorldHandle), PropertyValue(kActionWorldHandle));
+    EXPECT_FALSE(f.list->GetActionFlag());
+}
+
+// A special record's row makes its shortcut element in its image, anew at each layout; the
+// element's press or use key uses the record's shortcut.
+TEST(RecordTrackerListTest, aSpecialRecordsShortcutLivesInTheRowsImageAndIsUsedFromIt)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.withImage = true;
+    Shortcut shortcut;
+    shortcut.type = 3;
+    shortcut.dataId = 0x7A000077;
+    f.services.shortcuts[0x7A000051] = shortcut;
+    f.services.first = {0x7A000051, 0x7A000052};
+    f.list->OnTrackedRecordsChanged();
+    EXPECT_EQ(f.services.shortcutElements, 1) << "only the special record gets a shortcut";
+    TrackedRecordRow* row = const_cast<TrackedRecordRow*>(f.list->FindRow(0x7A000051));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->shortcutElement, nullptr);
+    EXPECT_EQ(row->shortcutElement->GetParent(), row->image);
+    EXPECT_FALSE(row->shortcutElement->IsPropertyTrue(RecordTrackerList::kShortcutFlagA));
+    f.list->LayoutRow(*row);
+    EXPECT_EQ(f.services.shortcutElements, 2);
+    struct Case {
+        std::uint32_t type;
+        std::uintptr_t param;
+        bool uses;
+    };
+    for (const Case& c : {Case{53, 0, true}, Case{50, 76, true}, Case{50, 51, false}}) {
+        f.services.used.clear();
+        UIMessage message;
+        message.type = c.type;
+        message.param1 = c.param;
+        message.target = row->shortcutElement;
+        message.targetId = RecordTrackerList::kShortcutElement;
+        f.list->HandleMessage(message);
+        EXPECT_EQ(f.services.used.size(), c.uses ? 1u : 0u) << c.type << " " << c.param;
+        if (c.uses && !f.services.used.empty()) {
+            EXPECT_EQ(f.services.used.back(), shortcut);
+        }
+    }
+}
+
+// With the rows expanded, a row fills its objectives block slot by slot while both the states
+// and the entries last; the other slots hide, and the row grows by the shown slots' extent.
+TEST(RecordTrackerListTest, anExpandedRowFillsItsObjectivesWhileBothListsLast)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.withObjectives = true;
+    f.services.objectiveStates = {0x7C01, 0x7C02};
+    f.services.objectiveEntries = {0x51, 0x52, 0x53};
+    f.list->SetExpanded(true);
+    f.services.first = {0x7A000061};
+    f.list->OnTrackedRecordsChanged();
+    const TrackedRecordRow* row = f.list->FindRow(0x7A000061);
+    ASSERT_NE(row, nullptr);
+    UIElement* block = row->element->FindDescendant(RecordTrackerList::kObjectives);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->IsVisible());
+    EXPECT_EQ(f.services.shownObjectives,
+              (std::vector<std::pair<UIElementID, std::uint32_t>>{{0x7B31, 0x51}, {0x7B32, 0x52}}));
+    EXPECT_TRUE(block->FindDescendant(0x7B31)->IsVisible());
+    EXPECT_EQ(block->FindDescendant(0x7B32)->FindDescendant(RecordTrackerList::kObjectiveState)->GetState(), 0x7C02u);
+    EXPECT_FALSE(block->FindDescendant(0x7B33)->IsVisible());
+    // Twice the title (12) and the two shown slots (0 to 20, plus one).
+    EXPECT_EQ(row->element->GetHeight(), 2 * 12 + 21);
+
+    // Collapsed, the block hides and the description's height counts instead.
+    f.list->SetExpanded(false);
+    f.list->LayoutAllRows();
+    EXPECT_FALSE(block->IsVisible());
+    EXPECT_EQ(row->element->GetHeight(), 2 * 12 + f.services.descriptionHeight);
+}
+
+// A row's menu button shows the menu of its items; a menu command counts only from a row.
+TEST(RecordTrackerListTest, theMenuButtonShowsTheRowsMenuAndCommandsComeFromRows)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.first = {0x7A000071};
+    f.list->OnTrackedRecordsChanged();
+    UIElement* row = f.list->FindRow(0x7A000071)->element;
+    ASSERT_NE(row, nullptr);
+    ElementDesc buttonDesc = uitest::MakeDesc(RecordTrackerList::kListedMenuButton, 14, 0, 0, 8, 8);
+    UIElement* button = f.world.Build(buttonDesc, row);
+    ASSERT_NE(button, nullptr);
+    UIMessage open;
+    open.type = RecordTrackerList::kMenuMessage;
+    open.target = button;
+    open.targetId = RecordTrackerList::kListedMenuButton;
+    f.list->HandleMessage(open);
+    ASSERT_EQ(f.services.menus.size(), 1u);
+    EXPECT_GT(f.services.menus[0].size(), 1u) << "a listed row's menu holds more than the first item";
+    for (const auto& [from, runs] : {std::pair{UIElementID{0x7B99}, false}, std::pair{RecordTrackerList::kListedRow, true}}) {
+        f.services.scripts.clear();
+        f.list->ShowRowMenu(row, 0);
+        UIMessage command;
+        command.type = RecordTrackerList::kMenuCommandMessage;
+        command.param1 = 0x10000017;
+        command.target = row;
+        command.targetId = from;
+        f.list->HandleMessage(command);
+        EXPECT_EQ(f.services.scripts.size(), runs ? 1u : 0u) << std::hex << from;
+    }
 }
 
 } // namespace record_tracker_test
