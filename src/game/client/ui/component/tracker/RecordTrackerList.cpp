@@ -208,6 +208,17 @@ int RecordTrackerList::HandleMessage(UIMessage& message)
         if (UIElement* up = rowElementOf(message.target))
             if (TrackedRecordRow* row = RowOfElement(up); row != nullptr && row->shortcut != nullptr)
                 Services().UseShortcut(*row->shortcut);
+    } else if (message.type == kPressMessage) {
+        UIElement* up = rowElementOf(message.target);
+        TrackedRecordRow* row = up != nullptr ? RowOfElement(up) : nullptr;
+        if (row != nullptr && (message.targetId == kListedMenuButton || message.targetId == kFocusedMenuButton)) {
+            SelectRecord(up);
+        } else if (row != nullptr && message.targetId == kListedAction) {
+            Services().SendActionNotice(row->record);
+            RefreshActionStates();
+        } else if (row != nullptr && message.targetId == kViewButton) {
+            Services().OpenRecordView(row->record);
+        }
     } else if (message.type == kRowChangedMessage) {
         if (TrackedRecordRow* row = RowOfElement(message.target)) LayoutRow(*row);
     }
@@ -602,6 +613,12 @@ std::vector<RecordTrackerMenuItem> RecordTrackerList::ShowRowMenu(UIElement* row
     return items;
 }
 
+void RecordTrackerList::SelectRecord(UIElement* rowElement)
+{
+    if (TrackedRecordRow* row = RowOfElement(rowElement))
+        Services().SelectRecord(row->record, Services().IsFlaggedRecord(row->record));
+}
+
 void RecordTrackerList::SetHighlighted(DID record)
 {
     m_highlighted = record;
@@ -625,7 +642,7 @@ void RecordTrackerList::RunMenuCommand(std::uint32_t command)
     case 0x1000005E: services.RunRecordScript(0x011F0026, record); break;
     case 0x1000006C: services.RunRecordScript(0x01B400EA, record); break;
     case 0x1000008C: SetHighlighted(m_highlighted == record ? InvalidDID : record); break;
-    case 0x1000002C:
+    case 0x1000002C: services.SelectRecord(record, services.IsFlaggedRecord(record)); break;
     case 0x1000006D:
     case 0x10000085:
     case 0x100000CA:

@@ -81,7 +81,7 @@ public:
     static constexpr UIElementID kObjectives = 0x1000163C, kObjectiveIcon = 0x10001641, kObjectiveState = 0x10001640,
                                  kInPlaceOfObjectives = 0x1000163B, kUnderDescription = 0x1000233E;
     static constexpr PropertyID kObjectiveSlots = 0x10001DE6;
-    static constexpr UIElementID kProgressBlock = 0x100036A9;
+    static constexpr UIElementID kProgressBlock = 0x100036A9, kViewButton = 0x100039BA;
 
     RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordTrackerList() override;
@@ -141,6 +141,8 @@ public:
     // a command runs on the remembered row and forgets it.
     std::vector<RecordTrackerMenuItem> ShowRowMenu(UIElement* rowElement, int kind);
     void RunMenuCommand(std::uint32_t command);
+    // The record of a row element goes to (or leaves) the record panel matching its flag.
+    void SelectRecord(UIElement* rowElement);
 
     const TrackedRecordRow* FindRow(DID record) const;
     const TrackedRecordRow* GetFocusedRow() const { return m_focused.get(); }

@@ -5,7 +5,9 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
@@ -192,4 +194,12 @@ bool ScriptRecordTrackerServices::ShowsProgress(DID record)
     PropertyValue value;
     bool on = false;
     return TrackedRecordValue(record, 0x10005695, value) && value.GetBool(on) && on;
+}
+
+void ScriptRecordTrackerServices::SendActionNotice(DID record)
+{
+    PropertyCollection values;
+    values.SetUInt(0x10005E35, record);
+    const std::uint32_t word = InvokeScript_011F_00F2(Arg(record));
+    (void)ECM_Game62::SendNotice_100004D4(static_cast<std::int32_t>(word), &values);
 }

@@ -76,6 +76,13 @@ public:
     virtual bool ShowsProgress(DID) { return false; }
     // The row's context menu, its items as built; the menu's commands come back to the row.
     virtual void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>&) {}
+    // A row's action pressed: notice 0x100004D4 with the script's word (0x011F00F2) and a
+    // collection naming the record (uint 0x10005E35).
+    virtual void SendActionNotice(DID) {}
+    // Selecting a record toggles it in the record panel that matches its flag; opening its view.
+    // Both panels and the view belong to other parts of the game UI.
+    virtual void SelectRecord(DID, bool) {}
+    virtual void OpenRecordView(DID) {}
 };
 
 class ScriptRecordTrackerServices final : public RecordTrackerServices {
@@ -114,4 +121,5 @@ public:
     void ShowObjective(UIElement& icon, std::uint32_t entry) override;
     bool ShowsProgress(DID record) override;
     void ShowMenu(UIElement* row, const std::vector<RecordTrackerMenuItem>& items) override;
+    void SendActionNotice(DID record) override;
 };

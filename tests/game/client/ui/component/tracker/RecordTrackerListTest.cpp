@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
@@ -146,6 +147,10 @@ public:
         shownObjectives.emplace_back(icon.GetParent()->GetElementID(), entry);
     }
     void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>& items) override { menus.push_back(items); }
+    std::vector<std::pair<std::string, DID>> presses;
+    void SendActionNotice(DID record) override { presses.emplace_back("action", record); }
+    void SelectRecord(DID record, bool) override { presses.emplace_back("select", record); }
+    void OpenRecordView(DID record) override { presses.emplace_back("view", record); }
     UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override
     {
         ElementDesc row = uitest::MakeDesc(entry, 14, 0, 0, 200, 40);
@@ -621,6 +626,46 @@ TEST(RecordTrackerListTest, theMenuButtonShowsTheRowsMenuAndCommandsComeFromRows
         f.list->HandleMessage(command);
         EXPECT_EQ(f.services.scripts.size(), runs ? 1u : 0u) << std::hex << from;
     }
+}
+
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// A press on a row's child: the menu button selects the record, the action child sends its
+// notice, the view button opens the record's view; the select command does what the button does.
+TEST(RecordTrackerListTest, pressesOnARowsChildrenSelectActOrOpenTheRecord)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.first = {0x7A000081};
+    f.list->OnTrackedRecordsChanged();
+    UIElement* row = f.list->FindRow(0x7A000081)->element;
+    ASSERT_NE(row, nullptr);
+    struct Case {
+        UIElementID child;
+        const char* what;
+    };
+    for (const Case& c : {Case{RecordTrackerList::kListedMenuButton, "select"}, Case{RecordTrackerList::kListedAction, "action"},
+                          Case{RecordTrackerList::kViewButton, "view"}, Case{0x7B98, nullptr}}) {
+        f.services.presses.clear();
+        UIElement* child = row->FindDescendant(c.child);
+        if (child == nullptr) child = f.world.Build(uitest::MakeDesc(c.child, 14, 0, 0, 8, 8), row);
+        UIMessage press;
+        press.type = RecordTrackerList::kPressMessage;
+        press.target = child;
+        press.targetId = c.child;
+        f.list->HandleMessage(press);
+        if (c.what == nullptr) {
+            EXPECT_TRUE(f.services.presses.empty()) << std::hex << c.child;
+        } else {
+            EXPECT_EQ(f.services.presses, (std::vector<std::pair<std::string, DID>>{{c.what, 0x7A000081}})) << c.what;
+        }
+    }
+    f.services.presses.clear();
+    f.list->ShowRowMenu(row, 0);
+    f.list->RunMenuCommand(0x1000002C);
+    EXPECT_EQ(f.services.presses, (std::vector<std::pair<std::string, DID>>{{"select", 0x7A000081}}));
 }
 
 } // namespace record_tracker_test
