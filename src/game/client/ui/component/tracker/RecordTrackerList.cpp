@@ -457,6 +457,17 @@ void RecordTrackerList::LayoutRow(TrackedRecordRow& row)
             placeUnder(block);
             content += block->GetHeight();
             contentChanged = true;
+            // The progress in per cent beside the title, which ends where that text begins.
+            if (UIElement* percent = row.element->FindDescendant(kProgressText)) {
+                StringInfo text;
+                text.SetTokenAndTable(kProgressToken, kTitleTokens);
+                text.SetFloatVariable(kProgressVariable, 100.0 * services.ProgressFraction(row.record), 1);
+                SetElementText(percent, text);
+                if (row.title != nullptr && row.title->GetParent() == percent->GetParent()) {
+                    const std::int32_t width = percent->GetScreenX() - row.title->GetScreenX();
+                    if (width > 0 && width < row.title->GetWidth()) row.title->SetSize(width, row.title->GetHeight());
+                }
+            }
         }
     const bool show = m_expanded && !flagged && services.ObjectivesAllowed() &&
                       row.element->FindDescendant(kObjectives) != nullptr;

@@ -81,7 +81,8 @@ public:
     static constexpr UIElementID kObjectives = 0x1000163C, kObjectiveIcon = 0x10001641, kObjectiveState = 0x10001640,
                                  kInPlaceOfObjectives = 0x1000163B, kUnderDescription = 0x1000233E;
     static constexpr PropertyID kObjectiveSlots = 0x10001DE6;
-    static constexpr UIElementID kProgressBlock = 0x100036A9, kViewButton = 0x100039BA;
+    static constexpr UIElementID kProgressBlock = 0x100036A9, kViewButton = 0x100039BA, kProgressText = 0x10003A0A;
+    static constexpr std::uint32_t kProgressToken = 0x073BB615, kProgressVariable = 0x04A67A64;
 
     RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordTrackerList() override;

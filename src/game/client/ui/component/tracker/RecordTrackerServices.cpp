@@ -203,3 +203,9 @@ void ScriptRecordTrackerServices::SendActionNotice(DID record)
     const std::uint32_t word = InvokeScript_011F_00F2(Arg(record));
     (void)ECM_Game62::SendNotice_100004D4(static_cast<std::int32_t>(word), &values);
 }
+
+float ScriptRecordTrackerServices::ProgressFraction(DID record)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? InvokeEntityScript_011F_00F4(player, Arg(record)) : 0.0f;
+}

@@ -74,6 +74,8 @@ public:
     virtual void ShowObjective(UIElement&, std::uint32_t) {}
     // The record's bool 0x10005695: its row shows the progress block.
     virtual bool ShowsProgress(DID) { return false; }
+    // The record's progress fraction for the player (script 0x011F00F4).
+    virtual float ProgressFraction(DID) { return 0.0f; }
     // The row's context menu, its items as built; the menu's commands come back to the row.
     virtual void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>&) {}
     // A row's action pressed: notice 0x100004D4 with the script's word (0x011F00F2) and a
@@ -120,6 +122,7 @@ public:
     bool Objectives(DID record, std::vector<std::uint32_t>& states, std::vector<std::uint32_t>& entries) override;
     void ShowObjective(UIElement& icon, std::uint32_t entry) override;
     bool ShowsProgress(DID record) override;
+    float ProgressFraction(DID record) override;
     void ShowMenu(UIElement* row, const std::vector<RecordTrackerMenuItem>& items) override;
     void SendActionNotice(DID record) override;
 };

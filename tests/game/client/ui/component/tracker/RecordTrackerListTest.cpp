@@ -147,6 +147,14 @@ public:
         shownObjectives.emplace_back(icon.GetParent()->GetElementID(), entry);
     }
     void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>& items) override { menus.push_back(items); }
+    bool withProgress = false;
+    std::vector<DID> fractionsAsked;
+    bool ShowsProgress(DID) override { return withProgress; }
+    float ProgressFraction(DID record) override
+    {
+        fractionsAsked.push_back(record);
+        return 0.25f;
+    }
     std::vector<std::pair<std::string, DID>> presses;
     void SendActionNotice(DID record) override { presses.emplace_back("action", record); }
     void SelectRecord(DID record, bool) override { presses.emplace_back("select", record); }
@@ -168,6 +176,10 @@ public:
         if (withImage)
             row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedImage : RecordTrackerList::kListedImage,
                                           14, 0, 0, 16, 16));
+        if (withProgress) {
+            row.AddChild(uitest::MakeDesc(RecordTrackerList::kProgressBlock, RecordProgressBlock::kClassId, 0, 0, 200, 14));
+            row.AddChild(uitest::MakeDesc(RecordTrackerList::kProgressText, 16, 60, 0, 40, 12));
+        }
         if (withObjectives) {
             // Three slots at 0, 10 and 20 down the block, each with its icon and state.
             ElementDesc block = uitest::MakeDesc(RecordTrackerList::kObjectives, 14, 0, 0, 200, 30);
@@ -666,6 +678,30 @@ TEST(RecordTrackerListTest, pressesOnARowsChildrenSelectActOrOpenTheRecord)
     f.list->ShowRowMenu(row, 0);
     f.list->RunMenuCommand(0x1000002C);
     EXPECT_EQ(f.services.presses, (std::vector<std::pair<std::string, DID>>{{"select", 0x7A000081}}));
+}
+
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// A record that shows its progress gets the progress block under its description, the per-cent
+// text of its fraction, and a title that ends where that text begins.
+TEST(RecordTrackerListTest, aRecordShowingProgressPlacesItsBlockAndNarrowsTheTitle)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.withProgress = true;
+    f.services.descriptionHeight = 20;
+    f.services.first = {0x7A000091};
+    f.list->OnTrackedRecordsChanged();
+    const TrackedRecordRow* row = f.list->FindRow(0x7A000091);
+    ASSERT_NE(row, nullptr);
+    UIElement* block = row->element->FindDescendant(RecordTrackerList::kProgressBlock);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->IsVisible());
+    EXPECT_EQ(block->GetScreenY() - row->description->GetScreenY(), 20) << "under the description";
+    EXPECT_EQ(f.services.fractionsAsked, (std::vector<DID>{0x7A000091}));
+    EXPECT_EQ(row->title->GetWidth(), 60) << "the title ends at the per-cent text";
 }
 
 } // namespace record_tracker_test
