@@ -580,8 +580,21 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The pip counter shows the test world's pool: five pips, three of them filled.
     EXPECT_NE(log.find("PipCounter: pool 3 shows 5 pips, 3 filled"), std::string::npos) << log;
-    // The record tracker list keeps one row per tracked record; the test world's player tracks none.
+    // The record tracker list keeps one row per tracked record. It opens before the player
+    // arrives, so it starts with none; once the scripts say the player's data is ready it follows
+    // the player's focused record, and that record's row is drawn in the list.
     EXPECT_NE(log.find("RecordTrackerList: 1 record tracker list built with 0 rows"), std::string::npos) << log;
+    {
+        char tracked[160];
+        std::snprintf(tracked, sizeof tracked,
+                      "RecordTrackerList while the panel was up: 1 rows, 1 drawn, focused record 0x%08X, shown",
+                      testworld::RecordTrackerPlace::kTrackedRecord);
+        EXPECT_NE(log.find(tracked), std::string::npos) << log;
+    }
+    // The record log list rebuilds then too: the scripts name the tracked record as the player's
+    // one record, listed under its category's header.
+    EXPECT_NE(log.find("RecordLogList: rebuilt with 1 rows under 1 headers"), std::string::npos) << log;
+    EXPECT_NE(log.find("RecordLogList while the panel was up: 1 rows under 1 headers"), std::string::npos) << log;
     // The group flags panel binds its three lists; no group notice brings it keys.
     EXPECT_NE(log.find("GroupFlagsPanel: 1 group flags panel on the first screen's panel, 3 lists bound, 0 keys "
                        "compared"),
@@ -595,7 +608,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "preference)"),
               std::string::npos)
         << log;
-    // The record log list asks the scripts for the player's records; the data set's scripts name none.
+    // The record log list asks the scripts for the player's records as the panel opens, before
+    // the player is there: none yet.
     EXPECT_NE(log.find("RecordLogList: 1 record log list on the first screen's panel, 0 rows under 0 headers"),
               std::string::npos)
         << log;

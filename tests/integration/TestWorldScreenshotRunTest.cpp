@@ -846,6 +846,36 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
         EXPECT_GE(restoredDark, restoredPixels / 2)
             << "the restored chat window does not show: " << restoredDark << " of " << restoredPixels;
     }
+    // The chat line also says the player's data is ready: the record tracker list follows the
+    // player's focused record, and its row fills the tracker's place in its own colour.
+    // The record log list rebuilds then too and lists the player's one record under its header.
+    ASSERT_TRUE(WaitForLog("RecordTrackerList: focused record")) << Everything();
+    ASSERT_TRUE(WaitForLog("RecordLogList: rebuilt with 1 rows under 1 headers")) << Everything();
+    std::this_thread::sleep_for(300ms);
+    {
+        const Picture tracked = TakeShot("test-world-records.jpg", window);
+        const auto near = [&](int left, int top, int width, int height, std::uint32_t colour) {
+            const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+            int count = 0;
+            for (int y = top; y < top + height && y < tracked.height; ++y)
+                for (int x = left; x < left + width && x < tracked.width; ++x) {
+                    const std::uint8_t* pixel = &tracked.bgr[(static_cast<std::size_t>(y) * tracked.width + x) * 3];
+                    if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                        ++count;
+                }
+            return count;
+        };
+        using T = RecordTrackerPlace;
+        const int row = near(T::kX, T::kY, T::kWidth, T::kHeight, T::kRowColour);
+        EXPECT_GE(row, T::kWidth * T::kHeight / 2) << "the record tracker's row does not show: " << row << " pixels";
+        using L = RecordLogListPlace;
+        const int header = near(L::kX, L::kY, L::kWidth, L::kRowHeight, L::kHeaderColour);
+        const int logRow = near(L::kX, L::kY + L::kRowHeight, L::kWidth, L::kRowHeight, L::kRowColour);
+        std::printf("The record places: tracker row %d pixels, log header %d, log row %d\n", row, header, logRow);
+        EXPECT_GE(header, L::kWidth * L::kRowHeight / 2) << "the record log's header does not show: " << header;
+        // The row sits under its header, indented by the tree.
+        EXPECT_GE(logRow, L::kWidth * L::kRowHeight / 3) << "the record log's row does not show: " << logRow;
+    }
     // A click in the middle of the second tab makes it the active tab.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, tabRight + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));
@@ -986,6 +1016,13 @@ void InspectStatTree(const Picture& picture)
     EXPECT_LT(PixelsNear(picture, S::kX + S::kTreeX, S::kY + S::kTreeY, S::kTreeWidth, S::kTreeHeight, S::kColour),
               S::kTreeWidth * S::kTreeHeight / 10)
         << "the frame's colour covers the tree";
+    // The two stat lines under the heading show the player's values in their value cells.
+    for (int line = 1; line <= 2; ++line) {
+        const int lit = LitPixels(picture, S::kX + S::kTreeX + S::kValueX, S::kY + S::kTreeY + line * S::kRowHeight,
+                                  S::kTreeWidth - S::kValueX, S::kRowHeight);
+        std::printf("The stat tree's line %d: %d lit pixels in its value cell\n", line, lit);
+        EXPECT_GE(lit, kRecordDigitPixels / 2) << "stat line " << line << " shows no value";
+    }
 }
 
 // G opens the stat window the panel manager keeps under its command: its frame, title and the stat

@@ -8,6 +8,7 @@
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneObject.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -19,6 +20,8 @@
 #include "engine/shared/region/Region.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
+#include "game/client/ui/component/log/RecordLogList.h"
+#include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/content/ContentFiles.h"
@@ -94,6 +97,15 @@ constexpr StateID kPipStates[] = {0x1000031A, 0x1000031B, 0x10000319};
 constexpr UIElementID kRecordTrackerElement = 0x10000F20, kRecordLogListElement = 0x10000F21,
                       kGroupFlagsElement = 0x10000F22;
 constexpr std::uint32_t kGroupFlagsClass = 0x100000CE;
+// The record tracker's rows: their layout (under the list's layout key) and the row's picture.
+constexpr DID kTrackerRowsLayout = 0x220002D2, kTrackerRowPicture = 0x410002D4;
+// The record log list's rows and headers: their layout, pictures, element ids and the template
+// bags' keys.
+constexpr DID kLogRowsLayout = 0x220002D3, kLogHeaderPicture = 0x410002D5, kLogRowPicture = 0x410002D6;
+constexpr UIElementID kLogHeaderElement = 0x10000F62, kLogRowElement = 0x10000F63, kLogRowTitle = 0x10000F64;
+constexpr PropertyID kLogTemplateId = 0x100005F3, kLogTemplateLayout = 0x10000A73;
+// The tracked record's data: its name, level and category.
+constexpr PropertyID kRecordName = 0x10001428, kRecordLevel = 0x10000FF8, kRecordCategory = 0x10000E69;
 constexpr PropertyID kTrackedIdKind = 0x1000031F;
 constexpr UIElementID kTrackedIdIcon = 0x10000793, kTrackedIdStatus = 0x10000794;
 constexpr DID kTrackedIdPicture = 0x41000F10;
@@ -583,6 +595,36 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                 RecordLogListPlace::kHeight);
     logList.x = RecordLogListPlace::kX - FrameRatePlace::kX;
     logList.y = RecordLogListPlace::kY - FrameRatePlace::kY;
+    {
+        for (const auto& [id, type] : {std::pair{PropertyID{RecordLogList::kRowTemplate}, PropertyType::Struct},
+                                       std::pair{PropertyID{RecordLogList::kHeaderTemplate}, PropertyType::Struct},
+                                       std::pair{kLogTemplateId, PropertyType::Enum},
+                                       std::pair{kLogTemplateLayout, PropertyType::UInt32},
+                                       std::pair{PropertyID{RecordLogList::kTitleKey}, PropertyType::Enum},
+                                       std::pair{PropertyID{treeprop::kStartExpanded}, PropertyType::Bool}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        // The rows' bag names the row's element and layout and its title child; the headers'
+        // the header's.
+        const auto bag = [](PropertyID id, UIElementID element, std::initializer_list<std::pair<PropertyID, UIElementID>> parts) {
+            PropertyValue value(id);
+            PropertyPayload* members = value.MakePayloadUnique();
+            PropertyValue elementId(kLogTemplateId), layoutId(kLogTemplateLayout);
+            elementId.SetEnum(element);
+            layoutId.SetUInt(kLogRowsLayout);
+            members->SetMember(kLogTemplateId, elementId);
+            members->SetMember(kLogTemplateLayout, layoutId);
+            for (const auto& [key, part] : parts) {
+                PropertyValue child(key);
+                child.SetEnum(part);
+                members->SetMember(key, child);
+            }
+            return value;
+        };
+        logList.properties.Set(bag(RecordLogList::kRowTemplate, kLogRowElement, {{RecordLogList::kTitleKey, kLogRowTitle}}));
+        logList.properties.Set(bag(RecordLogList::kHeaderTemplate, kLogHeaderElement, {}));
+        // Headers start open, so the row shows under its header.
+        logList.properties.SetBool(treeprop::kStartExpanded, true);
+    }
     element.AddChild(logList);
     {
         for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
@@ -1022,6 +1064,73 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(framesFile.bytes.empty());
         layout.localFiles.push_back(std::move(framesFile));
     }
+    // The record tracker's focused row: a strip of its own colour holding the record's title and
+    // description (the test world's record names neither) and its more-lines mark.
+    {
+        using T = RecordTrackerPlace;
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTrackerRowPicture, T::kRowColour, 16, dataVersion));
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(kTrackerRowsLayout);
+        ElementDesc row = Sized(RecordTrackerList::kFocusedRow, 14, T::kWidth, T::kHeight);
+        auto* face = new SetImageAction();
+        face->image = kTrackerRowPicture;
+        row.actions.push_back(face);
+        // The row is twice its title high plus its description: the place's height.
+        row.AddChild(Sized(RecordTrackerList::kFocusedTitle, 16, T::kWidth, (T::kHeight - 2) / 2));
+        ElementDesc description = Sized(RecordTrackerList::kFocusedDescription, 16, T::kWidth, 2);
+        description.y = T::kHeight - 2;
+        row.AddChild(description);
+        row.AddChild(OnePixel(RecordTrackerList::kFocusedMoreLines, 14));
+        rows->AddElement(row);
+        datfiletest::BuildFile rowsFile;
+        rowsFile.id = kTrackerRowsLayout;
+        rowsFile.version = dataVersion;
+        rowsFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(rowsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(rowsFile));
+    }
+    // The record log list's header and row, each a strip of its own colour half the list high,
+    // the row with its title.
+    {
+        using L = RecordLogListPlace;
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLogHeaderPicture, L::kHeaderColour, 16, dataVersion));
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLogRowPicture, L::kRowColour, 16, dataVersion));
+        auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        rows->SetDID(kLogRowsLayout);
+        for (const auto& [id, picture] : {std::pair{kLogHeaderElement, kLogHeaderPicture}, std::pair{kLogRowElement, kLogRowPicture}}) {
+            ElementDesc strip = Sized(id, 14, L::kWidth, L::kRowHeight);
+            auto* face = new SetImageAction();
+            face->image = picture;
+            strip.actions.push_back(face);
+            if (id == kLogRowElement) strip.AddChild(OnePixel(kLogRowTitle, 16));
+            rows->AddElement(strip);
+        }
+        datfiletest::BuildFile rowsFile;
+        rowsFile.id = kLogRowsLayout;
+        rowsFile.version = dataVersion;
+        rowsFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+        rows->Release();
+        EXPECT_FALSE(rowsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(rowsFile));
+    }
+    // The tracked record's data object: its name, level and category.
+    {
+        AddMasterDefinitions(layout, {{kRecordName, PropertyType::StringInfo},
+                                      {kRecordLevel, PropertyType::Int},
+                                      {kRecordCategory, PropertyType::Enum}});
+        PropertyCollection record;
+        StringInfo name;
+        name.SetLiteral(RefWString(u"Lost Lantern"), false);
+        record.SetStringInfo(kRecordName, name);
+        record.SetInt(kRecordLevel, 3);
+        record.SetEnum(kRecordCategory, 1);
+        datfiletest::BuildFile data;
+        data.id = RecordTrackerPlace::kTrackedRecordData;
+        data.version = dataVersion;
+        data.bytes = proptest::WriteDBProperties(RecordTrackerPlace::kTrackedRecordData, record);
+        layout.gameLogicFiles.push_back(std::move(data));
+    }
     // The time-of-day names the clock's second line shows (enumeration 0x10000088), by the index
     // the game scripts give for the game clock's time of day.
     {
@@ -1103,6 +1212,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kRadarTileLayoutKey, kRadarTileLayout},
                                                             {MessageListPlace::kRowLayoutKey, MessageListPlace::kRowLayout},
                                                             {kWatchFrameLayoutKey, kWatchFrameLayout},
+                                                            {RecordTrackerPlace::kRowsLayoutKey, kTrackerRowsLayout},
                                                             {kBagLayoutKey, kBagLayout},
                                                             {kBagSlotLayoutKey, kBagSlotLayout},
                                                             {kStoreLayoutKey, kStoreLayout},

@@ -160,11 +160,16 @@ struct EntityWatchPlace {
     static constexpr std::uint32_t kClass = 0x100000D2, kFrameClass = 0x100000D4, kCapacity = 3;
     static constexpr std::uint32_t kFrameColour = 0xFFC05020;
 };
-// The record tracker list under the targeted action element: the player tracks no records in
-// the test world, so it holds no rows and draws nothing of its own.
+// The record tracker list under the targeted action element: the player's focused record
+// (kTrackedRecord) is tracked once the scripts say the player's data is ready, and its row, made
+// from the rows' layout (key kRowsLayoutKey), fills the place with kRowColour (its own picture).
 struct RecordTrackerPlace {
     static constexpr int kX = 716, kY = 142, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000084;
+    // The record (its data object is kTrackedRecordData: "Lost Lantern", level 3, category 1).
+    static constexpr std::uint32_t kTrackedRecord = 0x700002D4, kTrackedRecordData = 0x790002D4;
+    static constexpr std::uint32_t kRowsLayoutKey = 0x1000005B;
+    static constexpr std::uint32_t kRowColour = 0xFF9040D0;
 };
 // A pip counter under the record log list: the test world's pool script names pool kPool with
 // kPips pips, kFilled of them filled and the first kFirstKind of those of the first kind; each
@@ -175,11 +180,14 @@ struct PipCounterPlace {
     static constexpr std::int32_t kPool = 3, kFirstKind = 2, kFilled = 3, kPips = 5;
     static constexpr std::uint32_t kFirstColour = 0xFF30D0D0, kSecondColour = 0xFFD07030, kEmptyColour = 0xFF404040;
 };
-// The record log list under the record tracker list: the test world's scripts name no records of
-// the player, so it holds no rows and no headers.
+// The record log list under the record tracker list: the scripts name the tracked record as the
+// player's one record (0x011F0006), so once the player's data is ready it lists that record's row
+// (kRowColour) under its category's header (kHeaderColour), each half the place high, from the
+// list's two template bags.
 struct RecordLogListPlace {
-    static constexpr int kX = 716, kY = 160, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 716, kY = 160, kWidth = 150, kHeight = 18, kRowHeight = 9;
     static constexpr std::uint32_t kClass = 0x1000000F;
+    static constexpr std::uint32_t kHeaderColour = 0xFFD0D040, kRowColour = 0xFF40A0F0;
 };
 // A targeted action element under the tracked-id indicator, for the test world's action: the
 // player's flag word lets it show and the scripts call every action ready; no script says the

@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
+#include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -193,6 +194,11 @@ constexpr std::uint32_t kProfessionFunction = 1, kRecipeFunction = 2, kProfessio
 constexpr std::uint32_t kCounterPropertyFunction = 5, kCounterMaximumFunction = 6, kCounterCapFunction = 0x12;
 // The notice native that the player is ready (0x10000169).
 constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
+// The notice native that the player's data is ready (0x100001B5), which the record tracker
+// waits for before it follows the player's tracked records.
+constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
+// The records package and its "the player's records of a kind" (function 6).
+constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
 
 // The walking character opens market 1 of the auction house, then a results page of one listing
 // (no properties: market 1) arrives. Uses the two local slots: the list, the listing.
@@ -216,7 +222,8 @@ void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std
 }
 
 // (self, channel, speaker, speaker's word, text): whatever was said, the player's organisation
-// arrives, then the player's balances, and the game UI hears that the player is ready. Locals: 0 the organisation, 1 the member being made, 2 a text.
+// arrives, then the player's balances, and the game UI hears that the player is ready and that
+// the player's data is ready. Locals: 0 the organisation, 1 the member being made, 2 a text.
 std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
 {
     const std::uint32_t at = as.Here();
@@ -241,6 +248,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
         as.PushInt(static_cast<std::int32_t>(balance.currency)).CallNative(kBalanceNotice, kThreeArguments).Op(10);
     }
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
+    as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
     OpenAuctionHouse(as, 0, 1);
     as.Op(19);
@@ -675,6 +683,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t counterMaximum = CounterAnswer(as, kRecordCounterMaximum);
     const std::uint32_t counterCap = CounterAnswer(as, kRecordCounterCap);
 
+    // (kind, the records' reference): the player's one record is the tracked record, whatever the
+    // kind asked.
+    const std::uint32_t playerRecords = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
+    as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+    as.Op(19);
+
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
     const std::uint32_t shortcutSet = as.Here();
@@ -708,6 +723,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(index, {static_cast<std::int16_t>(index), {}, {}, {code}, exports});
     };
     package(kOverheadShownPackage, 4, shown);
+    package(kRecordPackage, kPlayerRecordsFunction, playerRecords);
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
     {
@@ -914,14 +930,22 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kTargetProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
-                                  {kWatchShownProperty, PropertyType::Bool}});
+                                  {kWatchShownProperty, PropertyType::Bool},
+                                  {kTrackedRecordProperty, PropertyType::UInt32},
+                                  {kTrackerShownProperty, PropertyType::Bool}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
           std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription}}) {
         layout.gameLogicFiles.push_back(content::ContentFile(did, ScriptObjectOf(did, scriptClass, dataVersion), dataVersion));
         PropertyCollection properties;
         properties.SetUInt(kPropertyTemplateDescDID, description);
-        if (did == kPlayerScriptObject) properties.SetBool(kWatchShownProperty, true);
+        if (did == kPlayerScriptObject) {
+            properties.SetBool(kWatchShownProperty, true);
+            properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
+            properties.SetBool(kTrackerShownProperty, true);
+            properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);
+            properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
+        }
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);
             properties.SetEnum(kModeProperty, kWalkerMode);

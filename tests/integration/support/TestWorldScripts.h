@@ -18,6 +18,7 @@
 //   the shortcut set's (0x01790003): every set holds kShortcutSetSize records, the first a skill
 //        shortcut (type kShortcutSetFirstType) of the test world's action, the others empty;
 //   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024);
+//   the records package's (0x011F0006): the player's records are the tracked record;
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look), a race's name (function 14, into the caller's text), the classes a
@@ -86,6 +87,9 @@ inline constexpr std::uint32_t kOfferedRecord = 0x78000001;
 inline constexpr std::uint32_t kWatchFunction = (std::uint32_t{224} << 16) | 14;
 inline constexpr char16_t kWatchCommand[] = u"watch";
 inline constexpr std::uint32_t kWatchShownProperty = 0x100024A4;
+// The player's focused record (the record tracker's row) and the tracker's show switch. A line
+// heard on a channel also says the player's data is ready (0x100001B5), so the tracker follows it.
+inline constexpr std::uint32_t kTrackedRecordProperty = 0x10000B92, kTrackerShownProperty = 0x10001396;
 // "store" has the walking character start trading with the player (notice 0x1000000E); the chat
 // line does the same once. The store package (0x01CE) lists the walker's two goods (function 1)
 // and describes each (function 4, asked of the player): category 1, one to a stack, its price.

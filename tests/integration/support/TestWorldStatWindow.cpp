@@ -6,10 +6,12 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/component/stats/StatTreePanel.h"
 #include "game/client/ui/component/stats/UIElement_StatTree.h"
+#include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -79,7 +81,11 @@ void AddStatRows(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion
     ElementDesc stat = Element(Tree::kStatRow, kStatPanelType, 0, 0, F::kRowWidth, F::kRowHeight);
     stat.actions.push_back(StatPicture(kStatLinePicture));
     stat.AddChild(Element(Tree::kLabelChild, kStatTextType, 4, 0, 130, F::kRowHeight));
-    stat.AddChild(Element(Tree::kValueChild, kStatTextType, 140, 0, 56, F::kRowHeight));
+    // The value cell is a text of one of the player's properties: the stat node names which.
+    ElementDesc value = Element(Tree::kValueChild, EntityPropertyTextElement::kClassId, F::kValueX, 0, F::kValueWidth,
+                                F::kRowHeight);
+    value.properties.SetBool(EntityPropertyTextElement::kWatchPlayer, true);
+    stat.AddChild(value);
     desc->AddElement(stat);
     ElementDesc label = Element(Tree::kLabelRow, kStatPanelType, 0, 0, F::kRowWidth, F::kRowHeight);
     label.actions.push_back(StatPicture(kStatLinePicture));
@@ -99,8 +105,8 @@ void AddStatRows(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion
     groupId.SetEnum(kStatGroupRow);
     PropertyCollection record;
     record.Set(StatList({StatBag(Tree::kGroupNode,
-                                 {groupId, StatList({StatBag(Tree::kStatNode, {StatValueKey(1), StatLabel(u"Might")}),
-                                                     StatBag(Tree::kStatNode, {StatValueKey(2), StatLabel(u"Agility")}),
+                                 {groupId, StatList({StatBag(Tree::kStatNode, {StatValueKey(F::kMight), StatLabel(u"Might")}),
+                                                     StatBag(Tree::kStatNode, {StatValueKey(F::kAgility), StatLabel(u"Agility")}),
                                                      StatBag(Tree::kLabelNode, {StatLabel(u"Resistances")})})})}));
     datfiletest::BuildFile definition;
     definition.id = kStatDefinition;
@@ -122,7 +128,11 @@ void AddTestWorldStatWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                   {Tree::kStatNode, PropertyType::Struct},
                                   {Tree::kLabelNode, PropertyType::Struct},
                                   {Tree::kGroupElement, PropertyType::Enum},
-                                  {StatTreePanel::kTicked, PropertyType::Bool}});
+                                  {StatTreePanel::kTicked, PropertyType::Bool},
+                                  {F::kMight, PropertyType::Int},
+                                  {F::kAgility, PropertyType::Int}});
+    if (MasterProperty::Get()->FindDefinition(EntityPropertyTextElement::kWatchPlayer) == nullptr)
+        AddMasterDefinitions(layout, {{EntityPropertyTextElement::kWatchPlayer, PropertyType::Bool}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kStatWindowLayout);
     ElementDesc window = Element(F::kWindow, kStatPanelType, F::kX, F::kY, F::kWidth, F::kHeight);

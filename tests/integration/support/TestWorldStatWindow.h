@@ -2,7 +2,8 @@
 // from layout key 0x100000D3, a frame with its title and close button around the stat tree, a
 // panel of its own colour. G opens and closes it. The stat tree sits in a stat tree panel with its
 // show-all box; the window sets the panel up as it first opens, and the tree builds its rows from
-// the test world's definition: one group heading over two stat lines and a label line.
+// the test world's definition: one group heading over two stat lines and a label line; each stat
+// line's value cell shows a property of the player.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,11 @@ struct StatWindowFrame {
     static constexpr int kRowHeight = 18, kRowWidth = 200, kLinesUnderGroup = 3;
     static constexpr std::uint32_t kGroupColour = 0xFFE0C040; // an opaque gold
     static constexpr std::uint32_t kLineColour = 0xFF308080;  // an opaque dark teal
+    // The two stat lines' value cells show the player's properties kMight and kAgility (the
+    // player's script data object gives them kMightValue and kAgilityValue) in the font.
+    static constexpr std::uint32_t kMight = 0x10000F65, kAgility = 0x10000F66;
+    static constexpr std::int32_t kMightValue = 12, kAgilityValue = 7;
+    static constexpr int kValueX = 140, kValueWidth = 56;
 };
 
 void AddTestWorldStatWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -618,6 +618,7 @@ public:
         if (m_optionSetUp != nullptr) m_optionSetUp->Forget();
         ReportRankTrees("while the panel was up");
         if (m_panel != nullptr && m_panel->GetElement() != nullptr) ReportWatchLists(*m_panel->GetElement(), "while the panel was up");
+        if (m_panel != nullptr && m_panel->GetElement() != nullptr) ReportRecordLists(*m_panel->GetElement());
         if (m_panel != nullptr && m_panel->GetElement() != nullptr)
             ForEachElementOf<RadarElement>(*m_panel->GetElement(), [&](RadarElement& radar) {
                 const std::size_t objects = ReportProgramRadar(radar);
@@ -646,6 +647,25 @@ private:
                              "EntityWatchList %s: capacity %u, %u frames pooled, %u entries, list child %s, %s\n",
                              when, list.Capacity(), list.PoolSize(), list.EntryCount(),
                              list.ListChild() != nullptr ? "bound" : "missing", list.IsVisible() ? "shown" : "hidden");
+        });
+    }
+
+    // The record trackers and record log lists follow the player's records after it arrives
+    // (the panel opens before): their rows as the panel closes.
+    static void ReportRecordLists(UIElement& panel)
+    {
+        ForEachElementOf<RecordTrackerList>(panel, [&](RecordTrackerList& list) {
+            const TrackedRecordRow* focused = list.GetFocusedRow();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "RecordTrackerList while the panel was up: %u rows, %u drawn, focused record 0x%08X, "
+                             "%s\n",
+                             static_cast<unsigned>(list.GetRowCount()), static_cast<unsigned>(list.GetItemCount()),
+                             focused != nullptr ? focused->record : 0u, list.IsVisible() ? "shown" : "hidden");
+        });
+        ForEachElementOf<RecordLogList>(panel, [&](RecordLogList& list) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "RecordLogList while the panel was up: %u rows under %u headers\n",
+                             static_cast<unsigned>(list.GetRowCount()), static_cast<unsigned>(list.GetHeaderCount()));
         });
     }
 

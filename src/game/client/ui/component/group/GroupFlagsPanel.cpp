@@ -11,6 +11,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -27,7 +28,22 @@ public:
         WorldEntity* player = GetLocalPlayerEntity();
         return player != nullptr ? InstanceID(InvokeScript_019D_0039(player)) : kInvalidEntityInstanceID;
     }
-    RefWString MemberName(InstanceID) override { return RefWString(); }
+    // The member's name in the player's group query result.
+    RefWString MemberName(InstanceID member) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        ScriptQueryResult result;
+        if (player == nullptr || !InvokeScript_019D_000F(player, result)) return RefWString();
+        const NamedLocation* entry = result.FindEntry(member);
+        if (entry == nullptr) return RefWString();
+        StringInfo name = entry->name;
+        return name.Resolve(true, false) ? name.GetText(false) : RefWString();
+    }
+    bool MembersOf(InstanceID entity, ScriptQueryResult& out) override
+    {
+        WorldEntity* e = GetEntityByInstanceID(entity);
+        return e != nullptr && InvokeScript_019D_000F(e, out);
+    }
     bool IsGroupMember(InstanceID entity) override
     {
         WorldEntity* e = GetEntityByInstanceID(entity);
@@ -235,6 +251,40 @@ void GroupFlagsPanel::UpdateOwnFlag(InstanceID entity, DID key, std::uint32_t fl
         if (UIElement* row = AddRow(m_listA, kRowA, kNameA, Services().KeyName(key), kFlagsA, flags))
             row->SetDataIDProperty(kRowKey, DataID(key));
     if (Services().IsGroupMember(entity)) SetMemberFlag(entity, key, flags);
+}
+
+GroupFlagMap GroupFlagsPanel::FlagsOf(const NamedLocation& record)
+{
+    GroupFlagMap flags;
+    for (auto it = record.counters.Begin(); it != record.counters.End(); ++it) flags[it->key] = it->value;
+    return flags;
+}
+
+void GroupFlagsPanel::LoadMembers(const ScriptQueryResult& result)
+{
+    for (auto it = result.Begin(); it != result.End(); ++it) m_members[it->key] = FlagsOf(it->value);
+    RebuildCombined();
+}
+
+void GroupFlagsPanel::RecvNotice_100001B3(Entity*, NoticeObject* result)
+{
+    if (result != nullptr) LoadMembers(*static_cast<const ScriptQueryResult*>(result));
+}
+
+void GroupFlagsPanel::RecvNotice_10000072(Entity*, NoticeObject* result)
+{
+    if (result != nullptr) LoadMembers(*static_cast<const ScriptQueryResult*>(result));
+}
+
+void GroupFlagsPanel::RecvNotice_100001F9(Entity*, std::uint64_t entity)
+{
+    ScriptQueryResult result;
+    if (Services().MembersOf(entity, result)) LoadMembers(result);
+}
+
+void GroupFlagsPanel::RecvNotice_10000212(Entity*, std::uint64_t member, NoticeObject* record)
+{
+    if (record != nullptr) SetMemberFlags(member, FlagsOf(*static_cast<const NamedLocation*>(record)));
 }
 
 void GroupFlagsPanel::SetMemberFlags(InstanceID member, const GroupFlagMap& flags)

@@ -17,6 +17,8 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
+class NamedLocation;
+class ScriptQueryResult;
 class UIElement_ListBox;
 
 using GroupFlagMap = std::map<DID, std::uint32_t>;
@@ -33,6 +35,8 @@ public:
     // The reference member (the player's entity script 0x019D0039); invalid when none.
     virtual InstanceID ReferenceMember() = 0;
     virtual RefWString MemberName(InstanceID member) = 0;
+    // Fills the group's query result of the entity (its script 0x019D000F); false when it gives none.
+    virtual bool MembersOf(InstanceID entity, ScriptQueryResult& out) = 0;
     // Whether the entity's own flag changes count as a member's (its script 0x019D000E).
     virtual bool IsGroupMember(InstanceID entity) = 0;
     // A row of the list's row layout (the list's bag 0x5A8, DataID 0x1B8); null without one.
@@ -65,6 +69,14 @@ public:
     void RecvNotice_1000022C(Entity* source, std::uint64_t member, std::int32_t key, std::int32_t flags) override;
     void RecvNotice_1000005A(Entity* source, std::uint64_t member) override;
     void RecvNotice_100000E0(Entity* source) override;
+    // The group's members arrive as a query result: each entry's counters are its flag map.
+    void RecvNotice_100001B3(Entity* source, NoticeObject* result) override;
+    void RecvNotice_10000072(Entity* source, NoticeObject* result) override;
+    void RecvNotice_100001F9(Entity* source, std::uint64_t entity) override;
+    void RecvNotice_10000212(Entity* source, std::uint64_t member, NoticeObject* record) override;
+    void LoadMembers(const ScriptQueryResult& result);
+    // A member record's flag map (its counters: key -> flags).
+    static GroupFlagMap FlagsOf(const NamedLocation& record);
     DID GetSelectedKey() const { return m_selected; }
 
     // The services the panel asks; null restores the program's. Not owned.

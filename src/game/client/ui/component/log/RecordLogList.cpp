@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/string/text/TextUtil.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -31,7 +34,11 @@ RefWString RowName(const UIElement* row)
 
 RecordLogList::RecordLogList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_TreeView(layout, desc)
 {
-    SetSortFunction(&RecordLogList::CompareRows, 1);
+    // Headers (the first level) by their texts, the rows under them by level and name.
+    SetSortFunction(&RecordLogList::CompareTexts, 1);
+    SetSortFunction(&RecordLogList::CompareRows, 2);
+    // The list hears its own removed items, so a header it lets go leaves the group map.
+    SetListFlags(kNotifyRemovedBit, true);
     ECM_Game02::Subscribe(ECM_Game02::kId_10000169, this);
 }
 
@@ -252,6 +259,38 @@ int RecordLogList::CompareRows(const UIElement* a, const UIElement* b)
     return CompareNoCase(RowName(a), RowName(b));
 }
 
+int RecordLogList::CompareTexts(const UIElement* a, const UIElement* b)
+{
+    const auto* ta = dynamic_cast<const UIElement_Text*>(a);
+    const auto* tb = dynamic_cast<const UIElement_Text*>(b);
+    if (ta == nullptr || tb == nullptr) return -1;
+    return CompareNoCase(ta->GetText(), tb->GetText());
+}
+
+int RecordLogList::HandleMessage(UIMessage& message)
+{
+    if (message.type == listmsg::kItemRemoved && message.target == this && message.param1 != 0) {
+        auto* item = reinterpret_cast<UIElement*>(message.param1);
+        std::uint32_t category = 0;
+        if (item->GetEnumProperty(kHeaderCategory, category)) {
+            const auto found = m_groups.find(category);
+            if (found != m_groups.end() && found->second == item) {
+                m_groups.erase(found);
+                item->DestroyLater();
+            }
+        }
+    } else if (message.type == kActionPressed && message.target != nullptr) {
+        PropertyValue bag, id;
+        std::uint32_t action = 0;
+        const PropertyCollection* members = GetProperty(kRowTemplate, bag) ? bag.GetSubCollection() : nullptr;
+        DataID record;
+        if (members != nullptr && members->Get(kActionKey, id) && id.GetEnum(action) && action != 0 &&
+            message.targetId == action && message.target->GetDataIDProperty(kRowRecord, record) && record.IsValid())
+            Services().RunRecordAction(record.did);
+    }
+    return UIElement_TreeView::HandleMessage(message);
+}
+
 bool RecordLogList::RowPasses(const UIElement* row)
 {
     std::uint32_t flags = 0;
@@ -285,6 +324,8 @@ void RecordLogList::Rebuild()
     for (const DID record : records) Watch(services.WatchedPropertyOf(record));
     for (const DID record : records) AddOrUpdateRow(record);
     if (selected != InvalidDID) SelectRecord(selected);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordLogList: rebuilt with %u rows under %u headers\n",
+                     static_cast<unsigned>(m_rows.size()), static_cast<unsigned>(m_groups.size()));
 }
 
 UIElement* RecordLogList::MakeHeader(std::uint32_t category)

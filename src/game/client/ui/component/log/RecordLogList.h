@@ -40,6 +40,7 @@ public:
                                 kRewardMarkerKey = 0x10002036, kRewardColumnsKey = 0x10001B08;
     static constexpr std::uint32_t kRewardBit = 0x200;
     static constexpr PropertyID kActionKey = 0x10001DA3, kActionTicked = 0x42A;
+    static constexpr std::uint32_t kActionPressed = 53;
     static constexpr std::uint32_t kRewardResultStates[6] = {0x10000183, 0x10000187, 0x10000189,
                                                              0x1000018D, 0x1000018E, 0x10000192};
 
@@ -69,6 +70,11 @@ public:
 
     // By level, then by name without case; -1 when either row is missing.
     static int CompareRows(const UIElement* a, const UIElement* b);
+    // The headers: by their texts without case; -1 when either is no text element.
+    static int CompareTexts(const UIElement* a, const UIElement* b);
+    // A header the list lets go (the list's item-removed message) leaves the group map and is
+    // destroyed; a press of a row's action child runs the record's action.
+    int HandleMessage(UIMessage& message) override;
     // Whether a row passes its list's filter: its flag word shares no bit with the mask of its
     // ancestor list; a row without flag word or without that ancestor does not pass.
     static bool RowPasses(const UIElement* row);

@@ -159,3 +159,8 @@ bool ScriptRecordLogServices::ActionTicked(DID record)
     InvokeScript_011F_001D(static_cast<std::int32_t>(record), first, second);
     return first;
 }
+
+void ScriptRecordLogServices::RunRecordAction(DID record)
+{
+    (void)InvokeScript_011F_000D(static_cast<std::int32_t>(record));
+}

@@ -63,6 +63,8 @@ public:
     virtual std::optional<RewardStates> RewardColumns(DID) { return std::nullopt; }
     // The first answer of script 0x011F001D: whether the row's action child is ticked.
     virtual bool ActionTicked(DID) { return false; }
+    // The row's action was pressed (script 0x011F000D with the record).
+    virtual void RunRecordAction(DID) {}
 };
 
 class ScriptRecordLogServices final : public RecordLogServices {
@@ -80,4 +82,5 @@ public:
     bool StateIconVisible(DID record) override;
     std::optional<RewardStates> RewardColumns(DID record) override;
     bool ActionTicked(DID record) override;
+    void RunRecordAction(DID record) override;
 };

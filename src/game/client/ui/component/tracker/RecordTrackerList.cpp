@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/component/tracker/RecordProgressBlock.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -31,6 +33,7 @@ RecordTrackerList::RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc
         ECM_Game15::Subscribe(id, this);
     ECM_Game02::Subscribe(ECM_Game02::kId_1000009A, this);
     ECM_Game02::Subscribe(ECM_Game02::kId_10000148, this);
+    WatchWorldProperties();
     Clear();
     // A list made after the player arrived hears neither notice: it follows the player at once.
     if (GetLocalPlayerEntity() != nullptr) {
@@ -42,12 +45,28 @@ RecordTrackerList::RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc
 RecordTrackerList::~RecordTrackerList()
 {
     StopWatching();
+    for (PropertyID& handle : m_worldHandles) {
+        if (handle != 0) Services().WatchWorldProperty(handle, this, false);
+        handle = 0;
+    }
     ECM_Game11::DetachAll();
     ECM_Game15::DetachAll();
     ECM_Game02::DetachAll();
     ECM_Session::DetachAll();
     ECM_Physics::DetachAll();
     Clear();
+}
+
+void RecordTrackerList::WatchWorldProperties()
+{
+    RecordTrackerServices& services = Services();
+    for (PropertyID& handle : m_worldHandles)
+        if (handle != 0) services.WatchWorldProperty(handle, this, false);
+    m_worldHandles[0] = services.WorldPropertyHandle(kActionWorldIndex);
+    m_worldHandles[1] = services.WorldPropertyHandle(kRecordsWorldIndex);
+    for (const PropertyID handle : m_worldHandles)
+        if (handle != 0) services.WatchWorldProperty(handle, this, true);
+    m_actionFlag = services.InitialActionFlag();
 }
 
 void RecordTrackerList::Watch(PropertyID id)
@@ -90,6 +109,9 @@ void RecordTrackerList::WatchPlayer()
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     ECM_Game11::Unsubscribe(ECM_Game11::kId_100001B5, this);
     for (const PropertyID id : kActionProperties) Watch(id);
+    // The player's records may all be there before the list starts watching them (they come with
+    // the player): rows for them now, or they would wait for the next change.
+    OnTrackedRecordsChanged();
 }
 
 void RecordTrackerList::RecvNotice_0000001F(Entity* source, std::uint32_t)
@@ -111,6 +133,14 @@ void RecordTrackerList::OnPropertyChanged(void*, const PropertyValue&, const Pro
         LayoutAllRows();
     } else if (id == kMarkingProperty) {
         ClearMarksOutsideMarkingMode();
+    } else if (id != 0 && id == m_worldHandles[0]) {
+        bool on = false;
+        if (newValue.GetBool(on)) {
+            m_actionFlag = on;
+            OnTrackedRecordsChanged();
+        }
+    } else if (id != 0 && id == m_worldHandles[1]) {
+        OnTrackedRecordsChanged();
     }
 }
 
@@ -169,8 +199,26 @@ int RecordTrackerList::HandleMessage(UIMessage& message)
     };
     if (message.type == kMenuMessage && (message.targetId == kFocusedMenuButton || message.targetId == kListedMenuButton)) {
         if (UIElement* row = rowElementOf(message.target)) ShowRowMenu(row, message.targetId == kFocusedMenuButton ? 1 : 0);
-    } else if (message.type == kMenuCommandMessage) {
+    } else if (message.type == kMenuCommandMessage &&
+               (message.targetId == kListedRow || message.targetId == kFocusedRow ||
+                message.targetId == kListedSpecialRow || message.targetId == kFocusedSpecialRow)) {
         RunMenuCommand(static_cast<std::uint32_t>(message.param1));
+    } else if (message.targetId == kShortcutElement &&
+               ((message.type == kKeyMessage && message.param1 == kUseKey) || message.type == kPressMessage)) {
+        if (UIElement* up = rowElementOf(message.target))
+            if (TrackedRecordRow* row = RowOfElement(up); row != nullptr && row->shortcut != nullptr)
+                Services().UseShortcut(*row->shortcut);
+    } else if (message.type == kPressMessage) {
+        UIElement* up = rowElementOf(message.target);
+        TrackedRecordRow* row = up != nullptr ? RowOfElement(up) : nullptr;
+        if (row != nullptr && (message.targetId == kListedMenuButton || message.targetId == kFocusedMenuButton)) {
+            SelectRecord(up);
+        } else if (row != nullptr && message.targetId == kListedAction) {
+            Services().SendActionNotice(row->record);
+            RefreshActionStates();
+        } else if (row != nullptr && message.targetId == kViewButton) {
+            Services().OpenRecordView(row->record);
+        }
     } else if (message.type == kRowChangedMessage) {
         if (TrackedRecordRow* row = RowOfElement(message.target)) LayoutRow(*row);
     }
@@ -297,9 +345,12 @@ void RecordTrackerList::CreateRowElement(TrackedRecordRow& row, bool focused, bo
     row.moreLines = element->FindDescendant(focused ? kFocusedMoreLines : kListedMoreLines);
     if (row.description != nullptr) row.descriptionHeight = row.description->GetHeight();
     row.icon = focused ? nullptr : element->FindDescendant(kListedIcon);
+    row.image = element->FindDescendant(focused ? kFocusedImage : kListedImage);
     row.action = focused ? nullptr : element->FindDescendant(kListedAction);
     if (index < 0 || !InsertItemAt(element, index)) AppendItem(element);
     LayoutRow(row);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordTrackerList: %s record 0x%08X has its row (%u rows)\n",
+                     focused ? "focused" : "listed", row.record, static_cast<unsigned>(GetItemCount()));
 }
 
 void RecordTrackerList::Fill()
@@ -335,6 +386,19 @@ void RecordTrackerList::LayoutRow(TrackedRecordRow& row)
 {
     if (row.element == nullptr || row.record == InvalidDID) return;
     RecordTrackerServices& services = Services();
+    // A special record's shortcut, made anew in the row's image.
+    if (row.shortcutElement != nullptr) row.shortcutElement->DestroyLater();
+    row.shortcutElement = nullptr;
+    row.shortcut.reset();
+    if (Shortcut shortcut; row.image != nullptr && services.RecordShortcut(row.record, shortcut)) {
+        row.shortcut = std::make_unique<Shortcut>(shortcut);
+        if (UIElement* made = services.CreateShortcutElement(row.image)) {
+            made->SetBoolProperty(kShortcutFlagA, false);
+            made->SetBoolProperty(kShortcutFlagB, false);
+            made->SetDataIDProperty(kRowRecord, DataID(row.record, 69));
+            row.shortcutElement = made;
+        }
+    }
     if (!services.HasLocalPlayer()) return;
     row.countdownStarted = false;
     if (row.countdown != nullptr) {
@@ -370,11 +434,110 @@ void RecordTrackerList::LayoutRow(TrackedRecordRow& row)
     }
     if (row.moreLines != nullptr) row.moreLines->SetVisible(row.descriptionCut);
 
+    // What stands under the description: the countdown's or the cut's mark, then the progress
+    // block; the block shown in place of the objectives takes that height.
+    std::int32_t content = row.description != nullptr ? row.description->GetHeight() : 0;
+    bool contentChanged = row.descriptionCut;
+    const auto placeUnder = [&](UIElement* child) {
+        if (row.description == nullptr || row.description->GetParent() == nullptr) return;
+        UIElement* parent = row.description->GetParent();
+        child->SetPosition(row.description->GetScreenX() - parent->GetScreenX(),
+                           row.description->GetScreenY() - parent->GetScreenY() + content);
+    };
+    if (UIElement* under = row.element->FindDescendant(kUnderDescription);
+        under != nullptr && n > 0 && (row.countdownStarted || row.descriptionCut)) {
+        placeUnder(under);
+        content += under->GetHeight();
+        contentChanged = true;
+    }
+    if (services.ShowsProgress(row.record))
+        if (auto* block = dynamic_cast<RecordProgressBlock*>(row.element->FindDescendant(kProgressBlock))) {
+            block->SetVisible(true);
+            block->Fill(row.record, services);
+            placeUnder(block);
+            content += block->GetHeight();
+            contentChanged = true;
+            // The progress in per cent beside the title, which ends where that text begins.
+            if (UIElement* percent = row.element->FindDescendant(kProgressText)) {
+                StringInfo text;
+                text.SetTokenAndTable(kProgressToken, kTitleTokens);
+                text.SetFloatVariable(kProgressVariable, 100.0 * services.ProgressFraction(row.record), 1);
+                SetElementText(percent, text);
+                if (row.title != nullptr && row.title->GetParent() == percent->GetParent()) {
+                    const std::int32_t width = percent->GetScreenX() - row.title->GetScreenX();
+                    if (width > 0 && width < row.title->GetWidth()) row.title->SetSize(width, row.title->GetHeight());
+                }
+            }
+        }
+    const bool show = m_expanded && !flagged && services.ObjectivesAllowed() &&
+                      row.element->FindDescendant(kObjectives) != nullptr;
+    UIElement* inPlace = row.element->FindDescendant(kInPlaceOfObjectives);
+    if (inPlace != nullptr) {
+        inPlace->SetVisible(!show);
+        if (contentChanged) inPlace->SetSize(inPlace->GetWidth(), content);
+    }
+    std::int32_t height = row.title != nullptr ? 2 * row.title->GetHeight() : 0;
+    if (UIElement* objectives = row.element->FindDescendant(kObjectives)) objectives->SetVisible(show);
+    if (show) {
+        UIElement* objectives = row.element->FindDescendant(kObjectives);
+        FillObjectives(row);
+        std::int32_t top = 0, bottom = 0;
+        bool any = false;
+        for (UIElement* child = objectives->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+            if (!child->IsVisible()) continue;
+            const std::int32_t y = child->GetScreenY() - objectives->GetScreenY();
+            top = any ? std::min(top, y) : y;
+            bottom = any ? std::max(bottom, y + child->GetHeight()) : y + child->GetHeight();
+            any = true;
+        }
+        if (any) height += bottom - top + 1;
+    } else if (inPlace != nullptr) {
+        height += inPlace->GetHeight();
+    } else if (row.description != nullptr) {
+        height += row.description->GetHeight();
+    }
+    if (height > 0 && height != row.element->GetHeight()) row.element->SetSize(row.element->GetWidth(), height);
+
     bool second = false;
     row.element->GetBoolProperty(kRowInSecondList, second);
     if (UIElement* badge = row.element->FindDescendant(kSecondListBadge)) badge->SetVisible(second);
     if (Contains(m_marked, row.record)) ShowMark(row);
     UpdateActionState(row, services.BlockedRecord());
+}
+
+void RecordTrackerList::FillObjectives(TrackedRecordRow& row)
+{
+    RecordTrackerServices& services = Services();
+    if (row.element == nullptr || row.record == InvalidDID || !services.HasLocalPlayer() || !services.ObjectivesAllowed())
+        return;
+    UIElement* block = row.element->FindDescendant(kObjectives);
+    if (block == nullptr) return;
+    std::vector<std::uint32_t> states, entries;
+    if (!services.Objectives(row.record, states, entries)) states.clear(), entries.clear();
+    PropertyValue slots;
+    if (!block->GetProperty(kObjectiveSlots, slots)) return;
+    std::size_t next = 0;
+    std::uint32_t count = 0;
+    slots.GetArraySize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t slotId = 0;
+        PropertyValue item;
+        if (!slots.GetArrayElement(i, item) || !item.GetEnum(slotId)) continue;
+        UIElement* slot = block->FindDescendant(slotId);
+        if (slot == nullptr) continue;
+        const bool filled = next < states.size() && next < entries.size();
+        slot->SetVisible(filled);
+        if (!filled) continue;
+        if (UIElement* icon = slot->FindDescendant(kObjectiveIcon)) {
+            services.ShowObjective(*icon, entries[next]);
+            (void)ClearElementTooltip(icon);
+        }
+        if (UIElement* state = slot->FindDescendant(kObjectiveState)) {
+            state->SetState(states[next]);
+            (void)ClearElementTooltip(state);
+        }
+        ++next;
+    }
 }
 
 void RecordTrackerList::LayoutAllRows()
@@ -456,7 +619,15 @@ std::vector<RecordTrackerMenuItem> RecordTrackerList::ShowRowMenu(UIElement* row
     rowElement->GetBoolProperty(kRowInSecondList, state.secondList);
     state.markingMode = services.MarkingMode();
     state.highlighted = m_highlighted == row->record;
-    return BuildRecordTrackerMenuItems(state);
+    std::vector<RecordTrackerMenuItem> items = BuildRecordTrackerMenuItems(state);
+    services.ShowMenu(rowElement, items);
+    return items;
+}
+
+void RecordTrackerList::SelectRecord(UIElement* rowElement)
+{
+    if (TrackedRecordRow* row = RowOfElement(rowElement))
+        Services().SelectRecord(row->record, Services().IsFlaggedRecord(row->record));
 }
 
 void RecordTrackerList::SetHighlighted(DID record)
@@ -482,7 +653,7 @@ void RecordTrackerList::RunMenuCommand(std::uint32_t command)
     case 0x1000005E: services.RunRecordScript(0x011F0026, record); break;
     case 0x1000006C: services.RunRecordScript(0x01B400EA, record); break;
     case 0x1000008C: SetHighlighted(m_highlighted == record ? InvalidDID : record); break;
-    case 0x1000002C:
+    case 0x1000002C: services.SelectRecord(record, services.IsFlaggedRecord(record)); break;
     case 0x1000006D:
     case 0x10000085:
     case 0x100000CA:

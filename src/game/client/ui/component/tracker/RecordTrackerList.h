@@ -15,6 +15,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/ui/component/tracker/RecordTrackerRowMenu.h"
 #include "game/client/ui/component/tracker/RecordTrackerServices.h"
 
@@ -29,6 +30,9 @@ struct TrackedRecordRow {
     UIElement* icon = nullptr;
     UIElement* moreLines = nullptr;
     UIElement* action = nullptr;
+    UIElement* image = nullptr;           // a special record's extra image
+    UIElement* shortcutElement = nullptr; // made inside the image for the record's shortcut
+    std::unique_ptr<Shortcut> shortcut;   // the special record's shortcut, used from its element
     std::int32_t descriptionHeight = 0; // the description's own height, before any cut
     bool countdownStarted = false;
     bool descriptionCut = false;
@@ -66,6 +70,19 @@ public:
     static constexpr StateID kRebuiltState = 7;
     static constexpr UIElementID kFocusedMenuButton = 0x100001EE, kListedMenuButton = 0x100001E8;
     static constexpr std::uint32_t kMenuMessage = 43, kMenuCommandMessage = 56, kRowChangedMessage = 0x10000010;
+    // The world properties followed (their handles from the scripts), and what each changes.
+    static constexpr std::uint32_t kActionWorldIndex = 158, kRecordsWorldIndex = 159;
+    // The special rows' images, the shortcut element made in them and the messages that use it.
+    static constexpr UIElementID kFocusedImage = 0x10002DD6, kListedImage = 0x10002DD3, kShortcutElement = 0x1000078B;
+    static constexpr PropertyID kShortcutFlagA = 0x51D, kShortcutFlagB = 0x647;
+    static constexpr std::uint32_t kKeyMessage = 50, kUseKey = 76, kPressMessage = 53;
+    // The rows' objectives block, its slots (list 0x10001DE6) and each slot's icon and state
+    // children; the block shown in place of the objectives and the row's content under them.
+    static constexpr UIElementID kObjectives = 0x1000163C, kObjectiveIcon = 0x10001641, kObjectiveState = 0x10001640,
+                                 kInPlaceOfObjectives = 0x1000163B, kUnderDescription = 0x1000233E;
+    static constexpr PropertyID kObjectiveSlots = 0x10001DE6;
+    static constexpr UIElementID kProgressBlock = 0x100036A9, kViewButton = 0x100039BA, kProgressText = 0x10003A0A;
+    static constexpr std::uint32_t kProgressToken = 0x073BB615, kProgressVariable = 0x04A67A64;
 
     RecordTrackerList(LayoutDesc* layout, const ElementDesc& desc);
     ~RecordTrackerList() override;
@@ -76,7 +93,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     // The player is there (0xF): its record notices and the layout trigger are followed.
     void AttachToPlayer();
-    // The player's record lists, marking bool and action properties are watched (0x100001B5).
+    // The player's record lists, marking bool and action properties are watched (0x100001B5), and
+    // the records they already name get their rows.
     void WatchPlayer();
     void UpdateVisibility();
 
@@ -109,6 +127,13 @@ public:
     void RemoveRow(DID record);
     void Clear();
 
+    // The world properties of the scripts' handles for 158 and 159 are watched (again).
+    void WatchWorldProperties();
+    const PropertyID* GetWorldHandles() const { return m_worldHandles; }
+    bool GetActionFlag() const { return m_actionFlag; }
+    // The objectives block of a row: a slot per objective while both lists last, the rest hidden.
+    void FillObjectives(TrackedRecordRow& row);
+
     void MarkRecords(const std::vector<DID>& records);
     void ClearMarks();
     void RefreshActionStates();
@@ -117,6 +142,8 @@ public:
     // a command runs on the remembered row and forgets it.
     std::vector<RecordTrackerMenuItem> ShowRowMenu(UIElement* rowElement, int kind);
     void RunMenuCommand(std::uint32_t command);
+    // The record of a row element goes to (or leaves) the record panel matching its flag.
+    void SelectRecord(UIElement* rowElement);
 
     const TrackedRecordRow* FindRow(DID record) const;
     const TrackedRecordRow* GetFocusedRow() const { return m_focused.get(); }
@@ -155,4 +182,5 @@ private:
     // The player the watched properties belong to, and those properties.
     std::uint64_t m_watchedPlayer = 0;
     std::vector<PropertyID> m_watched;
+    PropertyID m_worldHandles[2] = {0, 0};
 };

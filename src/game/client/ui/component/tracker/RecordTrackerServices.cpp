@@ -1,13 +1,19 @@
 #include "game/client/ui/component/tracker/RecordTrackerServices.h"
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/entity/PlayerDataLists.h"
+#include "game/client/ui/component/tracker/RecordTrackerRowMenu.h"
+#include "game/client/ui/elements/icons/KeyedIconSelection.h"
 
 namespace {
 std::int32_t Arg(DID record) { return static_cast<std::int32_t>(record); }
@@ -123,4 +129,83 @@ void ScriptRecordTrackerServices::RunRecordScript(std::uint32_t script, DID reco
 UIElement* ScriptRecordTrackerServices::CreateRow(UIElement* parent, std::uint32_t entry)
 {
     return CreateUIElementFromMappedLayout(parent, 0x1000005B, entry);
+}
+
+PropertyID ScriptRecordTrackerServices::WorldPropertyHandle(std::uint32_t index)
+{
+    return InvokeScript_0BD6_0011(static_cast<std::int32_t>(index));
+}
+
+bool ScriptRecordTrackerServices::InitialActionFlag() { return InvokeScript_0BD6_0006(158); }
+
+void ScriptRecordTrackerServices::WatchWorldProperty(PropertyID id, PropertyObserver* observer, bool on)
+{
+    if (on) (void)WorldProperties::AddListener(id, observer);
+    else (void)WorldProperties::RemoveListener(id, observer);
+}
+
+bool ScriptRecordTrackerServices::RecordShortcut(DID record, Shortcut& out)
+{
+    return InvokeScript_011F_00B1(Arg(record), out);
+}
+
+UIElement* ScriptRecordTrackerServices::CreateShortcutElement(UIElement* image)
+{
+    return CreateUIElementFromMappedLayout(image, 0x10000059, 0x1000078B);
+}
+
+void ScriptRecordTrackerServices::UseShortcut(const Shortcut& shortcut) { (void)InvokeScript_0179_0005(shortcut); }
+
+bool ScriptRecordTrackerServices::Objectives(DID record, std::vector<std::uint32_t>& states,
+                                             std::vector<std::uint32_t>& entries)
+{
+    List<std::uint32_t> stateList, entryList;
+    List<StringInfo> texts;
+    if (!InvokeScript_011F_005B(Arg(record), stateList, texts) || !InvokeScript_019D_0046(entryList)) return false;
+    for (const std::uint32_t state : stateList) states.push_back(state);
+    for (const std::uint32_t entry : entryList) entries.push_back(entry);
+    return true;
+}
+
+void ScriptRecordTrackerServices::ShowObjective(UIElement& icon, std::uint32_t entry)
+{
+    (void)HandleNestedPropertyListQuery(icon, entry);
+}
+
+void ScriptRecordTrackerServices::ShowMenu(UIElement* row, const std::vector<RecordTrackerMenuItem>& items)
+{
+    if (row == nullptr || items.empty()) return;
+    ContextMenu menu;
+    for (const RecordTrackerMenuItem& entry : items) {
+        ContextMenuItem item;
+        item.kind = ContextMenuItem::kAction;
+        item.commandId = entry.command;
+        item.label.SetTokenAndTable(entry.label, kRecordMenuLabelTable);
+        item.enabled = entry.enabled ? 1 : 0;
+        menu.AddItem(item);
+    }
+    // The row hears the chosen command (message 56) and hands it to its list.
+    menu.owner = row;
+    (void)ShowContextMenu(menu);
+}
+
+bool ScriptRecordTrackerServices::ShowsProgress(DID record)
+{
+    PropertyValue value;
+    bool on = false;
+    return TrackedRecordValue(record, 0x10005695, value) && value.GetBool(on) && on;
+}
+
+void ScriptRecordTrackerServices::SendActionNotice(DID record)
+{
+    PropertyCollection values;
+    values.SetUInt(0x10005E35, record);
+    const std::uint32_t word = InvokeScript_011F_00F2(Arg(record));
+    (void)ECM_Game62::SendNotice_100004D4(static_cast<std::int32_t>(word), &values);
+}
+
+float ScriptRecordTrackerServices::ProgressFraction(DID record)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? InvokeEntityScript_011F_00F4(player, Arg(record)) : 0.0f;
 }

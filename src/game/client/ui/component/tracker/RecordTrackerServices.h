@@ -9,8 +9,11 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyType.h"
 
+class PropertyObserver;
+class Shortcut;
 class StringInfo;
 class UIElement;
+struct RecordTrackerMenuItem;
 
 class RecordTrackerServices {
 public:
@@ -55,6 +58,33 @@ public:
     virtual bool DisabledReason(DID, StringInfo&) { return false; }
     // A bool of the local player; false without one or the bool.
     virtual bool PlayerBool(PropertyID) { return false; }
+    // The world properties the list follows: the handle script 0x0BD60011 gives for an index
+    // (158, 159; 0 when none), the action flag script 0x0BD60006 gives for 158, and watching one.
+    virtual PropertyID WorldPropertyHandle(std::uint32_t) { return 0; }
+    virtual bool InitialActionFlag() { return false; }
+    virtual void WatchWorldProperty(PropertyID, PropertyObserver*, bool) {}
+    // The shortcut a special record fills (query 0x011F00B1), the shortcut element made inside a
+    // row's image (layout 0x10000059, entry 0x1000078B) and using a shortcut (script 0x01790005).
+    virtual bool RecordShortcut(DID, Shortcut&) { return false; }
+    virtual UIElement* CreateShortcutElement(UIElement*) { return nullptr; }
+    virtual void UseShortcut(const Shortcut&) {}
+    // The objectives of a record: the UI states (script 0x011F005B) and the objective entries
+    // (script 0x019D0046); an entry is handed to its slot's icon element.
+    virtual bool Objectives(DID, std::vector<std::uint32_t>&, std::vector<std::uint32_t>&) { return false; }
+    virtual void ShowObjective(UIElement&, std::uint32_t) {}
+    // The record's bool 0x10005695: its row shows the progress block.
+    virtual bool ShowsProgress(DID) { return false; }
+    // The record's progress fraction for the player (script 0x011F00F4).
+    virtual float ProgressFraction(DID) { return 0.0f; }
+    // The row's context menu, its items as built; the menu's commands come back to the row.
+    virtual void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>&) {}
+    // A row's action pressed: notice 0x100004D4 with the script's word (0x011F00F2) and a
+    // collection naming the record (uint 0x10005E35).
+    virtual void SendActionNotice(DID) {}
+    // Selecting a record toggles it in the record panel that matches its flag; opening its view.
+    // Both panels and the view belong to other parts of the game UI.
+    virtual void SelectRecord(DID, bool) {}
+    virtual void OpenRecordView(DID) {}
 };
 
 class ScriptRecordTrackerServices final : public RecordTrackerServices {
@@ -83,4 +113,16 @@ public:
     std::uint32_t TitleState(std::int32_t level) override;
     bool DisabledReason(DID record, StringInfo& out) override;
     bool PlayerBool(PropertyID id) override;
+    PropertyID WorldPropertyHandle(std::uint32_t index) override;
+    bool InitialActionFlag() override;
+    void WatchWorldProperty(PropertyID id, PropertyObserver* observer, bool on) override;
+    bool RecordShortcut(DID record, Shortcut& out) override;
+    UIElement* CreateShortcutElement(UIElement* image) override;
+    void UseShortcut(const Shortcut& shortcut) override;
+    bool Objectives(DID record, std::vector<std::uint32_t>& states, std::vector<std::uint32_t>& entries) override;
+    void ShowObjective(UIElement& icon, std::uint32_t entry) override;
+    bool ShowsProgress(DID record) override;
+    float ProgressFraction(DID record) override;
+    void ShowMenu(UIElement* row, const std::vector<RecordTrackerMenuItem>& items) override;
+    void SendActionNotice(DID record) override;
 };

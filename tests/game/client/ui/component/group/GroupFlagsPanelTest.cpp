@@ -10,6 +10,7 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 
 namespace group_flags_test {
@@ -25,6 +26,15 @@ public:
     StringInfo KeyName(DID) override { return StringInfo(); }
     InstanceID ReferenceMember() override { return reference; }
     RefWString MemberName(InstanceID) override { return RefWString(u"someone"); }
+    bool MembersOf(InstanceID entity, ScriptQueryResult& out) override
+    {
+        asked.push_back(entity);
+        if (group == nullptr) return false;
+        for (auto it = group->Begin(); it != group->End(); ++it) out.AddEntry(it->key, it->value);
+        return true;
+    }
+    const ScriptQueryResult* group = nullptr;
+    std::vector<InstanceID> asked;
     bool IsGroupMember(InstanceID) override { return member; }
     UIElement* CreateRow(UIElement_ListBox* list, UIElementID rowId) override
     {
@@ -111,6 +121,51 @@ TEST(GroupFlagsPanelTest, listBShowsTheReferencesFlagsAndWhetherEveryMemberLiesW
     f.panel->Clear();
     EXPECT_EQ(f.panel->GetList(1)->GetItemCount(), 0);
     EXPECT_EQ(f.panel->GetList(2)->GetItemCount(), 0);
+}
+
+NamedLocation MemberRecord(std::initializer_list<std::pair<DID, std::uint32_t>> flags)
+{
+    NamedLocation record;
+    for (const auto& [key, value] : flags) record.counters.Set(key, value);
+    return record;
+}
+
+// The group's members arrive as query results (each entry's counters its flag map), as the
+// entity's own query, or one member at a time; each brings the combined list up to date.
+TEST(GroupFlagsPanelTest, queryResultsAndMemberRecordsBringTheMembersFlags)
+{
+    GroupFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    ScriptQueryResult group;
+    group.AddEntry(kPlayer, MemberRecord({{kKeyA, 0x3}}));
+    group.AddEntry(kOther, MemberRecord({{kKeyA, 0x4}}));
+    for (int notice = 0; notice < 2; ++notice) {
+        f.panel->Clear();
+        if (notice == 0) f.panel->RecvNotice_100001B3(nullptr, &group);
+        else f.panel->RecvNotice_10000072(nullptr, &group);
+        ASSERT_EQ(f.panel->GetCombined().count(kKeyA), 1u) << notice;
+        EXPECT_FALSE(f.panel->GetCombined().at(kKeyA).within) << "bit 2 lies outside the reference's";
+        EXPECT_EQ(f.Keys(1), (std::vector<DID>{kKeyA}));
+    }
+    // A missing result changes nothing.
+    f.panel->RecvNotice_100001B3(nullptr, nullptr);
+    EXPECT_EQ(f.Keys(1), (std::vector<DID>{kKeyA}));
+
+    // The entity's notice asks its own query; without an answer nothing changes.
+    f.panel->Clear();
+    f.panel->RecvNotice_100001F9(nullptr, kOther);
+    EXPECT_EQ(f.services.asked, (std::vector<InstanceID>{kOther}));
+    EXPECT_TRUE(f.panel->GetCombined().empty());
+    f.services.group = &group;
+    f.panel->RecvNotice_100001F9(nullptr, kOther);
+    EXPECT_EQ(f.Keys(1), (std::vector<DID>{kKeyA}));
+
+    // One member's record replaces that member's flags: within the reference now.
+    NamedLocation mended = MemberRecord({{kKeyA, 0x1}, {kKeyB, 0x2}});
+    f.panel->RecvNotice_10000212(nullptr, kOther, &mended);
+    EXPECT_TRUE(f.panel->GetCombined().at(kKeyA).within);
+    EXPECT_EQ(f.panel->GetCombined().at(kKeyB).reference, 0u) << "the reference lacks key B";
+    EXPECT_EQ(f.Keys(1), (std::vector<DID>{kKeyA}));
 }
 
 TEST(GroupFlagsPanelTest, ownFlagsOfZeroRemoveTheirRow)

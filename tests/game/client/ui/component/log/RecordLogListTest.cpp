@@ -6,6 +6,8 @@
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -152,6 +154,51 @@ TEST(RecordLogListTest, rowsGoUnderTheirHeadersAndOrderByLevelThenNameWithoutCas
     f.services.player = false;
     f.list->SetFullMode(false);
     EXPECT_EQ(f.services.kindsAsked.back(), RecordLogList::kFullKind) << "without a player nothing is asked";
+}
+
+// A header the list lets go leaves the group map, so the next record of its category gets a new
+// header instead of a pointer to a gone one; the list's other items are not headers.
+TEST(RecordLogListTest, aHeaderTheListLetsGoLeavesTheGroupMap)
+{
+    LogFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.facts[0x7A000001] = Facts(5, u"beta", 1);
+    f.services.facts[0x7A000003] = Facts(2, u"zeta", 2);
+    f.services.byKind[RecordLogList::kListedKind] = {0x7A000001, 0x7A000003};
+    f.list->Rebuild();
+    ASSERT_EQ(f.list->GetHeaderCount(), 2u);
+    std::int32_t headerAt = -1;
+    for (std::int32_t i = 0; i < f.list->GetItemCount() && headerAt < 0; ++i) {
+        std::uint32_t category = 0;
+        if (f.list->GetItem(i)->GetEnumProperty(RecordLogList::kHeaderCategory, category) && category == 2) headerAt = i;
+    }
+    ASSERT_GE(headerAt, 0);
+    ASSERT_TRUE(f.list->RemoveAndDestroyItemAt(headerAt));
+    EXPECT_EQ(f.list->GetHeaderCount(), 1u);
+    EXPECT_EQ(f.list->GetRowCount(), 2u) << "rows are not headers";
+    // Category 2 gets its header again with its next record.
+    f.services.facts[0x7A000004] = Facts(3, u"eta", 2);
+    EXPECT_TRUE(f.list->AddOrUpdateRow(0x7A000004));
+    EXPECT_EQ(f.list->GetHeaderCount(), 2u);
+}
+
+// Headers order by their texts without case; anything but two texts answers -1.
+TEST(RecordLogListTest, headersCompareByTheirTextsWithoutCase)
+{
+    uitest::UIWorld world;
+    RegisterTextElementClasses(world.Manager());
+    auto* alpha = dynamic_cast<UIElement_Text*>(world.Build(uitest::MakeDesc(0x7C101, 16, 0, 0, 50, 10)));
+    auto* beta = dynamic_cast<UIElement_Text*>(world.Build(uitest::MakeDesc(0x7C102, 16, 0, 0, 50, 10)));
+    UIElement* plain = world.Build(uitest::MakeDesc(0x7C103, 14, 0, 0, 50, 10));
+    ASSERT_TRUE(alpha != nullptr && beta != nullptr && plain != nullptr);
+    alpha->SetLiteralText(RefWString(u"alpha"));
+    beta->SetLiteralText(RefWString(u"Beta"));
+    EXPECT_LT(RecordLogList::CompareTexts(alpha, beta), 0);
+    EXPECT_GT(RecordLogList::CompareTexts(beta, alpha), 0);
+    EXPECT_EQ(RecordLogList::CompareTexts(alpha, alpha), 0);
+    EXPECT_EQ(RecordLogList::CompareTexts(alpha, plain), -1);
+    EXPECT_EQ(RecordLogList::CompareTexts(plain, alpha), -1);
+    EXPECT_EQ(RecordLogList::CompareTexts(nullptr, alpha), -1);
 }
 
 TEST(RecordLogListTest, theFilterHidesRowsSharingABitWithTheAncestorsMask)

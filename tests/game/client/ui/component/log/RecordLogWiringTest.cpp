@@ -5,6 +5,7 @@
 #include <map>
 
 #include "../stats/StatViewsFixture.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/component/log/RecordLogList.h"
 
@@ -53,6 +54,8 @@ public:
     bool FirstOwnedMarker() override { return true; }
     std::optional<RewardStates> RewardColumns(DID) override { return rewards; }
     bool ActionTicked(DID) override { return ticked; }
+    void RunRecordAction(DID record) override { actions.push_back(record); }
+    std::vector<DID> actions;
     bool ticked = false;
     DID own = InvalidDID;
     std::optional<RewardStates> rewards;
@@ -193,6 +196,17 @@ TEST_F(RecordLogWiringTest, theActionChildCarriesItsRecordAndTicksAsTheScriptSay
     const PropertyID tracked = RecordLogList::kTrackedProperties[2];
     list->OnPropertyChanged(nullptr, PropertyValue(tracked), PropertyValue(tracked));
     EXPECT_TRUE(action->IsPropertyTrue(RecordLogList::kActionTicked));
+    // A press of the action child runs the record's action; a press of another child does not.
+    const auto press = [&](UIElement* from) {
+        UIMessage message;
+        message.type = RecordLogList::kActionPressed;
+        message.target = from;
+        message.targetId = from->GetElementID();
+        list->HandleMessage(message);
+    };
+    press(action);
+    press(list->FindRow(0x7A000031)->FindDescendant(kOwnedA));
+    EXPECT_EQ(log.actions, (std::vector<DID>{0x7A000031}));
 }
 
 }  // namespace record_log_wiring_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
@@ -17,6 +18,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/component/tracker/RecordProgressBlock.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace record_tracker_test {
 
@@ -26,8 +28,14 @@ void DefineTrackerProperty(PropertyID id, PropertyType type)
         if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
 }
 
+// The entries of the objectives block's slot list, and the two world properties' handles.
+constexpr PropertyID kObjectiveSlotId = 0x7F0001DE, kActionWorldHandle = 0x7F000158, kRecordsWorldHandle = 0x7F000159;
+
 void DefineTrackerProperties()
 {
+    DefineTrackerProperty(kObjectiveSlotId, PropertyType::Enum);
+    DefineTrackerProperty(kActionWorldHandle, PropertyType::Bool);
+    DefineTrackerProperty(kRecordsWorldHandle, PropertyType::Bool);
     DefineTrackerProperty(RecordTrackerList::kRowRecord, PropertyType::UInt32);
     DefineTrackerProperty(RecordTrackerList::kRowInSecondList, PropertyType::Bool);
     DefineTrackerProperty(RecordTrackerList::kLimitA, PropertyType::Int);
@@ -37,6 +45,9 @@ void DefineTrackerProperties()
     DefineTrackerProperty(RecordTrackerList::kSecondListProperty, PropertyType::Array);
     DefineTrackerProperty(RecordTrackerList::kFocusedProperty, PropertyType::UInt32);
     DefineTrackerProperty(RecordTrackerList::kMarkingProperty, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kShortcutFlagA, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kShortcutFlagB, PropertyType::Bool);
+    DefineTrackerProperty(RecordTrackerList::kObjectiveSlots, PropertyType::Array);
 }
 
 // The player's record lists and the scripts' answers, as a test sets them.
@@ -98,6 +109,56 @@ public:
         return true;
     }
     bool PlayerBool(PropertyID id) override { return playerBools.count(id) != 0 && playerBools[id]; }
+    // World properties, shortcuts, objectives and the menu, as a test sets them.
+    PropertyID handles[2] = {0, 0};
+    bool actionFlag = false;
+    std::vector<std::pair<PropertyID, bool>> worldWatches;
+    std::map<DID, Shortcut> shortcuts;
+    std::vector<Shortcut> used;
+    int shortcutElements = 0;
+    bool withImage = false, withObjectives = false;
+    std::vector<std::uint32_t> objectiveStates, objectiveEntries;
+    std::vector<std::pair<UIElementID, std::uint32_t>> shownObjectives;
+    std::vector<std::vector<RecordTrackerMenuItem>> menus;
+    PropertyID WorldPropertyHandle(std::uint32_t index) override { return index == 158 ? handles[0] : handles[1]; }
+    bool InitialActionFlag() override { return actionFlag; }
+    void WatchWorldProperty(PropertyID id, PropertyObserver*, bool on) override { worldWatches.emplace_back(id, on); }
+    bool RecordShortcut(DID record, Shortcut& out) override
+    {
+        const auto found = shortcuts.find(record);
+        if (found == shortcuts.end()) return false;
+        out = found->second;
+        return true;
+    }
+    UIElement* CreateShortcutElement(UIElement* image) override
+    {
+        ++shortcutElements;
+        return m_world.Build(uitest::MakeDesc(RecordTrackerList::kShortcutElement, 14, 0, 0, 8, 8), image);
+    }
+    void UseShortcut(const Shortcut& shortcut) override { used.push_back(shortcut); }
+    bool Objectives(DID, std::vector<std::uint32_t>& states, std::vector<std::uint32_t>& entries) override
+    {
+        states = objectiveStates;
+        entries = objectiveEntries;
+        return true;
+    }
+    void ShowObjective(UIElement& icon, std::uint32_t entry) override
+    {
+        shownObjectives.emplace_back(icon.GetParent()->GetElementID(), entry);
+    }
+    void ShowMenu(UIElement*, const std::vector<RecordTrackerMenuItem>& items) override { menus.push_back(items); }
+    bool withProgress = false;
+    std::vector<DID> fractionsAsked;
+    bool ShowsProgress(DID) override { return withProgress; }
+    float ProgressFraction(DID record) override
+    {
+        fractionsAsked.push_back(record);
+        return 0.25f;
+    }
+    std::vector<std::pair<std::string, DID>> presses;
+    void SendActionNotice(DID record) override { presses.emplace_back("action", record); }
+    void SelectRecord(DID record, bool) override { presses.emplace_back("select", record); }
+    void OpenRecordView(DID record) override { presses.emplace_back("view", record); }
     UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override
     {
         ElementDesc row = uitest::MakeDesc(entry, 14, 0, 0, 200, 40);
@@ -112,6 +173,31 @@ public:
                                                  : RecordTrackerList::kListedMoreLines,
                                       14, 0, 0, 10, 10));
         row.AddChild(uitest::MakeDesc(RecordTrackerList::kMark, 14, 0, 0, 10, 10));
+        if (withImage)
+            row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedImage : RecordTrackerList::kListedImage,
+                                          14, 0, 0, 16, 16));
+        if (withProgress) {
+            row.AddChild(uitest::MakeDesc(RecordTrackerList::kProgressBlock, RecordProgressBlock::kClassId, 0, 0, 200, 14));
+            row.AddChild(uitest::MakeDesc(RecordTrackerList::kProgressText, 16, 60, 0, 40, 12));
+        }
+        if (withObjectives) {
+            // Three slots at 0, 10 and 20 down the block, each with its icon and state.
+            ElementDesc block = uitest::MakeDesc(RecordTrackerList::kObjectives, 14, 0, 0, 200, 30);
+            PropertyValue slots(RecordTrackerList::kObjectiveSlots);
+            for (UIElementID slot = 0x7B31; slot <= 0x7B33; ++slot) {
+                ElementDesc one = uitest::MakeDesc(slot, 14, 0, static_cast<std::int32_t>(slot - 0x7B31) * 10, 200, 10);
+                one.AddChild(uitest::MakeDesc(RecordTrackerList::kObjectiveIcon, 14, 0, 0, 10, 10));
+                ElementDesc state = uitest::MakeDesc(RecordTrackerList::kObjectiveState, 14, 12, 0, 10, 10);
+                uitest::AddStates(state, {0x7C01, 0x7C02});
+                one.AddChild(state);
+                block.AddChild(one);
+                PropertyValue id(kObjectiveSlotId);
+                id.SetEnum(slot);
+                slots.Append(id);
+            }
+            block.properties.Set(slots);
+            row.AddChild(block);
+        }
         row.AddChild(uitest::MakeDesc(focusedRow ? RecordTrackerList::kFocusedCountdown
                                                  : RecordTrackerList::kListedCountdown,
                                       CountdownTextElement::kClassId, 0, 0, 50, 10));
@@ -385,4 +471,237 @@ TEST(RecordTrackerListTest, rowsShowTheNameAndABlockedActionItsReason)
     ECM_Game02::SendNotice_1000009A(0);
     EXPECT_TRUE(IsElementDisabled(row->action)) << "the change notice refreshes the action states";
 }
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// The player's records are there before the notice that the player's data is ready: watching
+// them brings their rows at once, not at their next change.
+TEST(RecordTrackerListTest, recordsThePlayerAlreadyTracksGetRowsWhenTheListStartsWatching)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    gameuitest::GameUIEntityWorld entities;
+    DefineTrackerProperties(); // into the entity world's master table
+    f.services.focused = 0x7A000021;
+    f.services.second = {0x7A000022};
+    f.list->WatchPlayer();
+    EXPECT_EQ(f.list->GetRowCount(), 0u) << "without a player nothing is watched";
+    WorldEntity* player = entities.Make(0x0300000000000001ull);
+    entities.SetLocalPlayer(player);
+    f.list->WatchPlayer();
+    EXPECT_EQ(f.list->GetRowCount(), 2u);
+    EXPECT_EQ(f.ItemRecords(), (std::vector<DID>{0x7A000022, 0x7A000021}));
+    ASSERT_NE(f.list->GetFocusedRow(), nullptr);
+    EXPECT_EQ(f.list->GetFocusedRow()->record, DID{0x7A000021});
+    EXPECT_GT(f.list->GetWatchedCount(), 0u);
+    entities.SetLocalPlayer(nullptr);
+    entities.Destroy(player);
+}
+
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// The world properties of the scripts' handles: 158 carries the action flag, 159 only asks for a
+// sync; a handle of 0 is not watched.
+TEST(RecordTrackerListTest, theWorldPropertiesOfTheScriptsHandlesSetTheActionFlagAndResync)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.handles[0] = kActionWorldHandle;
+    f.services.actionFlag = true;
+    f.list->WatchWorldProperties();
+    EXPECT_EQ(f.services.worldWatches, (std::vector<std::pair<PropertyID, bool>>{{kActionWorldHandle, true}}));
+    EXPECT_TRUE(f.list->GetActionFlag());
+    f.services.handles[1] = kRecordsWorldHandle;
+    f.list->WatchWorldProperties();
+    EXPECT_EQ(f.services.worldWatches.size(), 4u) << "the old handle goes before the new ones come";
+    EXPECT_EQ(f.services.worldWatches[1], (std::pair<PropertyID, bool>{kActionWorldHandle, false}));
+
+    f.services.first = {0x7A000041};
+    PropertyValue off(kActionWorldHandle);
+    off.SetBool(false);
+    int before = f.services.syncs;
+    f.list->OnPropertyChanged(nullptr, off, off);
+    EXPECT_FALSE(f.list->GetActionFlag());
+    EXPECT_GT(f.services.syncs, before);
+    EXPECT_EQ(f.list->GetRowCount(), 1u);
+    before = f.services.syncs;
+    f.list->OnPropertyChanged(nullptr, PropertyValue(kRecordsWorldHandle), PropertyValue(kRecordsWorldHandle));
+    EXPECT_GT(f.services.syncs, before);
+    // A value that is no bool leaves the flag and does not sync.
+    f.list->OnPropertyChanged(nullptr, PropertyValue(kActionWorldHandle), PropertyValue(kActionWorldHandle));
+    EXPECT_FALSE(f.list->GetActionFlag());
+}
+
+// A special record's row makes its shortcut element in its image, anew at each layout; the
+// element's press or use key uses the record's shortcut.
+TEST(RecordTrackerListTest, aSpecialRecordsShortcutLivesInTheRowsImageAndIsUsedFromIt)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.withImage = true;
+    Shortcut shortcut;
+    shortcut.type = 3;
+    shortcut.dataId = 0x7A000077;
+    f.services.shortcuts[0x7A000051] = shortcut;
+    f.services.first = {0x7A000051, 0x7A000052};
+    f.list->OnTrackedRecordsChanged();
+    EXPECT_EQ(f.services.shortcutElements, 1) << "only the special record gets a shortcut";
+    TrackedRecordRow* row = const_cast<TrackedRecordRow*>(f.list->FindRow(0x7A000051));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->shortcutElement, nullptr);
+    EXPECT_EQ(row->shortcutElement->GetParent(), row->image);
+    EXPECT_FALSE(row->shortcutElement->IsPropertyTrue(RecordTrackerList::kShortcutFlagA));
+    f.list->LayoutRow(*row);
+    EXPECT_EQ(f.services.shortcutElements, 2);
+    struct Case {
+        std::uint32_t type;
+        std::uintptr_t param;
+        bool uses;
+    };
+    for (const Case& c : {Case{53, 0, true}, Case{50, 76, true}, Case{50, 51, false}}) {
+        f.services.used.clear();
+        UIMessage message;
+        message.type = c.type;
+        message.param1 = c.param;
+        message.target = row->shortcutElement;
+        message.targetId = RecordTrackerList::kShortcutElement;
+        f.list->HandleMessage(message);
+        EXPECT_EQ(f.services.used.size(), c.uses ? 1u : 0u) << c.type << " " << c.param;
+        if (c.uses && !f.services.used.empty()) {
+            EXPECT_EQ(f.services.used.back(), shortcut);
+        }
+    }
+}
+
+// With the rows expanded, a row fills its objectives block slot by slot while both the states
+// and the entries last; the other slots hide, and the row grows by the shown slots' extent.
+TEST(RecordTrackerListTest, anExpandedRowFillsItsObjectivesWhileBothListsLast)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.withObjectives = true;
+    f.services.objectiveStates = {0x7C01, 0x7C02};
+    f.services.objectiveEntries = {0x51, 0x52, 0x53};
+    f.list->SetExpanded(true);
+    f.services.first = {0x7A000061};
+    f.list->OnTrackedRecordsChanged();
+    const TrackedRecordRow* row = f.list->FindRow(0x7A000061);
+    ASSERT_NE(row, nullptr);
+    UIElement* block = row->element->FindDescendant(RecordTrackerList::kObjectives);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->IsVisible());
+    EXPECT_EQ(f.services.shownObjectives,
+              (std::vector<std::pair<UIElementID, std::uint32_t>>{{0x7B31, 0x51}, {0x7B32, 0x52}}));
+    EXPECT_TRUE(block->FindDescendant(0x7B31)->IsVisible());
+    EXPECT_EQ(block->FindDescendant(0x7B32)->FindDescendant(RecordTrackerList::kObjectiveState)->GetState(), 0x7C02u);
+    EXPECT_FALSE(block->FindDescendant(0x7B33)->IsVisible());
+    // Twice the title (12) and the two shown slots (0 to 20, plus one).
+    EXPECT_EQ(row->element->GetHeight(), 2 * 12 + 21);
+
+    // Collapsed, the block hides and the description's height counts instead.
+    f.list->SetExpanded(false);
+    f.list->LayoutAllRows();
+    EXPECT_FALSE(block->IsVisible());
+    EXPECT_EQ(row->element->GetHeight(), 2 * 12 + f.services.descriptionHeight);
+}
+
+// A row's menu button shows the menu of its items; a menu command counts only from a row.
+TEST(RecordTrackerListTest, theMenuButtonShowsTheRowsMenuAndCommandsComeFromRows)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.first = {0x7A000071};
+    f.list->OnTrackedRecordsChanged();
+    UIElement* row = f.list->FindRow(0x7A000071)->element;
+    ASSERT_NE(row, nullptr);
+    ElementDesc buttonDesc = uitest::MakeDesc(RecordTrackerList::kListedMenuButton, 14, 0, 0, 8, 8);
+    UIElement* button = f.world.Build(buttonDesc, row);
+    ASSERT_NE(button, nullptr);
+    UIMessage open;
+    open.type = RecordTrackerList::kMenuMessage;
+    open.target = button;
+    open.targetId = RecordTrackerList::kListedMenuButton;
+    f.list->HandleMessage(open);
+    ASSERT_EQ(f.services.menus.size(), 1u);
+    EXPECT_GT(f.services.menus[0].size(), 1u) << "a listed row's menu holds more than the first item";
+    for (const auto& [from, runs] : {std::pair{UIElementID{0x7B99}, false}, std::pair{RecordTrackerList::kListedRow, true}}) {
+        f.services.scripts.clear();
+        f.list->ShowRowMenu(row, 0);
+        UIMessage command;
+        command.type = RecordTrackerList::kMenuCommandMessage;
+        command.param1 = 0x10000017;
+        command.target = row;
+        command.targetId = from;
+        f.list->HandleMessage(command);
+        EXPECT_EQ(f.services.scripts.size(), runs ? 1u : 0u) << std::hex << from;
+    }
+}
+
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// A press on a row's child: the menu button selects the record, the action child sends its
+// notice, the view button opens the record's view; the select command does what the button does.
+TEST(RecordTrackerListTest, pressesOnARowsChildrenSelectActOrOpenTheRecord)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.first = {0x7A000081};
+    f.list->OnTrackedRecordsChanged();
+    UIElement* row = f.list->FindRow(0x7A000081)->element;
+    ASSERT_NE(row, nullptr);
+    struct Case {
+        UIElementID child;
+        const char* what;
+    };
+    for (const Case& c : {Case{RecordTrackerList::kListedMenuButton, "select"}, Case{RecordTrackerList::kListedAction, "action"},
+                          Case{RecordTrackerList::kViewButton, "view"}, Case{0x7B98, nullptr}}) {
+        f.services.presses.clear();
+        UIElement* child = row->FindDescendant(c.child);
+        if (child == nullptr) child = f.world.Build(uitest::MakeDesc(c.child, 14, 0, 0, 8, 8), row);
+        UIMessage press;
+        press.type = RecordTrackerList::kPressMessage;
+        press.target = child;
+        press.targetId = c.child;
+        f.list->HandleMessage(press);
+        if (c.what == nullptr) {
+            EXPECT_TRUE(f.services.presses.empty()) << std::hex << c.child;
+        } else {
+            EXPECT_EQ(f.services.presses, (std::vector<std::pair<std::string, DID>>{{c.what, 0x7A000081}})) << c.what;
+        }
+    }
+    f.services.presses.clear();
+    f.list->ShowRowMenu(row, 0);
+    f.list->RunMenuCommand(0x1000002C);
+    EXPECT_EQ(f.services.presses, (std::vector<std::pair<std::string, DID>>{{"select", 0x7A000081}}));
+}
+
+} // namespace record_tracker_test
+
+namespace record_tracker_test {
+
+// A record that shows its progress gets the progress block under its description, the per-cent
+// text of its fraction, and a title that ends where that text begins.
+TEST(RecordTrackerListTest, aRecordShowingProgressPlacesItsBlockAndNarrowsTheTitle)
+{
+    TrackerFixture f;
+    ASSERT_NE(f.list, nullptr);
+    f.services.withProgress = true;
+    f.services.descriptionHeight = 20;
+    f.services.first = {0x7A000091};
+    f.list->OnTrackedRecordsChanged();
+    const TrackedRecordRow* row = f.list->FindRow(0x7A000091);
+    ASSERT_NE(row, nullptr);
+    UIElement* block = row->element->FindDescendant(RecordTrackerList::kProgressBlock);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->IsVisible());
+    EXPECT_EQ(block->GetScreenY() - row->description->GetScreenY(), 20) << "under the description";
+    EXPECT_EQ(f.services.fractionsAsked, (std::vector<DID>{0x7A000091}));
+    EXPECT_EQ(row->title->GetWidth(), 60) << "the title ends at the per-cent text";
+}
+
 } // namespace record_tracker_test
