@@ -28,6 +28,7 @@
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -1077,7 +1078,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kBagSlotLayoutKey, kBagSlotLayout},
                                                             {kStoreLayoutKey, kStoreLayout},
                                                             {kStoreRowLayoutKey, kStoreRowLayout},
-                                                            {kAuctionLayoutKey, kAuctionLayout}});
+                                                            {kAuctionLayoutKey, kAuctionLayout},
+                                                            {kBankWindowLayoutKey, kBankWindowLayout},
+                                                            {kBankRowsLayoutKey, kBankRowsLayout}});
 }
 
 } // namespace testworld

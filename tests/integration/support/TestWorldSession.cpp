@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
@@ -833,6 +834,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
+    AddTestWorldBank(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);
