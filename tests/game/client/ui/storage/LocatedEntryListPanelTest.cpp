@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/position/Position.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -153,6 +157,75 @@ TEST(LocatedEntryListPanel, dropsItsPlayerListenersWhenItGoesBeforeThePlayer)
     // Both watched properties change after the panel went: nobody may hear them.
     EXPECT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, P::kPlayerBusy, true));
     EXPECT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, P::kPlayerWatched, true));
+}
+
+} // namespace located_entry_test
+
+namespace located_entry_test {
+
+// The map owner's lookup: a location of the place's block column, and a map value of its own.
+class FakeMapLookup final : public MapLocationLookup {
+public:
+    std::uint32_t LocationOf(const Position& position) override { return 0x7100u + position.blockX; }
+    std::uint32_t MapValueOf(std::uint32_t location) override { return location == 0x7100u + 50 ? 0x10000A12 : 0; }
+};
+
+class PlaceNotices final : public ECM_Game06, public ECM_Game62 {
+public:
+    PlaceNotices()
+    {
+        ECM_Game06::Subscribe(kId_10000065, this);
+        ECM_Game62::Subscribe(kId_100004D4, this);
+    }
+    ~PlaceNotices() override { DetachAll(); }
+    void RecvNotice_10000065(std::int32_t window, std::int32_t map) override { opened.emplace_back(window, map); }
+    void RecvNotice_100004D4(std::int32_t kind, NoticeObject* values) override
+    {
+        Position at;
+        const auto* collection = static_cast<const PropertyCollection*>(values);
+        const bool placed = collection != nullptr && collection->GetPosition(0x10000E21, at);
+        actions.emplace_back(kind, placed ? at.blockX : -1);
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> opened, actions;
+};
+
+PlacesTable* g_places = nullptr;
+PlacesTable* LoadPlaces()
+{
+    if (g_places != nullptr) g_places->AddRef();
+    return g_places;
+}
+
+// The program's services find a place through the places table: the map window opens on the map
+// the map owner gives for the place's location, the place action carries the place's position
+// (kind 27 when done, 28 when not), and a place the table lacks does neither.
+TEST(LocatedEntryServices, openTheMapOnThePlacesMapAndActOnThePlacesPosition)
+{
+    gameuitest::GameUIElementWorld ui;
+    NoticeTestSources sources;
+    if (MasterProperty::Get()->FindDefinition(0x10000E21) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10000E21, PropertyType::Position));
+    g_places = PlacesTable::CreateEmpty();
+    Position home;
+    home.SetOutside(1, 50, 60, 0);
+    ASSERT_TRUE(g_places->Add(RefWString(u"Home"), home, 3, 0));
+    PlacesTable::SetSource(&LoadPlaces);
+    FakeMapLookup lookup;
+    MapLocationLookup* previous = SetMapLocationLookup(&lookup);
+    PlaceNotices notices;
+    LocatedEntryServices services;
+    services.ShowOnMap(RefWString(u"home"));
+    services.ShowOnMap(RefWString(u"Nowhere"));
+    services.ShowOnMap(RefWString());
+    services.PlaceAction(RefWString(u"Home"), true);
+    services.PlaceAction(RefWString(u"Home"), false);
+    services.PlaceAction(RefWString(u"Nowhere"), true);
+    EXPECT_EQ(notices.opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0x10000827, 0x10000A12}}));
+    EXPECT_EQ(notices.actions, (std::vector<std::pair<std::int32_t, std::int32_t>>{{27, 50}, {28, 50}}));
+    SetMapLocationLookup(previous);
+    PlacesTable::SetSource(nullptr);
+    g_places->Release();
+    g_places = nullptr;
 }
 
 } // namespace located_entry_test
