@@ -23,6 +23,10 @@ namespace {
 
 constexpr PropertyID kEntryPlace = 0x100000B9, kEntryDetail = 0x10000F66, kEntryNeedsDone = 0x10006412,
                      kDetailKey = 0x10001502;
+// The detail object's rewards: a list of records naming a reward object, which names the object
+// whose text is the reward's name.
+constexpr PropertyID kRewardList = 0x10000F67, kRewardObject = 0x100009E9, kRewardNamed = 0x100001A1,
+                     kRewardName = 0x10001418;
 constexpr std::uint32_t kLocatedTable = 0x100000B5, kPlaceTable = 0x10000042;
 constexpr std::uint32_t kCountToken = 0x06CB322C, kNoneCaptionToken = 0x06FA0F9C, kNoneStatusToken = 0x0B92AF0C,
                         kDoneToken = 0x0E6C1DAC, kNotDoneToken = 0x0AEE636C, kPlaceAToken = 0x056A7C1C,
@@ -141,9 +145,27 @@ bool LocatedEntryServices::ActionBlocked()
     return InvokeScript_011F_00D8() != 0;
 }
 
-std::vector<StringInfo> LocatedEntryServices::RewardNames(DID)
+std::vector<StringInfo> LocatedEntryServices::RewardNames(DID detail)
 {
-    return {};
+    std::vector<StringInfo> out;
+    DBPropertiesRef object(detail);
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (!object || !object.Inq(kRewardList, list) || !list.GetArraySize(count)) return out;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue record, field;
+        const PropertyCollection* fields = list.GetArrayElement(i, record) ? record.GetSubCollection() : nullptr;
+        std::uint32_t reward = InvalidDID, named = InvalidDID;
+        if (fields == nullptr || !fields->Get(kRewardObject, field) || !field.GetUInt(reward) || reward == InvalidDID)
+            continue;
+        DBPropertiesRef rewardObject(reward);
+        if (!rewardObject || !rewardObject.InqUInt(kRewardNamed, named) || named == InvalidDID) continue;
+        DBPropertiesRef namedObject(named);
+        PropertyValue text;
+        StringInfo name;
+        if (namedObject && namedObject.Inq(kRewardName, text) && text.GetStringInfo(name)) out.push_back(name);
+    }
+    return out;
 }
 
 void LocatedEntryServices::ShowOnMap(const RefWString& place)

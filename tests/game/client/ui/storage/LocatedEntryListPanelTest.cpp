@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/places/PlacesTable.h"
@@ -226,6 +227,51 @@ TEST(LocatedEntryServices, openTheMapOnThePlacesMapAndActOnThePlacesPosition)
     PlacesTable::SetSource(nullptr);
     g_places->Release();
     g_places = nullptr;
+}
+
+} // namespace located_entry_test
+
+namespace located_entry_test {
+
+// A reward's name comes from the object its reward object names; a record naming no reward, or a
+// reward naming no object, gives no name.
+TEST(LocatedEntryServices, nameTheDetailsRewardsThroughTheObjectsTheyName)
+{
+    gameuitest::GameUIEntityWorld entities;
+    constexpr PropertyID kList = 0x10000F67, kRecord = 0x10009300, kReward = 0x100009E9, kNamed = 0x100001A1,
+                         kName = 0x10001418;
+    for (const auto& [id, type] : {std::pair{kList, PropertyType::Array}, std::pair{kRecord, PropertyType::Struct},
+                                   std::pair{kReward, PropertyType::UInt32}, std::pair{kNamed, PropertyType::UInt32},
+                                   std::pair{kName, PropertyType::StringInfo}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    const DID base = DataTypeRegistry::GetBaseDID(50);
+    const DID detail = base + 0x81, reward = base + 0x82, named = base + 0x83, unnamedReward = base + 0x84;
+    PropertyValue list(kList);
+    for (DID target : {reward, DID{InvalidDID}, unnamedReward}) {
+        PropertyValue record(kRecord);
+        record.MakePayloadUnique();
+        if (target != InvalidDID) record.GetSubCollection()->SetUInt(kReward, target);
+        list.Append(record);
+    }
+    PropertyCollection details, rewardValues, namedValues, unnamed;
+    details.Set(list);
+    rewardValues.SetUInt(kNamed, named);
+    StringInfo ring;
+    ring.SetLiteral(RefWString(u"Silver ring"), false);
+    namedValues.SetStringInfo(kName, ring);
+    unnamed.SetInt(0x10002D93, 1);
+    entities.PutDataObject(detail, details);
+    entities.PutDataObject(reward, rewardValues);
+    entities.PutDataObject(named, namedValues);
+    entities.PutDataObject(unnamedReward, unnamed);
+    LocatedEntryServices services;
+    const std::vector<StringInfo> names = services.RewardNames(detail);
+    ASSERT_EQ(names.size(), 1u);
+    RefWString text;
+    names[0].GetText(text, false);
+    EXPECT_EQ(std::u16string(text.CStr(), text.Length()), u"Silver ring");
+    EXPECT_TRUE(services.RewardNames(base + 0x90).empty()) << "a detail object that is not there names nothing";
 }
 
 } // namespace located_entry_test
