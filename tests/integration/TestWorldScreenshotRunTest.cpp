@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1001,6 +1002,49 @@ TEST_F(TestWorldScreenshot, theStatKeyInTheWorldShouldOpenTheStatWindowWithItsSt
     keyed.inspect = &InspectStatTree;
     // The window sets its stat tree panel up as it first opens: the heading and its three lines.
     keyed.opened = "Game window 0x10002826: stat tree panel set up with 4 rows";
+    OpenAndCloseByKey(keyed);
+}
+
+int CollectionWindowFramePixels(const Picture& picture)
+{
+    using C = CollectionWindowFrame;
+    return PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
+}
+
+int CollectionWindowTitlePixels(const Picture& picture)
+{
+    using C = CollectionWindowFrame;
+    return LitPixels(picture, C::kX + C::kTitleX, C::kY + C::kTitleY, C::kTitleWidth, C::kTitleHeight);
+}
+
+// The collection panel's normal model view previews the player: the purple of its tunic shows there.
+void InspectCollectionPreview(const Picture& picture)
+{
+    using C = CollectionWindowFrame;
+    int tunic = 0;
+    for (int y = C::kY + C::kViewY; y < C::kY + C::kViewY + C::kViewHeight && y < picture.height; ++y)
+        for (int x = C::kX + C::kViewX; x < C::kX + C::kViewX + C::kViewWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (red > 110 && blue > 110 && greenValue + 60 < red && greenValue + 60 < blue) ++tunic;
+        }
+    std::printf("Collection window: %d tunic pixels in the normal view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicPixels) << "the collection's model view does not show the player's figure";
+}
+
+// B opens the collection window the panel manager keeps under its command: its frame and title
+// show, its panel fills its (empty) list and previews the player in its normal model view, and the
+// second press closes it.
+TEST_F(TestWorldScreenshot, theCollectionKeyInTheWorldShouldOpenTheCollectionWindowWithThePlayersPreview)
+{
+    using C = CollectionWindowFrame;
+    // X's key symbol of the letter B (XK_b), bound to the collection window's command.
+    KeyedWindow keyed{0x0062, "Panel manager: command 0x100001CF opens window 0x10002834",
+                      "Panel manager: command 0x100001CF closes window 0x10002834", "collection-window",
+                      "collection window", C::kWidth * C::kHeight - C::kViewWidth * C::kViewHeight,
+                      &CollectionWindowFramePixels, &CollectionWindowTitlePixels};
+    keyed.inspect = &InspectCollectionPreview;
+    keyed.opened = "ModelPreviewElement: element 0x10003D8C shows the model of entity 0x";
     OpenAndCloseByKey(keyed);
 }
 

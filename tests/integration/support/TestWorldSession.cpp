@@ -77,6 +77,7 @@
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
@@ -527,6 +528,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
     {kBagsAction, kBagsKeyCode},                   // X: the bag windows
     {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
+    {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -554,7 +556,8 @@ constexpr TextBinding kTextBindings[] = {
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
-                                               kTargetNextAction, kBagsAction, kStatWindowAction};
+                                               kTargetNextAction, kBagsAction, kStatWindowAction,
+                                               kCollectionWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -835,6 +838,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
+    AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);
