@@ -601,10 +601,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // The bank repository panel registers its kind's display-mode variable as a preference; no
-    // storage notice reaches it and the data set has no groups enumeration, so it builds no
-    // sections and stays not ready.
-    EXPECT_NE(log.find("BankRepositoryPanel: 1 bank repository panel on the first screen's panel, kind 2: 0 sections, "
-                       "0 items, 0 ready; display mode in UI.BankRepositoryAccountItemDisplayShowText (a saved "
+    // storage notice of its kind (the character's) reaches it and the data set has no groups
+    // enumeration, so it builds no sections and stays not ready.
+    EXPECT_NE(log.find("BankRepositoryPanel: 1 bank repository panel on the first screen's panel, kind 1: 0 sections, "
+                       "0 items, 0 ready; display mode in UI.BankRepositoryCharacterItemDisplayShowText (a saved "
                        "preference)"),
               std::string::npos)
         << log;
@@ -1171,6 +1171,14 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     }
     EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 1 rows")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
+    // And the walking character opens the player's account storage: the target window shows it,
+    // its bank panel (of the account kind) asks the scripts for the contents and lists the two
+    // stored items in the one group section they fall into. The window closes with the walker's
+    // reach.
+    EXPECT_TRUE(WaitForLog("Target window: opened for 0x")) << Everything();
+    EXPECT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("Target window: closed")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
     // player's one profession from the scripts, and its first page lists the tier with the
     // profession's two measures under its header and the recipe under it.

@@ -25,6 +25,8 @@
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1136,6 +1138,49 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
+int CollectionWindowFramePixels(const Picture& picture)
+{
+    using C = CollectionWindowFrame;
+    return PixelsNear(picture, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour);
+}
+
+int CollectionWindowTitlePixels(const Picture& picture)
+{
+    using C = CollectionWindowFrame;
+    return LitPixels(picture, C::kX + C::kTitleX, C::kY + C::kTitleY, C::kTitleWidth, C::kTitleHeight);
+}
+
+// The collection panel's normal model view previews the player: the purple of its tunic shows there.
+void InspectCollectionPreview(const Picture& picture)
+{
+    using C = CollectionWindowFrame;
+    int tunic = 0;
+    for (int y = C::kY + C::kViewY; y < C::kY + C::kViewY + C::kViewHeight && y < picture.height; ++y)
+        for (int x = C::kX + C::kViewX; x < C::kX + C::kViewX + C::kViewWidth && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], greenValue = pixel[1], red = pixel[2];
+            if (red > 110 && blue > 110 && greenValue + 60 < red && greenValue + 60 < blue) ++tunic;
+        }
+    std::printf("Collection window: %d tunic pixels in the normal view\n", tunic);
+    EXPECT_GE(tunic, kPreviewTunicPixels) << "the collection's model view does not show the player's figure";
+}
+
+// B opens the collection window the panel manager keeps under its command: its frame and title
+// show, its panel fills its (empty) list and previews the player in its normal model view, and the
+// second press closes it.
+TEST_F(TestWorldScreenshot, theCollectionKeyInTheWorldShouldOpenTheCollectionWindowWithThePlayersPreview)
+{
+    using C = CollectionWindowFrame;
+    // X's key symbol of the letter B (XK_b), bound to the collection window's command.
+    KeyedWindow keyed{0x0062, "Panel manager: command 0x100001CF opens window 0x10002834",
+                      "Panel manager: command 0x100001CF closes window 0x10002834", "collection-window",
+                      "collection window", C::kWidth * C::kHeight - C::kViewWidth * C::kViewHeight,
+                      &CollectionWindowFramePixels, &CollectionWindowTitlePixels};
+    keyed.inspect = &InspectCollectionPreview;
+    keyed.opened = "ModelPreviewElement: element 0x10003D8C shows the model of entity 0x";
+    OpenAndCloseByKey(keyed);
+}
+
 int RecordListFramePixels(const Picture& picture)
 {
     using R = RecordListFrame;
@@ -2083,6 +2128,80 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     EXPECT_LT(frameBefore, frameArea / 10) << "the auction house showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the auction house window's frame does not show";
     EXPECT_EQ(bars, 1) << "the auction house shows one row for the page's one listing";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The storage window's frame (its dark brown) and the orange bars of its item rows.
+int BankFramePixels(const Picture& picture)
+{
+    using B = BankFrame;
+    return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+}
+
+int BankRowBars(const Picture& picture)
+{
+    using B = BankFrame;
+    int bars = 0;
+    bool inBar = false;
+    for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
+        const bool orange =
+            PixelsNear(picture, B::kX + B::kListX, y, B::kListWidth, 1, B::kRowColour) >= B::kListWidth / 3;
+        if (orange && !inBar) ++bars;
+        inBar = orange;
+    }
+    return bars;
+}
+
+// The chat line opens the player's account storage once and the window closes with the walker's
+// reach. "/bank" typed into the chat input opens it again: the window shows its frame, and its
+// bank panel, which keeps the storage's contents the scripts gave it, shows an orange row for
+// each of the two stored items.
+TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForEachStoredItem)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Target window: closed")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-bank-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/bank"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    const auto seen = [this](const std::string& line) {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        int count = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        return count;
+    };
+    const std::string opened = "Target window: opened for 0x";
+    for (int i = 0; i < 100 && seen(opened) < 2; ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(seen(opened), 2) << Everything();
+    // The panel asked for the contents once, at the first opening: the same storage opened again
+    // keeps the rows it has.
+    EXPECT_EQ(seen("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"), 1)
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-bank.jpg", window);
+    using B = BankFrame;
+    const int frameArea = B::kWidth * B::kHeight;
+    const int frameBefore = BankFramePixels(before), frame = BankFramePixels(open), bars = BankRowBars(open);
+    std::printf("Storage window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
+                bars, BankRowBars(before));
+    EXPECT_LT(frameBefore, frameArea / 10) << "the storage window showed before the command";
+    EXPECT_GE(frame, frameArea / 3) << "the storage window's frame does not show";
+    EXPECT_EQ(bars, 2) << "the storage window shows a row for each of the two stored items";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

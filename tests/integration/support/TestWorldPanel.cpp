@@ -32,6 +32,8 @@
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
@@ -232,7 +234,7 @@ constexpr PropertyID kObjectModeProperty = 515;
 constexpr std::uint32_t kObjectModeCanvas = 3;
 // The scenes' role enumeration (key 120 of the enumeration map) and the camera's role in it, the
 // one a preview looks through by default.
-constexpr std::uint32_t kSceneRolesKey = 120, kPreviewCameraRole = 0x1000001E;
+constexpr std::uint32_t kSceneRolesKey = 120, kPreviewCameraRole = 0x1000001E, kCollectionPlayerCameraRole = 0x10000042;
 constexpr DID kSceneRoles = 0x23000E60;
 constexpr UIElementID kRecordSlotElement = 0x10000194, kRecordSlotName = 0x10002DEB;
 constexpr std::uint32_t kNoRecordToken = 0x9E5F6AC;
@@ -1145,10 +1147,11 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     }
     // The model preview's scene: a camera in its role, a little behind and above the place the
     // previewed entity stands at, looking at it. The roles of the scene objects are the names of
-    // the scenes' role enumeration.
+    // the scenes' role enumeration. The collection window's scene names its camera by the role of
+    // a view of the player.
     {
         dbtest::EnumMapperContent roles;
-        roles.names = {{kPreviewCameraRole, "Camera"}};
+        roles.names = {{kPreviewCameraRole, "Camera"}, {kCollectionPlayerCameraRole, "PlayerCamera"}};
         datfiletest::BuildFile rolesFile;
         rolesFile.id = kSceneRoles;
         rolesFile.version = dataVersion;
@@ -1217,7 +1220,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kBagSlotLayoutKey, kBagSlotLayout},
                                                             {kStoreLayoutKey, kStoreLayout},
                                                             {kStoreRowLayoutKey, kStoreRowLayout},
-                                                            {kAuctionLayoutKey, kAuctionLayout}});
+                                                            {kAuctionLayoutKey, kAuctionLayout},
+                                                            {kBankWindowLayoutKey, kBankWindowLayout},
+                                                            {kBankRowsLayoutKey, kBankRowsLayout},
+                                                            {kCollectionWindowLayoutKey, kCollectionWindowLayout}});
 }
 
 } // namespace testworld

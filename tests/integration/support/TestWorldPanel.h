@@ -226,12 +226,13 @@ struct EntityPanelPlace {
     static constexpr std::int32_t kKind = 1;
     static constexpr std::uint32_t kEntityColour = 0xFF20C040, kNoEntityColour = 0xFFC08040;
 };
-// An account bank repository panel under the rank tree: no storage notice reaches it in the test
-// world, so it builds no group sections (the data set has no groups enumeration), holds no items
-// and stays not ready, showing its busy element: a bar of kBusyColour (its own picture).
+// A character bank repository panel under the rank tree: the test world opens only the account
+// storage (the storage window, TestWorldBank.h), so no storage notice of its kind reaches it; it
+// builds no group sections (the data set has no groups enumeration), holds no items and stays not
+// ready, showing its busy element: a bar of kBusyColour (its own picture).
 struct BankPanelPlace {
     static constexpr int kX = 550, kY = 214, kWidth = 150, kHeight = 18;
-    static constexpr std::uint32_t kClass = 0x10000161, kKind = 2;
+    static constexpr std::uint32_t kClass = 0x10000161, kKind = 1;
     static constexpr std::uint32_t kBusyColour = 0xFFD0A0E0; // a pale lilac
 };
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),

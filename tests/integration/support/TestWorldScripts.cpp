@@ -1,5 +1,6 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldStore.h"
+#include "integration/support/TestWorldBank.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,19 @@ constexpr std::uint32_t kAuctionNames = kStoreNames + 1;
 constexpr std::uint32_t kMountNames = kAuctionNames + 1;
 constexpr std::uint32_t kAuctionOpenNotice = 0x01330002, kAuctionResultsNotice = 0x01330006;
 constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAppend = (182u << 16) | 6;
+// The bank command's name follows the mount command's, then the stored items' names. The
+// natives of the storage notices: the storage opened (0x100003C5: the repository, the container's
+// target record) and its contents (0x100003C6: the container, the items' list, used, capacity,
+// the chests' names); the target record (value type 3740) and its setter (the record, its kind,
+// the id); the stored item (value type 2567) and its item id, quantity and name setters; the
+// chests' names (value type 3103).
+constexpr std::uint32_t kBankNames = kMountNames + 1;
+constexpr std::uint32_t kFirstBankItemNameString = kBankNames + 1;
+constexpr std::uint32_t kStorageOpenedNotice = 0x0A0A0007, kStorageContentsNotice = 0x0A0A0008;
+constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
+constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
+                        kSetStoredItemName = 0x0A070014;
+constexpr std::uint32_t kChestNamesType = 3103;
 
 // The crafting records' value types and the natives that fill them: the recipe's id, name, tier
 // and ingredient (name, item, required, held); the profession's title, its two measures (current
@@ -221,6 +235,48 @@ void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std
     as.Op(15).Word(string).OpS(67, slot).CallNative(kSetLiteralText, kTwoArguments);
 }
 
+// The account storage's target record (kind 2, the container's id) into the local slot.
+void BankContainerInto(testsupport::ScriptAssembler& as, std::int16_t slot)
+{
+    as.Op(14).Word(kTargetRecordType).OpS(72, slot);
+    as.PushInt64(static_cast<std::int64_t>(kBankContainer)).PushInt(static_cast<std::int32_t>(BankFrame::kKind));
+    as.OpS(67, slot).CallNative(kSetTargetRecord, kFourArguments);
+}
+
+// The walking character opens the player's account storage: (the walker, the container's record).
+// Uses the local slot for the record.
+void OpenBank(testsupport::ScriptAssembler& as, std::int16_t slot)
+{
+    BankContainerInto(as, slot);
+    as.OpS(67, slot).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.CallNative(kStorageOpenedNotice, kThreeArguments).Op(10);
+}
+
+// (the repository as two slots, the container's target record): the storage's contents arrive,
+// its two items with their quantities and names. Locals: 0 the list, 1 the item, 2 a text, 3 the
+// chests' names.
+std::uint32_t BankContents(testsupport::ScriptAssembler& as)
+{
+    const std::uint32_t at = as.Here();
+    as.Enter(4, 3);
+    as.Op(14).Word(kHandleListType).OpS(72, 0);
+    for (std::size_t i = 0; i < std::size(kBankItems); ++i) {
+        as.Op(14).Word(kStoredItemType).OpS(72, 1);
+        as.PushInt64(static_cast<std::int64_t>(kBankItems[i])).OpS(67, 1).CallNative(kSetStoredItemId, kThreeArguments);
+        as.PushInt(kBankItemQuantities[i]).OpS(67, 1).CallNative(kSetStoredItemQuantity, kTwoArguments);
+        LiteralTextInto(as, kFirstBankItemNameString + static_cast<std::uint32_t>(i), 2);
+        as.OpS(67, 2).OpS(67, 1).CallNative(kSetStoredItemName, kTwoArguments);
+        as.OpS(67, 1).OpS(67, 0).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    }
+    as.Op(14).Word(kChestNamesType).OpS(72, 3);
+    // (A native's first argument is the last one pushed.)
+    as.OpS(67, 3).PushInt(static_cast<std::int32_t>(kBankCapacity));
+    as.PushInt(static_cast<std::int32_t>(std::size(kBankItems))).OpS(67, 0).OpS(67, -3);
+    as.CallNative(kStorageContentsNotice, kFiveArgumentSlots).Op(10);
+    as.PushInt(1).Op(17);
+    return at;
+}
+
 // (self, channel, speaker, speaker's word, text): whatever was said, the player's organisation
 // arrives, then the player's balances, and the game UI hears that the player is ready and that
 // the player's data is ready. Locals: 0 the organisation, 1 the member being made, 2 a text.
@@ -251,6 +307,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
     OpenAuctionHouse(as, 0, 1);
+    OpenBank(as, 2);
     as.Op(19);
     return at;
 }
@@ -503,6 +560,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStoreCommand);
     as.AddString(kAuctionCommand);
     as.AddString(kMountCommand);
+    as.AddString(kBankCommand);
+    for (const char16_t* name : kBankItemNames)
+        as.AddString(name);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -523,6 +583,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kStoreNames, kStoreFunction);
     RegisterCommand(as, kAuctionNames, kAuctionFunction);
     RegisterCommand(as, kMountNames, kMountFunction);
+    RegisterCommand(as, kBankNames, kBankFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -598,6 +659,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t mount = as.Here();
     as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kMountPanelElement));
     as.CallNative(kOpenPanelNotice, kTwoArguments).Op(10).Op(19);
+    // "bank": the player's account storage opens (the repository, the container's record). Local
+    // 0: the record.
+    const std::uint32_t bank = as.Here();
+    as.Enter(1, 3);
+    OpenBank(as, 0);
+    as.Op(19);
+    const std::uint32_t bankContents = BankContents(as);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);
@@ -710,8 +778,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, -1, 10, 12, 11}});
+                  mount, bank},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, 13, 10, 12, 11}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -746,6 +814,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kEntityPackage, kEntityOfKindFunction, entityOfKind);
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     package(kMountPackage, kMountWindowAllowedFunction, mountAllowed);
+    package(kBankPackage, kBankContentsFunction, bankContents);
     {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;

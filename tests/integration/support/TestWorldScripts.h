@@ -106,6 +106,13 @@ inline constexpr std::uint32_t kAuctionMarket = 1;
 inline constexpr std::uint32_t kMountFunction = (std::uint32_t{224} << 16) | 20;
 inline constexpr char16_t kMountCommand[] = u"mount";
 inline constexpr std::uint32_t kMountPanelElement = 0x10003064;
+// "bank" opens the player's account storage (notice 0x100003C5 with a target record of kind 2):
+// the target window shows it and its bank panel asks the storage package (0x0A02, function 0x20,
+// asked of the player) for the contents, which raises them (notice 0x100003C6): two named items.
+inline constexpr std::uint32_t kBankFunction = (std::uint32_t{224} << 16) | 18;
+inline constexpr char16_t kBankCommand[] = u"bank";
+inline constexpr std::uint32_t kBankPackage = 0x0A02, kBankContentsFunction = 0x20;
+inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
 // The crafting package (0x0107), asked of the player: the professions (function 3: the one
 // profession kCraftingProfession, its name in the window's title), the profession's data (function
 // 1: its title, its two measures, proficiency and mastery, each current against its target, and

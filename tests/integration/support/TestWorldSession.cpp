@@ -77,6 +77,8 @@
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
@@ -532,6 +534,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kBagsAction, kBagsKeyCode},                   // X: the bag windows
     {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
     {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
+    {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -560,7 +563,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction, kBagsAction, kStatWindowAction,
-                                               kMountWindowAction};
+                                               kMountWindowAction, kCollectionWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -841,6 +844,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
+    AddTestWorldBank(layout, kDataVersion);
+    AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);

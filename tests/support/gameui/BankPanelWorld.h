@@ -13,6 +13,7 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/storage/BankGroupSection.h"
 #include "game/client/ui/storage/BankRepositoryPanel.h"
 #include "support/gameui/GameUITestKit.h"
@@ -55,7 +56,8 @@ inline void DefineBankProperties()
         {289, PropertyType::Bool},                          {1608, PropertyType::Bool},
         {0x10000320, PropertyType::Enum},                   {0x10000507, PropertyType::Int},
         {0x100013BF, PropertyType::InstanceID},             {0x10002E21, PropertyType::InstanceID},
-        {BankRepositoryPanel::kKindProperty, PropertyType::Enum}, {textprop::kMaxLength, PropertyType::Int}};
+        {BankRepositoryPanel::kKindProperty, PropertyType::Enum}, {textprop::kMaxLength, PropertyType::Int},
+        {ItemSlotRecord::kFirstId, PropertyType::InstanceID}};
     for (const auto& [id, type] : defs) Define(id, type);
 }
 

@@ -26,7 +26,8 @@ inline void DefineCollectionProperties()
         {ScriptedCollectionPanel::kOwned, PropertyType::Bool},     {ScriptedCollectionPanel::kLink, PropertyType::UInt32},
         {ScriptedCollectionPanel::kName, PropertyType::StringInfo}, {0x10000B83, PropertyType::StringInfo},
         {0x100063A6, PropertyType::Bool},                          {0x1000648F, PropertyType::Bool},
-        {514, PropertyType::Int},                                  {755, PropertyType::Float}};
+        {514, PropertyType::Int},                                  {755, PropertyType::Float},
+        {CommandCollectionPanel::kModelRole, PropertyType::Enum},  {CommandCollectionPanel::kEntryRole, PropertyType::Enum}};
     for (const auto& [id, type] : defs)
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
@@ -67,7 +68,26 @@ public:
     void RunEntryScript(DID entry) override { scripted.push_back(entry); }
     void AnnounceOpen(bool open) override { announced.push_back(open); }
     void RunOpenHook(UIElement&) override {}
+    // Each model view shows an entity of its own, numbered by the view's id.
+    bool ShowPlayerAppearance(UIElement* view) override
+    {
+        if (view == nullptr || !hasPlayer) return false;
+        appearances.push_back(view->GetElementID());
+        return true;
+    }
+    InstanceID ModelEntity(UIElement* view) override
+    {
+        return view != nullptr ? InstanceID{0x50000000} + view->GetElementID() : kInvalidEntityInstanceID;
+    }
+    void RunPreviewScript(InstanceID entity, std::uint32_t script) override { runs.emplace_back(entity, script); }
+    void StopPreviewScript(InstanceID entity) override { stops.push_back(entity); }
+    void MarkPreviewEntity(InstanceID entity, bool alternate) override { marks.emplace_back(entity, alternate); }
 
+    bool hasPlayer = true;
+    std::vector<UIElementID> appearances;
+    std::vector<std::pair<InstanceID, std::uint32_t>> runs;
+    std::vector<InstanceID> stops;
+    std::vector<std::pair<InstanceID, bool>> marks;
     std::vector<DID> entries, owned, scripted;
     std::map<DID, PropertyCollection> facts;
     std::vector<std::u16string> lines;
@@ -93,6 +113,9 @@ inline CollectionPanel* BuildCollectionPanel(gameuitest::GameUIElementWorld& ui,
                 : std::vector<UIElementID>{0x1000405C, 0x1000405E, 0x10004062, 0x10004064};
     std::int32_t x = 140;
     for (UIElementID box : boxes) desc.AddChild(uitest::MakeDesc(box, 9, x += 12, 0, 10, 10));
+    if (command)
+        for (UIElementID view : {CommandCollectionPanel::kNormalView, CommandCollectionPanel::kAlternateView})
+            desc.AddChild(uitest::MakeDesc(view, 14, 260, 40, 100, 100));
     UIElement* built = ui.World().Build(desc);
     return built != nullptr ? dynamic_cast<CollectionPanel*>(built) : nullptr;
 }

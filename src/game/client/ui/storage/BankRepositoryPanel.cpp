@@ -4,6 +4,7 @@
 
 #include "core/console/Console.h"
 #include "core/container/List.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -346,6 +347,9 @@ void BankRepositoryPanel::OnContentsReceived(const EntityTarget& container, cons
     RebuildRows(items);
     if (names != nullptr) ApplyGroupNames(*names);
     ShowCounts(used, capacity);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BankRepositoryPanel: kind %u contents received: %u items in %u sections, %u of %u used\n",
+                     GetKind(), m_items.Count(), m_groups.Count(), used, capacity);
 }
 
 void BankRepositoryPanel::OnItemAdded(const EntityTarget& container, std::uint32_t used, std::uint32_t capacity,

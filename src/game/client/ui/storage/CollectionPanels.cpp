@@ -6,9 +6,11 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/chat/commands/ChatCommandRegistry.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/items/preview/ModelPreviewElement.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "game/client/ui/storage/BankPanelText.h"
 #include "game/client/ui/storage/EntryViews.h"
@@ -152,6 +154,56 @@ void CollectionServices::RunOpenHook(UIElement& panel)
 }
 
 void CollectionServices::ApplyStatTreeLink(UIElement*, DID) {}
+
+namespace {
+
+ModelPreviewElement* PreviewOf(UIElement* view)
+{
+    return view != nullptr ? dynamic_cast<ModelPreviewElement*>(view) : nullptr;
+}
+
+// The enumeration a preview entity files its preview script under.
+constexpr PropertyID kPreviewScriptKey = 0x1000118C, kPreviewEntityFlag = 2832;
+
+} // namespace
+
+bool CollectionServices::ShowPlayerAppearance(UIElement* view)
+{
+    ModelPreviewElement* preview = PreviewOf(view);
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (preview == nullptr || player == nullptr) return false;
+    preview->DropPreview();
+    return preview->ShowEntity(player);
+}
+
+InstanceID CollectionServices::ModelEntity(UIElement* view)
+{
+    ModelPreviewElement* preview = PreviewOf(view);
+    return preview != nullptr ? preview->GetPreviewedId() : kInvalidEntityInstanceID;
+}
+
+void CollectionServices::RunPreviewScript(InstanceID entity, std::uint32_t script)
+{
+    if (WorldEntity* shown = GetEntityByInstanceID(entity)) RunEntityScript(shown, script, ScriptRunParams());
+}
+
+void CollectionServices::StopPreviewScript(InstanceID entity)
+{
+    WorldEntity* shown = GetEntityByInstanceID(entity);
+    PropertyValue value;
+    std::uint32_t key = 0;
+    if (shown != nullptr && EntityProperties::Inq(shown, kPreviewScriptKey, value) && value.GetEnum(key))
+        StopEntityScript(shown, key, kAnyScriptID, 0.0f);
+}
+
+void CollectionServices::MarkPreviewEntity(InstanceID entity, bool alternate)
+{
+    WorldEntity* shown = GetEntityByInstanceID(entity);
+    if (shown == nullptr) return;
+    PropertyValue flag(kPreviewEntityFlag);
+    if (flag.SetBool(true)) EntityProperties::Set(shown, flag);
+    if (alternate) InvokeEntityScript_0D8E_0005(shown, true);
+}
 
 CollectionServices& GetCollectionServices()
 {
@@ -481,6 +533,55 @@ void CommandCollectionPanel::ShowDetails()
         DataID target;
         if (!hide && item->GetDataIDProperty(kLink, target)) GetCollectionServices().ApplyStatTreeLink(link, target.did);
     }
+    // The entry's preview script; the second one plays in the alternate view.
+    std::uint32_t script = 0;
+    item->GetEnumProperty(kScriptA, script);
+    bool useAlternate = false;
+    if (script == 0) {
+        item->GetEnumProperty(kScriptB, script);
+        useAlternate = script != 0;
+    }
+    UIElement* normal = FindDescendant(kNormalView);
+    UIElement* alternate = FindDescendant(kAlternateView);
+    UIElement* view = useAlternate ? alternate : normal;
+    if (normal != nullptr) normal->SetVisible(!useAlternate);
+    if (alternate != nullptr) alternate->SetVisible(useAlternate);
+    StopPreviewScript();
+    if (view == nullptr) return;
+    if (!useAlternate) {
+        std::uint32_t role = 0;
+        PropertyValue value;
+        if (!facts.Get(kEntryRole, value) || !value.GetEnum(role) || role == 0) role = kDefaultRole;
+        view->SetEnumProperty(kModelRole, role);
+    }
+    if (script == 0) return;
+    const InstanceID shown = GetCollectionServices().ModelEntity(view);
+    if (shown == kInvalidEntityInstanceID) return;
+    GetCollectionServices().RunPreviewScript(shown, script);
+    m_previewScriptEntity = shown;
+}
+
+void CommandCollectionPanel::StopPreviewScript()
+{
+    if (m_previewScriptEntity == kInvalidEntityInstanceID) return;
+    GetCollectionServices().StopPreviewScript(m_previewScriptEntity);
+    m_previewScriptEntity = kInvalidEntityInstanceID;
+}
+
+void CommandCollectionPanel::PopulateEnd()
+{
+    StopPreviewScript();
+    CollectionServices& services = GetCollectionServices();
+    UIElement* normal = FindDescendant(kNormalView);
+    UIElement* alternate = FindDescendant(kAlternateView);
+    // Without a local player the views keep what they show.
+    if (services.ShowPlayerAppearance(normal)) {
+        normal->SetEnumProperty(kModelRole, kPlayerRole);
+        services.MarkPreviewEntity(services.ModelEntity(normal), false);
+    }
+    if (services.ShowPlayerAppearance(alternate)) services.MarkPreviewEntity(services.ModelEntity(alternate), true);
+    if (normal != nullptr) normal->SetVisible(true);
+    if (alternate != nullptr) alternate->SetVisible(false);
 }
 
 void CommandCollectionPanel::ActivateEntry(DID, const PropertyCollection& facts)

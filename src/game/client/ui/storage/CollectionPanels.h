@@ -15,6 +15,7 @@
 #include "core/container/HashMap.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
@@ -39,6 +40,16 @@ public:
     virtual void RunOpenHook(UIElement& panel);
     // The stat-tree link of the details view (its owner binds the link element).
     virtual void ApplyStatTreeLink(UIElement* link, DID target);
+    // The preview: the local player's appearance shown afresh in a model view (false without a
+    // player or a model view); the entity a model view shows (invalid when none); an entity
+    // script run on, or stopped on, a shown entity (the script filed under its enumeration
+    // 0x1000118C); a shown entity marked as a preview (bool 2832) and, for the alternate view,
+    // handed to the preview script 0x0D8E0005.
+    virtual bool ShowPlayerAppearance(UIElement* view);
+    virtual InstanceID ModelEntity(UIElement* view);
+    virtual void RunPreviewScript(InstanceID entity, std::uint32_t script);
+    virtual void StopPreviewScript(InstanceID entity);
+    virtual void MarkPreviewEntity(InstanceID entity, bool alternate);
 };
 CollectionServices& GetCollectionServices();
 CollectionServices* SetCollectionServices(CollectionServices* services);
@@ -114,18 +125,31 @@ public:
                                 kLink = 0x10006397, kScriptA = 0x10000FD2, kScriptB = 0x10002B17,
                                 kCommandText = 0x100006CD, kDetailTitle = 0x100063A5;
 
+    // The two preview model views (the normal one and the alternate one), the camera role of a
+    // view's model (762), the player's role in the normal view, and the entry's role.
+    static constexpr UIElementID kNormalView = 0x10003D8C, kAlternateView = 0x10003DBB;
+    static constexpr PropertyID kModelRole = 762, kEntryRole = 0x100063A7;
+    static constexpr std::uint32_t kPlayerRole = 0x10000042, kDefaultRole = 0x1000001E;
+
     CommandCollectionPanel(LayoutDesc* layout, const ElementDesc& desc);
     bool Hidden(const UIElement* item) const override;
     // Entry acquired: marks the entry's item owned.
     void OnEntryAcquired(DID entry);
+    // Stops the entity script the details view started, if any.
+    void StopPreviewScript();
+    InstanceID GetPreviewScriptEntity() const { return m_previewScriptEntity; }
 
 protected:
     void FillItem(UIElement& item, DID entry, const PropertyCollection& facts, bool& owned) override;
+    void PopulateEnd() override;
     void ShowDetails() override;
     void ActivateEntry(DID entry, const PropertyCollection& facts) override;
+    void OnHidden() override { StopPreviewScript(); }
 
 private:
     HashTable<HashSetNode<std::uint32_t>> m_owned{23};
+    // Held by id: the entity may leave before the panel stops its script.
+    InstanceID m_previewScriptEntity = kInvalidEntityInstanceID;
 };
 
 class ScriptedCollectionPanel : public CollectionPanel {

@@ -48,9 +48,11 @@ std::vector<DID> EntryViewServices::Related(DID entry)
     return out;
 }
 
-std::vector<DID> EntryViewServices::GroupEntries(std::uint32_t)
+std::vector<DID> EntryViewServices::GroupEntries(std::uint32_t group)
 {
-    return {};
+    std::vector<DID> out;
+    for (std::uint32_t id : InvokeScript_0F9F_0001(static_cast<std::int32_t>(group))) out.push_back(id);
+    return out;
 }
 
 bool EntryViewServices::BuildReward(DID, std::vector<UIElement*>&)

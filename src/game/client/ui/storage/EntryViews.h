@@ -25,7 +25,7 @@ public:
     virtual bool Progress(DID entry, std::int32_t& done, std::int32_t& total);
     // The entry's related entries (script 0x0F9F0004).
     virtual std::vector<DID> Related(DID entry);
-    // The entries of a group for a preview panel; none until the game's query is wired.
+    // The entries of a group for a preview panel (script 0x0F9F0001).
     virtual std::vector<DID> GroupEntries(std::uint32_t group);
     // The reward's elements for the container, when the reward is showable; false otherwise.
     // Until the data element builder is wired no reward is showable.

@@ -9,8 +9,13 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/DBProperties.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
+#include "game/client/ui/gameplay/worldmap/WorldMapServices.h"
 #include "game/client/ui/shared/text/ListSearchFilter.h"
 #include "game/client/ui/storage/EntryViews.h"
 
@@ -18,6 +23,10 @@ namespace {
 
 constexpr PropertyID kEntryPlace = 0x100000B9, kEntryDetail = 0x10000F66, kEntryNeedsDone = 0x10006412,
                      kDetailKey = 0x10001502;
+// The detail object's rewards: a list of records naming a reward object, which names the object
+// whose text is the reward's name.
+constexpr PropertyID kRewardList = 0x10000F67, kRewardObject = 0x100009E9, kRewardNamed = 0x100001A1,
+                     kRewardName = 0x10001418;
 constexpr std::uint32_t kLocatedTable = 0x100000B5, kPlaceTable = 0x10000042;
 constexpr std::uint32_t kCountToken = 0x06CB322C, kNoneCaptionToken = 0x06FA0F9C, kNoneStatusToken = 0x0B92AF0C,
                         kDoneToken = 0x0E6C1DAC, kNotDoneToken = 0x0AEE636C, kPlaceAToken = 0x056A7C1C,
@@ -29,6 +38,14 @@ constexpr std::uintptr_t kLocatedResetArgument = 0x100001CE;
 
 LocatedEntryServices g_programLocated;
 LocatedEntryServices* g_located = &g_programLocated;
+MapLocationLookup g_programMapLookup;
+MapLocationLookup* g_mapLookup = &g_programMapLookup;
+
+// The map window's root, which the open-panel notice names, the action notice's kinds and the
+// place it carries.
+constexpr std::uint32_t kMapWindow = 0x10000827;
+constexpr std::int32_t kDoneAction = 27, kOpenAction = 28;
+constexpr PropertyID kActionPlace = 0x10000E21;
 
 StringInfo TableToken(std::uint32_t token, std::uint32_t table)
 {
@@ -75,10 +92,43 @@ bool LocatedEntryServices::IsDone(DID key)
     return InvokeScript_01CC_002D(static_cast<std::int32_t>(key));
 }
 
-// Until the places table and the position natives are wired here, no place resolves.
-bool LocatedEntryServices::PlaceTexts(const RefWString&, StringInfo&, StringInfo&)
+std::uint32_t MapLocationLookup::LocationOf(const Position& position)
 {
-    return false;
+    return GetWorldMapServices().AreaOfPosition(position);
+}
+
+std::uint32_t MapLocationLookup::MapValueOf(std::uint32_t location)
+{
+    const WorldMapPanel* map = WorldMapPanel::GetInstance();
+    return map != nullptr ? map->MapForArea(location) : 0;
+}
+
+MapLocationLookup& GetMapLocationLookup()
+{
+    return *g_mapLookup;
+}
+
+MapLocationLookup* SetMapLocationLookup(MapLocationLookup* lookup)
+{
+    MapLocationLookup* old = g_mapLookup;
+    g_mapLookup = lookup != nullptr ? lookup : &g_programMapLookup;
+    return old;
+}
+
+bool LocatedEntryServices::ResolvePlace(const RefWString& place, Position& out)
+{
+    // A position is valid when it differs from the invalid one.
+    return place.Length() > 0 && PlacesTable::GetPosition(place, out) && !(out == Position());
+}
+
+bool LocatedEntryServices::PlaceTexts(const RefWString& place, StringInfo& first, StringInfo& second)
+{
+    Position position;
+    if (!ResolvePlace(place, position)) return false;
+    const std::uint32_t location = GetMapLocationLookup().LocationOf(position);
+    first = InvokeScript_00F8_0004(location);
+    second = InvokeScript_00F8_0005(InvokeScript_00F8_0014(location));
+    return true;
 }
 
 bool LocatedEntryServices::PlayerBusy()
@@ -95,13 +145,46 @@ bool LocatedEntryServices::ActionBlocked()
     return InvokeScript_011F_00D8() != 0;
 }
 
-std::vector<StringInfo> LocatedEntryServices::RewardNames(DID)
+std::vector<StringInfo> LocatedEntryServices::RewardNames(DID detail)
 {
-    return {};
+    std::vector<StringInfo> out;
+    DBPropertiesRef object(detail);
+    PropertyValue list;
+    std::uint32_t count = 0;
+    if (!object || !object.Inq(kRewardList, list) || !list.GetArraySize(count)) return out;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue record, field;
+        const PropertyCollection* fields = list.GetArrayElement(i, record) ? record.GetSubCollection() : nullptr;
+        std::uint32_t reward = InvalidDID, named = InvalidDID;
+        if (fields == nullptr || !fields->Get(kRewardObject, field) || !field.GetUInt(reward) || reward == InvalidDID)
+            continue;
+        DBPropertiesRef rewardObject(reward);
+        if (!rewardObject || !rewardObject.InqUInt(kRewardNamed, named) || named == InvalidDID) continue;
+        DBPropertiesRef namedObject(named);
+        PropertyValue text;
+        StringInfo name;
+        if (namedObject && namedObject.Inq(kRewardName, text) && text.GetStringInfo(name)) out.push_back(name);
+    }
+    return out;
 }
 
-void LocatedEntryServices::ShowOnMap(const RefWString&) {}
-void LocatedEntryServices::PlaceAction(const RefWString&, bool) {}
+void LocatedEntryServices::ShowOnMap(const RefWString& place)
+{
+    Position position;
+    if (!ResolvePlace(place, position)) return;
+    MapLocationLookup& lookup = GetMapLocationLookup();
+    const std::uint32_t map = lookup.MapValueOf(lookup.LocationOf(position));
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(kMapWindow), static_cast<std::int32_t>(map));
+}
+
+void LocatedEntryServices::PlaceAction(const RefWString& place, bool done)
+{
+    Position position;
+    if (!ResolvePlace(place, position)) return;
+    PropertyCollection action;
+    action.SetPosition(kActionPlace, position);
+    ECM_Game62::SendNotice_100004D4(done ? kDoneAction : kOpenAction, &action);
+}
 
 WorldEntity* LocatedEntryServices::LocalPlayer()
 {

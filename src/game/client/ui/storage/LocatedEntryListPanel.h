@@ -17,7 +17,22 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/character/appearance/PropertyListenerRegistrations.h"
 
+class Position;
 class WorldEntity;
+
+// Where a place lies for the map: the location value of a position (which the place-text
+// scripts take) and the map owner's map value for a location (which the map window opens on).
+// The program's answers through the world map's area table and its panel; none when no map
+// window exists (map value 0).
+class MapLocationLookup {
+public:
+    virtual ~MapLocationLookup() = default;
+    virtual std::uint32_t LocationOf(const Position& position);
+    virtual std::uint32_t MapValueOf(std::uint32_t location);
+};
+MapLocationLookup& GetMapLocationLookup();
+// Null restores the program's.
+MapLocationLookup* SetMapLocationLookup(MapLocationLookup* lookup);
 
 // What an entry button's entry object and its detail object say.
 struct LocatedEntryFacts {
@@ -35,12 +50,17 @@ public:
     // The keys the game reports done (script 0x01CC002B).
     virtual std::vector<DID> DoneKeys();
     virtual bool IsDone(DID key); // script 0x01CC002D
+    // A place name's position from the places table; false when it names no valid position.
+    virtual bool ResolvePlace(const RefWString& place, Position& out);
     // The place's two texts; false when the place does not resolve to a valid position.
     virtual bool PlaceTexts(const RefWString& place, StringInfo& first, StringInfo& second);
     virtual bool PlayerBusy();    // the local player's bool 0x10000C6E
     virtual bool ActionBlocked(); // script 0x011F00D8
     virtual std::vector<StringInfo> RewardNames(DID detail);
+    // Opens the map window (0x10000827) on the map that shows the place.
     virtual void ShowOnMap(const RefWString& place);
+    // Tells the game of an action on the place (notice 0x100004D4: kind 27 when done, else 28,
+    // with the place's position as 0x10000E21).
     virtual void PlaceAction(const RefWString& place, bool done);
     virtual WorldEntity* LocalPlayer();
 };

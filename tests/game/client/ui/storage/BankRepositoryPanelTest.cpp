@@ -183,6 +183,34 @@ TEST_F(BankPanel, readsTheStorageNoticesInTheFormTheGameScriptsRaiseThem)
     EXPECT_EQ(panel->FindSlot(11), nullptr);
 }
 
+// The game scripts cannot set a stored item record's own id; the items they list name their
+// item in the record's first id property. A record with neither names no item and is left out.
+TEST_F(BankPanel, takesTheItemIdOfAScriptMadeRecordFromItsFirstIdProperty)
+{
+    ASSERT_NE(panel, nullptr);
+    Open();
+    const auto scripted = [](InstanceID id) {
+        ItemSlotRecord out;
+        if (id != kInvalidEntityInstanceID) {
+            PropertyValue value(ItemSlotRecord::kFirstId);
+            EXPECT_TRUE(value.SetInstanceID(id));
+            out.properties.Set(value);
+        }
+        return out;
+    };
+    ItemSlotRecord both = scripted(31);
+    both.owner = 32;
+    List<ItemSlotRecord> contents;
+    contents.PushBack(scripted(30));
+    contents.PushBack(both);
+    contents.PushBack(scripted(kInvalidEntityInstanceID));
+    panel->RecvNotice_100003C6(AsStorageNoticeObject(kVault), AsStorageNoticeContents(contents), 3, 50, nullptr);
+    EXPECT_EQ(panel->GetItemCount(), 2u) << "a record naming no item is left out";
+    EXPECT_NE(panel->FindSlot(30), nullptr) << "the first id property names the item";
+    EXPECT_NE(panel->FindSlot(32), nullptr) << "the record's own id comes first";
+    EXPECT_EQ(panel->FindSlot(31), nullptr);
+}
+
 TEST_F(BankPanel, showsItsCountsAndTheFillMeterByItsThresholds)
 {
     ASSERT_NE(panel, nullptr);

@@ -128,6 +128,57 @@ TEST(CollectionPanels, activatingACommandEntrySendsItsTextAfterASlashAndNothingE
     EXPECT_EQ(f.services.lines[0], u"/wave %s%n") << "the text is an argument, never a format";
 }
 
+// The details view previews the entry in the normal model view, or in the alternate one when
+// only the entry's second script is set; it stops the script it ran before running another, and
+// when the panel hides.
+TEST(CollectionPanels, previewAnEntrysScriptInItsViewStoppingTheOneBefore)
+{
+    CollectionFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    constexpr std::uint32_t kWave = 0x13000001, kBow = 0x13000002;
+    constexpr std::uint32_t kRole = 0x10000077;
+    f.services.facts[kFirst].SetEnum(CommandCollectionPanel::kEntryRole, kRole);
+    f.panel->SetShownOnScreen(true);
+    using C = CommandCollectionPanel;
+    UIElement* normal = f.panel->FindDescendant(C::kNormalView);
+    UIElement* alternate = f.panel->FindDescendant(C::kAlternateView);
+    ASSERT_TRUE(normal != nullptr && alternate != nullptr);
+    const InstanceID normalEntity = f.services.ModelEntity(normal), alternateEntity = f.services.ModelEntity(alternate);
+    // Filling the list shows the player in both views, the normal one shown.
+    EXPECT_EQ(f.services.appearances, (std::vector<UIElementID>{C::kNormalView, C::kAlternateView}));
+    EXPECT_EQ(f.services.marks, (std::vector<std::pair<InstanceID, bool>>{{normalEntity, false}, {alternateEntity, true}}));
+    std::uint32_t role = 0;
+    EXPECT_TRUE(normal->GetEnumProperty(C::kModelRole, role));
+    EXPECT_EQ(role, C::kPlayerRole);
+    EXPECT_TRUE(normal->IsVisible());
+    EXPECT_FALSE(alternate->IsVisible());
+
+    f.ItemOf(kFirst)->SetEnumProperty(C::kScriptA, kWave);
+    f.ItemOf(kSecond)->SetEnumProperty(C::kScriptB, kBow);
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kFirst), true);
+    EXPECT_EQ(f.services.runs, (std::vector<std::pair<InstanceID, std::uint32_t>>{{normalEntity, kWave}}));
+    EXPECT_TRUE(normal->GetEnumProperty(C::kModelRole, role));
+    EXPECT_EQ(role, kRole) << "the normal view takes the entry's role";
+    auto* command = dynamic_cast<CommandCollectionPanel*>(f.panel);
+    EXPECT_EQ(command->GetPreviewScriptEntity(), normalEntity);
+
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kSecond), true);
+    EXPECT_EQ(f.services.stops, (std::vector<InstanceID>{normalEntity})) << "the first preview stops first";
+    ASSERT_EQ(f.services.runs.size(), 2u);
+    EXPECT_EQ(f.services.runs[1], (std::pair<InstanceID, std::uint32_t>{alternateEntity, kBow}));
+    EXPECT_TRUE(alternate->IsVisible());
+    EXPECT_FALSE(normal->IsVisible());
+
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kThird), true);
+    EXPECT_EQ(f.services.runs.size(), 2u) << "an entry without a script runs none";
+    EXPECT_TRUE(normal->GetEnumProperty(C::kModelRole, role));
+    EXPECT_EQ(role, C::kDefaultRole) << "an entry without a role gives the default";
+    f.panel->GetList()->SetCurrentItem(f.ItemOf(kFirst), true);
+    f.panel->SetShownOnScreen(false);
+    EXPECT_EQ(f.services.stops.size(), 3u) << "hiding the panel stops the running preview";
+    EXPECT_EQ(command->GetPreviewScriptEntity(), kInvalidEntityInstanceID);
+}
+
 TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
 {
     CollectionFixture f(ScriptedCollectionPanel::kClassId);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/places/PlacesTable.h"
+#include "engine/shared/position/Position.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -153,6 +158,120 @@ TEST(LocatedEntryListPanel, dropsItsPlayerListenersWhenItGoesBeforeThePlayer)
     // Both watched properties change after the panel went: nobody may hear them.
     EXPECT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, P::kPlayerBusy, true));
     EXPECT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, P::kPlayerWatched, true));
+}
+
+} // namespace located_entry_test
+
+namespace located_entry_test {
+
+// The map owner's lookup: a location of the place's block column, and a map value of its own.
+class FakeMapLookup final : public MapLocationLookup {
+public:
+    std::uint32_t LocationOf(const Position& position) override { return 0x7100u + position.blockX; }
+    std::uint32_t MapValueOf(std::uint32_t location) override { return location == 0x7100u + 50 ? 0x10000A12 : 0; }
+};
+
+class PlaceNotices final : public ECM_Game06, public ECM_Game62 {
+public:
+    PlaceNotices()
+    {
+        ECM_Game06::Subscribe(kId_10000065, this);
+        ECM_Game62::Subscribe(kId_100004D4, this);
+    }
+    ~PlaceNotices() override { DetachAll(); }
+    void RecvNotice_10000065(std::int32_t window, std::int32_t map) override { opened.emplace_back(window, map); }
+    void RecvNotice_100004D4(std::int32_t kind, NoticeObject* values) override
+    {
+        Position at;
+        const auto* collection = static_cast<const PropertyCollection*>(values);
+        const bool placed = collection != nullptr && collection->GetPosition(0x10000E21, at);
+        actions.emplace_back(kind, placed ? at.blockX : -1);
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> opened, actions;
+};
+
+PlacesTable* g_places = nullptr;
+PlacesTable* LoadPlaces()
+{
+    if (g_places != nullptr) g_places->AddRef();
+    return g_places;
+}
+
+// The program's services find a place through the places table: the map window opens on the map
+// the map owner gives for the place's location, the place action carries the place's position
+// (kind 27 when done, 28 when not), and a place the table lacks does neither.
+TEST(LocatedEntryServices, openTheMapOnThePlacesMapAndActOnThePlacesPosition)
+{
+    gameuitest::GameUIElementWorld ui;
+    NoticeTestSources sources;
+    if (MasterProperty::Get()->FindDefinition(0x10000E21) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10000E21, PropertyType::Position));
+    g_places = PlacesTable::CreateEmpty();
+    Position home;
+    home.SetOutside(1, 50, 60, 0);
+    ASSERT_TRUE(g_places->Add(RefWString(u"Home"), home, 3, 0));
+    PlacesTable::SetSource(&LoadPlaces);
+    FakeMapLookup lookup;
+    MapLocationLookup* previous = SetMapLocationLookup(&lookup);
+    PlaceNotices notices;
+    LocatedEntryServices services;
+    services.ShowOnMap(RefWString(u"home"));
+    services.ShowOnMap(RefWString(u"Nowhere"));
+    services.ShowOnMap(RefWString());
+    services.PlaceAction(RefWString(u"Home"), true);
+    services.PlaceAction(RefWString(u"Home"), false);
+    services.PlaceAction(RefWString(u"Nowhere"), true);
+    EXPECT_EQ(notices.opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0x10000827, 0x10000A12}}));
+    EXPECT_EQ(notices.actions, (std::vector<std::pair<std::int32_t, std::int32_t>>{{27, 50}, {28, 50}}));
+    SetMapLocationLookup(previous);
+    PlacesTable::SetSource(nullptr);
+    g_places->Release();
+    g_places = nullptr;
+}
+
+} // namespace located_entry_test
+
+namespace located_entry_test {
+
+// A reward's name comes from the object its reward object names; a record naming no reward, or a
+// reward naming no object, gives no name.
+TEST(LocatedEntryServices, nameTheDetailsRewardsThroughTheObjectsTheyName)
+{
+    gameuitest::GameUIEntityWorld entities;
+    constexpr PropertyID kList = 0x10000F67, kRecord = 0x10009300, kReward = 0x100009E9, kNamed = 0x100001A1,
+                         kName = 0x10001418;
+    for (const auto& [id, type] : {std::pair{kList, PropertyType::Array}, std::pair{kRecord, PropertyType::Struct},
+                                   std::pair{kReward, PropertyType::UInt32}, std::pair{kNamed, PropertyType::UInt32},
+                                   std::pair{kName, PropertyType::StringInfo}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    const DID base = DataTypeRegistry::GetBaseDID(50);
+    const DID detail = base + 0x81, reward = base + 0x82, named = base + 0x83, unnamedReward = base + 0x84;
+    PropertyValue list(kList);
+    for (DID target : {reward, DID{InvalidDID}, unnamedReward}) {
+        PropertyValue record(kRecord);
+        record.MakePayloadUnique();
+        if (target != InvalidDID) record.GetSubCollection()->SetUInt(kReward, target);
+        list.Append(record);
+    }
+    PropertyCollection details, rewardValues, namedValues, unnamed;
+    details.Set(list);
+    rewardValues.SetUInt(kNamed, named);
+    StringInfo ring;
+    ring.SetLiteral(RefWString(u"Silver ring"), false);
+    namedValues.SetStringInfo(kName, ring);
+    unnamed.SetInt(0x10002D93, 1);
+    entities.PutDataObject(detail, details);
+    entities.PutDataObject(reward, rewardValues);
+    entities.PutDataObject(named, namedValues);
+    entities.PutDataObject(unnamedReward, unnamed);
+    LocatedEntryServices services;
+    const std::vector<StringInfo> names = services.RewardNames(detail);
+    ASSERT_EQ(names.size(), 1u);
+    RefWString text;
+    names[0].GetText(text, false);
+    EXPECT_EQ(std::u16string(text.CStr(), text.Length()), u"Silver ring");
+    EXPECT_TRUE(services.RewardNames(base + 0x90).empty()) << "a detail object that is not there names nothing";
 }
 
 } // namespace located_entry_test

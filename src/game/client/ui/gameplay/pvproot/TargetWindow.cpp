@@ -110,13 +110,17 @@ void TargetWindow::RecvNotice_100003C5(std::uint64_t object, NoticeObject* recor
     m_watching = true;
     SetState(true);
     RefreshOptional();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Target window: opened for 0x%llx, %s\n",
+                     static_cast<unsigned long long>(object), m_window != nullptr ? "window shown" : "no window");
 }
 
 void TargetWindow::Close()
 {
     if (m_watching) ECM_Game15::Unsubscribe(ECM_Game15::kId_100001A0, this);
     m_watching = false;
-    if (IsShown()) SetState(false);
+    if (!IsShown()) return;
+    SetState(false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Target window: closed\n");
 }
 
 void TargetWindow::RecvNotice_100001A0(std::uint64_t object)

@@ -1,0 +1,40 @@
+// The test world's storage window: the target window's layout (layout key 0x100000BF) holds an
+// account bank repository panel, and the bank rows' layout (layout key 0x100000BE) gives the
+// item rows in both display modes and the group section the panel makes for each group. "/bank"
+// has the player's account storage open (a target record of kind 2): the target window shows, the
+// panel asks the game scripts for the contents, and the scripts' answer lists two stored items,
+// each shown as a row of the panel's group section. The chat line opens it once; the window
+// closes when the player is out of the walking character's reach.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kBankWindowLayoutKey = 0x100000BF, kBankRowsLayoutKey = 0x100000BE;
+inline constexpr std::uint32_t kBankWindowLayout = 0x22000300, kBankRowsLayout = 0x22000301;
+
+struct BankFrame {
+    static constexpr std::uint32_t kWindow = 0x10001ECD, kClose = 0x10001ED2, kPanel = 0x10001EE7,
+                                   kGroupList = 0x10001EDE, kUsedText = 0x10001F7C, kBusy = 0x10002687;
+    static constexpr std::uint32_t kTextRow = 0x10002648, kIconRow = 0x10002649, kSection = 0x100025E5,
+                                   kSectionList = 0x100025E7, kSlot = 0x10001EE1;
+    static constexpr std::uint32_t kKind = 2;
+    static constexpr int kX = 1090, kY = 660, kWidth = 170, kHeight = 160;
+    static constexpr std::uint32_t kColour = 0xF0583020; // a dark brown, mostly opaque
+    static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24;
+    static constexpr std::uint32_t kRowColour = 0xFFE07020; // an opaque orange
+};
+
+// What the scripts answer for the account storage the walking character keeps: its container,
+// two stored items with their quantities, and the slots used of its capacity.
+inline constexpr std::uint64_t kBankContainer = 0x70000321;
+inline constexpr std::uint64_t kBankItems[2] = {0x70000322, 0x70000323};
+inline constexpr std::int32_t kBankItemQuantities[2] = {3, 1};
+inline constexpr std::uint32_t kBankCapacity = 10;
+
+void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
