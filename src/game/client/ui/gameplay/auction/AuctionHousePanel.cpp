@@ -1,6 +1,11 @@
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
 
+#include <array>
 #include <new>
+#include <string>
+#include <utility>
+
+#include "core/time/CalendarTime.h"
 
 #include "core/container/List.h"
 #include "core/log/LogSystem.h"
@@ -15,6 +20,10 @@
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/containers/MapRecords.h"
+#include "game/client/ui/panels/ClosedDialogReply.h"
 
 namespace {
 
@@ -86,6 +95,63 @@ void AuctionScripts::Search(std::uint32_t mode, InstanceID auctioneer, std::uint
                                  static_cast<std::int32_t>(language), auctioneer, static_cast<std::int32_t>(mode));
 }
 
+bool AuctionScripts::Bid(InstanceID auctioneer, std::int32_t amount, const AuctionListing& listing)
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    // Pushed as auctioneer, amount, listing.
+    return player != nullptr && InvokeEntityScript_00FA_0002(player, listing, amount, auctioneer);
+}
+
+void AuctionScripts::RemoveBid(InstanceID auctioneer, InstanceID secondId, InstanceID listing)
+{
+    // Pushed as auctioneer, second id, listing id.
+    if (const WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_00FA_0005(player, listing, secondId, auctioneer);
+}
+
+std::uint32_t AuctionScripts::BusyUntil()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? InvokeEntityScript_00FA_00A2(player) : 0;
+}
+
+std::uint32_t AuctionScripts::MinimumNextBid(std::uint32_t currentBid)
+{
+    return InvokeScript_00FA_00A4(currentBid);
+}
+
+void AuctionScripts::CancelListing(InstanceID auctioneer, InstanceID listing)
+{
+    // Pushed as auctioneer, listing id.
+    if (const WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_00FA_00B4(player, listing, auctioneer);
+}
+
+void AuctionScripts::ShowMessage(std::uint32_t message)
+{
+    InvokeScript_010C_0001(static_cast<std::int32_t>(message));
+}
+
+bool AuctionScripts::MessageText(std::uint32_t message, StringInfo& out)
+{
+    return InvokeScript_010C_000F(static_cast<std::int32_t>(message), out);
+}
+
+std::uint32_t AuctionScripts::MoneyAmount(const CounterTable& counts)
+{
+    return InvokeScript_0194_0003(counts);
+}
+
+void AuctionScripts::SplitMoney(std::int32_t amount, CounterTable& counts)
+{
+    InvokeScript_0194_0002(amount, counts);
+}
+
+InstanceID AuctionScripts::PlayerId()
+{
+    InstanceID id = kInvalidEntityInstanceID;
+    GetLocalPlayerID(id);
+    return id;
+}
+
 AuctionScripts& AuctionScripts::Get()
 {
     return *g_scripts;
@@ -117,6 +183,11 @@ AuctionHousePanel::~AuctionHousePanel()
                                  ECM_Game23::kId_10000095, ECM_Game23::kId_100001D3})
             ECM_Game23::Unsubscribe(id, this);
         ECM_Game06::Unsubscribe(ECM_Game06::kId_1000004D, this);
+        ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+        if (UIElementManager* manager = GetUIElementManager()) {
+            manager->RemoveUpdateRequest(this, kBusyPoll);
+            manager->RemoveUpdateRequest(this, kFormReset);
+        }
         if (m_root != nullptr) NotifyHost(m_root);
     }
 }
@@ -138,6 +209,11 @@ void AuctionHousePanel::BuildUI()
                              ECM_Game23::kId_10000095, ECM_Game23::kId_100001D3})
         ECM_Game23::Subscribe(id, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFormReset);
+    // Every action waits for a row (or the player) until the first refresh.
+    DisableAllActions(auction::kBusyRefusal);
+    for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney}) SetMoneyGroupAmount(group, 0);
     SetState(false);
 }
 
@@ -154,6 +230,10 @@ void AuctionHousePanel::Open(InstanceID auctioneer, std::uint32_t mode)
     m_auctioneer = auctioneer;
     ScheduleUseRangeCheck(&m_triggers, this, auctioneer);
     m_watching = true;
+    if (m_root != nullptr) {
+        m_busy = scripts.PlayerFlag(kBusyProperty);
+        BusyUpdate();
+    }
     const std::uint32_t flag = m_mode == 2 ? 0x1000508b : 0x10001721;
     if (scripts.PlayerFlag(flag)) scripts.Call(kScriptOpenA, m_auctioneer, m_mode);
     if (scripts.PlayerFlag(flag)) scripts.Call(kScriptOpenB, m_auctioneer, m_mode);
@@ -163,6 +243,8 @@ void AuctionHousePanel::Open(InstanceID auctioneer, std::uint32_t mode)
 
 void AuctionHousePanel::Close()
 {
+    // A cancel confirmation still open would otherwise cancel a listing of a window long gone.
+    m_cancelDialog.Close();
     SetState(false);
     CancelTriggersFor(&m_triggers);
     m_watching = false;
@@ -196,7 +278,11 @@ void AuctionHousePanel::ReleaseLists()
         if (list != nullptr)
             while (list->GetItemCount() > 0) list->RemoveAndDestroyItemAt(list->GetItemCount() - 1);
     m_page = m_pageCount = 0;
+    if (m_root != nullptr) SetChildLiteralText(m_root, kPageText, RefWString(u""));
     UpdatePagingButtons();
+    UpdateBidButton(kResultsBid);
+    UpdateBuyoutButton(kResultsBuyout);
+    SetMoneyGroupAmount(kResultsMoney, 0);
 }
 
 void AuctionHousePanel::SetState(bool on)
@@ -215,9 +301,34 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
     if (!IsShown() || m_root == nullptr || message.target == nullptr || !message.target->IsDescendantOf(m_root))
         return 0;
     const UIElementID sender = message.target->GetElementID();
-    if (message.type == 53 && sender == kCloseButton) Close();
-    if (message.type == 53 && sender == kNextPage) NextPage();
-    if (message.type == 53 && sender == kPreviousPage) PreviousPage();
+    if (message.type == 53) {
+        switch (sender) {
+        case kCloseButton: Close(); break;
+        case kNextPage: NextPage(); break;
+        case kPreviousPage: PreviousPage(); break;
+        case kResultsBid:
+        case kBidsBid: Bid(sender); break;
+        case kResultsBuyout:
+        case kBidsBuyout: Buyout(sender); break;
+        case kRemoveBid: RemoveFromBidList(); break;
+        case kCancelListing: AskCancelListing(); break;
+        default: break;
+        }
+    }
+    if (message.type == 60) {
+        if (message.target == m_results || message.target == m_bids) SelectRow(static_cast<UIElement_ListBox*>(message.target));
+        else if (message.target == m_listings) UpdateCancelButton();
+    }
+    if (message.type == 40 || message.type == 63) {
+        // A typed amount: the money field's group is its parent's parent.
+        if (sender == kMoneyFieldA || sender == kMoneyFieldB || sender == kMoneyFieldC || sender == kSingleMoneyField) {
+            const UIElement* parent = message.target->GetParent();
+            const UIElement* group = parent != nullptr ? parent->GetParent() : nullptr;
+            const UIElementID groupId = group != nullptr ? group->GetElementID() : 0;
+            if (groupId == kResultsMoney) UpdateBidButton(kResultsBid);
+            else if (groupId == kBidsMoney) UpdateBidButton(kBidsBid);
+        }
+    }
     // Search by its button, or by the submit key in the name field.
     if ((message.type == 53 && sender == kSearchButton) || (message.type == 63 && message.param1 == 0xA2 && sender == kNameField))
         Search(ReadSearchForm());
@@ -272,6 +383,9 @@ void AuctionHousePanel::ShowResultsPage(const std::vector<AuctionListing>& recor
     m_page = page;
     m_pageCount = pages;
     UpdatePagingButtons();
+    UpdateBidButton(kResultsBid);
+    UpdateBuyoutButton(kResultsBuyout);
+    if (m_results->GetCurrentItem() == nullptr) SetMoneyGroupAmount(kResultsMoney, 0);
     if (m_sortKey < auction::kSortKeyCount && auction::SortKeys()[m_sortKey].serverProperty == 0)
         auction::SortLocally(*m_results, m_sortKey);
     if (m_results->GetItemCount() > 0) m_results->ScrollToItem(0);
@@ -291,6 +405,10 @@ void AuctionHousePanel::ShowBidList(const std::vector<AuctionListing>& records)
             m_bids->SetCurrentItem(m_bids->GetItem(m_bids->GetItemCount() - 1), false);
         if (UIElement* result = FindRowByListingId(m_results, record.owner)) auction::StoreRowValues(*result, record);
     }
+    UpdateBidButton(kResultsBid);
+    UpdateBidButton(kBidsBid);
+    UpdateBuyoutButton(kBidsBuyout);
+    UpdateRemoveButton();
 }
 
 void AuctionHousePanel::ShowOwnListings(const std::vector<AuctionListing>& records)
@@ -298,6 +416,7 @@ void AuctionHousePanel::ShowOwnListings(const std::vector<AuctionListing>& recor
     if (m_listings == nullptr) return;
     while (m_listings->GetItemCount() > 0) m_listings->RemoveAndDestroyItemAt(m_listings->GetItemCount() - 1);
     for (const AuctionListing& record : records) AddRow(m_listings, record, false);
+    UpdateCancelButton();
 }
 
 void AuctionHousePanel::UpdateRow(UIElement_ListBox* list, const AuctionListing& record, bool bidRow)
@@ -313,7 +432,10 @@ void AuctionHousePanel::UpdateRow(UIElement_ListBox* list, const AuctionListing&
 
 void AuctionHousePanel::RemoveBid(InstanceID listing)
 {
-    if (UIElement* row = FindRowByListingId(m_bids, listing)) m_bids->RemoveAndDestroyItem(row);
+    if (UIElement* row = FindRowByListingId(m_bids, listing)) {
+        m_bids->RemoveAndDestroyItem(row);
+        UpdateRemoveButton();
+    }
 }
 
 void AuctionHousePanel::SortResults(std::size_t key)
@@ -415,4 +537,367 @@ void AuctionHousePanel::UpdatePagingButtons()
     if (m_root == nullptr) return;
     SetElementDisabled(m_root->FindDescendant(kNextPage), m_page == m_pageCount);
     SetElementDisabled(m_root->FindDescendant(kPreviousPage), m_page < 2);
+}
+
+// ---- Money groups --------------------------------------------------------------------------------
+
+UIElement* AuctionHousePanel::MoneyField(UIElementID group, UIElementID field) const
+{
+    UIElement* groupElement = m_root != nullptr ? m_root->FindDescendant(group) : nullptr;
+    UIElement* element = groupElement != nullptr ? groupElement->FindDescendant(field) : nullptr;
+    return element != nullptr && element->GetClassNumber() == UIElement_Text::kClassNumber ? element : nullptr;
+}
+
+namespace {
+
+std::int32_t FieldNumber(const UIElement* field)
+{
+    if (field == nullptr) return 0;
+    const RefWString shown = static_cast<const UIElement_Text*>(field)->GetText();
+    return auction::ReadTypedNumber(std::u16string_view(shown.CStr(), shown.Length()), 0);
+}
+
+void SetFieldNumber(UIElement* field, std::int64_t number)
+{
+    if (field == nullptr) return;
+    const std::string digits = std::to_string(number);
+    static_cast<UIElement_Text*>(field)->SetLiteralText(RefWString(std::u16string(digits.begin(), digits.end()).c_str()));
+}
+
+constexpr std::array<std::pair<UIElementID, UIElementID>, 3> kDenominations = {
+    std::pair{AuctionHousePanel::kMoneyViewA, AuctionHousePanel::kMoneyFieldA},
+    std::pair{AuctionHousePanel::kMoneyViewB, AuctionHousePanel::kMoneyFieldB},
+    std::pair{AuctionHousePanel::kMoneyViewC, AuctionHousePanel::kMoneyFieldC}};
+
+} // namespace
+
+std::int32_t AuctionHousePanel::GetMoneyGroupAmount(UIElementID group) const
+{
+    if (m_mode == 2) return FieldNumber(MoneyField(group, kSingleMoneyField));
+    UIElement* groupElement = m_root != nullptr ? m_root->FindDescendant(group) : nullptr;
+    if (groupElement == nullptr) return 0;
+    CounterTable counts;
+    for (const auto& [view, field] : kDenominations) {
+        const UIElement* viewElement = groupElement->FindDescendant(view);
+        DataID denomination;
+        if (viewElement == nullptr || !viewElement->GetDataIDProperty(kDenomination, denomination)) return 0;
+        counts.Add(denomination.did, static_cast<std::uint32_t>(FieldNumber(MoneyField(group, field))));
+    }
+    return static_cast<std::int32_t>(AuctionScripts::Get().MoneyAmount(counts));
+}
+
+void AuctionHousePanel::SetMoneyGroupAmount(UIElementID group, std::int32_t amount)
+{
+    if (m_mode == 2) {
+        SetFieldNumber(MoneyField(group, kSingleMoneyField), amount);
+        return;
+    }
+    UIElement* groupElement = m_root != nullptr ? m_root->FindDescendant(group) : nullptr;
+    if (groupElement == nullptr) return;
+    std::array<DataID, 3> denominations{};
+    for (std::size_t i = 0; i < kDenominations.size(); ++i) {
+        const UIElement* view = groupElement->FindDescendant(kDenominations[i].first);
+        if (view == nullptr || MoneyField(group, kDenominations[i].second) == nullptr) return;
+        view->GetDataIDProperty(kDenomination, denominations[i]);
+    }
+    CounterTable counts;
+    AuctionScripts::Get().SplitMoney(amount, counts);
+    for (std::size_t i = 0; i < kDenominations.size(); ++i) {
+        std::uint32_t count = 0;
+        if (!counts.Find(denominations[i].did, count)) count = 0;
+        SetFieldNumber(MoneyField(group, kDenominations[i].second), count);
+    }
+}
+
+// ---- Action buttons ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kAuctionTextTable = 0x10000018;
+
+auction::RowFacts FactsOf(const UIElement* row)
+{
+    auction::RowFacts facts;
+    if (row == nullptr) return facts;
+    facts.present = true;
+    if (!row->GetIntProperty(auction::kRowBuyout, facts.buyout)) facts.buyout = 0;
+    const InstanceID player = AuctionScripts::Get().PlayerId();
+    std::uint64_t highest = kInvalidEntityInstanceID, seller = kInvalidEntityInstanceID;
+    row->GetInstanceIDProperty(auction::kRowHighestBidder, highest);
+    row->GetInstanceIDProperty(auction::kRowSeller, seller);
+    facts.highestIsPlayer = player != kInvalidEntityInstanceID && highest == player;
+    facts.sellerIsPlayer = player != kInvalidEntityInstanceID && seller == player;
+    return facts;
+}
+
+InstanceID RowInstance(const UIElement* row, PropertyID id)
+{
+    std::uint64_t value = kInvalidEntityInstanceID;
+    if (row == nullptr || !row->GetInstanceIDProperty(id, value)) return kInvalidEntityInstanceID;
+    return value;
+}
+
+std::int32_t RowNumber(const UIElement* row, PropertyID id)
+{
+    std::int32_t value = 0;
+    if (row == nullptr || !row->GetIntProperty(id, value)) return 0;
+    return value;
+}
+
+} // namespace
+
+void AuctionHousePanel::SetActionRefusal(UIElementID button, auction::ActionRefusal refusal)
+{
+    bool stored = false;
+    for (auto& [id, held] : m_refusals)
+        if (id == button) {
+            held = refusal;
+            stored = true;
+        }
+    if (!stored) m_refusals.emplace_back(button, refusal);
+    UIElement* element = m_root != nullptr ? m_root->FindDescendant(button) : nullptr;
+    if (element == nullptr) return;
+    SetElementDisabled(element, refusal.id != 0);
+    if (refusal.id == 0) {
+        ClearElementTooltip(element);
+        return;
+    }
+    StringInfo text;
+    if (refusal.token) text.SetTokenAndTable(refusal.id, kAuctionTextTable);
+    else if (!AuctionScripts::Get().MessageText(refusal.id, text)) return;
+    SetElementTooltip(element, text);
+}
+
+auction::ActionRefusal AuctionHousePanel::GetRefusal(UIElementID button) const
+{
+    for (const auto& [id, held] : m_refusals)
+        if (id == button) return held;
+    return {};
+}
+
+UIElement_ListBox* AuctionHousePanel::ListOfButton(UIElementID button) const
+{
+    switch (button) {
+    case kResultsBid:
+    case kResultsBuyout: return m_results;
+    case kBidsBid:
+    case kBidsBuyout:
+    case kRemoveBid: return m_bids;
+    case kCancelListing: return m_listings;
+    default: return nullptr;
+    }
+}
+
+UIElementID AuctionHousePanel::MoneyGroupOfButton(UIElementID button) const
+{
+    return button == kBidsBid ? kBidsMoney : kResultsMoney;
+}
+
+void AuctionHousePanel::DisableAllActions(std::uint32_t message)
+{
+    for (UIElementID button :
+         {kResultsBid, kBidsBid, kResultsBuyout, kBidsBuyout, kCancelListing, kRemoveBid, kPost, kSearchButton})
+        SetActionRefusal(button, auction::Message(message));
+    if (m_root == nullptr) return;
+    SetElementDisabled(m_root->FindDescendant(kNextPage), true);
+    SetElementDisabled(m_root->FindDescendant(kPreviousPage), true);
+}
+
+void AuctionHousePanel::RefreshAllButtons()
+{
+    UpdateBidButton(kResultsBid);
+    UpdateBidButton(kBidsBid);
+    UpdateBuyoutButton(kResultsBuyout);
+    UpdateBuyoutButton(kBidsBuyout);
+    UpdateCancelButton();
+    UpdateRemoveButton();
+    UpdatePagingButtons();
+    const std::uint32_t search = IsBusy() ? auction::kBusyRefusal : auction::SearchRefusal(ReadSearchForm());
+    SetActionRefusal(kSearchButton, auction::Message(search));
+}
+
+void AuctionHousePanel::SetBusy(bool busy)
+{
+    m_busy = busy;
+    BusyUpdate();
+}
+
+void AuctionHousePanel::BusyUpdate()
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (m_busy) {
+        DisableAllActions(auction::kBusyRefusal);
+        if (m_busyUntil != 0) {
+            if (manager != nullptr) manager->RemoveUpdateRequest(this, kBusyPoll);
+            m_busyUntil = 0;
+        }
+        return;
+    }
+    const std::uint32_t until = AuctionScripts::Get().BusyUntil();
+    if (until != 0) {
+        DisableAllActions(auction::kBusyUntilRefusal);
+        if (m_busyUntil == 0 && manager != nullptr) manager->AddUpdateRequest(this, kBusyPoll);
+        m_busyUntil = until;
+        return;
+    }
+    if (m_busyUntil != 0) {
+        if (manager != nullptr) manager->RemoveUpdateRequest(this, kBusyPoll);
+        m_busyUntil = 0;
+    }
+    RefreshAllButtons();
+}
+
+void AuctionHousePanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    if (kind == kBusyPoll && m_busyUntil != 0 && static_cast<std::uint32_t>(GetTime32()) >= m_busyUntil) {
+        BusyUpdate();
+        return;
+    }
+    if (kind != kFormReset || argument != kFormResetArgument || !IsShown() || m_root == nullptr) return;
+    for (UIElementID field : {kNameField, kMinimumLevel, kMaximumLevel}) SetChildLiteralText(m_root, field, RefWString(u""));
+    for (UIElementID box : {kRestrictionOption, kRestrictionBox})
+        if (UIElement* element = m_root->FindDescendant(box)) element->SetBoolProperty(kCheckedProperty, false);
+    SetActionRefusal(kSearchButton, auction::Message(auction::SearchRefusal(ReadSearchForm())));
+}
+
+std::int32_t AuctionHousePanel::MinimumNextBid(const UIElement* row) const
+{
+    const std::int32_t current = RowNumber(row, auction::kRowCurrentBid);
+    if (current != 0) return static_cast<std::int32_t>(AuctionScripts::Get().MinimumNextBid(static_cast<std::uint32_t>(current)));
+    return RowNumber(row, auction::kRowStartBid);
+}
+
+void AuctionHousePanel::UpdateBidButton(UIElementID button)
+{
+    const UIElement_ListBox* list = ListOfButton(button);
+    const UIElement* row = list != nullptr ? list->GetCurrentItem() : nullptr;
+    const std::int32_t minimum = row != nullptr ? MinimumNextBid(row) : 0;
+    const std::int32_t amount = row != nullptr ? GetMoneyGroupAmount(MoneyGroupOfButton(button)) : 0;
+    SetActionRefusal(button, auction::BidRefusal(IsBusy(), FactsOf(row), amount, minimum));
+}
+
+void AuctionHousePanel::UpdateBuyoutButton(UIElementID button)
+{
+    const UIElement_ListBox* list = ListOfButton(button);
+    SetActionRefusal(button, auction::BuyoutRefusal(IsBusy(), FactsOf(list != nullptr ? list->GetCurrentItem() : nullptr)));
+}
+
+void AuctionHousePanel::UpdateRemoveButton()
+{
+    SetActionRefusal(kRemoveBid, auction::RemoveRefusal(IsBusy(), FactsOf(m_bids != nullptr ? m_bids->GetCurrentItem() : nullptr)));
+}
+
+void AuctionHousePanel::UpdateCancelButton()
+{
+    const UIElement* row = m_listings != nullptr ? m_listings->GetCurrentItem() : nullptr;
+    SetActionRefusal(kCancelListing,
+                     auction::CancelRefusal(IsBusy(), row != nullptr && row->GetElementID() == auction::kRowElement));
+}
+
+void AuctionHousePanel::SelectRow(UIElement_ListBox* list)
+{
+    if (list == nullptr || (list != m_results && list != m_bids)) return;
+    const bool results = list == m_results;
+    const UIElement* row = list->GetCurrentItem();
+    if (!results) UpdateRemoveButton();
+    UpdateBuyoutButton(results ? kResultsBuyout : kBidsBuyout);
+    if (row != nullptr && !FactsOf(row).sellerIsPlayer)
+        SetMoneyGroupAmount(results ? kResultsMoney : kBidsMoney,
+                            auction::SuggestedBid(MinimumNextBid(row), RowNumber(row, auction::kRowBuyout)));
+    UpdateBidButton(results ? kResultsBid : kBidsBid);
+}
+
+AuctionListing AuctionHousePanel::RowToListing(const UIElement* row) const
+{
+    AuctionListing listing;
+    listing.owner = RowInstance(row, auction::kRowListing);
+    PropertyCollection& out = listing.properties;
+    out.SetInstanceID(auction::kSecondId, RowInstance(row, auction::kRowSecondId));
+    out.SetInstanceID(auction::kRestriction, RowInstance(row, auction::kRowRestriction));
+    out.SetInstanceID(auction::kHighestBidder, RowInstance(row, auction::kRowHighestBidder));
+    out.SetInstanceID(auction::kSeller, RowInstance(row, auction::kRowSeller));
+    for (const auto& [from, to] : {std::pair{auction::kRowBuyout, auction::kBuyout}, std::pair{auction::kRowCurrentBid, auction::kCurrentBid},
+                                   std::pair{auction::kRowStartBid, auction::kStartBid}, std::pair{auction::kRowDuration, auction::kDuration},
+                                   std::pair{auction::kRowCount, auction::kCount}, std::pair{auction::kRowQuantity, auction::kQuantity}})
+        out.SetInt(to, RowNumber(row, from));
+    out.SetEnum(auction::kMode, m_mode);
+    return listing;
+}
+
+void AuctionHousePanel::Bid(UIElementID button)
+{
+    UIElement_ListBox* list = ListOfButton(button);
+    UIElement* row = list != nullptr ? list->GetCurrentItem() : nullptr;
+    if (row == nullptr) return;
+    const UIElementID group = MoneyGroupOfButton(button);
+    std::int32_t amount = GetMoneyGroupAmount(group);
+    AuctionScripts& scripts = AuctionScripts::Get();
+    if (FactsOf(row).highestIsPlayer) {
+        scripts.ShowMessage(auction::kAlreadyHighest);
+        UpdateBidButton(button);
+        return;
+    }
+    const std::int32_t clamped = auction::ClampBid(amount, RowNumber(row, auction::kRowBuyout));
+    if (clamped != amount) {
+        amount = clamped;
+        SetMoneyGroupAmount(group, amount);
+    }
+    const AuctionListing listing = RowToListing(row);
+    if (listing.owner == kInvalidEntityInstanceID || scripts.PlayerId() == kInvalidEntityInstanceID) return;
+    if (!scripts.Bid(m_auctioneer, amount, listing)) return;
+    if (UIElement* marker = row->FindDescendant(kPendingBidMarker)) marker->SetVisible(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Auction house: market %u bid %d on listing 0x%016llX\n", m_mode,
+                     amount, static_cast<unsigned long long>(listing.owner));
+}
+
+void AuctionHousePanel::Buyout(UIElementID button)
+{
+    UIElement_ListBox* list = ListOfButton(button);
+    const UIElement* row = list != nullptr ? list->GetCurrentItem() : nullptr;
+    if (row == nullptr) return;
+    const std::int32_t amount = RowNumber(row, auction::kRowBuyout);
+    AuctionScripts& scripts = AuctionScripts::Get();
+    const AuctionListing listing = RowToListing(row);
+    if (listing.owner == kInvalidEntityInstanceID || scripts.PlayerId() == kInvalidEntityInstanceID) return;
+    scripts.Bid(m_auctioneer, amount, listing);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Auction house: market %u buyout %d of listing 0x%016llX\n",
+                     m_mode, amount, static_cast<unsigned long long>(listing.owner));
+}
+
+void AuctionHousePanel::RemoveFromBidList()
+{
+    const UIElement* row = m_root != nullptr && m_bids != nullptr ? m_bids->GetCurrentItem() : nullptr;
+    if (row == nullptr || FactsOf(row).highestIsPlayer) return;
+    const InstanceID listing = RowInstance(row, auction::kRowListing), second = RowInstance(row, auction::kRowSecondId);
+    if (listing == kInvalidEntityInstanceID || second == kInvalidEntityInstanceID) return;
+    AuctionScripts::Get().RemoveBid(m_auctioneer, second, listing);
+}
+
+void AuctionHousePanel::AskCancelListing()
+{
+    PropertyCollection request;
+    request.SetEnum(0x517, 2);
+    StringInfo prompt;
+    prompt.SetTokenAndTable(kCancelPromptToken, kAuctionTextTable);
+    request.SetStringInfo(0x472, prompt);
+    request.SetBool(0x11C, true);
+    m_cancelDialog.Show(this, request);
+}
+
+void AuctionHousePanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+{
+    if (request == 0 || request != m_cancelDialog.GetRequest()) return;
+    const PropertyCollection reply = TakeClosedDialogReply(request, answer);
+    m_cancelDialog.TakeAnswer(request);
+    // The dialog's stored answer when it kept one, else the notice's word.
+    bool confirmed = answer != 0;
+    if (!reply.GetBool(kDialogAnswer, confirmed)) confirmed = answer != 0;
+    if (confirmed) CancelListing();
+}
+
+void AuctionHousePanel::CancelListing()
+{
+    const UIElement* row = m_listings != nullptr ? m_listings->GetCurrentItem() : nullptr;
+    const InstanceID listing = RowInstance(row, auction::kRowListing);
+    if (listing != kInvalidEntityInstanceID) AuctionScripts::Get().CancelListing(m_auctioneer, listing);
 }

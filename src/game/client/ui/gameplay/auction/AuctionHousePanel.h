@@ -11,11 +11,16 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/ui/gameplay/auction/AuctionActions.h"
 #include "game/client/ui/gameplay/auction/AuctionSearch.h"
+#include "game/client/ui/shared/dialog/GameDialogSlot.h"
 #include "game/client/state/TriggerClient.h"
 
+class CounterTable;
+class StringInfo;
 class UIElement;
 class UIElement_ListBox;
 
@@ -32,6 +37,20 @@ public:
     virtual void Search(std::uint32_t mode, InstanceID auctioneer, std::uint32_t language, PropertyID sortProperty,
                         const Buffer<PropertyValue>& filters);                    // 0x00FA0006
 
+    // Bidding and listing management (0x00FA0002, 0x00FA0005, 0x00FA00A2, 0x00FA00A4, 0x00FA00B4).
+    virtual bool Bid(InstanceID auctioneer, std::int32_t amount, const AuctionListing& listing);
+    virtual void RemoveBid(InstanceID auctioneer, InstanceID secondId, InstanceID listing);
+    virtual std::uint32_t BusyUntil();
+    virtual std::uint32_t MinimumNextBid(std::uint32_t currentBid);
+    virtual void CancelListing(InstanceID auctioneer, InstanceID listing);
+    // A message shown to the player (0x010C0001) and a message's text (0x010C000F).
+    virtual void ShowMessage(std::uint32_t message);
+    virtual bool MessageText(std::uint32_t message, StringInfo& out);
+    // The three-denomination money: a set of counts into one amount (0x01940003) and back (0x01940002).
+    virtual std::uint32_t MoneyAmount(const CounterTable& counts);
+    virtual void SplitMoney(std::int32_t amount, CounterTable& counts);
+    virtual InstanceID PlayerId();
+
     static AuctionScripts& Get();
     // Null restores the default.
     static void Set(AuctionScripts* scripts);
@@ -43,7 +62,8 @@ public:
     AuctionTriggerOwner() = default;
 };
 
-class AuctionHousePanel : public UIMessageHandler, public ECM_Game23, public ECM_Game06, public ECM_Game15 {
+class AuctionHousePanel : public UIMessageHandler, public ECM_Game23, public ECM_Game06, public ECM_Game15,
+                          public ECM_Client {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000066;
     static constexpr UIElementID kRootMode1 = 0x10000282, kRootMode2 = 0x10003450;
@@ -104,6 +124,48 @@ public:
     static constexpr UIElementID kSearchButton = 0x1000029d;
     static constexpr PropertyID kCheckedProperty = 1066;
 
+    // ---- Bidding, buyout and listing management ---------------------------------------------
+    static constexpr UIElementID kResultsBid = 0x1000029b, kBidsBid = 0x100002ac;
+    static constexpr UIElementID kResultsBuyout = 0x1000029e, kBidsBuyout = 0x100002ad;
+    static constexpr UIElementID kRemoveBid = 0x100002ae, kCancelListing = 0x100002cf, kPost = 0x100002d0;
+    static constexpr UIElementID kResultsMoney = 0x100002a5, kBidsMoney = 0x100002af;
+    static constexpr UIElementID kStartBidMoney = 0x100002bf, kBuyoutMoney = 0x100002bd;
+    static constexpr UIElementID kMoneyFieldA = 0x1000011f, kMoneyFieldB = 0x10000123, kMoneyFieldC = 0x10000127;
+    static constexpr UIElementID kMoneyViewA = 0x1000011d, kMoneyViewB = 0x10000121, kMoneyViewC = 0x10000125;
+    static constexpr UIElementID kSingleMoneyField = 0x10003485, kPendingBidMarker = 0x10001d0b;
+    static constexpr PropertyID kDenomination = 0x10000416, kBusyProperty = 0x10002984;
+    static constexpr PropertyID kDialogAnswer = 0x5A5;
+    static constexpr std::uint32_t kCancelPromptToken = 0x0E8F34CE;
+
+    // The amount a money group holds (mode 1: its three denominations through the scripts) and
+    // the amount it is set to.
+    std::int32_t GetMoneyGroupAmount(UIElementID group) const;
+    void SetMoneyGroupAmount(UIElementID group, std::int32_t amount);
+    bool IsBusy() const { return m_busy || m_busyUntil != 0; }
+    void SetBusy(bool busy);
+    void BusyUpdate();
+    // Update kind 7 polls the busy-until time; kind 6 with the form's class id resets the search form.
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+    static constexpr std::uint32_t kBusyPoll = 7, kFormReset = 6, kFormResetArgument = 0x100001ce;
+    void RefreshAllButtons();
+    void DisableAllActions(std::uint32_t message);
+    void UpdateBidButton(UIElementID button);
+    void UpdateBuyoutButton(UIElementID button);
+    void UpdateRemoveButton();
+    void UpdateCancelButton();
+    void SelectRow(UIElement_ListBox* list);
+    void Bid(UIElementID button);
+    void Buyout(UIElementID button);
+    void RemoveFromBidList();
+    void AskCancelListing();
+    void CancelListing();
+    std::int32_t MinimumNextBid(const UIElement* row) const;
+    AuctionListing RowToListing(const UIElement* row) const;
+    // What disables an action button now (0: enabled); tokens and messages as the tooltip gives them.
+    auction::ActionRefusal GetRefusal(UIElementID button) const;
+    std::uint32_t GetCancelDialog() const { return m_cancelDialog.GetRequest(); }
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+
     static UIElement* FindRowByListingId(const UIElement_ListBox* list, InstanceID id);
 
     std::uint32_t GetMode() const { return m_mode; }
@@ -126,6 +188,10 @@ private:
     void AddRow(UIElement_ListBox* list, const AuctionListing& record, bool bidRow);
     void ScheduleRelease();
     void CancelRelease();
+    void SetActionRefusal(UIElementID button, auction::ActionRefusal refusal);
+    UIElement_ListBox* ListOfButton(UIElementID button) const;
+    UIElementID MoneyGroupOfButton(UIElementID button) const;
+    UIElement* MoneyField(UIElementID group, UIElementID field) const;
 
     bool m_built = false;
     std::uint32_t m_mode;
@@ -139,4 +205,8 @@ private:
     std::uint32_t m_page = 0, m_pageCount = 0;
     std::size_t m_sortKey = auction::kSortKeyCount; // no sort item selected
     bool m_watching = false;
+    bool m_busy = false;
+    std::uint32_t m_busyUntil = 0;
+    GameDialogSlot m_cancelDialog;
+    std::vector<std::pair<UIElementID, auction::ActionRefusal>> m_refusals;
 };

@@ -10,6 +10,8 @@
 #include "core/container/List.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/records/containers/MapRecords.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -18,6 +20,7 @@
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "shell/client/TriggerScheduler.h"
+#include "AuctionTestProperties.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace auction_panel_test {
@@ -37,9 +40,36 @@ public:
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 600, 400);
         for (UIElementID list : {P::kResults, P::kBids, P::kListings})
             root.AddChild(uitest::MakeDesc(list, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
-        for (UIElementID button : {P::kCloseButton, P::kNextPage, P::kPreviousPage})
+        for (UIElementID button : {P::kCloseButton, P::kNextPage, P::kPreviousPage, P::kResultsBid, P::kBidsBid,
+                                   P::kResultsBuyout, P::kBidsBuyout, P::kRemoveBid, P::kCancelListing, P::kPost,
+                                   P::kSearchButton})
             root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
-        return m_world.Build(root);
+        // Each money group holds its fields one level down, as the layouts do.
+        for (UIElementID group : {P::kResultsMoney, P::kBidsMoney, P::kStartBidMoney, P::kBuyoutMoney}) {
+            ElementDesc groupDesc = uitest::MakeDesc(group, 14, 0, 0, 100, 20);
+            ElementDesc holder = uitest::MakeDesc(0x10009000, 14, 0, 0, 100, 20);
+            if (id == P::kRootMode2) holder.AddChild(uitest::MakeDesc(P::kSingleMoneyField, 16, 0, 0, 60, 20));
+            else
+                for (UIElementID field : {P::kMoneyFieldA, P::kMoneyFieldB, P::kMoneyFieldC, P::kMoneyViewA,
+                                          P::kMoneyViewB, P::kMoneyViewC})
+                    holder.AddChild(uitest::MakeDesc(field, field == P::kMoneyViewA || field == P::kMoneyViewB ||
+                                                                    field == P::kMoneyViewC
+                                                                ? 14
+                                                                : 16,
+                                                     0, 0, 30, 20));
+            groupDesc.AddChild(holder);
+            root.AddChild(groupDesc);
+        }
+        UIElement* built = m_world.Build(root);
+        // The denomination views name their coins 1, 2 and 3.
+        if (built != nullptr && id == P::kRootMode1)
+            for (UIElementID group : {P::kResultsMoney, P::kBidsMoney, P::kStartBidMoney, P::kBuyoutMoney}) {
+                UIElement* groupElement = built->FindDescendant(group);
+                DID coin = 1;
+                for (UIElementID view : {P::kMoneyViewA, P::kMoneyViewB, P::kMoneyViewC})
+                    groupElement->FindDescendant(view)->SetDataIDProperty(P::kDenomination, DataID::Raw(coin++, 0));
+            }
+        return built;
     }
     int DestroyElement(UIElement*& slot) override
     {
@@ -69,6 +99,54 @@ struct FakeScripts final : AuctionScripts {
     {
         searches.push_back({mode, auctioneer, sort, filters.Count()});
     }
+    // Bidding.
+    bool Bid(InstanceID auctioneer, std::int32_t amount, const AuctionListing& listing) override
+    {
+        bids.push_back({auctioneer, amount, listing.owner});
+        return bidAccepted;
+    }
+    void RemoveBid(InstanceID auctioneer, InstanceID second, InstanceID listing) override
+    {
+        removals.push_back({auctioneer, second, listing});
+    }
+    std::uint32_t BusyUntil() override { return busyUntil; }
+    std::uint32_t MinimumNextBid(std::uint32_t current) override { return current + 10; }
+    void CancelListing(InstanceID auctioneer, InstanceID listing) override { cancels.push_back({auctioneer, listing}); }
+    void ShowMessage(std::uint32_t message) override { shown.push_back(message); }
+    bool MessageText(std::uint32_t, StringInfo&) override { return false; }
+    // Coins 1, 2 and 3 are worth 1, 100 and 10000.
+    std::uint32_t MoneyAmount(const CounterTable& counts) override
+    {
+        std::uint32_t total = 0, count = 0;
+        for (std::uint32_t coin : {1u, 2u, 3u})
+            if (counts.Find(coin, count)) total += count * (coin == 1 ? 1 : coin == 2 ? 100 : 10000);
+        return total;
+    }
+    void SplitMoney(std::int32_t amount, CounterTable& counts) override
+    {
+        counts.Add(3, static_cast<std::uint32_t>(amount / 10000));
+        counts.Add(2, static_cast<std::uint32_t>(amount / 100 % 100));
+        counts.Add(1, static_cast<std::uint32_t>(amount % 100));
+    }
+    InstanceID PlayerId() override { return player; }
+    struct BidSent {
+        InstanceID auctioneer;
+        std::int32_t amount;
+        InstanceID listing;
+        bool operator==(const BidSent&) const = default;
+    };
+    struct Removal {
+        InstanceID auctioneer, second, listing;
+        bool operator==(const Removal&) const = default;
+    };
+    std::vector<BidSent> bids;
+    std::vector<Removal> removals;
+    std::vector<std::pair<InstanceID, InstanceID>> cancels;
+    std::vector<std::uint32_t> shown;
+    std::uint32_t busyUntil = 0;
+    bool bidAccepted = true;
+    InstanceID player = 0x0200000000000041ull;
+
     struct Searched {
         std::uint32_t mode;
         InstanceID auctioneer;
@@ -102,10 +180,13 @@ protected:
     AuctionPanel()
     {
         gameuitest::AddGameUIProperties();
+        auctiontest::DefineAuctionProperties();
         for (PropertyID id : {auction::kRowListing, auction::kRowHighestBidder, auction::kRowSeller,
                               auction::kRowRestriction, auction::kRowSecondId})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::InstanceID));
+        if (MasterProperty::Get()->FindDefinition(P::kDenomination) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(P::kDenomination, PropertyType::UInt32));
         if (MasterProperty::Get()->FindDefinition(auction::kMode) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(auction::kMode, PropertyType::Enum));
         RegisterGameUIFactories(&ui.World().Manager());
@@ -317,6 +398,193 @@ TEST_F(AuctionPanel, thePagingButtonsFollowThePageShownAndAskTheScriptsForTheirP
     const std::vector<FakeScripts::Sent> expected = {{P::kScriptNextPage, kAuctioneer, 1},
                                                      {P::kScriptPreviousPage, kAuctioneer, 1}};
     EXPECT_EQ(scripts.calls, expected);
+}
+
+AuctionListing Priced(InstanceID id, std::int32_t start, std::int32_t current, std::int32_t buyout, std::uint32_t mode = 1)
+{
+    AuctionListing listing = Listing(id, mode);
+    listing.properties.SetInt(auction::kStartBid, start);
+    listing.properties.SetInt(auction::kCurrentBid, current);
+    listing.properties.SetInt(auction::kBuyout, buyout);
+    listing.properties.SetInstanceID(auction::kSecondId, id + 1000);
+    return listing;
+}
+
+std::u16string FieldText(P& panel, UIElementID group, UIElementID field)
+{
+    const auto* text = static_cast<const UIElement_Text*>(panel.GetRoot()->FindDescendant(group)->FindDescendant(field));
+    const RefWString shown = text->GetText();
+    return std::u16string(shown.CStr(), shown.Length());
+}
+
+void Type(P& panel, UIElementID group, UIElementID field, const char16_t* text)
+{
+    auto* element = static_cast<UIElement_Text*>(panel.GetRoot()->FindDescendant(group)->FindDescendant(field));
+    element->SetLiteralText(RefWString(text));
+    UIMessage typed;
+    typed.type = 40;
+    typed.target = element;
+    panel.HandleMessage(typed);
+}
+
+void Click(P& panel, UIElementID button)
+{
+    UIMessage click;
+    click.type = 53;
+    click.target = panel.GetRoot()->FindDescendant(button);
+    panel.HandleMessage(click);
+}
+
+void Select(P& panel, UIElement_ListBox* list, std::int32_t index)
+{
+    list->SetCurrentItem(list->GetItem(index), false);
+    UIMessage selected;
+    selected.type = 60;
+    selected.target = list;
+    panel.HandleMessage(selected);
+}
+
+TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
+{
+    market1->Open(kAuctioneer, 1);
+    Type(*market1, P::kResultsMoney, P::kMoneyFieldA, u"007");
+    Type(*market1, P::kResultsMoney, P::kMoneyFieldB, u"12");
+    Type(*market1, P::kResultsMoney, P::kMoneyFieldC, u"");
+    EXPECT_EQ(market1->GetMoneyGroupAmount(P::kResultsMoney), 1207);
+    market1->SetMoneyGroupAmount(P::kBidsMoney, 30405);
+    EXPECT_EQ(FieldText(*market1, P::kBidsMoney, P::kMoneyFieldA), u"5");
+    EXPECT_EQ(FieldText(*market1, P::kBidsMoney, P::kMoneyFieldB), u"4");
+    EXPECT_EQ(FieldText(*market1, P::kBidsMoney, P::kMoneyFieldC), u"3");
+    EXPECT_EQ(market1->GetMoneyGroupAmount(P::kBidsMoney), 30405);
+}
+
+TEST_F(AuctionPanel, selectingARowSuggestsItsNextBidCappedByARealBuyout)
+{
+    market2->Open(kAuctioneer, 2);
+    struct Case {
+        AuctionListing listing;
+        std::u16string suggested;
+    };
+    // No bid yet: the starting bid; a bid: the scripts' next minimum; a buyout below that: the buyout.
+    const Case cases[] = {{Priced(7, 50, 0, -1, 2), u"50"}, {Priced(8, 50, 70, 0, 2), u"80"}, {Priced(9, 50, 70, 75, 2), u"75"}};
+    std::vector<AuctionListing> page;
+    for (const Case& c : cases) page.push_back(c.listing);
+    market2->ShowResultsPage(page, 1, 1);
+    EXPECT_EQ(FieldText(*market2, P::kResultsMoney, P::kSingleMoneyField), u"0");
+    for (std::int32_t i = 0; i < 3; ++i) {
+        Select(*market2, market2->GetResults(), i);
+        EXPECT_EQ(FieldText(*market2, P::kResultsMoney, P::kSingleMoneyField), cases[i].suggested) << i;
+        // A buyout below the next minimum is suggested, and only buying out is allowed then.
+        EXPECT_EQ(market2->GetRefusal(P::kResultsBid),
+                  i == 2 ? auction::Message(auction::kBelowMinimum) : auction::ActionRefusal{})
+            << i;
+    }
+    // Typing an amount below the minimum refuses the bid; a buyout of 0 refuses the buyout only.
+    Select(*market2, market2->GetResults(), 1);
+    Type(*market2, P::kResultsMoney, P::kSingleMoneyField, u"079");
+    EXPECT_EQ(market2->GetRefusal(P::kResultsBid), auction::Message(auction::kBelowMinimum));
+    EXPECT_TRUE(IsElementDisabled(market2->GetRoot()->FindDescendant(P::kResultsBid)));
+    Type(*market2, P::kResultsMoney, P::kSingleMoneyField, u"99999");
+    EXPECT_EQ(market2->GetRefusal(P::kResultsBid), auction::ActionRefusal{});
+    EXPECT_EQ(market2->GetRefusal(P::kResultsBuyout), auction::Token(auction::kNoBuyoutToken));
+}
+
+TEST_F(AuctionPanel, aBidAboveTheBuyoutIsClampedAndSentAndABuyoutSendsTheBuyoutPrice)
+{
+    market2->Open(kAuctioneer, 2);
+    market2->ShowResultsPage({Priced(7, 50, 0, 300, 2)}, 1, 1);
+    Select(*market2, market2->GetResults(), 0);
+    Type(*market2, P::kResultsMoney, P::kSingleMoneyField, u"500");
+    EXPECT_EQ(market2->GetRefusal(P::kResultsBid), auction::Token(auction::kAboveBuyoutToken));
+    // The click still goes through: the amount is capped and the group shows the cap.
+    market2->Bid(P::kResultsBid);
+    ASSERT_EQ(scripts.bids.size(), 1u);
+    EXPECT_EQ(scripts.bids[0], (FakeScripts::BidSent{kAuctioneer, 300, 7}));
+    EXPECT_EQ(FieldText(*market2, P::kResultsMoney, P::kSingleMoneyField), u"300");
+    Click(*market2, P::kResultsBuyout);
+    ASSERT_EQ(scripts.bids.size(), 2u);
+    EXPECT_EQ(scripts.bids[1], (FakeScripts::BidSent{kAuctioneer, 300, 7}));
+}
+
+TEST_F(AuctionPanel, theHighestBidderIsToldAndSendsNothingAndTheSellerCannotBid)
+{
+    market2->Open(kAuctioneer, 2);
+    AuctionListing mine = Priced(7, 50, 60, -1, 2), theirs = Priced(8, 50, 60, -1, 2);
+    mine.properties.SetInstanceID(auction::kHighestBidder, scripts.player);
+    theirs.properties.SetInstanceID(auction::kSeller, scripts.player);
+    market2->ShowResultsPage({mine, theirs}, 1, 1);
+    Select(*market2, market2->GetResults(), 0);
+    EXPECT_EQ(market2->GetRefusal(P::kResultsBid), auction::Message(auction::kAlreadyHighest));
+    market2->Bid(P::kResultsBid);
+    EXPECT_TRUE(scripts.bids.empty());
+    EXPECT_EQ(scripts.shown, std::vector<std::uint32_t>{auction::kAlreadyHighest});
+    Select(*market2, market2->GetResults(), 1);
+    EXPECT_EQ(market2->GetRefusal(P::kResultsBid), auction::Message(auction::kOwnAuction));
+    EXPECT_EQ(market2->GetRefusal(P::kResultsBuyout), auction::Message(auction::kOwnAuction));
+}
+
+TEST_F(AuctionPanel, removingFromTheBidListSendsTheSecondIdUnlessThePlayerHoldsTheHighestBid)
+{
+    market1->Open(kAuctioneer, 1);
+    AuctionListing held = Priced(12, 50, 60, -1);
+    held.properties.SetInstanceID(auction::kHighestBidder, scripts.player);
+    market1->ShowBidList({Priced(11, 50, 60, -1), held});
+    Select(*market1, market1->GetBids(), 1);
+    EXPECT_EQ(market1->GetRefusal(P::kRemoveBid), auction::Message(auction::kRemoveWhileHighest));
+    Click(*market1, P::kRemoveBid);
+    EXPECT_TRUE(scripts.removals.empty());
+    Select(*market1, market1->GetBids(), 0);
+    EXPECT_EQ(market1->GetRefusal(P::kRemoveBid), auction::ActionRefusal{});
+    Click(*market1, P::kRemoveBid);
+    EXPECT_EQ(scripts.removals, (std::vector<FakeScripts::Removal>{{kAuctioneer, 1011, 11}}));
+}
+
+TEST_F(AuctionPanel, cancellingAListingAsksFirstAndACloseForgetsTheQuestion)
+{
+    market1->Open(kAuctioneer, 1);
+    market1->ShowOwnListings({Priced(21, 50, 0, -1)});
+    EXPECT_EQ(market1->GetRefusal(P::kCancelListing), auction::Token(auction::kNoRowToken));
+    Select(*market1, market1->GetListings(), 0);
+    EXPECT_EQ(market1->GetRefusal(P::kCancelListing), auction::ActionRefusal{});
+    Click(*market1, P::kCancelListing);
+    const std::uint32_t asked = market1->GetCancelDialog();
+    ASSERT_NE(asked, 0u);
+    // Closed before the answer: the answer cancels nothing.
+    market1->Close();
+    EXPECT_EQ(market1->GetCancelDialog(), 0u);
+    market1->RecvNotice_00000015(asked, 1);
+    EXPECT_TRUE(scripts.cancels.empty());
+    market1->Open(kAuctioneer, 1);
+    Click(*market1, P::kCancelListing);
+    const std::uint32_t again = market1->GetCancelDialog();
+    market1->RecvNotice_00000015(again + 1, 1);
+    EXPECT_TRUE(scripts.cancels.empty());
+    market1->RecvNotice_00000015(again, 0);
+    EXPECT_TRUE(scripts.cancels.empty()) << "a refused confirmation cancels nothing";
+    Click(*market1, P::kCancelListing);
+    market1->RecvNotice_00000015(market1->GetCancelDialog(), 1);
+    EXPECT_EQ(scripts.cancels, (std::vector<std::pair<InstanceID, InstanceID>>{{kAuctioneer, 21}}));
+}
+
+TEST_F(AuctionPanel, whileBusyEveryActionSearchAndPostAreRefusedAndPagingIsOff)
+{
+    market1->Open(kAuctioneer, 1);
+    market1->ShowResultsPage({Priced(7, 50, 0, 300)}, 2, 3);
+    Select(*market1, market1->GetResults(), 0);
+    market1->SetBusy(true);
+    for (UIElementID button : {P::kResultsBid, P::kBidsBid, P::kResultsBuyout, P::kBidsBuyout, P::kCancelListing,
+                               P::kRemoveBid, P::kPost, P::kSearchButton})
+        EXPECT_EQ(market1->GetRefusal(button), auction::Message(auction::kBusyRefusal)) << std::hex << button;
+    EXPECT_TRUE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kNextPage)));
+    EXPECT_TRUE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kPreviousPage)));
+    // The scripts' busy-until time keeps them off after the flag clears.
+    scripts.busyUntil = 4000000000u;
+    market1->SetBusy(false);
+    EXPECT_EQ(market1->GetRefusal(P::kResultsBid), auction::Message(auction::kBusyUntilRefusal));
+    scripts.busyUntil = 0;
+    market1->BusyUpdate();
+    EXPECT_EQ(market1->GetRefusal(P::kResultsBid), auction::ActionRefusal{});
+    EXPECT_FALSE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kNextPage)));
 }
 
 } // namespace auction_panel_test
