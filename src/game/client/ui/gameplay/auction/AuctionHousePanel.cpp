@@ -5,7 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
+#include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 
 #include "core/container/List.h"
 #include "core/log/LogSystem.h"
@@ -152,6 +157,25 @@ InstanceID AuctionScripts::PlayerId()
     return id;
 }
 
+std::vector<PropertyID> AuctionScripts::ListingEnumProperties()
+{
+    const Buffer<std::uint32_t> ids = InvokeScript_00FA_0097();
+    std::vector<PropertyID> out;
+    for (std::uint32_t i = 0; i < ids.Count(); ++i) out.push_back(ids[i]);
+    return out;
+}
+
+std::array<PropertyID, 7> AuctionScripts::PipProperties()
+{
+    const WordMap map = InvokeScript_00FA_0096();
+    std::array<PropertyID, 7> out{};
+    for (std::uint32_t pip = 1; pip < out.size(); ++pip) {
+        std::uint32_t id = 0;
+        if (map.Get(pip, id)) out[pip] = id;
+    }
+    return out;
+}
+
 AuctionScripts& AuctionScripts::Get()
 {
     return *g_scripts;
@@ -211,6 +235,7 @@ void AuctionHousePanel::BuildUI()
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFormReset);
+    LoadRowTables();
     // Every action waits for a row (or the player) until the first refresh.
     DisableAllActions(auction::kBusyRefusal);
     for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney}) SetMoneyGroupAmount(group, 0);
@@ -370,7 +395,7 @@ void AuctionHousePanel::AddRow(UIElement_ListBox* list, const AuctionListing& re
     if (list == nullptr || auction::ListingMode(record) != m_mode) return;
     UIElement* row = CreateRow(bidRow ? auction::kBidRowElement : auction::kRowElement);
     if (row == nullptr) return;
-    auction::StoreRowValues(*row, record);
+    FillRow(*row, record, bidRow);
     list->AppendItem(row);
 }
 
@@ -403,7 +428,7 @@ void AuctionHousePanel::ShowBidList(const std::vector<AuctionListing>& records)
         AddRow(m_bids, record, true);
         if (record.owner == selected && selected != kInvalidEntityInstanceID)
             m_bids->SetCurrentItem(m_bids->GetItem(m_bids->GetItemCount() - 1), false);
-        if (UIElement* result = FindRowByListingId(m_results, record.owner)) auction::StoreRowValues(*result, record);
+        if (UIElement* result = FindRowByListingId(m_results, record.owner)) FillRow(*result, record, true);
     }
     UpdateBidButton(kResultsBid);
     UpdateBidButton(kBidsBid);
@@ -423,7 +448,7 @@ void AuctionHousePanel::UpdateRow(UIElement_ListBox* list, const AuctionListing&
 {
     if (list == nullptr || auction::ListingMode(record) != m_mode) return;
     if (UIElement* row = FindRowByListingId(list, record.owner)) {
-        auction::StoreRowValues(*row, record);
+        FillRow(*row, record, bidRow);
         list->Invalidate();
         return;
     }
@@ -900,4 +925,195 @@ void AuctionHousePanel::CancelListing()
     const UIElement* row = m_listings != nullptr ? m_listings->GetCurrentItem() : nullptr;
     const InstanceID listing = RowInstance(row, auction::kRowListing);
     if (listing != kInvalidEntityInstanceID) AuctionScripts::Get().CancelListing(m_auctioneer, listing);
+}
+
+// ---- Rows -----------------------------------------------------------------------------------------
+
+namespace {
+
+struct RowChildren {
+    UIElementID slot, currentBid, buyout, currentBidText, buyoutText, timeLeft, name, restriction, listing, count, level,
+        categories, pips, bidStatus;
+};
+constexpr RowChildren kResultRowChildren = {0x100002eb, 0x100002f2, 0x100002f0, 0x1000348b, 0x1000348a, 0x100002f5,
+                                            0x100002ef, 0x100002ed, 0x100002ee, 0x100002ec, 0x10000f9e, 0x10001b8d,
+                                            0x10001b8f, 0};
+constexpr RowChildren kBidRowChildren = {0x100002da, 0x100002e4, 0x100002df, 0x1000348d, 0x1000348c, 0x100002e1,
+                                         0x100002db, 0x100002dc, 0x100002dd, 0x100002de, 0x10000f9c, 0x10001b8e,
+                                         0x10001b97, 0x100002e3};
+constexpr UIElementID kMoneyTextInside = 0x10003490;
+constexpr std::uint32_t kUnknownItemToken = 0x0F628DD4, kRestrictionToken = 0x0CB86500, kCountToken = 0x0A57F504;
+constexpr std::uint32_t kLevelToken = 0x0C0D6C5C, kHighestToken = 0x0D838594, kOutbidToken = 0x075B4E24;
+constexpr std::uint32_t kJoinToken = 0x09B441F4, kCategoriesToken = 0x06086BF3, kCategoriesVariable = 0x09C01B23;
+constexpr std::uint32_t kCategoryEnumeration = 0x100000ad;
+constexpr PropertyID kListingText = 0x10000a07, kRestrictionName = 0x1000074c, kPipFlag = 0x1000268a;
+constexpr PropertyID kSlotPipFlag = 0x100028a2;
+
+StringInfo TableText(std::uint32_t token)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, kAuctionTextTable);
+    return text;
+}
+
+RefWString Digits(std::int64_t number)
+{
+    const std::string digits = std::to_string(number);
+    return RefWString(std::u16string(digits.begin(), digits.end()).c_str());
+}
+
+// A price: mode 2 writes it into the group's text, mode 1 hands it to the money view.
+void ShowPrice(UIElement* view, std::uint32_t mode, std::int32_t amount)
+{
+    if (view == nullptr) return;
+    SetElementHidden(view, false);
+    if (mode == 2) {
+        SetChildLiteralText(view, kMoneyTextInside, Digits(amount));
+        view->SetVisible(true);
+    } else if (auto* money = dynamic_cast<RecordViewElement*>(view)) {
+        money->SetRecordId(static_cast<std::uint32_t>(amount));
+        money->Refresh();
+    }
+}
+
+} // namespace
+
+void AuctionHousePanel::LoadRowTables()
+{
+    AuctionScripts& scripts = AuctionScripts::Get();
+    m_listingEnums = scripts.ListingEnumProperties();
+    m_pipProperties = scripts.PipProperties();
+    m_pipIcons.fill(InvalidDID);
+    PropertyValue table;
+    if (m_root == nullptr || !m_root->GetProperty(kPipIconTable, table)) return;
+    std::uint32_t size = 0;
+    if (!table.GetArraySize(size)) return;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        PropertyValue entry;
+        if (!table.GetArrayElement(i, entry)) continue;
+        const PropertyCollection* fields = entry.GetSubCollection();
+        std::uint32_t pip = 0, image = InvalidDID;
+        if (fields != nullptr && fields->GetEnum(kPipIconNumber, pip) && fields->GetUInt(kPipIconImage, image))
+            SetPipIcon(pip, image);
+    }
+}
+
+void AuctionHousePanel::SetPipIcon(std::uint32_t pip, DID image)
+{
+    if (pip < m_pipIcons.size()) m_pipIcons[pip] = image;
+}
+
+bool AuctionHousePanel::FillRow(UIElement& row, const AuctionListing& record, bool inBidList)
+{
+    if (auction::ListingMode(record) != m_mode) return false;
+    const UIElementID kind = row.GetElementID();
+    if (kind != auction::kRowElement && kind != auction::kBidRowElement) return false;
+    // The values first: the sort keys and the buttons read them even from a row without children.
+    auction::StoreRowValues(row, record);
+    const RowChildren& ids = kind == auction::kBidRowElement ? kBidRowChildren : kResultRowChildren;
+    inBidList = inBidList && kind == auction::kBidRowElement;
+    UIElement* slot = row.FindDescendant(ids.slot);
+    UIElement* current = row.FindDescendant(m_mode == 2 ? ids.currentBidText : ids.currentBid);
+    UIElement* buyout = row.FindDescendant(m_mode == 2 ? ids.buyoutText : ids.buyout);
+    UIElement* timeLeft = row.FindDescendant(ids.timeLeft);
+    UIElement* name = row.FindDescendant(ids.name);
+    UIElement* restriction = row.FindDescendant(ids.restriction);
+    UIElement* listingText = row.FindDescendant(ids.listing);
+    UIElement* count = row.FindDescendant(ids.count);
+    UIElement* level = row.FindDescendant(ids.level);
+    auto* pips = dynamic_cast<UIElement_ListBox*>(row.FindDescendant(ids.pips));
+    UIElement* categories = row.FindDescendant(ids.categories);
+    if (slot == nullptr || current == nullptr || buyout == nullptr || timeLeft == nullptr || name == nullptr ||
+        restriction == nullptr || listingText == nullptr || count == nullptr || level == nullptr || pips == nullptr ||
+        categories == nullptr)
+        return false;
+
+    auto* itemSlot = dynamic_cast<ItemSlotElement*>(slot);
+    StringInfo itemName;
+    if (itemSlot != nullptr) {
+        itemSlot->SetFromValue(record.attachment);
+        itemName = itemSlot->GetItemName();
+    }
+    if (!itemName.Resolve(true, false)) itemName = TableText(kUnknownItemToken);
+    SetElementText(name, itemName);
+
+    if (m_mode == 1) {
+        StringInfo text;
+        if (record.properties.GetStringInfo(kListingText, text)) SetElementText(listingText, text);
+        std::uint64_t restrictionId = kInvalidEntityInstanceID;
+        if (record.properties.GetInstanceID(auction::kRestriction, restrictionId) && restrictionId != kInvalidEntityInstanceID) {
+            StringInfo restricted = TableText(kRestrictionToken), restrictionName;
+            record.properties.GetStringInfo(kRestrictionName, restrictionName);
+            restricted.SetVariableStringInfo(NameHash("NAME"), restrictionName);
+            SetElementText(restriction, restricted);
+        }
+    }
+    const std::int32_t currentBid = auction::ListingInt(record, auction::kCurrentBid);
+    ShowPrice(current, m_mode, currentBid != 0 ? currentBid : auction::ListingInt(record, auction::kStartBid));
+    const std::int32_t buyoutPrice = auction::ListingInt(record, auction::kBuyout, -1);
+    if (auction::HasBuyout(buyoutPrice)) ShowPrice(buyout, m_mode, buyoutPrice);
+    else SetElementHidden(buyout, true);
+
+    float seconds = 0.0f;
+    if (!record.properties.GetFloat(auction::kTimeLeft, seconds)) seconds = 0.0f;
+    StringInfo left;
+    FormatDurationTextB(static_cast<float>(static_cast<std::int32_t>(seconds)), false, left);
+    SetElementText(timeLeft, left);
+    StringInfo countText = TableText(kCountToken);
+    countText.SetIntVariable(NameHash("COUNT"), auction::ListingInt(record, auction::kCount));
+    SetElementText(count, countText);
+    if (const std::int32_t minimum = auction::ListingInt(record, auction::kLevel); minimum > 0) {
+        StringInfo levelText = TableText(kLevelToken);
+        levelText.SetIntVariable(NameHash("MINLEVEL"), minimum);
+        SetElementText(level, levelText);
+    }
+    if (inBidList) {
+        std::uint64_t highest = kInvalidEntityInstanceID;
+        record.properties.GetInstanceID(auction::kHighestBidder, highest);
+        const InstanceID player = AuctionScripts::Get().PlayerId();
+        SetChildText(&row, ids.bidStatus,
+                     TableText(player != kInvalidEntityInstanceID && highest == player ? kHighestToken : kOutbidToken));
+    }
+
+    // Pips: each number shows as many icons as its count rises above the next higher number's.
+    while (pips->GetItemCount() > 0) pips->RemoveAndDestroyItemAt(pips->GetItemCount() - 1);
+    std::int32_t previous = 0;
+    for (std::uint32_t pip = 6; pip >= 1; --pip) {
+        const PropertyID id = m_pipProperties[pip];
+        if (id == 0) continue;
+        const std::int32_t k = auction::ListingInt(record, id);
+        for (std::int32_t i = 0; i < k - previous; ++i) {
+            UIElement* icon = CreateRow(kPipIconElement);
+            if (icon == nullptr) break;
+            if (m_pipIcons[pip] != InvalidDID) icon->SetImageWithMode(m_pipIcons[pip], 4);
+            pips->AppendItem(icon);
+        }
+        previous = k;
+    }
+    bool pipFlag = false;
+    if (record.properties.GetBool(kPipFlag, pipFlag) && pipFlag) slot->SetBoolProperty(kSlotPipFlag, pips->GetItemCount() == 0);
+
+    StringInfo joined;
+    bool any = false;
+    for (PropertyID id : m_listingEnums) {
+        std::uint32_t value = 0;
+        if (!record.properties.GetEnum(id, value) || value == 0) continue;
+        StringInfo word;
+        if (!EnumMapper::LookupStringInfo(kCategoryEnumeration, value, word)) continue;
+        if (!any) joined = word;
+        else {
+            StringInfo both = TableText(kJoinToken);
+            both.SetVariableStringInfo(NameHash("FIRST"), joined);
+            both.SetVariableStringInfo(NameHash("SECOND"), word);
+            joined = both;
+        }
+        any = true;
+    }
+    if (any) {
+        StringInfo text = TableText(kCategoriesToken);
+        text.SetVariableStringInfo(kCategoriesVariable, joined);
+        SetElementText(categories, text);
+    }
+    if (UIElement* marker = row.FindDescendant(kPendingBidMarker)) marker->SetVisible(false);
+    return true;
 }

@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     virtual std::uint32_t MoneyAmount(const CounterTable& counts);
     virtual void SplitMoney(std::int32_t amount, CounterTable& counts);
     virtual InstanceID PlayerId();
+    // The rows' tables: the listing's enumerated properties named as categories (0x00FA0097)
+    // and the property that counts each pip number 1..6 (0x00FA0096; 0: none).
+    virtual std::vector<PropertyID> ListingEnumProperties();
+    virtual std::array<PropertyID, 7> PipProperties();
 
     static AuctionScripts& Get();
     // Null restores the default.
@@ -166,6 +171,16 @@ public:
     std::uint32_t GetCancelDialog() const { return m_cancelDialog.GetRequest(); }
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
 
+    // ---- Rows ---------------------------------------------------------------------------------------
+    static constexpr UIElementID kPipIconElement = 0x10001b90;
+    static constexpr PropertyID kPipIconTable = 0x100026b8, kPipIconNumber = 0x100026b9, kPipIconImage = 0x100026bb;
+    // Stores the listing's values on the row, then (when the row has all its children) shows the
+    // listing: item, name, prices, time left, count, level, bid status, pips and categories.
+    // False when the row shows nothing (another market, another row kind, missing children).
+    bool FillRow(UIElement& row, const AuctionListing& record, bool inBidList);
+    void LoadRowTables();
+    void SetPipIcon(std::uint32_t pip, DID image);
+
     static UIElement* FindRowByListingId(const UIElement_ListBox* list, InstanceID id);
 
     std::uint32_t GetMode() const { return m_mode; }
@@ -208,5 +223,8 @@ private:
     bool m_busy = false;
     std::uint32_t m_busyUntil = 0;
     GameDialogSlot m_cancelDialog;
+    std::vector<PropertyID> m_listingEnums;
+    std::array<PropertyID, 7> m_pipProperties{};
+    std::array<DID, 7> m_pipIcons{};
     std::vector<std::pair<UIElementID, auction::ActionRefusal>> m_refusals;
 };

@@ -33,8 +33,26 @@ public:
     UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
     {
         if (layoutKey != P::kLayoutKey) return nullptr;
-        if (id == auction::kRowElement || id == auction::kBidRowElement)
-            return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 200, 18));
+        if (id == P::kPipIconElement) return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 8, 8));
+        if (id == auction::kRowElement || id == auction::kBidRowElement) {
+            ElementDesc row = uitest::MakeDesc(id, 14, 0, 0, 200, 18);
+            if (fullRows) {
+                // The result row's children: slot, the two price views (with the market 2 text
+                // inside), and its texts; the pip list is a list.
+                for (UIElementID child : {0x100002ebu, 0x100002f2u, 0x100002f0u, 0x100002f5u, 0x100002efu, 0x100002edu,
+                                          0x100002eeu, 0x100002ecu, 0x10000f9eu, 0x10001b8du, 0x10001d0bu}) {
+                    const bool text = child != 0x100002ebu && child != 0x100002f2u && child != 0x100002f0u && child != 0x10001d0bu;
+                    row.AddChild(uitest::MakeDesc(child, text ? 16 : 14, 0, 0, 40, 18));
+                }
+                for (UIElementID group : {0x1000348bu, 0x1000348au}) {
+                    ElementDesc money = uitest::MakeDesc(group, 14, 0, 0, 40, 18);
+                    money.AddChild(uitest::MakeDesc(0x10003490, 16, 0, 0, 40, 18));
+                    row.AddChild(money);
+                }
+                row.AddChild(uitest::MakeDesc(0x10001b8f, UIElement_ListBox::kClassNumber, 0, 0, 60, 10));
+            }
+            return m_world.Build(row);
+        }
         if (id != P::kRootMode1 && id != P::kRootMode2) return nullptr;
         ++roots;
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 600, 400);
@@ -77,6 +95,7 @@ public:
         return 0;
     }
     int roots = 0;
+    bool fullRows = false;
 
 private:
     uitest::UIWorld& m_world;
@@ -129,6 +148,9 @@ struct FakeScripts final : AuctionScripts {
         counts.Add(1, static_cast<std::uint32_t>(amount % 100));
     }
     InstanceID PlayerId() override { return player; }
+    std::vector<PropertyID> ListingEnumProperties() override { return {}; }
+    std::array<PropertyID, 7> PipProperties() override { return {0, 0, 0, 0, 0, kPip5, kPip6}; }
+    static constexpr PropertyID kPip5 = 0x10009105, kPip6 = 0x10009106;
     struct BidSent {
         InstanceID auctioneer;
         std::int32_t amount;
@@ -185,6 +207,9 @@ protected:
                               auction::kRowRestriction, auction::kRowSecondId})
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::InstanceID));
+        for (PropertyID id : {FakeScripts::kPip5, FakeScripts::kPip6})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
         if (MasterProperty::Get()->FindDefinition(P::kDenomination) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(P::kDenomination, PropertyType::UInt32));
         if (MasterProperty::Get()->FindDefinition(auction::kMode) == nullptr)
@@ -442,6 +467,38 @@ void Select(P& panel, UIElement_ListBox* list, std::int32_t index)
     selected.type = 60;
     selected.target = list;
     panel.HandleMessage(selected);
+}
+
+TEST_F(AuctionPanel, aFilledRowShowsItsPricesAndOneIconPerPipStep)
+{
+    host.fullRows = true;
+    market2->Open(kAuctioneer, 2);
+    AuctionListing priced = Priced(7, 50, 0, 300, 2), noBuyout = Priced(8, 50, 70, 0, 2);
+    // Pip 6 counts 3 and pip 5 counts 5: three icons of 6, then two more of 5.
+    priced.properties.SetInt(FakeScripts::kPip6, 3);
+    priced.properties.SetInt(FakeScripts::kPip5, 5);
+    market2->ShowResultsPage({priced, noBuyout}, 1, 1);
+    ASSERT_EQ(market2->GetResults()->GetItemCount(), 2);
+    UIElement* first = P::FindRowByListingId(market2->GetResults(), 7);
+    UIElement* second = P::FindRowByListingId(market2->GetResults(), 8);
+    const auto text = [](UIElement* row, UIElementID group) {
+        const RefWString shown =
+            static_cast<const UIElement_Text*>(row->FindDescendant(group)->FindDescendant(0x10003490))->GetText();
+        return std::u16string(shown.CStr(), shown.Length());
+    };
+    // No bid yet shows the starting bid; a bid shows itself.
+    EXPECT_EQ(text(first, 0x1000348b), u"50");
+    EXPECT_EQ(text(first, 0x1000348a), u"300");
+    EXPECT_EQ(text(second, 0x1000348b), u"70");
+    bool hidden = false;
+    EXPECT_TRUE(second->FindDescendant(0x1000348a)->GetBoolProperty(897, hidden) && hidden) << "buyout 0 shows no buyout";
+    EXPECT_EQ(static_cast<UIElement_ListBox*>(first->FindDescendant(0x10001b8f))->GetItemCount(), 5);
+    EXPECT_EQ(static_cast<UIElement_ListBox*>(second->FindDescendant(0x10001b8f))->GetItemCount(), 0);
+    // A refill with a real buyout shows it again.
+    AuctionListing refilled = Priced(8, 50, 70, 500, 2);
+    market2->UpdateRow(market2->GetResults(), refilled, false);
+    EXPECT_TRUE(second->FindDescendant(0x1000348a)->GetBoolProperty(897, hidden) && !hidden);
+    EXPECT_EQ(text(second, 0x1000348a), u"500");
 }
 
 TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
