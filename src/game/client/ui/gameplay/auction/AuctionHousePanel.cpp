@@ -176,6 +176,54 @@ std::array<PropertyID, 7> AuctionScripts::PipProperties()
     return out;
 }
 
+void AuctionScripts::Post(InstanceID auctioneer, const AuctionListing& listing)
+{
+    // Pushed as auctioneer, listing.
+    if (const WorldEntity* player = GetLocalPlayerEntity()) InvokeEntityScript_00FA_0001(player, listing, auctioneer);
+}
+
+std::int32_t AuctionScripts::Deposit(std::uint32_t mode, bool restricted, std::uint32_t duration, InstanceID item)
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    // Pushed as mode, restriction flag, duration, item.
+    return player != nullptr ? static_cast<std::int32_t>(InvokeEntityScript_00FA_0003(player, item, duration, restricted ? 1 : 0, mode))
+                             : 0;
+}
+
+std::int32_t AuctionScripts::SuggestedStartBid(InstanceID item)
+{
+    const WorldEntity* entity = GetLiveEntityByInstanceID(item);
+    return entity != nullptr ? static_cast<std::int32_t>(InvokeEntityScript_0170_000A(entity)) : 0;
+}
+
+DID AuctionScripts::ItemType(InstanceID item)
+{
+    WorldEntity* entity = GetLiveEntityByInstanceID(item);
+    if (entity == nullptr) return InvalidDID;
+    // The item slots' description lookup answers for every item entity.
+    const ItemDescriptionLookup lookup = SetItemDescriptionLookup(nullptr);
+    SetItemDescriptionLookup(lookup);
+    return lookup(entity);
+}
+
+std::uint32_t AuctionScripts::ListingSlots(std::uint32_t mode)
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? InvokeEntityScript_00FA_0089(player, mode) : 0;
+}
+
+std::uint32_t AuctionScripts::ListingSlotsMax()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? InvokeEntityScript_00FA_00B8(player) : 0;
+}
+
+InstanceID AuctionScripts::RestrictionId()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr ? InvokeEntityScript_016C_0004(player) : kInvalidEntityInstanceID;
+}
+
 AuctionScripts& AuctionScripts::Get()
 {
     return *g_scripts;
@@ -252,6 +300,7 @@ void AuctionHousePanel::Open(InstanceID auctioneer, std::uint32_t mode)
         m_built = true;
     }
     SetState(true);
+    RefreshListingSlots();
     m_auctioneer = auctioneer;
     ScheduleUseRangeCheck(&m_triggers, this, auctioneer);
     m_watching = true;
@@ -340,6 +389,13 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
         default: break;
         }
     }
+    if (message.type == 15 && (sender == kSaleDrop || sender == kSaleSlot))
+        SetSaleItem(reinterpret_cast<const UIElement*>(message.param1));
+    if (message.type == 53) {
+        if (DurationOfButton(sender) != 0) ChooseDuration(sender);
+        else if (sender == kSaleRestriction) ToggleRestriction();
+        else if (sender == kPost) Post();
+    }
     if (message.type == 60) {
         if (message.target == m_results || message.target == m_bids) SelectRow(static_cast<UIElement_ListBox*>(message.target));
         else if (message.target == m_listings) UpdateCancelButton();
@@ -352,6 +408,10 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
             const UIElementID groupId = group != nullptr ? group->GetElementID() : 0;
             if (groupId == kResultsMoney) UpdateBidButton(kResultsBid);
             else if (groupId == kBidsMoney) UpdateBidButton(kBidsBid);
+            else if (groupId == kBuyoutMoney || groupId == kStartBidMoney) {
+                (groupId == kBuyoutMoney ? m_sell.buyout : m_sell.startBid) = GetMoneyGroupAmount(groupId);
+                UpdatePostButton();
+            }
         }
     }
     // Search by its button, or by the submit key in the name field.
@@ -440,8 +500,27 @@ void AuctionHousePanel::ShowOwnListings(const std::vector<AuctionListing>& recor
 {
     if (m_listings == nullptr) return;
     while (m_listings->GetItemCount() > 0) m_listings->RemoveAndDestroyItemAt(m_listings->GetItemCount() - 1);
-    for (const AuctionListing& record : records) AddRow(m_listings, record, false);
+    for (const AuctionListing& record : records) {
+        AddRow(m_listings, record, false);
+        if (!m_rememberSettings || auction::ListingMode(record) != m_mode) continue;
+        // A listing of an item type not remembered yet is remembered as it was posted.
+        std::uint32_t type = InvalidDID;
+        const PropertyCollection* item = record.attachment.GetSubCollection();
+        if (item == nullptr || !item->GetUInt(0x10000421, type) || type == InvalidDID || FindSellSettings(type) != nullptr)
+            continue;
+        SellSettings settings;
+        settings.duration = static_cast<std::uint32_t>(auction::ListingInt(record, auction::kDuration));
+        settings.startBid = auction::ListingInt(record, auction::kStartBid);
+        settings.buyout = auction::ListingInt(record, auction::kBuyout, -1);
+        settings.item = record.owner;
+        settings.itemType = type;
+        std::uint64_t restriction = kInvalidEntityInstanceID;
+        settings.restricted = record.properties.GetInstanceID(auction::kRestriction, restriction) &&
+                              restriction != kInvalidEntityInstanceID;
+        m_savedSettings.push_back(settings);
+    }
     UpdateCancelButton();
+    RefreshListingSlots();
 }
 
 void AuctionHousePanel::UpdateRow(UIElement_ListBox* list, const AuctionListing& record, bool bidRow)
@@ -737,6 +816,7 @@ void AuctionHousePanel::RefreshAllButtons()
     UpdateCancelButton();
     UpdateRemoveButton();
     UpdatePagingButtons();
+    UpdatePostButton();
     const std::uint32_t search = IsBusy() ? auction::kBusyRefusal : auction::SearchRefusal(ReadSearchForm());
     SetActionRefusal(kSearchButton, auction::Message(search));
 }
@@ -1116,4 +1196,190 @@ bool AuctionHousePanel::FillRow(UIElement& row, const AuctionListing& record, bo
     }
     if (UIElement* marker = row.FindDescendant(kPendingBidMarker)) marker->SetVisible(false);
     return true;
+}
+
+// ---- Selling --------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::pair<UIElementID, std::uint32_t> kDurationButtons[] = {
+    {0x10001038, 14400}, {0x100002c2, 28800}, {0x100002c5, 86400}, {0x100002c3, 172800}};
+constexpr UIElementID kListingCountText = 0x10001567;
+constexpr std::uint32_t kSlotsToken = 0x0346D518, kFullSlotsToken = 0x0CF69344;
+constexpr std::uint32_t kCountVariable = 0x08881D74, kOfVariable = 0x0059485C;
+
+} // namespace
+
+std::uint32_t AuctionHousePanel::DurationOfButton(UIElementID button)
+{
+    for (const auto& [id, seconds] : kDurationButtons)
+        if (id == button) return seconds;
+    return 0;
+}
+
+UIElementID AuctionHousePanel::ButtonOfDuration(std::uint32_t seconds)
+{
+    for (const auto& [id, held] : kDurationButtons)
+        if (held == seconds) return id;
+    return 0;
+}
+
+const AuctionHousePanel::SellSettings* AuctionHousePanel::FindSellSettings(DID itemType) const
+{
+    for (const SellSettings& settings : m_savedSettings)
+        if (settings.itemType == itemType) return &settings;
+    return nullptr;
+}
+
+void AuctionHousePanel::SetSaleItem(const UIElement* dragged)
+{
+    std::uint32_t kind = 0;
+    std::uint64_t item = kInvalidEntityInstanceID;
+    if (dragged == nullptr || !dragged->GetEnumProperty(kDragKind, kind) || kind != 2 ||
+        !dragged->GetInstanceIDProperty(kDragItem, item) || item == kInvalidEntityInstanceID) {
+        ClearSaleItem();
+        return;
+    }
+    AuctionScripts& scripts = AuctionScripts::Get();
+    if (auto* slot = dynamic_cast<ItemSlotElement*>(m_root != nullptr ? m_root->FindDescendant(kSaleSlot) : nullptr)) {
+        slot->SetItemId(item);
+        slot->SetOverlaySuppressFlag(true);
+    }
+    m_sell.item = item;
+    const DID type = scripts.ItemType(item);
+    if (type == InvalidDID) return;
+    m_sell.itemType = type;
+    if (const SellSettings* saved = m_rememberSettings ? FindSellSettings(type) : nullptr) {
+        ApplySellSettings(*saved);
+    } else {
+        const std::int32_t suggested = scripts.SuggestedStartBid(item);
+        if (suggested != 0) m_sell.startBid = suggested;
+        SetMoneyGroupAmount(kStartBidMoney, m_sell.startBid);
+        m_sell.buyout = -1;
+        SetMoneyGroupAmount(kBuyoutMoney, 0);
+    }
+    UpdateDeposit();
+    UpdatePostButton();
+}
+
+void AuctionHousePanel::ClearSaleItem()
+{
+    const std::uint32_t duration = m_sell.duration;
+    const bool restricted = m_sell.restricted;
+    m_sell = SellSettings{};
+    m_sell.duration = duration;
+    m_sell.restricted = restricted;
+    SetMoneyGroupAmount(kStartBidMoney, 0);
+    SetMoneyGroupAmount(kBuyoutMoney, 0);
+    if (auto* slot = dynamic_cast<ItemSlotElement*>(m_root != nullptr ? m_root->FindDescendant(kSaleSlot) : nullptr))
+        slot->ClearSlot();
+    UpdateDeposit();
+    UpdatePostButton();
+}
+
+void AuctionHousePanel::ChooseDuration(UIElementID button)
+{
+    if (const std::uint32_t seconds = DurationOfButton(button); seconds != 0) m_sell.duration = seconds;
+    UpdateDeposit();
+}
+
+void AuctionHousePanel::ToggleRestriction()
+{
+    bool on = false;
+    UIElement* box = m_root != nullptr ? m_root->FindDescendant(kSaleRestriction) : nullptr;
+    m_sell.restricted = box != nullptr && box->GetBoolProperty(kCheckedProperty, on) && on;
+    UpdateDeposit();
+}
+
+void AuctionHousePanel::UpdateDeposit()
+{
+    m_sell.deposit = m_sell.item == kInvalidEntityInstanceID
+                         ? 0
+                         : AuctionScripts::Get().Deposit(m_mode, m_sell.restricted, m_sell.duration, m_sell.item);
+    if (auto* view = dynamic_cast<RecordViewElement*>(m_root != nullptr ? m_root->FindDescendant(kDepositView) : nullptr)) {
+        view->SetRecordId(static_cast<std::uint32_t>(m_sell.deposit));
+        view->Refresh();
+    }
+}
+
+void AuctionHousePanel::UpdatePostButton()
+{
+    auction::ActionRefusal refusal;
+    const std::uint32_t listed = m_listings != nullptr ? static_cast<std::uint32_t>(m_listings->GetItemCount()) : 0;
+    if (AuctionScripts::Get().Restricted()) refusal = auction::Message(kSellRestricted);
+    else if (listed >= m_listingSlots) refusal = auction::Message(kNoListingSlot);
+    else if (IsBusy()) refusal = auction::Message(auction::kBusyRefusal);
+    else if (m_sell.item == kInvalidEntityInstanceID) refusal = auction::Token(kNoSaleItemToken);
+    else if (m_sell.startBid == 0) refusal = auction::Message(kNoStartBid);
+    // Compared unsigned: -1 (no buyout) is above every starting bid.
+    else if (m_sell.buyout != 0 && static_cast<std::uint32_t>(m_sell.buyout) <= static_cast<std::uint32_t>(m_sell.startBid))
+        refusal = auction::Message(kBuyoutNotAboveStart);
+    SetActionRefusal(kPost, refusal);
+}
+
+void AuctionHousePanel::Post()
+{
+    AuctionListing listing;
+    listing.owner = m_sell.item;
+    listing.properties.SetInt(auction::kStartBid, m_sell.startBid);
+    listing.properties.SetInt(auction::kBuyout, m_sell.buyout);
+    listing.properties.SetInt(auction::kDuration, static_cast<std::int32_t>(m_sell.duration));
+    listing.properties.SetEnum(auction::kMode, m_mode);
+    AuctionScripts& scripts = AuctionScripts::Get();
+    if (m_sell.restricted) listing.properties.SetInstanceID(auction::kRestriction, scripts.RestrictionId());
+    scripts.Post(m_auctioneer, listing);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Auction house: market %u posts a listing, start bid %d\n", m_mode,
+                     m_sell.startBid);
+}
+
+void AuctionHousePanel::ApplySellSettings(const SellSettings& settings)
+{
+    UIElement* group = m_root != nullptr ? m_root->FindDescendant(kDurationGroup) : nullptr;
+    UIElement* box = m_root != nullptr ? m_root->FindDescendant(kSaleRestriction) : nullptr;
+    if (group == nullptr || box == nullptr) return;
+    m_sell.duration = settings.duration;
+    m_sell.startBid = settings.startBid;
+    m_sell.buyout = settings.buyout;
+    m_sell.restricted = settings.restricted;
+    group->SetEnumProperty(kRadioSelection, ButtonOfDuration(settings.duration));
+    box->SetBoolProperty(kCheckedProperty, settings.restricted);
+    SetMoneyGroupAmount(kStartBidMoney, settings.startBid);
+    SetMoneyGroupAmount(kBuyoutMoney, settings.buyout == -1 ? 0 : settings.buyout);
+}
+
+void AuctionHousePanel::RememberSettings(const AuctionListing& posted)
+{
+    if (!m_rememberSettings || auction::ListingMode(posted) != m_mode) return;
+    for (SellSettings& settings : m_savedSettings)
+        if (settings.itemType == m_sell.itemType) {
+            settings = m_sell;
+            return;
+        }
+    m_savedSettings.push_back(m_sell);
+}
+
+void AuctionHousePanel::RecvNotice_100000E4(NoticeObject* record)
+{
+    if (record == nullptr) return;
+    const auto& posted = *static_cast<const AuctionListing*>(record);
+    if (auction::ListingMode(posted) != m_mode) return;
+    RememberSettings(posted);
+    ClearSaleItem();
+}
+
+void AuctionHousePanel::RefreshListingSlots()
+{
+    AuctionScripts& scripts = AuctionScripts::Get();
+    m_listingSlots = scripts.ListingSlots(m_mode);
+    m_listingSlotsMax = scripts.ListingSlotsMax();
+    if (m_root != nullptr) {
+        const std::int64_t listed = m_listings != nullptr ? m_listings->GetItemCount() : 0;
+        StringInfo text;
+        text.SetTokenAndTable(m_listingSlots < m_listingSlotsMax ? kSlotsToken : kFullSlotsToken, kAuctionTextTable);
+        text.SetIntVariable(kCountVariable, listed);
+        text.SetUIntVariable(kOfVariable, m_listingSlots);
+        if (m_listingSlots < m_listingSlotsMax) text.SetUIntVariable(NameHash("MAX"), m_listingSlotsMax);
+        SetChildText(m_root, kListingCountText, text);
+    }
+    UpdatePostButton();
 }

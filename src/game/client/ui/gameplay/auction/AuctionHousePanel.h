@@ -51,6 +51,14 @@ public:
     virtual std::uint32_t MoneyAmount(const CounterTable& counts);
     virtual void SplitMoney(std::int32_t amount, CounterTable& counts);
     virtual InstanceID PlayerId();
+    // Selling (0x00FA0001, 0x00FA0003, 0x0170000A on the item, 0x00FA0089, 0x00FA00B8, 0x016C0004).
+    virtual void Post(InstanceID auctioneer, const AuctionListing& listing);
+    virtual std::int32_t Deposit(std::uint32_t mode, bool restricted, std::uint32_t duration, InstanceID item);
+    virtual std::int32_t SuggestedStartBid(InstanceID item);
+    virtual DID ItemType(InstanceID item);
+    virtual std::uint32_t ListingSlots(std::uint32_t mode);
+    virtual std::uint32_t ListingSlotsMax();
+    virtual InstanceID RestrictionId();
     // The rows' tables: the listing's enumerated properties named as categories (0x00FA0097)
     // and the property that counts each pip number 1..6 (0x00FA0096; 0: none).
     virtual std::vector<PropertyID> ListingEnumProperties();
@@ -171,6 +179,42 @@ public:
     std::uint32_t GetCancelDialog() const { return m_cancelDialog.GetRequest(); }
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
 
+    // ---- Selling ------------------------------------------------------------------------------------
+    static constexpr UIElementID kSaleSlot = 0x100002bb, kSaleDrop = 0x100002b8, kDurationGroup = 0x100002c1;
+    static constexpr UIElementID kSaleRestriction = 0x100002cd, kDepositView = 0x100002b5;
+    static constexpr PropertyID kDragKind = 0x10000320, kDragItem = 0x100013bf, kRadioSelection = 750;
+    static constexpr std::uint32_t kSellRestricted = 0x1000035c, kNoListingSlot = 0x1000024d, kNoSaleItemToken = 0x0E3DD12D;
+    static constexpr std::uint32_t kNoStartBid = 0x100003a4, kBuyoutNotAboveStart = 0x10000323;
+    struct SellSettings {
+        std::uint32_t duration = 14400;
+        std::int32_t startBid = 0, buyout = -1, deposit = 0;
+        InstanceID item = kInvalidEntityInstanceID;
+        DID itemType = InvalidDID;
+        bool restricted = false;
+    };
+    // The seconds of a duration button (0 for any other element) and the button of a duration.
+    static std::uint32_t DurationOfButton(UIElementID button);
+    static UIElementID ButtonOfDuration(std::uint32_t seconds);
+    // A drop of an item (kind 2, valid id) puts it on sale; anything else clears the sale item.
+    void SetSaleItem(const UIElement* dragged);
+    void ClearSaleItem();
+    void ChooseDuration(UIElementID button);
+    void ToggleRestriction();
+    void UpdateDeposit();
+    void UpdatePostButton();
+    void Post();
+    void RefreshListingSlots();
+    void ApplySellSettings(const SellSettings& settings);
+    void RememberSettings(const AuctionListing& posted);
+    void SetRememberSettings(bool on) { m_rememberSettings = on; }
+    const SellSettings* FindSellSettings(DID itemType) const;
+    std::uint32_t GetDuration() const { return m_sell.duration; }
+    std::int32_t GetStartBid() const { return m_sell.startBid; }
+    std::int32_t GetBuyoutPrice() const { return m_sell.buyout; }
+    std::int32_t GetDeposit() const { return m_sell.deposit; }
+    InstanceID GetSaleItem() const { return m_sell.item; }
+    void RecvNotice_100000E4(NoticeObject* record) override;
+
     // ---- Rows ---------------------------------------------------------------------------------------
     static constexpr UIElementID kPipIconElement = 0x10001b90;
     static constexpr PropertyID kPipIconTable = 0x100026b8, kPipIconNumber = 0x100026b9, kPipIconImage = 0x100026bb;
@@ -223,6 +267,10 @@ private:
     bool m_busy = false;
     std::uint32_t m_busyUntil = 0;
     GameDialogSlot m_cancelDialog;
+    SellSettings m_sell;
+    bool m_rememberSettings = true;
+    std::uint32_t m_listingSlots = 0, m_listingSlotsMax = 0;
+    std::vector<SellSettings> m_savedSettings;
     std::vector<PropertyID> m_listingEnums;
     std::array<PropertyID, 7> m_pipProperties{};
     std::array<DID, 7> m_pipIcons{};

@@ -58,10 +58,11 @@ public:
         ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 600, 400);
         for (UIElementID list : {P::kResults, P::kBids, P::kListings})
             root.AddChild(uitest::MakeDesc(list, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
-        for (UIElementID button : {P::kCloseButton, P::kNextPage, P::kPreviousPage, P::kResultsBid, P::kBidsBid,
+        for (UIElementID button : std::initializer_list<UIElementID>{P::kCloseButton, P::kNextPage, P::kPreviousPage, P::kResultsBid, P::kBidsBid,
                                    P::kResultsBuyout, P::kBidsBuyout, P::kRemoveBid, P::kCancelListing, P::kPost,
-                                   P::kSearchButton})
+                                   P::kSearchButton, P::kSaleRestriction, P::kSaleDrop, 0x10001038u, 0x100002c2u, 0x100002c5u, 0x100002c3u})
             root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
+        root.AddChild(uitest::MakeDesc(P::kDurationGroup, 14, 0, 0, 100, 20));
         // Each money group holds its fields one level down, as the layouts do.
         for (UIElementID group : {P::kResultsMoney, P::kBidsMoney, P::kStartBidMoney, P::kBuyoutMoney}) {
             ElementDesc groupDesc = uitest::MakeDesc(group, 14, 0, 0, 100, 20);
@@ -105,7 +106,7 @@ struct FakeScripts final : AuctionScripts {
     FakeScripts() { AuctionScripts::Set(this); }
     ~FakeScripts() override { AuctionScripts::Set(nullptr); }
     bool FeatureOn(std::int32_t feature) override { return feature == 145 && featureOn; }
-    bool Restricted() override { return false; }
+    bool Restricted() override { return restricted; }
     bool PlayerFlag(std::uint32_t) override { return flag; }
     void Call(std::uint32_t script, InstanceID auctioneer, std::uint32_t mode) override
     {
@@ -149,6 +150,30 @@ struct FakeScripts final : AuctionScripts {
     }
     InstanceID PlayerId() override { return player; }
     std::vector<PropertyID> ListingEnumProperties() override { return {}; }
+    void Post(InstanceID auctioneer, const AuctionListing& listing) override
+    {
+        posts.push_back({auctioneer, listing.owner, auction::ListingInt(listing, auction::kStartBid),
+                         auction::ListingInt(listing, auction::kBuyout, -1),
+                         auction::ListingInt(listing, auction::kDuration)});
+    }
+    std::int32_t Deposit(std::uint32_t, bool restricted, std::uint32_t duration, InstanceID) override
+    {
+        return static_cast<std::int32_t>(duration / 3600) + (restricted ? 1000 : 0);
+    }
+    std::int32_t SuggestedStartBid(InstanceID item) override { return item == kItem ? 120 : 0; }
+    DID ItemType(InstanceID item) override { return item == kItem || item == kSameKind ? 0x50000001 : InvalidDID; }
+    std::uint32_t ListingSlots(std::uint32_t) override { return slots; }
+    std::uint32_t ListingSlotsMax() override { return 10; }
+    InstanceID RestrictionId() override { return 0x0400000000000001ull; }
+    struct Posted {
+        InstanceID auctioneer, item;
+        std::int32_t start, buyout, duration;
+        bool operator==(const Posted&) const = default;
+    };
+    std::vector<Posted> posts;
+    std::uint32_t slots = 5;
+    bool restricted = false;
+    static constexpr InstanceID kItem = 0x0500000000000001ull, kSameKind = 0x0500000000000002ull;
     std::array<PropertyID, 7> PipProperties() override { return {0, 0, 0, 0, 0, kPip5, kPip6}; }
     static constexpr PropertyID kPip5 = 0x10009105, kPip6 = 0x10009106;
     struct BidSent {
@@ -499,6 +524,97 @@ TEST_F(AuctionPanel, aFilledRowShowsItsPricesAndOneIconPerPipStep)
     market2->UpdateRow(market2->GetResults(), refilled, false);
     EXPECT_TRUE(second->FindDescendant(0x1000348a)->GetBoolProperty(897, hidden) && !hidden);
     EXPECT_EQ(text(second, 0x1000348a), u"500");
+}
+
+std::unique_ptr<UIElement> DraggedItem(gameuitest::GameUIElementWorld& ui, std::uint32_t kind, InstanceID item)
+{
+    if (MasterProperty::Get()->FindDefinition(P::kDragKind) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(P::kDragKind, PropertyType::Enum));
+    if (MasterProperty::Get()->FindDefinition(P::kDragItem) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(P::kDragItem, PropertyType::InstanceID));
+    std::unique_ptr<UIElement> dragged(ui.World().Build(uitest::MakeDesc(0x10009100, 14, 0, 0, 10, 10)));
+    dragged->SetEnumProperty(P::kDragKind, kind);
+    dragged->SetInstanceIDProperty(P::kDragItem, item);
+    return dragged;
+}
+
+void Drop(P& panel, const UIElement* dragged)
+{
+    UIMessage drop;
+    drop.type = 15;
+    drop.target = panel.GetRoot()->FindDescendant(P::kSaleDrop);
+    drop.param1 = reinterpret_cast<std::uintptr_t>(dragged);
+    panel.HandleMessage(drop);
+}
+
+TEST_F(AuctionPanel, aDroppedItemSuggestsAStartBidAndThePostButtonFollowsItsRules)
+{
+    market2->Open(kAuctioneer, 2);
+    EXPECT_EQ(market2->GetRefusal(P::kPost), auction::Token(P::kNoSaleItemToken));
+    auto wrongKind = DraggedItem(ui, 3, FakeScripts::kItem);
+    Drop(*market2, wrongKind.get());
+    EXPECT_EQ(market2->GetSaleItem(), kInvalidEntityInstanceID);
+    auto item = DraggedItem(ui, 2, FakeScripts::kItem);
+    Drop(*market2, item.get());
+    EXPECT_EQ(market2->GetSaleItem(), FakeScripts::kItem);
+    EXPECT_EQ(market2->GetStartBid(), 120);
+    EXPECT_EQ(market2->GetBuyoutPrice(), -1);
+    EXPECT_EQ(FieldText(*market2, P::kStartBidMoney, P::kSingleMoneyField), u"120");
+    EXPECT_EQ(market2->GetDeposit(), 4); // 4 hours
+    // No buyout (-1) passes the buyout rule.
+    EXPECT_EQ(market2->GetRefusal(P::kPost), auction::ActionRefusal{});
+    Click(*market2, 0x100002c5);
+    EXPECT_EQ(market2->GetDuration(), 86400u);
+    EXPECT_EQ(market2->GetDeposit(), 24);
+    struct Case {
+        const char16_t *start, *buyout;
+        auction::ActionRefusal expected;
+    };
+    int index = 0;
+    for (const Case& c : {Case{u"0", u"0", auction::Message(P::kNoStartBid)},
+                          Case{u"100", u"100", auction::Message(P::kBuyoutNotAboveStart)},
+                          Case{u"100", u"99", auction::Message(P::kBuyoutNotAboveStart)},
+                          Case{u"100", u"0", auction::ActionRefusal{}}, Case{u"100", u"101", auction::ActionRefusal{}}}) {
+        Type(*market2, P::kStartBidMoney, P::kSingleMoneyField, c.start);
+        Type(*market2, P::kBuyoutMoney, P::kSingleMoneyField, c.buyout);
+        EXPECT_EQ(market2->GetRefusal(P::kPost), c.expected) << "case " << index++;
+    }
+    scripts.slots = 0;
+    market2->RefreshListingSlots();
+    EXPECT_EQ(market2->GetRefusal(P::kPost), auction::Message(P::kNoListingSlot));
+    scripts.restricted = true;
+    market2->UpdatePostButton();
+    EXPECT_EQ(market2->GetRefusal(P::kPost), auction::Message(P::kSellRestricted));
+}
+
+TEST_F(AuctionPanel, aPostedItemTypesSettingsComeBackWhenTheTypeIsDroppedAgain)
+{
+    market2->Open(kAuctioneer, 2);
+    auto item = DraggedItem(ui, 2, FakeScripts::kItem);
+    Drop(*market2, item.get());
+    Click(*market2, 0x100002c3);
+    Type(*market2, P::kBuyoutMoney, P::kSingleMoneyField, u"400");
+    Click(*market2, P::kPost);
+    ASSERT_EQ(scripts.posts.size(), 1u);
+    EXPECT_EQ(scripts.posts[0], (FakeScripts::Posted{kAuctioneer, FakeScripts::kItem, 120, 400, 172800}));
+    AuctionListing posted = Listing(FakeScripts::kItem, 2);
+    ECM_Game23::SendNotice_100000E4(&posted);
+    EXPECT_EQ(market2->GetSaleItem(), kInvalidEntityInstanceID);
+    EXPECT_EQ(FieldText(*market2, P::kBuyoutMoney, P::kSingleMoneyField), u"0");
+    // Another item of the same type: its remembered duration, starting bid and buyout.
+    auto same = DraggedItem(ui, 2, FakeScripts::kSameKind);
+    Drop(*market2, same.get());
+    EXPECT_EQ(market2->GetDuration(), 172800u);
+    EXPECT_EQ(market2->GetStartBid(), 120);
+    EXPECT_EQ(market2->GetBuyoutPrice(), 400);
+    EXPECT_EQ(FieldText(*market2, P::kBuyoutMoney, P::kSingleMoneyField), u"400");
+    std::uint32_t button = 0;
+    EXPECT_TRUE(market2->GetRoot()->FindDescendant(P::kDurationGroup)->GetEnumProperty(P::kRadioSelection, button));
+    EXPECT_EQ(button, 0x100002c3u);
+    // Without remembering, the drop starts afresh.
+    market2->SetRememberSettings(false);
+    Drop(*market2, same.get());
+    EXPECT_EQ(market2->GetBuyoutPrice(), -1);
 }
 
 TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
