@@ -1129,8 +1129,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
     // It also has the walking character open market 1 of the auction house: the window comes
-    // from the test world's layout, and the results page's one listing fills one row of its
-    // result list. The window closes with the walker's reach too.
+    // from the test world's layout, and the results page's two listings fill two rows of its
+    // result list, the first with a buyout. The window closes with the walker's reach too.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 open for 0x")) << Everything();
     {
         const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -1138,7 +1138,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
         ASSERT_NE(at, std::string::npos) << Everything();
         EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(", window found"), std::string::npos) << Everything();
     }
-    EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 1 rows")) << Everything();
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
     // player's one profession from the scripts, and its first page lists the tier with the

@@ -173,6 +173,8 @@ constexpr std::uint32_t kStoreNotice = 0x01680001;
 constexpr std::uint32_t kAuctionNames = kStoreNames + 1;
 constexpr std::uint32_t kAuctionOpenNotice = 0x01330002, kAuctionResultsNotice = 0x01330006;
 constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAppend = (182u << 16) | 6;
+// The listing's starting bid and buyout (the listing, then the amount).
+constexpr std::uint32_t kSetListingStartBid = 0x01890008, kSetListingBuyout = 0x01890006;
 
 // The crafting records' value types and the natives that fill them: the recipe's id, name, tier
 // and ingredient (name, item, required, held); the profession's title, its two measures (current
@@ -190,16 +192,21 @@ constexpr std::uint32_t kCounterPropertyFunction = 5, kCounterMaximumFunction = 
 // The notice native that the player is ready (0x10000169).
 constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 
-// The walking character opens market 1 of the auction house, then a results page of one listing
-// (no properties: market 1) arrives. Uses the two local slots: the list, the listing.
+// The walking character opens market 1 of the auction house, then a results page of two listings
+// (no market property: market 1) arrives. Uses the two local slots: the list, the listing.
 void OpenAuctionHouse(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t listingSlot)
 {
     // (A native's first argument is the last one pushed.)
     as.PushInt(static_cast<std::int32_t>(kAuctionMarket)).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
     as.Op(14).Word(kHandleListType).OpS(72, listSlot);
-    as.Op(14).Word(kListingType).OpS(72, listingSlot);
-    as.OpS(67, listingSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    // The first listing starts at 120 with a buyout of 300; the second starts at 80 without one.
+    for (const AuctionPrice& price : kAuctionPrices) {
+        as.Op(14).Word(kListingType).OpS(72, listingSlot);
+        as.PushInt(price.startBid).OpS(67, listingSlot).CallNative(kSetListingStartBid, kTwoArguments);
+        as.PushInt(price.buyout).OpS(67, listingSlot).CallNative(kSetListingBuyout, kTwoArguments);
+        as.OpS(67, listingSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    }
     as.PushInt(static_cast<std::int32_t>(kAuctionMarket)).PushInt(1).PushInt(1).OpS(67, listSlot);
     as.CallNative(kAuctionResultsNotice, kFourArguments).Op(10);
 }

@@ -75,6 +75,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldStore.h"
+#include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
@@ -166,6 +167,13 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kItemSlotProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kBackpackSizeProperty, PropertyType::Int));
     content::AddPlayerMotionDefinitions(*table);
+    // The auction listings' prices and what the auction house's rows keep of them.
+    for (const auto& [id, type] :
+         {std::pair{auction::kStartBid, PropertyType::Int}, std::pair{auction::kCurrentBid, PropertyType::Int},
+          std::pair{auction::kBuyout, PropertyType::Int}, std::pair{auction::kRowBuyout, PropertyType::Int},
+          std::pair{auction::kRowCurrentBid, PropertyType::Int}, std::pair{auction::kRowStartBid, PropertyType::Int},
+          std::pair{auction::kRowListing, PropertyType::InstanceID}})
+        table->AddDefinition(proptest::MakeDefinition(id, type));
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},

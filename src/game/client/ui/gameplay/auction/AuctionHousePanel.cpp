@@ -32,6 +32,8 @@
 
 namespace {
 
+std::int32_t RowNumber(const UIElement* row, PropertyID id);
+
 AuctionScripts g_defaultScripts;
 AuctionScripts* g_scripts = &g_defaultScripts;
 
@@ -474,8 +476,13 @@ void AuctionHousePanel::ShowResultsPage(const std::vector<AuctionListing>& recor
     if (m_sortKey < auction::kSortKeyCount && auction::SortKeys()[m_sortKey].serverProperty == 0)
         auction::SortLocally(*m_results, m_sortKey);
     if (m_results->GetItemCount() > 0) m_results->ScrollToItem(0);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Auction house: market %u results page %u of %u, %d rows\n",
-                     m_mode, m_page, m_pageCount, m_results->GetItemCount());
+    int withBuyout = 0;
+    for (std::int32_t i = 0; i < m_results->GetItemCount(); ++i)
+        if (const UIElement* row = m_results->GetItem(i); row != nullptr && auction::HasBuyout(RowNumber(row, auction::kRowBuyout)))
+            ++withBuyout;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Auction house: market %u results page %u of %u, %d rows, %d with a buyout\n", m_mode, m_page,
+                     m_pageCount, m_results->GetItemCount(), withBuyout);
 }
 
 void AuctionHousePanel::ShowBidList(const std::vector<AuctionListing>& records)
