@@ -8,6 +8,7 @@
 
 #include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../engine/shared/stringtable/StringTableFixture.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
