@@ -26,6 +26,7 @@
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
@@ -33,6 +34,8 @@
 namespace {
 
 std::int32_t RowNumber(const UIElement* row, PropertyID id);
+constexpr std::uint32_t kAuctionTextTableKey = 0x10000018, kPageToken = 0x0BE69454;
+constexpr PropertyID kEntityName = 0x354;
 
 AuctionScripts g_defaultScripts;
 AuctionScripts* g_scripts = &g_defaultScripts;
@@ -220,6 +223,19 @@ std::uint32_t AuctionScripts::ListingSlotsMax()
     return player != nullptr ? InvokeEntityScript_00FA_00B8(player) : 0;
 }
 
+bool AuctionScripts::RestrictionAllowed()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InvokeEntityScript_016C_0019(player, 8192);
+}
+
+bool AuctionScripts::ItemName(InstanceID item, StringInfo& out)
+{
+    WorldEntity* entity = GetLiveEntityByInstanceID(item);
+    PropertyValue name;
+    return entity != nullptr && EntityProperties::Inq(entity, kEntityName, name) && name.GetStringInfo(out);
+}
+
 InstanceID AuctionScripts::RestrictionId()
 {
     const WorldEntity* player = GetLocalPlayerEntity();
@@ -286,6 +302,7 @@ void AuctionHousePanel::BuildUI()
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFormReset);
     LoadRowTables();
+    UpdateRestrictionBoxes();
     // Every action waits for a row (or the player) until the first refresh.
     DisableAllActions(auction::kBusyRefusal);
     for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney}) SetMoneyGroupAmount(group, 0);
@@ -391,6 +408,13 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
         default: break;
         }
     }
+    if (message.type == 15 && sender == kNameField) DropOnNameField(reinterpret_cast<const UIElement*>(message.param1));
+    if ((message.type == 40 || message.type == 63) && (sender == kNameField || sender == kMinimumLevel || sender == kMaximumLevel))
+        UpdateSearchButton();
+    if (message.type == 53 && (sender == kRestrictionBox || sender == kRestrictionOption)) {
+        UpdateRestrictionBoxes();
+        UpdateSearchButton();
+    }
     if (message.type == 15 && (sender == kSaleDrop || sender == kSaleSlot))
         SetSaleItem(reinterpret_cast<const UIElement*>(message.param1));
     if (message.type == 53) {
@@ -469,6 +493,17 @@ void AuctionHousePanel::ShowResultsPage(const std::vector<AuctionListing>& recor
     for (const AuctionListing& record : records) AddRow(m_results, record, false);
     m_page = page;
     m_pageCount = pages;
+    if (m_root != nullptr) {
+        StringInfo pageText;
+        if (pages > 1) {
+            pageText.SetTokenAndTable(kPageToken, kAuctionTextTableKey);
+            pageText.SetUIntVariable(NameHash("CURRENT"), page);
+            pageText.SetUIntVariable(0x0059485C, pages);
+            SetChildText(m_root, kPageText, pageText);
+        } else {
+            SetChildLiteralText(m_root, kPageText, RefWString(u""));
+        }
+    }
     UpdatePagingButtons();
     UpdateBidButton(kResultsBid);
     UpdateBuyoutButton(kResultsBuyout);
@@ -824,8 +859,39 @@ void AuctionHousePanel::RefreshAllButtons()
     UpdateRemoveButton();
     UpdatePagingButtons();
     UpdatePostButton();
+    UpdateSearchButton();
+}
+
+void AuctionHousePanel::UpdateSearchButton()
+{
     const std::uint32_t search = IsBusy() ? auction::kBusyRefusal : auction::SearchRefusal(ReadSearchForm());
     SetActionRefusal(kSearchButton, auction::Message(search));
+}
+
+void AuctionHousePanel::DropOnNameField(const UIElement* dragged)
+{
+    std::uint32_t kind = 0;
+    std::uint64_t item = kInvalidEntityInstanceID;
+    if (dragged == nullptr || m_root == nullptr || !dragged->GetEnumProperty(kDragKind, kind) || kind != 2 ||
+        !dragged->GetInstanceIDProperty(kDragItem, item) || item == kInvalidEntityInstanceID)
+        return;
+    StringInfo name;
+    if (!AuctionScripts::Get().ItemName(item, name)) return;
+    SetChildText(m_root, kNameField, name);
+    UpdateSearchButton();
+}
+
+void AuctionHousePanel::UpdateRestrictionBoxes()
+{
+    if (m_root == nullptr) return;
+    AuctionScripts& scripts = AuctionScripts::Get();
+    m_restrictionId = scripts.RestrictionId();
+    const bool allowed = m_restrictionId != kInvalidEntityInstanceID && scripts.RestrictionAllowed();
+    bool option = false;
+    const UIElement* optionBox = m_root->FindDescendant(kRestrictionOption);
+    const bool optionOn = optionBox != nullptr && optionBox->GetBoolProperty(kCheckedProperty, option) && option;
+    SetElementDisabled(m_root->FindDescendant(kRestrictionBox), !allowed || optionOn);
+    SetElementDisabled(m_root->FindDescendant(kSaleRestriction), !allowed);
 }
 
 void AuctionHousePanel::SetBusy(bool busy)

@@ -59,6 +59,9 @@ public:
     virtual std::uint32_t ListingSlots(std::uint32_t mode);
     virtual std::uint32_t ListingSlotsMax();
     virtual InstanceID RestrictionId();
+    virtual bool RestrictionAllowed();                                            // 0x016C0019(8192)
+    // An item entity's name (its 0x354).
+    virtual bool ItemName(InstanceID item, StringInfo& out);
     // The rows' tables: the listing's enumerated properties named as categories (0x00FA0097)
     // and the property that counts each pip number 1..6 (0x00FA0096; 0: none).
     virtual std::vector<PropertyID> ListingEnumProperties();
@@ -161,6 +164,13 @@ public:
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     static constexpr std::uint32_t kBusyPoll = 7, kFormReset = 6, kFormResetArgument = 0x100001ce;
     void RefreshAllButtons();
+    void UpdateSearchButton();
+    // A dragged item's name becomes the search text.
+    void DropOnNameField(const UIElement* dragged);
+    // The restriction check box needs a restriction, the scripts' leave and the option off; the
+    // sell form's needs the first two.
+    void UpdateRestrictionBoxes();
+    InstanceID GetRestrictionId() const { return m_restrictionId; }
     void DisableAllActions(std::uint32_t message);
     void UpdateBidButton(UIElementID button);
     void UpdateBuyoutButton(UIElementID button);
@@ -267,6 +277,7 @@ private:
     bool m_busy = false;
     std::uint32_t m_busyUntil = 0;
     GameDialogSlot m_cancelDialog;
+    InstanceID m_restrictionId = kInvalidEntityInstanceID;
     SellSettings m_sell;
     bool m_rememberSettings = true;
     std::uint32_t m_listingSlots = 0, m_listingSlotsMax = 0;

@@ -63,6 +63,8 @@ public:
                                    P::kSearchButton, P::kSaleRestriction, P::kSaleDrop, 0x10001038u, 0x100002c2u, 0x100002c5u, 0x100002c3u})
             root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
         root.AddChild(uitest::MakeDesc(P::kDurationGroup, 14, 0, 0, 100, 20));
+        for (UIElementID box : {P::kRestrictionBox, P::kRestrictionOption}) root.AddChild(uitest::MakeDesc(box, 9, 0, 0, 20, 20));
+        for (UIElementID text : {P::kNameField, P::kPageText}) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
         // Each money group holds its fields one level down, as the layouts do.
         for (UIElementID group : {P::kResultsMoney, P::kBidsMoney, P::kStartBidMoney, P::kBuyoutMoney}) {
             ElementDesc groupDesc = uitest::MakeDesc(group, 14, 0, 0, 100, 20);
@@ -164,7 +166,16 @@ struct FakeScripts final : AuctionScripts {
     DID ItemType(InstanceID item) override { return item == kItem || item == kSameKind ? 0x50000001 : InvalidDID; }
     std::uint32_t ListingSlots(std::uint32_t) override { return slots; }
     std::uint32_t ListingSlotsMax() override { return 10; }
-    InstanceID RestrictionId() override { return 0x0400000000000001ull; }
+    InstanceID RestrictionId() override { return restriction; }
+    bool RestrictionAllowed() override { return restrictionAllowed; }
+    bool ItemName(InstanceID item, StringInfo& out) override
+    {
+        if (item != kItem) return false;
+        out.SetLiteral(RefWString(u"Oak Staff"), false);
+        return true;
+    }
+    InstanceID restriction = 0x0400000000000001ull;
+    bool restrictionAllowed = true;
     struct Posted {
         InstanceID auctioneer, item;
         std::int32_t start, buyout, duration;
@@ -615,6 +626,47 @@ TEST_F(AuctionPanel, aPostedItemTypesSettingsComeBackWhenTheTypeIsDroppedAgain)
     market2->SetRememberSettings(false);
     Drop(*market2, same.get());
     EXPECT_EQ(market2->GetBuyoutPrice(), -1);
+}
+
+TEST_F(AuctionPanel, theRestrictionBoxNeedsARestrictionTheScriptsLeaveAndTheOptionOff)
+{
+    struct Case {
+        InstanceID restriction;
+        bool allowed, option, boxOff, sellBoxOff;
+    };
+    const Case cases[] = {{0x0400000000000001ull, true, false, false, false},
+                          {kInvalidEntityInstanceID, true, false, true, true},
+                          {0x0400000000000001ull, false, false, true, true},
+                          {0x0400000000000001ull, true, true, true, false}};
+    market1->Open(kAuctioneer, 1);
+    for (const Case& c : cases) {
+        scripts.restriction = c.restriction;
+        scripts.restrictionAllowed = c.allowed;
+        market1->GetRoot()->FindDescendant(P::kRestrictionOption)->SetBoolProperty(P::kCheckedProperty, c.option);
+        Click(*market1, P::kRestrictionOption);
+        EXPECT_EQ(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kRestrictionBox)), c.boxOff) << &c - cases;
+        EXPECT_EQ(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kSaleRestriction)), c.sellBoxOff) << &c - cases;
+    }
+}
+
+TEST_F(AuctionPanel, aDroppedItemsNameBecomesTheSearchTextAndThePageTextShowsOnlyForSeveralPages)
+{
+    market1->Open(kAuctioneer, 1);
+    auto item = DraggedItem(ui, 2, FakeScripts::kItem);
+    UIMessage drop;
+    drop.type = 15;
+    drop.target = market1->GetRoot()->FindDescendant(P::kNameField);
+    drop.param1 = reinterpret_cast<std::uintptr_t>(item.get());
+    market1->HandleMessage(drop);
+    const auto text = [this](UIElementID id) {
+        const RefWString shown = static_cast<const UIElement_Text*>(market1->GetRoot()->FindDescendant(id))->GetText();
+        return std::u16string(shown.CStr(), shown.Length());
+    };
+    EXPECT_EQ(text(P::kNameField), u"Oak Staff");
+    // The name is long enough for the language's minimum of 3: Search is on.
+    EXPECT_EQ(market1->GetRefusal(P::kSearchButton), auction::ActionRefusal{});
+    market1->ShowResultsPage({}, 1, 1);
+    EXPECT_EQ(text(P::kPageText), u"");
 }
 
 TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
