@@ -15,6 +15,7 @@
 #include "core/container/List.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -274,6 +275,8 @@ AuctionHousePanel::~AuctionHousePanel()
             ECM_Game23::Unsubscribe(id, this);
         ECM_Game06::Unsubscribe(ECM_Game06::kId_1000004D, this);
         ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+        if (m_observedPlayer != nullptr && GetLocalPlayerEntity() == m_observedPlayer)
+            EntityProperties::RemoveAllListeners(m_observedPlayer, this);
         if (UIElementManager* manager = GetUIElementManager()) {
             manager->RemoveUpdateRequest(this, kBusyPoll);
             manager->RemoveUpdateRequest(this, kFormReset);
@@ -302,7 +305,13 @@ void AuctionHousePanel::BuildUI()
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFormReset);
     LoadRowTables();
+    FillSortMenus();
     UpdateRestrictionBoxes();
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        m_observedPlayer = player;
+        for (PropertyID id : {kOpenFlagA, kOpenFlagB, kRememberProperty, kBusyProperty, 0x10003866u, 0x1D6u, 0x10004a69u})
+            EntityProperties::AddListener(player, id, this, false);
+    }
     // Every action waits for a row (or the player) until the first refresh.
     DisableAllActions(auction::kBusyRefusal);
     for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney}) SetMoneyGroupAmount(group, 0);
@@ -408,6 +417,9 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
         default: break;
         }
     }
+    if (message.type == 28 && sender == kResultsSortMenu) SortResults(SelectedSortKey(kResultsSortMenu));
+    if (message.type == 28 && sender == kBidsSortMenu && m_bids != nullptr)
+        if (const std::size_t key = SelectedSortKey(kBidsSortMenu); key < auction::kSortKeyCount) auction::SortLocally(*m_bids, key);
     if (message.type == 15 && sender == kNameField) DropOnNameField(reinterpret_cast<const UIElement*>(message.param1));
     if ((message.type == 40 || message.type == 63) && (sender == kNameField || sender == kMinimumLevel || sender == kMaximumLevel))
         UpdateSearchButton();
@@ -1455,4 +1467,49 @@ void AuctionHousePanel::RefreshListingSlots()
         SetChildText(m_root, kListingCountText, text);
     }
     UpdatePostButton();
+}
+
+// ---- Sort menus and the player's properties ------------------------------------------------------
+
+void AuctionHousePanel::FillSortMenus()
+{
+    if (m_root == nullptr) return;
+    for (UIElementID id : {kResultsSortMenu, kBidsSortMenu}) {
+        auto* menu = dynamic_cast<UIElement_Menu*>(m_root->FindDescendant(id));
+        if (menu == nullptr) continue;
+        menu->ClearItems();
+        for (const auction::SortKey& key : auction::SortKeys()) {
+            StringInfo text;
+            text.SetTokenAndTable(NameHash(std::string(key.token).c_str()), kAuctionTextTable);
+            menu->AppendItem(text);
+        }
+    }
+}
+
+std::size_t AuctionHousePanel::SelectedSortKey(UIElementID id) const
+{
+    const auto* menu = dynamic_cast<const UIElement_Menu*>(m_root != nullptr ? m_root->FindDescendant(id) : nullptr);
+    const UIElement* selected = menu != nullptr ? menu->GetSelectedItem() : nullptr;
+    if (selected == nullptr) return auction::kSortKeyCount;
+    for (std::int32_t i = 0; i < menu->GetItemCount() && i < static_cast<std::int32_t>(auction::kSortKeyCount); ++i)
+        if (menu->GetItem(i) == selected) return static_cast<std::size_t>(i);
+    return auction::kSortKeyCount;
+}
+
+void AuctionHousePanel::OnPlayerProperty(const PropertyValue& value)
+{
+    bool on = false;
+    const PropertyID id = value.GetPropertyID();
+    if (id == kRememberProperty) {
+        if (value.GetBool(on)) m_rememberSettings = on;
+        return;
+    }
+    if (id == kBusyProperty) {
+        SetBusy(value.GetBool(on) && on);
+        return;
+    }
+    if (!IsShown()) return;
+    if (id == 0x1D6 || id == 0x10003866 || id == 0x10004a69) RefreshListingSlots();
+    else if (id == kOpenFlagB && value.GetBool(on) && on) AuctionScripts::Get().Call(kScriptOpenB, m_auctioneer, m_mode);
+    else if (id == kOpenFlagA && value.GetBool(on) && on) AuctionScripts::Get().Call(kScriptOpenA, m_auctioneer, m_mode);
 }

@@ -24,6 +24,7 @@ class CounterTable;
 class StringInfo;
 class UIElement;
 class UIElement_ListBox;
+class WorldEntity;
 
 // The auction scripts; the default calls them on the local player, tests install their own.
 class AuctionScripts {
@@ -79,7 +80,7 @@ public:
 };
 
 class AuctionHousePanel : public UIMessageHandler, public ECM_Game23, public ECM_Game06, public ECM_Game15,
-                          public ECM_Client {
+                          public ECM_Client, public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000066;
     static constexpr UIElementID kRootMode1 = 0x10000282, kRootMode2 = 0x10003450;
@@ -189,6 +190,19 @@ public:
     std::uint32_t GetCancelDialog() const { return m_cancelDialog.GetRequest(); }
     void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
 
+    // ---- Sort menus and the player's properties ------------------------------------------------
+    static constexpr UIElementID kResultsSortMenu = 0x1000028c, kBidsSortMenu = 0x100002ab;
+    static constexpr PropertyID kRememberProperty = 0x100018f4, kOpenFlagA = 0x10001721, kOpenFlagB = 0x10001720;
+    // Both sort menus list the eight keys in their order.
+    void FillSortMenus();
+    // The key of a sort menu's selected item; kSortKeyCount without one.
+    std::size_t SelectedSortKey(UIElementID menu) const;
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerProperty(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnPlayerProperty(value); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    void OnPlayerProperty(const PropertyValue& value);
+    bool GetRememberSettings() const { return m_rememberSettings; }
+
     // ---- Selling ------------------------------------------------------------------------------------
     static constexpr UIElementID kSaleSlot = 0x100002bb, kSaleDrop = 0x100002b8, kDurationGroup = 0x100002c1;
     static constexpr UIElementID kSaleRestriction = 0x100002cd, kDepositView = 0x100002b5;
@@ -278,6 +292,7 @@ private:
     std::uint32_t m_busyUntil = 0;
     GameDialogSlot m_cancelDialog;
     InstanceID m_restrictionId = kInvalidEntityInstanceID;
+    WorldEntity* m_observedPlayer = nullptr;
     SellSettings m_sell;
     bool m_rememberSettings = true;
     std::uint32_t m_listingSlots = 0, m_listingSlotsMax = 0;

@@ -669,6 +669,31 @@ TEST_F(AuctionPanel, aDroppedItemsNameBecomesTheSearchTextAndThePageTextShowsOnl
     EXPECT_EQ(text(P::kPageText), u"");
 }
 
+TEST_F(AuctionPanel, thePlayersPropertiesSetRememberingBusyAndTheListRequests)
+{
+    const auto boolValue = [](PropertyID id, bool on) {
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+        PropertyValue value(id);
+        value.SetBool(on);
+        return value;
+    };
+    // Before opening: remembering and busy follow; the list requests wait for an open window.
+    market1->OnPlayerProperty(boolValue(P::kOpenFlagA, true));
+    EXPECT_TRUE(scripts.calls.empty());
+    market1->OnPlayerProperty(boolValue(P::kRememberProperty, false));
+    EXPECT_FALSE(market1->GetRememberSettings());
+    market1->Open(kAuctioneer, 1);
+    market1->OnPlayerProperty(boolValue(P::kBusyProperty, true));
+    EXPECT_EQ(market1->GetRefusal(P::kResultsBid), auction::Message(auction::kBusyRefusal));
+    market1->OnPlayerProperty(boolValue(P::kBusyProperty, false));
+    EXPECT_FALSE(market1->IsBusy());
+    market1->OnPlayerProperty(boolValue(P::kOpenFlagB, true));
+    market1->OnPlayerProperty(boolValue(P::kOpenFlagA, false));
+    const std::vector<FakeScripts::Sent> expected = {{P::kScriptOpenB, kAuctioneer, 1}};
+    EXPECT_EQ(scripts.calls, expected);
+}
+
 TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
 {
     market1->Open(kAuctioneer, 1);
