@@ -27,7 +27,9 @@
 #include "game/client/ui/shared/text/GameUIText.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
@@ -237,6 +239,26 @@ bool AuctionScripts::ItemName(InstanceID item, StringInfo& out)
     return entity != nullptr && EntityProperties::Inq(entity, kEntityName, name) && name.GetStringInfo(out);
 }
 
+bool AuctionScripts::CategoryTree(PropertyValue& out)
+{
+    DID object = InvalidDID;
+    if (LookupMappedDID(object, 0x10000047, 15) == InvalidDID) return false;
+    return InqDBProperty(object, 0x10000991, out);
+}
+
+std::vector<std::uint32_t> AuctionScripts::FilterValues(std::int32_t kind)
+{
+    const List<std::uint32_t> values = InvokeScript_00FA_008D(kind);
+    std::vector<std::uint32_t> out;
+    for (auto it = values.Begin(); it != values.End(); ++it) out.push_back(*it);
+    return out;
+}
+
+std::uint32_t AuctionScripts::TierCount()
+{
+    return InvokeScript_084A_0038();
+}
+
 InstanceID AuctionScripts::RestrictionId()
 {
     const WorldEntity* player = GetLocalPlayerEntity();
@@ -305,6 +327,8 @@ void AuctionHousePanel::BuildUI()
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFormReset);
     LoadRowTables();
+    BuildCategoryTree();
+    FillFilterMenus();
     FillSortMenus();
     UpdateRestrictionBoxes();
     if (WorldEntity* player = GetLocalPlayerEntity()) {
@@ -417,6 +441,15 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
         default: break;
         }
     }
+    if (message.type == 60 && sender == kCategoryList) {
+        EnableCategoryFilters();
+        UpdateSearchButton();
+    }
+    if (message.type == 4 && sender == kCategoryList) {
+        if (auto* list = dynamic_cast<UIElement_ListBox*>(message.target)) list->SetCurrentItem(nullptr, false);
+        UpdateSearchButton();
+    }
+    if (message.type == 28 && (sender == kFilterMenu1 || sender == kFilterMenu2 || sender == kFilterMenu3)) UpdateSearchButton();
     if (message.type == 28 && sender == kResultsSortMenu) SortResults(SelectedSortKey(kResultsSortMenu));
     if (message.type == 28 && sender == kBidsSortMenu && m_bids != nullptr)
         if (const std::size_t key = SelectedSortKey(kBidsSortMenu); key < auction::kSortKeyCount) auction::SortLocally(*m_bids, key);
@@ -657,6 +690,27 @@ auction::AuctionSearchForm AuctionHousePanel::ReadSearchForm() const
     form.maximumLevel = text(kMaximumLevel);
     form.restrictionBox = checked(kRestrictionBox);
     form.restrictionOption = checked(kRestrictionOption);
+    form.restrictionId = m_restrictionId;
+    form.busy = IsBusy();
+    // The selected category's filter list and extra value.
+    const auto* categories = dynamic_cast<const UIElement_ListBox*>(m_root->FindDescendant(kCategoryList));
+    if (const UIElement* row = categories != nullptr ? categories->GetCurrentItem() : nullptr) {
+        PropertyValue value;
+        if (row->GetProperty(auction::kCategoryFilters, value)) form.categoryFilters = value;
+        if (row->GetProperty(auction::kCategoryExtra, value)) form.categoryExtra = value;
+    }
+    const auto selected = [this](UIElementID menu) -> const UIElement* {
+        const auto* element = dynamic_cast<const UIElement_Menu*>(m_root->FindDescendant(menu));
+        return element != nullptr ? element->GetSelectedItem() : nullptr;
+    };
+    std::uint32_t enumValue = 0;
+    std::int32_t intValue = 0;
+    if (const UIElement* item = selected(kFilterMenu1); item != nullptr && item->GetEnumProperty(kMenu1Value, enumValue))
+        form.menu1 = enumValue;
+    if (const UIElement* item = selected(kFilterMenu2); item != nullptr && item->GetIntProperty(kMenu2Value, intValue))
+        form.tier = intValue;
+    if (const UIElement* item = selected(kFilterMenu3); item != nullptr && item->GetEnumProperty(kMenu3Value, enumValue))
+        form.grade = enumValue;
     return form;
 }
 
@@ -1512,4 +1566,87 @@ void AuctionHousePanel::OnPlayerProperty(const PropertyValue& value)
     if (id == 0x1D6 || id == 0x10003866 || id == 0x10004a69) RefreshListingSlots();
     else if (id == kOpenFlagB && value.GetBool(on) && on) AuctionScripts::Get().Call(kScriptOpenB, m_auctioneer, m_mode);
     else if (id == kOpenFlagA && value.GetBool(on) && on) AuctionScripts::Get().Call(kScriptOpenA, m_auctioneer, m_mode);
+}
+
+// ---- Categories and filter menus -------------------------------------------------------------------
+
+void AuctionHousePanel::BuildCategoryTree()
+{
+    PropertyValue elements;
+    if (m_root == nullptr || !AuctionScripts::Get().CategoryTree(elements)) return;
+    AddCategoryRows(elements, nullptr, 0);
+}
+
+void AuctionHousePanel::AddCategoryRows(const PropertyValue& elements, UIElement* parentRow, std::uint32_t depth)
+{
+    auto* list = dynamic_cast<UIElement_ListBox*>(m_root->FindDescendant(kCategoryList));
+    std::uint32_t count = 0;
+    // The tree comes from data: a limit keeps a runaway nesting from recursing without end.
+    if (list == nullptr || depth >= kCategoryDepthLimit || !elements.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!elements.GetArrayElement(i, element)) continue;
+        const PropertyCollection* fields = element.GetSubCollection();
+        if (fields == nullptr) continue;
+        UIElement* row = CreateRow(kCategoryRow);
+        if (row == nullptr) return;
+        StringInfo name;
+        if (fields->GetStringInfo(0x10000c0f, name)) SetChildText(row, kCategoryName, name);
+        PropertyValue value;
+        if (fields->Get(auction::kCategoryFilters, value)) row->SetProperty(value);
+        if (fields->Get(auction::kCategoryExtra, value)) row->SetProperty(value);
+        if (parentRow == nullptr) list->AppendItem(row);
+        else list->InsertItemBefore(row, parentRow);
+        PropertyValue children;
+        if (fields->Get(0x10000991, children)) AddCategoryRows(children, row, depth + 1);
+    }
+}
+
+void AuctionHousePanel::FillFilterMenus()
+{
+    if (m_root == nullptr) return;
+    AuctionScripts& scripts = AuctionScripts::Get();
+    if (auto* menu = dynamic_cast<UIElement_Menu*>(m_root->FindDescendant(kFilterMenu1))) {
+        menu->ClearItems();
+        StringInfo all;
+        all.SetTokenAndTable(0x0DEFF96C, kAuctionTextTable);
+        if (UIElement* item = menu->AppendItem(all)) item->SetEnumProperty(kMenu1Value, 0);
+        for (std::uint32_t value : scripts.FilterValues(0)) {
+            StringInfo text;
+            if (!EnumMapper::LookupStringInfo(0x100000ad, value, text)) continue;
+            if (UIElement* item = menu->AppendItem(text)) item->SetEnumProperty(kMenu1Value, value);
+        }
+        if (UIElement* first = menu->GetItem(0)) menu->SelectItem(first, true);
+    }
+    if (auto* menu = dynamic_cast<UIElement_Menu*>(m_root->FindDescendant(kFilterMenu2))) {
+        menu->ClearItems();
+        StringInfo none, zero;
+        none.SetTokenAndTable(0x0419C31C, kAuctionTextTable);
+        zero.SetTokenAndTable(0x0E587484, kAuctionTextTable);
+        menu->AppendItem(none);
+        if (UIElement* item = menu->AppendItem(zero)) item->SetIntProperty(kMenu2Value, 0);
+        const std::uint32_t tiers = scripts.TierCount();
+        for (std::uint32_t i = 1; i <= tiers && i < 0xFFCF; ++i) {
+            StringInfo text;
+            text.SetTokenAndTable(0x020709F3, kAuctionTextTable);
+            // The digit after "9" is ":" and so on, as the character codes run.
+            const char16_t digit[2] = {static_cast<char16_t>(u'0' + i), 0};
+            text.SetStringVariable(NameHash("NUM"), RefWString(digit));
+            if (UIElement* item = menu->AppendItem(text)) item->SetIntProperty(kMenu2Value, static_cast<std::int32_t>(i));
+        }
+    }
+    EnableCategoryFilters();
+}
+
+void AuctionHousePanel::EnableCategoryFilters()
+{
+    if (m_root == nullptr) return;
+    const bool tierAllowed = auction::TierAllowed(ReadSearchForm());
+    for (UIElementID id : {kFilterMenu2, kFilterMenu3}) {
+        UIElement* menu = m_root->FindDescendant(id);
+        if (menu != nullptr) menu->SetBoolProperty(1311, !tierAllowed);
+    }
+    auto* second = dynamic_cast<UIElement_Menu*>(m_root->FindDescendant(kFilterMenu2));
+    if (tierAllowed && second != nullptr && second->GetSelectedItem() == nullptr)
+        if (UIElement* first = second->GetItem(0)) second->SelectItem(first, false);
 }

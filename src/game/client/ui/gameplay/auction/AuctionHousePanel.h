@@ -60,7 +60,12 @@ public:
     virtual std::uint32_t ListingSlots(std::uint32_t mode);
     virtual std::uint32_t ListingSlotsMax();
     virtual InstanceID RestrictionId();
-    virtual bool RestrictionAllowed();                                            // 0x016C0019(8192)
+    virtual bool RestrictionAllowed();
+    // The category tree's data (the array 0x10000991 of the object mapped under 0x10000047 in DID
+    // map 15), filter menu 1's values (0x00FA008D) and filter menu 2's count (0x084A0038).
+    virtual bool CategoryTree(PropertyValue& out);
+    virtual std::vector<std::uint32_t> FilterValues(std::int32_t kind);
+    virtual std::uint32_t TierCount();                                            // 0x016C0019(8192)
     // An item entity's name (its 0x354).
     virtual bool ItemName(InstanceID item, StringInfo& out);
     // The rows' tables: the listing's enumerated properties named as categories (0x00FA0097)
@@ -193,6 +198,17 @@ public:
     // ---- Sort menus and the player's properties ------------------------------------------------
     static constexpr UIElementID kResultsSortMenu = 0x1000028c, kBidsSortMenu = 0x100002ab;
     static constexpr PropertyID kRememberProperty = 0x100018f4, kOpenFlagA = 0x10001721, kOpenFlagB = 0x10001720;
+    // ---- Categories and filter menus ------------------------------------------------------------
+    static constexpr UIElementID kCategoryList = 0x1000028b, kCategoryRow = 0x100002e6, kCategoryName = 0x100002e7;
+    static constexpr UIElementID kFilterMenu1 = 0x10001b72, kFilterMenu2 = 0x10001b81, kFilterMenu3 = 0x10001b83;
+    static constexpr PropertyID kMenu1Value = 0x1000263c, kMenu2Value = 0x10002673, kMenu3Value = 0x10002672;
+    static constexpr std::uint32_t kCategoryDepthLimit = 16;
+    // One row per category element, children under their parent; a tree deeper than the limit
+    // stops there.
+    void BuildCategoryTree();
+    void FillFilterMenus();
+    // Menus 2 and 3 only while the selected category allows tiers.
+    void EnableCategoryFilters();
     // Both sort menus list the eight keys in their order.
     void FillSortMenus();
     // The key of a sort menu's selected item; kSortKeyCount without one.
@@ -272,6 +288,7 @@ private:
     void ScheduleRelease();
     void CancelRelease();
     void SetActionRefusal(UIElementID button, auction::ActionRefusal refusal);
+    void AddCategoryRows(const PropertyValue& elements, UIElement* parentRow, std::uint32_t depth);
     UIElement_ListBox* ListOfButton(UIElementID button) const;
     UIElementID MoneyGroupOfButton(UIElementID button) const;
     UIElement* MoneyField(UIElementID group, UIElementID field) const;

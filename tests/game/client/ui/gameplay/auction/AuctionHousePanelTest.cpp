@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     {
         if (layoutKey != P::kLayoutKey) return nullptr;
         if (id == P::kPipIconElement) return m_world.Build(uitest::MakeDesc(id, 14, 0, 0, 8, 8));
+        if (id == P::kCategoryRow) {
+            ElementDesc row = uitest::MakeDesc(id, 14, 0, 0, 100, 16);
+            row.AddChild(uitest::MakeDesc(P::kCategoryName, 16, 0, 0, 100, 16));
+            return m_world.Build(row);
+        }
         if (id == auction::kRowElement || id == auction::kBidRowElement) {
             ElementDesc row = uitest::MakeDesc(id, 14, 0, 0, 200, 18);
             if (fullRows) {
@@ -63,6 +69,7 @@ public:
                                    P::kSearchButton, P::kSaleRestriction, P::kSaleDrop, 0x10001038u, 0x100002c2u, 0x100002c5u, 0x100002c3u})
             root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
         root.AddChild(uitest::MakeDesc(P::kDurationGroup, 14, 0, 0, 100, 20));
+        root.AddChild(uitest::MakeDesc(P::kCategoryList, UIElement_ListBox::kClassNumber, 0, 0, 100, 200));
         for (UIElementID box : {P::kRestrictionBox, P::kRestrictionOption}) root.AddChild(uitest::MakeDesc(box, 9, 0, 0, 20, 20));
         for (UIElementID text : {P::kNameField, P::kPageText}) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
         // Each money group holds its fields one level down, as the layouts do.
@@ -174,6 +181,13 @@ struct FakeScripts final : AuctionScripts {
         out.SetLiteral(RefWString(u"Oak Staff"), false);
         return true;
     }
+    bool CategoryTree(PropertyValue& out) override
+    {
+        if (!tree.has_value()) return false;
+        out = *tree;
+        return true;
+    }
+    std::optional<PropertyValue> tree;
     InstanceID restriction = 0x0400000000000001ull;
     bool restrictionAllowed = true;
     struct Posted {
@@ -692,6 +706,58 @@ TEST_F(AuctionPanel, thePlayersPropertiesSetRememberingBusyAndTheListRequests)
     market1->OnPlayerProperty(boolValue(P::kOpenFlagA, false));
     const std::vector<FakeScripts::Sent> expected = {{P::kScriptOpenB, kAuctioneer, 1}};
     EXPECT_EQ(scripts.calls, expected);
+}
+
+// A category element with its filter list (when given) and its children.
+PropertyValue Categories(int count, int depth, bool withFilters)
+{
+    for (const auto& [id, type] : {std::pair{PropertyID{0x10000991}, PropertyType::Array},
+                                   std::pair{auction::kCategoryFilters, PropertyType::Array},
+                                   std::pair{PropertyID{0x10009300}, PropertyType::Struct}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    PropertyValue array(0x10000991);
+    array.MakePayloadUnique();
+    for (int i = 0; i < count; ++i) {
+        PropertyValue element(0x10009300);
+        element.MakePayloadUnique();
+        if (withFilters) {
+            PropertyValue filters(auction::kCategoryFilters);
+            filters.MakePayloadUnique();
+            element.GetSubCollection()->Set(filters);
+        }
+        if (depth > 1) element.GetSubCollection()->Set(Categories(1, depth - 1, withFilters));
+        array.Append(element);
+    }
+    return array;
+}
+
+TEST_F(AuctionPanel, theCategoryTreeHasARowPerCategoryAndAChosenCategoryEnablesSearch)
+{
+    // Two top categories, each with one child.
+    scripts.tree = Categories(2, 2, true);
+    market1->Open(kAuctioneer, 1);
+    auto* list = static_cast<UIElement_ListBox*>(market1->GetRoot()->FindDescendant(P::kCategoryList));
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(market1->GetRefusal(P::kSearchButton), auction::Message(auction::kNoCriterion));
+    list->SetCurrentItem(list->GetItem(0), false);
+    UIMessage selected;
+    selected.type = 60;
+    selected.target = list;
+    market1->HandleMessage(selected);
+    EXPECT_EQ(market1->GetRefusal(P::kSearchButton), auction::ActionRefusal{});
+    // Activating it again clears the choice.
+    selected.type = 4;
+    market1->HandleMessage(selected);
+    EXPECT_EQ(market1->GetRefusal(P::kSearchButton), auction::Message(auction::kNoCriterion));
+}
+
+TEST_F(AuctionPanel, aCategoryTreeDeeperThanTheLimitStopsThere)
+{
+    scripts.tree = Categories(1, 40, false);
+    market2->Open(kAuctioneer, 2);
+    auto* list = static_cast<UIElement_ListBox*>(market2->GetRoot()->FindDescendant(P::kCategoryList));
+    EXPECT_EQ(list->GetItemCount(), static_cast<std::int32_t>(P::kCategoryDepthLimit));
 }
 
 TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
