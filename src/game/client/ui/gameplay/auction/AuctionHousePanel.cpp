@@ -7,6 +7,7 @@
 
 #include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
+#include "platform/crt/Utf16.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
@@ -338,7 +339,8 @@ void AuctionHousePanel::BuildUI()
     }
     // Every action waits for a row (or the player) until the first refresh.
     DisableAllActions(auction::kBusyRefusal);
-    for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney}) SetMoneyGroupAmount(group, 0);
+    InitMoneyFields();
+    SetUpFocusChains();
     SetState(false);
 }
 
@@ -441,6 +443,14 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
         default: break;
         }
     }
+    if ((message.type == 40 || message.type == 63) && message.param1 == 9)
+        for (FocusChain& chain : m_focusChains)
+            if (chain.Contains(message.target)) {
+                UIElement* next = chain.FocusNext(message.target);
+                if (auto* text = dynamic_cast<UIElement_Text*>(next); text != nullptr && text->IsDescendantOf(m_root))
+                    text->SelectAll();
+                break;
+            }
     if (message.type == 60 && sender == kCategoryList) {
         EnableCategoryFilters();
         UpdateSearchButton();
@@ -1649,4 +1659,47 @@ void AuctionHousePanel::EnableCategoryFilters()
     auto* second = dynamic_cast<UIElement_Menu*>(m_root->FindDescendant(kFilterMenu2));
     if (tierAllowed && second != nullptr && second->GetSelectedItem() == nullptr)
         if (UIElement* first = second->GetItem(0)) second->SelectItem(first, false);
+}
+
+// ---- Focus chains and money fields -----------------------------------------------------------------
+
+void AuctionHousePanel::SetUpFocusChains()
+{
+    if (m_root == nullptr) return;
+    // The money groups share their field ids: each group's fields are found under the group.
+    const auto groupFields = [this](UIElementID group, std::vector<UIElement*>& out) {
+        const std::vector<UIElementID> ids =
+            m_mode == 2 ? std::vector<UIElementID>{kSingleMoneyField} : std::vector<UIElementID>{kMoneyFieldC, kMoneyFieldB, kMoneyFieldA};
+        for (UIElementID id : ids) out.push_back(MoneyField(group, id));
+    };
+    std::vector<UIElement*> search = {m_root->FindDescendant(kNameField), m_root->FindDescendant(kMinimumLevel),
+                                      m_root->FindDescendant(kMaximumLevel)};
+    groupFields(kResultsMoney, search);
+    std::vector<UIElement*> bids, sell;
+    groupFields(kBidsMoney, bids);
+    groupFields(kStartBidMoney, sell);
+    groupFields(kBuyoutMoney, sell);
+    m_focusChains[0].SetElements(m_root, search);
+    m_focusChains[1].SetElements(m_root, bids);
+    m_focusChains[2].SetElements(m_root, sell);
+}
+
+void AuctionHousePanel::InitMoneyFields()
+{
+    if (m_root == nullptr) return;
+    for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney}) {
+        const std::vector<std::pair<UIElementID, std::int32_t>> fields =
+            m_mode == 2 ? std::vector<std::pair<UIElementID, std::int32_t>>{{kSingleMoneyField, 5}}
+                        : std::vector<std::pair<UIElementID, std::int32_t>>{{kMoneyFieldA, 2}, {kMoneyFieldB, 3}, {kMoneyFieldC, 4}};
+        for (const auto& [id, length] : fields) {
+            auto* field = dynamic_cast<UIElement_Text*>(MoneyField(group, id));
+            if (field == nullptr) continue;
+            field->SetCharacterFilter(&platform::IsDigitW);
+            field->SetLiteralText(RefWString(u"0"));
+            field->SetIntProperty(758, length);
+        }
+    }
+    for (UIElementID id : {kMinimumLevel, kMaximumLevel})
+        if (auto* field = dynamic_cast<UIElement_Text*>(m_root->FindDescendant(id))) field->SetCharacterFilter(&platform::IsDigitW);
+    UpdatePostButton();
 }

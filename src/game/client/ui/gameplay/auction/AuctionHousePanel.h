@@ -18,6 +18,7 @@
 #include "game/client/ui/gameplay/auction/AuctionActions.h"
 #include "game/client/ui/gameplay/auction/AuctionSearch.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
+#include "game/client/ui/shared/element/FocusChain.h"
 #include "game/client/state/TriggerClient.h"
 
 class CounterTable;
@@ -209,6 +210,11 @@ public:
     void FillFilterMenus();
     // Menus 2 and 3 only while the selected category allows tiers.
     void EnableCategoryFilters();
+    // The three Tab orders (search row, bid list, sell form) and the money and level fields' digit
+    // filters, "0" and lengths.
+    void SetUpFocusChains();
+    void InitMoneyFields();
+    const FocusChain& GetFocusChain(std::size_t i) const { return m_focusChains[i]; }
     // Both sort menus list the eight keys in their order.
     void FillSortMenus();
     // The key of a sort menu's selected item; kSortKeyCount without one.
@@ -314,6 +320,7 @@ private:
     bool m_rememberSettings = true;
     std::uint32_t m_listingSlots = 0, m_listingSlotsMax = 0;
     std::vector<SellSettings> m_savedSettings;
+    std::array<FocusChain, 3> m_focusChains;
     std::vector<PropertyID> m_listingEnums;
     std::array<PropertyID, 7> m_pipProperties{};
     std::array<DID, 7> m_pipIcons{};
