@@ -255,6 +255,11 @@ std::vector<std::uint32_t> AuctionScripts::FilterValues(std::int32_t kind)
     return out;
 }
 
+std::uint32_t AuctionScripts::BidListLimit(std::uint32_t mode)
+{
+    return InvokeScript_00FA_008A(mode);
+}
+
 std::uint32_t AuctionScripts::TierCount()
 {
     return InvokeScript_084A_0038();
@@ -421,6 +426,9 @@ void AuctionHousePanel::SetState(bool on)
     if (on) CancelRelease();
     const bool restricted = on && AuctionScripts::Get().Restricted();
     if (UIElement* notice = m_root->FindDescendant(0x1000158c)) notice->SetVisible(restricted);
+    if (!on) return;
+    SetElementDisabled(m_root->FindDescendant(0x100002d5), restricted);
+    SetElementDisabled(m_root->FindDescendant(0x100002d6), restricted);
 }
 
 int AuctionHousePanel::HandleMessage(UIMessage& message)
@@ -591,6 +599,8 @@ void AuctionHousePanel::ShowBidList(const std::vector<AuctionListing>& records)
     UpdateBidButton(kBidsBid);
     UpdateBuyoutButton(kBidsBuyout);
     UpdateRemoveButton();
+    if (const std::size_t key = SelectedSortKey(kBidsSortMenu); key < auction::kSortKeyCount) auction::SortLocally(*m_bids, key);
+    BidCountText();
 }
 
 void AuctionHousePanel::ShowOwnListings(const std::vector<AuctionListing>& records)
@@ -629,6 +639,8 @@ void AuctionHousePanel::UpdateRow(UIElement_ListBox* list, const AuctionListing&
         return;
     }
     AddRow(list, record, bidRow);
+    if (list == m_bids) BidCountText();
+    else if (list == m_listings) RefreshListingSlots();
 }
 
 void AuctionHousePanel::RemoveBid(InstanceID listing)
@@ -636,6 +648,7 @@ void AuctionHousePanel::RemoveBid(InstanceID listing)
     if (UIElement* row = FindRowByListingId(m_bids, listing)) {
         m_bids->RemoveAndDestroyItem(row);
         UpdateRemoveButton();
+        BidCountText();
     }
 }
 
@@ -1702,4 +1715,14 @@ void AuctionHousePanel::InitMoneyFields()
     for (UIElementID id : {kMinimumLevel, kMaximumLevel})
         if (auto* field = dynamic_cast<UIElement_Text*>(m_root->FindDescendant(id))) field->SetCharacterFilter(&platform::IsDigitW);
     UpdatePostButton();
+}
+
+void AuctionHousePanel::BidCountText()
+{
+    if (m_root == nullptr) return;
+    StringInfo text;
+    text.SetTokenAndTable(0x08EFA434, kAuctionTextTable);
+    text.SetIntVariable(0x0D884E54, m_bids != nullptr ? m_bids->GetItemCount() : 0);
+    text.SetUIntVariable(0x0059485C, AuctionScripts::Get().BidListLimit(m_mode));
+    for (UIElementID id : {0x10001566u, 0x1000156au}) SetChildText(m_root, id, text);
 }

@@ -66,7 +66,8 @@ public:
     // map 15), filter menu 1's values (0x00FA008D) and filter menu 2's count (0x084A0038).
     virtual bool CategoryTree(PropertyValue& out);
     virtual std::vector<std::uint32_t> FilterValues(std::int32_t kind);
-    virtual std::uint32_t TierCount();                                            // 0x016C0019(8192)
+    virtual std::uint32_t TierCount();
+    virtual std::uint32_t BidListLimit(std::uint32_t mode);                       // 0x00FA008A                                            // 0x016C0019(8192)
     // An item entity's name (its 0x354).
     virtual bool ItemName(InstanceID item, StringInfo& out);
     // The rows' tables: the listing's enumerated properties named as categories (0x00FA0097)
@@ -250,6 +251,8 @@ public:
     void UpdatePostButton();
     void Post();
     void RefreshListingSlots();
+    // "n of limit" under both bid-list counts.
+    void BidCountText();
     void ApplySellSettings(const SellSettings& settings);
     void RememberSettings(const AuctionListing& posted);
     void SetRememberSettings(bool on) { m_rememberSettings = on; }

@@ -66,7 +66,7 @@ public:
             root.AddChild(uitest::MakeDesc(list, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
         for (UIElementID button : std::initializer_list<UIElementID>{P::kCloseButton, P::kNextPage, P::kPreviousPage, P::kResultsBid, P::kBidsBid,
                                    P::kResultsBuyout, P::kBidsBuyout, P::kRemoveBid, P::kCancelListing, P::kPost,
-                                   P::kSearchButton, P::kSaleRestriction, P::kSaleDrop, 0x10001038u, 0x100002c2u, 0x100002c5u, 0x100002c3u})
+                                   P::kSearchButton, P::kSaleRestriction, P::kSaleDrop, 0x100002d5u, 0x100002d6u, 0x10001038u, 0x100002c2u, 0x100002c5u, 0x100002c3u})
             root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
         root.AddChild(uitest::MakeDesc(P::kDurationGroup, 14, 0, 0, 100, 20));
         root.AddChild(uitest::MakeDesc(P::kCategoryList, UIElement_ListBox::kClassNumber, 0, 0, 100, 200));
@@ -610,6 +610,12 @@ TEST_F(AuctionPanel, aDroppedItemSuggestsAStartBidAndThePostButtonFollowsItsRule
     scripts.restricted = true;
     market2->UpdatePostButton();
     EXPECT_EQ(market2->GetRefusal(P::kPost), auction::Message(P::kSellRestricted));
+    // Opened while selling is restricted: the selling tabs are off.
+    market2->Close();
+    EXPECT_FALSE(IsElementDisabled(market2->GetRoot()->FindDescendant(0x100002d5)));
+    market2->Open(kAuctioneer, 2);
+    EXPECT_TRUE(IsElementDisabled(market2->GetRoot()->FindDescendant(0x100002d5)));
+    EXPECT_TRUE(IsElementDisabled(market2->GetRoot()->FindDescendant(0x100002d6)));
 }
 
 TEST_F(AuctionPanel, aPostedItemTypesSettingsComeBackWhenTheTypeIsDroppedAgain)
