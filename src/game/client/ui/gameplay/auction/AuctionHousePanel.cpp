@@ -11,6 +11,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/ui/elements/lists/RecordViewElement.h"
+#include "game/client/ui/elements/text/PlainTextHolder.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 
 #include "core/container/List.h"
@@ -260,6 +261,22 @@ std::uint32_t AuctionScripts::BidListLimit(std::uint32_t mode)
     return InvokeScript_00FA_008A(mode);
 }
 
+DID AuctionScripts::MarketCurrency()
+{
+    return InvokeScript_0E40_0005();
+}
+
+DID AuctionScripts::CurrencyIcon(DID currency)
+{
+    std::uint32_t icon = InvalidDID;
+    return InqDBPropertyUInt(currency, 0x10004798, icon) ? icon : InvalidDID;
+}
+
+std::uint32_t AuctionScripts::CurrencyAmount(DID currency)
+{
+    return InvokeScript_092E_0007(static_cast<std::int32_t>(currency));
+}
+
 std::uint32_t AuctionScripts::TierCount()
 {
     return InvokeScript_084A_0038();
@@ -303,6 +320,7 @@ AuctionHousePanel::~AuctionHousePanel()
             ECM_Game23::Unsubscribe(id, this);
         ECM_Game06::Unsubscribe(ECM_Game06::kId_1000004D, this);
         ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+        ECM_Game08::Unsubscribe(ECM_Game08::kId_100003C2, this);
         if (m_observedPlayer != nullptr && GetLocalPlayerEntity() == m_observedPlayer)
             EntityProperties::RemoveAllListeners(m_observedPlayer, this);
         if (UIElementManager* manager = GetUIElementManager()) {
@@ -321,6 +339,10 @@ UIElement* AuctionHousePanel::CreateRow(UIElementID id)
 void AuctionHousePanel::BuildUI()
 {
     m_root = QueryHost(kLayoutKey, m_mode == 2 ? kRootMode2 : kRootMode1);
+    if (m_mode == 2) {
+        m_currencyType = AuctionScripts::Get().MarketCurrency();
+        m_currencyIcon = AuctionScripts::Get().CurrencyIcon(m_currencyType);
+    }
     if (m_root == nullptr) return;
     m_results = dynamic_cast<UIElement_ListBox*>(m_root->FindDescendant(kResults));
     m_bids = dynamic_cast<UIElement_ListBox*>(m_root->FindDescendant(kBids));
@@ -346,6 +368,10 @@ void AuctionHousePanel::BuildUI()
     DisableAllActions(auction::kBusyRefusal);
     InitMoneyFields();
     SetUpFocusChains();
+    if (m_mode == 2) {
+        ECM_Game08::Subscribe(ECM_Game08::kId_100003C2, this);
+        ShowCurrency();
+    }
     SetState(false);
 }
 
@@ -1725,4 +1751,23 @@ void AuctionHousePanel::BidCountText()
     text.SetIntVariable(0x0D884E54, m_bids != nullptr ? m_bids->GetItemCount() : 0);
     text.SetUIntVariable(0x0059485C, AuctionScripts::Get().BidListLimit(m_mode));
     for (UIElementID id : {0x10001566u, 0x1000156au}) SetChildText(m_root, id, text);
+}
+
+void AuctionHousePanel::ShowCurrency()
+{
+    if (m_root == nullptr || m_mode != 2) return;
+    if (auto* view = dynamic_cast<PlainTextHolder*>(m_root->FindDescendant(0x1000347d)))
+        view->SetAmount(AuctionScripts::Get().CurrencyAmount(m_currencyType), 0);
+    if (m_currencyIcon == InvalidDID) return;
+    if (UIElement* icon = m_root->FindDescendant(0x1000347b)) icon->SetImageWithMode(m_currencyIcon, 4);
+    for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney})
+        if (UIElement* groupElement = m_root->FindDescendant(group))
+            if (UIElement* icon = groupElement->FindDescendant(0x10003484)) icon->SetImageWithMode(m_currencyIcon, 4);
+}
+
+void AuctionHousePanel::RecvNotice_100003C2(std::int32_t currency, std::int32_t amount, std::int32_t)
+{
+    if (m_mode != 2 || m_root == nullptr || static_cast<DID>(currency) != m_currencyType) return;
+    if (auto* view = dynamic_cast<PlainTextHolder*>(m_root->FindDescendant(0x1000347d)))
+        view->SetAmount(static_cast<std::uint32_t>(amount), 0);
 }

@@ -67,7 +67,11 @@ public:
     virtual bool CategoryTree(PropertyValue& out);
     virtual std::vector<std::uint32_t> FilterValues(std::int32_t kind);
     virtual std::uint32_t TierCount();
-    virtual std::uint32_t BidListLimit(std::uint32_t mode);                       // 0x00FA008A                                            // 0x016C0019(8192)
+    virtual std::uint32_t BidListLimit(std::uint32_t mode);                       // 0x00FA008A
+    // Market 2's currency (0x0E400005), its icon (its 0x10004798) and the player's amount (0x092E0007).
+    virtual DID MarketCurrency();
+    virtual DID CurrencyIcon(DID currency);
+    virtual std::uint32_t CurrencyAmount(DID currency);                                            // 0x016C0019(8192)
     // An item entity's name (its 0x354).
     virtual bool ItemName(InstanceID item, StringInfo& out);
     // The rows' tables: the listing's enumerated properties named as categories (0x00FA0097)
@@ -87,7 +91,7 @@ public:
 };
 
 class AuctionHousePanel : public UIMessageHandler, public ECM_Game23, public ECM_Game06, public ECM_Game15,
-                          public ECM_Client, public PropertyObserver {
+                          public ECM_Client, public PropertyObserver, public ECM_Game08 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000066;
     static constexpr UIElementID kRootMode1 = 0x10000282, kRootMode2 = 0x10003450;
@@ -253,6 +257,10 @@ public:
     void RefreshListingSlots();
     // "n of limit" under both bid-list counts.
     void BidCountText();
+    // Market 2: the currency view and the icons of the four money groups.
+    void ShowCurrency();
+    void RecvNotice_100003C2(std::int32_t currency, std::int32_t amount, std::int32_t) override;
+    DID GetCurrencyType() const { return m_currencyType; }
     void ApplySellSettings(const SellSettings& settings);
     void RememberSettings(const AuctionListing& posted);
     void SetRememberSettings(bool on) { m_rememberSettings = on; }
@@ -319,6 +327,7 @@ private:
     GameDialogSlot m_cancelDialog;
     InstanceID m_restrictionId = kInvalidEntityInstanceID;
     WorldEntity* m_observedPlayer = nullptr;
+    DID m_currencyType = InvalidDID, m_currencyIcon = InvalidDID;
     SellSettings m_sell;
     bool m_rememberSettings = true;
     std::uint32_t m_listingSlots = 0, m_listingSlotsMax = 0;

@@ -18,6 +18,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
+#include "game/client/ui/elements/text/PlainTextHolder.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "shell/client/TriggerScheduler.h"
@@ -70,6 +71,7 @@ public:
             root.AddChild(uitest::MakeDesc(button, 9, 0, 0, 20, 20));
         root.AddChild(uitest::MakeDesc(P::kDurationGroup, 14, 0, 0, 100, 20));
         root.AddChild(uitest::MakeDesc(P::kCategoryList, UIElement_ListBox::kClassNumber, 0, 0, 100, 200));
+        if (id == P::kRootMode2) root.AddChild(uitest::MakeDesc(0x1000347d, PlainTextHolder::kClassId, 0, 0, 100, 20));
         for (UIElementID box : {P::kRestrictionBox, P::kRestrictionOption}) root.AddChild(uitest::MakeDesc(box, 9, 0, 0, 20, 20));
         for (UIElementID text : {P::kNameField, P::kPageText}) root.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
         // Each money group holds its fields one level down, as the layouts do.
@@ -188,6 +190,9 @@ struct FakeScripts final : AuctionScripts {
         return true;
     }
     std::optional<PropertyValue> tree;
+    DID MarketCurrency() override { return 0x77000001; }
+    DID CurrencyIcon(DID) override { return InvalidDID; }
+    std::uint32_t CurrencyAmount(DID currency) override { return currency == 0x77000001 ? 40 : 0; }
     InstanceID restriction = 0x0400000000000001ull;
     bool restrictionAllowed = true;
     struct Posted {
@@ -764,6 +769,18 @@ TEST_F(AuctionPanel, aCategoryTreeDeeperThanTheLimitStopsThere)
     market2->Open(kAuctioneer, 2);
     auto* list = static_cast<UIElement_ListBox*>(market2->GetRoot()->FindDescendant(P::kCategoryList));
     EXPECT_EQ(list->GetItemCount(), static_cast<std::int32_t>(P::kCategoryDepthLimit));
+}
+
+TEST_F(AuctionPanel, market2sCurrencyViewFollowsItsOwnCurrencyOnly)
+{
+    market2->Open(kAuctioneer, 2);
+    auto* view = dynamic_cast<PlainTextHolder*>(market2->GetRoot()->FindDescendant(0x1000347d));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetWord(0), 40u);
+    ECM_Game08::SendNotice_100003C2(0x77000002, 99, 0);
+    EXPECT_EQ(view->GetWord(0), 40u);
+    ECM_Game08::SendNotice_100003C2(0x77000001, 55, 0);
+    EXPECT_EQ(view->GetWord(0), 55u);
 }
 
 TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
