@@ -1434,6 +1434,11 @@ void AuctionHousePanel::SetSaleItem(const UIElement* dragged)
         slot->SetOverlaySuppressFlag(true);
     }
     m_sell.item = item;
+    if (m_saleEntity != nullptr)
+        ECM_Physics::UnsubscribeFromSource(reinterpret_cast<Entity*>(m_saleEntity), ECM_Physics::kId_0000001F, this);
+    m_saleEntity = GetEntityByInstanceID(item);
+    if (m_saleEntity != nullptr)
+        ECM_Physics::SubscribeToSource(reinterpret_cast<Entity*>(m_saleEntity), ECM_Physics::kId_0000001F, this);
     const DID type = scripts.ItemType(item);
     if (type == InvalidDID) return;
     m_sell.itemType = type;
@@ -1452,6 +1457,9 @@ void AuctionHousePanel::SetSaleItem(const UIElement* dragged)
 
 void AuctionHousePanel::ClearSaleItem()
 {
+    if (m_saleEntity != nullptr)
+        ECM_Physics::UnsubscribeFromSource(reinterpret_cast<Entity*>(m_saleEntity), ECM_Physics::kId_0000001F, this);
+    m_saleEntity = nullptr;
     const std::uint32_t duration = m_sell.duration;
     const bool restricted = m_sell.restricted;
     m_sell = SellSettings{};
@@ -1770,4 +1778,9 @@ void AuctionHousePanel::RecvNotice_100003C2(std::int32_t currency, std::int32_t 
     if (m_mode != 2 || m_root == nullptr || static_cast<DID>(currency) != m_currencyType) return;
     if (auto* view = dynamic_cast<PlainTextHolder*>(m_root->FindDescendant(0x1000347d)))
         view->SetAmount(static_cast<std::uint32_t>(amount), 0);
+}
+
+void AuctionHousePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    if (source != nullptr && source == reinterpret_cast<Entity*>(m_saleEntity)) ClearSaleItem();
 }

@@ -91,7 +91,7 @@ public:
 };
 
 class AuctionHousePanel : public UIMessageHandler, public ECM_Game23, public ECM_Game06, public ECM_Game15,
-                          public ECM_Client, public PropertyObserver, public ECM_Game08 {
+                          public ECM_Client, public PropertyObserver, public ECM_Game08, public ECM_Physics {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000066;
     static constexpr UIElementID kRootMode1 = 0x10000282, kRootMode2 = 0x10003450;
@@ -271,6 +271,8 @@ public:
     std::int32_t GetDeposit() const { return m_sell.deposit; }
     InstanceID GetSaleItem() const { return m_sell.item; }
     void RecvNotice_100000E4(NoticeObject* record) override;
+    // The item on sale going away clears the sale form.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     // ---- Rows ---------------------------------------------------------------------------------------
     static constexpr UIElementID kPipIconElement = 0x10001b90;
@@ -328,6 +330,7 @@ private:
     InstanceID m_restrictionId = kInvalidEntityInstanceID;
     WorldEntity* m_observedPlayer = nullptr;
     DID m_currencyType = InvalidDID, m_currencyIcon = InvalidDID;
+    WorldEntity* m_saleEntity = nullptr;
     SellSettings m_sell;
     bool m_rememberSettings = true;
     std::uint32_t m_listingSlots = 0, m_listingSlotsMax = 0;

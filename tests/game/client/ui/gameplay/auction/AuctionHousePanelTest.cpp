@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
 #include "core/container/List.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -781,6 +782,22 @@ TEST_F(AuctionPanel, market2sCurrencyViewFollowsItsOwnCurrencyOnly)
     EXPECT_EQ(view->GetWord(0), 40u);
     ECM_Game08::SendNotice_100003C2(0x77000001, 55, 0);
     EXPECT_EQ(view->GetWord(0), 55u);
+}
+
+TEST_F(AuctionPanel, theItemOnSaleGoingAwayClearsTheSaleForm)
+{
+    // Entities are notice sources of their own.
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    WorldEntity* item = entities.Make(FakeScripts::kItem);
+    ASSERT_NE(item, nullptr);
+    market2->Open(kAuctioneer, 2);
+    auto dragged = DraggedItem(ui, 2, FakeScripts::kItem);
+    Drop(*market2, dragged.get());
+    ASSERT_EQ(market2->GetSaleItem(), FakeScripts::kItem);
+    ECM_Physics::SendNoticeToSource_0000001F(reinterpret_cast<Entity*>(item), 0);
+    EXPECT_EQ(market2->GetSaleItem(), kInvalidEntityInstanceID);
+    EXPECT_EQ(market2->GetStartBid(), 0);
 }
 
 TEST_F(AuctionPanel, mode1MoneyFieldsReadTypedDenominationsAndShowAnAmountSplit)
