@@ -461,7 +461,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 447 built, 25 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 448 built, 24 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -1160,8 +1160,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Store goods: 1 categories, ready for command 0x10000004")) << Everything();
     EXPECT_TRUE(WaitForLog("Store: closed (out of reach)")) << Everything();
     // It also has the walking character open market 1 of the auction house: the window comes
-    // from the test world's layout, and the results page's one listing fills one row of its
-    // result list. The window closes with the walker's reach too.
+    // from the test world's layout, and the results page's two listings fill two rows of its
+    // result list, the first with a buyout. The window closes with the walker's reach too.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 open for 0x")) << Everything();
     {
         const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -1169,7 +1169,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
         ASSERT_NE(at, std::string::npos) << Everything();
         EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(", window found"), std::string::npos) << Everything();
     }
-    EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 1 rows")) << Everything();
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
     // And the walking character opens the player's account storage: the target window shows it,
     // its bank panel (of the account kind) asks the scripts for the contents and lists the two
@@ -1195,6 +1195,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 2 panel created")) << Everything();
+    // Its barter and appearance windows are made too; the test world's layouts hold neither.
+    EXPECT_TRUE(WaitForLog("Barter: no window")) << Everything();
+    EXPECT_TRUE(WaitForLog("Appearance preview: no window")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.

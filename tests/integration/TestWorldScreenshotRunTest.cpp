@@ -2071,23 +2071,32 @@ int AuctionFramePixels(const Picture& picture)
     return PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
 }
 
+// Runs of lines of the result list holding at least `least` pixels of the colour in the band
+// from x to x + width of the list.
+int AuctionRuns(const Picture& picture, int x, int width, std::uint32_t colour, int least)
+{
+    using A = AuctionFrame;
+    int runs = 0;
+    bool inRun = false;
+    for (int y = A::kY + A::kListY; y < A::kY + A::kListY + A::kListHeight; ++y) {
+        const bool on = PixelsNear(picture, A::kX + A::kListX + x, y, width, 1, colour) >= least;
+        if (on && !inRun) ++runs;
+        inRun = on;
+    }
+    return runs;
+}
+
 int AuctionRowBars(const Picture& picture)
 {
     using A = AuctionFrame;
-    int bars = 0;
-    bool inBar = false;
-    for (int y = A::kY + A::kListY; y < A::kY + A::kListY + A::kListHeight; ++y) {
-        const bool cyan = PixelsNear(picture, A::kX + A::kListX, y, A::kListWidth, 1, A::kRowColour) >= A::kListWidth / 3;
-        if (cyan && !inBar) ++bars;
-        inBar = cyan;
-    }
-    return bars;
+    return AuctionRuns(picture, 0, A::kListWidth, A::kRowColour, A::kListWidth / 3);
 }
 
 // The chat line opens the auction house once and it closes with the walker's reach. "/auction"
-// typed into the chat input opens it again with a results page of one listing: the window shows
-// its frame with one cyan result row.
-TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsResultRow)
+// typed into the chat input opens it again with a results page of two listings: the window shows
+// its frame with two cyan result rows, each with its green bid view and the first with its gold
+// buyout view.
+TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWithItsRowsAndPrices)
 {
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
@@ -2111,7 +2120,7 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     const auto pages = [this] {
         const std::string log = testsupport::ReadWholeFile(LogPath());
-        const std::string line = "Auction house: market 1 results page 1 of 1, 1 rows";
+        const std::string line = "Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout";
         int seen = 0;
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
@@ -2127,7 +2136,13 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
                 frame, bars, AuctionRowBars(before));
     EXPECT_LT(frameBefore, frameArea / 10) << "the auction house showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the auction house window's frame does not show";
-    EXPECT_EQ(bars, 1) << "the auction house shows one row for the page's one listing";
+    EXPECT_EQ(bars, 2) << "the auction house shows a row for each of the page's two listings";
+    // Each row shows its bid; only the first listing has a buyout to show.
+    const int bids = AuctionRuns(open, A::kBidX, A::kPriceWidth, A::kBidColour, A::kPriceWidth / 2);
+    const int buyouts = AuctionRuns(open, A::kBuyoutX, A::kPriceWidth, A::kBuyoutColour, A::kPriceWidth / 2);
+    std::printf("Auction house rows: %d bid views, %d buyout views\n", bids, buyouts);
+    EXPECT_EQ(bids, 2) << "each row shows its current bid";
+    EXPECT_EQ(buyouts, 1) << "only the listing with a buyout shows one";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

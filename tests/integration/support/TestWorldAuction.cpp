@@ -13,7 +13,8 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kAuctionPicture = 0x41000330, kAuctionRowPicture = 0x41000331;
+constexpr DID kAuctionPicture = 0x41000330, kAuctionRowPicture = 0x41000331, kAuctionBidPicture = 0x41000332,
+              kAuctionBuyoutPicture = 0x41000333;
 constexpr std::uint32_t kAuctionTitle = 0x10000FC0, kAuctionRowBar = 0x10000FC1;
 constexpr std::uint32_t kAuctionPanelType = 14, kAuctionTextType = 16, kAuctionButtonType = 9, kAuctionListType = 10;
 
@@ -47,6 +48,18 @@ void AddTestWorldAuction(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     ElementDesc bar = Element(kAuctionRowBar, kAuctionPanelType, 0, 3, F::kListWidth, F::kRowHeight - 10);
     AuctionPicture(bar, kAuctionRowPicture);
     row.AddChild(bar);
+    // The row's price views over the bar's right end: the bid always, the buyout only for a
+    // listing that has one. The row's texts, slot and pip list take no room.
+    ElementDesc bid = Element(F::kBidView, kAuctionPanelType, F::kBidX, F::kPriceY, F::kPriceWidth, F::kPriceHeight);
+    AuctionPicture(bid, kAuctionBidPicture);
+    row.AddChild(bid);
+    ElementDesc buyout = Element(F::kBuyoutView, kAuctionPanelType, F::kBuyoutX, F::kPriceY, F::kPriceWidth, F::kPriceHeight);
+    AuctionPicture(buyout, kAuctionBuyoutPicture);
+    row.AddChild(buyout);
+    row.AddChild(Element(0x100002eb, kAuctionPanelType, 0, 0, 0, 0));
+    for (std::uint32_t text : {0x100002f5u, 0x100002efu, 0x100002edu, 0x100002eeu, 0x100002ecu, 0x10000f9eu, 0x10001b8du})
+        row.AddChild(Element(text, kAuctionTextType, 0, 0, 0, 0));
+    row.AddChild(Element(0x10001b8f, kAuctionListType, 0, 0, 0, 0));
     desc->AddElement(row);
 
     datfiletest::BuildFile file;
@@ -58,6 +71,8 @@ void AddTestWorldAuction(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAuctionPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAuctionRowPicture, F::kRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAuctionBidPicture, F::kBidColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kAuctionBuyoutPicture, F::kBuyoutColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -1,8 +1,8 @@
 // The test world's auction house: the market 1 window's layout (layout key 0x10000066) with its
 // result list, and the result row the window makes for each listing of a results page. The chat
 // line and "/auction" have the walking character open the auction house to the player and bring
-// one results page holding one listing; the window closes once the player is out of the walker's
-// reach.
+// one results page holding two listings, each row with its bid and the first with its buyout; the
+// window closes once the player is out of the walker's reach.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,11 @@ struct AuctionFrame {
     static constexpr std::uint32_t kColour = 0xF0482858; // a dark purple, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24;
     static constexpr std::uint32_t kRowColour = 0xFF20B0D0; // an opaque cyan
+    // The row's current-bid and buyout views (mode 1's money views), right of the row's middle.
+    static constexpr std::uint32_t kBidView = 0x100002f2, kBuyoutView = 0x100002f0;
+    static constexpr int kBidX = 94, kBuyoutX = 122, kPriceY = 5, kPriceWidth = 24, kPriceHeight = 10;
+    static constexpr std::uint32_t kBidColour = 0xFF30C050;    // an opaque green
+    static constexpr std::uint32_t kBuyoutColour = 0xFFE0B020; // an opaque gold
 };
 
 void AddTestWorldAuction(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -192,6 +192,8 @@ constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
                         kSetStoredItemName = 0x0A070014;
 constexpr std::uint32_t kChestNamesType = 3103;
+// The listing's starting bid and buyout (the listing, then the amount).
+constexpr std::uint32_t kSetListingStartBid = 0x01890008, kSetListingBuyout = 0x01890006;
 
 // The crafting records' value types and the natives that fill them: the recipe's id, name, tier
 // and ingredient (name, item, required, held); the profession's title, its two measures (current
@@ -214,16 +216,21 @@ constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
 
-// The walking character opens market 1 of the auction house, then a results page of one listing
-// (no properties: market 1) arrives. Uses the two local slots: the list, the listing.
+// The walking character opens market 1 of the auction house, then a results page of two listings
+// (no market property: market 1) arrives. Uses the two local slots: the list, the listing.
 void OpenAuctionHouse(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t listingSlot)
 {
     // (A native's first argument is the last one pushed.)
     as.PushInt(static_cast<std::int32_t>(kAuctionMarket)).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
     as.Op(14).Word(kHandleListType).OpS(72, listSlot);
-    as.Op(14).Word(kListingType).OpS(72, listingSlot);
-    as.OpS(67, listingSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    // The first listing starts at 120 with a buyout of 300; the second starts at 80 without one.
+    for (const AuctionPrice& price : kAuctionPrices) {
+        as.Op(14).Word(kListingType).OpS(72, listingSlot);
+        as.PushInt(price.startBid).OpS(67, listingSlot).CallNative(kSetListingStartBid, kTwoArguments);
+        as.PushInt(price.buyout).OpS(67, listingSlot).CallNative(kSetListingBuyout, kTwoArguments);
+        as.OpS(67, listingSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    }
     as.PushInt(static_cast<std::int32_t>(kAuctionMarket)).PushInt(1).PushInt(1).OpS(67, listSlot);
     as.CallNative(kAuctionResultsNotice, kFourArguments).Op(10);
 }

@@ -97,7 +97,7 @@ inline constexpr std::uint32_t kStoreFunction = (std::uint32_t{224} << 16) | 19;
 inline constexpr char16_t kStoreCommand[] = u"store";
 inline constexpr std::uint32_t kStorePackage = 0x01CE;
 // "auction" has the walking character open market 1 of the auction house to the player (notice
-// 0x100000C6) and brings a results page (notice 0x100000A9: page 1 of 1) holding one listing; the
+// 0x100000C6) and brings a results page (notice 0x100000A9: page 1 of 1) holding two listings; the
 // chat line does the same once.
 inline constexpr std::uint32_t kAuctionFunction = (std::uint32_t{224} << 16) | 21;
 inline constexpr char16_t kAuctionCommand[] = u"auction";
@@ -113,6 +113,11 @@ inline constexpr std::uint32_t kBankFunction = (std::uint32_t{224} << 16) | 18;
 inline constexpr char16_t kBankCommand[] = u"bank";
 inline constexpr std::uint32_t kBankPackage = 0x0A02, kBankContentsFunction = 0x20;
 inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
+// The prices of the results page's two listings; a buyout of 0 is none.
+struct AuctionPrice {
+    std::int32_t startBid, buyout;
+};
+inline constexpr AuctionPrice kAuctionPrices[] = {{120, 300}, {80, 0}};
 // The crafting package (0x0107), asked of the player: the professions (function 3: the one
 // profession kCraftingProfession, its name in the window's title), the profession's data (function
 // 1: its title, its two measures, proficiency and mastery, each current against its target, and

@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
+#include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldCollection.h"
@@ -173,6 +174,13 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestRecord, PropertyType::Struct));
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestAlternate, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestSource, PropertyType::InstanceID));
+    // The auction listings' prices and what the auction house's rows keep of them.
+    for (const auto& [id, type] :
+         {std::pair{auction::kStartBid, PropertyType::Int}, std::pair{auction::kCurrentBid, PropertyType::Int},
+          std::pair{auction::kBuyout, PropertyType::Int}, std::pair{auction::kRowBuyout, PropertyType::Int},
+          std::pair{auction::kRowCurrentBid, PropertyType::Int}, std::pair{auction::kRowStartBid, PropertyType::Int},
+          std::pair{auction::kRowListing, PropertyType::InstanceID}})
+        table->AddDefinition(proptest::MakeDefinition(id, type));
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},

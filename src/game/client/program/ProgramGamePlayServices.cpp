@@ -23,6 +23,8 @@
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
+#include "game/client/ui/npc/appearance/AppearancePreviewPanel.h"
+#include "game/client/ui/npc/barter/BarterPanel.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "game/client/ui/gameplay/bags/BagPanel.h"
 #include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
@@ -158,6 +160,11 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return panel;
     }
     if (name == "TargetWindow") return std::make_unique<TargetWindow>(host);
+    // The gameplay panels' barter window and appearance window.
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kBarterRow)
+        return std::make_unique<BarterPanel>(host, true);
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAppearancePreviewRow)
+        return std::make_unique<AppearancePreviewPanel>(host, true);
     // The gameplay panels' two auction house markets.
     if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAuctionMarket1Row)
         return std::make_unique<AuctionHousePanel>(host, 1);

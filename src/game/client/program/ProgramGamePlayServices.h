@@ -21,7 +21,9 @@
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:
     static constexpr std::uint32_t kSceneMapSelector = 10, kInitialSceneKey = 0x10000021;
-    // The rows of the gameplay panels' auction house markets 1 and 2.
+    // The rows of the gameplay panels' barter window, appearance window and auction house markets 1
+    // and 2 (the gameplay panels' rows in the order that family creates its panels).
+    static constexpr std::uint8_t kBarterRow = 37, kAppearancePreviewRow = 39;
     static constexpr std::uint8_t kAuctionMarket1Row = 53, kAuctionMarket2Row = 70;
     static constexpr std::uint32_t kCountdownListCommand = 0x10000237, kNoticeMessageRow = 28;
 

@@ -20,6 +20,7 @@
 #include "game/client/ui/chat/TellConversationList.h"
 #include "game/client/ui/component/FlaggedQueryElement.h"
 #include "game/client/ui/component/PixelRectElement.h"
+#include "game/client/ui/component/StoreWebViewElement.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
 #include "game/client/ui/component/stats/StatOwnersList.h"
 #include "game/client/ui/component/stats/StatTotalsList.h"
