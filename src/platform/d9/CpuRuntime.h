@@ -1050,9 +1050,14 @@ public:
     NullSurface* DepthStencil() const { return m_depthStencil.get(); }
     IDirect3DBaseTexture9* Texture(std::size_t slot) const { return m_textures[slot].get(); }
     IDirect3DVertexDeclaration9* Declaration() const { return m_declaration.get(); }
+    // The bound objects as this runtime's own (null for none or a foreign one), looked up once
+    // when bound: a back end reads them on every draw.
+    NullDeclaration* OwnDeclaration() const { return m_ownDeclaration; }
+    NullIndexBuffer* OwnIndices() const { return m_ownIndices; }
     struct StreamBinding {
         Ref<IDirect3DVertexBuffer9> buffer;
         UINT offset = 0, stride = 0;
+        NullVertexBuffer* own = nullptr; // `buffer` as this runtime's own, or null
     };
     const StreamBinding& Stream(std::size_t index) const { return m_streams[index]; }
     IDirect3DIndexBuffer9* Indices() const { return m_indices.get(); }
@@ -1607,8 +1612,10 @@ public:
     {
         Log("SetVertexDeclaration", SerialOf(declaration));
         m_declaration = Ref<IDirect3DVertexDeclaration9>(declaration);
+        m_ownDeclaration = dynamic_cast<NullDeclaration*>(declaration);
         m_core->state.declaration = SerialOf(declaration);
         m_core->state.fvf = 0;
+        m_core->state.streamSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1617,7 +1624,9 @@ public:
         Log("SetFVF", fvf);
         m_core->state.fvf = fvf;
         m_declaration = {};
+        m_ownDeclaration = nullptr;
         m_core->state.declaration = 0;
+        m_core->state.streamSerial = NextNullStateSerial();
         return D3D_OK;
     }
 
@@ -1625,7 +1634,9 @@ public:
     {
         Log("SetStreamSource", stream, SerialOf(buffer), offset, stride);
         if (stream >= 16) return D3DERR_INVALIDCALL;
-        m_streams[stream] = StreamBinding{Ref<IDirect3DVertexBuffer9>(buffer), offset, stride};
+        m_streams[stream] =
+            StreamBinding{Ref<IDirect3DVertexBuffer9>(buffer), offset, stride, dynamic_cast<NullVertexBuffer*>(buffer)};
+        m_core->state.streamSerial = NextNullStateSerial();
         if (stream == 0) {
             m_stream0 = Ref<IDirect3DVertexBuffer9>(buffer);
             m_core->state.stream0 = SerialOf(buffer);
@@ -1639,6 +1650,7 @@ public:
     {
         Log("SetIndices", SerialOf(buffer));
         m_indices = Ref<IDirect3DIndexBuffer9>(buffer);
+        m_ownIndices = dynamic_cast<NullIndexBuffer*>(buffer);
         m_core->state.indices = SerialOf(buffer);
         return D3D_OK;
     }
@@ -1828,9 +1840,11 @@ private:
     Ref<NullSurface> m_depthStencil;
     std::array<Ref<IDirect3DBaseTexture9>, kSamplerSlotCount> m_textures;
     Ref<IDirect3DVertexDeclaration9> m_declaration;
+    NullDeclaration* m_ownDeclaration = nullptr;
     Ref<IDirect3DVertexBuffer9> m_stream0;
     std::array<StreamBinding, 16> m_streams;
     Ref<IDirect3DIndexBuffer9> m_indices;
+    NullIndexBuffer* m_ownIndices = nullptr;
     Ref<IDirect3DVertexShader9> m_vertexShader;
     Ref<IDirect3DPixelShader9> m_pixelShader;
 };

@@ -133,6 +133,9 @@ struct NullDeviceState {
     std::uint64_t viewportSerial = NextNullStateSerial();
     // Render and stage states, texture transforms, material, lights and clip planes.
     std::uint64_t environmentSerial = NextNullStateSerial();
+    // The vertex layout (FVF or declaration) and the stream bindings, stamped by their setters
+    // even when the value is the same (a back end then compares what it sent).
+    std::uint64_t streamSerial = NextNullStateSerial();
     std::array<DWORD, kRenderStateCount> renderStates{};
     std::array<std::array<DWORD, kSamplerStateCount>, kSamplerSlotCount> samplerStates{};
     std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStageCount> stageStates{};

@@ -1092,6 +1092,7 @@ private:
     };
     AttributeKey m_attributeKey;
     bool m_attributesValid = false;
+    std::uint64_t m_attributeStreamSerial = 0; // the device's layout and stream stamp the key was made under
     std::uint32_t m_enabledAttributes = 0;
     std::uint32_t m_boundArrayBuffer = 0, m_boundElementBuffer = 0;
     // Fixed-function programs.
@@ -1123,6 +1124,8 @@ private:
     // Declarations made from FVFs.
     std::unordered_map<DWORD, std::vector<D3DVERTEXELEMENT9>> m_fvfLayouts;
     std::unordered_map<DWORD, UINT> m_fvfStrides;
+    DWORD m_lastFvf = 0;
+    const std::vector<D3DVERTEXELEMENT9>* m_lastFvfLayout = nullptr;
     std::uint8_t m_clipPlanes = 0;
     // Shader byte code decoded once per device; linked pairs by shaders and draw states.
     d9shader::ShaderCache m_shaderCache;
@@ -1134,13 +1137,18 @@ constexpr GLenum kDirect3DFrontFace = GL_CW;
 
 bool GlBackend::Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*& elements)
 {
-    if (auto* declaration = dynamic_cast<NullDeclaration*>(device.Declaration())) {
+    if (NullDeclaration* declaration = device.OwnDeclaration()) {
         elements = &declaration->Elements();
         m_drawDeclaration = declaration->Serial();
         return true;
     }
     m_drawDeclaration = 0;
     const DWORD fvf = device.State().fvf;
+    // Draws come in runs of one FVF: the last one's layout serves without a lookup.
+    if (m_lastFvfLayout != nullptr && fvf == m_lastFvf) {
+        elements = m_lastFvfLayout;
+        return true;
+    }
     auto found = m_fvfLayouts.find(fvf);
     if (found == m_fvfLayouts.end()) {
         std::vector<D3DVERTEXELEMENT9> list;
@@ -1150,6 +1158,8 @@ bool GlBackend::Layout(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>*
         m_fvfStrides[fvf] = stride;
     }
     elements = &found->second;
+    m_lastFvf = fvf;
+    m_lastFvfLayout = elements; // the map's entries stay where they are while it grows
     return true;
 }
 
@@ -1195,7 +1205,7 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
     std::int64_t first = call.startVertex;
     std::uint64_t count = vertexCount;
     if (call.indexed) {
-        auto* indices = dynamic_cast<NullIndexBuffer*>(device.Indices());
+        NullIndexBuffer* indices = device.OwnIndices();
         if (!indices || call.vertexCount == 0) return D3DERR_INVALIDCALL;
         const bool wide = indices->Description().Format == D3DFMT_INDEX32;
         const std::uint64_t size = wide ? 4 : 2;
@@ -1225,7 +1235,7 @@ HRESULT GlBackend::CheckRanges(NullDevice& device, const std::vector<D3DVERTEXEL
         AttributeFormat format;
         if (e.Stream >= 16 || !AttributeFormatOf(e.Type, format)) return D3DERR_INVALIDCALL;
         const NullDevice::StreamBinding& stream = device.Stream(e.Stream);
-        auto* buffer = dynamic_cast<NullVertexBuffer*>(stream.buffer.get());
+        const NullVertexBuffer* buffer = stream.own;
         if (!buffer) return D3DERR_INVALIDCALL;
         const std::uint64_t end = std::uint64_t{stream.offset} + (static_cast<std::uint64_t>(first) + count - 1) *
                                                                       stream.stride +
@@ -1714,6 +1724,17 @@ void GlBackend::UploadViewport(GlProgram& p, const NullDeviceState& s)
 void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXELEMENT9>& elements,
                                 const ShaderInputs* inputs)
 {
+    // Nothing the attributes are made from moved since they were last specified (the layout
+    // and the stream bindings carry one stamp, the inputs are the program's): only the
+    // buffers' own changes remain to upload.
+    const std::uint64_t streamSerial = device.State().streamSerial;
+    if (m_attributesValid && m_attributeStreamSerial == streamSerial && m_attributeKey.inputs == inputs) {
+        for (std::uint32_t streams = m_attributeKey.streams; streams != 0; streams &= streams - 1)
+            if (NullVertexBuffer* buffer = device.Stream(static_cast<std::size_t>(std::countr_zero(streams))).own)
+                EnsureBuffer(*buffer, GL_ARRAY_BUFFER);
+        return;
+    }
+    m_attributeStreamSerial = streamSerial;
     AttributeKey key;
     const bool declaration = m_drawDeclaration != 0;
     if (declaration)
@@ -1730,7 +1751,7 @@ void GlBackend::SetupAttributes(NullDevice& device, const std::vector<D3DVERTEXE
         const NullDevice::StreamBinding& binding = device.Stream(stream);
         // A stream whose elements the draw does not read may have no buffer (the range check
         // passed it over): nothing is read from it.
-        auto* buffer = dynamic_cast<NullVertexBuffer*>(binding.buffer.get());
+        NullVertexBuffer* buffer = binding.own;
         if (!buffer) continue;
         EnsureBuffer(*buffer, GL_ARRAY_BUFFER);
         buffers[stream] = buffer;
@@ -1826,7 +1847,7 @@ HRESULT GlBackend::Draw(NullDevice& device, const DrawCall& call)
     SetupAttributes(device, *elements, inputs);
     const GLenum mode = PrimitiveMode(call.type);
     if (call.indexed) {
-        auto* indices = dynamic_cast<NullIndexBuffer*>(device.Indices());
+        NullIndexBuffer* indices = device.OwnIndices();
         BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->Serial(), EnsureBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER));
         const bool wide = indices->Description().Format == D3DFMT_INDEX32;
         gl.DrawElementsBaseVertex(

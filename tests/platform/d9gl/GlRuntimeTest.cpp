@@ -663,6 +663,16 @@ TEST_F(GlImageTest, vertexAttributesShouldBeSpecifiedOnlyWhenTheirInputsChange)
          true, 40, kGreen},
         {"same offset again", [&] { m_device->SetStreamSource(0, buffer, 4 * sizeof(ColourVertex), sizeof(ColourVertex)); },
          false, 40, kGreen},
+        {"contents rewritten under the same bindings",
+         [&] {
+             // Nothing the attributes are made from moved, yet the buffer's new bytes must reach the draw.
+             const std::vector<ColourVertex> blue = quad(32, 64, kBlue);
+             void* data = nullptr;
+             ASSERT_EQ(buffer->Lock(4 * sizeof(ColourVertex), 4 * sizeof(ColourVertex), &data, 0), D3D_OK);
+             std::memcpy(data, blue.data(), 4 * sizeof(ColourVertex));
+             buffer->Unlock();
+         },
+         false, 40, kBlue},
         {"equal declaration for the FVF",
          [&] {
              const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
