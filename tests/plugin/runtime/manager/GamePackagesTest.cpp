@@ -123,6 +123,34 @@ TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
               "");
 }
 
+// A derived class registers only after its base: without the base's feature it stays out
+// whatever its own feature says, and the classes beside it come in.
+TEST_F(GamePackagesTest, aClassWhoseBaseIsOutStaysOut)
+{
+    const struct {
+        std::uint32_t feature;
+        const char* absent;
+        const char* present;
+    } cases[] = {
+        {227, "G.Mount == nil and G.BasicMount == nil and G.CombatMount == nil", "G.Entity and G.Item"},
+        {212, "G.Bank == nil and G.Vault == nil and G.SharedStorage == nil", "G.Wallet and G.BankItem"},
+        {130, "G.Item == nil and G.BankItem == nil", "G.ItemInfo and G.ItemCategory and G.WalletItem"},
+        {129, "G.Entity == nil and G.Item == nil and G.WalletItem == nil and G.Mount == nil and G.Actor == nil",
+         "G.Wallet and G.ItemInfo and G.Equipment"},
+        {213, "G.ItemInfo == nil", "G.Item and G.BankItem"},
+        {203, "G.PartyMember == nil", "G.Party and G.Raid and G.ReadyState and G.Pet"},
+    };
+    for (const auto& c : cases) {
+        m_features.AllowAll();
+        m_features.Disallow(c.feature);
+        NewState();
+        EXPECT_EQ(Run(std::string("import 'Morvane' import 'Morvane.Gameplay' local G = Morvane.Gameplay\n"
+                                  "assert(") + c.absent + ", 'absent') assert(" + c.present + ", 'present')"),
+                  "")
+            << c.feature;
+    }
+}
+
 // The named numbers scripts compare with what the game hands them: the ends and odd steps of
 // each table, where a slip in the table would show.
 TEST_F(GamePackagesTest, theRootAndQorinEnumerationsNameTheGamesNumbers)
