@@ -325,7 +325,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 493 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 500 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -362,6 +362,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto itemAdded = scriptLog.find(kTestPluginItemAddedLine);
     EXPECT_NE(itemAdded, std::string::npos) << scriptLog << log;
     EXPECT_EQ(scriptLog.find(kTestPluginItemAddedLine, itemAdded + 1), std::string::npos) << scriptLog;
+    // The item came with its name, the player's money in its three denominations, and the
+    // wallet took the first balance the chat server reported.
+    EXPECT_NE(scriptLog.find(kTestPluginItemNameLine), std::string::npos) << scriptLog;
+    EXPECT_NE(scriptLog.find(kTestPluginMoneyLine), std::string::npos) << scriptLog;
+    EXPECT_NE(scriptLog.find(kTestPluginWalletLine), std::string::npos) << scriptLog;
     // The backpack reports the slots the server gave it.
     EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;
     EXPECT_NE(scriptLog.find(kTestPluginDropRefusedLine), std::string::npos) << scriptLog;
@@ -403,7 +408,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives
     // (entities, actors, players, the party, the local player, attributes, effects, skills).
-    const auto gameplayObjects = log.find("Plug-in gameplay objects: 37 classes with 216 methods bound");
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 37 classes with 223 methods bound");
     EXPECT_NE(gameplayObjects, std::string::npos) << log;
     EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page

@@ -23,6 +23,15 @@ inline constexpr char kTestPluginLabelLine[] = "label 'Hello, world' (12 units),
 inline constexpr char kTestPluginTreeMenuLine[] = "tree of 3 nodes, a under b; menu of 2 items shown";
 // What the plug-in's backpack handler writes when the server's item arrives in slot 1.
 inline constexpr char kTestPluginItemAddedLine[] = "ItemAdded 1";
+// What that handler writes of the item's name (the name the server gives it).
+inline constexpr char kTestPluginItemNameLine[] = "item named Brass Lantern";
+// What the Load handler writes of the money split: both character attribute classes offer it,
+// and the test character's own attributes (the plain class: its id is of no player kind) do not.
+inline constexpr char kTestPluginMoneyLine[] =
+    "money components: free peoples function, monster play function, this character none";
+// What the plug-in's wallet "ItemAdded" handler writes for the first balance the chat server
+// reports: its position, quantity and cap, and the whole-account answer.
+inline constexpr char kTestPluginWalletLine[] = "wallet item 1: 120 of 1000, account false";
 // What its backpack's "SizeChanged" handler writes when the server gives the backpack its slots.
 inline constexpr char kTestPluginBackpackSizeLine[] = "backpack of 4 slots";
 // What that handler writes while it holds the game's first backpack switched off.
@@ -97,7 +106,9 @@ struct TestWorldPlugin {
     std::string description = "The test world's plug-in.";
     std::string package = "Tester.Hello.Main";
     // Lua lines run by the Load handler, after the greeting: the local player's name is written,
-    // then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
+    // its backpack's items are named as they arrive (kTestPluginItemNameLine), the money split
+    // is looked up (kTestPluginMoneyLine) and its wallet's new entries as they
+    // arrive (kTestPluginWalletLine), then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
     // control holds it in its list); a window of 200 x 100 (TestPluginWindowPlace) is shown and
     // its size read back (kTestPluginWindowLine); a scroll bar keeps a value past its end at its
     // maximum and refuses its range once a scrollable control binds it (kTestPluginScrollBarLine);
@@ -118,7 +129,22 @@ struct TestWorldPlugin {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
         "HelloBackpack = Morvane.Gameplay.LocalPlayer.GetInstance():GetBackpack()",
-        "HelloBackpack.ItemAdded = function(sender, args) Morvane.Shell.WriteLine('ItemAdded ' .. args.Index) end",
+        "HelloBackpack.ItemAdded = function(sender, args)",
+        "    Morvane.Shell.WriteLine('ItemAdded ' .. args.Index)",
+        "    Morvane.Shell.WriteLine('item named ' .. args.Item:GetName())",
+        "end",
+        "do",
+        "    local A, own = Morvane.Gameplay.Attributes, Morvane.Gameplay.LocalPlayer.GetInstance():GetAttributes()",
+        "    Morvane.Shell.WriteLine('money components: free peoples ' .. type(A.FreePeopleAttributes.GetMoneyComponents) ..",
+        "        ', monster play ' .. type(A.MonsterPlayerAttributes.GetMoneyComponents) .. ', this character ' ..",
+        "        (own.GetMoneyComponents and table.concat({own:GetMoneyComponents()}, ' ') or 'none'))",
+        "end",
+        "HelloWallet = Morvane.Gameplay.LocalPlayer.GetInstance():GetWallet()",
+        "HelloWallet.ItemAdded = function(sender, args)",
+        "    local item = args.Item",
+        "    Morvane.Shell.WriteLine('wallet item ' .. args.Index .. ': ' .. item:GetQuantity() .. ' of ' ..",
+        "        item:GetMaxQuantity() .. ', account ' .. tostring(item:IsAccountItem()))",
+        "end",
         "HelloBackpack.SizeChanged = function(sender)",
         "    Morvane.Shell.WriteLine('backpack of ' .. sender:GetSize() .. ' slots')",
         "    import 'Morvane.UI.Qorin'",

@@ -1011,6 +1011,12 @@ void QueueGivenItem(testsupport::TestWorldServer& server)
     // Each a moment after the last: the object is made before its slot code arrives, and filed
     // before the backpack looks.
     server.SendAfterEntry(new EntityPropertySetMessage(slot), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
+    // Its name, with the slot code: plug-ins name the item as it reaches the backpack.
+    PropertyValue name(kPlayerNameProperty);
+    StringInfo text;
+    text.SetLiteral(RefWString(kGivenItemName), false);
+    name.SetStringInfo(text);
+    server.SendAfterEntry(new EntityPropertySetMessage(name), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
     PropertyValue size(kBackpackSizeProperty);
     size.SetInt(kGivenBackpackSize);
     server.SendAfterEntry(new EntityPropertySetMessage(size), kFirstCharacter, kGivenItemDelay + 2 * kGivenItemStep, true);

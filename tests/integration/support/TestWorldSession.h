@@ -58,8 +58,11 @@ inline constexpr std::chrono::milliseconds kGivenItemDelay{1500};
 // step's worth of messages at once, and the size handled in the frame before the item is made
 // leaves the backpack looking at an empty slot.
 inline constexpr std::chrono::milliseconds kGivenItemStep{1000};
-// The timed messages that give it: the object, its place, its slot code and the backpack's size.
-inline constexpr std::uint32_t kGivenItemMessages = 4;
+// The item's name (the entity name property).
+inline constexpr const char16_t* kGivenItemName = u"Brass Lantern";
+// The timed messages that give it: the object, its place, its slot code, its name and the
+// backpack's size.
+inline constexpr std::uint32_t kGivenItemMessages = 5;
 
 namespace world {
 inline constexpr DID kDescription = 0x47000001;

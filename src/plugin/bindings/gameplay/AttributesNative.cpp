@@ -15,3 +15,12 @@ std::int32_t GetGameplayDestinyPoints()
 {
     return g_destinyPoints;
 }
+
+LuaValueArray MoneyComponents(std::uint32_t amount)
+{
+    LuaValueArray parts;
+    parts.Append(LuaValue(static_cast<double>(amount % 100)));
+    parts.Append(LuaValue(static_cast<double>((amount / 100) % 1000)));
+    parts.Append(LuaValue(static_cast<double>(amount / 100000)));
+    return parts;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "plugin/bindings/gameplay/InstanceBoundObject.h"
+#include "plugin/runtime/LuaValue.h"
 #include "plugin/runtime/PluginClasses.h"
 
 class AttributesNative : public InstanceBoundObject {
@@ -24,3 +25,7 @@ protected:
 // 0x1000024E, cleared when the local player's entity goes away.
 void SetGameplayDestinyPoints(std::int32_t value);
 std::int32_t GetGameplayDestinyPoints();
+
+// A money amount in its three denominations, smallest first: amount mod 100, (amount / 100) mod
+// 1000 and amount / 100000, each a number (what GetMoneyComponents hands a script).
+LuaValueArray MoneyComponents(std::uint32_t amount);

@@ -54,6 +54,7 @@ public:
     float GetPoisonResistance() const { return m_resistances[kPoisonResistance]; }
     std::uint32_t GetMoney() const { return static_cast<std::uint32_t>(m_values[kMoney]); }
     std::uint32_t GetDestinyPoints() const { return static_cast<std::uint32_t>(m_values[kDestinyPoints]); }
+    LuaValueArray GetMoneyComponents() const { return MoneyComponents(GetMoney()); }
     std::uint32_t GetVocation();
 
     void Refresh();

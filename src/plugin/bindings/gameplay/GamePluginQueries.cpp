@@ -138,14 +138,30 @@ bool GamePluginQueries::QueryProfessions(WorldEntity* localPlayer, std::vector<G
     return true;
 }
 
-bool GamePluginQueries::QueryWalletKeys(WorldEntity*, std::vector<std::uint32_t>&)
+bool GamePluginQueries::QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out)
 {
-    return false;
+    // The game's wallet scripts list the player's entries (0x0C0C0009); without them the list is
+    // empty and the wallet follows the wallet notices alone.
+    if (localPlayer == nullptr) return false;
+    const Buffer<std::uint32_t> keys = InvokeEntityScript_0C0C_0009(localPlayer);
+    for (std::uint32_t i = 0; i < keys.Count(); ++i) out.push_back(keys[i]);
+    return true;
 }
 
-bool GamePluginQueries::QueryWalletEntry(WorldEntity*, std::uint32_t, std::uint32_t&, std::uint32_t&)
+bool GamePluginQueries::QueryWalletEntry(WorldEntity* localPlayer, std::uint32_t key, std::uint32_t& quantity,
+                                         std::uint32_t& maximum)
 {
-    return false;
+    std::int32_t count = 0, cap = 0;
+    if (localPlayer == nullptr || !InvokeEntityScript_0C0C_0001(localPlayer, static_cast<std::int32_t>(key), count, cap))
+        return false;
+    quantity = static_cast<std::uint32_t>(count);
+    maximum = static_cast<std::uint32_t>(cap);
+    return true;
+}
+
+bool GamePluginQueries::IsAccountWalletItem(std::uint32_t key)
+{
+    return InvokeScript_0C0C_0008(static_cast<std::int32_t>(key));
 }
 
 bool GamePluginQueries::QueryStorageItems(std::vector<GameStorageItemRecord>&)

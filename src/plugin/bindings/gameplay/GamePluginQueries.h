@@ -96,6 +96,8 @@ public:
     virtual bool QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out);
     virtual bool QueryWalletEntry(WorldEntity* localPlayer, std::uint32_t key, std::uint32_t& quantity,
                                   std::uint32_t& maximum);
+    // Whether a wallet entry belongs to the whole account (0x0C0C0008).
+    virtual bool IsAccountWalletItem(std::uint32_t key);
     // The current storage container's items, when it exists and reports itself ready.
     virtual bool QueryStorageItems(std::vector<GameStorageItemRecord>& out);
     // The local player's trainable skills (game script 0x0185000B by default).

@@ -37,10 +37,15 @@ bool BoolOf(DID definition, PropertyID id)
     return ReadDefinition(definition, false, [id](const DBPropertiesRef& c, bool& out) { c.InqBool(id, out); });
 }
 
-std::uint32_t QualityImage(std::uint32_t quality)
+std::int32_t QualityImage(std::uint32_t quality)
 {
     DID image = InvalidDID;
-    return LookupMappedDID(image, QualityImageKey(quality), ip::kQualityImageSelector);
+    return static_cast<std::int32_t>(LookupMappedDID(image, QualityImageKey(quality), ip::kQualityImageSelector));
+}
+
+std::int32_t ImageOf(DID definition, PropertyID id)
+{
+    return static_cast<std::int32_t>(UIntOf(definition, id));
 }
 
 } // namespace
@@ -68,11 +73,11 @@ std::int32_t ItemInfoNative::GetMaxQuantity() const
 
 bool ItemInfoNative::IsMagic() const { return BoolOf(m_definition, ip::kMagic); }
 bool ItemInfoNative::IsUnique() const { return BoolOf(m_definition, ip::kUnique); }
-std::uint32_t ItemInfoNative::GetQualityImageID() const { return QualityImage(EnumOf(m_definition, ip::kQuality, 5)); }
-std::uint32_t ItemInfoNative::GetUnderlayImageID() const { return UIntOf(m_definition, ip::kUnderlayImage); }
-std::uint32_t ItemInfoNative::GetBackgroundImageID() const { return UIntOf(m_definition, ip::kBackgroundImage); }
-std::uint32_t ItemInfoNative::GetShadowImageID() const { return UIntOf(m_definition, ip::kShadowImage); }
-std::uint32_t ItemInfoNative::GetIconImageID() const { return UIntOf(m_definition, ip::kIconImage); }
+std::int32_t ItemInfoNative::GetQualityImageID() const { return QualityImage(EnumOf(m_definition, ip::kQuality, 5)); }
+std::int32_t ItemInfoNative::GetUnderlayImageID() const { return ImageOf(m_definition, ip::kUnderlayImage); }
+std::int32_t ItemInfoNative::GetBackgroundImageID() const { return ImageOf(m_definition, ip::kBackgroundImage); }
+std::int32_t ItemInfoNative::GetShadowImageID() const { return ImageOf(m_definition, ip::kShadowImage); }
+std::int32_t ItemInfoNative::GetIconImageID() const { return ImageOf(m_definition, ip::kIconImage); }
 
 RefWString ItemInfoNative::GetNameWithQuantity(std::uint32_t quantity) const
 {
@@ -104,7 +109,7 @@ ItemNative::~ItemNative()
     SetInstanceID(kInvalidEntityInstanceID);
 }
 
-std::uint32_t ItemNative::GetQualityImageID()
+std::int32_t ItemNative::GetQualityImageID()
 {
     WorldEntity* entity = GetBoundEntity();
     if (entity == nullptr) return 0;

@@ -48,11 +48,13 @@ public:
     RefWString GetDescription() const;
     bool IsMagic() const;
     bool IsUnique() const;
-    std::uint32_t GetQualityImageID() const;
-    std::uint32_t GetUnderlayImageID() const;
-    std::uint32_t GetBackgroundImageID() const;
-    std::uint32_t GetShadowImageID() const;
-    std::uint32_t GetIconImageID() const;
+    // The image DataIDs reach scripts as signed numbers (a DataID past the top bit is negative),
+    // unlike the unsigned image getters of Item.
+    std::int32_t GetQualityImageID() const;
+    std::int32_t GetUnderlayImageID() const;
+    std::int32_t GetBackgroundImageID() const;
+    std::int32_t GetShadowImageID() const;
+    std::int32_t GetIconImageID() const;
 
 private:
     ~ItemInfoNative() override = default;
@@ -68,7 +70,7 @@ public:
 
     ItemInfoNative* GetItemInfo() const noexcept { return m_info; }
     // The quality image of the entity's quality (0 while unbound or without the entity).
-    std::uint32_t GetQualityImageID();
+    std::int32_t GetQualityImageID();
 
 protected:
     ~ItemNative() override;

@@ -16,6 +16,7 @@ public:
 
     std::uint32_t GetMoney() const noexcept { return static_cast<std::uint32_t>(m_money); }
     std::uint32_t GetDestinyPoints() const noexcept { return static_cast<std::uint32_t>(m_destinyPoints); }
+    LuaValueArray GetMoneyComponents() const { return MoneyComponents(GetMoney()); }
     void Refresh();
     void UpdateMoney(std::int32_t money);
     void UpdateDestinyPoints(std::int32_t points);

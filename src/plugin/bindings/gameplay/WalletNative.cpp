@@ -1,6 +1,9 @@
 #include "plugin/bindings/gameplay/WalletNative.h"
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/runtime/ScriptEvents.h"
@@ -19,6 +22,53 @@ void WalletItemNative::SetMaxQuantity(std::uint32_t maximum)
     if (maximum == m_maxQuantity) return;
     m_maxQuantity = maximum;
     FireEvent(kEvent);
+}
+
+namespace {
+
+constexpr PropertyID kWalletDescription = 0x10000F2A, kWalletImage = 0x10000E9C, kWalletSmallImage = 0x10004798;
+
+std::uint32_t RecordImage(std::uint32_t key, PropertyID id)
+{
+    if (key == InvalidDID) return 0;
+    const DBPropertiesRef record(key);
+    std::uint32_t image = 0;
+    if (!record || !record.InqUInt(id, image)) return 0;
+    return image;
+}
+
+} // namespace
+
+RefWString WalletItemNative::GetItemName() const
+{
+    StringInfo text;
+    if (!GetGamePluginQueries().QueryItemName(m_key, 0, text)) return RefWString();
+    return text.GetText();
+}
+
+RefWString WalletItemNative::GetDescription() const
+{
+    if (m_key == InvalidDID) return RefWString();
+    const DBPropertiesRef record(m_key);
+    PropertyValue value;
+    StringInfo text;
+    if (!record || !record.Inq(kWalletDescription, value) || !value.GetStringInfo(text)) return RefWString();
+    return text.GetText();
+}
+
+std::uint32_t WalletItemNative::GetImage() const
+{
+    return RecordImage(m_key, kWalletImage);
+}
+
+std::uint32_t WalletItemNative::GetSmallImage() const
+{
+    return RecordImage(m_key, kWalletSmallImage);
+}
+
+bool WalletItemNative::IsAccountItem() const
+{
+    return GetGamePluginQueries().IsAccountWalletItem(m_key);
 }
 
 WalletNative::WalletNative()

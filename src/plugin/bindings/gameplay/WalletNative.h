@@ -5,8 +5,9 @@
 // wallet, "QuantityChanged" and "MaxQuantityChanged" on an item, raised only while the script
 // object lives. A new item the list cannot take is let go and raises nothing. The wallet notice
 // 0x100003C2 (key, quantity, maximum) keeps it current. WalletItem is an Entity to scripts, so
-// its native is an entity object bound to no entity: the Entity methods answer their empty
-// values. Main thread only.
+// its native is an entity object bound to no entity: the Entity methods (called through the
+// Entity class table) answer their empty values, never the wallet item's own name. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,15 @@ public:
     std::uint32_t GetKey() const noexcept { return m_key; }
     std::uint32_t GetQuantity() const noexcept { return m_quantity; }
     std::uint32_t GetMaxQuantity() const noexcept { return m_maxQuantity; }
+    // The item's texts and pictures: its name from the game's item scripts, its description and
+    // its two images from its database record; empty texts and 0 when there is nothing.
+    RefWString GetItemName() const;
+    RefWString GetDescription() const;
+    std::uint32_t GetImage() const;
+    std::uint32_t GetSmallImage() const;
+    // Whether the game's scripts call it an item of the whole account (false when they do not
+    // answer).
+    bool IsAccountItem() const;
     // Each stores the value and raises its event when it differs.
     void SetQuantity(std::uint32_t quantity);
     void SetMaxQuantity(std::uint32_t maximum);

@@ -111,17 +111,11 @@ void AddNatives(const PluginClassRow& row, const LuaRef& table)
     RegisterClassProperties(row.key, table);
 }
 
-// The named numbers of enums.tsv for the enumeration, in table order; the equipment slots
-// "Undefined" 0 to "Bridle" 21, whose names between the two ends come with the equipment
-// bindings.
+// The named numbers of enums.tsv for the enumeration, in table order.
 void AddEnumerationValues(const PluginClassRow& row, const LuaRef& table)
 {
     for (const PluginEnumRow& value : kPluginEnumRows)
         if (value.classKey == row.key) table.Index(LuaValue(value.member)).SetInt(value.value);
-    if (row.key != keys::kEquipmentEnum) return;
-    table.Index(LuaValue("Undefined")).SetInt(0);
-    table.Index(LuaValue("Head")).SetInt(1);
-    table.Index(LuaValue("Bridle")).SetInt(21);
 }
 
 // Runs the registration of every bound row of one namespace, in table order, each only while

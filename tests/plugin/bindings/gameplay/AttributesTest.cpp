@@ -1,5 +1,7 @@
 #include "GameplayTestWorld.h"
 
+#include <cstdio>
+
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "plugin/runtime/ScriptState.h"
 
@@ -104,6 +106,33 @@ TEST_F(AttributesTest, aMonsterPlayersMoneyAndDestinyPointsFallToZeroWithoutTheE
     attributes->Refresh();
     EXPECT_EQ(Events(), "DestinyPointsChanged=1 MoneyChanged=1");
     SetGameplayDestinyPoints(0);
+}
+
+// Both kinds of character split their money the same way, smallest denomination first, as three
+// results of one call.
+TEST_F(AttributesTest, moneyComponentsSplitTheStoredAmountIntoThreeResults)
+{
+    const struct {
+        std::uint32_t amount;
+        const char* parts;
+    } cases[] = {{0, "3: 0 0 0"},           {123456789, "3: 89 567 1234"}, {4294967295u, "3: 95 672 42949"},
+                 {100000, "3: 0 0 1"},      {99999, "3: 99 999 0"},        {100, "3: 0 1 0"}};
+    const char* read = "local n = select('#', %s:GetMoneyComponents()) local a, b, c = %s:GetMoneyComponents() "
+                       "return n .. ': ' .. a .. ' ' .. b .. ' ' .. c";
+    for (const auto& c : cases) {
+        queries.money = static_cast<std::int32_t>(c.amount);
+        queries.hasMoney = true;
+        Keep(new FreePeopleAttributesNative(kPlayerID), "f");
+        Keep(new MonsterPlayerAttributesNative(kPlayerID), "m");
+        for (const char* name : {"f", "m"}) {
+            char code[256];
+            std::snprintf(code, sizeof code, read, name, name);
+            EXPECT_EQ(Run(code), c.parts) << name << " " << c.amount;
+        }
+    }
+    // A wrong self is refused as every member call is.
+    EXPECT_NE(Run("return A.FreePeopleAttributes.GetMoneyComponents({})").find("Invaild member function call."),
+              std::string::npos);
 }
 
 TEST_F(AttributesTest, aHuntersStanceIsItsFirstActiveStanceEffect)

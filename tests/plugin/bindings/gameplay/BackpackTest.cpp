@@ -223,6 +223,27 @@ TEST_F(BackpackTest, equipmentSlotsRaiseTheirItemsAndLookAgainAfterAnUnequip)
     EXPECT_EQ(equipment->GetItem(21), nullptr);
 }
 
+// The slot argument is a number truncated toward zero (a numeric string counts); anything else,
+// or a slot outside 1 to 21, finds nothing. The slot enumeration's names index it directly.
+TEST_F(BackpackTest, equipmentSlotsAreNumbersAndTheSlotNamesIndexThem)
+{
+    game.equipped = {{1, ItemID(1)}, {3, ItemID(3)}, {17, ItemID(17)}};
+    NewState();
+    ASSERT_EQ(Run("eq = G.LocalPlayer.GetInstance():GetEquipment()"), "");
+    const struct {
+        const char* slot;
+        const char* expected;
+    } cases[] = {{"0", "nil"},   {"-1", "nil"},     {"22", "nil"}, {"'x'", "nil"}, {"{}", "nil"},
+                 {"1.9", "1"},   {"'3'", "3"},      {"G.Equipment.Legs", "3"}, {"G.Equipment.Shield", "17"},
+                 {"G.Equipment.SecondaryWeapon", "17"}, {"2", "nil"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(std::string("local item = eq:GetItem(") + c.slot +
+                      ") if item == nil then return 'nil' end\n"
+                      "for i = 1, eq:GetSize() do if eq:GetItem(i) == item then return tostring(i) end end return '?'"),
+                  c.expected)
+            << c.slot;
+}
+
 TEST_F(BackpackTest, theLocalPlayerGoingAwayEndsTheSizeWatchAndTheBackpackStaysUsable)
 {
     SetSize(2);

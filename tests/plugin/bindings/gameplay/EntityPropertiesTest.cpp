@@ -1,6 +1,7 @@
 #include "GameplayTestWorld.h"
 
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
@@ -342,12 +343,13 @@ TEST_F(EntityPropertiesTest, definitionMethodsAnswerTheirDefaultsWithoutTheirDat
     EXPECT_EQ(unknown->GetMaxStackSize(), 1);
     EXPECT_EQ(unknown->GetMaxQuantity(), 1);
     EXPECT_EQ(unknown->GetCategory(), 0u);
-    EXPECT_EQ(unknown->GetIconImageID(), static_cast<std::uint32_t>(InvalidDID));
+    EXPECT_EQ(unknown->GetIconImageID(), static_cast<std::int32_t>(InvalidDID));
     EXPECT_FALSE(unknown->IsMagic());
     EXPECT_FALSE(unknown->IsUnique());
     // No quality: the image mapped for quality 5.
     DID five = InvalidDID;
-    EXPECT_EQ(unknown->GetQualityImageID(), LookupMappedDID(five, QualityImageKey(5), ip::kQualityImageSelector));
+    EXPECT_EQ(unknown->GetQualityImageID(),
+              static_cast<std::int32_t>(LookupMappedDID(five, QualityImageKey(5), ip::kQualityImageSelector)));
     EXPECT_EQ(QualityImageKey(5), QualityImageKey(0));
     auto* active = new ActiveSkillNative(kUnknown);
     EXPECT_EQ(active->GetBaseCooldown(), -1.0f);
@@ -370,3 +372,28 @@ TEST_F(EntityPropertiesTest, definitionMethodsAnswerTheirDefaultsWithoutTheirDat
     EXPECT_EQ(Run("return info:GetMaxStackSize() .. ' ' .. info:GetIconImageID()"), "1 0");
     for (LuaObject* object : std::initializer_list<LuaObject*>{unknown, active, bank, bare}) object->Release();
 }
+
+// An item definition's pictures reach scripts as signed numbers, its flags and stack size as
+// stored; the texts come from the game's item scripts, which do not run here.
+TEST_F(EntityPropertiesTest, definitionImagesPastTheTopBitComeBackNegative)
+{
+    NewState();
+    PropertyCollection record;
+    record.SetUInt(ip::kIconImage, 0x80000001u);
+    record.SetUInt(ip::kUnderlayImage, 0x41000002u);
+    record.SetInt(ip::kMaxQuantity, 50);
+    record.SetBool(ip::kMagic, true);
+    const DID definition = DataTypeRegistry::GetBaseDID(50) + 0x207;
+    entities.PutDataObject(definition, record);
+    auto* info = new ItemInfoNative(definition);
+    lua_State* L = current->GetLuaState();
+    ScriptObjectOf(current, info).Push(L);
+    lua_setglobal(L, "info");
+    EXPECT_EQ(Run("return info:GetIconImageID() .. ' ' .. info:GetUnderlayImageID() .. ' ' .. info:GetShadowImageID() .. ' ' .. "
+                  "info:GetMaxQuantity() .. ' ' .. info:GetMaxStackSize() .. ' ' .. tostring(info:IsMagic()) .. ' ' .. "
+                  "tostring(info:IsUnique()) .. ' [' .. info:GetName() .. ']'"),
+              "-2147483647 1090519042 0 50 50 true false []");
+    EXPECT_NE(Run("return G.ItemInfo.GetName(G.ItemInfo)").find("Invaild member function call."), std::string::npos);
+    info->Release();
+}
+

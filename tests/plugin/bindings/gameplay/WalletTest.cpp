@@ -1,5 +1,9 @@
 #include "GameplayTestWorld.h"
 
+#include "engine/shared/database/DataTypeRegistry.h"
+
+#include <set>
+
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/WalletNative.h"
 #include "plugin/runtime/ScriptState.h"
@@ -22,7 +26,17 @@ public:
         maximum = found->second.second;
         return true;
     }
+    bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
+    {
+        const auto found = names.find(item);
+        if (quantity != 0 || found == names.end()) return false;
+        out.SetLiteral(RefWString(found->second), false);
+        return true;
+    }
+    bool IsAccountWalletItem(std::uint32_t key) override { return accountItems.count(key) != 0; }
     std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> entries;
+    std::map<std::uint32_t, const char16_t*> names;
+    std::set<std::uint32_t> accountItems;
 };
 
 } // namespace wallet_test
@@ -79,8 +93,45 @@ TEST_F(WalletTest, theWalletHoldsTheEntriesWithAQuantityAndFollowsTheNotices)
     game.entries = {{5, {1, 1}}};
     wallet->Rebuild();
     EXPECT_EQ(Log(), "added 1 1");
-    // The wallet's items are entities to scripts, bound to none.
-    EXPECT_EQ(Run("return wallet:GetItem(1):GetName()"), "");
+}
+
+// A wallet item's own members answer from the game's scripts and its record; the Entity members,
+// reached through the Entity class table, treat it as an entity bound to none.
+TEST_F(WalletTest, walletItemsNameThemselvesWhileTheEntityMembersSeeNoEntity)
+{
+    game.entries = {{0x27000101, {0x80000000u, 0xFFFFFFFFu}}, {0x27000102, {3, 4}}};
+    game.names = {{0x27000101, u"Silver Token"}};
+    game.accountItems = {0x27000102};
+    ASSERT_NE(OpenWallet(), nullptr);
+    EXPECT_EQ(Run("local a, b = wallet:GetItem(1), wallet:GetItem(2)\n"
+                  "return a:GetName() .. '|' .. b:GetName() .. '|' .. tostring(a:IsAccountItem()) .. ' ' .. "
+                  "tostring(b:IsAccountItem()) .. '|' .. a:GetQuantity() .. ' ' .. a:GetMaxQuantity()"),
+              "Silver Token||false true|2147483648 4294967295");
+    // Without a database record: an empty description and no pictures.
+    EXPECT_EQ(Run("local a = wallet:GetItem(1) return '[' .. a:GetDescription() .. '] ' .. a:GetImage() .. ' ' .. a:GetSmallImage()"),
+              "[] 0 0");
+    EXPECT_EQ(Run("local a = wallet:GetItem(1) return '[' .. G.Entity.GetName(a) .. '] ' .. tostring(a:IsLocalPlayer()) .. "
+                  "' ' .. tostring(a:IsA(G.Entity))"),
+              "[] false true");
+    // With its record: the description's text and both pictures, unsigned past the top bit.
+    const DID key = DataTypeRegistry::GetBaseDID(50) + 0x207;
+    if (MasterProperty* table = MasterProperty::Get()) {
+        table->AddDefinition(proptest::MakeDefinition(0x10000F2A, PropertyType::StringInfo));
+        for (PropertyID id : {PropertyID{0x10000E9C}, PropertyID{0x10004798}})
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::UInt32));
+    }
+    PropertyCollection record;
+    StringInfo description;
+    description.SetLiteral(RefWString(u"Minted in the hills"), false);
+    record.SetStringInfo(0x10000F2A, description);
+    record.SetUInt(0x10000E9C, 0x80000005u);
+    record.SetUInt(0x10004798, 0x41000006u);
+    entities.PutDataObject(key, record);
+    ECM_Game08::SendNotice_100003C2(static_cast<std::int32_t>(key), 1, 1);
+    EXPECT_EQ(Run("local c = wallet:GetItem(3) return c:GetDescription() .. ' ' .. c:GetImage() .. ' ' .. c:GetSmallImage()"),
+              "Minted in the hills 2147483653 1090519046");
+    // Another class's object is no wallet item.
+    EXPECT_NE(Run("return G.WalletItem.GetName(wallet)").find("Invaild member function call."), std::string::npos);
 }
 
 TEST_F(WalletTest, withoutALocalPlayerTheWalletIsEmpty)

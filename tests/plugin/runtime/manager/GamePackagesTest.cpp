@@ -9,6 +9,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "plugin/bindings/ui/PluginEnumRows.h"
 #include "plugin/runtime/ClassProperties.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -122,6 +123,34 @@ TEST_F(GamePackagesTest, disabledFeaturesLeaveTheirClassesAndTheirSubclassesOut)
               "");
 }
 
+// A derived class registers only after its base: without the base's feature it stays out
+// whatever its own feature says, and the classes beside it come in.
+TEST_F(GamePackagesTest, aClassWhoseBaseIsOutStaysOut)
+{
+    const struct {
+        std::uint32_t feature;
+        const char* absent;
+        const char* present;
+    } cases[] = {
+        {227, "G.Mount == nil and G.BasicMount == nil and G.CombatMount == nil", "G.Entity and G.Item"},
+        {212, "G.Bank == nil and G.Vault == nil and G.SharedStorage == nil", "G.Wallet and G.BankItem"},
+        {130, "G.Item == nil and G.BankItem == nil", "G.ItemInfo and G.ItemCategory and G.WalletItem"},
+        {129, "G.Entity == nil and G.Item == nil and G.WalletItem == nil and G.Mount == nil and G.Actor == nil",
+         "G.Wallet and G.ItemInfo and G.Equipment"},
+        {213, "G.ItemInfo == nil", "G.Item and G.BankItem"},
+        {203, "G.PartyMember == nil", "G.Party and G.Raid and G.ReadyState and G.Pet"},
+    };
+    for (const auto& c : cases) {
+        m_features.AllowAll();
+        m_features.Disallow(c.feature);
+        NewState();
+        EXPECT_EQ(Run(std::string("import 'Morvane' import 'Morvane.Gameplay' local G = Morvane.Gameplay\n"
+                                  "assert(") + c.absent + ", 'absent') assert(" + c.present + ", 'present')"),
+                  "")
+            << c.feature;
+    }
+}
+
 // The named numbers scripts compare with what the game hands them: the ends and odd steps of
 // each table, where a slip in the table would show.
 TEST_F(GamePackagesTest, theRootAndQorinEnumerationsNameTheGamesNumbers)
@@ -158,6 +187,58 @@ TEST_F(GamePackagesTest, theRootAndQorinEnumerationsNameTheGamesNumbers)
     m_features.Disallow(157);
     NewState();
     EXPECT_EQ(Run("import 'Morvane.UI.Qorin' assert(Morvane.UI.Qorin.Font == nil and Morvane.UI.Qorin.Action)"), "");
+}
+
+// Every named number of the gameplay enumerations reads its table value through the namespace
+// (so none is lost to a clash of names, such as the equipment slots' with the Equipment class),
+// and the hand-counted shape of each table holds: its size, shared values and gaps.
+TEST_F(GamePackagesTest, gameplayEnumerationsHoldEveryRowOfTheirTables)
+{
+    ASSERT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay' G = Morvane.Gameplay"), "");
+    std::uint32_t checked = 0;
+    for (const PluginEnumRow& row : kPluginEnumRows) {
+        const auto owner = std::find_if(std::begin(kPluginClassRows), std::end(kPluginClassRows),
+                                        [&](const PluginClassRow& c) { return c.key == row.classKey; });
+        ASSERT_NE(owner, std::end(kPluginClassRows));
+        if (std::string(owner->ns) != "Morvane.Gameplay") continue;
+        const std::string path = std::string("G.") + owner->name + "." + row.member;
+        EXPECT_EQ(Run("assert(" + path + " == " + std::to_string(row.value) + ", tostring(" + path + "))"), "") << path;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 184u + 8u + 6u + 5u + 24u + 6u + 3u);
+    struct Shape {
+        const char* name;
+        int numbers;
+        const char* extra;
+    };
+    const Shape shapes[] = {
+        {"ItemCategory", 184,
+         "t.Undefined == 0 and t.Bow == 1 and t.LegendaryWeaponAddLegacy == 206 and t.GreyhollowScholarScroll == 204"},
+        {"ItemDurability", 8, "t.Indestructible == 6 and t.Weak == 7 and t.Substantial == 1"},
+        {"ItemQuality", 6, "t.Legendary == 1 and t.Common == 5 and t.Incomparable == 3"},
+        {"ItemWearState", 5, "t.Broken == 3 and t.Pristine == 2 and t.Worn == 4"},
+        {"Equipment", 24,
+         "t.Shield == t.SecondaryWeapon and t.Instrument == t.RangedWeapon and t.Bridle == 21 and t.GetItem == nil"},
+        {"Race", 6, "t.Halfkin == 81 and t.Dwarf == 73 and t.Ursling == 114"},
+        {"ReadyState", 3, "t.Unset == 0 and t.NotReady == 2"},
+    };
+    for (const Shape& shape : shapes)
+        EXPECT_EQ(Run(std::string("local t = G.") + shape.name +
+                      " local n = 0 for _, v in pairs(t) do if type(v) == 'number' then n = n + 1 end end\n"
+                      "assert(n == " + std::to_string(shape.numbers) + ", n) assert(" + shape.extra + ")"),
+                  "")
+            << shape.name;
+    // The category numbers without a row are no field, and the named ones are all distinct.
+    EXPECT_EQ(Run("local seen = {} for k, v in pairs(G.ItemCategory) do if type(v) == 'number' then\n"
+                  "  assert(not seen[v], k) seen[v] = true end end\n"
+                  "for _, gap in ipairs({68, 75, 81, 90, 92, 95, 112, 165, 169, 186}) do assert(not seen[gap], gap) end"),
+              "");
+    // Without the slot enumeration the namespace field is the Equipment class again.
+    m_features.Disallow(199);
+    NewState();
+    EXPECT_EQ(Run("import 'Morvane' import 'Morvane.Gameplay' local E = Morvane.Gameplay.Equipment\n"
+                  "assert(E.Head == nil and type(E.GetItem) == 'function' and type(E.GetSize) == 'function')"),
+              "");
 }
 
 // The game time comes from the registered clock service and holds for the frame; without the
