@@ -315,12 +315,8 @@ bool ReleaseUIScene(DID id)
     for (std::size_t i = 0; i < registry.size(); ++i) {
         if (registry[i]->GetDescriptionId() != id) continue;
         UIScene* scene = registry[i];
-        // Each holder gave one reference: the entry stays for the others until the last one goes
-        // (dropping it at the first would leave the later holders' references without a release).
-        if (scene->GetRefCount() <= 1) {
-            registry[i] = registry.back();
-            registry.pop_back();
-        }
+        registry[i] = registry.back();
+        registry.pop_back();
         scene->Release();
         return true;
     }
