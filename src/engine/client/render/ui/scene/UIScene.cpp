@@ -13,9 +13,16 @@
 
 namespace uiscene_detail {
 
-std::vector<UIScene*>& Registry()
+// A shared scene and how many holders took it by its id: each holder owns one reference, which
+// its ReleaseUIScene gives back; the entry goes with the last holder.
+struct RegisteredScene {
+    UIScene* scene = nullptr;
+    std::uint32_t holders = 0;
+};
+
+std::vector<RegisteredScene>& Registry()
 {
-    static std::vector<UIScene*> registry;
+    static std::vector<RegisteredScene> registry;
     return registry;
 }
 
@@ -285,23 +292,25 @@ UIScene* CreateUIScene(DID id)
 UIScene* FindUIScene(DID id)
 {
     if (id == InvalidDID) return nullptr;
-    for (UIScene* scene : Registry())
-        if (scene->GetDescriptionId() == id) return scene;
+    for (const RegisteredScene& entry : Registry())
+        if (entry.scene->GetDescriptionId() == id) return entry.scene;
     return nullptr;
 }
 
 UIScene* GetOrCreateUIScene(DID id)
 {
     if (id == InvalidDID) return nullptr;
-    if (UIScene* scene = FindUIScene(id)) {
-        scene->AddRef();
-        return scene;
+    for (RegisteredScene& entry : Registry()) {
+        if (entry.scene->GetDescriptionId() != id) continue;
+        entry.scene->AddRef();
+        ++entry.holders;
+        return entry.scene;
     }
-    // The first holder shares the registry's reference: ReleaseUIScene drops it.
+    // The first holder takes the new scene's own reference.
     UIScene* scene = CreateUIScene(id);
     if (scene == nullptr) return nullptr;
     try {
-        Registry().push_back(scene);
+        Registry().push_back(RegisteredScene{scene, 1});
     } catch (const std::bad_alloc&) {
         // Returned unregistered.
     }
@@ -313,10 +322,14 @@ bool ReleaseUIScene(DID id)
     if (id == InvalidDID) return false;
     auto& registry = Registry();
     for (std::size_t i = 0; i < registry.size(); ++i) {
-        if (registry[i]->GetDescriptionId() != id) continue;
-        UIScene* scene = registry[i];
-        registry[i] = registry.back();
-        registry.pop_back();
+        if (registry[i].scene->GetDescriptionId() != id) continue;
+        UIScene* scene = registry[i].scene;
+        // Every holder gives back its own reference; the entry stays for the others (dropping it
+        // at the first would leave the later holders' references unreleased).
+        if (--registry[i].holders == 0) {
+            registry[i] = registry.back();
+            registry.pop_back();
+        }
         scene->Release();
         return true;
     }
@@ -325,17 +338,19 @@ bool ReleaseUIScene(DID id)
 
 void UpdateUIScenes()
 {
-    for (UIScene* scene : Registry())
-        for (UISceneObject* object : scene->GetObjects())
+    for (const RegisteredScene& entry : Registry())
+        for (UISceneObject* object : entry.scene->GetObjects())
             object->Update();
 }
 
 void ReleaseAllUIScenes()
 {
-    std::vector<UIScene*> scenes;
+    // The holders' references go with the device; their later releases find no entry.
+    std::vector<RegisteredScene> scenes;
     scenes.swap(Registry());
-    for (UIScene* scene : scenes)
-        scene->Release();
+    for (const RegisteredScene& entry : scenes)
+        for (std::uint32_t i = 0; i < entry.holders; ++i)
+            if (entry.scene->Release() == 0) break;
 }
 
 bool RegisterUISceneTypes()

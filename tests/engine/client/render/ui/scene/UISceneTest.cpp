@@ -104,12 +104,33 @@ TEST_F(UISceneTest, isSharedByIdAndReleasedByTheRegistry)
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetRefCount(), 2);
     EXPECT_EQ(FindUIScene(kScene), first);
+    // Each holder releases its own reference by the id (as two viewports of one scene do): the
+    // scene stays shared until the last one goes.
     EXPECT_TRUE(ReleaseUIScene(kScene));
     EXPECT_EQ(first->GetRefCount(), 1) << "alive for the second holder";
+    EXPECT_EQ(FindUIScene(kScene), first);
+    // Another reference (a render object's) keeps the scene alive past its last holder, out of
+    // the registry.
+    first->AddRef();
+    EXPECT_TRUE(ReleaseUIScene(kScene));
     EXPECT_EQ(FindUIScene(kScene), nullptr);
+    EXPECT_EQ(first->GetRefCount(), 1);
     EXPECT_FALSE(ReleaseUIScene(kScene));
     EXPECT_FALSE(ReleaseUIScene(InvalidDID));
     first->Release();
+}
+
+TEST_F(UISceneTest, theDeviceGoingReleasesEveryHoldersReference)
+{
+    UIScene* scene = GetOrCreateUIScene(kScene);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(GetOrCreateUIScene(kScene), scene);
+    scene->AddRef();
+    ReleaseAllUIScenes();
+    EXPECT_EQ(FindUIScene(kScene), nullptr);
+    EXPECT_EQ(scene->GetRefCount(), 1) << "only the outside reference is left";
+    EXPECT_FALSE(ReleaseUIScene(kScene)) << "a holder's late release finds nothing";
+    scene->Release();
 }
 
 TEST_F(UISceneTest, loadsEntitiesLightsAndCamerasIntoTheRenderScene)
