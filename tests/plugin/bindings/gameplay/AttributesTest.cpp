@@ -192,7 +192,10 @@ TEST_F(AttributesTest, theEffectListRefreshOfThePlayersEntityCollectsItsActiveEf
     EXPECT_EQ(Events(), "StanceChanged=1");
     EXPECT_EQ(Run("return c:GetStance()"), "2");
     queries.effects.clear();
+    // Unbinding reloads the set: an unbound object has no active effects.
     hunter->SetInstanceID(kInvalidEntityInstanceID);
+    EXPECT_EQ(Events(), "StanceChanged=1");
+    EXPECT_EQ(Run("return c:GetStance()"), "0");
     // Unbound it no longer hears the refresh.
     queries.effects = {stance};
     ECM_Game02::SendNoticeToSource_10000115(NoticeEntityOf(player));
