@@ -373,6 +373,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The game's effect display stood beside it, showing no effect.
     EXPECT_NE(scriptLog.find(kTestPluginEffectDisplayLine), std::string::npos) << scriptLog;
+    // It holds the local player's effect list, empty on entry, and the effect and skill
+    // enumerations of its state.
+    EXPECT_NE(scriptLog.find(kTestPluginEffectsLine), std::string::npos) << scriptLog;
     // The vocation and profession numbers come from the game data's lists; the test world's
     // data lists neither, so their values pass through.
     EXPECT_NE(log.find("Plug-in enumeration mappings: 0 of 2 from the game data"), std::string::npos) << log;
