@@ -202,6 +202,20 @@ TEST_F(AttributesTest, theEffectListRefreshOfThePlayersEntityCollectsItsActiveEf
     EXPECT_EQ(Events(), "");
 }
 
+TEST_F(AttributesTest, aClassAttributesObjectReloadsItsEffectsWhenBoundButNotWhenDestroyed)
+{
+    const int before = queries.effectQueries;
+    auto* hunter = new ClassAttributesNative(*FindClassAttributesKind(keys::kHunterAttributes), kPlayerID);
+    EXPECT_EQ(queries.effectQueries, before + 1);
+    hunter->SetInstanceID(kOtherID);
+    entities.Make(kOtherID);
+    hunter->SetInstanceID(kPlayerID);
+    EXPECT_EQ(queries.effectQueries, before + 2);
+    // Destroyed while bound, it only unbinds: nothing is asked of the game for a dying object.
+    hunter->Release();
+    EXPECT_EQ(queries.effectQueries, before + 2);
+}
+
 TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
 {
     queries.maxGambits = 4;
