@@ -188,7 +188,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find("/Qorin/Plugins, 5 packages)", plugins), std::string::npos) << log;
     EXPECT_LT(plugins, gameReady);
     // Every state the manager makes registers the class table's bound rows; the rest wait.
-    EXPECT_NE(log.find("Plug-in classes: 140 bound, 1 pending, 500 methods bound", plugins), std::string::npos) << log;
+    EXPECT_NE(log.find("Plug-in classes: 140 bound, 1 pending, 502 methods bound", plugins), std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", plugins),
               std::string::npos)
         << log;

@@ -325,7 +325,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         }
     }
     // Every state the plug-in manager makes registers Morvane.UI's controls and their lists.
-    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 500 methods bound");
+    const auto uiClasses = log.find("Plug-in classes: 140 bound, 1 pending, 502 methods bound");
     EXPECT_NE(uiClasses, std::string::npos) << log;
     EXPECT_NE(log.find("Plug-in UI: Control with 50 methods and 22 events, ControlList with 10 methods", uiClasses),
               std::string::npos)
@@ -378,6 +378,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The game's effect display stood beside it, showing no effect.
     EXPECT_NE(scriptLog.find(kTestPluginEffectDisplayLine), std::string::npos) << scriptLog;
+    // It holds the local player's effect list, empty on entry, and the effect and skill
+    // enumerations of its state.
+    EXPECT_NE(scriptLog.find(kTestPluginEffectsLine), std::string::npos) << scriptLog;
     // The vocation and profession numbers come from the game data's lists; the test world's
     // data lists neither, so their values pass through.
     EXPECT_NE(log.find("Plug-in enumeration mappings: 0 of 2 from the game data"), std::string::npos) << log;
@@ -408,7 +411,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(uiState, std::string::npos) << log;
     // Every state the manager makes registers the gameplay script objects with their natives
     // (entities, actors, players, the party, the local player, attributes, effects, skills).
-    const auto gameplayObjects = log.find("Plug-in gameplay objects: 37 classes with 223 methods bound");
+    const auto gameplayObjects = log.find("Plug-in gameplay objects: 38 classes with 225 methods bound");
     EXPECT_NE(gameplayObjects, std::string::npos) << log;
     EXPECT_LT(gameplayObjects, mask) << log;
     // The in-game UI follows the character screen the character entered from: its selection page

@@ -98,6 +98,9 @@ struct TestPluginEffectDisplayPlace {
     static constexpr std::uint32_t kColour = 0x20C0A0;
 };
 inline constexpr char kTestPluginEffectDisplayLine[] = "effect display shown, effect nil";
+// What the plug-in writes of the local player's effect list and two enumerations as it loads; its
+// list's "EffectAdded" handler writes "EffectAdded <name>" for every effect the player gains.
+inline constexpr char kTestPluginEffectsLine[] = "effects 0, dispellable categories 1226, gambit skill type 2";
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;
@@ -124,7 +127,8 @@ struct TestWorldPlugin {
     // and its handler of Morvane.Chat's "Received" every chat line it
     // hears (kTestPluginChatPrefix). A game quick slot shows in a window of its own
     // (TestPluginQuickslotPlace, kTestPluginQuickslotLine), with a game effect display beside it
-    // (TestPluginEffectDisplayPlace, kTestPluginEffectDisplayLine).
+    // (TestPluginEffectDisplayPlace, kTestPluginEffectDisplayLine). It follows the local player's
+    // effect list (kTestPluginEffectsLine) and writes "EffectAdded <name>" for each new effect.
     std::vector<std::string> loadLines = {
         "import 'Morvane.Gameplay'",
         "Morvane.Shell.WriteLine('the local player is ' .. Morvane.Gameplay.LocalPlayer.GetInstance():GetName())",
@@ -190,6 +194,10 @@ struct TestWorldPlugin {
             std::to_string(TestPluginEffectDisplayPlace::kSize) + ")",
         "HelloEffectDisplay:SetEffect(nil)",
         "Morvane.Shell.WriteLine('effect display shown, effect ' .. tostring(HelloEffectDisplay:GetEffect()))",
+        "HelloEffects = Morvane.Gameplay.LocalPlayer.GetInstance():GetEffects()",
+        "HelloEffects.EffectAdded = function(sender, args) Morvane.Shell.WriteLine('EffectAdded ' .. sender:Get(args.Index):GetName()) end",
+        "Morvane.Shell.WriteLine('effects ' .. HelloEffects:GetCount() .. ', dispellable categories ' ..",
+        "    Morvane.Gameplay.EffectCategory.Dispellable .. ', gambit skill type ' .. Morvane.Gameplay.SkillType.Gambit)",
         "local shown = HelloQuickslot:GetShortcut()",
         "Morvane.Shell.WriteLine('quickslot shortcut ' .. shown:GetType() .. ' ' .. shown:GetData() .. ', ' .. slotChanges ..",
         "    ' change; equipment slot ' .. HelloEquipmentSlot:GetEquipmentSlot())",

@@ -28,16 +28,15 @@ ActorNative::ActorNative()
 
 ActorNative::ActorNative(InstanceID id) : ActorNative()
 {
-    SetInstanceID(id);
-    RefreshVitals();
-    UpdateEffectList();
+    ActorNative::SetInstanceID(id);
 }
 
 ActorNative::~ActorNative()
 {
     ReleaseHeld(m_effects);
     ReleaseHeld(m_target);
-    SetInstanceID(kInvalidEntityInstanceID);
+    // Only the binding: nothing is read again for an object going away.
+    ScriptEntity::SetInstanceID(kInvalidEntityInstanceID);
     if (m_updateRequested) RequestGameplayUpdate(this, false);
 }
 
@@ -83,13 +82,35 @@ void ActorNative::ApplyVitals(const ScriptEntityPoint& record)
     m_vitals.Apply(IsBound(), GetInstanceID(), record, [this](const RefString& event) { FireEvent(event); });
 }
 
-void ActorNative::UpdateEffectList()
+void ActorNative::SetInstanceID(InstanceID id)
+{
+    ScriptEntity::SetInstanceID(id);
+    RefreshVitals();
+    RefreshEffects();
+}
+
+void ActorNative::RefreshEffects()
+{
+    if (m_effects == nullptr) return;
+    m_effects->SetOwner(GetInstanceID());
+    std::vector<GameplayEffectRecord> records;
+    if (IsBound())
+        if (WorldEntity* entity = GetBoundEntity()) GetGameplayQueries().QueryEffects(entity, records);
+    m_effects->Update(records);
+}
+
+void ActorNative::RefreshEffectsFromNotice()
 {
     if (m_effects == nullptr) return;
     std::vector<GameplayEffectRecord> records;
-    WorldEntity* entity = GetBoundEntity();
-    if (entity != nullptr) GetGameplayQueries().QueryEffects(entity, records);
-    m_effects->Assign(records);
+    // The query stands for the game's collection: an entity that is not there has no effects.
+    if (WorldEntity* entity = GetBoundEntity()) GetGameplayQueries().QueryEffects(entity, records);
+    m_effects->Update(records);
+}
+
+void ActorNative::OnEffectsNotice(InstanceID id)
+{
+    if (id == GetInstanceID()) RefreshEffectsFromNotice();
 }
 
 ScriptEntity* ActorNative::GetTarget()
@@ -178,7 +199,7 @@ void ActorNative::RecvNotice_10000113(Entity*, std::uint64_t)
 void ActorNative::RecvNotice_10000180(Entity* source, NoticeObject* record)
 {
     if (m_effects == nullptr || record == nullptr || !IsBoundEntity(source)) return;
-    m_effects->Add(*EffectRecordOf(record));
+    m_effects->AddEffect(*EffectRecordOf(record));
 }
 
 void ActorNative::RecvNotice_10000206(Entity* source, NoticeObject* record)

@@ -57,7 +57,16 @@ public:
     void RefreshVitals();
     // Compares one group with a record of its kind (other kinds are ignored).
     void ApplyVitals(const ScriptEntityPoint& record);
-    void UpdateEffectList();
+    // Rebinding: the entity's binding as every bound object has it (nothing when the id is
+    // the bound one), then, whatever the id, its vitals and its effects read again.
+    void SetInstanceID(InstanceID id) override;
+    // The effect list follows the bound entity's effects: the full refresh first makes the
+    // bound id the list's owner and collects nothing for the invalid id; the notice refresh
+    // keeps the owner and always collects.
+    void RefreshEffects();
+    void RefreshEffectsFromNotice();
+    // An effects notice: it refreshes the list only when it names the bound entity.
+    void OnEffectsNotice(InstanceID id);
     void FireLevelChanged() const;
     void FireTargetChanged() const;
     bool IsUpdateRequested() const noexcept { return m_refreshPending || m_targetPending; }

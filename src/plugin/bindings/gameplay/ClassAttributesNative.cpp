@@ -101,8 +101,7 @@ ClassAttributesNative::ClassAttributesNative(const ClassAttributesKind& kind, In
         DID did = kNoDataID;
         if (kind.effectKeys[slot] != 0 && LookupEnumDataId(kind.effectKeys[slot], did)) m_slots[slot] = did;
     }
-    SetInstanceID(id);
-    ScanActiveEffects();
+    ClassAttributesNative::SetInstanceID(id);
     if (kind.resourceKind != 0) SetResourceKind(kind.resourceKind);
 }
 
@@ -111,7 +110,13 @@ ClassAttributesNative::~ClassAttributesNative()
     if (WorldEntity* entity = FindRememberedEntity(GetInstanceID(), m_resourceEntity))
         EntityProperties::RemoveListener(entity, m_resourceId, this);
     m_resourceEntity = nullptr;
-    SetInstanceID(kInvalidEntityInstanceID);
+    AttributesNative::SetInstanceID(kInvalidEntityInstanceID);
+    m_active.clear();
+}
+
+void ClassAttributesNative::SetInstanceID(InstanceID id)
+{
+    AttributesNative::SetInstanceID(id);
     ScanActiveEffects();
 }
 

@@ -70,6 +70,9 @@ public:
     void OnEffectRemoved(std::uint32_t effect);
     // Collects the local player's active effects anew (none when unbound).
     void ScanActiveEffects();
+    // Rebinding reloads the set of active effects (the reload never runs from the destructor,
+    // which only unbinds: nothing can observe an object that is going away).
+    void SetInstanceID(InstanceID id) override;
     void UpdateStance();
 
     void RecvNotice_10000115(Entity*) override { ScanActiveEffects(); }

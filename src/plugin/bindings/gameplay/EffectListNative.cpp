@@ -1,5 +1,8 @@
 #include "plugin/bindings/gameplay/EffectListNative.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
@@ -52,13 +55,13 @@ bool EffectListNative::FindByID(std::uint32_t id, std::uint32_t& index) const
     return false;
 }
 
-bool EffectListNative::Add(const GameplayEffectRecord& record)
+bool EffectListNative::AddEffect(const GameplayEffectRecord& record)
 {
-    std::uint32_t index = 0;
-    if (!record.valid || FindByID(record.id, index)) return false;
+    if (!IsPluginFeatureEnabled(kEffectFeature) || !record.valid) return false;
     auto* effect = new EffectNative();
-    effect->Update(record);
     effect->PinScriptObject();
+    effect->SetOwner(m_owner);
+    effect->Update(record);
     m_effects.push_back(effect);
     static const RefString kEvent("EffectAdded");
     const LuaRef args = NewEventArgs();
@@ -102,15 +105,36 @@ void EffectListNative::Clear()
     if (had) FireEvent(kEvent);
 }
 
-void EffectListNative::Assign(const std::vector<GameplayEffectRecord>& records)
+void EffectListNative::Update(const std::vector<GameplayEffectRecord>& records)
 {
-    ReleaseAll();
+    // Id to 0-based position; of two effects with one id the first keeps the entry.
+    std::unordered_map<std::uint32_t, std::uint32_t> unseen;
+    unseen.reserve(m_effects.size());
+    for (std::uint32_t i = 0; i < m_effects.size(); ++i)
+        if (m_effects[i] != nullptr) unseen.emplace(m_effects[i]->GetID(), i);
     for (const GameplayEffectRecord& record : records) {
-        std::uint32_t index = 0;
-        if (!record.valid || FindByID(record.id, index)) continue;
-        auto* effect = new EffectNative();
-        effect->Update(record);
-        effect->PinScriptObject();
-        m_effects.push_back(effect);
+        if (!record.valid) continue;
+        const auto found = unseen.find(record.id);
+        if (found != unseen.end()) {
+            m_effects[found->second]->Update(record);
+            unseen.erase(found);
+        } else {
+            AddEffect(record);
+        }
+    }
+    // The effects no present record names; from the highest position down, so each move takes
+    // an effect that is kept (or appended) rather than one still to go.
+    std::vector<std::uint32_t> gone;
+    gone.reserve(unseen.size());
+    for (const auto& [id, index] : unseen) gone.push_back(index);
+    std::sort(gone.begin(), gone.end());
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+        const std::uint32_t index = *it;
+        if (index >= m_effects.size()) continue;
+        EffectNative* removed = m_effects[index];
+        m_effects[index] = m_effects.back();
+        m_effects.back() = nullptr;
+        m_effects.pop_back();
+        ReleaseEffect(removed);
     }
 }

@@ -2,7 +2,10 @@
 // holds one reference on each effect and keeps it pinned, so scripts get the same Effect
 // object back while it is listed. Positions seen by scripts are 1-based; a removal moves the
 // last effect into the freed place (the order is not kept). Events: "EffectAdded" {Index},
-// "EffectRemoved" {Index, Effect}, "EffectsCleared". Main thread only.
+// "EffectRemoved" {Index, Effect}, "EffectsCleared". Update follows the actor's current effect
+// records: listed ids keep their objects and are refreshed in place, new ones are appended
+// through AddEffect (the one way an effect joins a list, also used by the effect-added notice),
+// and ids no present record names leave without an event. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,19 +31,27 @@ public:
     // 0-based position of the effect with the id, or the count when there is none.
     bool FindByID(std::uint32_t id, std::uint32_t& index) const;
     EffectNative* At(std::uint32_t index) const { return index < m_effects.size() ? m_effects[index] : nullptr; }
-    // A valid record of an id not listed yet makes a new effect and fires "EffectAdded".
-    bool Add(const GameplayEffectRecord& record);
+    // The actor the listed effects belong to; new effects are stamped with it.
+    InstanceID GetOwner() const noexcept { return m_owner; }
+    void SetOwner(InstanceID owner) noexcept { m_owner = owner; }
+    // While the Effect class feature (152) is allowed, a record whose present flag is set makes a
+    // new effect (stamped with the owner), appended, and "EffectAdded" {Index = the new count}.
+    // Ids already listed are not looked at. True when an effect was added.
+    bool AddEffect(const GameplayEffectRecord& record);
     // A valid record updates the listed effect of its id.
     bool Update(const GameplayEffectRecord& record);
+    // Brings the list in line with the records: see the header comment. A later removal may move
+    // an effect appended here into a freed place, so an "EffectAdded" Index can be stale by the
+    // end of the update.
+    void Update(const std::vector<GameplayEffectRecord>& records);
     bool Remove(std::uint32_t id);
     // Releases every effect; "EffectsCleared" when the list held any.
     void Clear();
-    // The entity's current effects: the list is rebuilt from them (no events but the clear).
-    void Assign(const std::vector<GameplayEffectRecord>& records);
 
 private:
     ~EffectListNative() override;
     void ReleaseAll();
 
+    InstanceID m_owner = kInvalidEntityInstanceID;
     std::vector<EffectNative*> m_effects;
 };

@@ -32,6 +32,9 @@ public:
     std::int32_t GetCategory() const noexcept { return m_category; }
     bool IsDispellable() const noexcept { return m_dispellable; }
     std::uint32_t GetSecondWord() const noexcept { return m_second; }
+    // The actor that bears the effect.
+    InstanceID GetOwner() const noexcept { return m_owner; }
+    void SetOwner(InstanceID owner) noexcept { m_owner = owner; }
 
     // Takes the record's values; false (nothing changed) for a record of another effect.
     bool Update(const GameplayEffectRecord& record);
@@ -49,4 +52,5 @@ private:
     std::int32_t m_category = 0;
     bool m_dispellable = false;
     std::uint32_t m_second = 0;
+    InstanceID m_owner = kInvalidEntityInstanceID;
 };

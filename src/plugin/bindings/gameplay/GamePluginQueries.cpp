@@ -53,6 +53,7 @@ void CopyIngredient(const RecipeIngredient& from, GameRecipeIngredientRecord& to
 GameRecipeRecord RecipeRecordOf(const Recipe& recipe, std::uint32_t profession)
 {
     GameRecipeRecord out;
+    out.id = recipe.id;
     out.name = recipefields::Name(recipe);
     out.category = recipefields::Category(recipe);
     out.profession = profession;
@@ -138,6 +139,15 @@ bool GamePluginQueries::QueryProfessions(WorldEntity* localPlayer, std::vector<G
     return true;
 }
 
+bool GamePluginQueries::QueryRecipe(WorldEntity* localPlayer, std::uint32_t profession, std::uint32_t recipe,
+                                    GameRecipeRecord& out)
+{
+    Recipe loaded;
+    if (localPlayer == nullptr || !GetCraftingServices().loadRecipe(localPlayer, recipe, 0, loaded)) return false;
+    out = RecipeRecordOf(loaded, profession);
+    return true;
+}
+
 bool GamePluginQueries::QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out)
 {
     // The game's wallet scripts list the player's entries (0x0C0C0009); without them the list is
@@ -204,6 +214,11 @@ bool GamePluginQueries::IsEmoteKnown(std::uint32_t emote)
 bool GamePluginQueries::IsSkillValid(std::uint32_t skill)
 {
     return InvokeScript_017A_0012(static_cast<std::int32_t>(skill));
+}
+
+bool GamePluginQueries::IsGambitSkillDefinition(std::uint32_t)
+{
+    return false;
 }
 
 bool GamePluginQueries::IsHobbyKnown(std::uint32_t hobby)

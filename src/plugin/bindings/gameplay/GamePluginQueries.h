@@ -49,6 +49,8 @@ struct GameRecipeIngredientRecord {
     DID item = InvalidDID;
 };
 struct GameRecipeRecord {
+    // The recipe's id (0 for an empty record).
+    std::uint32_t id = 0;
     StringInfo name;
     std::uint32_t category = 0;
     std::uint32_t profession = 0;
@@ -92,6 +94,9 @@ public:
     virtual bool QueryItemDescription(DID item, StringInfo& out);
     // The local player's professions with their known recipes.
     virtual bool QueryProfessions(WorldEntity* localPlayer, std::vector<GameProfessionRecord>& out);
+    // One recipe of a profession of the local player, by its id.
+    virtual bool QueryRecipe(WorldEntity* localPlayer, std::uint32_t profession, std::uint32_t recipe,
+                             GameRecipeRecord& out);
     // The keys of the local player's wallet entries, and one entry's quantity and maximum.
     virtual bool QueryWalletKeys(WorldEntity* localPlayer, std::vector<std::uint32_t>& out);
     virtual bool QueryWalletEntry(WorldEntity* localPlayer, std::uint32_t key, std::uint32_t& quantity,
@@ -125,6 +130,9 @@ public:
     virtual bool IsItemDefinitionValid(std::uint32_t dataId);  // 0x092E0016
     virtual bool IsEmoteKnown(std::uint32_t emote);            // 0x012A0002
     virtual bool IsSkillValid(std::uint32_t skill);            // 0x017A0012
+    // Whether a skill's definition is a gambit's (0x08E0000C, whose stub answers only how its
+    // run ended): false until that answer is reachable.
+    virtual bool IsGambitSkillDefinition(std::uint32_t skill);
     virtual bool IsHobbyKnown(std::uint32_t hobby);            // 0x084E0005
     virtual void PrepareShortcutRead(const Shortcut& shortcut); // 0x01790005
     // The value an effect display's overlay shows for a curable effect's category; false when

@@ -66,6 +66,7 @@ inline const GameplayPartyMemberRecord* MemberRecordOf(const NoticeObject* objec
 }
 
 // The plug-in features the gameplay objects test besides their classes'.
+inline constexpr std::uint32_t kEffectFeature = 152;
 inline constexpr std::uint32_t kEffectListFeature = 153;
 inline constexpr std::uint32_t kLocalPlayerFeature = 151;
 inline constexpr std::uint32_t kPartyFeature = 202;

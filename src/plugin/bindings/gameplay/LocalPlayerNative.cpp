@@ -54,12 +54,20 @@ LocalPlayerNative* LocalPlayerNative::GetInstance(ScriptState* state)
 
 void LocalPlayerNative::SetInstanceID(InstanceID id)
 {
-    if (id != GetInstanceID()) ReleaseCaches();
+    // Its own id again changes nothing, not even a refresh.
+    if (id == GetInstanceID()) return;
+    ReleaseCaches();
+    SetPetID(kInvalidEntityInstanceID);
     PlayerNative::SetInstanceID(id);
+    if (id == kInvalidEntityInstanceID) return;
+    if (WorldEntity* entity = GetEntityByInstanceID(id)) SetPetID(GetGameplayQueries().QueryScriptInstanceID(entity));
 }
 
 void LocalPlayerNative::ReleaseCaches()
 {
+    // The attribute objects a script may still hold stop following this entity first.
+    for (AttributesNative* attributes : {m_attributes, m_raceAttributes, m_classAttributes})
+        if (attributes != nullptr) attributes->SetInstanceID(kInvalidEntityInstanceID);
     ReleaseHeld(m_attributes);
     ReleaseHeld(m_raceAttributes);
     ReleaseHeld(m_classAttributes);

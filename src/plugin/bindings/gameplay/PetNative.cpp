@@ -3,12 +3,9 @@
 PetNative::PetNative(InstanceID id)
 {
     SetInstanceID(id);
-    RefreshVitals();
 }
 
 PetNative::~PetNative()
 {
     SetInstanceID(kInvalidEntityInstanceID);
-    RefreshVitals();
-    UpdateEffectList();
 }

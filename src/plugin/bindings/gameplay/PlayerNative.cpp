@@ -19,8 +19,6 @@ PlayerNative::~PlayerNative()
     ReleaseHeld(m_party);
     ReleaseHeld(m_pet);
     SetInstanceID(kInvalidEntityInstanceID);
-    RefreshVitals();
-    UpdateEffectList();
 }
 
 std::uint32_t PlayerNative::GetRace()

@@ -1,8 +1,13 @@
 #include "plugin/bindings/gameplay/ProfessionNatives.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
+#include "plugin/runtime/ScriptEvents.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
@@ -93,10 +98,28 @@ RecipeIngredientNative* RecipeNative::GetOptionalIngredient(std::uint32_t index)
 
 // --- ProfessionInfo --------------------------------------------------------------------------
 
+namespace {
+
+bool Lists(const std::vector<GameRecipeRecord>& records, std::uint32_t id)
+{
+    return std::any_of(records.begin(), records.end(), [id](const GameRecipeRecord& r) { return r.id == id; });
+}
+
+// An empty text (a StringInfo with nothing set renders as a table error).
+StringInfo EmptyText()
+{
+    StringInfo text;
+    text.SetLiteral(RefWString(), false);
+    return text;
+}
+
+} // namespace
+
 ProfessionInfoNative::ProfessionInfoNative(const GameProfessionRecord& record) : m_record(record)
 {
+    for (std::uint32_t id : {kId_100001DB, kId_1000007B, kId_100001FD}) ECM_Game36::Subscribe(id, this);
     // The recipes are objects of their own while feature 233 is allowed.
-    if (!IsPluginFeatureEnabled(233)) return;
+    if (!IsPluginFeatureEnabled(kRecipeFeature)) return;
     m_recipes.reserve(m_record.recipes.size());
     for (const GameRecipeRecord& recipe : m_record.recipes) {
         auto* native = new RecipeNative(recipe);
@@ -107,6 +130,7 @@ ProfessionInfoNative::ProfessionInfoNative(const GameProfessionRecord& record) :
 
 ProfessionInfoNative::~ProfessionInfoNative()
 {
+    for (std::uint32_t id : {kId_100001DB, kId_1000007B, kId_100001FD}) ECM_Game36::Unsubscribe(id, this);
     for (RecipeNative*& recipe : m_recipes) ReleaseHeld(recipe);
 }
 
@@ -114,4 +138,107 @@ RecipeNative* ProfessionInfoNative::GetRecipe(std::uint32_t index) const
 {
     if (index < 1 || index > m_recipes.size()) return nullptr;
     return m_recipes[index - 1];
+}
+
+void ProfessionInfoNative::AppendRecipe(const GameRecipeRecord& record)
+{
+    auto* recipe = new RecipeNative(record);
+    // The new object's own reference becomes the list's.
+    recipe->PinScriptObject();
+    m_recipes.push_back(recipe);
+    static const RefString kEvent("RecipeAdded");
+    if (const LuaRef args = NewEventArgs(); !args.IsEmpty()) {
+        args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(m_recipes.size()));
+        args.Index(LuaValue("Recipe")).SetRef(ScriptObjectOf(GetScriptState(), recipe));
+        FireScriptEvent(kEvent, GetWeakSelf(), args);
+    }
+}
+
+void ProfessionInfoNative::RemoveRecipeAt(std::size_t index)
+{
+    RecipeNative* recipe = m_recipes[index];
+    static const RefString kEvent("RecipeRemoved");
+    // Announced while still listed: a handler finds it at its Index.
+    if (const LuaRef args = NewEventArgs(); !args.IsEmpty()) {
+        args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index + 1));
+        args.Index(LuaValue("Recipe")).SetRef(ScriptObjectOf(GetScriptState(), recipe));
+        FireScriptEvent(kEvent, GetWeakSelf(), args);
+    }
+    const auto at = std::find(m_recipes.begin(), m_recipes.end(), recipe);
+    if (at != m_recipes.end()) m_recipes.erase(at);
+    ReleaseHeld(recipe);
+}
+
+void ProfessionInfoNative::Refresh()
+{
+    GameProfessionRecord old = m_record;
+    GameProfessionRecord now;
+    now.profession = old.profession;
+    now.name = now.proficiencyTitle = now.masteryTitle = EmptyText();
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        std::vector<GameProfessionRecord> records;
+        if (GetGamePluginQueries().QueryProfessions(player, records))
+            for (const GameProfessionRecord& record : records)
+                if (record.profession == now.profession) {
+                    now = record;
+                    break;
+                }
+    }
+    m_record = now;
+    static const RefString kProficiencyLevel("ProficiencyLevelChanged"),
+        kProficiencyExperience("ProficiencyExperienceChanged"),
+        kProficiencyTarget("ProficiencyExperienceTargetChanged"), kProficiencyTitle("ProficiencyTitleChanged"),
+        kMasteryLevel("MasteryLevelChanged"), kMasteryExperience("MasteryExperienceChanged"),
+        kMasteryTarget("MasteryExperienceTargetChanged"), kMasteryTitle("MasteryTitleChanged");
+    if (now.proficiencyLevel != old.proficiencyLevel) FireEvent(kProficiencyLevel);
+    if (now.proficiencyExperience != old.proficiencyExperience) FireEvent(kProficiencyExperience);
+    if (now.proficiencyExperienceTarget != old.proficiencyExperienceTarget) FireEvent(kProficiencyTarget);
+    if (!(now.proficiencyTitle == old.proficiencyTitle)) FireEvent(kProficiencyTitle);
+    if (now.masteryLevel != old.masteryLevel) FireEvent(kMasteryLevel);
+    if (now.masteryExperience != old.masteryExperience) FireEvent(kMasteryExperience);
+    if (now.masteryExperienceTarget != old.masteryExperienceTarget) FireEvent(kMasteryTarget);
+    if (!(now.masteryTitle == old.masteryTitle)) FireEvent(kMasteryTitle);
+    if (!IsPluginFeatureEnabled(kRecipeFeature)) return;
+    std::unordered_set<std::uint32_t> listed;
+    for (RecipeNative* recipe : m_recipes)
+        if (recipe != nullptr) listed.insert(recipe->GetRecipeID());
+    for (std::size_t i = 0; i < m_recipes.size();) {
+        RecipeNative* recipe = m_recipes[i];
+        if (recipe != nullptr && !Lists(m_record.recipes, recipe->GetRecipeID()))
+            RemoveRecipeAt(i);
+        else
+            ++i;
+    }
+    // A copy: a handler may run a refresh of its own.
+    const std::vector<GameRecipeRecord> known = m_record.recipes;
+    for (const GameRecipeRecord& record : known)
+        if (listed.count(record.id) == 0) AppendRecipe(record);
+}
+
+void ProfessionInfoNative::OnRecipeLearned(std::uint32_t profession, std::uint32_t recipe)
+{
+    if (profession != m_record.profession) return;
+    // Heard after a refresh that already brought it (or twice): it is listed once.
+    if (Lists(m_record.recipes, recipe)) return;
+    GameRecipeRecord record;
+    if (GetGamePluginQueries().QueryRecipe(GetLocalPlayerEntity(), profession, recipe, record)) {
+        record.id = recipe;
+        m_record.recipes.push_back(record);
+    } else {
+        // A recipe the game layer does not deliver is still made, from an empty record.
+        record = GameRecipeRecord();
+        record.name = EmptyText();
+    }
+    if (IsPluginFeatureEnabled(kRecipeFeature)) AppendRecipe(record);
+}
+
+void ProfessionInfoNative::OnRecipeForgotten(std::uint32_t profession, std::uint32_t recipe)
+{
+    if (profession != m_record.profession) return;
+    std::erase_if(m_record.recipes, [recipe](const GameRecipeRecord& r) { return r.id == recipe; });
+    for (std::size_t i = 0; i < m_recipes.size(); ++i)
+        if (m_recipes[i] != nullptr && m_recipes[i]->GetRecipeID() == recipe) {
+            RemoveRecipeAt(i);
+            return;
+        }
 }

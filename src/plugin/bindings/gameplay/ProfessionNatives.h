@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/shared/emp/map/EnumValueMapping.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/runtime/LuaObject.h"
 #include "plugin/runtime/PluginClasses.h"
@@ -43,6 +44,7 @@ public:
     explicit RecipeNative(const GameRecipeRecord& record) : m_record(record) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kRecipe; }
 
+    std::uint32_t GetRecipeID() const noexcept { return m_record.id; }
     RefWString GetName() const { return m_record.name.GetText(); }
     RefWString GetCategoryName() const;
     std::uint32_t GetCategory() const noexcept { return m_record.category; }
@@ -84,7 +86,17 @@ private:
     std::vector<RecipeIngredientNative*> m_optionalIngredients;
 };
 
-class ProfessionInfoNative final : public LuaObject {
+inline constexpr std::uint32_t kRecipeFeature = 233;
+
+// Follows the crafting notices for as long as it exists: a change of the player's professions
+// (0x100001DB) refreshes it, a recipe learned (0x1000007B) or forgotten (0x100001FD) in its own
+// profession joins or leaves it. A refresh fires one event per changed value, in the order of
+// the getters ("ProficiencyLevelChanged" ... "MasteryTitleChanged"), then, while feature 233 is
+// allowed, brings its Recipe objects in line with the known recipes: "RecipeRemoved" {Index,
+// Recipe} before a recipe leaves (later ones move up), "RecipeAdded" {Index = the new count,
+// Recipe} after one is appended. A learned recipe already known is not appended again, whether
+// its refresh or its notice came first.
+class ProfessionInfoNative final : public LuaObject, public ECM_Game36 {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kProfessionInfo;
     explicit ProfessionInfoNative(const GameProfessionRecord& record);
@@ -102,9 +114,32 @@ public:
     std::uint32_t GetRecipeCount() const noexcept { return static_cast<std::uint32_t>(m_recipes.size()); }
     RecipeNative* GetRecipe(std::uint32_t index) const;
     std::uint32_t GetProfession() const noexcept { return m_record.profession; }
+    // The recipe records the snapshot knows.
+    const std::vector<GameRecipeRecord>& GetKnownRecipes() const noexcept { return m_record.recipes; }
+
+    // Reads the profession again from the game layer (empty without the local player or the
+    // profession) and announces what changed.
+    void Refresh();
+    void OnRecipeLearned(std::uint32_t profession, std::uint32_t recipe);
+    void OnRecipeForgotten(std::uint32_t profession, std::uint32_t recipe);
+
+    // ECM_Game36: the player's professions changed (its argument is not read), a recipe learned
+    // or forgotten (profession, recipe).
+    void RecvNotice_100001DB(std::int32_t) override { Refresh(); }
+    void RecvNotice_1000007B(std::int32_t profession, std::int32_t recipe) override
+    {
+        OnRecipeLearned(static_cast<std::uint32_t>(profession), static_cast<std::uint32_t>(recipe));
+    }
+    void RecvNotice_100001FD(std::int32_t profession, std::int32_t recipe) override
+    {
+        OnRecipeForgotten(static_cast<std::uint32_t>(profession), static_cast<std::uint32_t>(recipe));
+    }
 
 private:
     ~ProfessionInfoNative() override;
+    void AppendRecipe(const GameRecipeRecord& record);
+    void RemoveRecipeAt(std::size_t index);
+
     GameProfessionRecord m_record;
     std::vector<RecipeNative*> m_recipes;
 };

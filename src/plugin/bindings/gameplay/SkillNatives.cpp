@@ -7,6 +7,11 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/runtime/ScriptEvents.h"
+#include "plugin/runtime/ScriptState.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 std::int32_t SkillInfoNative::GetType()
 {
@@ -99,4 +104,105 @@ float ActiveSkillNative::GetBaseCooldown() const
     const DBPropertiesRef definition(GetSkill());
     if (definition) definition.InqFloat(kBaseCooldownProperty, cooldown);
     return cooldown;
+}
+
+GambitSkillInfoNative::GambitSkillInfoNative(std::uint32_t skill) : SkillInfoNative(skill)
+{
+    std::int32_t value = 0;
+    if (Record().InqInt(kGambitCodesProperty, value)) m_gambitCodes = static_cast<std::uint32_t>(value);
+    value = 0;
+    if (Record().InqInt(kGambitCountProperty, value)) m_gambitCount = static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t GambitSkillInfoNative::GetGambit(std::uint32_t index)
+{
+    if (index == 0 || index > m_gambitCount) {
+        const std::string text = "The gambit index is out of the range of available gambits. The index should be between 1 and " +
+                                 std::to_string(static_cast<std::int32_t>(m_gambitCount)) + ".";
+        if (ScriptState* state = GetScriptState()) state->RaiseError(text.c_str());
+        return 0;
+    }
+    const std::uint32_t shift = 4 * (index - 1);
+    // The code word holds eight steps; a count above eight names steps it cannot hold.
+    if (shift >= 32) return 0;
+    return (m_gambitCodes >> shift) & 15u;
+}
+
+SkillInfoNative* MakeSkillInfo(std::uint32_t skill)
+{
+    if (skill == InvalidDID || !GetGamePluginQueries().IsSkillValid(skill)) return nullptr;
+    if (GetGamePluginQueries().IsGambitSkillDefinition(skill) && IsPluginFeatureEnabled(kGambitSkillInfoFeature))
+        return new GambitSkillInfoNative(skill);
+    if (IsPluginFeatureEnabled(kSkillInfoFeature)) return new SkillInfoNative(skill);
+    return nullptr;
+}
+
+SkillNative::~SkillNative()
+{
+    ReleaseHeld(m_skillInfo);
+}
+
+SkillInfoNative* SkillNative::GetSkillInfo()
+{
+    if (m_skillInfo == nullptr) {
+        m_skillInfo = MakeSkillInfo(m_skill);
+        if (m_skillInfo == nullptr) return nullptr;
+        // The new object's own reference becomes the skill's.
+        m_skillInfo->PinScriptObject();
+    }
+    if (GetWeakSelf().HasEntry() && !m_skillInfo->GetWeakSelf().HasEntry())
+        ScriptObjectOf(GetScriptState(), m_skillInfo);
+    return m_skillInfo;
+}
+
+void SkillListNative::RefreshUntrained()
+{
+    std::vector<ScriptRecord379> records;
+    // A failed query lists nothing: every entry leaves.
+    if (!GetGamePluginQueries().QueryTrainableSkills(records)) records.clear();
+    const auto selected = [this](const ScriptRecord379& record) { return record.flag2 == (m_kind == kGambits); };
+    std::unordered_set<std::uint32_t> offered;
+    offered.reserve(records.size());
+    for (const ScriptRecord379& record : records)
+        if (selected(record)) offered.insert(record.recordID);
+    static const RefString kRemoved("SkillRemoved");
+    // Each removal moves the last entry into the freed place, which is looked at again.
+    const auto removeAt = [this](std::size_t j) {
+        m_skills[j] = m_skills.back();
+        m_skills.back() = nullptr;
+        m_skills.pop_back();
+    };
+    std::unordered_map<std::uint32_t, SkillNative*> kept;
+    kept.reserve(m_skills.size());
+    for (std::size_t j = 0; j < m_skills.size();) {
+        SkillNative* skill = m_skills[j];
+        if (skill == nullptr) {
+            removeAt(j);
+            continue;
+        }
+        if (offered.count(skill->GetSkill()) != 0) {
+            kept.emplace(skill->GetSkill(), skill);
+            ++j;
+            continue;
+        }
+        if (const LuaRef args = NewEventArgs(); !args.IsEmpty()) {
+            args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(j + 1));
+            args.Index(LuaValue("Skill")).SetRef(ScriptObjectOf(GetScriptState(), skill));
+            FireScriptEvent(kRemoved, GetWeakSelf(), args);
+        }
+        // A handler may have changed the list; the entry is found again by identity.
+        if (j < m_skills.size() && m_skills[j] == skill) removeAt(j);
+        ReleaseHeld(skill);
+    }
+    for (const ScriptRecord379& record : records) {
+        if (record.recordID == InvalidDID || !selected(record)) continue;
+        const auto found = kept.find(record.recordID);
+        if (found != kept.end() && found->second->GetClassKey() == plugin_class_keys::kUntrainedSkill) {
+            static_cast<UntrainedSkillNative*>(found->second)->Assign(record);
+            continue;
+        }
+        auto* skill = new UntrainedSkillNative(record);
+        Add(skill);
+        skill->Release();
+    }
 }

@@ -25,7 +25,11 @@ public:
                                 kIconProperty = 0x1000140F;
 
     // skill: the game's skill object; record: the data id of the skill's game record.
-    explicit SkillInfoNative(std::uint32_t skill, DID record = InvalidDID) : m_skill(skill), m_record(record) {}
+    // skill: the skill's DataID; record: its game record when another (by default the skill's).
+    explicit SkillInfoNative(std::uint32_t skill, DID record = InvalidDID)
+        : m_skill(skill), m_record(record != InvalidDID ? record : skill)
+    {
+    }
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkillInfo; }
     std::int32_t GetType();
     // The record's texts, rendered (empty when missing), and its icon (0 when missing).
@@ -36,6 +40,7 @@ public:
 
 protected:
     ~SkillInfoNative() override = default;
+    const DBPropertiesRef& Record() const noexcept { return m_record; }
 
 private:
     RefWString RecordText(PropertyID id) const;
@@ -44,20 +49,31 @@ private:
     DBPropertiesRef m_record;
 };
 
+// A gambit skill's description: its step count and its step codes (step i in bits 4(i-1) to
+// 4(i-1)+3 of the code word), read from the skill's record when it is made.
 class GambitSkillInfoNative final : public SkillInfoNative {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kGambitSkillInfo;
-    GambitSkillInfoNative(std::uint32_t skill, DID record, std::uint32_t gambitCount)
-        : SkillInfoNative(skill, record), m_gambitCount(gambitCount)
-    {
-    }
+    static constexpr PropertyID kGambitCountProperty = 0x100023F2, kGambitCodesProperty = 0x100023EE;
+    explicit GambitSkillInfoNative(std::uint32_t skill);
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kGambitSkillInfo; }
     std::uint32_t GetGambitCount() const noexcept { return m_gambitCount; }
+    // The code of step index (1 to the count); any other index raises the range error. A step
+    // past the eighth, which the code word cannot hold, answers 0.
+    std::uint32_t GetGambit(std::uint32_t index);
 
 private:
     ~GambitSkillInfoNative() override = default;
-    std::uint32_t m_gambitCount;
+    std::uint32_t m_gambitCount = 0;
+    std::uint32_t m_gambitCodes = 0;
 };
+
+inline constexpr std::uint32_t kSkillInfoFeature = 216, kGambitSkillInfoFeature = 223;
+
+// The description of a skill: none for the invalid id or an id the game does not know as a
+// skill; a GambitSkillInfo for a gambit while feature 223 is allowed, else a SkillInfo while 216
+// is. The new object's one reference is the caller's.
+SkillInfoNative* MakeSkillInfo(std::uint32_t skill);
 
 class SkillNative : public LuaObject {
 public:
@@ -65,12 +81,16 @@ public:
     explicit SkillNative(std::uint32_t skill) : m_skill(skill) {}
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kSkill; }
     std::uint32_t GetSkill() const noexcept { return m_skill; }
+    // Made on first use (MakeSkillInfo) and kept for the skill's life; given a script object of
+    // its own class once the skill has one, so scripts see a GambitSkillInfo as one.
+    SkillInfoNative* GetSkillInfo();
 
 protected:
-    ~SkillNative() override = default;
+    ~SkillNative() override;
 
 private:
     std::uint32_t m_skill;
+    SkillInfoNative* m_skillInfo = nullptr;
 };
 
 class ActiveSkillNative final : public SkillNative {
@@ -134,6 +154,13 @@ public:
     // the game layer whose DataID is valid and whose gambit flag matches the kind (set for
     // gambits, clear otherwise), in order, without events.
     void BuildUntrained();
+    // The trainable records read again: entries no selected record names leave (null entries
+    // silently, the others after "SkillRemoved" {Index, Skill}), each moved over by the last
+    // entry; an UntrainedSkill still offered takes its new record in place; each record not
+    // listed yet becomes a new UntrainedSkill, appended with "SkillAdded".
+    void RefreshUntrained();
+    // The list's own entries, for tests and the refresh (nulls included).
+    std::vector<SkillNative*>& Entries() noexcept { return m_skills; }
 
 private:
     ~SkillListNative() override;

@@ -221,11 +221,28 @@ TEST_F(AttributesTest, theEffectListRefreshOfThePlayersEntityCollectsItsActiveEf
     EXPECT_EQ(Events(), "StanceChanged=1");
     EXPECT_EQ(Run("return c:GetStance()"), "2");
     queries.effects.clear();
+    // Unbinding reloads the set: an unbound object has no active effects.
     hunter->SetInstanceID(kInvalidEntityInstanceID);
+    EXPECT_EQ(Events(), "StanceChanged=1");
+    EXPECT_EQ(Run("return c:GetStance()"), "0");
     // Unbound it no longer hears the refresh.
     queries.effects = {stance};
     ECM_Game02::SendNoticeToSource_10000115(NoticeEntityOf(player));
     EXPECT_EQ(Events(), "");
+}
+
+TEST_F(AttributesTest, aClassAttributesObjectReloadsItsEffectsWhenBoundButNotWhenDestroyed)
+{
+    const int before = queries.effectQueries;
+    auto* hunter = new ClassAttributesNative(*FindClassAttributesKind(keys::kHunterAttributes), kPlayerID);
+    EXPECT_EQ(queries.effectQueries, before + 1);
+    hunter->SetInstanceID(kOtherID);
+    entities.Make(kOtherID);
+    hunter->SetInstanceID(kPlayerID);
+    EXPECT_EQ(queries.effectQueries, before + 2);
+    // Destroyed while bound, it only unbinds: nothing is asked of the game for a dying object.
+    hunter->Release();
+    EXPECT_EQ(queries.effectQueries, before + 2);
 }
 
 TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)

@@ -51,7 +51,6 @@ TEST_F(EffectsTest, effectNoticesAddUpdateAndRemoveWithTheLastMovedIntoThePlace)
     Add(Effect(1, u"One"));
     Add(Effect(2, u"Two"));
     Add(Effect(3, u"Three"));
-    Add(Effect(3, u"Again")); // listed already
     EXPECT_EQ(Run("first = list:Get(1) second = list:Get(2)\n"
                   "return list:GetCount() .. ' ' .. list:IndexOf(first) .. ' ' .. list:IndexOf(nil)"),
               "3 1 -1");

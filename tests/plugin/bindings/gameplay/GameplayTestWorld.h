@@ -76,6 +76,7 @@ public:
     }
     bool QueryEffects(WorldEntity*, std::vector<GameplayEffectRecord>& out) override
     {
+        ++effectQueries;
         out = effects;
         return true;
     }
@@ -112,6 +113,7 @@ public:
     std::int32_t money = 0;
     bool hasMoney = false;
     std::vector<GameplayEffectRecord> effects;
+    int effectQueries = 0;
     std::uint32_t maxGambits = 0;
     std::vector<std::int32_t> resourceKinds;
     InstanceID scriptInstance = kInvalidEntityInstanceID;

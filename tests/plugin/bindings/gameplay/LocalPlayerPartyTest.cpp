@@ -212,7 +212,7 @@ TEST_F(PartyTest, aRemovedMemberIsUnboundWithItsEventsFiredOnceEach)
     auto* member = static_cast<PartyMemberNative*>(
         GetNativeObjectOf(current->GetGlobals().Index(LuaValue("m")).GetRef(), plugin_class_keys::kPartyMember));
     ASSERT_NE(member, nullptr);
-    member->GetEffects()->Add(effect);
+    member->GetEffects()->AddEffect(effect);
     EXPECT_EQ(Run("return m:GetEffects():GetCount()"), "1");
     ECM_Game03::SendNoticeToSource_1000005A(NoticeEntityOf(player), kOtherID);
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. m:GetName() .. ' ' .. m:GetLevel() .. ' ' .. m:GetEffects():GetCount()"),

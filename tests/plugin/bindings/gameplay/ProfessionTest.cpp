@@ -30,7 +30,17 @@ public:
         out.SetLiteral(RefWString(u"Sharp."), false);
         return true;
     }
+    bool QueryRecipe(WorldEntity*, std::uint32_t, std::uint32_t recipe, GameRecipeRecord& out) override
+    {
+        for (const GameRecipeRecord& record : learnable)
+            if (record.id == recipe) {
+                out = record;
+                return true;
+            }
+        return false;
+    }
     std::vector<GameProfessionRecord> professions;
+    std::vector<GameRecipeRecord> learnable;
     int queries = 0;
 };
 
@@ -251,4 +261,133 @@ TEST_F(ProfessionTest, theProgramsItemTextsAnswerNothingWithoutTheGamesItemScrip
         EXPECT_FALSE(program.QueryItemName(item, 3, text)) << item;
         EXPECT_FALSE(program.QueryItemDescription(item, text)) << item;
     }
+}
+
+// --- Refreshes and the crafting notices ---------------------------------------------------------
+
+namespace profession_test {
+
+GameRecipeRecord Known(std::uint32_t id, const char16_t* name)
+{
+    GameRecipeRecord recipe;
+    recipe.id = id;
+    recipe.name = Text(name);
+    return recipe;
+}
+
+} // namespace profession_test
+
+using profession_test::Known;
+
+class ProfessionRefreshTest : public ProfessionTest {
+protected:
+    // The profession 7 of the fixture with recipes A, B, C, as "p" in a new state whose handlers
+    // log every event ("RecipeAdded 2 B"; the recipe's name, and whether the list answers it at
+    // that Index with the count the event implies).
+    void Start()
+    {
+        game.professions[0].recipes = {Known(1, u"A"), Known(2, u"B"), Known(3, u"C")};
+        game.professions[0].masteryTitle = Text(u"");
+        NewState();
+        info = new ProfessionInfoNative(game.professions[0]);
+        lua_State* L = current->GetLuaState();
+        ScriptObjectOf(current, info).Push(L);
+        lua_setglobal(L, "p");
+        info->Release();
+        EXPECT_EQ(Run("log = {}\n"
+                      "for _, e in ipairs({'ProficiencyLevelChanged', 'ProficiencyExperienceChanged', 'ProficiencyExperienceTargetChanged',\n"
+                      "'ProficiencyTitleChanged', 'MasteryLevelChanged', 'MasteryExperienceChanged', 'MasteryExperienceTargetChanged',\n"
+                      "'MasteryTitleChanged'}) do p[e] = function() log[#log + 1] = e end end\n"
+                      "p.RecipeAdded = function(s, a) log[#log + 1] = 'RecipeAdded ' .. a.Index .. ' ' .. a.Recipe:GetName() ..\n"
+                      "    ((rawequal(p:GetRecipe(a.Index), a.Recipe) and p:GetRecipeCount() == a.Index) and '' or ' misplaced') end\n"
+                      "p.RecipeRemoved = function(s, a) log[#log + 1] = 'RecipeRemoved ' .. a.Index .. ' ' .. a.Recipe:GetName() ..\n"
+                      "    (rawequal(p:GetRecipe(a.Index), a.Recipe) and '' or ' misplaced') end"),
+                  "");
+    }
+    // The recipe names in order, then the events heard (the log is emptied).
+    std::string State()
+    {
+        return Run("local names = {} for i = 1, p:GetRecipeCount() do names[i] = p:GetRecipe(i):GetName() end\n"
+                   "local heard = table.concat(log, ', ') log = {} return table.concat(names, ' ') .. ' / ' .. heard");
+    }
+
+    ProfessionInfoNative* info = nullptr;
+};
+
+TEST_F(ProfessionRefreshTest, aRefreshRaisesTheEightChangeEventsInOrderAndFollowsTheKnownRecipes)
+{
+    Start();
+    // Nothing changed: nothing heard.
+    ECM_Game36::SendNotice_100001DB(0);
+    EXPECT_EQ(State(), "A B C / ");
+    GameProfessionRecord& smith = game.professions[0];
+    smith.proficiencyLevel = 3;
+    smith.proficiencyExperience = 10;
+    smith.proficiencyExperienceTarget = 100;
+    smith.proficiencyTitle = Text(u"Journeyman");
+    smith.masteryLevel = 1;
+    smith.masteryExperience = 5;
+    smith.masteryExperienceTarget = 901;
+    smith.masteryTitle = Text(u"Novice");
+    smith.recipes = {Known(1, u"A"), Known(3, u"C"), Known(4, u"D"), Known(5, u"E")};
+    ECM_Game36::SendNotice_100001DB(0);
+    EXPECT_EQ(State(), "A C D E / ProficiencyLevelChanged, ProficiencyExperienceChanged, ProficiencyExperienceTargetChanged, "
+                       "ProficiencyTitleChanged, MasteryLevelChanged, MasteryExperienceChanged, "
+                       "MasteryExperienceTargetChanged, MasteryTitleChanged, RecipeRemoved 2 B, RecipeAdded 3 D, RecipeAdded 4 E");
+    EXPECT_EQ(Run("return p:GetProficiencyLevel() .. ' ' .. p:GetMasteryTitle()"), "3 Novice");
+}
+
+TEST_F(ProfessionRefreshTest, aLostProfessionEmptiesEveryValueAndRemovesEachRecipeFromTheFront)
+{
+    Start();
+    game.professions.clear();
+    ECM_Game36::SendNotice_100001DB(0);
+    // The fixture's level, experience target and title were set; the other values were empty.
+    EXPECT_EQ(State(), " / ProficiencyLevelChanged, ProficiencyTitleChanged, MasteryExperienceTargetChanged, "
+                       "RecipeRemoved 1 A, RecipeRemoved 1 B, RecipeRemoved 1 C");
+    EXPECT_EQ(Run("return p:GetProficiencyLevel() .. '[' .. p:GetProficiencyTitle() .. '] ' .. p:GetRecipeCount()"), "0[] 0");
+}
+
+TEST_F(ProfessionRefreshTest, withoutTheRecipeFeatureTheValuesStillChangeAndTheRecipesStay)
+{
+    Start();
+    features.Disallow(kRecipeFeature);
+    game.professions[0].proficiencyLevel = 9;
+    game.professions[0].recipes = {Known(4, u"D")};
+    ECM_Game36::SendNotice_100001DB(0);
+    EXPECT_EQ(State(), "A B C / ProficiencyLevelChanged");
+}
+
+TEST_F(ProfessionRefreshTest, aLearnedRecipeJoinsOnceWhetherItsNoticeOrARefreshComesFirst)
+{
+    Start();
+    game.learnable = {Known(4, u"D"), Known(5, u"E")};
+    // Another profession's recipe changes nothing.
+    ECM_Game36::SendNotice_1000007B(8, 4);
+    EXPECT_EQ(State(), "A B C / ");
+    ECM_Game36::SendNotice_1000007B(7, 4);
+    EXPECT_EQ(State(), "A B C D / RecipeAdded 4 D");
+    // The refresh that then brings it finds it listed.
+    game.professions[0].recipes = {Known(1, u"A"), Known(2, u"B"), Known(3, u"C"), Known(4, u"D"), Known(5, u"E")};
+    ECM_Game36::SendNotice_100001DB(0);
+    EXPECT_EQ(State(), "A B C D E / RecipeAdded 5 E");
+    // The notice after the refresh that brought it appends nothing.
+    ECM_Game36::SendNotice_1000007B(7, 5);
+    EXPECT_EQ(State(), "A B C D E / ");
+    std::size_t listed = 0;
+    for (const GameRecipeRecord& known : info->GetKnownRecipes()) listed += known.id == 5 ? 1 : 0;
+    EXPECT_EQ(listed, 1u);
+    // A recipe the game does not deliver is still made, from an empty record.
+    ECM_Game36::SendNotice_1000007B(7, 6);
+    EXPECT_EQ(State(), "A B C D E  / RecipeAdded 6 ");
+}
+
+TEST_F(ProfessionRefreshTest, aForgottenRecipeLeavesWithLaterOnesMovingUp)
+{
+    Start();
+    ECM_Game36::SendNotice_100001FD(8, 2);
+    EXPECT_EQ(State(), "A B C / ");
+    ECM_Game36::SendNotice_100001FD(7, 2);
+    EXPECT_EQ(State(), "A C / RecipeRemoved 2 B");
+    EXPECT_EQ(info->GetKnownRecipes().size(), 2u);
 }
