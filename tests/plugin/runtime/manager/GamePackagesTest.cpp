@@ -205,7 +205,9 @@ TEST_F(GamePackagesTest, gameplayEnumerationsHoldEveryRowOfTheirTables)
         EXPECT_EQ(Run("assert(" + path + " == " + std::to_string(row.value) + ", tostring(" + path + "))"), "") << path;
         ++checked;
     }
-    EXPECT_EQ(checked, 184u + 8u + 6u + 5u + 24u + 6u + 3u);
+    // Items, equipment, race and ready state; then effect categories, skill types, professions
+    // and vocations.
+    EXPECT_EQ(checked, 184u + 8u + 6u + 5u + 24u + 6u + 3u + 11u + 3u + 11u + 8u);
     struct Shape {
         const char* name;
         int numbers;
