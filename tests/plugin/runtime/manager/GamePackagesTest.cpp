@@ -206,8 +206,8 @@ TEST_F(GamePackagesTest, gameplayEnumerationsHoldEveryRowOfTheirTables)
         ++checked;
     }
     // Items, equipment, race and ready state; then effect categories, skill types, professions
-    // and vocations.
-    EXPECT_EQ(checked, 184u + 8u + 6u + 5u + 24u + 6u + 3u + 11u + 3u + 11u + 8u);
+    // and vocations; then alignments, classes and craft tiers.
+    EXPECT_EQ(checked, 184u + 8u + 6u + 5u + 24u + 6u + 3u + 11u + 3u + 11u + 8u + 3u + 20u + 10u);
     struct Shape {
         const char* name;
         int numbers;
@@ -223,6 +223,10 @@ TEST_F(GamePackagesTest, gameplayEnumerationsHoldEveryRowOfTheirTables)
          "t.Shield == t.SecondaryWeapon and t.Instrument == t.RangedWeapon and t.Bridle == 21 and t.GetItem == nil"},
         {"Race", 6, "t.Halfkin == 81 and t.Dwarf == 73 and t.Ursling == 114"},
         {"ReadyState", 3, "t.Unset == 0 and t.NotReady == 2"},
+        {"Alignment", 3, "t.Undefined == 0 and t.FreePeople == 1 and t.MonsterPlayer == 2"},
+        {"Class", 20, "t.Chicken == 192 and t.Stalker == 126 and t.Warden == 194 and t.Undefined == 0"},
+        // Two tiers share 8, and none is 9.
+        {"CraftTier", 10, "t.Sunreach == 8 and t.Duskreach == 8 and t.Greyhollow == 7 and t.Supreme == 6"},
     };
     for (const Shape& shape : shapes)
         EXPECT_EQ(Run(std::string("local t = G.") + shape.name +
@@ -233,7 +237,10 @@ TEST_F(GamePackagesTest, gameplayEnumerationsHoldEveryRowOfTheirTables)
     // The category numbers without a row are no field, and the named ones are all distinct.
     EXPECT_EQ(Run("local seen = {} for k, v in pairs(G.ItemCategory) do if type(v) == 'number' then\n"
                   "  assert(not seen[v], k) seen[v] = true end end\n"
-                  "for _, gap in ipairs({68, 75, 81, 90, 92, 95, 112, 165, 169, 186}) do assert(not seen[gap], gap) end"),
+                  "for _, gap in ipairs({68, 75, 81, 90, 92, 95, 112, 165, 169, 186}) do assert(not seen[gap], gap) end\n"
+                  "local classes = {} for k, v in pairs(G.Class) do if type(v) == 'number' then\n"
+                  "  assert(not classes[v], k) classes[v] = true end end\n"
+                  "for _, v in pairs(G.CraftTier) do assert(v ~= 9) end"),
               "");
     // Without the slot enumeration the namespace field is the Equipment class again.
     m_features.Disallow(199);
