@@ -217,11 +217,23 @@ void InventoryUIManager::ToggleAllBags()
     }
 }
 
+namespace {
+
+// The number plug-ins know the bag under, or 0 for a bag they have none for.
+std::uint32_t PluginBackpackOf(const InventoryBag& bag)
+{
+    const std::uint32_t number = bag.BagId();
+    return number >= 1 && number <= InventoryUIManager::kPluginBackpacks
+               ? InventoryUIManager::kFirstPluginBackpack + number - 1
+               : 0;
+}
+
+} // namespace
+
 bool InventoryUIManager::IsBagSuppressed(const InventoryBag& bag) const
 {
-    if (m_host.ElementSuppressed(bag.ElementId())) return true;
-    const std::uint32_t number = bag.BagId();
-    return number >= 1 && number <= kPluginBackpacks && m_host.ElementSuppressed(kFirstPluginBackpack + number - 1);
+    const std::uint32_t backpack = PluginBackpackOf(bag);
+    return m_host.ElementSuppressed(bag.ElementId()) || (backpack != 0 && m_host.ElementSuppressed(backpack));
 }
 
 std::uint32_t InventoryUIManager::SuppressedBagCount() const
@@ -235,10 +247,7 @@ bool InventoryUIManager::OnElementEnabled(std::uint32_t element, bool enabled)
 {
     bool known = false;
     for (InventoryBag* bag : m_bags) {
-        const std::uint32_t number = bag->BagId();
-        const bool named = bag->ElementId() == element ||
-                           (number >= 1 && number <= kPluginBackpacks && element == kFirstPluginBackpack + number - 1);
-        if (!named) continue;
+        if (bag->ElementId() != element && (element == 0 || PluginBackpackOf(*bag) != element)) continue;
         known = true;
         if (!enabled) bag->SetVisible(false);
     }

@@ -131,17 +131,12 @@ void LuaChatListenerNative::DeliverChatMessage(std::uint64_t chatTypes, const Lu
 
 void LuaChatListenerNative::DeliverChatError(std::int32_t code)
 {
-    if (GetScriptObject().IsEmpty() || m_busy) return;
-    if ((m_suppressed & ChatTypeBit(kChatTypeError)) != 0) return;
-    m_busy = true;
-    LuaRef args = NewEventArgs();
-    if (!args.IsEmpty()) {
-        args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
-        args.Index(LuaValue("Error")).SetInt(code);
-        RaiseChatReceived(args);
-    }
-    m_busy = false;
-    args.Release();
+    LuaRef args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeError)) != 0);
+    if (args.IsEmpty()) return;
+    args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
+    args.Index(LuaValue("Error")).SetInt(code);
+    RaiseChatReceived(args);
+    EndNotice(args);
 }
 
 void LuaChatListenerNative::OnChatMessage(std::uint64_t chatTypes, const RefWString& sender, const RefWString& message)
@@ -151,16 +146,12 @@ void LuaChatListenerNative::OnChatMessage(std::uint64_t chatTypes, const RefWStr
 
 void LuaChatListenerNative::OnChatMessageUtf8(std::uint64_t chatTypes, const RefString& sender, const RefString& message)
 {
-    if (m_busy || GetScriptObject().IsEmpty() || (chatTypes & m_suppressed) != 0) return;
-    m_busy = true;
-    LuaRef args = NewEventArgs();
-    if (!args.IsEmpty()) {
-        args.Index(LuaValue("Sender")).SetString(sender.CStr());
-        args.Index(LuaValue("Message")).SetString(message.CStr());
-        DeliverChatMessage(chatTypes, args);
-    }
-    m_busy = false;
-    args.Release();
+    LuaRef args = BeginNotice((chatTypes & m_suppressed) != 0);
+    if (args.IsEmpty()) return;
+    args.Index(LuaValue("Sender")).SetString(sender.CStr());
+    args.Index(LuaValue("Message")).SetString(message.CStr());
+    DeliverChatMessage(chatTypes, args);
+    EndNotice(args);
 }
 
 LuaRef LuaChatListenerNative::BeginNotice(bool suppressed)

@@ -86,15 +86,12 @@ ShortcutNative* QuickslotNative::GetShortcut()
 
 void QuickslotNative::OnDragDrop(LuaObject* info)
 {
-    UIDropRecord* record = nullptr;
-    ShortcutNative* dragged = nullptr;
-    if (info != nullptr && info->GetClassKey() == QorinDragDropInfo::kScriptClassKey) {
-        auto* qorin = static_cast<QorinDragDropInfo*>(info);
-        record = qorin->GetDragDropRecord();
-        dragged = qorin->GetShortcut();
-    } else if (info != nullptr && info->GetClassKey() == DragDropInfoClass::kKey) {
-        record = static_cast<LuaDragDropInfo*>(info)->GetDragDropRecord();
-    }
+    // The game's drag information is Morvane.UI's with the dragged shortcut besides.
+    const std::uint32_t key = info != nullptr ? info->GetClassKey() : 0;
+    const bool qorin = key == QorinDragDropInfo::kScriptClassKey;
+    UIDropRecord* record =
+        qorin || key == DragDropInfoClass::kKey ? static_cast<LuaDragDropInfo*>(info)->GetDragDropRecord() : nullptr;
+    ShortcutNative* dragged = qorin ? static_cast<QorinDragDropInfo*>(info)->GetShortcut() : nullptr;
     if (record != nullptr) {
         bool notBarSlot = false;
         std::int32_t index = 0;
