@@ -366,6 +366,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // wallet took the first balance the chat server reported.
     EXPECT_NE(scriptLog.find(kTestPluginItemNameLine), std::string::npos) << scriptLog;
     EXPECT_NE(scriptLog.find(kTestPluginMoneyLine), std::string::npos) << scriptLog;
+    // It read the local player's class attributes object and named its class.
+    EXPECT_NE(scriptLog.find(kTestPluginClassAttributesLine), std::string::npos) << scriptLog;
     EXPECT_NE(scriptLog.find(kTestPluginWalletLine), std::string::npos) << scriptLog;
     // The backpack reports the slots the server gave it.
     EXPECT_NE(scriptLog.find(kTestPluginBackpackSizeLine), std::string::npos) << scriptLog;

@@ -29,6 +29,10 @@ inline constexpr char kTestPluginItemNameLine[] = "item named Brass Lantern";
 // and the test character's own attributes (the plain class: its id is of no player kind) do not.
 inline constexpr char kTestPluginMoneyLine[] =
     "money components: free peoples function, monster play function, this character none";
+// What the Load handler writes of the local player's class attributes: the most derived attributes
+// class the object answers "IsA" for, and the character class by its Class name. The test
+// character's id is of no player kind, so its class attributes are the plain class.
+inline constexpr char kTestPluginClassAttributesLine[] = "class attributes: Attributes for class 0 (Undefined)";
 // What the plug-in's wallet "ItemAdded" handler writes for the first balance the chat server
 // reports: its position, quantity and cap, and the whole-account answer.
 inline constexpr char kTestPluginWalletLine[] = "wallet item 1: 120 of 1000, account false";
@@ -110,7 +114,8 @@ struct TestWorldPlugin {
     std::string package = "Tester.Hello.Main";
     // Lua lines run by the Load handler, after the greeting: the local player's name is written,
     // its backpack's items are named as they arrive (kTestPluginItemNameLine), the money split
-    // is looked up (kTestPluginMoneyLine) and its wallet's new entries as they
+    // is looked up (kTestPluginMoneyLine), the class attributes named (kTestPluginClassAttributesLine),
+    // and its wallet's new entries as they
     // arrive (kTestPluginWalletLine), then a control that wants updates writes kTestPluginUpdatesLine after its tenth (a second
     // control holds it in its list); a window of 200 x 100 (TestPluginWindowPlace) is shown and
     // its size read back (kTestPluginWindowLine); a scroll bar keeps a value past its end at its
@@ -142,6 +147,18 @@ struct TestWorldPlugin {
         "    Morvane.Shell.WriteLine('money components: free peoples ' .. type(A.FreePeopleAttributes.GetMoneyComponents) ..",
         "        ', monster play ' .. type(A.MonsterPlayerAttributes.GetMoneyComponents) .. ', this character ' ..",
         "        (own.GetMoneyComponents and table.concat({own:GetMoneyComponents()}, ' ') or 'none'))",
+        "end",
+        "do",
+        "    local G = Morvane.Gameplay",
+        "    local me = G.LocalPlayer.GetInstance()",
+        "    local attributes, name, class = me:GetClassAttributes(), 'none', 'unnamed'",
+        "    if attributes:IsA(G.Attributes) then name = 'Attributes' end",
+        "    if attributes:IsA(G.ClassAttributes) then name = 'ClassAttributes' end",
+        "    for n, t in pairs(G.Attributes) do",
+        "        if type(t) == 'table' and type(t.IsA) == 'function' and n:match('Attributes$') and attributes:IsA(t) then name = n end",
+        "    end",
+        "    for n, v in pairs(G.Class) do if v == me:GetClass() then class = n end end",
+        "    Morvane.Shell.WriteLine('class attributes: ' .. name .. ' for class ' .. me:GetClass() .. ' (' .. class .. ')')",
         "end",
         "HelloWallet = Morvane.Gameplay.LocalPlayer.GetInstance():GetWallet()",
         "HelloWallet.ItemAdded = function(sender, args)",

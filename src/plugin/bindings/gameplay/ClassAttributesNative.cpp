@@ -1,11 +1,9 @@
 #include "plugin/bindings/gameplay/ClassAttributesNative.h"
 
-#include <cstring>
 #include <vector>
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
-#include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/bindings/gameplay/PlayerNative.h"
@@ -21,47 +19,40 @@ constexpr const char* kNone = nullptr;
 // The per-class kinds, in the order of the attributes package.
 const ClassAttributesKind kKinds[] = {
     {keys::kUrslingAttributes, {76, 0, 0, 0, 0, 0, 0}, {"FormChanged", kNone, kNone, kNone, kNone, kNone, kNone}, 26,
-     "WrathChanged", StanceRule::kNone},
-    {keys::kDuskfletchAttributes, {}, {}, 0, kNone, StanceRule::kNone},
+     "WrathChanged", StanceRule::kNone, 214},
+    {keys::kDuskfletchAttributes, {}, {}, 0, kNone, StanceRule::kNone, 179},
     {keys::kBurglarAttributes, {0, 75, 74, 0, 0, 0, 0},
      {kNone, "IsCriticalTier1AvailableChanged", "IsCriticalTier2AvailableChanged", kNone, kNone, kNone, kNone}, 0, kNone,
-     StanceRule::kNone},
+     StanceRule::kNone, 40},
     {keys::kCaptainAttributes, {16, 35, 37, 40, 0, 0, 0},
      {"IsInEnemyDefeatResponseChanged", "IsInFellowDefeatResponseChanged", "IsReadiedTier1AvailableChanged",
       "IsReadiedTier2AvailableChanged", kNone, kNone, kNone},
-     0, kNone, StanceRule::kNone},
-    {keys::kChampionAttributes, {}, {}, 2, "FervorChanged", StanceRule::kNone},
-    {keys::kChickenAttributes, {}, {}, 0, kNone, StanceRule::kNone},
-    {keys::kDefilerAttributes, {}, {}, 0, kNone, StanceRule::kNone},
+     0, kNone, StanceRule::kNone, 24},
+    {keys::kChampionAttributes, {}, {}, 2, "FervorChanged", StanceRule::kNone, 172},
+    {keys::kChickenAttributes, {}, {}, 0, kNone, StanceRule::kNone, 192},
+    {keys::kDefilerAttributes, {}, {}, 0, kNone, StanceRule::kNone, 128},
     {keys::kGuardianAttributes, {0, 36, 45, 41, 44, 42, 38},
      {kNone, "IsBlockTier1AvailableChanged", "IsBlockTier2AvailableChanged", "IsBlockTier3AvailableChanged",
       "IsParryTier1AvailableChanged", "IsParryTier2AvailableChanged", "IsParryTier3AvailableChanged"},
-     0, kNone, StanceRule::kNone},
-    {keys::kHunterAttributes, {0, 1, 17, 27, 0, 0, 0}, {}, 1, "FocusChanged", StanceRule::kHunter},
-    {keys::kSagecallerAttributes, {}, {}, 0, kNone, StanceRule::kNone},
+     0, kNone, StanceRule::kNone, 23},
+    {keys::kHunterAttributes, {0, 1, 17, 27, 0, 0, 0}, {}, 1, "FocusChanged", StanceRule::kHunter, 162},
+    {keys::kSagecallerAttributes, {}, {}, 0, kNone, StanceRule::kNone, 185},
     {keys::kMinstrelAttributes, {0, 4, 12, 18, 69, 34, 68},
      {kNone, "IsSerenadeTier1AvailableChanged", "IsSerenadeTier2AvailableChanged", "IsSerenadeTier3AvailableChanged",
       kNone, kNone, kNone},
-     0, kNone, StanceRule::kMinstrel},
-    {keys::kRangerAttributes, {}, {}, 0, kNone, StanceRule::kNone},
-    {keys::kReaverAttributes, {}, {}, 0, kNone, StanceRule::kNone},
+     0, kNone, StanceRule::kMinstrel, 31},
+    {keys::kRangerAttributes, {}, {}, 0, kNone, StanceRule::kNone, 191},
+    {keys::kReaverAttributes, {}, {}, 0, kNone, StanceRule::kNone, 71},
     {keys::kGlyphwrightAttributes, {28, 0, 0, 0, 0, 0, 0}, {"IsChargedChanged", kNone, kNone, kNone, kNone, kNone, kNone},
-     4, "AttunementChanged", StanceRule::kNone},
-    {keys::kTrollAttributes, {}, {}, 3, "RampageChanged", StanceRule::kNone},
-    {keys::kWardenAttributes, {0, 0, 71, 70, 0, 0, 0}, {}, 0, kNone, StanceRule::kWarden},
-    {keys::kWarLeaderAttributes, {}, {}, 0, kNone, StanceRule::kNone},
-    {keys::kWeaverAttributes, {}, {}, 0, kNone, StanceRule::kNone},
+     4, "AttunementChanged", StanceRule::kNone, 193},
+    {keys::kTrollAttributes, {}, {}, 3, "RampageChanged", StanceRule::kNone, 190},
+    {keys::kWardenAttributes, {0, 0, 71, 70, 0, 0, 0}, {}, 0, kNone, StanceRule::kWarden, 194},
+    {keys::kWarLeaderAttributes, {}, {}, 0, kNone, StanceRule::kNone, 52},
+    {keys::kWeaverAttributes, {}, {}, 0, kNone, StanceRule::kNone, 127},
 };
 
 // The effect notices of the player's entity, in the order they are subscribed.
 constexpr std::uint32_t kEffectNotices[] = {ECM_Game02::kId_10000115, ECM_Game02::kId_10000180, ECM_Game02::kId_10000206};
-
-// The Class values the plug-in API names itself.
-constexpr struct {
-    std::uint32_t value;
-    const char* name;
-} kKnownClasses[] = {{194, "Warden"}, {126, "Stalker"}};
-
 
 } // namespace
 
@@ -72,27 +63,19 @@ const ClassAttributesKind* FindClassAttributesKind(std::uint32_t key)
     return nullptr;
 }
 
-RefString ClassEnumerationName(std::uint32_t classValue)
+const ClassAttributesKind* FindClassAttributesKindOfClass(std::uint32_t classValue)
 {
-    RefString name;
-    if (MasterProperty::GetEnumValueName(kPlayerClassProperty, classValue, name) && !name.IsEmpty()) return name;
-    for (const auto& known : kKnownClasses)
-        if (known.value == classValue) return RefString(known.name);
-    return RefString();
+    for (const ClassAttributesKind& kind : kKinds)
+        if (kind.classNumber == classValue) return &kind;
+    return nullptr;
 }
 
 AttributesNative* CreateClassAttributesFor(std::uint32_t classValue, InstanceID id)
 {
-    const RefString name = ClassEnumerationName(classValue);
-    if (name.IsEmpty() || std::strcmp(name.CStr(), "Undefined") == 0 || std::strcmp(name.CStr(), "Stalker") == 0)
-        return nullptr;
-    const RefString className = RefString::FromFormat("%sAttributes", name.CStr());
-    for (const PluginClassRow& row : kPluginClassRows) {
-        if (row.baseKey != keys::kClassAttributes || std::strcmp(row.name, className.CStr()) != 0) continue;
-        if (row.key == keys::kWardenAttributes) return new WardenAttributesNative(id);
-        if (const ClassAttributesKind* kind = FindClassAttributesKind(row.key)) return new ClassAttributesNative(*kind, id);
-    }
-    return nullptr;
+    const ClassAttributesKind* kind = FindClassAttributesKindOfClass(classValue);
+    if (kind == nullptr) return nullptr;
+    if (kind->key == keys::kWardenAttributes) return new WardenAttributesNative(id);
+    return new ClassAttributesNative(*kind, id);
 }
 
 ClassAttributesNative::ClassAttributesNative(const ClassAttributesKind& kind, InstanceID id) : m_kind(kind)
@@ -111,13 +94,13 @@ ClassAttributesNative::~ClassAttributesNative()
         EntityProperties::RemoveListener(entity, m_resourceId, this);
     m_resourceEntity = nullptr;
     AttributesNative::SetInstanceID(kInvalidEntityInstanceID);
-    m_active.clear();
+    m_keys.clear();
 }
 
 void ClassAttributesNative::SetInstanceID(InstanceID id)
 {
     AttributesNative::SetInstanceID(id);
-    ScanActiveEffects();
+    SyncKeys();
 }
 
 void ClassAttributesNative::SetResourceKind(std::int32_t kind)
@@ -179,40 +162,71 @@ void ClassAttributesNative::UnsubscribeExtra()
     m_noticeSourceId = kInvalidEntityInstanceID;
 }
 
-void ClassAttributesNative::RecvNotice_10000180(Entity*, NoticeObject* record)
+void ClassAttributesNative::RecvNotice_10000180(Entity* source, NoticeObject* record)
 {
-    if (record != nullptr) OnEffectAdded(EffectRecordOf(record)->id);
+    if (record != nullptr) OnKeyAdded(source, EffectRecordOf(record)->id);
 }
 
-void ClassAttributesNative::RecvNotice_10000206(Entity*, NoticeObject* record)
+void ClassAttributesNative::RecvNotice_10000206(Entity* source, NoticeObject* record)
 {
-    if (record != nullptr) OnEffectRemoved(EffectRecordOf(record)->id);
+    if (record != nullptr) OnKeyRemoved(source, EffectRecordOf(record)->id);
 }
 
-void ClassAttributesNative::OnEffectAdded(std::uint32_t effect)
+bool ClassAttributesNative::IsOwnSource(Entity* source) const
 {
-    if (m_active.insert(effect).second) OnWatchedEffectChanged(effect);
+    if (source == nullptr) return false;
+    WorldEntity* entity = GetBoundEntity();
+    return entity != nullptr && NoticeEntityOf(entity) == source;
 }
 
-void ClassAttributesNative::OnEffectRemoved(std::uint32_t effect)
+void ClassAttributesNative::OnKeyAdded(Entity* source, std::uint32_t key)
 {
-    if (m_active.erase(effect) != 0) OnWatchedEffectChanged(effect);
+    if (!IsOwnSource(source)) return;
+    m_keys.insert(key);
+    KeyAdded(key);
+    KeyChanged(key);
 }
 
-void ClassAttributesNative::ScanActiveEffects()
+void ClassAttributesNative::OnKeyRemoved(Entity* source, std::uint32_t key)
 {
+    if (!IsOwnSource(source)) return;
+    m_keys.erase(key);
+    KeyRemoved(key);
+    KeyChanged(key);
+}
+
+void ClassAttributesNative::OnKeysRefreshed(Entity* source)
+{
+    if (IsOwnSource(source)) SyncKeys();
+}
+
+void ClassAttributesNative::SyncKeys()
+{
+    // The list is the local player's whatever the object is bound to: the object stands for
+    // the local player, and an unbound one follows it until it is dropped.
     std::vector<GameplayEffectRecord> records;
-    WorldEntity* player = IsBound() ? GetBoundEntity() : nullptr;
-    if (player != nullptr) GetGameplayQueries().QueryEffects(player, records);
-    std::unordered_set<std::uint32_t> now;
-    for (const GameplayEffectRecord& record : records) now.insert(record.id);
-    const std::unordered_set<std::uint32_t> before = m_active;
-    for (std::uint32_t effect : before)
-        if (now.count(effect) == 0) OnEffectRemoved(effect);
-    for (std::uint32_t effect : now) OnEffectAdded(effect);
+    if (WorldEntity* player = GetLocalPlayerEntity())
+        if (!GetGameplayQueries().QueryEffects(player, records)) records.clear();
+    std::unordered_set<std::uint32_t> listed;
+    listed.reserve(records.size());
+    for (const GameplayEffectRecord& record : records) {
+        if (!listed.insert(record.id).second) continue;
+        if (!m_keys.insert(record.id).second) continue;
+        KeyAdded(record.id);
+        KeyChanged(record.id);
+    }
+    // Collected before any is removed: a hook may not see the set half walked.
+    std::vector<std::uint32_t> gone;
+    for (std::uint32_t key : m_keys)
+        if (listed.count(key) == 0) gone.push_back(key);
+    for (std::uint32_t key : gone) {
+        m_keys.erase(key);
+        KeyRemoved(key);
+        KeyChanged(key);
+    }
 }
 
-void ClassAttributesNative::OnWatchedEffectChanged(std::uint32_t effect)
+void ClassAttributesNative::KeyChanged(std::uint32_t effect)
 {
     const auto isSlot = [&](std::uint32_t slot) { return m_slots[slot] == effect && m_kind.effectKeys[slot] != 0; };
     switch (m_kind.stance) {

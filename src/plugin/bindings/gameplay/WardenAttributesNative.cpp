@@ -28,7 +28,6 @@ WardenAttributesNative::~WardenAttributesNative()
 void WardenAttributesNative::SetInstanceID(InstanceID id)
 {
     ClassAttributesNative::SetInstanceID(id);
-    ScanActiveEffects();
     RefreshMaxGambitCount();
 }
 
@@ -42,12 +41,13 @@ void WardenAttributesNative::RefreshMaxGambitCount()
 
 std::uint32_t WardenAttributesNative::GetGambit(std::uint32_t index)
 {
-    if (index < 1 || index > m_maxGambitCount) {
-        // The check runs against the maximum, so the message names it (not the length of the
-        // gambit being built, which is smaller until the gambit is complete).
-        if (ScriptState* state = GetScriptState()) state->RaiseError(kGambitRangeMessage, static_cast<int>(m_maxGambitCount));
+    // Only the positions of the gambit being built hold codes: an index past them (even one
+    // below the maximum) would read positions nobody set, so the range is its length.
+    if (index < 1 || index > m_gambitLength) {
+        if (ScriptState* state = GetScriptState()) state->RaiseError(kGambitRangeMessage, static_cast<int>(m_gambitLength));
         return 0;
     }
+    // The length never passes 8, so the shift stays inside the word.
     if (index > 8) return 0;
     return (m_gambit >> ((index - 1) * 4)) & 0xF;
 }

@@ -24,8 +24,8 @@ public:
     // Script methods.
     std::uint32_t GetMaxGambitCount() const noexcept { return m_maxGambitCount; }
     std::uint32_t GetGambitCount() const noexcept { return m_gambitLength; }
-    // The code at a position from 1 to the maximum gambit count; any other index raises the
-    // range message, which names that maximum.
+    // The code at a position from 1 to the gambit count (the length of the gambit being
+    // built); any other index raises the range message, which names that count.
     std::uint32_t GetGambit(std::uint32_t index);
     SkillListNative* GetTrainedGambits();
     SkillListNative* GetUntrainedGambits();

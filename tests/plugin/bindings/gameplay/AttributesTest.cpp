@@ -1,11 +1,29 @@
 #include "GameplayTestWorld.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace keys = plugin_class_keys;
+
+// Records the key set's hooks in the order they run.
+class KeyHookRecorder final : public ClassAttributesNative {
+public:
+    KeyHookRecorder() : ClassAttributesNative(*FindClassAttributesKind(keys::kRangerAttributes), gameplaytest::kPlayerID) {}
+    std::string hooks;
+
+protected:
+    void KeyAdded(std::uint32_t key) override { hooks += " added " + std::to_string(key); }
+    void KeyRemoved(std::uint32_t key) override { hooks += " removed " + std::to_string(key); }
+    void KeyChanged(std::uint32_t key) override
+    {
+        hooks += " changed " + std::to_string(key);
+        ClassAttributesNative::KeyChanged(key);
+    }
+};
 
 class AttributesTest : public GameplayWorld {
 protected:
@@ -31,6 +49,9 @@ protected:
         m_objects.push_back(object);
         return object;
     }
+    // The player's effect notices, as the game raises them.
+    void Add(ClassAttributesNative* object, std::uint32_t key) { object->OnKeyAdded(NoticeEntityOf(player), key); }
+    void Remove(ClassAttributesNative* object, std::uint32_t key) { object->OnKeyRemoved(NoticeEntityOf(player), key); }
     ClassAttributesNative* Class(std::uint32_t key) { return Keep(new ClassAttributesNative(*FindClassAttributesKind(key), kPlayerID), "c"); }
     // Counts the events of the object held in the global name into events[event name].
     void CountEvents(const char* name)
@@ -140,11 +161,11 @@ TEST_F(AttributesTest, aHuntersStanceIsItsFirstActiveStanceEffect)
     ClassAttributesNative* hunter = Class(keys::kHunterAttributes);
     CountEvents("c");
     EXPECT_EQ(Run("return c:GetStance()"), "0");
-    hunter->OnEffectAdded(0x7000 + 1);
+    Add(hunter, 0x7000 + 1);
     EXPECT_EQ(Events(), "StanceChanged=1");
-    hunter->OnEffectAdded(0x7000 + 17); // E2 while E1 is active
+    Add(hunter, 0x7000 + 17); // E2 while E1 is active
     EXPECT_EQ(Events(), "");
-    hunter->OnEffectRemoved(0x7000 + 1);
+    Remove(hunter, 0x7000 + 1);
     EXPECT_EQ(Run("return c:GetStance()"), "2");
     EXPECT_EQ(Events(), "StanceChanged=1");
 }
@@ -153,15 +174,15 @@ TEST_F(AttributesTest, aMinstrelsSerenadesFireOnEveryChangeAndItsStanceOnlyOnRea
 {
     ClassAttributesNative* minstrel = Class(keys::kMinstrelAttributes);
     CountEvents("c");
-    minstrel->OnEffectAdded(0x7000 + 34); // E5
-    minstrel->OnEffectAdded(0x7000 + 68); // E6
+    Add(minstrel, 0x7000 + 34); // E5
+    Add(minstrel, 0x7000 + 68); // E6
     EXPECT_EQ(Events(), "StanceChanged=1");
-    minstrel->OnEffectRemoved(0x7000 + 34);
+    Remove(minstrel, 0x7000 + 34);
     EXPECT_EQ(Run("return c:GetStance()"), "1");
     EXPECT_EQ(Events(), "");
-    minstrel->OnEffectAdded(0x7000 + 4); // E1
+    Add(minstrel, 0x7000 + 4); // E1
     EXPECT_EQ(Run("return tostring(c:IsSerenadeTier1Available())"), "true");
-    minstrel->OnEffectRemoved(0x7000 + 4);
+    Remove(minstrel, 0x7000 + 4);
     EXPECT_EQ(Events(), "IsSerenadeTier1AvailableChanged=2");
     EXPECT_EQ(Run("return tostring(c:IsSerenadeTier1Available())"), "false");
 }
@@ -193,19 +214,30 @@ TEST_F(AttributesTest, theGambitLengthAndTheRangeOfItsIndex)
 {
     EXPECT_EQ(GambitLength(0x123), 3u);
     EXPECT_EQ(GambitLength(0), 0u);
+    EXPECT_EQ(GambitLength(0x40), 2u);
     EXPECT_EQ(GambitLength(0xF0000000u), 8u);
     queries.maxGambits = 5;
     WardenAttributesNative* warden = Keep(new WardenAttributesNative(kPlayerID), "w");
     CountEvents("w");
+    // Before any gambit is built every index is out of range, and the message names 0.
+    EXPECT_NE(Run("return w:GetGambit(1)").find("The index should be between 1 and 0."), std::string::npos);
     warden->UpdateGambit(0x321);
     warden->UpdateGambit(0x321);
     EXPECT_EQ(Events(), "GambitChanged=2");
-    EXPECT_EQ(Run("return w:GetMaxGambitCount() .. ' ' .. w:GetGambitCount() .. ' ' .. w:GetGambit(1) .. w:GetGambit(3) .. w:GetGambit(5)"),
-              "5 3 130");
-    // Outside 1 to the maximum the message names the maximum, not the gambit's length.
-    const std::string expected = "The gambit index is out of the range of available gambits. The index should be between 1 and 5.";
-    EXPECT_NE(Run("return w:GetGambit(0)").find(expected), std::string::npos);
-    EXPECT_NE(Run("return w:GetGambit(6)").find(expected), std::string::npos);
+    EXPECT_EQ(Run("return w:GetMaxGambitCount() .. ' ' .. w:GetGambitCount() .. ' ' .. w:GetGambit(1) .. w:GetGambit(2) ..\n"
+                  "w:GetGambit(3) .. w:GetGambit(2.7)"),
+              "5 3 1232");
+    // The range is the gambit being built, not the maximum: position 4 holds nothing yet.
+    const std::string expected = "The gambit index is out of the range of available gambits. The index should be between 1 and 3.";
+    for (const char* index : {"4", "5", "0", "-1", "'x'"})
+        EXPECT_NE(Run(std::string("return w:GetGambit(") + index + ")").find(expected), std::string::npos) << index;
+    warden->UpdateGambit(0x40);
+    EXPECT_EQ(Run("return w:GetGambitCount() .. ' ' .. w:GetGambit(1) .. w:GetGambit(2)"), "2 04");
+    // The whole word: all eight positions, the last from the top four bits.
+    warden->UpdateGambit(0x41234123u);
+    EXPECT_EQ(Run("return w:GetGambitCount() .. ' ' .. w:GetGambit(8)"), "8 4");
+    // The self check comes before the index.
+    EXPECT_NE(Run("return A.WardenAttributes.GetGambit({}, 1)").find("Invaild member function call."), std::string::npos);
     EXPECT_EQ(Run("local t = w:GetTrainedGambits() return tostring(t == w:GetTrainedGambits()) .. ' ' .. t:GetCount()"),
               "true 0");
 }
@@ -236,13 +268,16 @@ TEST_F(AttributesTest, aClassAttributesObjectReloadsItsEffectsWhenBoundButNotWhe
     const int before = queries.effectQueries;
     auto* hunter = new ClassAttributesNative(*FindClassAttributesKind(keys::kHunterAttributes), kPlayerID);
     EXPECT_EQ(queries.effectQueries, before + 1);
+    // Every rebinding reads the local player's list, also to an id of no entity and to the
+    // same id again.
     hunter->SetInstanceID(kOtherID);
     entities.Make(kOtherID);
     hunter->SetInstanceID(kPlayerID);
-    EXPECT_EQ(queries.effectQueries, before + 2);
+    hunter->SetInstanceID(kPlayerID);
+    EXPECT_EQ(queries.effectQueries, before + 4);
     // Destroyed while bound, it only unbinds: nothing is asked of the game for a dying object.
     hunter->Release();
-    EXPECT_EQ(queries.effectQueries, before + 2);
+    EXPECT_EQ(queries.effectQueries, before + 4);
 }
 
 TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
@@ -268,9 +303,9 @@ TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
 TEST_F(AttributesTest, aWardensStanceFollowsItsTwoEffects)
 {
     WardenAttributesNative* warden = Keep(new WardenAttributesNative(kPlayerID), "w");
-    warden->OnEffectAdded(0x7000 + 70);
+    Add(warden, 0x7000 + 70);
     EXPECT_EQ(Run("return w:GetStance()"), "3");
-    warden->OnEffectAdded(0x7000 + 71);
+    Add(warden, 0x7000 + 71);
     EXPECT_EQ(Run("return w:GetStance()"), "2");
 }
 
@@ -280,4 +315,118 @@ TEST_F(AttributesTest, theProfessionNoticeOfTheEntityFiresVocationChanged)
     EXPECT_EQ(Run("n = 0 f.VocationChanged = function() n = n + 1 end"), "");
     ECM_Game07::SendNoticeToSource_100000F7(NoticeEntityOf(player), 3);
     EXPECT_EQ(Run("return n"), "1");
+}
+
+TEST_F(AttributesTest, theKeySetAddsBeforeItRemovesAndHearsOnlyItsOwnEntity)
+{
+    auto* object = new KeyHookRecorder();
+    const auto sync = [&](std::vector<std::uint32_t> list) {
+        queries.effects.clear();
+        for (std::uint32_t key : list) {
+            GameplayEffectRecord record;
+            record.id = key;
+            queries.effects.push_back(record);
+        }
+        object->hooks.clear();
+        object->SyncKeys();
+        return object->hooks;
+    };
+    const auto notice = [&](auto&& call) {
+        object->hooks.clear();
+        call();
+        return object->hooks;
+    };
+    Entity* own = NoticeEntityOf(player);
+    Entity* other = NoticeEntityOf(entities.Make(kOtherID));
+    EXPECT_EQ(sync({9, 4}), " added 9 changed 9 added 4 changed 4");
+    EXPECT_EQ(sync({4, 9}), "");
+    // A repeated key counts once; additions come before removals.
+    EXPECT_EQ(sync({7, 7, 9}), " added 7 changed 7 removed 4 changed 4");
+    EXPECT_EQ(object->GetKeyCount(), 2u);
+    // The notices run the hooks also when the set already was so.
+    EXPECT_EQ(notice([&] { object->OnKeyAdded(own, 7); }), " added 7 changed 7");
+    EXPECT_EQ(notice([&] { object->OnKeyRemoved(own, 5); }), " removed 5 changed 5");
+    EXPECT_EQ(object->GetKeyCount(), 2u);
+    // Another entity's notices, and a notice without a source, change nothing.
+    EXPECT_EQ(notice([&] {
+                  object->OnKeyAdded(other, 8);
+                  object->OnKeyRemoved(other, 7);
+                  object->OnKeysRefreshed(other);
+                  object->OnKeyAdded(nullptr, 8);
+              }),
+              "");
+    EXPECT_TRUE(object->HasKey(7) && !object->HasKey(8));
+    // The own refresh reads the list anew.
+    queries.effects.resize(1); // 7
+    EXPECT_EQ(notice([&] { object->OnKeysRefreshed(own); }), " removed 9 changed 9");
+    // Without a local player the list is empty: every key leaves.
+    entities.SetLocalPlayer(nullptr);
+    EXPECT_EQ(sync({7, 3}), " removed 7 changed 7");
+    EXPECT_EQ(object->GetKeyCount(), 0u);
+    entities.SetLocalPlayer(player);
+    object->Release();
+}
+
+// Two stance states at once: the first in the class's order wins, and when it ends the stance
+// goes to the other one with a single event.
+TEST_F(AttributesTest, withTwoStanceStatesTheFirstInTheClassesOrderWinsUntilItEnds)
+{
+    const struct {
+        std::uint32_t classKey;
+        std::uint32_t winner, other;
+        const char* both;
+        const char* after;
+    } cases[] = {
+        {keys::kHunterAttributes, 17, 27, "2", "3"},   // strength over endurance
+        {keys::kMinstrelAttributes, 69, 34, "2", "1"}, // harmony over war-speech A
+        {keys::kMinstrelAttributes, 69, 68, "2", "1"}, // harmony over war-speech B
+        {keys::kWardenAttributes, 71, 70, "2", "3"},   // determination over assailment
+    };
+    for (const auto& c : cases) {
+        ClassAttributesNative* object = c.classKey == keys::kWardenAttributes
+                                            ? Keep(new WardenAttributesNative(kPlayerID), "c")
+                                            : Class(c.classKey);
+        EXPECT_EQ(Run("return c:GetStance()"), "0");
+        Add(object, 0x7000 + c.other);
+        Add(object, 0x7000 + c.winner);
+        EXPECT_EQ(Run("return c:GetStance()"), c.both) << c.winner;
+        CountEvents("c");
+        Remove(object, 0x7000 + c.winner);
+        EXPECT_EQ(Run("return c:GetStance()"), c.after) << c.winner;
+        EXPECT_EQ(Events(), "StanceChanged=1") << c.winner;
+    }
+    // The classes whose stance never moves answer 0 with every state of theirs active.
+    for (std::uint32_t key : {keys::kGuardianAttributes, keys::kBurglarAttributes, keys::kChampionAttributes}) {
+        ClassAttributesNative* object = Class(key);
+        for (std::uint32_t state : {36u, 45u, 41u, 44u, 42u, 38u, 75u, 74u}) Add(object, 0x7000 + state);
+        EXPECT_EQ(Run("return c:GetStance()"), "0") << key;
+    }
+}
+
+// Every character class number gets its own attributes class, except the stalker and the
+// numbers no class claims, which get plain attributes.
+TEST_F(AttributesTest, eachClassNumberMakesTheAttributesOfItsClass)
+{
+    const struct {
+        std::uint32_t classNumber;
+        const char* className;
+    } cases[] = {
+        {214, "UrslingAttributes"}, {179, "DuskfletchAttributes"}, {40, "BurglarAttributes"},
+        {24, "CaptainAttributes"},  {172, "ChampionAttributes"},   {192, "ChickenAttributes"},
+        {128, "DefilerAttributes"}, {23, "GuardianAttributes"},    {162, "HunterAttributes"},
+        {185, "SagecallerAttributes"}, {31, "MinstrelAttributes"}, {191, "RangerAttributes"},
+        {71, "ReaverAttributes"},   {193, "GlyphwrightAttributes"}, {190, "TrollAttributes"},
+        {194, "WardenAttributes"},  {52, "WarLeaderAttributes"},   {127, "WeaverAttributes"},
+        {126, nullptr},             {0, nullptr},                  {9, nullptr},
+    };
+    for (const auto& c : cases) {
+        AttributesNative* object = CreateClassAttributesFor(c.classNumber, kPlayerID);
+        if (c.className == nullptr) {
+            EXPECT_EQ(object, nullptr) << c.classNumber;
+            continue;
+        }
+        ASSERT_NE(object, nullptr) << c.classNumber;
+        EXPECT_STREQ(GetPluginClassName(object->GetClassKey()), c.className);
+        object->Release();
+    }
 }

@@ -56,8 +56,8 @@ TEST_F(LocalPlayerTest, theAttributesFollowTheSideAndTheClassOfTheCharacter)
                   "c = me:GetClassAttributes() r = me:GetRaceAttributes()\n"
                   "return tostring(a:IsA(A.FreePeopleAttributes)) .. ' ' .. tostring(c:IsA(A.WardenAttributes)) .. ' ' ..\n"
                   "       tostring(c:IsA(G.ClassAttributes)) .. ' ' .. tostring(r:IsA(G.Attributes)) .. ' ' ..\n"
-                  "       tostring(r:IsA(A.FreePeopleAttributes))"),
-              "true true true true false");
+                  "       tostring(r:IsA(A.FreePeopleAttributes)) .. ' ' .. tostring(c:IsA(G.Attributes))"),
+              "true true true true false false");
 }
 
 TEST_F(LocalPlayerTest, aStalkerGetsPlainAttributesAndAMonsterPlayerItsOwn)

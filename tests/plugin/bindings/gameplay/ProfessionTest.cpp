@@ -121,6 +121,28 @@ TEST_F(ProfessionTest, theFreePeoplesProfessionsCarryTheirRecipesAndTheirItemsAr
               "1 4 true true nil nil");
 }
 
+// A profession is no Object: the attributes' property getters, which take any Object as self,
+// refuse it as they refuse a table, while the attributes object itself passes, also through
+// the 2.9 of a profession number (truncated to 7 and 2).
+TEST_F(ProfessionTest, aProfessionAsSelfOfAnAttributesPropertyGetterIsRefused)
+{
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("p = f:GetProfessionInfo(7.9) return tostring(f:GetProfessionInfo(2.9))"), "nil");
+    for (const char* getter : {"GetFinesse", "CanBlock", "GetMeleeDamage"}) {
+        EXPECT_EQ(Run(std::string("local ok, e = pcall(A.FreePeopleAttributes.") + getter + ", p) return e"),
+                  "Invalid member function call.")
+            << getter;
+        EXPECT_EQ(Run(std::string("local ok, e = pcall(A.FreePeopleAttributes.") + getter + ", {}) return e"),
+                  "Invalid member function call.")
+            << getter;
+        EXPECT_EQ(Run(std::string("return type(f:") + getter + "())"), std::string(getter[0] == 'C' ? "boolean" : "number"))
+            << getter;
+    }
+    // The snapshot methods are stricter: only the free-people class passes.
+    EXPECT_NE(Run("return A.FreePeopleAttributes.GetMight(p)").find("Invaild member function call."), std::string::npos);
+}
+
 TEST_F(ProfessionTest, anItemDescriptionNamesItsTypeWithTheGamesTextsAndIsEmptyWithoutThem)
 {
     NewState();

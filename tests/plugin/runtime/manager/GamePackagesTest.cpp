@@ -139,12 +139,23 @@ TEST_F(GamePackagesTest, aClassWhoseBaseIsOutStaysOut)
          "G.Wallet and G.ItemInfo and G.Equipment"},
         {213, "G.ItemInfo == nil", "G.Item and G.BankItem"},
         {203, "G.PartyMember == nil", "G.Party and G.Raid and G.ReadyState and G.Pet"},
+        // The attributes: each base takes only its own subclasses along; the stance and gambit
+        // enumerations stand on their own features.
+        {162, "A.IsA == nil and A.DwarfAttributes == nil and A.FreePeopleAttributes == nil and "
+              "A.MonsterPlayerAttributes == nil and A.ManAttributes == nil",
+         "G.ClassAttributes and A.WardenAttributes and A.HunterAttributes"},
+        {163, "G.ClassAttributes == nil and A.WardenAttributes == nil and A.HunterAttributes == nil and "
+              "A.StalkerAttributes == nil and A.UrslingAttributes == nil",
+         "A.FreePeopleAttributes and A.HunterStance and A.MinstrelStance and A.WardenGambit and A.WardenStance"},
+        {173, "A.FreePeopleAttributes == nil", "A.MonsterPlayerAttributes and A.ElfAttributes and A.ManAttributes"},
+        {180, "A.MonsterPlayerAttributes == nil", "A.FreePeopleAttributes and A.HalfkinAttributes"},
     };
     for (const auto& c : cases) {
         m_features.AllowAll();
         m_features.Disallow(c.feature);
         NewState();
         EXPECT_EQ(Run(std::string("import 'Morvane' import 'Morvane.Gameplay' local G = Morvane.Gameplay\n"
+                                  "local A = Morvane.Gameplay.Attributes\n"
                                   "assert(") + c.absent + ", 'absent') assert(" + c.present + ", 'present')"),
                   "")
             << c.feature;
