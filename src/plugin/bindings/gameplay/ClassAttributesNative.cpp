@@ -226,7 +226,7 @@ void ClassAttributesNative::SyncKeys()
     }
 }
 
-void ClassAttributesNative::KeyChanged(std::uint32_t effect)
+void ClassAttributesNative::OnWatchedEffectChanged(std::uint32_t effect)
 {
     const auto isSlot = [&](std::uint32_t slot) { return m_slots[slot] == effect && m_kind.effectKeys[slot] != 0; };
     switch (m_kind.stance) {

@@ -94,8 +94,10 @@ protected:
     // The hooks, run after the set changed.
     virtual void KeyAdded(std::uint32_t) {}
     virtual void KeyRemoved(std::uint32_t) {}
+    // Runs the class's reaction to the key.
+    virtual void KeyChanged(std::uint32_t key) { OnWatchedEffectChanged(key); }
     // The class's reaction: a slot's event, or the stance worked out anew.
-    virtual void KeyChanged(std::uint32_t key);
+    void OnWatchedEffectChanged(std::uint32_t effect);
     void SubscribeExtra() override;
     void UnsubscribeExtra() override;
     void OnBoundPropertyChanged(PropertyID id) override;

@@ -8,6 +8,24 @@ MonsterPlayerAttributesNative::MonsterPlayerAttributesNative(InstanceID id)
     Refresh();
 }
 
+MonsterPlayerAttributesNative::~MonsterPlayerAttributesNative()
+{
+    SetInstanceID(kInvalidEntityInstanceID);
+}
+
+void MonsterPlayerAttributesNative::SubscribeEntity(WorldEntity* entity)
+{
+    ECM_Game01::Subscribe(ECM_Game01::kId_1000024E, this);
+    ECM_Game07::SubscribeToSource(NoticeEntityOf(entity), ECM_Game07::kId_100000F7, this);
+    Refresh();
+}
+
+void MonsterPlayerAttributesNative::UnsubscribeEntity(WorldEntity* entity)
+{
+    ECM_Game01::Unsubscribe(ECM_Game01::kId_1000024E, this);
+    if (entity != nullptr) ECM_Game07::UnsubscribeFromSource(NoticeEntityOf(entity), ECM_Game07::kId_100000F7, this);
+}
+
 void MonsterPlayerAttributesNative::UpdateMoney(std::int32_t money)
 {
     if (money == m_money) return;

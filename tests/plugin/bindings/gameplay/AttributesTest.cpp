@@ -129,6 +129,28 @@ TEST_F(AttributesTest, aMonsterPlayersMoneyAndDestinyPointsFallToZeroWithoutTheE
     SetGameplayDestinyPoints(0);
 }
 
+// The entity's money notice and the global destiny-points notice carry their values straight
+// in; a value equal to the stored one fires nothing, and money past 2^31 stays positive.
+TEST_F(AttributesTest, aMonsterPlayersNoticesCarryItsMoneyAndDestinyPoints)
+{
+    MonsterPlayerAttributesNative* attributes = Keep(new MonsterPlayerAttributesNative(kPlayerID), "m");
+    CountEvents("m");
+    ECM_Game07::SendNoticeToSource_100000F7(NoticeEntityOf(player), 9);
+    ECM_Game07::SendNoticeToSource_100000F7(NoticeEntityOf(player), 9);
+    ECM_Game01::SendNotice_1000024E(4);
+    EXPECT_EQ(Events(), "DestinyPointsChanged=1 MoneyChanged=1");
+    EXPECT_EQ(Run("return m:GetMoney() .. ' ' .. m:GetDestinyPoints()"), "9 4");
+    ECM_Game07::SendNoticeToSource_100000F7(NoticeEntityOf(player), static_cast<std::int32_t>(3000000000u));
+    EXPECT_EQ(Run("return string.format('%.0f', m:GetMoney())"), "3000000000");
+    // Another entity's money is not the player's.
+    ECM_Game07::SendNoticeToSource_100000F7(NoticeEntityOf(entities.Make(kOtherID)), 1);
+    EXPECT_EQ(attributes->GetMoney(), 3000000000u);
+    // A plain or free-people attributes object is no monster player's.
+    Keep(new FreePeopleAttributesNative(kPlayerID), "f");
+    EXPECT_NE(Run("return A.MonsterPlayerAttributes.GetMoney(f)").find("Invaild member function call."), std::string::npos);
+    SetGameplayDestinyPoints(0);
+}
+
 // Both kinds of character split their money the same way, smallest denomination first, as three
 // results of one call.
 TEST_F(AttributesTest, moneyComponentsSplitTheStoredAmountIntoThreeResults)
@@ -294,6 +316,9 @@ TEST_F(AttributesTest, theGlobalGambitNoticesReachABoundWardenOnly)
     EXPECT_EQ(warden->GetMaxGambitCount(), 6u);
     warden->SetInstanceID(kInvalidEntityInstanceID);
     EXPECT_EQ(Events(), "MaxGambitCountChanged=1");
+    EXPECT_EQ(warden->GetMaxGambitCount(), 0u);
+    // Unbinding again finds the count at 0 already.
+    warden->SetInstanceID(kInvalidEntityInstanceID);
     ECM_Game47::SendNotice_100002B7(0x3);
     ECM_Game47::SendNotice_100002B6(0);
     EXPECT_EQ(Events(), "");
