@@ -99,7 +99,7 @@ void FreePeopleAttributesNative::Refresh()
     if (entity == nullptr) {
         for (std::uint32_t v = 0; v < kIntegerCount; ++v) Store(static_cast<Value>(v), 0);
         for (const auto& entry : kResistances) UpdateResistance(entry.mask, 0.0f);
-        RefreshProfessions();
+        // The professions stay as the last refresh with the entity left them.
         return;
     }
     GameplayQueries& queries = GetGameplayQueries();

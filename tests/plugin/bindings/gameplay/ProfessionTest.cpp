@@ -143,6 +143,21 @@ TEST_F(ProfessionTest, aProfessionAsSelfOfAnAttributesPropertyGetterIsRefused)
     EXPECT_NE(Run("return A.FreePeopleAttributes.GetMight(p)").find("Invaild member function call."), std::string::npos);
 }
 
+// With the player entity gone the snapshot falls to 0, the professions stay as the last refresh
+// with the entity left them, and the property getters say the entity is gone.
+TEST_F(ProfessionTest, withTheEntityGoneTheProfessionsStayAndThePropertyGettersRefuse)
+{
+    NewState();
+    FreePeopleAttributesNative* attributes = Attributes();
+    EXPECT_EQ(Run("p = f:GetProfessionInfo(7) return p:GetName()"), "Smith");
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    entities.Destroy(player);
+    player = nullptr;
+    attributes->Refresh();
+    EXPECT_EQ(Run("return tostring(f:GetProfessionInfo(7) == p) .. ' ' .. f:GetMoney()"), "true 0");
+    EXPECT_EQ(Run("local ok, e = pcall(f.GetFinesse, f) return e"), "Invalid entity.");
+}
+
 TEST_F(ProfessionTest, anItemDescriptionNamesItsTypeWithTheGamesTextsAndIsEmptyWithoutThem)
 {
     NewState();
