@@ -20,7 +20,7 @@
 // cached in the key itself); every placement and lookup then goes through it.
 //
 // Lookups in a map of more than a few nodes go through a lookup index beside the chains: an
-// open-addressed array (power-of-two size, linear probing, at most three quarters full) of one slot
+// open-addressed array (power-of-two size, linear probing, at most three quarters full, a quarter while small) of one slot
 // per distinct key, holding the first node of that key in chain order together with a copy
 // of the key when the key is small and trivially copyable (else its 32-bit hash). A hit
 // then costs one cache line of the index and never touches the node for small keys, and a
@@ -817,6 +817,21 @@ private:
     // it, and a lookup's walk ends at its first slot that holds the key or is empty with one
     // branch a slot, so the longer runs of the higher load cost misses little.
     static constexpr std::uint64_t kIndexLoadNum = 3, kIndexLoadDen = 4;
+    // An index of up to kIndexSparseSlots slots (16 KiB) fits the L1 cache at any load, so there
+    // the load is kept at a quarter: nearly every key then sits in its home slot, and a lookup's
+    // walk ends at its first slot, which the branch predictor gets right, where at three quarters
+    // one lookup in five walks on and pays a mispredicted branch for it.
+    static constexpr std::uint32_t kIndexSparseSlots = 1024;
+    static constexpr std::uint64_t kIndexSparseLoadNum = 1, kIndexSparseLoadDen = 4;
+
+    // Whether an index of size slots may hold entries.
+    static bool IndexHolds(std::uint64_t size, std::uint64_t entries) noexcept
+    {
+        if (size <= kIndexSparseSlots) {
+            return entries * kIndexSparseLoadDen <= size * kIndexSparseLoadNum;
+        }
+        return entries * kIndexLoadDen <= size * kIndexLoadNum;
+    }
     // A traits Bucket function places keys by a rule of its own, and such a key's Hash need
     // not agree with its Equal (handles of equal script values hash apart): those maps keep
     // walking their chains.
@@ -938,11 +953,11 @@ private:
         return true;
     }
 
-    // The smallest index size that holds entries at most kIndexLoadNum / kIndexLoadDen full.
+    // The smallest index size that holds entries within its load limit.
     static std::uint32_t IndexSizeFor(std::uint32_t entries) noexcept
     {
         std::uint32_t size = kIndexMinSize;
-        while (std::uint64_t{size} * kIndexLoadNum < std::uint64_t{entries} * kIndexLoadDen && size < (1u << 31)) {
+        while (!IndexHolds(size, entries) && size < (1u << 31)) {
             size <<= 1;
         }
         return size;
@@ -968,7 +983,7 @@ private:
     // gone (it could not be allocated: the chains serve every lookup).
     bool IndexMakeRoom() noexcept
     {
-        if (std::uint64_t{m_indexUsed + 1} * kIndexLoadDen <= std::uint64_t{m_indexMask + 1} * kIndexLoadNum) {
+        if (IndexHolds(std::uint64_t{m_indexMask} + 1, std::uint64_t{m_indexUsed} + 1)) {
             return true;
         }
         IndexSlot* const old = m_index;

@@ -418,20 +418,27 @@ public:
     // While the surface has no storage every pixel holds these bytes (one pixel's worth);
     // null for formats without whole-byte pixels.
     const std::uint8_t* UniformPixel() const { return HasStorage() || m_uniform.empty() ? nullptr : m_uniform.data(); }
-    // A clear of the whole surface, noted in the uniform pixel while there is no storage;
-    // false when the caller must fill the pixels itself.
-    bool ClearWithoutStorage(bool colourClear, D3DCOLOR colour, bool clearDepth, float z, bool clearStencil,
-                             DWORD stencil)
+    // A clear noted in the uniform pixel while there is no storage: a clear of the whole
+    // surface sets it, a clear of a part that writes what every pixel already holds (a world
+    // viewport's depth cleared to 1 each frame) changes nothing. False when the caller must
+    // fill the pixels itself.
+    bool ClearWithoutStorage(bool whole, bool colourClear, D3DCOLOR colour, bool clearDepth, float z,
+                             bool clearStencil, DWORD stencil)
     {
         if (HasStorage() || m_uniform.empty()) return false;
         const FormatInfo* info = FindFormat(m_desc.Format);
         if (info == nullptr) return false;
+        std::uint8_t pixel[16];
+        if (m_uniform.size() > sizeof pixel) return false;
+        std::memcpy(pixel, m_uniform.data(), m_uniform.size());
         if (colourClear) {
             if (!CanConvertPixels(info->format)) return false;
-            PackRow(*info, &colour, 1, m_uniform.data());
+            PackRow(*info, &colour, 1, pixel);
         } else {
-            FillDepth(*info, clearDepth, z, clearStencil, stencil, m_uniform.data(), 1);
+            FillDepth(*info, clearDepth, z, clearStencil, stencil, pixel, 1);
         }
+        if (!whole && std::memcmp(pixel, m_uniform.data(), m_uniform.size()) != 0) return false;
+        std::memcpy(m_uniform.data(), pixel, m_uniform.size());
         return true;
     }
 
@@ -1170,15 +1177,15 @@ public:
             if ((flags & D3DCLEAR_TARGET) && target) {
                 RECT t = Clip(r, target->Desc());
                 const bool whole = t == WholeRect(target->Desc());
-                if (!t.IsEmpty() && !(whole && target->ClearWithoutStorage(true, color, false, 0.0f, false, 0)))
+                if (!t.IsEmpty() && !target->ClearWithoutStorage(whole, true, color, false, 0.0f, false, 0))
                     FillColour(*target, t, color);
             }
             if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && depth) {
                 RECT t = Clip(r, depth->Desc());
                 const FormatInfo& info = *FindFormat(depth->Desc().Format);
                 const bool whole = t == WholeRect(depth->Desc());
-                if (whole && depth->ClearWithoutStorage(false, 0, flags & D3DCLEAR_ZBUFFER, z,
-                                                        flags & D3DCLEAR_STENCIL, stencil))
+                if (!t.IsEmpty() && depth->ClearWithoutStorage(whole, false, 0, flags & D3DCLEAR_ZBUFFER, z,
+                                                               flags & D3DCLEAR_STENCIL, stencil))
                     continue;
                 if (!t.IsEmpty())
                     for (LONG y = t.top; y < t.bottom; ++y)

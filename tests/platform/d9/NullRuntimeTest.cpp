@@ -485,6 +485,32 @@ TEST_F(NullRuntimeTest, wholeClearsAndPresentsKeepNoPixelsUntilSomeoneReadsThem)
     EXPECT_GT(GetNullSurfaceStorageBytes(back), 0u);
 }
 
+// A world viewport smaller than the buffers, cleared each frame to what its pixels already hold,
+// still needs no pixels; a part cleared to something else gets them, and only that part changes.
+TEST_F(NullRuntimeTest, clearsOfAViewportKeepNoPixelsWhileTheyWriteWhatEveryPixelHolds)
+{
+    Released<IDirect3DDevice9> device;
+    ASSERT_EQ(MakeDevice(&device, Windowed(64, 32)), D3D_OK);
+    Released<IDirect3DSurface9> back, depth;
+    ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+    D3DVIEWPORT9 part{8, 4, 32, 16, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&part), D3D_OK);
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030u, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(GetNullSurfaceStorageBytes(back), 0u);
+    EXPECT_EQ(GetNullSurfaceStorageBytes(depth), 0u);
+
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    EXPECT_GT(GetNullSurfaceStorageBytes(depth), 0u);
+    EXPECT_EQ(Pixel32(depth, 8, 4) & 0xFFFFFF00u, 0u) << "inside the viewport";
+    EXPECT_EQ(Pixel32(depth, 7, 4) & 0xFFFFFF00u, 0xFFFFFF00u) << "left of it";
+    EXPECT_EQ(Pixel32(depth, 39, 19) & 0xFFFFFF00u, 0u);
+    EXPECT_EQ(Pixel32(depth, 40, 20) & 0xFFFFFF00u, 0xFFFFFF00u) << "past its corner";
+    EXPECT_EQ(GetNullSurfaceStorageBytes(back), 0u) << "the target's clear wrote what it held";
+}
+
 TEST_F(NullRuntimeTest, clearingOnlyStencilKeepsTheDepthBits)
 {
     Released<IDirect3DDevice9> device;
