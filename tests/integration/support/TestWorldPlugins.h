@@ -26,9 +26,10 @@ inline constexpr char kTestPluginItemAddedLine[] = "ItemAdded 1";
 // What that handler writes of the item's name (the name the server gives it).
 inline constexpr char kTestPluginItemNameLine[] = "item named Brass Lantern";
 // What the Load handler writes of the money split: both character attribute classes offer it,
-// and the test character's own attributes (the plain class: its id is of no player kind) do not.
+// and the test character (a free peoples player) splits the purse its script answers
+// (kPlayerPurse, 123456789) into its three coins.
 inline constexpr char kTestPluginMoneyLine[] =
-    "money components: free peoples function, monster play function, this character none";
+    "money components: free peoples function, monster play function, this character 89 567 1234";
 // What the plug-in's wallet "ItemAdded" handler writes for the first balance the chat server
 // reports: its position, quantity and cap, and the whole-account answer.
 inline constexpr char kTestPluginWalletLine[] = "wallet item 1: 120 of 1000, account false";

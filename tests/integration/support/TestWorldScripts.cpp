@@ -729,6 +729,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(PipCounterPlace::kPips).StoreReference(-8);
     as.Op(19);
 
+    // (self): the entity's purse.
+    const std::uint32_t purse = as.Here();
+    as.Enter(0, 1).PushInt(kPlayerPurse).Op(17);
+
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
     // The overhead display's functions: every entity asked takes a plate; its name comes from
@@ -822,6 +826,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     package(kMountPackage, kMountWindowAllowedFunction, mountAllowed);
     package(kBankPackage, kBankContentsFunction, bankContents);
+    package(kPursePackage, kPurseFunction, purse);
     {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;

@@ -14,6 +14,14 @@ public:
         id = static_cast<PropertyID>(property);
         return true;
     }
+    // The purse the game's scripts keep for the entity (0x01940004); a call that gives no
+    // answer reads 0, as the game's other purse readers take it.
+    bool QueryMoney(WorldEntity* entity, std::int32_t& out) override
+    {
+        if (entity == nullptr) return false;
+        out = static_cast<std::int32_t>(InvokeScript_0194_0004(entity));
+        return true;
+    }
     InstanceID QueryScriptInstanceID(WorldEntity* entity) override
     {
         return entity != nullptr ? InvokeScript_0187_0002(entity) : kInvalidEntityInstanceID;

@@ -1,11 +1,12 @@
 // What the gameplay script objects ask of the game layer beyond the entity, property and notice
 // services: the game script queries that no landed stub answers by id yet (selection, context
-// menu, party record, statistics, resistances, money, effects, skills, gambits), the records
+// menu, party record, statistics, resistances, effects, skills, gambits), the records
 // their notices carry, and the deferred update of kind 7 they ask the UI element manager for.
 //
 // GameplayQueries answers failure for every query (the Parts' initial values then stand); the
-// program's default answers the two reads a stub exists for (the class resource, 0x011B0001,
-// and an entity's script-side InstanceID, 0x01870002). Tests install their own. Main thread only.
+// program's default answers the reads a stub exists for (the class resource, 0x011B0001, an
+// entity's script-side InstanceID, 0x01870002, and its money, 0x01940004). Tests install their
+// own. Main thread only.
 #pragma once
 
 #include <cstdint>
