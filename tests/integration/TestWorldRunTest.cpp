@@ -295,7 +295,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto heard = [&] {
         const std::string text = testsupport::ReadWholeFile(scriptLogPath);
         return text.find(kTestPluginItemAddedLine) != std::string::npos && text.find(chatLine) != std::string::npos &&
-               text.find(kTestPluginBackpackSizeLine) != std::string::npos;
+               text.find(kTestPluginBackpackSizeLine) != std::string::npos &&
+               text.find(kTestPluginEffectAddedLine) != std::string::npos;
     };
     while (!heard() && std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
@@ -378,6 +379,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The game's effect display stood beside it, showing no effect.
     EXPECT_NE(scriptLog.find(kTestPluginEffectDisplayLine), std::string::npos) << scriptLog;
+    // The effect the game put on the player when the chat line came reached its effect list once.
+    const auto effectAdded = scriptLog.find(kTestPluginEffectAddedLine);
+    EXPECT_NE(effectAdded, std::string::npos) << scriptLog;
+    EXPECT_EQ(scriptLog.find(kTestPluginEffectAddedLine, effectAdded + 1), std::string::npos) << scriptLog;
     // It holds the local player's effect list, empty on entry, and the effect and skill
     // enumerations of its state.
     EXPECT_NE(scriptLog.find(kTestPluginEffectsLine), std::string::npos) << scriptLog;

@@ -102,6 +102,8 @@ inline constexpr char kTestPluginEffectDisplayLine[] = "effect display shown, ef
 // What the plug-in writes of the local player's effect list and two enumerations as it loads; its
 // list's "EffectAdded" handler writes "EffectAdded <name>" for every effect the player gains.
 inline constexpr char kTestPluginEffectsLine[] = "effects 0, dispellable categories 1226, gambit skill type 2";
+// What that handler writes when the game puts its effect on the player (kPlayerEffectName).
+inline constexpr char kTestPluginEffectAddedLine[] = "EffectAdded Steadfast";
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;

@@ -117,6 +117,13 @@ inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
 // coin; every entity of the test world holds kPlayerPurse (89, 567 and 1234 of the three coins).
 inline constexpr std::uint32_t kPursePackage = 0x0194, kPurseFunction = 4;
 inline constexpr std::int32_t kPlayerPurse = 123456789;
+// The effect the game puts on the player when the chat line arrives: the effect-added notice
+// (0x10000180) from the player with its record (value type 4063): id, present, name. The effects
+// package (0x010B) lists an entity's effects (function 0x20, asked of the entity) from its own
+// bookkeeping, which the test world keeps empty: the notice alone adds the effect.
+inline constexpr std::uint32_t kEffectsPackage = 0x010B, kEntityEffectsFunction = 0x20;
+inline constexpr std::uint32_t kPlayerEffectId = 0x4E21;
+inline constexpr char16_t kPlayerEffectName[] = u"Steadfast";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

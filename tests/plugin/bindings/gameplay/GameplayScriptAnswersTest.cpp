@@ -91,3 +91,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProgramGambitTest,
                                            // A run that does not complete leaves the flag as it was.
                                            ProgramGambitCase{true, RunStatus::Failed, 1, false},
                                            ProgramGambitCase{false, RunStatus::Finished, 1, false}));
+
+TEST(ProgramEffectsQuery, theEntitysEffectsAreTheListItsOwnScriptFillsAndAFailedCallAnswersNone)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(true)};
+    std::vector<GameplayEffectRecord> effects;
+    EXPECT_TRUE(GetGameplayQueries().QueryEffects(player.entity.get(), effects));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_010B_0020);
+    EXPECT_TRUE(effects.empty());
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(GetGameplayQueries().QueryEffects(player.entity.get(), effects));
+    EXPECT_FALSE(GetGameplayQueries().QueryEffects(nullptr, effects));
+}
