@@ -114,7 +114,9 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
-    [] { return MakeGameRecordDescriptor<ScriptEffectRecord>(kScriptEffectRecordType, GameSerializeForm::PresenceOnly); },
+    [] {
+        return MakeGameRecordDescriptor<ScriptEffectRecord>(kScriptEffectRecordType, GameSerializeForm::PresenceOnly);
+    },
     [] { return MakeGameRecordDescriptor<EncounterSelection>(2745); },
     [] { return MakeGameRecordDescriptor<EncounterFilter>(2715); },
     [] { return MakeGameRecordDescriptor<MemberData>(439); },

@@ -12,7 +12,6 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "support/script/ScriptStubProbe.h"
 
-
 struct ProgramMoneyCase {
     RunStatus status;
     std::uint32_t purse;
@@ -20,7 +19,6 @@ struct ProgramMoneyCase {
 };
 
 class ProgramMoneyTest : public ::testing::TestWithParam<ProgramMoneyCase> {};
-
 
 TEST_P(ProgramMoneyTest, theEntitysMoneyIsThePurseItsOwnScriptAnswers)
 {
@@ -56,7 +54,6 @@ TEST(ProgramMoneyQuery, noEntityAndNoRuntimeAskNothing)
     EXPECT_EQ(scripts.calls, 0u);
 }
 
-
 struct ProgramGambitCase {
     bool runtime;
     RunStatus status;
@@ -66,7 +63,6 @@ struct ProgramGambitCase {
 
 class ProgramGambitTest : public ::testing::TestWithParam<ProgramGambitCase> {};
 
-
 TEST_P(ProgramGambitTest, aSkillIsAGambitOnlyWhenTheScriptSetsItsFlag)
 {
     const ProgramGambitCase& c = GetParam();
@@ -74,7 +70,9 @@ TEST_P(ProgramGambitTest, aSkillIsAGambitOnlyWhenTheScriptSetsItsFlag)
     scripts.hasRuntime = c.runtime;
     scripts.status = c.status;
     scripts.variableSlots = 1;
-    scripts.editVariables = [&](InterpValue* variables) { variables[0] = InterpValue::Make(c.written, InterpTag::Int); };
+    scripts.editVariables = [&](InterpValue* variables) {
+        variables[0] = InterpValue::Make(c.written, InterpTag::Int);
+    };
     GamePluginQueries queries;
     EXPECT_EQ(queries.IsGambitSkillDefinition(0x70001234u), c.gambit);
     if (c.runtime) {

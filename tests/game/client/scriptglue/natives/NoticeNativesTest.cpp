@@ -406,7 +406,8 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
         }
         EXPECT_TRUE(probe.heard.empty());
         ScriptEffectRecord record;
-        ASSERT_EQ(NativeStatus::Done, Call(native, {Handle(kEntityHandle), Handle(BindObject(3, &record, kScriptEffectRecordType))}));
+        const ScriptHandle effect = BindObject(3, &record, kScriptEffectRecordType);
+        ASSERT_EQ(NativeStatus::Done, Call(native, {Handle(kEntityHandle), Handle(effect)}));
         ExpectBoolResult(true);
         EXPECT_EQ(std::vector<std::uint32_t>{eventId}, probe.heard);
         EXPECT_EQ((std::vector<std::uint64_t>{reinterpret_cast<std::uintptr_t>(&record)}), probe.args);
