@@ -155,7 +155,7 @@ TEST_F(TestWorldRun, theClientShouldEnterTheWorldWithTheCharacterNamedAtStartUpA
 
     ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
     EXPECT_EQ(m_server.GetEnteringCharacter(), chosen);
-    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000002"))
+    ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x0200000000000002"))
         << Everything();
     const std::string log = testsupport::ReadWholeFile(LogPath());
     const std::vector<std::size_t> places =
@@ -163,11 +163,11 @@ TEST_F(TestWorldRun, theClientShouldEnterTheWorldWithTheCharacterNamedAtStartUpA
                        "StartupCharacterEntry: the account has 3 characters",
                        // The logon screen's choice by the name.
                        "LogonScreen: the character list arrived (3 characters)",
-                       "LogonScreen: the start-up name \"Tester\" names character 0x5000000000000002",
-                       "StartupCharacterEntry: entering the world as \"+tester\" (0x5000000000000002)",
+                       "LogonScreen: the start-up name \"Tester\" names character 0x0200000000000002",
+                       "StartupCharacterEntry: entering the world as \"+tester\" (0x0200000000000002)",
                        "StartupCharacterEntry: enter-world request sent",
                        "Front end: screen 0x10000008 requests screen 0x1000000D",
-                       "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000002"});
+                       "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x0200000000000002"});
     // The title comes first, then the logon screen; with a name the selection screen is passed by.
     EXPECT_LT(log.find("Front end: screen 0x1000000E entered"), log.find("Front end: screen 0x10000008 entered"));
     EXPECT_LT(log.find("Front end: screen 0x10000008 entered"),
@@ -213,7 +213,7 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
                        "gmLoadScreenUI::ListenToGlobalMessage: loading started.",
                        "gmLoadScreenUI::Close: loading finished.", "Character screen: selection section, 2 characters",
                        "UIScreenManager: screen 0x10000005 is shown",
-                       "StartupCharacterEntry: the character screen plays its row 0 (0x5000000000000001)",
+                       "StartupCharacterEntry: the character screen plays its row 0 (0x0200000000000001)",
                        "StartupCharacterEntry: enter-world request sent"});
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
@@ -295,7 +295,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto heard = [&] {
         const std::string text = testsupport::ReadWholeFile(scriptLogPath);
         return text.find(kTestPluginItemAddedLine) != std::string::npos && text.find(chatLine) != std::string::npos &&
-               text.find(kTestPluginBackpackSizeLine) != std::string::npos;
+               text.find(kTestPluginBackpackSizeLine) != std::string::npos &&
+               text.find(kTestPluginEffectAddedLine) != std::string::npos;
     };
     while (!heard() && std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
@@ -306,8 +307,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string centre = block.ToString().CStr();
     const std::vector<std::size_t> places = PlacesIn(
         log, {"StartupCharacterEntry: the load progress bar follows the world load",
-              "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x5000000000000001",
-              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x5000000000000001",
+              "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x0200000000000001",
+              "CObjectMaint::RecvNotice_SetPlayerIDplayer: 0x0200000000000001",
               // The load progress bar follows the world's load from the entry request on and
               // reaches its end with the load, before the world is shown.
               "LoadProgressBar: finished (1.00)", "BlockLoadingManager: Loaded " + centre,
@@ -380,6 +381,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(scriptLog.find(kTestPluginQuickslotLine), std::string::npos) << scriptLog;
     // The game's effect display stood beside it, showing no effect.
     EXPECT_NE(scriptLog.find(kTestPluginEffectDisplayLine), std::string::npos) << scriptLog;
+    // The effect the game put on the player when the chat line came reached its effect list once.
+    const auto effectAdded = scriptLog.find(kTestPluginEffectAddedLine);
+    EXPECT_NE(effectAdded, std::string::npos) << scriptLog;
+    EXPECT_EQ(scriptLog.find(kTestPluginEffectAddedLine, effectAdded + 1), std::string::npos) << scriptLog;
     // It holds the local player's effect list, empty on entry, and the effect and skill
     // enumerations of its state.
     EXPECT_NE(scriptLog.find(kTestPluginEffectsLine), std::string::npos) << scriptLog;

@@ -26,12 +26,12 @@ inline constexpr char kTestPluginItemAddedLine[] = "ItemAdded 1";
 // What that handler writes of the item's name (the name the server gives it).
 inline constexpr char kTestPluginItemNameLine[] = "item named Brass Lantern";
 // What the Load handler writes of the money split: both character attribute classes offer it,
-// and the test character's own attributes (the plain class: its id is of no player kind) do not.
+// and the test character (a free peoples player) splits the purse its script answers
+// (kPlayerPurse, 123456789) into its three coins.
 inline constexpr char kTestPluginMoneyLine[] =
-    "money components: free peoples function, monster play function, this character none";
+    "money components: free peoples function, monster play function, this character 89 567 1234";
 // What the Load handler writes of the local player's class attributes: the most derived attributes
-// class the object answers "IsA" for, and the character class by its Class name. The test
-// character's id is of no player kind, so its class attributes are the plain class.
+// class the object answers "IsA" for, and the character class by its Class name.
 inline constexpr char kTestPluginClassAttributesLine[] = "class attributes: Attributes for class 0 (Undefined)";
 // What the plug-in's wallet "ItemAdded" handler writes for the first balance the chat server
 // reports: its position, quantity and cap, and the whole-account answer.
@@ -105,6 +105,8 @@ inline constexpr char kTestPluginEffectDisplayLine[] = "effect display shown, ef
 // What the plug-in writes of the local player's effect list and two enumerations as it loads; its
 // list's "EffectAdded" handler writes "EffectAdded <name>" for every effect the player gains.
 inline constexpr char kTestPluginEffectsLine[] = "effects 0, dispellable categories 1226, gambit skill type 2";
+// What that handler writes when the game puts its effect on the player (kPlayerEffectName).
+inline constexpr char kTestPluginEffectAddedLine[] = "EffectAdded Steadfast";
 
 struct TestWorldPlugin {
     std::string name = kTestPluginName;

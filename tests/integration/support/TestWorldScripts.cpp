@@ -187,6 +187,14 @@ constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAp
 // chests' names (value type 3103).
 constexpr std::uint32_t kBankNames = kMountNames + 1;
 constexpr std::uint32_t kFirstBankItemNameString = kBankNames + 1;
+// The player's effect's name follows the stored items' names. The effect record (value type 4063)
+// with its id, present flag and name setters (the record, then the value), and the native of the
+// effect-added notice (0x10000180: the source, then the record).
+constexpr std::uint32_t kPlayerEffectNameString =
+    kFirstBankItemNameString + static_cast<std::uint32_t>(std::size(kBankItemNames));
+constexpr std::uint32_t kEffectRecordType = 4063, kSetEffectId = 0x0FDF0001, kSetEffectPresent = 0x0FDF0003,
+                        kSetEffectName = 0x0FDF0006;
+constexpr std::uint32_t kEffectAddedNotice = 0x01350004;
 constexpr std::uint32_t kStorageOpenedNotice = 0x0A0A0007, kStorageContentsNotice = 0x0A0A0008;
 constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
@@ -310,6 +318,12 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
         as.PushInt(static_cast<std::int32_t>(balance.cap)).PushInt(static_cast<std::int32_t>(balance.amount));
         as.PushInt(static_cast<std::int32_t>(balance.currency)).CallNative(kBalanceNotice, kThreeArguments).Op(10);
     }
+    // The game puts the player's effect on: its record, then the notice from the player.
+    as.Op(14).Word(kEffectRecordType).OpS(72, 1);
+    as.PushInt(static_cast<std::int32_t>(kPlayerEffectId)).OpS(67, 1).CallNative(kSetEffectId, kTwoArguments);
+    as.PushInt(1).OpS(67, 1).CallNative(kSetEffectPresent, kTwoArguments);
+    as.Op(15).Word(kPlayerEffectNameString).OpS(67, 1).CallNative(kSetEffectName, kTwoArguments);
+    as.OpS(67, 1).OpS(67, -1).CallNative(kEffectAddedNotice, kTwoArguments).Op(10);
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
@@ -570,6 +584,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBankCommand);
     for (const char16_t* name : kBankItemNames)
         as.AddString(name);
+    as.AddString(kPlayerEffectName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -729,6 +744,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(PipCounterPlace::kPips).StoreReference(-8);
     as.Op(19);
 
+    // (self, the effects array's reference): the scripts' own list of the entity's effects is
+    // empty; true.
+    const std::uint32_t entityEffects = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
+    // (self): the entity's purse.
+    const std::uint32_t purse = as.Here();
+    as.Enter(0, 1).PushInt(kPlayerPurse).Op(17);
+
     const std::uint32_t playerName = NameMember(as, kPlayerNameString);
     const std::uint32_t walkerName = NameMember(as, kWalkerNameString);
     // The overhead display's functions: every entity asked takes a plate; its name comes from
@@ -822,6 +845,8 @@ std::vector<std::uint8_t> ProgramImage()
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
     package(kMountPackage, kMountWindowAllowedFunction, mountAllowed);
     package(kBankPackage, kBankContentsFunction, bankContents);
+    package(kPursePackage, kPurseFunction, purse);
+    package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;

@@ -113,6 +113,17 @@ inline constexpr std::uint32_t kBankFunction = (std::uint32_t{224} << 16) | 18;
 inline constexpr char16_t kBankCommand[] = u"bank";
 inline constexpr std::uint32_t kBankPackage = 0x0A02, kBankContentsFunction = 0x20;
 inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
+// The purse package (0x0194): function 4, asked of an entity, answers its money in the smallest
+// coin; every entity of the test world holds kPlayerPurse (89, 567 and 1234 of the three coins).
+inline constexpr std::uint32_t kPursePackage = 0x0194, kPurseFunction = 4;
+inline constexpr std::int32_t kPlayerPurse = 123456789;
+// The effect the game puts on the player when the chat line arrives: the effect-added notice
+// (0x10000180) from the player with its record (value type 4063): id, present, name. The effects
+// package (0x010B) lists an entity's effects (function 0x20, asked of the entity) from its own
+// bookkeeping, which the test world keeps empty: the notice alone adds the effect.
+inline constexpr std::uint32_t kEffectsPackage = 0x010B, kEntityEffectsFunction = 0x20;
+inline constexpr std::uint32_t kPlayerEffectId = 0x4E21;
+inline constexpr char16_t kPlayerEffectName[] = u"Steadfast";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;
@@ -194,7 +205,7 @@ struct OrganisationMember {
     const char16_t* name;
     std::uint32_t classId, level;
 };
-inline constexpr OrganisationMember kOrganisationMembers[] = {{0x5000000000000001ull, u"Tester", 3, 7},
+inline constexpr OrganisationMember kOrganisationMembers[] = {{0x0200000000000001ull, u"Tester", 3, 7},
                                                               {0x5000000000000101ull, u"Brindle", 5, 12},
                                                               {0x5000000000000102ull, u"Corran", 2, 9}};
 inline constexpr std::uint32_t kChatPackage = 0x0102, kChannelLineFunction = 0x13;

@@ -21,8 +21,9 @@ class TestWorldServer;
 
 namespace testworld {
 
-// The account's first character; the others count up from it.
-inline constexpr std::uint64_t kFirstCharacter = 0x5000000000000001ull;
+// The account's first character; the others count up from it. Player characters carry kind 2
+// in the top byte of their ids (no flags: free peoples characters).
+inline constexpr std::uint64_t kFirstCharacter = 0x0200000000000001ull;
 // The character's name and level, which its entity carries once it is in the world.
 inline constexpr PropertyID kPlayerNameProperty = 852;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;

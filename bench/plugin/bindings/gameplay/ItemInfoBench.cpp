@@ -29,7 +29,7 @@ struct ItemsState {
         luaL_dostring(L, "import 'Morvane' import 'Morvane.Gameplay' items = {} infos = {}");
         lua_getglobal(L, "items");
         for (std::uint32_t i = 0; i < kItems; ++i) {
-            auto* item = new ItemNative(0x7000000000000000ull + i + 1, DataTypeRegistry::GetBaseDID(50) + i + 1);
+            auto* item = new ItemNative(0x7000000000000000ull + i + 1, DataTypeRegistry::GetBaseDID(69) + i + 1);
             natives.push_back(item);
             ScriptObjectOf(state, item).Push(L);
             lua_rawseti(L, -2, static_cast<int>(i + 1));

@@ -25,6 +25,7 @@
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 #include "game/client/records/plain/ScriptRecord3461.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
@@ -113,6 +114,9 @@ const Builder kBuilders[] = {
     [] { return MakeGameRecordDescriptor<GameInfoBlock>(458); },
     [] { return MakeGameRecordDescriptor<ScriptRecord3680>(3680); },
     [] { return MakeGameRecordDescriptor<ScriptEntityPoint>(386, GameSerializeForm::PresenceOnly); },
+    [] {
+        return MakeGameRecordDescriptor<ScriptEffectRecord>(kScriptEffectRecordType, GameSerializeForm::PresenceOnly);
+    },
     [] { return MakeGameRecordDescriptor<EncounterSelection>(2745); },
     [] { return MakeGameRecordDescriptor<EncounterFilter>(2715); },
     [] { return MakeGameRecordDescriptor<MemberData>(439); },

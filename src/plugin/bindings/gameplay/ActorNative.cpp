@@ -235,6 +235,9 @@ void ActorNative::RecvNotice_10000233(Entity*, std::uint64_t id, std::uint64_t, 
 
 void ActorNative::RecvNotice_1000011B(std::uint64_t id)
 {
+    // The client's notice that an entity's effects changed (0x10000115 raises it for the local
+    // player): the list follows the game's effects, and a kept target is looked up again.
+    OnEffectsNotice(id);
     if (id == kInvalidEntityInstanceID || id != GetInstanceID() || m_target == nullptr) return;
     GetTarget();
 }

@@ -4,7 +4,8 @@
 // the object of its current target, and fires the Actor events on real changes only.
 //
 // It listens, on the local player's entity, to the vitals, effect, target and refresh notices
-// (ECM_Game02, ECM_Game56) and globally to the target change 0x1000011B (ECM_Game15); work that
+// (ECM_Game02, ECM_Game56) and globally to the change of an entity's effects and target 0x1000011B
+// (ECM_Game15: the effects notice, OnEffectsNotice); work that
 // may call many scripts (the refresh, the target change) runs in the deferred update of kind 7.
 // Main thread only.
 #pragma once

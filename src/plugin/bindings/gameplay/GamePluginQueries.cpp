@@ -216,9 +216,12 @@ bool GamePluginQueries::IsSkillValid(std::uint32_t skill)
     return InvokeScript_017A_0012(static_cast<std::int32_t>(skill));
 }
 
-bool GamePluginQueries::IsGambitSkillDefinition(std::uint32_t)
+bool GamePluginQueries::IsGambitSkillDefinition(std::uint32_t skill)
 {
-    return false;
+    // The flag stays false when the run does not complete.
+    bool gambit = false;
+    InvokeScript_08E0_000C(static_cast<std::int32_t>(skill), gambit);
+    return gambit;
 }
 
 bool GamePluginQueries::IsHobbyKnown(std::uint32_t hobby)

@@ -130,8 +130,8 @@ public:
     virtual bool IsItemDefinitionValid(std::uint32_t dataId);  // 0x092E0016
     virtual bool IsEmoteKnown(std::uint32_t emote);            // 0x012A0002
     virtual bool IsSkillValid(std::uint32_t skill);            // 0x017A0012
-    // Whether a skill's definition is a gambit's (0x08E0000C, whose stub answers only how its
-    // run ended): false until that answer is reachable.
+    // Whether a skill's definition is a gambit's: the out flag of 0x08E0000C, false when the
+    // call does not complete.
     virtual bool IsGambitSkillDefinition(std::uint32_t skill);
     virtual bool IsHobbyKnown(std::uint32_t hobby);            // 0x084E0005
     virtual void PrepareShortcutRead(const Shortcut& shortcut); // 0x01790005

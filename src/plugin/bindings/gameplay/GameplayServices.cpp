@@ -14,6 +14,24 @@ public:
         id = static_cast<PropertyID>(property);
         return true;
     }
+    // The purse the game's scripts keep for the entity (0x01940004); a call that gives no
+    // answer reads 0, as the game's other purse readers take it.
+    bool QueryMoney(WorldEntity* entity, std::int32_t& out) override
+    {
+        if (entity == nullptr) return false;
+        out = static_cast<std::int32_t>(InvokeScript_0194_0004(entity));
+        return true;
+    }
+    // The effects the game's scripts list for the entity (0x010B0020); false when the call does
+    // not complete.
+    bool QueryEffects(WorldEntity* entity, std::vector<GameplayEffectRecord>& out) override
+    {
+        if (entity == nullptr) return false;
+        Buffer<ScriptEffectRecord> records;
+        if (!InvokeEntityScript_010B_0020(entity, records)) return false;
+        for (std::uint32_t i = 0; i < records.Count(); ++i) out.push_back(records[i]);
+        return true;
+    }
     InstanceID QueryScriptInstanceID(WorldEntity* entity) override
     {
         return entity != nullptr ? InvokeScript_0187_0002(entity) : kInvalidEntityInstanceID;

@@ -1,11 +1,12 @@
 // What the gameplay script objects ask of the game layer beyond the entity, property and notice
 // services: the game script queries that no landed stub answers by id yet (selection, context
-// menu, party record, statistics, resistances, money, effects, skills, gambits), the records
+// menu, party record, statistics, resistances, skills, gambits), the records
 // their notices carry, and the deferred update of kind 7 they ask the UI element manager for.
 //
-// GameplayQueries answers failure for every query (the Parts' initial values then stand); the
-// program's default answers the two reads a stub exists for (the class resource, 0x011B0001,
-// and an entity's script-side InstanceID, 0x01870002). Tests install their own. Main thread only.
+// GameplayQueries answers failure for every query (the initial values then stand); the
+// program's default answers the reads a stub exists for (the class resource, 0x011B0001, an
+// entity's script-side InstanceID, 0x01870002, its money, 0x01940004, and its effects,
+// 0x010B0020). Tests install their own. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,25 +18,14 @@
 #include "engine/shared/notice/NoticeArguments.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 
 class UIElementObserver;
 class WorldEntity;
 
-// The record an effect notice (0x10000180, 0x10000206, 0x10000097) carries as its object.
-struct GameplayEffectRecord {
-    std::uint32_t id = 0;
-    std::uint32_t second = 0;
-    bool valid = false;
-    bool curable = false;
-    bool debuff = false;
-    RefWString name;
-    RefWString description;
-    std::uint32_t icon = 0;
-    double duration = 0.0;
-    double startTime = 0.0;
-    std::int32_t category = 0;
-    bool dispellable = false;
-};
+// The record an effect notice (0x10000180, 0x10000206, 0x10000097) carries as its object: the
+// game's effect record, the only object those notices' script natives pass on.
+using GameplayEffectRecord = ScriptEffectRecord;
 
 // One member of the party record; the member notice 0x10000212 carries one as its object.
 struct GameplayPartyMemberRecord {

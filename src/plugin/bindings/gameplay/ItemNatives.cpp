@@ -1,6 +1,7 @@
 #include "plugin/bindings/gameplay/ItemNatives.h"
 
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/DBProperties.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayObjects.h"
@@ -61,35 +62,54 @@ std::uint32_t QualityImageKey(std::uint32_t quality)
     }
 }
 
-std::uint32_t ItemInfoNative::GetCategory() const { return EnumOf(m_definition, ip::kCategory, 0); }
-std::uint32_t ItemInfoNative::GetQuality() const { return EnumOf(m_definition, ip::kQuality, 0); }
-std::uint32_t ItemInfoNative::GetDurability() const { return EnumOf(m_definition, ip::kDurability, 0); }
+ItemInfoNative::ItemInfoNative(DID item)
+{
+    constexpr std::uint32_t kDefinitionType = 69, kCollectionType = 50;
+    constexpr DID kPairOffset = 0x01000000, kBit24 = 0x01000000;
+    const DID firstDefinition = DataTypeRegistry::GetBaseDID(kDefinitionType);
+    const DID firstCollection = DataTypeRegistry::GetBaseDID(kCollectionType);
+    const std::uint32_t type = DataTypeRegistry::GetTypeOfDID(item);
+    if (type == kDefinitionType) {
+        m_definition = item;
+        m_collection = firstCollection + (item & 0x0FFFFFFFu) + kPairOffset;
+    } else if (type == kCollectionType) {
+        const std::uint32_t index = item & 0x07FFFFFFu;
+        if (DataTypeRegistry::GetTypeOfDID(firstDefinition + index - kPairOffset) == kDefinitionType) {
+            m_collection = item;
+            m_definition = (index & kBit24) != 0 ? firstDefinition + (index & ~kBit24) : InvalidDID;
+        }
+    }
+}
+
+std::uint32_t ItemInfoNative::GetCategory() const { return EnumOf(m_collection, ip::kCategory, 0); }
+std::uint32_t ItemInfoNative::GetQuality() const { return EnumOf(m_collection, ip::kQuality, 0); }
+std::uint32_t ItemInfoNative::GetDurability() const { return EnumOf(m_collection, ip::kDurability, 0); }
 
 std::int32_t ItemInfoNative::GetMaxQuantity() const
 {
-    return ReadDefinition(m_definition, std::int32_t{1},
+    return ReadDefinition(m_collection, std::int32_t{1},
                           [](const DBPropertiesRef& c, std::int32_t& out) { c.InqInt(ip::kMaxQuantity, out); });
 }
 
-bool ItemInfoNative::IsMagic() const { return BoolOf(m_definition, ip::kMagic); }
-bool ItemInfoNative::IsUnique() const { return BoolOf(m_definition, ip::kUnique); }
-std::int32_t ItemInfoNative::GetQualityImageID() const { return QualityImage(EnumOf(m_definition, ip::kQuality, 5)); }
-std::int32_t ItemInfoNative::GetUnderlayImageID() const { return ImageOf(m_definition, ip::kUnderlayImage); }
-std::int32_t ItemInfoNative::GetBackgroundImageID() const { return ImageOf(m_definition, ip::kBackgroundImage); }
-std::int32_t ItemInfoNative::GetShadowImageID() const { return ImageOf(m_definition, ip::kShadowImage); }
-std::int32_t ItemInfoNative::GetIconImageID() const { return ImageOf(m_definition, ip::kIconImage); }
+bool ItemInfoNative::IsMagic() const { return BoolOf(m_collection, ip::kMagic); }
+bool ItemInfoNative::IsUnique() const { return BoolOf(m_collection, ip::kUnique); }
+std::int32_t ItemInfoNative::GetQualityImageID() const { return QualityImage(EnumOf(m_collection, ip::kQuality, 5)); }
+std::int32_t ItemInfoNative::GetUnderlayImageID() const { return ImageOf(m_collection, ip::kUnderlayImage); }
+std::int32_t ItemInfoNative::GetBackgroundImageID() const { return ImageOf(m_collection, ip::kBackgroundImage); }
+std::int32_t ItemInfoNative::GetShadowImageID() const { return ImageOf(m_collection, ip::kShadowImage); }
+std::int32_t ItemInfoNative::GetIconImageID() const { return ImageOf(m_collection, ip::kIconImage); }
 
 RefWString ItemInfoNative::GetNameWithQuantity(std::uint32_t quantity) const
 {
     StringInfo text;
-    if (!GetGamePluginQueries().QueryItemName(m_definition, quantity, text)) return RefWString();
+    if (!GetGamePluginQueries().QueryItemName(m_collection, quantity, text)) return RefWString();
     return text.GetText();
 }
 
 RefWString ItemInfoNative::GetDescription() const
 {
     StringInfo text;
-    if (!GetGamePluginQueries().QueryItemDescription(m_definition, text)) return RefWString();
+    if (!GetGamePluginQueries().QueryItemDescription(m_collection, text)) return RefWString();
     return text.GetText();
 }
 

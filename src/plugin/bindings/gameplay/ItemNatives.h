@@ -33,9 +33,13 @@ class ItemInfoNative final : public LuaObject {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kItemInfo;
 
-    explicit ItemInfoNative(DID definition) : m_definition(definition) {}
+    // Made from one DataID: an item definition (data type 69) pairs with the property
+    // collection of the same index (type 50), and a collection whose definition exists pairs
+    // with it; any other DataID leaves both invalid. Every method reads the collection.
+    explicit ItemInfoNative(DID item);
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kItemInfo; }
     DID GetDefinition() const noexcept { return m_definition; }
+    DID GetPropertyCollection() const noexcept { return m_collection; }
 
     std::uint32_t GetCategory() const;
     std::uint32_t GetQuality() const;
@@ -58,7 +62,8 @@ public:
 
 private:
     ~ItemInfoNative() override = default;
-    DID m_definition;
+    DID m_definition = InvalidDID;
+    DID m_collection = InvalidDID;
 };
 
 class ItemNative : public ScriptEntity {

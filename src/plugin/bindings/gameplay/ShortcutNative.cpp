@@ -1,7 +1,6 @@
 #include "plugin/bindings/gameplay/ShortcutNative.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -13,24 +12,6 @@
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
-
-// "0x" then hex digits up to the end of [text, end); false for anything else or an overflow.
-template <class T> bool ParseHexWord(const char* text, const char* end, T& out)
-{
-    if (end - text < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
-    const auto [last, error] = std::from_chars(text + 2, end, out, 16);
-    return error == std::errc() && last == end;
-}
-
-// The narrow text of script-given data; false when a character is not ASCII.
-bool NarrowAscii(const RefWString& data, std::string& text)
-{
-    for (const char16_t* c = data.CStr(); c != nullptr && *c != 0; ++c) {
-        if (*c > 0x7F) return false;
-        text.push_back(static_cast<char>(*c));
-    }
-    return true;
-}
 
 // A number of a shortcut's data text, read the way unsigned text-to-number conversion in base 16
 // reads: leading white space, an optional sign and an optional "0x", then hexadecimal digits up
@@ -157,30 +138,17 @@ void ShortcutNative::FromShortcut(const Shortcut& record)
     }
 }
 
-bool ShortcutNative::ParseItemData(const RefWString& data, InstanceID& id, DID& definition)
-{
-    // Script-given text: only ASCII belongs to the form, so anything wider fails it.
-    std::string text;
-    if (!NarrowAscii(data, text)) return false;
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    std::uint64_t instance = 0;
-    std::uint32_t did = 0;
-    const char* begin = text.c_str();
-    if (!ParseHexWord(begin, begin + comma, instance) || !ParseHexWord(begin + comma + 1, begin + text.size(), did))
-        return false;
-    id = instance;
-    definition = did;
-    return true;
-}
-
 ItemNative* ShortcutNative::GetItem()
 {
     ScriptState* state = GetScriptState();
-    if (state == nullptr || !IsPluginFeatureEnabled(kItemFeature) || m_type != kItemType) return nullptr;
-    InstanceID id = kInvalidEntityInstanceID;
-    DID definition = InvalidDID;
-    if (!ParseItemData(m_data, id, definition)) return nullptr;
+    if (state == nullptr || !IsPluginFeatureEnabled(kItemFeature)) return nullptr;
+    // The item is the one the shortcut's record names, read as every other reader of the record
+    // reads it: whatever the text holds of an id and a DataID, 0 for what it lacks.
+    Shortcut record;
+    CopyRecord(record);
+    if (record.type != kItemType) return nullptr;
+    const InstanceID id = record.id;
+    DID definition = record.dataId;
     if (definition == InvalidDID)
         if (const WorldEntity* entity = GetLiveEntityByInstanceID(id)) definition = entity->GetDataID();
     auto* item = new ItemNative(id, definition);

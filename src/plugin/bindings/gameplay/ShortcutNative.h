@@ -50,12 +50,11 @@ public:
         m_record = Shortcut();
     }
     // A new Item for an item shortcut, pushed to this shortcut's state; null without a state,
-    // with items not allowed (feature 130), for another type or for data naming no item. An
-    // invalid DataID in the data is taken from the live item entity when there is one.
+    // with items not allowed (feature 130) or when its record (CopyRecord) is of another type.
+    // The record's id and DataID name the item, read leniently (text without digits gives 0);
+    // an invalid DataID is taken from the live item entity when there is one.
     ItemNative* GetItem();
 
-    // The item an item shortcut's data names; false when the text is not of the item form.
-    static bool ParseItemData(const RefWString& data, InstanceID& id, DID& definition);
     const PropertyCollection& GetProperties() const noexcept { return m_properties; }
     void SetProperties(const PropertyCollection& properties) { m_properties = properties; }
 

@@ -16,10 +16,10 @@
 
 namespace {
 
-TEST(GameNativeTable, holds1796IdsIn228ClassesFrom288To4078)
+TEST(GameNativeTable, holds1808IdsIn229ClassesFrom288To4078)
 {
     const NativeContributionList& rows = GameNativeContributions();
-    EXPECT_EQ(1796u, rows.GetCount());
+    EXPECT_EQ(1808u, rows.GetCount());
     std::set<std::uint32_t> classes;
     std::set<NativeId> ids;
     for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
@@ -28,7 +28,7 @@ TEST(GameNativeTable, holds1796IdsIn228ClassesFrom288To4078)
         EXPECT_GE(NativeMemberOf(id), 1u);
         classes.insert(NativeClassOf(id));
     }
-    EXPECT_EQ(228u, classes.size());
+    EXPECT_EQ(229u, classes.size());
     EXPECT_EQ(288u, *classes.begin());
     EXPECT_LE(*classes.rbegin(), 4078u);
 }
@@ -48,11 +48,11 @@ TEST(GameNativeTable, sharesNoClassAndNoIdWithTheEngineTable)
     }
 }
 
-TEST(GameValueTypeTable, holds103TypesFrom288To4078NoneAnEngineType)
+TEST(GameValueTypeTable, holds104TypesFrom288To4078NoneAnEngineType)
 {
     const ValueTypeContributionList& rows = GameValueTypeContributions();
     const ValueTypeContributionList& engine = EngineValueTypeContributions();
-    EXPECT_EQ(103u, rows.GetCount());
+    EXPECT_EQ(104u, rows.GetCount());
     EXPECT_EQ(4078u, kGameHighestTableTypeId);
     EXPECT_EQ(388u, rows.GetRow(0).typeId); // registration order starts here
     int interfaces = 0, heapRecords = 0;
@@ -130,10 +130,10 @@ TEST(GameValueTypeTable, theRegistryHoldsExactlyTheContributedTypesOfBothTables)
     EngineValueTypeContributions().ResetForTesting();
 }
 
-TEST(ScriptCallTables, hold57EngineAnd1191GameCallIdsAllDistinct)
+TEST(ScriptCallTables, hold57EngineAnd1192GameCallIdsAllDistinct)
 {
     EXPECT_EQ(57u, kEngineScriptCallCount);
-    EXPECT_EQ(1191u, kGameScriptCallCount);
+    EXPECT_EQ(1192u, kGameScriptCallCount);
     std::set<std::uint32_t> ids;
     for (std::uint32_t id : engine_script_calls::kAll) {
         EXPECT_TRUE(ids.insert(id).second) << std::hex << id;

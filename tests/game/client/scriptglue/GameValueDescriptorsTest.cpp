@@ -45,13 +45,13 @@
 namespace {
 
 // The game types in the order they are registered, as the type list gives it.
-const std::uint32_t kRegistrationOrder[103] = {
+const std::uint32_t kRegistrationOrder[104] = {
     388,  3845, 1935, 392,  393,  1967, 1968, 3740, 3103, 2567, 1942, 3617, 3600, 3621, 3785, 3885, 395,  396,
     398,  401,  402,  2283, 288,  289,  290,  403,  4078, 405,  406,  407,  3906, 3832, 408,  2760, 299,  411,
     1936, 300,  301,  414,  415,  417,  361,  3181, 362,  363,  1980, 1981, 1990, 2049, 2050, 2031, 2032, 1969,
     2051, 2397, 432,  3903, 433,  2160, 3710, 435,  3346, 441,  437,  439,  2052, 1960, 1961, 2628, 2715, 444,
     3053, 448,  2479, 2478, 3599, 1802, 453,  454,  3461, 379,  455,  3911, 457,  458,  459,  3680, 386,  2745,
-    2617, 465,  463,  4067, 464,  420,  421,  422,  423,  424,  427,  428,  3634};
+    2617, 465,  463,  4067, 464,  420,  421,  422,  423,  424,  427,  428,  3634, 4063};
 
 bool Contains(std::initializer_list<std::uint32_t> ids, std::uint32_t id)
 {
@@ -306,7 +306,7 @@ protected:
 TEST_F(GameValueDescriptors, theTableListsTheGameTypesInRegistrationOrder)
 {
     const ValueTypeContributionList& rows = GameValueTypeContributions();
-    ASSERT_EQ(103u, rows.GetCount());
+    ASSERT_EQ(104u, rows.GetCount());
     for (std::uint32_t i = 0; i < rows.GetCount(); ++i) {
         const ValueTypeTableRow& row = rows.GetRow(i);
         EXPECT_EQ(kRegistrationOrder[i], row.typeId) << i;
@@ -336,7 +336,7 @@ TEST_F(GameValueDescriptors, everyBuiltRecordIsContributedAndRegisteredWithItsRo
         EXPECT_EQ(nullptr, registered->Hash);
         EXPECT_EQ(nullptr, registered->ForEachReference);
     }
-    EXPECT_EQ(103u - built.size(), rows.GetPendingCount());
+    EXPECT_EQ(104u - built.size(), rows.GetPendingCount());
     provider->Release();
 }
 
@@ -378,7 +378,7 @@ TEST_F(GameValueDescriptors, presenceOnlyValuesSaveNoBytes)
 {
     for (const ValueTypeDescriptor* d : BuiltDescriptors()) {
         // Every other type saves its contents: a value that saved nothing would come back empty.
-        const bool presenceOnly = Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463}, d->typeId);
+        const bool presenceOnly = Contains({396, 1936, 300, 301, 361, 362, 363, 435, 1802, 386, 463, 4063}, d->typeId);
         EXPECT_NE(nullptr, d->Serialize) << d->typeId;
         EXPECT_EQ(presenceOnly, d->Serialize == &game_value_detail::SerializePresence) << d->typeId;
         if (!presenceOnly) continue;

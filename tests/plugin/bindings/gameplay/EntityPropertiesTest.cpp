@@ -4,6 +4,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/ItemNatives.h"
 #include "plugin/bindings/gameplay/LuaPropertyRegistrar.h"
 #include "plugin/bindings/gameplay/PropertyChangeEvents.h"
@@ -373,6 +374,73 @@ TEST_F(EntityPropertiesTest, definitionMethodsAnswerTheirDefaultsWithoutTheirDat
     for (LuaObject* object : std::initializer_list<LuaObject*>{unknown, active, bank, bare}) object->Release();
 }
 
+namespace entity_properties_test {
+
+struct ItemPairCase {
+    const char* what;
+    DID given;
+    DID definition, collection;
+};
+
+} // namespace entity_properties_test
+
+// An item kind is named by its definition (type 69, from 0x70000000) or by its property
+// collection (type 50, from 0x78000000); the pair shares its index, the collection 0x01000000
+// past the first of its type.
+TEST_F(EntityPropertiesTest, eitherDataIDOfAnItemKindGivesBothAndAnyOtherNeither)
+{
+    using entity_properties_test::ItemPairCase;
+    const ItemPairCase cases[] = {
+        {"a definition", 0x70000207, 0x70000207, 0x79000207},
+        {"the first definition", 0x70000000, 0x70000000, 0x79000000},
+        {"its collection", 0x79000207, 0x70000207, 0x79000207},
+        {"a collection below the paired range", 0x78000207, InvalidDID, InvalidDID},
+        {"a picture", 0x41000002, InvalidDID, InvalidDID},
+        {"the invalid DataID", InvalidDID, InvalidDID, InvalidDID},
+    };
+    for (const ItemPairCase& c : cases) {
+        auto* info = new ItemInfoNative(c.given);
+        EXPECT_EQ(info->GetDefinition(), c.definition) << c.what;
+        EXPECT_EQ(info->GetPropertyCollection(), c.collection) << c.what;
+        info->Release();
+    }
+}
+
+namespace entity_properties_test {
+
+// The item scripts' texts, recorded by the DataID they are asked for.
+class TextByDataID final : public GamePluginQueries {
+public:
+    bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
+    {
+        asked.push_back(item);
+        out.SetLiteral(RefWString::FromFormat(u"name %u", quantity), false);
+        return true;
+    }
+    bool QueryItemDescription(DID item, StringInfo& out) override
+    {
+        asked.push_back(item);
+        out.SetLiteral(RefWString(u"description"), false);
+        return true;
+    }
+    std::vector<DID> asked;
+};
+
+} // namespace entity_properties_test
+
+TEST_F(EntityPropertiesTest, theTextsOfADefinitionAreAskedForItsCollection)
+{
+    entity_properties_test::TextByDataID texts;
+    GamePluginQueries* previous = SetGamePluginQueries(&texts);
+    auto* info = new ItemInfoNative(0x70000207);
+    EXPECT_EQ(info->GetName(), RefWString(u"name 0"));
+    EXPECT_EQ(info->GetNameWithQuantity(3), RefWString(u"name 3"));
+    EXPECT_EQ(info->GetDescription(), RefWString(u"description"));
+    EXPECT_EQ(texts.asked, (std::vector<DID>{0x79000207, 0x79000207, 0x79000207}));
+    info->Release();
+    SetGamePluginQueries(previous);
+}
+
 // An item definition's pictures reach scripts as signed numbers, its flags and stack size as
 // stored; the texts come from the game's item scripts, which do not run here.
 TEST_F(EntityPropertiesTest, definitionImagesPastTheTopBitComeBackNegative)
@@ -383,8 +451,9 @@ TEST_F(EntityPropertiesTest, definitionImagesPastTheTopBitComeBackNegative)
     record.SetUInt(ip::kUnderlayImage, 0x41000002u);
     record.SetInt(ip::kMaxQuantity, 50);
     record.SetBool(ip::kMagic, true);
-    const DID definition = DataTypeRegistry::GetBaseDID(50) + 0x207;
-    entities.PutDataObject(definition, record);
+    // Made from the definition (type 69), the info reads the paired collection (type 50).
+    const DID definition = DataTypeRegistry::GetBaseDID(69) + 0x207;
+    entities.PutDataObject(DataTypeRegistry::GetBaseDID(50) + 0x01000207, record);
     auto* info = new ItemInfoNative(definition);
     lua_State* L = current->GetLuaState();
     ScriptObjectOf(current, info).Push(L);

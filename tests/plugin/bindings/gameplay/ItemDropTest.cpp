@@ -232,8 +232,9 @@ TEST_F(ItemDropTest, aBackpackDropChecksItsArgumentsWithFixedMessagesAndMovesNot
         {"no shortcut", "bag:PerformShortcutDrop(nil, 1, false)", "Drag and Drop failed! Invalid shortcut info!"},
         {"a shortcut past the size", "bag:PerformShortcutDrop(" + Item(kItemA) + ", 5, false)",
          "Drag and Drop failed! Trying to place item out of bounds!"},
+        // Its Item is bound to the invalid id, which no entity has.
         {"an item shortcut naming nothing", "bag:PerformShortcutDrop(Q.Shortcut(2, 'x'), 1, false)",
-         "Drag and Drop failed! Item is invalid!"},
+         "Drag and Drop failed! Source item not found!"},
         {"a decoration without its value", "bag:PerformShortcutDrop(Q.Shortcut(8, ''), 1, false)",
          "Drag and Drop failed! Invalid decoration item info!"},
         {"a bank item without its id", "bag:PerformShortcutDrop(Q.Shortcut(10, ''), 1, false)",

@@ -18,15 +18,17 @@ public:
         out = professions;
         return true;
     }
+    // The item scripts are asked for the property collection (type 50) paired with the
+    // result item's definition 0x70000100.
     bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
     {
-        if (item != 0x70000100) return false;
+        if (item != 0x79000100) return false;
         out.SetLiteral(quantity == 0 ? RefWString(u"Iron Blade") : RefWString::FromFormat(u"%u Iron Blades", quantity), false);
         return true;
     }
     bool QueryItemDescription(DID item, StringInfo& out) override
     {
-        if (item != 0x70000100) return false;
+        if (item != 0x79000100) return false;
         out.SetLiteral(RefWString(u"Sharp."), false);
         return true;
     }

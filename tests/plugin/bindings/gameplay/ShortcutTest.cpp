@@ -27,28 +27,39 @@ struct ItemDataCase {
     const char* what;
     std::uint32_t type;
     const char* data;
-    InstanceID id;       // kInvalidEntityInstanceID: no item
+    InstanceID id; // kNoItem: no item
     DID definition;
 };
+
+constexpr InstanceID kNoItem = 0x7FFFFFFFFFFFFFFFull;
+// An item shortcut whose text names no id still makes an Item, bound to the invalid id.
+constexpr InstanceID kUnboundItem = kInvalidEntityInstanceID;
 
 } // namespace shortcut_test
 
 TEST_F(ShortcutTest, anItemShortcutMakesTheItemItsDataNamesAndOthersNone)
 {
     using shortcut_test::ItemDataCase;
+    using shortcut_test::kNoItem;
+    using shortcut_test::kUnboundItem;
     constexpr InstanceID kLive = 0x0300000000000202;
     WorldEntity* live = entities.Make(kLive);
     ASSERT_NE(live, nullptr);
     const ItemDataCase cases[] = {
         {"an item with its DataID", 2, "0x0300000000000201,0x70000100", 0x0300000000000201, 0x70000100},
         {"lower-case digits", 2, "0x0300000000000abc,0x7000010f", 0x0300000000000ABC, 0x7000010F},
-        {"no DataID: the live entity's", 2, "0x0300000000000202,0x00000000", kLive, live->GetDataID()},
-        {"another type", 6, "0x0300000000000201,0x70000100", kInvalidEntityInstanceID, InvalidDID},
-        {"no comma", 2, "0x0300000000000201", kInvalidEntityInstanceID, InvalidDID},
-        {"no 0x", 2, "0300000000000201,0x70000100", kInvalidEntityInstanceID, InvalidDID},
-        {"trailing text", 2, "0x0300000000000201,0x70000100 ", kInvalidEntityInstanceID, InvalidDID},
-        {"an id past 64 bits", 2, "0x103000000000000201,0x70000100", kInvalidEntityInstanceID, InvalidDID},
-        {"empty", 2, "", kInvalidEntityInstanceID, InvalidDID},
+        // The live entity's DataID is its description's, which names no item kind.
+        {"no DataID: the live entity's", 2, "0x0300000000000202,0x00000000", kLive, InvalidDID},
+        {"another type", 6, "0x0300000000000201,0x70000100", kNoItem, InvalidDID},
+        // The data reads as the record reads it: the first number up to its first other
+        // character, the second after the first comma; what is missing is 0.
+        {"no comma: the id alone", 2, "0x0300000000000201", 0x0300000000000201, InvalidDID},
+        {"no 0x", 2, "0300000000000201,0x70000100", 0x0300000000000201, 0x70000100},
+        {"trailing text", 2, "0x0300000000000201,0x70000100 and more", 0x0300000000000201, 0x70000100},
+        {"a third part is ignored", 2, "0x0300000000000201,0x70000100,0x5", 0x0300000000000201, 0x70000100},
+        {"an id past 64 bits saturates", 2, "0x103000000000000201,0x70000100", ~InstanceID{0}, 0x70000100},
+        {"no digits: an item bound to nothing", 2, "none", kUnboundItem, InvalidDID},
+        {"empty", 2, "", kUnboundItem, InvalidDID},
     };
     NewState();
     lua_State* L = current->GetLuaState();
@@ -60,12 +71,15 @@ TEST_F(ShortcutTest, anItemShortcutMakesTheItemItsDataNamesAndOthersNone)
         lua_getglobal(L, "it");
         auto* item = static_cast<ItemNative*>(GetNativeObjectOf(LuaRef::FromStack(L, -1), ItemNative::kScriptClassKey));
         lua_pop(L, 1);
-        if (c.id == kInvalidEntityInstanceID) {
+        if (c.id == kNoItem) {
             EXPECT_EQ(item, nullptr) << c.what;
             continue;
         }
         ASSERT_NE(item, nullptr) << c.what;
         EXPECT_EQ(item->GetInstanceID(), c.id) << c.what;
+        // An info is made for every DataID found, the live entity's included.
+        const bool fromLive = c.id == kLive;
+        EXPECT_EQ(item->GetItemInfo() != nullptr, c.definition != InvalidDID || fromLive) << c.what;
         EXPECT_EQ(item->GetItemInfo() != nullptr ? item->GetItemInfo()->GetDefinition() : InvalidDID, c.definition)
             << c.what;
     }

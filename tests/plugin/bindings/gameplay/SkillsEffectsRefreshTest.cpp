@@ -175,6 +175,28 @@ TEST_F(ActorRebindingTest, anEffectsNoticeRefreshesOnlyTheActorItNamesAndKeepsTh
     actor->Release();
 }
 
+// The client's notice that an entity's effects changed (0x1000011B, with its InstanceID) refreshes
+// the list of the actor it names; the local player's own effects notice (0x10000115) names it.
+TEST_F(ActorRebindingTest, theClientsEffectsNoticeRefreshesTheActorItNamesAndThePlayersOwnNamesThePlayer)
+{
+    entities.Make(kOtherID);
+    auto* mine = new ActorNative(kPlayerID);
+    auto* other = new ActorNative(kOtherID);
+    queries.effects = {Present(1, u"One")};
+    ECM_Game15::SendNotice_1000011B(kThirdID);
+    EXPECT_EQ(mine->GetEffects()->GetCount(), 0);
+    EXPECT_EQ(other->GetEffects()->GetCount(), 0);
+    ECM_Game15::SendNotice_1000011B(kOtherID);
+    EXPECT_EQ(mine->GetEffects()->GetCount(), 0);
+    EXPECT_EQ(other->GetEffects()->GetCount(), 1);
+    queries.effects = {Present(1, u"One"), Present(2, u"Two")};
+    ECM_Game02::SendNoticeToSource_10000115(NoticeEntityOf(player));
+    EXPECT_EQ(mine->GetEffects()->GetCount(), 2);
+    EXPECT_EQ(other->GetEffects()->GetCount(), 1);
+    mine->Release();
+    other->Release();
+}
+
 TEST_F(ActorRebindingTest, theLocalPlayerRebindsOnlyToAnotherIdAndThenUnbindsAndDropsWhatItsGettersKept)
 {
     NewState();

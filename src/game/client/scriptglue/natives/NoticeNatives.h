@@ -12,7 +12,8 @@
 //     a free entry, a handle beyond the table, an entry without payload) fails the call with
 //     status 3 before any listener runs. An object-or-none argument never fails: it passes null;
 //   - the source of a notice to a source must be an entity's script object (the typed resolve);
-//     any other object fails the call with status 3;
+//     any other object fails the call with status 3; so does an effect notice's record that is
+//     not an effect record;
 //   - on status 3 nothing has changed: stack top, frame base, resume position and frame record
 //     are as the call left them;
 //   - a bool argument is passed on as 0 or 1, whatever non-zero word the script passed;
@@ -30,6 +31,7 @@
 #include "core/object/RefCounted.h"
 #include "engine/shared/interp/NativeHandler.h"
 #include "engine/shared/notice/NoticeArguments.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 
 // How a notice native reads one argument.
 enum class NoticeArgKind : std::uint8_t {
@@ -41,6 +43,7 @@ enum class NoticeArgKind : std::uint8_t {
     Object,       // one slot, a handle that must resolve
     ObjectOrNone, // one slot, a handle; null when it does not resolve
     Source,       // one slot, a handle that must name an entity's script object
+    EffectRecord, // one slot, a handle that must name an effect record (value type 4063)
 };
 
 namespace notice_native_detail {
@@ -84,6 +87,13 @@ template <> struct Arg<NoticeArgKind::Object> : HandleArg<NoticeObject*, &Resolv
 template <> struct Arg<NoticeArgKind::ObjectOrNone> : HandleArg<NoticeObject*, &ResolveArgumentHandle, false> {
 };
 template <> struct Arg<NoticeArgKind::Source> : HandleArg<Entity*, &ResolveArgumentEntity, true> {
+};
+// The effect notices' listeners read their object as the effect record: nothing else passes.
+inline void* ResolveEffectRecordHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<ScriptEffectRecord>(c, slot, kScriptEffectRecordType);
+}
+template <> struct Arg<NoticeArgKind::EffectRecord> : HandleArg<NoticeObject*, &ResolveEffectRecordHandle, true> {
 };
 
 // The first slot of every argument: slots count from 1 and a two-slot argument takes two.

@@ -263,6 +263,10 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
                 slots.push_back(Handle(h));
                 expected.push_back(reinterpret_cast<std::uintptr_t>(&payloads[p]));
+            } else if (k == "effectRecord") {
+                const ScriptHandle h = BindObject(nextHandle++, &payloads[p], kScriptEffectRecordType);
+                slots.push_back(Handle(h));
+                expected.push_back(reinterpret_cast<std::uintptr_t>(&payloads[p]));
             } else {
                 FAIL() << "kind " << k;
             }
@@ -378,6 +382,35 @@ TEST_F(NoticeNativeCall, id64HalvesComeHighFirstAndEveryObjectSlotMustResolve)
         broken[failing] = Handle(-1);
         EXPECT_TRUE(Refused(Call(0x012F0001, broken))) << "slot " << failing + 1;
         EXPECT_TRUE(probe.heard.empty());
+    }
+}
+
+// The effect notices' listeners read their object as an effect record: the natives that raise
+// them (added, removed, changed) pass nothing else on.
+TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
+{
+    const std::pair<std::uint32_t, std::uint32_t> effectNatives[] = {
+        {0x01350004, 0x10000180}, {0x01350005, 0x10000206}, {0x01350006, 0x10000097}};
+    for (const auto& [native, eventId] : effectNatives) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, eventId, entity));
+        const std::pair<const char*, ScriptHandle> refused[] = {
+            {"another value type", BindObject(1, &payloads[1], 300)},
+            {"no payload", BindObject(2, nullptr, kScriptEffectRecordType)},
+            {"no object", -1},
+        };
+        for (const auto& [what, handle] : refused) {
+            EXPECT_TRUE(Refused(Call(native, {Handle(kEntityHandle), Handle(handle)}))) << what;
+        }
+        EXPECT_TRUE(probe.heard.empty());
+        ScriptEffectRecord record;
+        const ScriptHandle effect = BindObject(3, &record, kScriptEffectRecordType);
+        ASSERT_EQ(NativeStatus::Done, Call(native, {Handle(kEntityHandle), Handle(effect)}));
+        ExpectBoolResult(true);
+        EXPECT_EQ(std::vector<std::uint32_t>{eventId}, probe.heard);
+        EXPECT_EQ((std::vector<std::uint64_t>{reinterpret_cast<std::uintptr_t>(&record)}), probe.args);
     }
 }
 
@@ -717,7 +750,7 @@ TEST_F(NoticeNativeCall, theMembersOfAChoiceReachTheEntitysListenerAsTextsByInst
 
 // The game table's families: classes that are game value types, classes whose every native
 // fires a notice (the event classes) and the rest, by class and by native.
-TEST_F(NoticeNativeCall, theGameTableSplitsInto102ValueType98EventAnd28OtherClasses)
+TEST_F(NoticeNativeCall, theGameTableSplitsInto103ValueType98EventAnd28OtherClasses)
 {
     std::set<std::uint32_t> valueTypes;
     const ValueTypeContributionList& types = GameValueTypeContributions();
@@ -739,7 +772,7 @@ TEST_F(NoticeNativeCall, theGameTableSplitsInto102ValueType98EventAnd28OtherClas
     }
     for (const auto& [cls, fires] : allFire)
         families[valueTypes.count(cls) != 0 ? "value type" : fires ? "event" : "other"].first += 1;
-    EXPECT_EQ((std::pair<int, int>{102, 1109}), families["value type"]);
+    EXPECT_EQ((std::pair<int, int>{103, 1121}), families["value type"]);
     EXPECT_EQ((std::pair<int, int>{98, 511}), families["event"]);
     EXPECT_EQ((std::pair<int, int>{28, 176}), families["other"]);
 }

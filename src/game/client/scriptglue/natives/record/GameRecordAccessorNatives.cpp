@@ -5,6 +5,7 @@
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "game/client/records/plain/LinkedObjectRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/social/SocialGroupRecord.h"
@@ -33,6 +34,7 @@ template <> constexpr std::uint32_t kRecordType<ScriptEntityPoint> = 0x0182;
 template <> constexpr std::uint32_t kRecordType<ScriptQuerySelection> = 0x070A;
 template <> constexpr std::uint32_t kRecordType<GameRecord3346> = 0x0D12;
 template <> constexpr std::uint32_t kRecordType<TwoTextRecord> = 0x0E21;
+template <> constexpr std::uint32_t kRecordType<ScriptEffectRecord> = kScriptEffectRecordType;
 
 template <class R> R* Record(InterpCallContext* c) { return ResolveArgumentHandleAs<R>(c, 1, kRecordType<R>); }
 
@@ -266,6 +268,16 @@ QORIN_RECORD_FIELD(S_word6, ScriptRecord379, std::uint32_t, r.word6)
 
 // The point's first word is its block word (set through the shared block native); the three
 // floats (kept as their bits) and the int follow it.
+QORIN_RECORD_FIELD(FX_id, ScriptEffectRecord, std::uint32_t, r.id)
+QORIN_RECORD_FIELD(FX_data, ScriptEffectRecord, std::uint32_t, r.second)
+QORIN_RECORD_FIELD(FX_valid, ScriptEffectRecord, bool, r.valid)
+QORIN_RECORD_FIELD(FX_curable, ScriptEffectRecord, bool, r.curable)
+QORIN_RECORD_FIELD(FX_debuff, ScriptEffectRecord, bool, r.debuff)
+QORIN_RECORD_FIELD(FX_name, ScriptEffectRecord, RefWString, r.name)
+QORIN_RECORD_FIELD(FX_description, ScriptEffectRecord, RefWString, r.description)
+QORIN_RECORD_FIELD(FX_icon, ScriptEffectRecord, std::uint32_t, r.icon)
+QORIN_RECORD_FIELD(FX_category, ScriptEffectRecord, std::int32_t, r.category)
+QORIN_RECORD_FIELD(FX_dispellable, ScriptEffectRecord, bool, r.dispellable)
 QORIN_RECORD_FIELD(E_block, ScriptEntityPoint, std::uint32_t, r.words[0])
 QORIN_RECORD_FIELD(E_a, ScriptEntityPoint, std::uint32_t, r.words[1])
 QORIN_RECORD_FIELD(E_b, ScriptEntityPoint, std::uint32_t, r.words[2])
@@ -551,6 +563,19 @@ constexpr NativeRow kRows[] = {
     // TwoTextRecord (0x0E21)
     {0x0E210001, &Checked<2, &SetText<T_first>>},
     {0x0E210002, &Checked<2, &SetText<T_second>>},
+    // ScriptEffectRecord (0x0FDF)
+    {0x0FDF0001, &Checked<2, &SetWord<FX_id>>},
+    {0x0FDF0002, &Checked<2, &SetWord<FX_data>>},
+    {0x0FDF0003, &Checked<2, &SetFlag<FX_valid>>},
+    {0x0FDF0004, &Checked<2, &SetFlag<FX_curable>>},
+    {0x0FDF0005, &Checked<2, &SetFlag<FX_debuff>>},
+    {0x0FDF0006, &Checked<2, &SetString<FX_name>>},
+    {0x0FDF0007, &Checked<2, &SetString<FX_description>>},
+    {0x0FDF0008, &Checked<2, &SetWord<FX_icon>>},
+    {0x0FDF0009, &Checked<2, &SetWord<FX_category>>},
+    {0x0FDF000A, &Checked<2, &SetFlag<FX_dispellable>>},
+    {0x0FDF000B, &Checked<1, &GetWord<FX_id>>},
+    {0x0FDF000C, &Checked<1, &GetFlag<FX_valid>>},
 };
 
 } // namespace game_record_accessors

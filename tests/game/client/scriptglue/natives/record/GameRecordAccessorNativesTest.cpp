@@ -10,7 +10,9 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/ProfessionInfo.h"
 #include "game/client/records/QueryRecords.h"
+#include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 #include "game/client/records/social/SocialGroupRecord.h"
 #include "game/client/scriptglue/natives/GameNativeCallFixture.h"
 
@@ -166,6 +168,45 @@ TEST_F(GameRecordAccessorCall, id64AndPositionSettersTakeTheirSlots)
     EXPECT_EQ(0x0102030405060708ull, location.id1);
     ExpectReturned(Call(0x012C0005, {Handle(3), Handle(4)}), 0);
     EXPECT_TRUE(location.position.SameFields(where));
+}
+
+// The game's scripts describe an effect (what the effect notices carry) field by field.
+TEST_F(GameRecordAccessorCall, anEffectRecordTakesItsIdDataFlagsTextsIconAndCategory)
+{
+    ScriptEffectRecord effect;
+    InterpString name{RefWString(u"Steadfast")};
+    InterpString description{RefWString(u"Holds firm.")};
+    Bind(3, &effect, kScriptEffectRecordType);
+    Bind(4, &name, 225);
+    Bind(5, &description, 225);
+    ExpectReturned(Call(0x0FDF0001, {Handle(3), Int(0x4E21)}), 0);
+    ExpectReturned(Call(0x0FDF0002, {Handle(3), Int(static_cast<std::int32_t>(0x70000123u))}), 0);
+    ExpectReturned(Call(0x0FDF0003, {Handle(3), Int(9)}), 0);
+    ExpectReturned(Call(0x0FDF0004, {Handle(3), Int(1)}), 0);
+    ExpectReturned(Call(0x0FDF0005, {Handle(3), Int(0)}), 0);
+    ExpectReturned(Call(0x0FDF0006, {Handle(3), Handle(4)}), 0);
+    ExpectReturned(Call(0x0FDF0007, {Handle(3), Handle(5)}), 0);
+    ExpectReturned(Call(0x0FDF0008, {Handle(3), Int(static_cast<std::int32_t>(0x41000007u))}), 0);
+    ExpectReturned(Call(0x0FDF0009, {Handle(3), Int(1226)}), 0);
+    ExpectReturned(Call(0x0FDF000A, {Handle(3), Int(1)}), 0);
+    EXPECT_EQ(0x4E21u, effect.id);
+    EXPECT_EQ(0x70000123u, effect.second);
+    EXPECT_TRUE(effect.valid);
+    EXPECT_TRUE(effect.curable);
+    EXPECT_FALSE(effect.debuff);
+    EXPECT_EQ(RefWString(u"Steadfast"), effect.name);
+    EXPECT_EQ(RefWString(u"Holds firm."), effect.description);
+    EXPECT_EQ(0x41000007u, effect.icon);
+    EXPECT_EQ(1226, effect.category);
+    EXPECT_TRUE(effect.dispellable);
+    ExpectReturned(Call(0x0FDF000B, {Handle(3)}), 1);
+    EXPECT_EQ(0x4E21, Result().AsInt());
+    ExpectReturned(Call(0x0FDF000C, {Handle(3)}), 1);
+    EXPECT_EQ(1u, Result().value);
+    // A record of another type, or a text that is no string, is refused.
+    EXPECT_TRUE(Refused(Call(0x0FDF0001, {Handle(kRecipe), Int(1)})));
+    EXPECT_TRUE(Refused(Call(0x0FDF0006, {Handle(3), Handle(kText)})));
+    EXPECT_EQ(RefWString(u"Steadfast"), effect.name);
 }
 
 TEST_F(GameRecordAccessorCall, unresolvedOrMistypedRecordsAndArgumentsAreRefusedWithTheirSlotsLeft)

@@ -1,0 +1,106 @@
+// The program's own answers to the gameplay queries that the game's compiled scripts hold: each
+// asks its script call by id and reads the answer back; a call that does not run answers as the
+// game's other readers of that call take it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
+#include "plugin/bindings/gameplay/GamePluginQueries.h"
+#include "plugin/bindings/gameplay/GameplayServices.h"
+#include "support/script/ScriptStubProbe.h"
+
+struct ProgramMoneyCase {
+    RunStatus status;
+    std::uint32_t purse;
+    std::int32_t money;
+};
+
+class ProgramMoneyTest : public ::testing::TestWithParam<ProgramMoneyCase> {};
+
+TEST_P(ProgramMoneyTest, theEntitysMoneyIsThePurseItsOwnScriptAnswers)
+{
+    const ProgramMoneyCase& c = GetParam();
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.status = c.status;
+    scripts.results = {InterpValue::Make(c.purse, InterpTag::Int)};
+    std::int32_t money = -7;
+    ASSERT_TRUE(GetGameplayQueries().QueryMoney(player.entity.get(), money));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0194_0004);
+    EXPECT_EQ(money, c.money);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Purses, ProgramMoneyTest,
+    ::testing::Values(ProgramMoneyCase{RunStatus::Finished, 123456789u, 123456789},
+                      // Past the top bit the stored word keeps its bits (the attributes read it unsigned).
+                      ProgramMoneyCase{RunStatus::Finished, 3000000000u, static_cast<std::int32_t>(3000000000u)},
+                      // A call that gives no answer reads an empty purse.
+                      ProgramMoneyCase{RunStatus::Failed, 55u, 0}));
+
+TEST(ProgramMoneyQuery, noEntityAndNoRuntimeAskNothing)
+{
+    ScriptCallRecorder scripts;
+    std::int32_t money = 5;
+    EXPECT_FALSE(GetGameplayQueries().QueryMoney(nullptr, money));
+    EXPECT_EQ(money, 5);
+    scripts.hasRuntime = false;
+    HostedEntity player(scripts.Runtime());
+    EXPECT_TRUE(GetGameplayQueries().QueryMoney(player.entity.get(), money));
+    EXPECT_EQ(money, 0);
+    EXPECT_EQ(scripts.calls, 0u);
+}
+
+struct ProgramGambitCase {
+    bool runtime;
+    RunStatus status;
+    std::uint32_t written; // the script's answer in the out flag
+    bool gambit;
+};
+
+class ProgramGambitTest : public ::testing::TestWithParam<ProgramGambitCase> {};
+
+TEST_P(ProgramGambitTest, aSkillIsAGambitOnlyWhenTheScriptSetsItsFlag)
+{
+    const ProgramGambitCase& c = GetParam();
+    ScriptCallRecorder scripts;
+    scripts.hasRuntime = c.runtime;
+    scripts.status = c.status;
+    scripts.variableSlots = 1;
+    scripts.editVariables = [&](InterpValue* variables) {
+        variables[0] = InterpValue::Make(c.written, InterpTag::Int);
+    };
+    GamePluginQueries queries;
+    EXPECT_EQ(queries.IsGambitSkillDefinition(0x70001234u), c.gambit);
+    if (c.runtime) {
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_08E0_000C);
+        ASSERT_FALSE(scripts.pushed.empty());
+        // The skill id goes last, above the flag it answers in.
+        EXPECT_EQ(scripts.pushed.back().value, 0x70001234u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramGambitTest,
+                         ::testing::Values(ProgramGambitCase{true, RunStatus::Finished, 1, true},
+                                           ProgramGambitCase{true, RunStatus::Finished, 0, false},
+                                           // A run that does not complete leaves the flag as it was.
+                                           ProgramGambitCase{true, RunStatus::Failed, 1, false},
+                                           ProgramGambitCase{false, RunStatus::Finished, 1, false}));
+
+TEST(ProgramEffectsQuery, theEntitysEffectsAreTheListItsOwnScriptFillsAndAFailedCallAnswersNone)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.variableSlots = 1;
+    scripts.results = {InterpValue::MakeBool(true)};
+    std::vector<GameplayEffectRecord> effects;
+    EXPECT_TRUE(GetGameplayQueries().QueryEffects(player.entity.get(), effects));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_010B_0020);
+    EXPECT_TRUE(effects.empty());
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(GetGameplayQueries().QueryEffects(player.entity.get(), effects));
+    EXPECT_FALSE(GetGameplayQueries().QueryEffects(nullptr, effects));
+}
