@@ -1177,6 +1177,10 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
         ASSERT_NE(at, std::string::npos) << Everything();
         EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(", window found"), std::string::npos) << Everything();
     }
+    // At its first opening it listens to the player's restriction notices and places the store
+    // link to more listing slots, hidden while every slot is free.
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 hears the player's restriction notices (subscribed), restriction ")) << Everything();
+    EXPECT_TRUE(WaitForLog(", slot link hidden")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
     // And the walking character opens the player's account storage: the target window shows it,

@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kAuctionLayout = 0x22000330;
 
 struct AuctionFrame {
     static constexpr std::uint32_t kWindow = 0x10000282, kResults = 0x100002a1, kClose = 0x10000286,
-                                   kRow = 0x100002e9;
+                                   kRow = 0x100002e9, kSlotLink = 0x1000235a, kStoreLinkType = 0x10000187;
     static constexpr int kX = 1090, kY = 200, kWidth = 170, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0482858; // a dark purple, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24;
