@@ -1207,9 +1207,14 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 2 panel created")) << Everything();
-    // Its barter and appearance windows are made too; the test world's layouts hold neither.
-    EXPECT_TRUE(WaitForLog("Barter: no window")) << Everything();
-    EXPECT_TRUE(WaitForLog("Appearance preview: no window")) << Everything();
+    // Its barter and appearance windows are made from the test world's layouts too; the walking
+    // character opens both to the player, and they close with its reach.
+    EXPECT_TRUE(WaitForLog("Barter: built, 4 offers a page")) << Everything();
+    EXPECT_TRUE(WaitForLog("Appearance preview: built")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter: opened, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Appearance preview: open, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter: closed")) << Everything();
+    EXPECT_TRUE(WaitForLog("Appearance preview: closed")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.

@@ -235,6 +235,17 @@ void OpenAuctionHouse(testsupport::ScriptAssembler& as, std::int16_t listSlot, s
     as.CallNative(kAuctionResultsNotice, kFourArguments).Op(10);
 }
 
+// The natives of the barter window's opening notice (0x10000251) and of the appearance window's
+// (0x1000027F), each with the NPC.
+constexpr std::uint32_t kBarterOpenNotice = 0x07910001, kAppearanceOpenNotice = 0x08380001;
+
+// The walking character opens its barter window and its appearance window to the player.
+void OpenNpcTradeWindows(testsupport::ScriptAssembler& as)
+{
+    for (std::uint32_t notice : {kBarterOpenNotice, kAppearanceOpenNotice})
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(notice, kTwoArguments).Op(10);
+}
+
 // Makes a StringInfo holding the string as its literal and leaves it in the local slot.
 void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
 {
@@ -314,6 +325,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
     OpenAuctionHouse(as, 0, 1);
+    OpenNpcTradeWindows(as);
     OpenBank(as, 2);
     as.Op(19);
     return at;
@@ -657,10 +669,12 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t store = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments);
     as.Op(10).Op(19);
-    // "auction": the walking character opens the auction house with one listing on its page.
+    // "auction": the walking character opens the auction house with one listing on its page, and
+    // its barter and appearance windows.
     const std::uint32_t auction = as.Here();
     as.Enter(2, 3);
     OpenAuctionHouse(as, 0, 1);
+    OpenNpcTradeWindows(as);
     as.Op(19);
     // "mount" asks the mount windows' panel to open: (its element, no child).
     const std::uint32_t mount = as.Here();

@@ -267,6 +267,7 @@ void BarterPanel::Close()
     StopWatching();
     m_npc = kInvalidEntityInstanceID;
     m_itemCounts.clear();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Barter: closed\n");
 }
 
 void BarterPanel::RecvNotice_100001A0(std::uint64_t entity)
