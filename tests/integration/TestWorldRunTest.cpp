@@ -1183,6 +1183,10 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog(", slot link hidden")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
+    // The window's store view bound its page and keeps the store session alive: after 5 seconds
+    // the scripts still want the session, and the keep-alive goes to the server.
+    EXPECT_TRUE(WaitForLog("Store view: keeping the store session alive")) << Everything();
+    EXPECT_TRUE(WaitForLog("Store view: keep-alive 0x3000001C sent")) << Everything();
     // And the walking character opens the player's account storage: the target window shows it,
     // its bank panel (of the account kind) asks the scripts for the contents and lists the two
     // stored items in the one group section they fall into. The window closes with the walker's

@@ -238,6 +238,8 @@ void OpenAuctionHouse(testsupport::ScriptAssembler& as, std::int16_t listSlot, s
 // The natives of the barter window's opening notice (0x10000251) and of the appearance window's
 // (0x1000027F), each with the NPC.
 constexpr std::uint32_t kBarterOpenNotice = 0x07910001, kAppearanceOpenNotice = 0x08380001;
+// The store session's package and its "the session is still wanted" (the store view's keep-alive).
+constexpr std::uint32_t kStoreSessionPackage = 0x07B9, kStoreSessionWantedFunction = 0x0D;
 
 // The walking character opens its barter window and its appearance window to the player.
 void OpenNpcTradeWindows(testsupport::ScriptAssembler& as)
@@ -710,6 +712,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (action): every action is ready.
     const std::uint32_t actionReady = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (the shared web text): the store session is still wanted.
+    const std::uint32_t storeSessionWanted = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     // (self, alert id): the dismissal request withdraws the alert.
     const std::uint32_t dismissAlert = as.Here();
     as.Enter(0, 2).OpS(67, -2).CallNative(kWithdrawAlert, kOneArgument).Op(10);
@@ -824,6 +829,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
     {
         std::vector<std::int16_t> exports(kActionReadyB + 1, -1);
         exports[kActionReadyA] = 0;
