@@ -1211,14 +1211,14 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 2 panel created")) << Everything();
-    // Its barter and appearance windows are made from the test world's layouts too; the walking
-    // character opens both to the player, and they close with its reach.
+    // Its barter and appearance windows are made from the test world's layouts too, hidden. The
+    // walking character opens its barter window to the player: its one category's two offers
+    // fill two entries of the page; the window closes with its reach. (The appearance window
+    // opens on "/auction", in the screenshot run.)
     EXPECT_TRUE(WaitForLog("Barter: built, 4 offers a page")) << Everything();
     EXPECT_TRUE(WaitForLog("Appearance preview: built")) << Everything();
-    EXPECT_TRUE(WaitForLog("Barter: opened, ")) << Everything();
-    EXPECT_TRUE(WaitForLog("Appearance preview: open, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter: opened, 1 categories, page 1 of 1, 2 offers shown")) << Everything();
     EXPECT_TRUE(WaitForLog("Barter: closed")) << Everything();
-    EXPECT_TRUE(WaitForLog("Appearance preview: closed")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.

@@ -16,9 +16,8 @@ namespace testworld {
 namespace {
 
 constexpr DID kBarterPicture = 0x41000334, kBarterEntryPicture = 0x41000335, kAppearancePicture = 0x41000336;
-constexpr std::uint32_t kBarterEntryColour = 0xFFD06020; // an opaque orange
 constexpr std::uint32_t kBarterTitle = 0x10000FC5, kBarterEntryBar = 0x10000FC6, kAppearanceTitle = 0x10000FC7;
-constexpr std::uint32_t kPlainType = 14, kTextType = 16, kButtonType = 9, kListType = 10;
+constexpr std::uint32_t kPlainType = 14, kTextType = 16, kButtonType = 9, kListType = 10, kMenuType = 4;
 constexpr std::uint32_t kItemSlotClass = 0x10000081, kModelPreviewClass = 0x10000038;
 // The barter window's offers a page.
 constexpr PropertyID kBarterPerPage = 0x100037C0;
@@ -27,6 +26,10 @@ constexpr PropertyID kBarterPerPage = 0x100037C0;
 constexpr DID kPreviewScene = 0x21000302;
 constexpr PropertyID kViewScene = 977, kViewAmbient = 116, kViewMode = 515;
 constexpr std::uint32_t kViewCanvas = 3;
+// The view previews only what the panel gives it: the player property it would follow by default
+// is one the player never holds.
+constexpr PropertyID kViewNamedProperty = 0x10000D15;
+constexpr std::uint32_t kViewUnheldProperty = 0x10000F96;
 
 void Picture(ElementDesc& desc, DID picture)
 {
@@ -63,6 +66,9 @@ void AddBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
     SetText(close, u"X");
     window.AddChild(close);
     window.AddChild(Element(F::kOfferList, kListType, F::kListX, F::kListY, F::kListWidth, F::kListHeight));
+    // The category menu and its label, right of the title.
+    window.AddChild(Element(F::kCategoryMenu, kMenuType, 70, 8, 60, 18));
+    window.AddChild(Element(F::kCategoryLabel, kTextType, 70, 8, 60, 18));
     ElementDesc trade = Element(F::kTrade, kButtonType, 10, F::kHeight - 14, 60, 12);
     SetText(trade, u"Trade");
     window.AddChild(trade);
@@ -78,12 +84,14 @@ void AddBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
     desc->AddElement(entry);
     WriteLayout(layout, desc, kBarterLayout, dataVersion);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBarterPicture, F::kColour, 32, dataVersion));
-    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBarterEntryPicture, kBarterEntryColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBarterEntryPicture, F::kEntryColour, 32, dataVersion));
 }
 
 void AddAppearance(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using F = AppearanceFrame;
+    if (MasterProperty::Get()->FindDefinition(kViewNamedProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kViewNamedProperty, PropertyType::Enum}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kAppearanceLayout);
     ElementDesc window = Element(F::kWindow, kPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -97,6 +105,7 @@ void AddAppearance(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersi
     ElementDesc view = Element(F::kModelView, kModelPreviewClass, F::kViewX, F::kViewY, F::kViewWidth, F::kViewHeight);
     view.properties.SetUInt(kViewScene, kPreviewScene);
     view.properties.SetEnum(kViewMode, kViewCanvas);
+    view.properties.SetEnum(kViewNamedProperty, kViewUnheldProperty);
     PropertyValue ambient(kViewAmbient);
     ambient.SetVector4(Color(1.0f, 1.0f, 1.0f, 1.0f));
     view.properties.Set(ambient);
