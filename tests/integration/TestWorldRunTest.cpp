@@ -1184,8 +1184,16 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
         ASSERT_NE(at, std::string::npos) << Everything();
         EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(", window found"), std::string::npos) << Everything();
     }
+    // At its first opening it listens to the player's restriction notices and places the store
+    // link to more listing slots, hidden while every slot is free.
+    EXPECT_TRUE(WaitForLog("Auction house: market 1 hears the player's restriction notices (subscribed), restriction ")) << Everything();
+    EXPECT_TRUE(WaitForLog(", slot link hidden")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 results page 1 of 1, 2 rows, 1 with a buyout")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
+    // The window's store view bound its page and keeps the store session alive: after 5 seconds
+    // the scripts still want the session, and the keep-alive goes to the server.
+    EXPECT_TRUE(WaitForLog("Store view: keeping the store session alive")) << Everything();
+    EXPECT_TRUE(WaitForLog("Store view: keep-alive 0x3000001C sent")) << Everything();
     // And the walking character opens the player's account storage: the target window shows it,
     // its bank panel (of the account kind) asks the scripts for the contents and lists the two
     // stored items in the one group section they fall into. The window closes with the walker's
@@ -1210,9 +1218,14 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The gameplay panels' two auction house markets wait, unbuilt, for an auctioneer.
     EXPECT_TRUE(WaitForLog("Auction house: market 1 panel created")) << Everything();
     EXPECT_TRUE(WaitForLog("Auction house: market 2 panel created")) << Everything();
-    // Its barter and appearance windows are made too; the test world's layouts hold neither.
-    EXPECT_TRUE(WaitForLog("Barter: no window")) << Everything();
-    EXPECT_TRUE(WaitForLog("Appearance preview: no window")) << Everything();
+    // Its barter and appearance windows are made from the test world's layouts too, hidden. The
+    // walking character opens its barter window to the player: its one category's two offers
+    // fill two entries of the page; the window closes with its reach. (The appearance window
+    // opens on "/auction", in the screenshot run.)
+    EXPECT_TRUE(WaitForLog("Barter: built, 4 offers a page")) << Everything();
+    EXPECT_TRUE(WaitForLog("Appearance preview: built")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter: opened, 1 categories, page 1 of 1, 2 offers shown")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter: closed")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.

@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
@@ -2071,6 +2072,33 @@ int AuctionFramePixels(const Picture& picture)
     return PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
 }
 
+// The barter window's frame (its dark green) and the appearance window's (its dark brown-red).
+int BarterFramePixels(const Picture& picture)
+{
+    using B = BarterFrame;
+    return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+}
+
+// Runs of lines of the barter window's offer list that are mostly the orange of an offer entry.
+int BarterEntryBars(const Picture& picture)
+{
+    using B = BarterFrame;
+    int runs = 0;
+    bool inRun = false;
+    for (int y = B::kY + B::kListY; y < B::kY + B::kListY + B::kListHeight; ++y) {
+        const bool on = PixelsNear(picture, B::kX + B::kListX, y, B::kListWidth, 1, B::kEntryColour) >= B::kListWidth / 3;
+        if (on && !inRun) ++runs;
+        inRun = on;
+    }
+    return runs;
+}
+
+int AppearanceFramePixels(const Picture& picture)
+{
+    using A = AppearanceFrame;
+    return PixelsNear(picture, A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
+}
+
 // Runs of lines of the result list holding at least `least` pixels of the colour in the band
 // from x to x + width of the list.
 int AuctionRuns(const Picture& picture, int x, int width, std::uint32_t colour, int least)
@@ -2109,6 +2137,7 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Auction house: market 1 closed")) << Everything();
+    ASSERT_TRUE(WaitForLog("Barter: closed")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     std::this_thread::sleep_for(500ms);
@@ -2143,6 +2172,28 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     std::printf("Auction house rows: %d bid views, %d buyout views\n", bids, buyouts);
     EXPECT_EQ(bids, 2) << "each row shows its current bid";
     EXPECT_EQ(buyouts, 1) << "only the listing with a buyout shows one";
+    // The command also has the walker open its barter window again and its appearance window.
+    const auto opened = [this](const std::string& line) {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        int seen = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
+        return seen;
+    };
+    EXPECT_EQ(opened("Barter: opened, "), 2) << Everything();
+    EXPECT_EQ(opened("Appearance preview: open, "), 1) << Everything();
+    const int barterArea = BarterFrame::kWidth * BarterFrame::kHeight;
+    const int appearanceArea = AppearanceFrame::kWidth * AppearanceFrame::kHeight;
+    const int barterBefore = BarterFramePixels(before), barter = BarterFramePixels(open);
+    const int appearanceBefore = AppearanceFramePixels(before), appearance = AppearanceFramePixels(open);
+    std::printf("Barter window: %d frame pixels before, %d open; appearance window: %d before, %d open\n", barterBefore,
+                barter, appearanceBefore, appearance);
+    EXPECT_LT(barterBefore, barterArea / 10) << "the barter window showed before the command";
+    EXPECT_GE(barter, barterArea / 3) << "the barter window's frame does not show";
+    const int entries = BarterEntryBars(open);
+    std::printf("Barter window: %d offer entries open, %d before\n", entries, BarterEntryBars(before));
+    EXPECT_EQ(entries, 2) << "the barter window shows an entry for each of the walker's two offers";
+    EXPECT_LT(appearanceBefore, appearanceArea / 10) << "the appearance window showed before the command";
+    EXPECT_GE(appearance, appearanceArea / 3) << "the appearance window's frame does not show";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -41,6 +41,13 @@ void AddTestWorldAuction(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     SetText(close, u"X");
     window.AddChild(close);
     window.AddChild(Element(F::kResults, kAuctionListType, F::kListX, F::kListY, F::kListWidth, F::kListHeight));
+    // The store link to more listing slots (hidden while the scripts give no slots to buy).
+    window.AddChild(Element(F::kSlotLink, F::kStoreLinkType, 10, F::kHeight - 14, 60, 12));
+    // The store's page beside the listings (the store is not shown in the test world, so it stays
+    // hidden): its bound page keeps the store session alive.
+    ElementDesc storeView = Element(F::kStoreView, F::kStoreViewType, F::kWidth - 50, F::kHeight - 14, 40, 12);
+    storeView.AddChild(Element(F::kStorePage, F::kWebViewType, 0, 0, 40, 12));
+    window.AddChild(storeView);
     desc->AddElement(window);
     // The window makes its result rows from the same layout: a plain bar a few lines short of the
     // next row shows each.

@@ -2,7 +2,8 @@
 // result list, and the result row the window makes for each listing of a results page. The chat
 // line and "/auction" have the walking character open the auction house to the player and bring
 // one results page holding two listings, each row with its bid and the first with its buyout; the
-// window closes once the player is out of the walker's reach.
+// window closes once the player is out of the walker's reach. The window's store view keeps its
+// page's store session alive from the first opening, while the scripts want it.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,9 @@ inline constexpr std::uint32_t kAuctionLayout = 0x22000330;
 
 struct AuctionFrame {
     static constexpr std::uint32_t kWindow = 0x10000282, kResults = 0x100002a1, kClose = 0x10000286,
-                                   kRow = 0x100002e9;
+                                   kRow = 0x100002e9, kSlotLink = 0x1000235a, kStoreLinkType = 0x10000187,
+                                   kStoreView = 0x10000FC8, kStoreViewType = 0x1000016B, kStorePage = 0x10001FDF,
+                                   kWebViewType = 12;
     static constexpr int kX = 1090, kY = 200, kWidth = 170, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0482858; // a dark purple, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24;

@@ -32,6 +32,7 @@
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1221,6 +1222,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kStoreLayoutKey, kStoreLayout},
                                                             {kStoreRowLayoutKey, kStoreRowLayout},
                                                             {kAuctionLayoutKey, kAuctionLayout},
+                                                            {kBarterLayoutKey, kBarterLayout},
+                                                            {kAppearanceLayoutKey, kAppearanceLayout},
                                                             {kBankWindowLayoutKey, kBankWindowLayout},
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout}});

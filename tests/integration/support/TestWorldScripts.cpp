@@ -243,6 +243,28 @@ void OpenAuctionHouse(testsupport::ScriptAssembler& as, std::int16_t listSlot, s
     as.CallNative(kAuctionResultsNotice, kFourArguments).Op(10);
 }
 
+// The natives of the barter window's opening notice (0x10000251) and of the appearance window's
+// (0x1000027F), each with the NPC.
+constexpr std::uint32_t kBarterOpenNotice = 0x07910001, kAppearanceOpenNotice = 0x08380001;
+// The store session's package and its "the session is still wanted" (the store view's keep-alive).
+constexpr std::uint32_t kStoreSessionPackage = 0x07B9, kStoreSessionWantedFunction = 0x0D;
+// The barter package: an NPC's categories (function 9: the NPC, the word list's reference) and a
+// category's offers (function 4: the NPC, the category, the offer list's reference); the offer
+// record (value type 1942).
+constexpr std::uint32_t kBarterPackage = 0x0795, kBarterCategoriesFunction = 9, kBarterOffersFunction = 4;
+constexpr std::uint32_t kBarterOfferType = 1942;
+constexpr std::int32_t kBarterCategory = 0x7B000001;
+constexpr int kBarterOfferCount = 2;
+
+// The walking character opens its barter window to the player, and (on request) its appearance
+// window, whose preview copies the player's figure.
+void OpenNpcTradeWindows(testsupport::ScriptAssembler& as, bool appearance)
+{
+    for (std::uint32_t notice : {kBarterOpenNotice, kAppearanceOpenNotice})
+        if (notice == kBarterOpenNotice || appearance)
+            as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(notice, kTwoArguments).Op(10);
+}
+
 // Makes a StringInfo holding the string as its literal and leaves it in the local slot.
 void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std::int16_t slot)
 {
@@ -328,6 +350,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
     OpenAuctionHouse(as, 0, 1);
+    OpenNpcTradeWindows(as, false);
     OpenBank(as, 2);
     as.Op(19);
     return at;
@@ -672,10 +695,12 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t store = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments);
     as.Op(10).Op(19);
-    // "auction": the walking character opens the auction house with one listing on its page.
+    // "auction": the walking character opens the auction house with one listing on its page, and
+    // its barter and appearance windows.
     const std::uint32_t auction = as.Here();
     as.Enter(2, 3);
     OpenAuctionHouse(as, 0, 1);
+    OpenNpcTradeWindows(as, true);
     as.Op(19);
     // "mount" asks the mount windows' panel to open: (its element, no child).
     const std::uint32_t mount = as.Here();
@@ -711,6 +736,21 @@ std::vector<std::uint8_t> ProgramImage()
     // (action): every action is ready.
     const std::uint32_t actionReady = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (the shared web text): the store session is still wanted.
+    const std::uint32_t storeSessionWanted = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // (the NPC, the categories' reference): the walker trades in one category.
+    const std::uint32_t barterCategories = as.Here();
+    as.Enter(0, 4).PushInt(kBarterCategory).LoadReference(-4).CallNative(kWordListAppend, kTwoArguments).Op(10);
+    as.PushInt(1).Op(17);
+    // (the NPC, the category, the offers' reference): two plain offers. Local 0: the offer.
+    const std::uint32_t barterOffers = as.Here();
+    as.Enter(1, 5);
+    for (int i = 0; i < kBarterOfferCount; ++i) {
+        as.Op(14).Word(kBarterOfferType).OpS(72, 0);
+        as.OpS(67, 0).LoadReference(-5).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
     // (self, alert id): the dismissal request withdraws the alert.
     const std::uint32_t dismissAlert = as.Here();
     as.Enter(0, 2).OpS(67, -2).CallNative(kWithdrawAlert, kOneArgument).Op(10);
@@ -833,6 +873,13 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
+    {
+        std::vector<std::int16_t> exports(kBarterCategoriesFunction + 1, -1);
+        exports[kBarterCategoriesFunction] = 0;
+        exports[kBarterOffersFunction] = 1;
+        as.SetClass(kBarterPackage, {static_cast<std::int16_t>(kBarterPackage), {}, {}, {barterCategories, barterOffers}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kActionReadyB + 1, -1);
         exports[kActionReadyA] = 0;

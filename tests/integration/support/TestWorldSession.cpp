@@ -78,6 +78,7 @@
 #include "integration/support/TestWorldStore.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "integration/support/TestWorldAuction.h"
+#include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -852,6 +853,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
+    AddTestWorldNpcTrade(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);

@@ -55,6 +55,7 @@ bool StoreWebViewServices::KeepAliveWanted(const RefWString& text)
 void StoreWebViewServices::SendKeepAlive()
 {
     SendMsg_3000001C();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store view: keep-alive 0x3000001C sent\n");
 }
 
 double StoreWebViewServices::Now()
@@ -103,6 +104,8 @@ void StoreWebViewElement::Initialize()
     if (WebViewElement* view = GetWebView()) {
         m_subscribed = ECM_Client::Subscribe(ECM_Client::kId_000000C1, this);
         for (const char* name : kCallbackNames) view->RegisterJavaScriptMethod(name);
+        // The session belongs to the page: it is kept alive from now on, while the scripts want it.
+        StartKeepAlive();
     }
     WorldProperties::AddListener(kHomeProperty, this);
     UIElement_Type14::Initialize();
@@ -201,12 +204,14 @@ void StoreWebViewElement::StartKeepAlive()
     if (!m_keepAlive)
         if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kKeepAliveKind);
     m_keepAlive = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store view: keeping the store session alive\n");
 }
 
 void StoreWebViewElement::StopKeepAlive()
 {
     m_keepAlive = false;
     m_lastKeepAlive = -1.0;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store view: the store session's keep-alive ended\n");
 }
 
 void StoreWebViewElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)

@@ -1,9 +1,9 @@
 // StoreWebViewElement (0x1000016B): the in-game store window's body around its web page. It
 // registers the eight names the page may call and forwards their calls (only its own page's,
 // only while the page exists); it wires back, home, reload and forward; it offers an address bar
-// only in manual navigation mode; and while asked to it keeps the store session alive, at most
-// every 5 seconds and only while the scripts still want it, stopping by itself when the clock
-// goes backwards. Main thread only.
+// only in manual navigation mode; and from the moment its page is bound it keeps the page's store
+// session alive, at most every 5 seconds and only while the scripts still want it, stopping by
+// itself when they no longer do or the clock goes backwards. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiweb/UIWebCore.h"
+#include "engine/client/ui/uiweb/WebViewElement.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "platform/crt/Utf16.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -117,6 +122,97 @@ TEST_F(StoreWebView, aPageCallThatIsNotItsOwnPagesIsNotForwarded)
 {
     PropertyValue arguments(S::kArguments);
     for (const char* name : {"Examine", "SomethingElse"}) view->RecvNotice_000000C1(RefString(name), &arguments);
+    EXPECT_TRUE(services.dispatched.empty());
+}
+
+} // namespace store_web_view_test
+
+namespace store_web_view_test {
+
+// The program's page-call path: a page's call of the game raises client notice 0xC1 with the
+// method's name and its argument array, for every listener.
+class PageCallServices final : public UIWebServices {
+public:
+    PageCallServices() { SetUIWebServices(this); }
+    ~PageCallServices() override { SetUIWebServices(nullptr); }
+    void PageCalled(const std::u16string& method, const PropertyValue& arguments) override
+    {
+        PropertyValue copy = arguments;
+        ECM_Client::SendNotice_000000C1(RefString(platform::Utf16ToUtf8Lossy(method).c_str()), &copy);
+    }
+};
+
+class StoreWebViewWithPage : public ::testing::Test {
+protected:
+    StoreWebViewWithPage()
+    {
+        RegisterGameUIFactories(&ui.World().Manager());
+        RegisterWebElementClasses(ui.World().Manager());
+        for (const auto& [id, type] : {std::pair{PropertyID{webprop::kCreateView}, PropertyType::Bool},
+                                       std::pair{PropertyID{S::kArguments}, PropertyType::Array},
+                                       std::pair{PropertyID{2669}, PropertyType::String},
+                                       std::pair{PropertyID{2664}, PropertyType::Int}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        store.reset(dynamic_cast<S*>(ui.World().Build(WithPage(0x6802, S::kClassId))));
+        // Another window's live page, calling the same names.
+        other.reset(ui.World().Build(WithPage(0x6803, 14)));
+    }
+    ~StoreWebViewWithPage() override
+    {
+        store.reset();
+        other.reset();
+        DestroyWebCore();
+    }
+    static ElementDesc WithPage(UIElementID id, std::uint32_t type)
+    {
+        ElementDesc desc = uitest::MakeDesc(id, type, 0, 0, 300, 200);
+        ElementDesc page = uitest::MakeDesc(S::kWebView, WebViewElement::kClassNumber, 0, 0, 300, 180);
+        PropertyValue create(webprop::kCreateView);
+        create.SetBool(true);
+        page.properties.Set(create);
+        desc.AddChild(page);
+        return desc;
+    }
+    static void Call(UIElement* window, const char* method)
+    {
+        auto* page = static_cast<WebViewElement*>(window->FindDescendant(S::kWebView)->IsA(WebViewElement::kClassNumber));
+        ASSERT_NE(page->GetView(), nullptr) << "a live page";
+        page->OnMethodCall(*page->GetView(), 1, method,
+                           {platform::web::JSValue("item"), platform::web::JSValue(std::int32_t{7})});
+    }
+    class Source final : public GlobalNoticeSource {};
+    Source source;
+    gameuitest::GameUIElementWorld ui;
+    PageCallServices web;
+    FakeServices services;
+    std::unique_ptr<S> store;
+    std::unique_ptr<UIElement> other;
+};
+
+TEST_F(StoreWebViewWithPage, aBoundPageKeepsTheSessionAliveAndAViewWithoutOneDoesNot)
+{
+    // Built at 100 seconds with its page.
+    ASSERT_TRUE(store->IsKeepingAlive());
+    EXPECT_EQ(store->GetLastKeepAlive(), 100.0);
+    services.now = 105.5;
+    store->OnUpdateRequest(S::kKeepAliveKind, 0);
+    EXPECT_EQ(services.sent, 1);
+    std::unique_ptr<S> bare(dynamic_cast<S*>(ui.World().Build(uitest::MakeDesc(0x6804, S::kClassId, 0, 0, 300, 200))));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->IsKeepingAlive());
+}
+
+TEST_F(StoreWebViewWithPage, itsOwnPagesCallsOfItsNamesAreForwardedAndNothingElse)
+{
+    ASSERT_NE(store->GetWebView(), nullptr);
+    for (const char* name : S::kCallbackNames) Call(store.get(), name);
+    const std::vector<std::string> all(std::begin(S::kCallbackNames), std::end(S::kCallbackNames));
+    EXPECT_EQ(services.dispatched, all) << "each of the eight names, in the order called";
+    services.dispatched.clear();
+    // A name it never registered, and another page's call of a registered name, stay unforwarded.
+    Call(store.get(), "OpenConsole");
+    Call(other.get(), "Examine");
     EXPECT_TRUE(services.dispatched.empty());
 }
 

@@ -274,6 +274,13 @@ void ItemSlotElement::SetDataId(DID did)
     Refresh();
 }
 
+void ItemSlotElement::SetItemProperties(const PropertyValue& properties)
+{
+    m_itemProperties = properties;
+    if (properties.GetPropertyID() != 0) SetProperty(properties);
+    Refresh();
+}
+
 void ItemSlotElement::SetFromValue(const PropertyValue& value)
 {
     PropertyCollection* bag = value.GetType() == PropertyType::Struct ? value.GetSubCollection() : nullptr;

@@ -108,6 +108,10 @@ public:
     // --- What it shows ----------------------------------------------------------------------------
     StringInfo GetItemName() const;
     void SetQuantity(std::int32_t quantity);
+    // Properties the game gives the shown item here (a trade's result, say): kept on the element
+    // under their own id, so the slot's value reads find them.
+    void SetItemProperties(const PropertyValue& properties);
+    const PropertyValue& GetItemProperties() const { return m_itemProperties; }
     std::int32_t GetQuantity() const { return m_quantity; }
     void SetCooldownWatch(bool on);
     void SetOverlayFlagA(bool on);
@@ -280,6 +284,7 @@ private:
     DID m_descriptionId = InvalidDID;
     InstanceID m_boundToId = kInvalidEntityInstanceID;
     std::int32_t m_quantity = 0;
+    PropertyValue m_itemProperties;
     std::uint32_t m_userValue = 0;
     std::uint32_t m_cooldownGroup = 0;
 

@@ -35,6 +35,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/ui/panels/ClosedDialogReply.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
+#include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/records/social/SocialGroupRecord.h"
+#include "game/client/ui/requests/store/StoreLinkElement.h"
 
 namespace {
 
@@ -288,6 +293,44 @@ InstanceID AuctionScripts::RestrictionId()
     return player != nullptr ? InvokeEntityScript_016C_0004(player) : kInvalidEntityInstanceID;
 }
 
+bool AuctionScripts::PlayerSetting(PropertyID property, bool fallback)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    bool value = fallback;
+    return player != nullptr && EntityProperties::InqBoolWithClassFallback(player, property, value) ? value : fallback;
+}
+
+void AuctionScripts::ChangePlayerSetting(PropertyID property, bool value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    PropertyValue change(property);
+    change.SetBool(value);
+    RequestEntityPropertyChange(player, change);
+}
+
+std::vector<std::uint32_t> AuctionScripts::TierGrades()
+{
+    std::vector<std::uint32_t> grades;
+    DBObject* object = GetMappedDBObject(AuctionHousePanel::kTierGradeEnumeration, EnumMapper::kMapSelector, EnumMapper::kDataType);
+    if (object == nullptr) return grades;
+    if (const auto* mapper = dynamic_cast<const EnumMapper*>(object))
+        for (EnumMapper::NameIterator it = mapper->NameBegin(); !(it == mapper->NameEnd()); EnumMapper::IteratorNext(it))
+            grades.push_back(it.Value());
+    object->Release();
+    return grades;
+}
+
+DataID AuctionScripts::SlotUpgradeOffer()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    std::uint32_t offer = InvalidDID;
+    if (player == nullptr) return DataID();
+    // The id goes in invalid and comes back as the scripts leave it.
+    InvokeEntityScript_00FA_00B2(player, offer);
+    return offer != InvalidDID ? DataID(offer) : DataID();
+}
+
 AuctionScripts& AuctionScripts::Get()
 {
     return *g_scripts;
@@ -375,6 +418,45 @@ void AuctionHousePanel::BuildUI()
     SetState(false);
 }
 
+void AuctionHousePanel::FirstOpenInit()
+{
+    AuctionScripts& scripts = AuctionScripts::Get();
+    if (WorldEntity* player = GetLocalPlayerEntity()) {
+        Entity* source = AsNoticeEntity(player);
+        for (std::uint32_t id : {ECM_Game49::kId_100001C5, ECM_Game49::kId_10000064, ECM_Game49::kId_10000230})
+            ECM_Game49::SubscribeToSource(source, id, this);
+        ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    }
+    if (m_root != nullptr)
+        if (UIElement* option = m_root->FindDescendant(kRestrictionOption))
+            option->SetBoolProperty(kCheckedProperty, scripts.PlayerSetting(kRestrictionSetting, false));
+    m_rememberSettings = scripts.PlayerSetting(kRememberProperty, true);
+    m_restrictionId = scripts.RestrictionId();
+    UpdateRestrictionBoxes();
+    SlotUpgradeLink();
+    const UIElement* link = m_root != nullptr ? m_root->FindDescendant(kSlotUpgradeLink) : nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Auction house: market %u hears the player's restriction notices (%s), restriction %s, slot link %s\n",
+                     m_mode, GetLocalPlayerEntity() != nullptr ? "subscribed" : "no player",
+                     m_restrictionId != kInvalidEntityInstanceID ? "set" : "none",
+                     link == nullptr ? "missing" : link->IsVisible() ? "shown" : "hidden");
+}
+
+void AuctionHousePanel::RecvNotice_100001C5(Entity*)
+{
+    m_restrictionId = kInvalidEntityInstanceID;
+    UpdateRestrictionBoxes();
+    UpdateSearchButton();
+}
+
+void AuctionHousePanel::RecvNotice_10000064(Entity*, NoticeObject* organisation)
+{
+    if (organisation == nullptr) return;
+    m_restrictionId = static_cast<const SocialGroupRecord*>(organisation)->groupId;
+    UpdateRestrictionBoxes();
+    UpdateSearchButton();
+}
+
 void AuctionHousePanel::Open(InstanceID auctioneer, std::uint32_t mode)
 {
     AuctionScripts& scripts = AuctionScripts::Get();
@@ -382,6 +464,7 @@ void AuctionHousePanel::Open(InstanceID auctioneer, std::uint32_t mode)
     if (m_mode == 2 && !scripts.FeatureOn(kFeature)) return;
     if (!m_built) {
         BuildUI();
+        FirstOpenInit();
         m_built = true;
     }
     SetState(true);
@@ -451,8 +534,12 @@ void AuctionHousePanel::SetState(bool on)
     m_root->SetVisible(on);
     if (on) CancelRelease();
     const bool restricted = on && AuctionScripts::Get().Restricted();
-    if (UIElement* notice = m_root->FindDescendant(0x1000158c)) notice->SetVisible(restricted);
+    if (UIElement* notice = m_root->FindDescendant(kRestrictedNotice)) notice->SetVisible(restricted);
     if (!on) return;
+    if (auto* tabs = dynamic_cast<UIElement_TabControl*>(m_root->FindDescendant(kTabGroup)); tabs != nullptr && restricted) {
+        UIElementID button = 0;
+        if (tabs->GetTabButton(kRestrictedPage, button)) tabs->SelectTab(kRestrictedPage, button);
+    }
     SetElementDisabled(m_root->FindDescendant(0x100002d5), restricted);
     SetElementDisabled(m_root->FindDescendant(0x100002d6), restricted);
 }
@@ -501,6 +588,9 @@ int AuctionHousePanel::HandleMessage(UIMessage& message)
     if ((message.type == 40 || message.type == 63) && (sender == kNameField || sender == kMinimumLevel || sender == kMaximumLevel))
         UpdateSearchButton();
     if (message.type == 53 && (sender == kRestrictionBox || sender == kRestrictionOption)) {
+        bool option = false;
+        if (sender == kRestrictionOption && message.target->GetBoolProperty(kCheckedProperty, option))
+            AuctionScripts::Get().ChangePlayerSetting(kRestrictionSetting, option);
         UpdateRestrictionBoxes();
         UpdateSearchButton();
     }
@@ -1000,7 +1090,6 @@ void AuctionHousePanel::UpdateRestrictionBoxes()
 {
     if (m_root == nullptr) return;
     AuctionScripts& scripts = AuctionScripts::Get();
-    m_restrictionId = scripts.RestrictionId();
     const bool allowed = m_restrictionId != kInvalidEntityInstanceID && scripts.RestrictionAllowed();
     bool option = false;
     const UIElement* optionBox = m_root->FindDescendant(kRestrictionOption);
@@ -1578,6 +1667,20 @@ void AuctionHousePanel::RefreshListingSlots()
         SetChildText(m_root, kListingCountText, text);
     }
     UpdatePostButton();
+    SlotUpgradeLink();
+}
+
+void AuctionHousePanel::SlotUpgradeLink()
+{
+    UIElement* link = m_root != nullptr ? m_root->FindDescendant(kSlotUpgradeLink) : nullptr;
+    if (link == nullptr) return;
+    const std::uint32_t listed = m_listings != nullptr ? static_cast<std::uint32_t>(m_listings->GetItemCount()) : 0;
+    bool show = false;
+    if (m_listingSlots < m_listingSlotsMax && listed >= m_listingSlots) {
+        const DataID offer = AuctionScripts::Get().SlotUpgradeOffer();
+        show = offer.IsValid() && ApplyStoreLinkOffer(link, offer);
+    }
+    link->SetVisible(show);
 }
 
 // ---- Sort menus and the player's properties ------------------------------------------------------
@@ -1692,6 +1795,14 @@ void AuctionHousePanel::FillFilterMenus()
             if (UIElement* item = menu->AppendItem(text)) item->SetIntProperty(kMenu2Value, static_cast<std::int32_t>(i));
         }
     }
+    if (auto* menu = dynamic_cast<UIElement_Menu*>(m_root->FindDescendant(kFilterMenu3))) {
+        menu->ClearItems();
+        for (std::uint32_t grade : scripts.TierGrades()) {
+            StringInfo text;
+            EnumMapper::LookupStringInfo(kTierGradeEnumeration, grade, text);
+            if (UIElement* item = menu->AppendItem(text)) item->SetEnumProperty(kMenu3Value, grade);
+        }
+    }
     EnableCategoryFilters();
 }
 
@@ -1748,6 +1859,8 @@ void AuctionHousePanel::InitMoneyFields()
     }
     for (UIElementID id : {kMinimumLevel, kMaximumLevel})
         if (auto* field = dynamic_cast<UIElement_Text*>(m_root->FindDescendant(id))) field->SetCharacterFilter(&platform::IsDigitW);
+    // Search names take the characters names may hold.
+    if (auto* field = dynamic_cast<UIElement_Text*>(m_root->FindDescendant(kNameField))) field->SetCharacterFilter(&NameCharFilter128);
     UpdatePostButton();
 }
 
@@ -1782,5 +1895,8 @@ void AuctionHousePanel::RecvNotice_100003C2(std::int32_t currency, std::int32_t 
 
 void AuctionHousePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
-    if (source != nullptr && source == reinterpret_cast<Entity*>(m_saleEntity)) ClearSaleItem();
+    if (source == nullptr) return;
+    // The player going away ends every notice the panel takes from it.
+    if (IsKind2InstanceID(reinterpret_cast<WorldEntity*>(source)->instanceID)) StopListening(source);
+    else if (source == reinterpret_cast<Entity*>(m_saleEntity)) ClearSaleItem();
 }

@@ -62,6 +62,13 @@ public:
     virtual std::uint32_t ListingSlotsMax();
     virtual InstanceID RestrictionId();
     virtual bool RestrictionAllowed();
+    // A player setting read with the class fallback, and a new value asked of the server.
+    virtual bool PlayerSetting(PropertyID property, bool fallback);
+    virtual void ChangePlayerSetting(PropertyID property, bool value);
+    // The values of the tier grade enumeration (0x100000af) in its own order.
+    virtual std::vector<std::uint32_t> TierGrades();
+    // The store offer that gives more listing slots (0x00FA00B2); invalid when none.
+    virtual DataID SlotUpgradeOffer();
     // The category tree's data (the array 0x10000991 of the object mapped under 0x10000047 in DID
     // map 15), filter menu 1's values (0x00FA008D) and filter menu 2's count (0x084A0038).
     virtual bool CategoryTree(PropertyValue& out);
@@ -90,7 +97,7 @@ public:
     AuctionTriggerOwner() = default;
 };
 
-class AuctionHousePanel : public UIMessageHandler, public ECM_Game23, public ECM_Game06, public ECM_Game15,
+class AuctionHousePanel : public UIMessageHandler, public ECM_Game49, public ECM_Game23, public ECM_Game06, public ECM_Game15,
                           public ECM_Client, public PropertyObserver, public ECM_Game08, public ECM_Physics {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000066;
@@ -129,6 +136,10 @@ public:
     void RecvNotice_100001D3(std::uint64_t listing) override;
     void RecvNotice_1000004D(std::int32_t value, std::int32_t) override;
     void RecvNotice_100001A0(std::uint64_t entity) override;
+    // The player's restriction (its organisation) changed, went away or arrived.
+    void RecvNotice_10000230(Entity*, std::int32_t) override { UpdateRestrictionBoxes(); }
+    void RecvNotice_100001C5(Entity*) override;
+    void RecvNotice_10000064(Entity*, NoticeObject* organisation) override;
 
     void ShowResultsPage(const std::vector<AuctionListing>& records, std::uint32_t page, std::uint32_t pages);
     void ShowBidList(const std::vector<AuctionListing>& records);
@@ -150,6 +161,9 @@ public:
     static constexpr UIElementID kNameField = 0x10000290, kMinimumLevel = 0x10000299, kMaximumLevel = 0x1000029a;
     static constexpr UIElementID kRestrictionBox = 0x10000293, kRestrictionOption = 0x10000efd;
     static constexpr UIElementID kSearchButton = 0x1000029d;
+    static constexpr PropertyID kRestrictionSetting = 0x1000163c;
+    // While selling is restricted the window shows its notice and switches to this tab page.
+    static constexpr UIElementID kTabGroup = 0x10000288, kRestrictedPage = 0x100002d7, kRestrictedNotice = 0x1000158c;
     static constexpr PropertyID kCheckedProperty = 1066;
 
     // ---- Bidding, buyout and listing management ---------------------------------------------
@@ -220,6 +234,7 @@ public:
     void SetUpFocusChains();
     void InitMoneyFields();
     const FocusChain& GetFocusChain(std::size_t i) const { return m_focusChains[i]; }
+    static constexpr std::uint32_t kTierGradeEnumeration = 0x100000af;
     // Both sort menus list the eight keys in their order.
     void FillSortMenus();
     // The key of a sort menu's selected item; kSortKeyCount without one.
@@ -255,6 +270,9 @@ public:
     void UpdatePostButton();
     void Post();
     void RefreshListingSlots();
+    // The store link to more listing slots shows only while every slot is in use and more exist.
+    void SlotUpgradeLink();
+    static constexpr UIElementID kSlotUpgradeLink = 0x1000235a;
     // "n of limit" under both bid-list counts.
     void BidCountText();
     // Market 2: the currency view and the icons of the four money groups.
@@ -303,6 +321,7 @@ protected:
 
 private:
     void BuildUI();
+    void FirstOpenInit();
     void AddRow(UIElement_ListBox* list, const AuctionListing& record, bool bidRow);
     void ScheduleRelease();
     void CancelRelease();

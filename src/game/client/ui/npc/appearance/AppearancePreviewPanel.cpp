@@ -177,6 +177,7 @@ void AppearancePreviewPanel::Close()
     ECM_Game21::SendNotice_10000280();
     m_dialog.Close();
     CloseSteps();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Appearance preview: closed\n");
 }
 
 void AppearancePreviewPanel::ClearLists()

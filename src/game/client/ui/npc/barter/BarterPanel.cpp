@@ -27,6 +27,7 @@ BarterScripts* g_barterScripts = &g_defaultBarterScripts;
 
 constexpr std::uint32_t kSpecialItemKey = 0x1000016F, kSpecialItemMap = 10;
 constexpr PropertyID kSpecialItemProperty = 0x10005087, kCategoryLabelProperty = 0x10003230;
+constexpr PropertyID kResultPropertyValue = 0x1000616F;
 constexpr PropertyID kShowMenuProperty = 0x10003231;
 constexpr std::uint32_t kFormReset = 6, kFormResetArgument = 0x100001CE;
 
@@ -143,6 +144,18 @@ void BarterScripts::PlaySound(std::uint32_t soundKey)
     if (sound != InvalidDID) PlayUISound(sound);
 }
 
+std::int32_t BarterScripts::ResultPropertyValue(DID offerObject)
+{
+    PropertyValue value;
+    std::int32_t number = 0;
+    return offerObject != InvalidDID && InqDBProperty(offerObject, kResultPropertyValue, value) && value.GetInt(number) ? number : 0;
+}
+
+bool BarterScripts::ResultItemProperties(DID item, std::int32_t value, PropertyValue& out)
+{
+    return InvokeScript_010D_0024(static_cast<std::int32_t>(item), value, out);
+}
+
 BarterScripts& BarterScripts::Get()
 {
     return *g_barterScripts;
@@ -254,6 +267,7 @@ void BarterPanel::Close()
     StopWatching();
     m_npc = kInvalidEntityInstanceID;
     m_itemCounts.clear();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Barter: closed\n");
 }
 
 void BarterPanel::RecvNotice_100001A0(std::uint64_t entity)
@@ -440,6 +454,11 @@ UIElement* BarterPanel::CreateOfferEntry(const BarterOffer& offer, std::uint32_t
             slot->SetDataId(offer.idB);
             slot->SetQuantity(static_cast<std::int32_t>(offer.word));
             slot->SetOverlayFlagA(state != 0);
+            BarterScripts& scripts = BarterScripts::Get();
+            PropertyValue properties;
+            if (const std::int32_t value = scripts.ResultPropertyValue(offer.idA);
+                value > 0 && scripts.ResultItemProperties(offer.idB, value, properties))
+                slot->SetItemProperties(properties);
         }
     }
     FactionRequirement(entry, offer);

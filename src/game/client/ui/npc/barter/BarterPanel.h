@@ -46,6 +46,10 @@ public:
     virtual bool IsLive(InstanceID npc);
     virtual DID SpecialItem();
     virtual void PlaySound(std::uint32_t soundKey);
+    // The result item's property value (0x1000616F of the offer's data object; 0: none) and the
+    // properties the scripts give the item for it (0x010D0024).
+    virtual std::int32_t ResultPropertyValue(DID offerObject);
+    virtual bool ResultItemProperties(DID item, std::int32_t value, PropertyValue& out);
 
     static BarterScripts& Get();
     // Null restores the default.
@@ -123,6 +127,24 @@ public:
                              std::uint32_t count) override
     {
         CountChanged(item, count);
+    }
+    // These two carry the item and its count in slots the notice table types as objects: the
+    // raiser puts the numbers there, so they are read from the slots' own bits.
+    void RecvNotice_10000184(std::uint64_t, NoticeObject* item, std::int32_t, NoticeObject* count) override
+    {
+        CountChanged(NumberInObjectSlot(item), NumberInObjectSlot(count));
+    }
+    void RecvNotice_100000AF(std::uint64_t, NoticeObject* item, std::int32_t, std::int32_t, NoticeObject* count) override
+    {
+        CountChanged(NumberInObjectSlot(item), NumberInObjectSlot(count));
+    }
+    static std::uint32_t NumberInObjectSlot(const NoticeObject* slot)
+    {
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(slot));
+    }
+    static NoticeObject* ObjectSlotOfNumber(std::uint32_t number)
+    {
+        return reinterpret_cast<NoticeObject*>(static_cast<std::uintptr_t>(number));
     }
     void RecvNotice_100003C2(std::int32_t item, std::int32_t count, std::int32_t) override
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "core/container/List.h"
 #include "core/time/Clock.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/records/social/SocialGroupRecord.h"
+#include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/records/containers/MapRecords.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
@@ -29,6 +36,19 @@
 namespace auction_panel_test {
 
 using P = ::AuctionHousePanel;
+
+// The tab group's and the filter menus' properties (an entity world made by a test starts a
+// fresh table, so the window defines them again when it is built).
+void DefineWindowProperties()
+{
+    using D = std::pair<PropertyID, PropertyType>;
+    for (auto [id, type] : {D{tabprop::kEntries, PropertyType::Array}, D{tabprop::kEntry, PropertyType::Struct},
+                            D{tabprop::kButton, PropertyType::Enum}, D{tabprop::kPage, PropertyType::Enum},
+                            D{P::kMenu1Value, PropertyType::Enum}, D{P::kMenu2Value, PropertyType::Int},
+                            D{P::kMenu3Value, PropertyType::Enum}, D{StoreLinkElement::kOffer, PropertyType::UInt32}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+}
 
 class PanelHost final : public UIMainFramework {
 public:
@@ -91,7 +111,29 @@ public:
             groupDesc.AddChild(holder);
             root.AddChild(groupDesc);
         }
+        root.AddChild(uitest::MakeDesc(P::kRestrictedNotice, 14, 0, 0, 100, 20));
+        root.AddChild(uitest::MakeDesc(P::kSlotUpgradeLink, StoreLinkElement::kClassId, 0, 0, 100, 20));
+        for (UIElementID menu : {P::kFilterMenu1, P::kFilterMenu2, P::kFilterMenu3})
+            root.AddChild(uitest::MakeDesc(menu, UIElement_Menu::kClassNumber, 0, 0, 100, 20));
         UIElement* built = m_world.Build(root);
+        // The tab group: the browse page and the sell page with their buttons.
+        if (built != nullptr) {
+            DefineWindowProperties();
+            UIElement* tabs = m_world.Build(uitest::MakeDesc(P::kTabGroup, UIElement_TabControl::kClassNumber, 0, 0, 300, 200), built);
+            PropertyValue list(tabprop::kEntries);
+            for (const auto& [button, page] : {std::pair{0x10009201u, 0x10000289u}, std::pair{0x10009202u, P::kRestrictedPage}}) {
+                m_world.Build(uitest::MakeDesc(button, 14, 0, 0, 20, 20), tabs);
+                m_world.Build(uitest::MakeDesc(page, 14, 0, 20, 100, 100), tabs);
+                PropertyValue entry(tabprop::kEntry);
+                PropertyValue buttonWord(tabprop::kButton), pageWord(tabprop::kPage);
+                buttonWord.SetInlineWord(button);
+                pageWord.SetInlineWord(page);
+                entry.MakePayloadUnique()->SetMember(tabprop::kButton, buttonWord);
+                entry.MakePayloadUnique()->SetMember(tabprop::kPage, pageWord);
+                list.Append(entry);
+            }
+            tabs->SetProperty(list);
+        }
         // The denomination views name their coins 1, 2 and 3.
         if (built != nullptr && id == P::kRootMode1)
             for (UIElementID group : {P::kResultsMoney, P::kBidsMoney, P::kStartBidMoney, P::kBuyoutMoney}) {
@@ -177,6 +219,28 @@ struct FakeScripts final : AuctionScripts {
     std::uint32_t ListingSlots(std::uint32_t) override { return slots; }
     std::uint32_t ListingSlotsMax() override { return 10; }
     InstanceID RestrictionId() override { return restriction; }
+    bool PlayerSetting(PropertyID id, bool fallback) override
+    {
+        const auto found = settings.find(id);
+        return found != settings.end() ? found->second : fallback;
+    }
+    void ChangePlayerSetting(PropertyID id, bool value) override { changed.emplace_back(id, value); }
+    std::vector<std::uint32_t> TierGrades() override
+    {
+        ++gradeAsks;
+        return grades;
+    }
+    int gradeAsks = 0;
+    DataID SlotUpgradeOffer() override
+    {
+        ++offerAsks;
+        return offer;
+    }
+    std::map<PropertyID, bool> settings;
+    std::vector<std::pair<PropertyID, bool>> changed;
+    std::vector<std::uint32_t> grades;
+    DataID offer;
+    int offerAsks = 0;
     bool RestrictionAllowed() override { return restrictionAllowed; }
     bool ItemName(InstanceID item, StringInfo& out) override
     {
@@ -270,6 +334,7 @@ protected:
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(P::kDenomination, PropertyType::UInt32));
         if (MasterProperty::Get()->FindDefinition(auction::kMode) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(auction::kMode, PropertyType::Enum));
+        DefineWindowProperties();
         RegisterGameUIFactories(&ui.World().Manager());
         EXPECT_TRUE(TriggerScheduler::Create());
         market1 = std::make_unique<P>(&host, 1);
@@ -666,7 +731,12 @@ TEST_F(AuctionPanel, theRestrictionBoxNeedsARestrictionTheScriptsLeaveAndTheOpti
                           {0x0400000000000001ull, true, true, true, false}};
     market1->Open(kAuctioneer, 1);
     for (const Case& c : cases) {
-        scripts.restriction = c.restriction;
+        // The restriction arrives with the player's organisation and leaves with it.
+        SocialGroupRecord organisation;
+        organisation.groupId = c.restriction;
+        if (c.restriction != kInvalidEntityInstanceID) market1->RecvNotice_10000064(nullptr, &organisation);
+        else market1->RecvNotice_100001C5(nullptr);
+        EXPECT_EQ(market1->GetRestrictionId(), c.restriction);
         scripts.restrictionAllowed = c.allowed;
         market1->GetRoot()->FindDescendant(P::kRestrictionOption)->SetBoolProperty(P::kCheckedProperty, c.option);
         Click(*market1, P::kRestrictionOption);
@@ -941,6 +1011,125 @@ TEST_F(AuctionPanel, whileBusyEveryActionSearchAndPostAreRefusedAndPagingIsOff)
     market1->BusyUpdate();
     EXPECT_EQ(market1->GetRefusal(P::kResultsBid), auction::ActionRefusal{});
     EXPECT_FALSE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kNextPage)));
+}
+
+} // namespace auction_panel_test
+
+namespace auction_panel_test {
+
+TEST_F(AuctionPanel, theRestrictionOptionStartsFromThePlayersSettingAndAClickSendsItsNewState)
+{
+    scripts.settings[P::kRestrictionSetting] = true;
+    scripts.settings[P::kRememberProperty] = false;
+    market1->Open(kAuctioneer, 1);
+    UIElement* option = market1->GetRoot()->FindDescendant(P::kRestrictionOption);
+    bool on = false;
+    EXPECT_TRUE(option->GetBoolProperty(P::kCheckedProperty, on) && on);
+    EXPECT_FALSE(market1->GetRememberSettings());
+    // The option on leaves the restriction box off.
+    EXPECT_TRUE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kRestrictionBox)));
+    option->SetBoolProperty(P::kCheckedProperty, false);
+    Click(*market1, P::kRestrictionOption);
+    const std::vector<std::pair<PropertyID, bool>> sent = {{P::kRestrictionSetting, false}};
+    EXPECT_EQ(scripts.changed, sent);
+    // The restriction box is no option: nothing goes to the server.
+    Click(*market1, P::kRestrictionBox);
+    EXPECT_EQ(scripts.changed, sent);
+}
+
+TEST_F(AuctionPanel, theRestrictionNoticesOfTheLocalPlayerReachThePanelUntilThePlayerGoes)
+{
+    NoticeTestSources sources;
+    gameuitest::GameUIEntityWorld entities;
+    WorldEntity* player = entities.Make(scripts.player);
+    ASSERT_NE(player, nullptr);
+    entities.SetLocalPlayer(player);
+    gameuitest::AddGameUIProperties();
+    market1->Open(kAuctioneer, 1);
+    EXPECT_EQ(market1->GetRestrictionId(), scripts.restriction) << "the scripts' restriction at the first opening";
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game49::SendNoticeToSource_100001C5(source);
+    EXPECT_EQ(market1->GetRestrictionId(), kInvalidEntityInstanceID);
+    EXPECT_TRUE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kSaleRestriction)));
+    SocialGroupRecord organisation;
+    organisation.groupId = 0x0400000000000009ull;
+    ECM_Game49::SendNoticeToSource_10000064(source, &organisation);
+    EXPECT_EQ(market1->GetRestrictionId(), organisation.groupId);
+    EXPECT_FALSE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kSaleRestriction)));
+    // The refresh notice asks the scripts again whether restricted listings are allowed.
+    scripts.restrictionAllowed = false;
+    ECM_Game49::SendNoticeToSource_10000230(source, 0);
+    EXPECT_TRUE(IsElementDisabled(market1->GetRoot()->FindDescendant(P::kSaleRestriction)));
+    // The player going away ends its notices.
+    ECM_Physics::SendNoticeToSource_0000001F(source, 0);
+    ECM_Game49::SendNoticeToSource_100001C5(source);
+    EXPECT_EQ(market1->GetRestrictionId(), organisation.groupId);
+    market1.reset();
+}
+
+TEST_F(AuctionPanel, aRestrictedMarketShowsItsNoticeSwitchesToTheSellPageAndDisablesItsTabs)
+{
+    for (const bool restricted : {false, true}) {
+        scripts.restricted = restricted;
+        market1->Open(kAuctioneer, 1);
+        auto* tabs = static_cast<UIElement_TabControl*>(market1->GetRoot()->FindDescendant(P::kTabGroup));
+        tabs->SelectTab(0x10000289, 0x10009201);
+        market1->Close();
+        market1->Open(kAuctioneer, 1);
+        EXPECT_EQ(tabs->GetCurrentPage(), restricted ? P::kRestrictedPage : 0x10000289u) << restricted;
+        EXPECT_EQ(market1->GetRoot()->FindDescendant(P::kRestrictedNotice)->IsVisible(), restricted);
+        EXPECT_EQ(IsElementDisabled(market1->GetRoot()->FindDescendant(0x100002d5)), restricted);
+        market1->Close();
+    }
+}
+
+TEST_F(AuctionPanel, filterMenu3IsFilledOnceAndTheNameFieldTakesNameCharactersOnly)
+{
+    // (Menu items come from the menu's item layout, which these bare menus lack: the test world's
+    // window shows the items.)
+    scripts.grades = {3, 1, 2};
+    market1->Open(kAuctioneer, 1);
+    market1->Close();
+    market1->Open(kAuctioneer, 1);
+    EXPECT_EQ(scripts.gradeAsks, 1) << "filled once, at the first opening";
+    auto* name = static_cast<UIElement_Text*>(market1->GetRoot()->FindDescendant(P::kNameField));
+    name->SetEditable(true);
+    // A bare field takes any printable character; the name filter never takes brackets.
+    EXPECT_FALSE(name->TypeCharacter(u'['));
+    EXPECT_FALSE(name->TypeCharacter(u']'));
+}
+
+TEST_F(AuctionPanel, theSlotUpgradeLinkNeedsEverySlotUsedAndMoreSlotsToGet)
+{
+    scripts.offer = DataID(0x7A000001);
+    struct Case {
+        std::uint32_t slots;
+        int listed;
+        bool asked;
+    };
+    // Ten slots at most (FakeScripts::ListingSlotsMax).
+    const Case cases[] = {{2, 2, true}, {2, 3, true}, {2, 1, false}, {10, 10, false}};
+    market1->Open(kAuctioneer, 1);
+    auto* link = static_cast<StoreLinkElement*>(market1->GetRoot()->FindDescendant(P::kSlotUpgradeLink));
+    ASSERT_NE(link, nullptr);
+    for (const Case& c : cases) {
+        scripts.slots = c.slots;
+        std::vector<AuctionListing> own;
+        for (int i = 0; i < c.listed; ++i) own.push_back(Listing(static_cast<InstanceID>(100 + i)));
+        market1->ShowOwnListings(own);
+        ASSERT_EQ(market1->GetListings()->GetItemCount(), c.listed);
+        scripts.offerAsks = 0;
+        link->SetDataIDProperty(StoreLinkElement::kOffer, DataID());
+        market1->RefreshListingSlots();
+        EXPECT_EQ(scripts.offerAsks > 0, c.asked) << &c - cases;
+        EXPECT_EQ(link->GetOffer().IsValid(), c.asked) << &c - cases;
+        // The store is not available here, so even a linked offer stays hidden.
+        EXPECT_FALSE(link->IsVisible()) << &c - cases;
+    }
+    scripts.slots = 2;
+    scripts.offer = DataID();
+    market1->RefreshListingSlots();
+    EXPECT_FALSE(link->GetOffer().IsValid());
 }
 
 } // namespace auction_panel_test

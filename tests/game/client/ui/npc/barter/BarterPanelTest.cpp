@@ -12,6 +12,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/npc/barter/BarterPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "shell/client/TriggerScheduler.h"
@@ -59,6 +60,7 @@ protected:
         ElementDesc entry = uitest::MakeDesc(B::kEntry, 14, 0, 0, 200, 30);
         for (UIElementID slot : B::kCostSlots) entry.AddChild(uitest::MakeDesc(slot, 14, 0, 0, 20, 20));
         for (UIElementID text : B::kCostTexts) entry.AddChild(uitest::MakeDesc(text, 16, 0, 0, 40, 20));
+        entry.AddChild(uitest::MakeDesc(B::kResultSlot, ItemSlotElement::kClassId, 0, 0, 20, 20));
         return m_world.Build(entry);
     }
 
@@ -112,6 +114,18 @@ struct FakeBarterScripts final : BarterScripts {
     bool IsLive(InstanceID npc) override { return npc != kInvalidEntityInstanceID; }
     DID SpecialItem() override { return kSpecial; }
     void PlaySound(std::uint32_t key) override { sounds.push_back(key); }
+    // Offer 1's data object names a property value; the scripts answer for item 0x60000001 only.
+    std::int32_t ResultPropertyValue(DID offerObject) override { return offerObject == 1 ? 7 : offerObject == 2 ? 9 : 0; }
+    bool ResultItemProperties(DID item, std::int32_t value, PropertyValue& out) override
+    {
+        asked.emplace_back(item, value);
+        if (item != 0x60000001) return false;
+        out = PropertyValue(kResultProperty);
+        out.SetInt(value * 10);
+        return true;
+    }
+    static constexpr PropertyID kResultProperty = 0x10009501;
+    std::vector<std::pair<DID, std::int32_t>> asked;
     struct Traded {
         InstanceID npc;
         std::uint32_t tag;
@@ -139,7 +153,7 @@ protected:
             {B::kCostMet[2], PropertyType::Bool},     {B::kState, PropertyType::Enum},
             {B::kCategory, PropertyType::UInt32},     {B::kGivenItem, PropertyType::UInt32},
             {B::kFaction, PropertyType::UInt32},      {B::kSoundKey, PropertyType::Enum},
-            {B::kUnavailable, PropertyType::Bool}};
+            {B::kUnavailable, PropertyType::Bool},    {FakeBarterScripts::kResultProperty, PropertyType::Int}};
         for (const auto& [id, type] : defs)
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
@@ -273,6 +287,64 @@ TEST_F(Barter, theRangeNoticeClosesTheWindowAndTheHideOnlyHides)
     panel->RecvNotice_100001A0(kNpc);
     EXPECT_FALSE(panel->IsShown());
     EXPECT_EQ(panel->GetNpc(), kInvalidEntityInstanceID);
+}
+
+} // namespace barter_panel_test
+
+namespace barter_panel_test {
+
+TEST_F(Barter, everyItemCountNoticeReadsTheItemAndTheCountFromItsOwnPlaces)
+{
+    // Offer 1 needs three wood; the player has five until a notice says otherwise.
+    scripts.byCategory = {{0x1001, {Offer(1, kWood, 3)}}};
+    Make();
+    panel->Open(kNpc);
+    const auto wood = static_cast<std::uint32_t>(kWood);
+    const auto item = B::ObjectSlotOfNumber(wood);
+    struct Case {
+        const char* notice;
+        void (*send)(NoticeObject* item, std::uint32_t itemNumber, std::uint32_t count);
+    };
+    const Case cases[] = {
+        {"0x100001B9", [](NoticeObject*, std::uint32_t i, std::uint32_t c) { ECM_Game04::SendNotice_100001B9(1, 0, i, 0, c); }},
+        {"0x100001B8", [](NoticeObject*, std::uint32_t i, std::uint32_t c) { ECM_Game04::SendNotice_100001B8(1, 0, 0, i, 0, c); }},
+        {"0x10000021", [](NoticeObject*, std::uint32_t i, std::uint32_t c) { ECM_Game04::SendNotice_10000021(1, 0, 0, i, 0, c); }},
+        {"0x10000184",
+         [](NoticeObject* o, std::uint32_t, std::uint32_t c) { ECM_Game04::SendNotice_10000184(1, o, 0, B::ObjectSlotOfNumber(c)); }},
+        {"0x100000AF",
+         [](NoticeObject* o, std::uint32_t, std::uint32_t c) { ECM_Game04::SendNotice_100000AF(1, o, 0, 0, B::ObjectSlotOfNumber(c)); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(StateOf(0), 0u) << c.notice;
+        c.send(item, wood, 2);
+        EXPECT_EQ(StateOf(0), B::kLacking) << c.notice;
+        c.send(item, wood, 3);
+        EXPECT_EQ(StateOf(0), 0u) << c.notice;
+        // Another item's count leaves the offer as it is.
+        c.send(B::ObjectSlotOfNumber(kStone), static_cast<std::uint32_t>(kStone), 0);
+        EXPECT_EQ(StateOf(0), 0u) << c.notice;
+    }
+}
+
+TEST_F(Barter, theResultSlotTakesTheItemPropertiesTheScriptsGiveForTheOffersValue)
+{
+    // Offer 1: value 7 and an answer; offer 2: value 9 but no answer; offer 3: no value.
+    scripts.byCategory = {{0x1001, {Offer(1), Offer(2), Offer(3)}}};
+    Make();
+    panel->Open(kNpc);
+    const auto slot = [this](std::int32_t index) {
+        return dynamic_cast<ItemSlotElement*>(panel->GetOfferList()->GetItem(index)->FindDescendant(B::kResultSlot));
+    };
+    ASSERT_NE(slot(0), nullptr);
+    EXPECT_EQ(slot(0)->GetDataId(), 0x60000001u);
+    std::int32_t shown = 0;
+    EXPECT_EQ(slot(0)->GetItemProperties().GetPropertyID(), FakeBarterScripts::kResultProperty);
+    EXPECT_TRUE(slot(0)->GetIntProperty(FakeBarterScripts::kResultProperty, shown));
+    EXPECT_EQ(shown, 70);
+    EXPECT_EQ(slot(1)->GetItemProperties().GetPropertyID(), 0u);
+    EXPECT_EQ(slot(2)->GetItemProperties().GetPropertyID(), 0u);
+    const std::vector<std::pair<DID, std::int32_t>> asked = {{0x60000001, 7}, {0x60000002, 9}};
+    EXPECT_EQ(scripts.asked, asked) << "an offer without a value asks nothing";
 }
 
 } // namespace barter_panel_test
