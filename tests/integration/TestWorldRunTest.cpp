@@ -1207,6 +1207,12 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Barter: no window")) << Everything();
     EXPECT_TRUE(WaitForLog("Appearance preview: no window")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
+    // The root's message lines and its request, record offer and offer list dialogs are made, each
+    // from its layout when the test world has one.
+    EXPECT_TRUE(WaitForLog("gmMessageLinesHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmRequestDialogHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmRecordOfferDialogHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmOfferListDialogHandler: ")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();
@@ -1233,6 +1239,10 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // shuts down without one: its connection just closes.)
     EXPECT_TRUE(m_server.WaitForClientDisconnect(5s)) << "the server did not hear the session end";
     const std::string log = testsupport::ReadWholeFile(LogPath());
+    // Nobody asked the player anything in this session: no request or offer dialog opened.
+    for (const char* opened : {"gmRequestDialogHandler: shown", "gmRecordOfferDialogHandler: shown",
+                               "gmOfferListDialogHandler: a list offer", "gmOfferListDialogHandler: a single offer"})
+        EXPECT_EQ(log.find(opened), std::string::npos) << opened;
     const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
         const auto at = log.find(line);
         return at != std::string::npos && std::sscanf(log.c_str() + at, format.c_str(), &value) == 1;

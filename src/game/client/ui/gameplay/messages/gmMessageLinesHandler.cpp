@@ -85,7 +85,7 @@ int gmMessageLinesHandler::HandleMessage(UIMessage& message)
         message.target->IsA(AnnouncementTextElement::kClassId) != nullptr) {
         for (AnnouncementTextElement* line : m_lines) {
             if (line == nullptr || line != message.target) continue;
-            line->SetTextContent(StringInfo());
+            line->ResetContent();
             line->SetVisible(false);
             SetState(AnyLineVisible());
             return kUIHandledStop;
