@@ -1213,6 +1213,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("gmRequestDialogHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmRecordOfferDialogHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmOfferListDialogHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmCharacterChoiceHandler: ")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();
@@ -1241,7 +1242,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     const std::string log = testsupport::ReadWholeFile(LogPath());
     // Nobody asked the player anything in this session: no request or offer dialog opened.
     for (const char* opened : {"gmRequestDialogHandler: shown", "gmRecordOfferDialogHandler: shown",
-                               "gmOfferListDialogHandler: a list offer", "gmOfferListDialogHandler: a single offer"})
+                               "gmOfferListDialogHandler: a list offer", "gmOfferListDialogHandler: a single offer",
+                               "characters to choose from"})
         EXPECT_EQ(log.find(opened), std::string::npos) << opened;
     const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
         const auto at = log.find(line);

@@ -2,6 +2,7 @@
 
 #include "game/client/ui/gameplay/messages/gmInfoPopupHandler.h"
 #include "game/client/ui/gameplay/messages/gmMessageLinesHandler.h"
+#include "game/client/ui/gameplay/objectdialogs/gmCharacterChoiceHandler.h"
 #include "game/client/ui/gameplay/objectdialogs/gmOfferListDialogHandler.h"
 #include "game/client/ui/gameplay/objectdialogs/gmRecordOfferDialogHandler.h"
 #include "game/client/ui/gameplay/objectdialogs/gmRequestDialogHandler.h"
@@ -13,5 +14,6 @@ std::unique_ptr<UIMessageHandler> CreateSocialDialogPanel(std::string_view name,
     if (name == "gmRequestDialogHandler") return std::make_unique<gmRequestDialogHandler>(host);
     if (name == "gmRecordOfferDialogHandler") return std::make_unique<gmRecordOfferDialogHandler>(host);
     if (name == "gmOfferListDialogHandler") return std::make_unique<gmOfferListDialogHandler>(host);
+    if (name == "gmCharacterChoiceHandler") return std::make_unique<gmCharacterChoiceHandler>(host);
     return nullptr;
 }
