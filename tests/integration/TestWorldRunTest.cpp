@@ -1214,6 +1214,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("gmRecordOfferDialogHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmOfferListDialogHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmCharacterChoiceHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmContainerWindowHandler: ")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();
@@ -1243,7 +1244,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // Nobody asked the player anything in this session: no request or offer dialog opened.
     for (const char* opened : {"gmRequestDialogHandler: shown", "gmRecordOfferDialogHandler: shown",
                                "gmOfferListDialogHandler: a list offer", "gmOfferListDialogHandler: a single offer",
-                               "characters to choose from"})
+                               "characters to choose from", "gmContainerWindowHandler: open for"})
         EXPECT_EQ(log.find(opened), std::string::npos) << opened;
     const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
         const auto at = log.find(line);
