@@ -1215,6 +1215,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("gmOfferListDialogHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmCharacterChoiceHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmContainerWindowHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmGroupWindowsHandler: ")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();

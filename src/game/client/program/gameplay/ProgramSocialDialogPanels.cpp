@@ -5,6 +5,7 @@
 #include "game/client/program/ProgramOverheadDisplayServices.h"
 #include "game/client/ui/gameplay/objectdialogs/ContainerWindowPorts.h"
 
+#include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"
 #include "game/client/ui/gameplay/messages/gmInfoPopupHandler.h"
 #include "game/client/ui/gameplay/messages/gmMessageLinesHandler.h"
 #include "game/client/ui/gameplay/objectdialogs/gmCharacterChoiceHandler.h"
@@ -61,5 +62,6 @@ std::unique_ptr<UIMessageHandler> CreateSocialDialogPanel(std::string_view name,
         ContainerWindowPorts::Set(&g_containerPorts);
         return std::make_unique<gmContainerWindowHandler>(host);
     }
+    if (name == "gmGroupWindowsHandler") return std::make_unique<gmGroupWindowsHandler>(host);
     return nullptr;
 }
