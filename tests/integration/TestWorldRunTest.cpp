@@ -1209,7 +1209,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // The root's message lines and its request, record offer and offer list dialogs are made, each
     // from its layout when the test world has one.
-    EXPECT_TRUE(WaitForLog("gmMessageLinesHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmMessageLinesHandler: panel made, 7 of 7 lines")) << Everything();
     EXPECT_TRUE(WaitForLog("gmRequestDialogHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmRecordOfferDialogHandler: ")) << Everything();
     EXPECT_TRUE(WaitForLog("gmOfferListDialogHandler: ")) << Everything();

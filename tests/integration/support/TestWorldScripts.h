@@ -113,6 +113,11 @@ inline constexpr std::uint32_t kBankFunction = (std::uint32_t{224} << 16) | 18;
 inline constexpr char16_t kBankCommand[] = u"bank";
 inline constexpr std::uint32_t kBankPackage = 0x0A02, kBankContentsFunction = 0x20;
 inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
+// "message" puts the test world's message on the in-game root's text line (notice 0x10000149),
+// which shows the message lines panel.
+inline constexpr std::uint32_t kMessageFunction = (std::uint32_t{224} << 16) | 16;
+inline constexpr char16_t kMessageCommand[] = u"message";
+inline constexpr char16_t kMessageText[] = u"The gates open at dusk";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;
