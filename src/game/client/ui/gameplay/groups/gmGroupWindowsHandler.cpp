@@ -1,5 +1,8 @@
 #include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/container/Buffer.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"

@@ -8,6 +8,7 @@
 // scripts describe; its player properties are applied to the row. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"

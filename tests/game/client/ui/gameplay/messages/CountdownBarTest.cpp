@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
@@ -30,7 +32,7 @@ class CountdownBars : public ::testing::Test {
 protected:
     CountdownBars()
     {
-        for (auto [id, type] : {std::pair{B::kPartMap, PropertyType::Struct}, {B::kMeterPart, PropertyType::Enum},
+        for (const auto& [id, type] : std::initializer_list<std::pair<PropertyID, PropertyType>>{{B::kPartMap, PropertyType::Struct}, {B::kMeterPart, PropertyType::Enum},
                                 {B::kLabelPart, PropertyType::Enum}, {B::kShowFlag, PropertyType::Bool},
                                 {B::kRemaining, PropertyType::Float}, {B::kTarget, PropertyType::Float},
                                 {B::kCurrent, PropertyType::Float}, {589u, PropertyType::Bool}})

@@ -4,7 +4,9 @@
 // exactly once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ObjectDialogsTestKit.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/ui/gameplay/objectdialogs/ObjectDialogScripts.h"
