@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -75,6 +76,7 @@ void gmRequestDialogHandler::ShowRequest(InstanceID requester, std::uint32_t val
     literal.SetLiteral(title.GetText(false), false);
     SetElementText(m_title, literal);
     SetElementText(m_body, ObjectDialogScripts::Get().RequestText(value));
+    static_cast<UIElement_Text*>(m_body)->SetScrollPosition(0, 0, true);
     SetState(true);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmRequestDialogHandler: shown for 0x%016llX\n",
                      static_cast<unsigned long long>(requester));
