@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ObjectDialogsTestKit.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -156,6 +161,34 @@ TEST_F(RecordOfferDialog, anOfferWhoseRecordCannotBeLoadedShowsNothingButAcceptS
     EXPECT_EQ(dialog->GetObject(), kInvalidEntityInstanceID);
     Click(RO::kAccept);
     EXPECT_EQ(scripts.accepted.size(), 1u) << "a dismissed offer is answered no more";
+}
+
+TEST_F(RecordOfferDialog, aLoadableRecordShowsItsNameAsTitleAndClosesTheOtherWindow)
+{
+    if (MasterProperty::Get()->FindDefinition(RO::kRecordName) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(RO::kRecordName, PropertyType::StringInfo));
+    // A property object (data type 69) and the collection it names.
+    constexpr DID kRecord = 0x70000031;
+    ASSERT_EQ(DataTypeRegistry::GetTypeOfDID(kRecord), 69u);
+    proptest::PropertyObjectStub stub(kRecord);
+    entities.PutStored(kRecord, dbtest::WriteObject(stub));
+    PropertyCollection described;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"The vault"), false);
+    described.SetStringInfo(RO::kRecordName, name);
+    entities.PutDataObject(0x79000031, described);
+    struct CloseProbe final : ECM_Game06 {
+        void RecvNotice_1000004D(std::int32_t id, std::int32_t) override { ids.push_back(id); }
+        std::vector<std::int32_t> ids;
+    } probe;
+    ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, &probe);
+    PrivateEncounterInfo record;
+    record.encounter = kRecord;
+    dialog->Offer(kRequester, record);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(probe.ids, (std::vector<std::int32_t>{static_cast<std::int32_t>(RO::kOtherWindowClose)}));
+    auto* title = static_cast<UIElement_Text*>(dialog->GetWindow()->FindDescendant(RO::kTitle)->IsA(16));
+    EXPECT_EQ(std::u16string(title->GetText().CStr()), u"The vault");
 }
 
 TEST_F(RecordOfferDialog, kindsThreeAndFiveAndTheWatchDismissTheOffer)
