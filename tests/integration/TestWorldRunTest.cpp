@@ -476,7 +476,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 448 built, 24 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 449 built, 23 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -1227,6 +1227,15 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Barter: opened, 1 categories, page 1 of 1, 2 offers shown")) << Everything();
     EXPECT_TRUE(WaitForLog("Barter: closed")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
+    // The root's message lines and its request, record offer and offer list dialogs are made, each
+    // from its layout when the test world has one.
+    EXPECT_TRUE(WaitForLog("gmMessageLinesHandler: panel made, 7 of 7 lines")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmRequestDialogHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmRecordOfferDialogHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmOfferListDialogHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmCharacterChoiceHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmContainerWindowHandler: ")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmGroupWindowsHandler: ")) << Everything();
     // It also made the item confirmation prompt, which listens to the player's item notices, the
     // item drop action and the target window.
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();
@@ -1253,6 +1262,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // shuts down without one: its connection just closes.)
     EXPECT_TRUE(m_server.WaitForClientDisconnect(5s)) << "the server did not hear the session end";
     const std::string log = testsupport::ReadWholeFile(LogPath());
+    // Nobody asked the player anything in this session: no request or offer dialog opened.
+    for (const char* opened : {"gmRequestDialogHandler: shown", "gmRecordOfferDialogHandler: shown",
+                               "gmOfferListDialogHandler: a list offer", "gmOfferListDialogHandler: a single offer",
+                               "characters to choose from", "gmContainerWindowHandler: open for"})
+        EXPECT_EQ(log.find(opened), std::string::npos) << opened;
     const auto count = [&log](const std::string& line, const std::string& format, unsigned& value) {
         const auto at = log.find(line);
         return at != std::string::npos && std::sscanf(log.c_str() + at, format.c_str(), &value) == 1;

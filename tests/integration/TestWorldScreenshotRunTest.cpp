@@ -31,6 +31,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -1607,6 +1608,44 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     std::printf("NPC offer panel: %d frame pixels before, %d open of %d\n", panelBefore, panelShown, panelArea);
     EXPECT_LT(panelBefore, panelArea / 10) << "the NPC offer panel showed before the command";
     EXPECT_GE(panelShown, panelArea / 3) << "the NPC offer panel's frame does not show";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// "/message" typed into the chat input puts the test world's message on the in-game root's text
+// line: the message lines panel's violet strip shows at the bottom of the screen, and was not
+// there before.
+TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmMessageLinesHandler: panel made, 7 of 7 lines")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    using M = MessageLinesFrame;
+    const Picture before = TakeShot("test-world-message-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/message"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    std::this_thread::sleep_for(1500ms);
+    const Picture shown = TakeShot("test-world-message.jpg", window);
+    const int area = M::kWidth * M::kHeight;
+    const int pixelsBefore = PixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    const int pixelsShown = PixelsNear(shown, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    std::printf("Message lines: %d strip pixels before, %d after the command of %d\n", pixelsBefore, pixelsShown, area);
+    EXPECT_LT(pixelsBefore, area / 10) << "the message lines showed before the command";
+    EXPECT_GE(pixelsShown, area / 3) << "the message lines panel does not show";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

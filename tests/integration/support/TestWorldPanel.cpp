@@ -36,6 +36,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldNameplates.h"
 #include "integration/support/TestWorldInterface.h"
@@ -1226,7 +1227,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kAppearanceLayoutKey, kAppearanceLayout},
                                                             {kBankWindowLayoutKey, kBankWindowLayout},
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
-                                                            {kCollectionWindowLayoutKey, kCollectionWindowLayout}});
+                                                            {kCollectionWindowLayoutKey, kCollectionWindowLayout},
+                                                            {kMessageLinesLayoutKey, kMessageLinesLayout}});
 }
 
 } // namespace testworld

@@ -195,6 +195,11 @@ constexpr std::uint32_t kPlayerEffectNameString =
 constexpr std::uint32_t kEffectRecordType = 4063, kSetEffectId = 0x0FDF0001, kSetEffectPresent = 0x0FDF0003,
                         kSetEffectName = 0x0FDF0006;
 constexpr std::uint32_t kEffectAddedNotice = 0x01350004;
+// The message command's name and its text follow the effect's name; the native of the text
+// line's notice (0x10000149: the text).
+constexpr std::uint32_t kMessageNames = kPlayerEffectNameString + 1;
+constexpr std::uint32_t kMessageTextString = kMessageNames + 1;
+constexpr std::uint32_t kMessageLineNotice = 0x01350022;
 constexpr std::uint32_t kStorageOpenedNotice = 0x0A0A0007, kStorageContentsNotice = 0x0A0A0008;
 constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
@@ -608,6 +613,8 @@ std::vector<std::uint8_t> ProgramImage()
     for (const char16_t* name : kBankItemNames)
         as.AddString(name);
     as.AddString(kPlayerEffectName);
+    as.AddString(kMessageCommand);
+    as.AddString(kMessageText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -629,6 +636,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kAuctionNames, kAuctionFunction);
     RegisterCommand(as, kMountNames, kMountFunction);
     RegisterCommand(as, kBankNames, kBankFunction);
+    RegisterCommand(as, kMessageNames, kMessageFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -713,6 +721,12 @@ std::vector<std::uint8_t> ProgramImage()
     OpenBank(as, 0);
     as.Op(19);
     const std::uint32_t bankContents = BankContents(as);
+    // "message": the test world's message as a literal text (local 0) onto the text line.
+    const std::uint32_t message = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kMessageTextString, 0);
+    as.OpS(67, 0).CallNative(kMessageLineNotice, kOneArgument).Op(10);
+    as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);
@@ -848,8 +862,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, 13, 10, 12, 11}});
+                  mount, bank, message},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, 14, -1, 13, 10, 12, 11}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -124,6 +124,11 @@ inline constexpr std::int32_t kPlayerPurse = 123456789;
 inline constexpr std::uint32_t kEffectsPackage = 0x010B, kEntityEffectsFunction = 0x20;
 inline constexpr std::uint32_t kPlayerEffectId = 0x4E21;
 inline constexpr char16_t kPlayerEffectName[] = u"Steadfast";
+// "message" puts the test world's message on the in-game root's text line (notice 0x10000149),
+// which shows the message lines panel.
+inline constexpr std::uint32_t kMessageFunction = (std::uint32_t{224} << 16) | 16;
+inline constexpr char16_t kMessageCommand[] = u"message";
+inline constexpr char16_t kMessageText[] = u"The gates open at dusk";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -82,6 +82,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
+#include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldVitals.h"
 #include "integration/support/TestWorldLcd.h"
 #include "integration/support/TestWorldInterface.h"
@@ -858,6 +859,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
+    AddTestWorldMessageLines(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);

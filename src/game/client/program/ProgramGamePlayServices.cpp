@@ -26,6 +26,7 @@
 #include "game/client/ui/npc/appearance/AppearancePreviewPanel.h"
 #include "game/client/ui/npc/barter/BarterPanel.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
+#include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 #include "game/client/ui/gameplay/bags/BagPanel.h"
 #include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
@@ -188,6 +189,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "ItemOfferWindowController") return std::make_unique<ItemOfferWindowController>(host);
     if (name == "OfferListWindowController") return std::make_unique<OfferListWindowController>(host);
     if (name == "gmPluginManagerPanel") return std::make_unique<gmPluginManagerPanel>(host, m_pluginView, GetPluginHost());
+    if (auto panel = CreateSocialDialogPanel(name, host)) return panel;
     // The game windows' owner; the character entering the world is not known here yet, so the
     // rows of a plain world instance are taken.
     if (row.owner == GamePlayPanelOwner::SocialWindows && row.command == PanelManager::kRootCommand)

@@ -92,6 +92,7 @@
 #include "game/client/ui/elements/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/elements/text/ContentToggleText.h"
 #include "game/client/ui/elements/text/CountdownTextElement.h"
+#include "game/client/ui/gameplay/messages/gmCountdownBar.h"
 #include "game/client/ui/elements31/actions/TargetedActionElement.h"
 #include "game/client/ui/elements31/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/elements31/entity/EntityEntryRow.h"

@@ -7,6 +7,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/RecordArchive.h"
 #include "game/client/records/encounter/EncounterFilter.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 
 namespace records_test {
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/gameplay/groups/gmSlotMarkerWindow.h"
 #include "game/client/ui/currency/panels/CurrencyWalletPage.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 #include "game/client/ui/social/listing/FellowshipSearchPanel.h"
@@ -103,6 +104,7 @@ SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIM
     auto wallet = std::make_unique<CurrencyWalletPage>(this);
     m_wallet = wallet.get();
     m_pages.push_back(std::move(wallet));
+    m_slotMarkers = std::make_unique<gmSlotMarkerWindow>(this);
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
@@ -123,6 +125,7 @@ SocialWindowController::~SocialWindowController()
     m_names = nullptr;
     m_arrangement = nullptr;
     m_contacts = nullptr;
+    m_slotMarkers.reset();
     m_pages.clear();
     if (m_window != nullptr) NotifyHost(m_window);
 }

@@ -23,6 +23,7 @@ class GroupArrangementPanel;
 class NameListPanel;
 class RosterPanel;
 class WhoListPanel;
+class gmSlotMarkerWindow;
 
 class GroupingPageController final : public UIMessageHandler, public ECM_Session, public ECM_Game06 {
 public:
@@ -72,12 +73,15 @@ public:
     ContactListPanel* GetContactListPage() const { return m_contacts; }
     CurrencyWalletPage* GetWalletPage() const { return m_wallet; }
     std::size_t GetPageCount() const { return m_pages.size(); }
+    gmSlotMarkerWindow* GetSlotMarkerWindow() const { return m_slotMarkers.get(); }
 
 private:
     UIElement* m_window = nullptr;
     UIElement* m_statusLine = nullptr;
     UIElement* m_sideButton = nullptr;
     std::vector<std::unique_ptr<UIMessageHandler>> m_pages;
+    // The who-list and grouping tabs' slot marker window, with this window as its host.
+    std::unique_ptr<gmSlotMarkerWindow> m_slotMarkers;
     GroupingPageController* m_grouping = nullptr;
     RosterPanel* m_roster = nullptr;
     NameListPanel* m_names = nullptr;

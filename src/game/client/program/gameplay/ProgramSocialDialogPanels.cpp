@@ -1,0 +1,67 @@
+#include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/program/ProgramOverheadDisplayServices.h"
+#include "game/client/ui/gameplay/objectdialogs/ContainerWindowPorts.h"
+
+#include "game/client/ui/gameplay/groups/gmGroupWindowsHandler.h"
+#include "game/client/ui/gameplay/messages/gmInfoPopupHandler.h"
+#include "game/client/ui/gameplay/messages/gmMessageLinesHandler.h"
+#include "game/client/ui/gameplay/objectdialogs/gmCharacterChoiceHandler.h"
+#include "game/client/ui/gameplay/objectdialogs/gmContainerWindowHandler.h"
+#include "game/client/ui/gameplay/objectdialogs/gmOfferListDialogHandler.h"
+#include "game/client/ui/gameplay/objectdialogs/gmRecordOfferDialogHandler.h"
+#include "game/client/ui/gameplay/objectdialogs/gmRequestDialogHandler.h"
+
+namespace {
+
+// The container window's screen: the world view's projection of the object's box centre, and the
+// element manager's root for the screen's size.
+class ProgramContainerWindowPorts final : public ContainerWindowPorts {
+public:
+    bool ProjectBoxCentre(InstanceID object, float& x, float& y) override
+    {
+        Vec3 min, max;
+        if (!m_scene.HasValidPosition(object) || !m_scene.EntityBox(object, false, min, max)) return false;
+        const Vec3 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f);
+        float nx = 0.0f, ny = 0.0f, depth = 0.0f;
+        if (!m_scene.Project(object, centre, 0.0f, nx, ny, depth)) return false;
+        const OverheadViewport viewport = m_scene.Viewport();
+        x = viewport.left + (nx + 1.0f) * 0.5f * viewport.width;
+        y = viewport.top + (1.0f - ny) * 0.5f * viewport.height;
+        return true;
+    }
+    void ScreenSize(std::int32_t& width, std::int32_t& height) override
+    {
+        ContainerWindowPorts::ScreenSize(width, height);
+        UIElementManager* manager = GetUIElementManager();
+        if (UIElement* root = manager != nullptr ? manager->GetRootElement() : nullptr) {
+            width = root->GetWidth();
+            height = root->GetHeight();
+        }
+    }
+
+private:
+    ProgramOverheadScene m_scene;
+};
+
+ProgramContainerWindowPorts g_containerPorts;
+
+} // namespace
+
+std::unique_ptr<UIMessageHandler> CreateSocialDialogPanel(std::string_view name, UIMessageHandlerBase* host)
+{
+    if (name == "gmMessageLinesHandler") return std::make_unique<gmMessageLinesHandler>(host);
+    if (name == "gmInfoPopupHandler") return std::make_unique<gmInfoPopupHandler>(host);
+    if (name == "gmRequestDialogHandler") return std::make_unique<gmRequestDialogHandler>(host);
+    if (name == "gmRecordOfferDialogHandler") return std::make_unique<gmRecordOfferDialogHandler>(host);
+    if (name == "gmOfferListDialogHandler") return std::make_unique<gmOfferListDialogHandler>(host);
+    if (name == "gmCharacterChoiceHandler") return std::make_unique<gmCharacterChoiceHandler>(host);
+    if (name == "gmContainerWindowHandler") {
+        ContainerWindowPorts::Set(&g_containerPorts);
+        return std::make_unique<gmContainerWindowHandler>(host);
+    }
+    if (name == "gmGroupWindowsHandler") return std::make_unique<gmGroupWindowsHandler>(host);
+    return nullptr;
+}

@@ -1,0 +1,11 @@
+// The in-game root's message, request, offer, choice, container and group windows: the panel
+// rows of the root's table that name these classes get them in the real program.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/client/ui/uiframework/UIMainFramework.h"
+
+// Null for a row this family does not build.
+std::unique_ptr<UIMessageHandler> CreateSocialDialogPanel(std::string_view className, UIMessageHandlerBase* host);

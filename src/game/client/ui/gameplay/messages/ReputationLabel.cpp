@@ -1,0 +1,45 @@
+#include "game/client/ui/gameplay/messages/ReputationLabel.h"
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+namespace {
+
+void TrackTooltipHover(UIElement* element)
+{
+    element->SetFlags1(UIElement::kF1RestMessages, true);
+}
+
+} // namespace
+
+UIElement* CreateReputationLabel(UIElementManager* manager, std::uint32_t layoutKey, UIElementID id,
+                                 std::int32_t amount, const StringInfo& faction, bool gain)
+{
+    using namespace reputationlabel;
+    if (manager == nullptr) return nullptr;
+    UIElement* label = manager->CreateElementFromMappedLayout(nullptr, layoutKey, id);
+    if (label == nullptr) return nullptr;
+    UIElement* found = label->FindDescendant(kText);
+    UIElement* text = found != nullptr ? found->IsA(UIElement_Text::kClassNumber) : nullptr;
+    if (text == nullptr) {
+        label->DestroyLater();
+        return nullptr;
+    }
+    label->SetState(gain ? kGainState : kLossState);
+    StringInfo shown, tooltip;
+    shown.SetTokenAndTable(gain ? kGainText : kLossText, kTable);
+    tooltip.SetTokenAndTable(gain ? kGainTooltip : kLossTooltip, kTable);
+    tooltip.SetIntVariable(kAmountVariable, amount);
+    shown.SetVariableStringInfo(kFactionVariable, faction);
+    tooltip.SetVariableStringInfo(kFactionVariable, faction);
+    SetElementText(text, shown);
+    SetElementTooltipText(text, tooltip);
+    TrackTooltipHover(text);
+    text->SetBoolProperty(kTextTooltipFlag, true);
+    SetElementTooltipText(label, tooltip);
+    TrackTooltipHover(label);
+    return label;
+}

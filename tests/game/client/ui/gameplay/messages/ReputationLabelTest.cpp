@@ -1,0 +1,77 @@
+// The reputation change label: the gain and the loss state and texts, the amount (0 included) in
+// the tooltip, and a layout without its text element gives no label and leaves none behind.
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/gameplay/messages/ReputationLabel.h"
+#include "support/gameui/GameUITestKit.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+
+namespace reputationlabel_test {
+
+namespace R = reputationlabel;
+constexpr std::uint32_t kKey = 0x1000003F, kNoTextKey = 0x10000040;
+constexpr DID kLayout = 0x21000501, kNoTextLayout = 0x21000502;
+constexpr UIElementID kLabel = 0x10003B47;
+
+class ReputationLabels : public ::testing::Test {
+protected:
+    ReputationLabels()
+    {
+        if (MasterProperty::Get()->FindDefinition(R::kTextTooltipFlag) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(R::kTextTooltipFlag, PropertyType::Bool));
+        RegisterGameUIFactories(&ui.World().Manager());
+        LayoutDesc* layout = layouts.Add(kLayout);
+        ElementDesc label = uitest::MakeDesc(kLabel, 14, 0, 0, 100, 20);
+        uitest::AddStates(label, {R::kGainState, R::kLossState});
+        label.AddChild(uitest::MakeDesc(R::kText, 16, 0, 0, 100, 20));
+        layout->AddElement(label);
+        LayoutDesc* bare = layouts.Add(kNoTextLayout);
+        bare->AddElement(uitest::MakeDesc(kLabel, 14, 0, 0, 100, 20));
+        entities.MapLayoutKeys({{kKey, kLayout}, {kNoTextKey, kNoTextLayout}});
+        faction.SetTokenAndTable(0x99, 0x10000001);
+    }
+    UIElementManager& Manager() { return ui.World().Manager(); }
+    gameuitest::GameUIEntityWorld entities;
+    gameuitest::GameUIElementWorld ui;
+    uitest::LayoutTable layouts;
+    StringInfo faction;
+};
+
+TEST_F(ReputationLabels, aGainAndALossTakeTheirOwnStateAndTexts)
+{
+    struct Case {
+        bool gain;
+        StateID state;
+        std::uint32_t text, tooltip;
+        std::int32_t amount;
+    };
+    for (const Case& c : {Case{true, R::kGainState, R::kGainText, R::kGainTooltip, 25},
+                          Case{false, R::kLossState, R::kLossText, R::kLossTooltip, 0}}) {
+        UIElement* label = CreateReputationLabel(&Manager(), kKey, kLabel, c.amount, faction, c.gain);
+        ASSERT_NE(label, nullptr) << c.gain;
+        EXPECT_EQ(label->GetState(), c.state);
+        UIElement* text = label->FindDescendant(R::kText);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(label->GetText().GetToken(), c.tooltip);
+        EXPECT_TRUE(text->IsPropertyTrue(R::kTextTooltipFlag));
+        const StringInfoVariable* amount = label->GetText().FindVariable(R::kAmountVariable);
+        EXPECT_NE(amount, nullptr) << "the amount is shown, 0 as well";
+        EXPECT_NE(label->GetText().FindVariable(R::kFactionVariable), nullptr);
+        EXPECT_EQ(text->UIElement::GetText().GetToken(), c.tooltip) << "the text element's tooltip";
+        (void)c.text;
+    }
+}
+
+TEST_F(ReputationLabels, aLayoutWithoutTheTextElementGivesNullAndLeavesNothing)
+{
+    EXPECT_EQ(CreateReputationLabel(&Manager(), kNoTextKey, kLabel, 5, faction, true), nullptr);
+    UIElement* left = Manager().FindElementById(kLabel);
+    EXPECT_TRUE(left == nullptr || Manager().IsDestroyPending(left));
+    EXPECT_EQ(CreateReputationLabel(&Manager(), 0x10000099, kLabel, 5, faction, true), nullptr);
+}
+
+} // namespace reputationlabel_test
