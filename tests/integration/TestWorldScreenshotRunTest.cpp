@@ -1287,6 +1287,34 @@ TEST_F(TestWorldScreenshot, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourS
                        &InspectBagSlots});
 }
 
+// Bag 2's window: the strip below bag 1's, titled "Bag 2".
+int SecondBagFramePixels(const Picture& picture)
+{
+    using B = BagWindowFrame;
+    return PixelsNear(picture, B::kX, B::kY + B::kHeight + 4, B::kWidth, B::kOtherHeight, B::kColour);
+}
+
+int SecondBagTitlePixels(const Picture& picture)
+{
+    using B = BagWindowFrame;
+    return LitPixels(picture, B::kX + B::kTitleX, B::kY + B::kHeight + 4 + 2, B::kTitleWidth, B::kTitleHeight);
+}
+
+// F2 opens bag 2 by its own command (bag 1 stays closed), a second press closes it.
+TEST_F(TestWorldScreenshot, theSecondBagKeyShouldShowTheSecondBagWindowAloneAndHideItOnTheSecondPress)
+{
+    using B = BagWindowFrame;
+    // F2's key symbol (XK_F2), bound to bag 2's command.
+    OpenAndCloseByKey({0xFFBF, "Bag panel: window 0x10003A9D shown (0 slots)",
+                       "Bag panel: window 0x10003A9D hidden (0 slots)", "second-bag", "second bag window",
+                       B::kWidth * B::kOtherHeight - B::kTitleWidth * B::kTitleHeight, &SecondBagFramePixels,
+                       &SecondBagTitlePixels, false, "Inventory: 1 bags shown (4 slots)",
+                       [](const Picture& open) {
+                           EXPECT_LT(BagWindowFramePixels(open), B::kWidth * B::kHeight / 10)
+                               << "bag 1 opened with bag 2";
+                       }});
+}
+
 // The roster's rows in the open social window: one amber bar a member of the organisation, one
 // under the other, each with its name lit at its left, and no bar below the last.
 void InspectRosterRows(const Picture& picture)

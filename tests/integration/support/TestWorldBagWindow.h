@@ -17,6 +17,9 @@ inline constexpr std::uint32_t kBagSlotLayoutKey = 0x1000004A;
 inline constexpr std::uint32_t kBagSlotLayout = 0x220002E1;
 inline constexpr std::uint32_t kBagsAction = 0x10000094;
 inline constexpr std::uint32_t kBagsKeyCode = 0x2D; // X
+// Bags 2 to 6 open and close by their own commands, bound to F2 to F6.
+inline constexpr std::uint32_t kOtherBagActions[5] = {0x1000001E, 0x10000025, 0x1000002D, 0x10000039, 0x1000022F};
+inline constexpr std::uint32_t kOtherBagKeyCodes[5] = {0x3C, 0x3D, 0x3E, 0x3F, 0x40};
 
 struct BagWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10003A9B, kTitle = 0x10000F70, kGrid = 0x1000006D;

@@ -540,6 +540,11 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
     {kBagsAction, kBagsKeyCode},                   // X: the bag windows
+    {kOtherBagActions[0], kOtherBagKeyCodes[0]},   // F2 to F6: bags 2 to 6, each by itself
+    {kOtherBagActions[1], kOtherBagKeyCodes[1]},
+    {kOtherBagActions[2], kOtherBagKeyCodes[2]},
+    {kOtherBagActions[3], kOtherBagKeyCodes[3]},
+    {kOtherBagActions[4], kOtherBagKeyCodes[4]},
     {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
     {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
     {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
@@ -570,7 +575,8 @@ constexpr TextBinding kTextBindings[] = {
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
-                                               kTargetNextAction, kBagsAction, kStatWindowAction,
+                                               kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
+                                               kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
