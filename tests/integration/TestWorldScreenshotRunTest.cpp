@@ -1287,6 +1287,42 @@ TEST_F(TestWorldScreenshot, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourS
                        &InspectBagSlots});
 }
 
+// The bag's block button (a click fires the inventory's block view toggle): the backpack enters
+// the block view with one block entry a slot, two slots a block as the scripts say, and keeps its
+// slots on screen; a second click leaves the block view.
+TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldPutTheBackpackInBlockViewAndTakeItOutOnTheSecondClick)
+{
+    using B = BagWindowFrame;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Inventory: 1 bags shown (4 slots)")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0078));
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const auto clickButton = [&] {
+        return testsupport::ClickInWindow(m_display, window.id, 1, B::kX + B::kBlockButtonX + B::kBlockButtonSize / 2,
+                                          B::kY + B::kBlockButtonY + B::kBlockButtonSize / 2);
+    };
+    ASSERT_TRUE(clickButton());
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B in block view (4 block entries, 2 slots a block)"))
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    // The slots stay on screen in block view, and after it.
+    InspectBagSlots(TakeShot("test-world-bag-blocks.jpg", window));
+    ASSERT_TRUE(clickButton());
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B left block view")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    InspectBagSlots(TakeShot("test-world-bag-blocks-left.jpg", window));
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
 // Bag 2's window: the strip below bag 1's, titled "Bag 2".
 int SecondBagFramePixels(const Picture& picture)
 {

@@ -332,6 +332,10 @@ void BagPanel::EnterBlockView()
     AddBlockEntries(SlotCount());
     m_window->SetElementDisabled(kModeButton, true);
     m_window->SetElementDisabled(kSecondButton, true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Bag panel: window 0x%08X in block view (%u block entries, %d slots a block)\n",
+                     static_cast<unsigned>(m_window->ElementId()), m_window->BlockEntryCount(),
+                     static_cast<int>(m_blockSize));
 }
 
 void BagPanel::LeaveBlockView()
@@ -343,6 +347,8 @@ void BagPanel::LeaveBlockView()
     m_window->RemoveLastBlockEntries(m_window->BlockEntryCount());
     m_window->SetElementDisabled(kModeButton, false);
     m_window->SetElementDisabled(kSecondButton, false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Bag panel: window 0x%08X left block view\n",
+                     static_cast<unsigned>(m_window->ElementId()));
 }
 
 void BagPanel::OnColumnsAreaResized(std::int32_t width)
