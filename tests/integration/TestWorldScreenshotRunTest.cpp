@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldChat.h"
@@ -29,6 +30,7 @@
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
@@ -1319,6 +1321,50 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldPutTheBackpackInBlockViewAnd
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B left block view")) << Everything();
     std::this_thread::sleep_for(500ms);
     InspectBagSlots(TakeShot("test-world-bag-blocks-left.jpg", window));
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// A character requested for the alternate play mode enters the world under the alternate root,
+// and the server's coded message shows in the root's message box: the dialog queue's window, a
+// raspberry strip in the middle of the screen with the message's text on its line.
+TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersCodedMessage)
+{
+    using M = MessageBoxFrame;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    auto* boxed = new Evt_DisplayStringInfo();
+    boxed->param = 0x2000000;
+    boxed->text.SetLiteral(RefWString(u"The arena opens"), false);
+    m_server.SendOnEntry(boxed, testsupport::TestWorldServer::kClientAddress);
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId != 0xDC) return;
+        auto* granted = new Evt_CharGenSuccess();
+        granted->character.id = kFirstCharacter;
+        granted->character.name = RefWString(kPlayerName);
+        m_server.Send(granted);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture shot = TakeShot("test-world-alternate-message-box.jpg", window);
+    const int frame = PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    const int text = LitPixels(shot, M::kX + M::kTextX, M::kY + M::kTextY, M::kTextWidth, M::kTextHeight);
+    const int below = PixelsNear(shot, M::kX, M::kY + M::kHeight + 8, M::kWidth, M::kHeight, M::kColour);
+    std::printf("Message box: %d frame pixels (%d below it), %d lit text pixels\n", frame, below, text);
+    EXPECT_GE(frame, M::kWidth * M::kHeight / 2) << "the message box does not show";
+    EXPECT_LT(below, M::kWidth * M::kHeight / 10) << "the box's colour is not the box's own";
+    EXPECT_GE(text, kOptionsTitlePixels) << "the message box shows no text";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

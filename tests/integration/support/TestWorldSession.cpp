@@ -73,6 +73,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
@@ -862,6 +863,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
+    AddTestWorldDialogPictures(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
