@@ -5,6 +5,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
