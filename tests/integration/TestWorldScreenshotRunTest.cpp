@@ -1289,10 +1289,19 @@ TEST_F(TestWorldScreenshot, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourS
                        &InspectBagSlots});
 }
 
-// The bag's block button (a click fires the inventory's block view toggle): the backpack enters
-// the block view with one block entry a slot, two slots a block as the scripts say, and keeps its
-// slots on screen; a second click leaves the block view.
-TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldPutTheBackpackInBlockViewAndTakeItOutOnTheSecondClick)
+// The block background round the backpack's slot `cell` (of the grid's first row) in `colour`.
+int BagBlockGroundPixels(const Picture& picture, int cell, std::uint32_t colour)
+{
+    using B = BagWindowFrame;
+    return PixelsNear(picture, B::kX + B::kGridX + cell * B::kSlotSize, B::kY + B::kGridY, B::kSlotSize, B::kSlotSize,
+                      colour);
+}
+
+// The bag's block button (a click fires the inventory's block view toggle): the backpack's block
+// list shows under its slots, one entry a slot, the first block's two slots on an orange ground
+// and the second block's on a green one (two slots a block, as the scripts say); the slots stay
+// over them. A second click leaves the block view and the grounds go.
+TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnderItsSlotsAndHideThemOnTheSecondClick)
 {
     using B = BagWindowFrame;
     ASSERT_TRUE(m_server.IsOpen());
@@ -1307,6 +1316,9 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldPutTheBackpackInBlockViewAnd
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0078));
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
     std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-bag-blocks-before.jpg", window);
+    const int face = B::kSlotSize - 2 * B::kFaceInset;
+    const int ground = B::kSlotSize * B::kSlotSize - face * face;
     const auto clickButton = [&] {
         return testsupport::ClickInWindow(m_display, window.id, 1, B::kX + B::kBlockButtonX + B::kBlockButtonSize / 2,
                                           B::kY + B::kBlockButtonY + B::kBlockButtonSize / 2);
@@ -1315,12 +1327,29 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldPutTheBackpackInBlockViewAnd
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B in block view (4 block entries, 2 slots a block)"))
         << Everything();
     std::this_thread::sleep_for(500ms);
-    // The slots stay on screen in block view, and after it.
-    InspectBagSlots(TakeShot("test-world-bag-blocks.jpg", window));
+    const Picture blocks = TakeShot("test-world-bag-blocks.jpg", window);
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Bag panel: window 0x10003A9B left block view"),
+              std::string::npos)
+        << "one click, one toggle";
+    for (int cell = 0; cell < 4; ++cell) {
+        const std::uint32_t own = B::kBlockColours[cell / kBagBlockSize];
+        const std::uint32_t other = B::kBlockColours[1 - cell / kBagBlockSize];
+        std::printf("Bag block cell %d: %d -> %d pixels of its block's ground, %d of the other's\n", cell,
+                    BagBlockGroundPixels(open, cell, own), BagBlockGroundPixels(blocks, cell, own),
+                    BagBlockGroundPixels(blocks, cell, other));
+        EXPECT_LT(BagBlockGroundPixels(open, cell, own), ground / 10) << "cell " << cell << " had a ground before";
+        EXPECT_GE(BagBlockGroundPixels(blocks, cell, own), ground / 4) << "cell " << cell << " shows no ground";
+        EXPECT_LT(BagBlockGroundPixels(blocks, cell, other), ground / 10) << "cell " << cell << " shows the other's";
+    }
+    InspectBagSlots(blocks);
     ASSERT_TRUE(clickButton());
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B left block view")) << Everything();
     std::this_thread::sleep_for(500ms);
-    InspectBagSlots(TakeShot("test-world-bag-blocks-left.jpg", window));
+    const Picture left = TakeShot("test-world-bag-blocks-left.jpg", window);
+    for (int cell = 0; cell < 4; ++cell)
+        EXPECT_LT(BagBlockGroundPixels(left, cell, B::kBlockColours[cell / kBagBlockSize]), ground / 10)
+            << "cell " << cell << " kept its ground after the block view";
+    InspectBagSlots(left);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -150,8 +150,10 @@ int BagPanel::HandleMessage(UIMessage& message)
     if (!m_window->HasElement(kCloseButton)) return kUINotHandled;
     std::int32_t block = 0;
     switch (message.type) {
+    // The six bag windows share their element ids and every panel hears every window's
+    // messages: a button or area acts for the panel whose window holds it.
     case kMessageHover:
-        if (message.targetId == kDropArea)
+        if (message.targetId == kDropArea && m_window->Contains(message.target))
             m_window->SwapElementState(kDropArea, message.param1 != 0 ? kDropIdleState : kDropHoverState,
                                        message.param1 != 0 ? kDropHoverState : kDropIdleState);
         break;
@@ -183,6 +185,7 @@ int BagPanel::HandleMessage(UIMessage& message)
         }
         break;
     case kMessageClick:
+        if (!m_window->Contains(message.target)) break;
         if (message.targetId == kCloseButton)
             SetState(false);
         else if (message.targetId == kNoticeButton)
