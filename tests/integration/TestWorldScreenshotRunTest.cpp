@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldCharacterScreen.h"
 #include "integration/support/TestWorldChat.h"
@@ -30,6 +31,7 @@
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldOptions.h"
@@ -1287,6 +1289,143 @@ TEST_F(TestWorldScreenshot, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourS
                        "bags", "bag window", B::kWidth * B::kHeight - 4 * B::kSlotSize * B::kSlotSize,
                        &BagWindowFramePixels, &BagWindowTitlePixels, false, "Inventory: 1 bags shown (4 slots)",
                        &InspectBagSlots});
+}
+
+// The block background round the backpack's slot `cell` (of the grid's first row) in `colour`.
+int BagBlockGroundPixels(const Picture& picture, int cell, std::uint32_t colour)
+{
+    using B = BagWindowFrame;
+    return PixelsNear(picture, B::kX + B::kGridX + cell * B::kSlotSize, B::kY + B::kGridY, B::kSlotSize, B::kSlotSize,
+                      colour);
+}
+
+// The bag's block button (a click fires the inventory's block view toggle): the backpack's block
+// list shows under its slots, one entry a slot, the first block's two slots on an orange ground
+// and the second block's on a green one (two slots a block, as the scripts say); the slots stay
+// over them. A second click leaves the block view and the grounds go.
+TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnderItsSlotsAndHideThemOnTheSecondClick)
+{
+    using B = BagWindowFrame;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Inventory: 1 bags shown (4 slots)")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0078));
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-bag-blocks-before.jpg", window);
+    const int face = B::kSlotSize - 2 * B::kFaceInset;
+    const int ground = B::kSlotSize * B::kSlotSize - face * face;
+    const auto clickButton = [&] {
+        return testsupport::ClickInWindow(m_display, window.id, 1, B::kX + B::kBlockButtonX + B::kBlockButtonSize / 2,
+                                          B::kY + B::kBlockButtonY + B::kBlockButtonSize / 2);
+    };
+    ASSERT_TRUE(clickButton());
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B in block view (4 block entries, 2 slots a block)"))
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture blocks = TakeShot("test-world-bag-blocks.jpg", window);
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Bag panel: window 0x10003A9B left block view"),
+              std::string::npos)
+        << "one click, one toggle";
+    for (int cell = 0; cell < 4; ++cell) {
+        const std::uint32_t own = B::kBlockColours[cell / kBagBlockSize];
+        const std::uint32_t other = B::kBlockColours[1 - cell / kBagBlockSize];
+        std::printf("Bag block cell %d: %d -> %d pixels of its block's ground, %d of the other's\n", cell,
+                    BagBlockGroundPixels(open, cell, own), BagBlockGroundPixels(blocks, cell, own),
+                    BagBlockGroundPixels(blocks, cell, other));
+        EXPECT_LT(BagBlockGroundPixels(open, cell, own), ground / 10) << "cell " << cell << " had a ground before";
+        EXPECT_GE(BagBlockGroundPixels(blocks, cell, own), ground / 4) << "cell " << cell << " shows no ground";
+        EXPECT_LT(BagBlockGroundPixels(blocks, cell, other), ground / 10) << "cell " << cell << " shows the other's";
+    }
+    InspectBagSlots(blocks);
+    ASSERT_TRUE(clickButton());
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B left block view")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture left = TakeShot("test-world-bag-blocks-left.jpg", window);
+    for (int cell = 0; cell < 4; ++cell)
+        EXPECT_LT(BagBlockGroundPixels(left, cell, B::kBlockColours[cell / kBagBlockSize]), ground / 10)
+            << "cell " << cell << " kept its ground after the block view";
+    InspectBagSlots(left);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// A character requested for the alternate play mode enters the world under the alternate root,
+// and the server's coded message shows in the root's message box: the dialog queue's window, a
+// raspberry strip in the middle of the screen with the message's text on its line.
+TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersCodedMessage)
+{
+    using M = MessageBoxFrame;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    auto* boxed = new Evt_DisplayStringInfo();
+    boxed->param = 0x2000000;
+    boxed->text.SetLiteral(RefWString(u"The arena opens"), false);
+    m_server.SendOnEntry(boxed, testsupport::TestWorldServer::kClientAddress);
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId != 0xDC) return;
+        auto* granted = new Evt_CharGenSuccess();
+        granted->character.id = kFirstCharacter;
+        granted->character.name = RefWString(kPlayerName);
+        m_server.Send(granted);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
+    ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture shot = TakeShot("test-world-alternate-message-box.jpg", window);
+    const int frame = PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+    const int text = LitPixels(shot, M::kX + M::kTextX, M::kY + M::kTextY, M::kTextWidth, M::kTextHeight);
+    const int below = PixelsNear(shot, M::kX, M::kY + M::kHeight + 8, M::kWidth, M::kHeight, M::kColour);
+    std::printf("Message box: %d frame pixels (%d below it), %d lit text pixels\n", frame, below, text);
+    EXPECT_GE(frame, M::kWidth * M::kHeight / 2) << "the message box does not show";
+    EXPECT_LT(below, M::kWidth * M::kHeight / 10) << "the box's colour is not the box's own";
+    EXPECT_GE(text, kOptionsTitlePixels) << "the message box shows no text";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// Bag 2's window: the strip below bag 1's, titled "Bag 2".
+int SecondBagFramePixels(const Picture& picture)
+{
+    using B = BagWindowFrame;
+    return PixelsNear(picture, B::kX, B::kY + B::kHeight + 4, B::kWidth, B::kOtherHeight, B::kColour);
+}
+
+int SecondBagTitlePixels(const Picture& picture)
+{
+    using B = BagWindowFrame;
+    return LitPixels(picture, B::kX + B::kTitleX, B::kY + B::kHeight + 4 + 2, B::kTitleWidth, B::kTitleHeight);
+}
+
+// F2 opens bag 2 by its own command (bag 1 stays closed), a second press closes it.
+TEST_F(TestWorldScreenshot, theSecondBagKeyShouldShowTheSecondBagWindowAloneAndHideItOnTheSecondPress)
+{
+    using B = BagWindowFrame;
+    // F2's key symbol (XK_F2), bound to bag 2's command.
+    OpenAndCloseByKey({0xFFBF, "Bag panel: window 0x10003A9D shown (0 slots)",
+                       "Bag panel: window 0x10003A9D hidden (0 slots)", "second-bag", "second bag window",
+                       B::kWidth * B::kOtherHeight - B::kTitleWidth * B::kTitleHeight, &SecondBagFramePixels,
+                       &SecondBagTitlePixels, false, "Inventory: 1 bags shown (4 slots)",
+                       [](const Picture& open) {
+                           EXPECT_LT(BagWindowFramePixels(open), B::kWidth * B::kHeight / 10)
+                               << "bag 1 opened with bag 2";
+                       }});
 }
 
 // The roster's rows in the open social window: one amber bar a member of the organisation, one

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <utility>
 #include <string>
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -21,11 +22,14 @@ namespace testworld {
 
 namespace bagwindow {
 
-constexpr DID kBagFramePicture = 0x410002E0, kBagSlotPicture = 0x410002E1;
+constexpr DID kBagFramePicture = 0x410002E0, kBagSlotPicture = 0x410002E1, kBagButtonPicture = 0x410002E4;
+constexpr DID kBagBlockPictures[2] = {0x410002E2, 0x410002E3};
+// The block list's template entry, and the enumerated value of each of its block states.
+constexpr PropertyID kBagBlockTemplate = 0x10000F78, kBagBlockStateValue = 0x10000F79;
 constexpr std::uint32_t kBagPanelType = 14, kBagTextType = 16, kBagButtonType = 9, kBagListType = 7, kBagGridType = 0x10000221,
                         kBagItemSlotType = 0x10000081;
 constexpr UIElementID kBagClose = 0x10000085, kBagBlockList = 0x10003B2B, kBagDropArea = 0x10003B3D, kBagKeySlot = 0x10003AB8,
-                      kBagSlotFace = 0x10000F71;
+                      kBagSlotFace = 0x10000F71, kBagBlockMark = 0x10003B32;
 
 void FacePicture(ElementDesc& element, DID picture)
 {
@@ -57,6 +61,15 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
         AddMasterDefinitions(layout, {{BagElementWindow::kBagIdProperty, PropertyType::Enum}});
     if (MasterProperty::Get()->FindDefinition(kBagColumnsVariableProperty) == nullptr)
         AddMasterDefinitions(layout, {{kBagColumnsVariableProperty, PropertyType::String}});
+    for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                   std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                   std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                   std::pair{kBagBlockTemplate, PropertyType::Struct},
+                                   std::pair{BagElementWindow::kBlockStates, PropertyType::Array},
+                                   std::pair{kBagBlockStateValue, PropertyType::Enum},
+                                   std::pair{BagElementWindow::kEntryBag, PropertyType::Int},
+                                   std::pair{BagElementWindow::kEntryBlock, PropertyType::Int}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* bags = static_cast<LayoutDesc*>(LayoutDesc::Create());
     bags->SetDID(kBagLayout);
     ElementDesc window = Element(F::kWindow, kBagPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -65,6 +78,36 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     SetText(title, u"Backpack");
     window.AddChild(title);
     window.AddChild(Element(kBagClose, kBagButtonType, F::kWidth - 24, 4, 18, 18));
+    ElementDesc blockButton =
+        Element(F::kBlockButton, kBagButtonType, F::kBlockButtonX, F::kBlockButtonY, F::kBlockButtonSize, F::kBlockButtonSize);
+    FacePicture(blockButton, kBagButtonPicture);
+    window.AddChild(blockButton);
+    // The block list shows only while the bags are in block view, under the grid's slots: one
+    // entry a slot in the grid's columns, its mark in the state of the slot's block.
+    ElementDesc blocks = Element(kBagBlockList, kBagListType, F::kGridX, F::kGridY, F::kGridWidth, F::kGridHeight);
+    blocks.properties.SetBool(uiprop::kHidden, true);
+    blocks.properties.SetBool(listprop::kRowFlow, true);
+    {
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kBagBlockTemplate);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue templateLayout(listprop::kTemplateLayout);
+        templateLayout.SetUInt(kBagLayout);
+        PropertyValue templateId(listprop::kTemplateId);
+        templateId.SetEnum(F::kBlockEntry);
+        fields->SetMember(listprop::kTemplateLayout, templateLayout);
+        fields->SetMember(listprop::kTemplateId, templateId);
+        templates.Append(entry);
+        blocks.properties.Set(templates);
+        PropertyValue states(BagElementWindow::kBlockStates);
+        for (std::uint32_t state : F::kBlockStates) {
+            PropertyValue value(kBagBlockStateValue);
+            value.SetEnum(state);
+            states.Append(value);
+        }
+        blocks.properties.Set(states);
+    }
+    window.AddChild(blocks);
     // The grid's slots flow in rows of the panel's column count.
     ElementDesc grid = Element(F::kGrid, kBagGridType, F::kGridX, F::kGridY, F::kGridWidth, F::kGridHeight);
     grid.properties.SetBool(listprop::kRowFlow, true);
@@ -73,12 +116,21 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     // The player's column count lives in a console variable the grid names.
     grid.properties.SetText(kBagColumnsVariableProperty, RefWString::FromAnsi(kBagColumnsVariable));
     window.AddChild(grid);
-    // The block list shows only while the bags are in block view.
-    ElementDesc blocks = Element(kBagBlockList, kBagListType, F::kGridX, F::kGridY, F::kGridWidth, F::kGridHeight);
-    blocks.properties.SetBool(uiprop::kHidden, true);
-    window.AddChild(blocks);
     window.AddChild(Element(kBagDropArea, kBagPanelType, F::kWidth - 24, F::kHeight - 24, 18, 18));
     bags->AddElement(window);
+    // A block entry: the slot's cell, its mark filling it in the colour of the block's state.
+    ElementDesc blockEntry = Element(F::kBlockEntry, kBagPanelType, 0, 0, F::kSlotSize, F::kSlotSize);
+    ElementDesc blockMark = Element(kBagBlockMark, kBagPanelType, 0, 0, F::kSlotSize, F::kSlotSize);
+    for (std::size_t i = 0; i < std::size(F::kBlockStates); ++i) {
+        StateDesc look;
+        look.stateId = F::kBlockStates[i];
+        auto* image = new SetImageAction();
+        image->image = kBagBlockPictures[i];
+        look.actions.push_back(image);
+        blockMark.AddState(look);
+    }
+    blockEntry.AddChild(blockMark);
+    bags->AddElement(blockEntry);
     // Bags 2 to 6: windows of their own below bag 1's, each with its title and grid, shown when
     // their own commands open them.
     for (std::uint32_t bag = 1; bag < std::size(F::kOtherWindows) + 1; ++bag) {
@@ -110,6 +162,10 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagSlotPicture, F::kSlotColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagButtonPicture, F::kBlockButtonColour, 16, dataVersion));
+    for (std::size_t i = 0; i < std::size(kBagBlockPictures); ++i)
+        layout.surfaceFiles.push_back(
+            testsupport::WriteSolidSurface(kBagBlockPictures[i], F::kBlockColours[i], 16, dataVersion));
 }
 
 } // namespace testworld

@@ -28,6 +28,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
@@ -873,6 +874,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     item->Release();
     EXPECT_FALSE(itemFile.bytes.empty());
     layout.localFiles.push_back(std::move(itemFile));
+    AddTestWorldDialogWindows(*panel);
     datfiletest::BuildFile file;
     file.id = kPanelLayout;
     file.version = dataVersion;

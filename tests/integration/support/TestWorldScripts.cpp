@@ -1,6 +1,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldBagWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,8 @@ constexpr std::uint32_t kPipPoolPackage = 0x0E0A, kPipPoolFunction = 4;
 // The mount package (0x0D8E): function 0x17 lets the mount windows' panel open.
 constexpr std::uint32_t kMountPackage = 0x0D8E, kMountWindowAllowedFunction = 0x17;
 constexpr std::uint16_t kOneArgument = 8;
+// The inventory package (0x0AF4): function 0x23 gives the bags' slots per block.
+constexpr std::uint32_t kInventoryPackage = 0x0AF4, kBlockSizeFunction = 0x23;
 
 // The organisation: the record and member value types (a new default object each), the
 // StringInfo type, their field setters, the member's addition and the roster's arrival notice
@@ -790,6 +793,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the mount windows' panel may open.
     const std::uint32_t mountAllowed = as.Here();
     as.Enter(0, 0).PushInt(1).Op(17);
+    // (): the bags' slots per block.
+    const std::uint32_t blockSize = as.Here();
+    as.Enter(0, 0).PushInt(kBagBlockSize).Op(17);
     const std::uint32_t pipPool = as.Here();
     as.Enter(0, 8);
     as.PushInt(PipCounterPlace::kPool).StoreReference(-2);
@@ -908,6 +914,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kBankPackage, kBankContentsFunction, bankContents);
     package(kPursePackage, kPurseFunction, purse);
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
+    package(kInventoryPackage, kBlockSizeFunction, blockSize);
     {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;

@@ -73,6 +73,7 @@
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldStore.h"
@@ -542,6 +543,11 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
     {kBagsAction, kBagsKeyCode},                   // X: the bag windows
+    {kOtherBagActions[0], kOtherBagKeyCodes[0]},   // F2 to F6: bags 2 to 6, each by itself
+    {kOtherBagActions[1], kOtherBagKeyCodes[1]},
+    {kOtherBagActions[2], kOtherBagKeyCodes[2]},
+    {kOtherBagActions[3], kOtherBagKeyCodes[3]},
+    {kOtherBagActions[4], kOtherBagKeyCodes[4]},
     {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
     {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
     {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
@@ -572,7 +578,8 @@ constexpr TextBinding kTextBindings[] = {
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
-                                               kTargetNextAction, kBagsAction, kStatWindowAction,
+                                               kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
+                                               kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
@@ -860,6 +867,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
     AddTestWorldMessageLines(layout, kDataVersion);
+    AddTestWorldDialogPictures(layout, kDataVersion);
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);

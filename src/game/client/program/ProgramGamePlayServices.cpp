@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/log/LogSystem.h"
+#include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -14,6 +15,10 @@
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/records/plain/SmallValueRecords.h"
 #include "engine/shared/interp/containers/ContainerConversions.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 #include "game/client/eventmsg/ClientNetService.h"
@@ -304,4 +309,100 @@ void ProgramGamePlayServices::CloseDialogsMatching(std::uint32_t value)
 void ProgramGamePlayServices::StopAcceptingServerMessages()
 {
     if (ClientNetService* network = ClientNetService::GetCurrent()) network->StopAccepting();
+}
+
+// ---------------------------------------------------------------- the player's layout and activity
+
+namespace {
+
+// The player's activity state in which its activity records count.
+constexpr std::uint32_t kActivityStateRunning = 4;
+
+unsigned LayoutWindowCount(const UISaveLocations& layout)
+{
+    unsigned windows = 0;
+    for (auto it = layout.GetLayouts().Begin(); it != layout.GetLayouts().End(); ++it)
+        windows += it.GetNode()->value.Count();
+    return windows;
+}
+
+} // namespace
+
+void ProgramGamePlayServices::OfferPlayerData()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    UIElementManager* manager = GetUIElementManager();
+    if (player == nullptr || manager == nullptr) return;
+    GameplayOptionsProfile profile;
+    if (!InvokeEntityScript_0176_0001(player, profile)) return;
+    const bool placed = manager->OfferList(profile.layout);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Game play: the player's interface layout (%u windows) offered to the windows: %s\n",
+                     LayoutWindowCount(profile.layout), placed ? "placed" : "none placed");
+}
+
+bool ProgramGamePlayServices::OfferEmptyRecord()
+{
+    m_offeredLayout = UISaveLocations();
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->OfferRecord(m_offeredLayout);
+}
+
+void ProgramGamePlayServices::ApplyOfferedRecord()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    InvokeEntityScript_01D6_001D(player, m_offeredLayout);
+    InvokeEntityScript_01D6_002C(player);
+    // Placements change in bursts (every window shown saves them): the log tells each new size.
+    const unsigned windows = LayoutWindowCount(m_offeredLayout);
+    if (windows == m_loggedLayoutWindows) return;
+    m_loggedLayoutWindows = windows;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Game play: the interface layout (%u windows) went to the player's scripts\n", windows);
+}
+
+bool ProgramGamePlayServices::ActivityTimeLeftIn(const List<DualTextRecord>& records, DID activity, double now,
+                                                 double& left)
+{
+    for (const DualTextRecord& record : records)
+        if (record.f1 && record.w1 == activity) {
+            left = record.d1 + record.d2 - now;
+            return true;
+        }
+    return false;
+}
+
+bool ProgramGamePlayServices::ActivityTimeLeft(DID activity, double& left)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || InvokeEntityScript_040A_0007(player) != kActivityStateRunning) return false;
+    List<DualTextRecord> records;
+    if (!InvokeEntityScript_010B_0001(player, records)) return false;
+    // The records' times are on the frame clock.
+    return ActivityTimeLeftIn(records, activity, Clock::ReadyFrameTime(), left);
+}
+
+bool ProgramGamePlayServices::GetPlayerBool(std::uint32_t property, bool& value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    PropertyValue read(property);
+    return player != nullptr && EntityProperties::Inq(player, property, read) && read.GetBool(value);
+}
+
+// ---------------------------------------------------------------- the layout name and set entry
+
+std::u16string ProgramGamePlayServices::DefaultLayoutName()
+{
+    constexpr std::uint32_t kDefaultLayoutToken = 0x0294D395, kDefaultLayoutTable = 0x1000004B;
+    StringInfo name(kDefaultLayoutToken);
+    name.SetTable(kDefaultLayoutTable);
+    RefWString text;
+    if (!name.GetText(text, false) || text.Length() == 0) return u"Default";
+    return std::u16string(text.CStr(), text.Length());
+}
+
+std::uint32_t ProgramGamePlayServices::ScriptSetEntry()
+{
+    return InvokeScript_0787_0001();
 }

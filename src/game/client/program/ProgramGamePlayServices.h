@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/container/List.h"
+#include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/ProgramOverheadDisplayServices.h"
@@ -17,6 +19,8 @@
 #include "game/client/program/ProgramWorldViewServices.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
+
+class DualTextRecord;
 
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:
@@ -73,8 +77,32 @@ public:
     // The description of a dialog request as the queue reads it (public for the tests).
     static PropertyCollection DescribeDialog(const GamePlayDialogRequest& request);
 
+    // The player's data the scripts give (the options profile, 0x01760001): its interface layout
+    // goes to the windows that keep their placement.
+    void OfferPlayerData() override;
+    // An empty layout record the same windows write their placements into (whether one did); the
+    // record then goes to the player's scripts (0x01D6001D, then 0x01D6002C).
+    bool OfferEmptyRecord() override;
+    void ApplyOfferedRecord() override;
+    // The seconds left of the player's active activity record of that data id, when the player's
+    // activity state (0x040A0007) is 4 and the player's records (0x010B0001) hold one.
+    bool ActivityTimeLeft(DID activity, double& left) override;
+    // Of the records, the first active one of the activity: its start and length against now.
+    // A record's first word is its data id, its first flag whether it is active, and its two
+    // times its start and its length (seconds of the frame clock).
+    static bool ActivityTimeLeftIn(const List<DualTextRecord>& records, DID activity, double now, double& left);
+    bool GetPlayerBool(std::uint32_t property, bool& value) override;
+    // Token 0x0294D395 of string table 0x1000004B. (The characters the server lists carry no
+    // stored layout name, so the stand-in's "none" stays.)
+    std::u16string DefaultLayoutName() override;
+    // Script 0x07870001.
+    std::uint32_t ScriptSetEntry() override;
+
 private:
     PluginManagerView m_pluginView;
+    // The layout record last offered to the windows, until it goes to the player's scripts.
+    UISaveLocations m_offeredLayout;
+    std::uint32_t m_loggedLayoutWindows = ~0u;
     ProgramWorldViewServices m_worldView;
     ProgramOverheadDisplayServices m_overhead;
     ProgramTargetMenuServices m_targetMenu;

@@ -687,15 +687,18 @@ private:
     }
 
     // Until the game's panels land, the first screen opens one panel of its own when the layout
-    // map names a layout under the panel key: its top element, shown, runs its opening script.
+    // map names a layout under the panel key: its top element that is not a dialog window, shown,
+    // runs its opening script.
     void OpenPanel()
     {
         DID did = InvalidDID;
         LookupMappedDID(did, kFirstScreenPanelKey, kLayoutMapSelector);
         LayoutDesc* layout = did != InvalidDID ? LoadLayout(did) : nullptr;
         if (layout == nullptr) return;
-        const auto first = layout->elements.Begin();
-        const UIElementID id = first != layout->elements.End() ? first.GetNode()->key : 0;
+        // The dialog queue builds its windows from the same layout; the panel is the other element.
+        UIElementID id = 0;
+        for (auto it = layout->elements.Begin(); it != layout->elements.End() && id == 0; ++it)
+            if (!UIDialog::IsBuiltInWindow(it.GetNode()->key)) id = it.GetNode()->key;
         layout->Release();
         if (id == 0) return;
         InstallProgramRadarServices();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 
 namespace {
@@ -153,5 +156,54 @@ TEST(ProgramGamePlayDialogAnswers, handlesThatNameNoDescriptionOrValueShouldShow
         EXPECT_EQ(services.ShowDescribedDialog(handle), 0u) << handle;
         services.CloseDialogsMatching(handle);
         EXPECT_TRUE(services.IsShownDialog(open)) << handle;
+    }
+}
+
+namespace {
+
+struct ActivityRecordRow {
+    bool active;
+    std::uint32_t activity;
+    double start, length;
+};
+
+struct ActivityCase {
+    const char* name;
+    std::vector<ActivityRecordRow> records;
+    bool found;
+    double left;
+};
+
+} // namespace
+
+// The deadline dialog's time left: the first active record of the activity counts, at its start
+// plus its length against now; inactive records and those of other activities do not.
+TEST(ProgramGamePlayActivity, theFirstActiveRecordOfTheActivityShouldGiveTheTimeLeft)
+{
+    constexpr DID kActivity = 0x7A000001, kOther = 0x7A000002;
+    constexpr double kNow = 100.0;
+    const ActivityCase cases[] = {
+        {"one active record", {{true, kActivity, 90.0, 30.0}}, true, 20.0},
+        {"the inactive one is passed over", {{false, kActivity, 0.0, 500.0}, {true, kActivity, 95.0, 10.0}}, true, 5.0},
+        {"the first active one wins", {{true, kActivity, 80.0, 40.0}, {true, kActivity, 99.0, 100.0}}, true, 20.0},
+        {"another activity's record", {{true, kOther, 90.0, 30.0}}, false, 0.0},
+        {"no records", {}, false, 0.0},
+        {"an ended activity leaves a negative time", {{true, kActivity, 10.0, 20.0}}, true, -70.0},
+    };
+    for (const ActivityCase& row : cases) {
+        List<DualTextRecord> records;
+        for (const ActivityRecordRow& entry : row.records) {
+            DualTextRecord record;
+            record.f1 = entry.active;
+            record.w1 = entry.activity;
+            record.d1 = entry.start;
+            record.d2 = entry.length;
+            ASSERT_TRUE(records.PushBack(record));
+        }
+        double left = 0.0;
+        EXPECT_EQ(ProgramGamePlayServices::ActivityTimeLeftIn(records, kActivity, kNow, left), row.found) << row.name;
+        if (row.found) {
+            EXPECT_DOUBLE_EQ(left, row.left) << row.name;
+        }
     }
 }

@@ -73,6 +73,13 @@ class UIDialog : public UIMessageHandler {
 public:
     static constexpr std::uint32_t kLayoutKey = 2;
     static constexpr UIElementID kIndicatorId = 30, kIndicatorTextId = 27;
+    // The built-in kinds' windows in the dialog layout.
+    static constexpr UIElementID kMessageWindow = 12, kQuestionWindow = 23, kNoticeWindow = 6, kPromptWindow = 37;
+    // Whether the id names one of them: other users of the dialog layout leave these alone.
+    static constexpr bool IsBuiltInWindow(UIElementID id)
+    {
+        return id == kMessageWindow || id == kQuestionWindow || id == kNoticeWindow || id == kPromptWindow;
+    }
 
     UIDialog(UIMessageHandlerBase* host, std::uint32_t request, const PropertyCollection& properties);
     ~UIDialog() override;
@@ -112,7 +119,7 @@ protected:
 class UIDialogMessage final : public UIDialog {
 public:
     using UIDialog::UIDialog;
-    UIElementID WindowId() const override { return 12; }
+    UIElementID WindowId() const override { return kMessageWindow; }
     void Setup(UIElement& window) override;
     int HandleMessage(UIMessage&) override { return kUINotHandled; }
 };
@@ -121,7 +128,7 @@ class UIDialogQuestion : public UIDialog {
 public:
     UIDialogQuestion(UIMessageHandlerBase* host, std::uint32_t request, const PropertyCollection& properties,
                      bool notice = false);
-    UIElementID WindowId() const override { return m_notice ? 6 : 23; }
+    UIElementID WindowId() const override { return m_notice ? kNoticeWindow : kQuestionWindow; }
     bool Open() override;
     void Setup(UIElement& window) override;
     int HandleMessage(UIMessage& message) override;
@@ -151,7 +158,7 @@ public:
 class UIDialogTextPrompt final : public UIDialog {
 public:
     using UIDialog::UIDialog;
-    UIElementID WindowId() const override { return 37; }
+    UIElementID WindowId() const override { return kPromptWindow; }
     void Setup(UIElement& window) override;
     int HandleMessage(UIMessage& message) override;
     virtual void StoreText();

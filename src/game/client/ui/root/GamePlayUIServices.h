@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/notice/NoticeArguments.h"
@@ -123,6 +124,13 @@ public:
     // The answer properties of client event 21: the closed dialog's request number and the word
     // the event carries.
     virtual bool ReadDialogAnswer(std::uint32_t, std::uint32_t, GamePlayDialogAnswer&) { return false; }
+
+    // The layout name stored for the character entering the world (its entry's 0x100003E4),
+    // rendered; false when the character or the name is not there. The default name's text.
+    virtual bool StoredLayoutName(std::u16string&) { return false; }
+    virtual std::u16string DefaultLayoutName() { return u"Default"; }
+    // The interface's set entry the game's scripts give for the player (0 when none).
+    virtual std::uint32_t ScriptSetEntry() { return 0; }
 
     // The player's data the scripts give, offered to the element manager's list receivers.
     virtual void OfferPlayerData() {}

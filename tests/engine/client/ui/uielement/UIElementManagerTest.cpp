@@ -332,3 +332,62 @@ TEST(SurfaceUsage, theReportSortsBySizeThenNameAndLinesUpItsColumns)
     EXPECT_TRUE(world.Manager().CollectSurfaceUsage().empty());
     EXPECT_TRUE(PrintUISurfaceUsage());
 }
+
+namespace uielementmanager_test {
+
+// Counts the set-change messages the root element hears.
+class SetChangeWatcher : public UIElementObserver {
+public:
+    int HandleMessage(UIMessage& message) override
+    {
+        if (message.type == UIElementManager::kSetsChangedMessage) ++changes;
+        return kUINotHandled;
+    }
+    int changes = 0;
+};
+
+} // namespace uielementmanager_test
+
+// Named sets are selected by name ignoring case (an unknown name selects nothing and tells
+// nobody); the set entries tell the root of every change, and no change tells nothing.
+TEST_F(Manager, aNamedSetShouldBeSelectedIgnoringCaseAndEverySetChangeToldToTheRoot)
+{
+    UIElementManager& manager = world.Manager();
+    SetChangeWatcher watcher;
+    world.Root()->AddObserver(&watcher);
+    std::vector<std::u16string> names;
+    EXPECT_FALSE(manager.GetNamedSetNames(names)) << "no named sets yet";
+    manager.AddNamedSet(u"Compact");
+    manager.AddNamedSet(u"COMPACT");
+    manager.AddNamedSet(u"Wide");
+    ASSERT_TRUE(manager.GetNamedSetNames(names));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Compact", u"Wide"}));
+    struct Step {
+        const char16_t* name;
+        bool selected;
+        const char16_t* current;
+        int changes;
+    };
+    const Step steps[] = {{u"wide", true, u"Wide", 1}, {u"Narrow", false, u"Wide", 1}, {u"cOMPACT", true, u"Compact", 2}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(manager.SelectNamedSet(step.name), step.selected);
+        EXPECT_EQ(manager.GetSelectedNamedSet(), step.current);
+        EXPECT_EQ(watcher.changes, step.changes);
+    }
+    manager.ResetNamedSet();
+    EXPECT_TRUE(manager.GetSelectedNamedSet().empty());
+
+    manager.AddSetEntry(0);
+    EXPECT_EQ(watcher.changes, 2) << "no entry, no change";
+    manager.AddSetEntry(7);
+    manager.AddSetEntry(9);
+    EXPECT_EQ(manager.GetSetEntries(), (std::vector<std::uint32_t>{7, 9}));
+    manager.RemoveSetEntry(8);
+    EXPECT_EQ(watcher.changes, 4) << "an entry not held changes nothing";
+    manager.RemoveSetEntry(7);
+    manager.ClearSetEntries();
+    manager.ClearSetEntries();
+    EXPECT_TRUE(manager.GetSetEntries().empty());
+    EXPECT_EQ(watcher.changes, 6);
+    world.Root()->RemoveObserver(&watcher);
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/console/Console.h"
+#include "core/string/NameHash.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -705,3 +706,62 @@ void UIElementManager::RedrawSurfaces()
 }
 
 void UIElementManager::RefreshCursor() { m_windowing->RefreshCursor(); }
+
+// ---------------------------------------------------------------- named sets
+
+namespace {
+
+bool SameSetName(const std::u16string& a, const std::u16string& b)
+{
+    return a.size() == b.size() && EqualsNoCaseCounted(a.c_str(), b.c_str(), static_cast<std::uint32_t>(a.size()));
+}
+
+} // namespace
+
+void UIElementManager::AddNamedSet(const std::u16string& name)
+{
+    if (name.empty()) return;
+    for (const std::u16string& held : m_namedSets)
+        if (SameSetName(held, name)) return;
+    m_namedSets.push_back(name);
+}
+
+bool UIElementManager::SelectNamedSet(const std::u16string& name)
+{
+    for (const std::u16string& held : m_namedSets)
+        if (SameSetName(held, name)) {
+            m_selectedSet = held;
+            if (m_root != nullptr) SendMessageTo(m_root, kSetsChangedMessage, 0, 0);
+            return true;
+        }
+    return false;
+}
+
+bool UIElementManager::GetNamedSetNames(std::vector<std::u16string>& out) const
+{
+    if (m_namedSets.empty()) return false;
+    out.insert(out.end(), m_namedSets.begin(), m_namedSets.end());
+    return true;
+}
+
+void UIElementManager::AddSetEntry(std::uint32_t entry)
+{
+    if (entry == 0) return;
+    m_setEntries.push_back(entry);
+    if (m_root != nullptr) SendMessageTo(m_root, kSetsChangedMessage, 0, 0);
+}
+
+void UIElementManager::RemoveSetEntry(std::uint32_t entry)
+{
+    const auto found = std::find(m_setEntries.begin(), m_setEntries.end(), entry);
+    if (found == m_setEntries.end()) return;
+    m_setEntries.erase(found);
+    if (m_root != nullptr) SendMessageTo(m_root, kSetsChangedMessage, 0, 0);
+}
+
+void UIElementManager::ClearSetEntries()
+{
+    if (m_setEntries.empty()) return;
+    m_setEntries.clear();
+    if (m_root != nullptr) SendMessageTo(m_root, kSetsChangedMessage, 0, 0);
+}

@@ -151,6 +151,28 @@ public:
     // --- Neighbouring services -------------------------------------------------------------------
     void SetWindowing(UIWindowing* windowing) { m_windowing = windowing != nullptr ? windowing : &m_nullWindowing; }
     UIWindowing& GetWindowing() const { return *m_windowing; }
+    // The windows that keep their placement are the receivers of the layout an in-game root
+    // offers: a record they write their placements into (true when one did), and a list they
+    // take their placements from (true when one was placed).
+    bool OfferRecord(UISaveLocations& record) const { return m_windowing->SavePlacements(record); }
+    bool OfferList(const UISaveLocations& list) const { return m_windowing->LoadPlacements(list); }
+
+    // --- Named sets -------------------------------------------------------------------------
+    // The interface's named sets (layouts the player may choose by name, compared ignoring case)
+    // and the entries the game adds to the interface's set collection. A selection or a change of
+    // the entries tells the root element (message 0xD).
+    static constexpr std::uint32_t kSetsChangedMessage = 0xD;
+    void AddNamedSet(const std::u16string& name);
+    bool SelectNamedSet(const std::u16string& name);
+    // Drops the selected set.
+    void ResetNamedSet() { m_selectedSet.clear(); }
+    // False when there are no named sets.
+    bool GetNamedSetNames(std::vector<std::u16string>& out) const;
+    const std::u16string& GetSelectedNamedSet() const { return m_selectedSet; }
+    void AddSetEntry(std::uint32_t entry);
+    void RemoveSetEntry(std::uint32_t entry);
+    void ClearSetEntries();
+    const std::vector<std::uint32_t>& GetSetEntries() const { return m_setEntries; }
     void SetInputServices(UIInputServices* input) { m_input = input; }
     UIInputServices* GetInputServices() const { return m_input; }
     void SetSkinHooks(UISkinHooks* skins) { m_skins = skins; }
@@ -211,6 +233,9 @@ private:
     bool m_delivering = false;
     std::uint32_t m_sequence = 0;
     std::unordered_set<std::uint32_t> m_pointerActions;
+    std::vector<std::u16string> m_namedSets;
+    std::u16string m_selectedSet;
+    std::vector<std::uint32_t> m_setEntries;
 
     float m_tooltipDelay = 0.25f;
     bool m_tooltipEnable = true;

@@ -150,8 +150,10 @@ int BagPanel::HandleMessage(UIMessage& message)
     if (!m_window->HasElement(kCloseButton)) return kUINotHandled;
     std::int32_t block = 0;
     switch (message.type) {
+    // The six bag windows share their element ids and every panel hears every window's
+    // messages: a button or area acts for the panel whose window holds it.
     case kMessageHover:
-        if (message.targetId == kDropArea)
+        if (message.targetId == kDropArea && m_window->Contains(message.target))
             m_window->SwapElementState(kDropArea, message.param1 != 0 ? kDropIdleState : kDropHoverState,
                                        message.param1 != 0 ? kDropHoverState : kDropIdleState);
         break;
@@ -183,6 +185,7 @@ int BagPanel::HandleMessage(UIMessage& message)
         }
         break;
     case kMessageClick:
+        if (!m_window->Contains(message.target)) break;
         if (message.targetId == kCloseButton)
             SetState(false);
         else if (message.targetId == kNoticeButton)
@@ -332,6 +335,10 @@ void BagPanel::EnterBlockView()
     AddBlockEntries(SlotCount());
     m_window->SetElementDisabled(kModeButton, true);
     m_window->SetElementDisabled(kSecondButton, true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Bag panel: window 0x%08X in block view (%u block entries, %d slots a block)\n",
+                     static_cast<unsigned>(m_window->ElementId()), m_window->BlockEntryCount(),
+                     static_cast<int>(m_blockSize));
 }
 
 void BagPanel::LeaveBlockView()
@@ -343,6 +350,8 @@ void BagPanel::LeaveBlockView()
     m_window->RemoveLastBlockEntries(m_window->BlockEntryCount());
     m_window->SetElementDisabled(kModeButton, false);
     m_window->SetElementDisabled(kSecondButton, false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Bag panel: window 0x%08X left block view\n",
+                     static_cast<unsigned>(m_window->ElementId()));
 }
 
 void BagPanel::OnColumnsAreaResized(std::int32_t width)

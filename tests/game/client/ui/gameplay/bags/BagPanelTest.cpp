@@ -359,11 +359,22 @@ TEST(BagPanels, ButtonMessagesCloseTheWindowAndFireTheNoticeButton)
     BagPanel panel(window, {kA}, 8);
     panel.SetState(true);
 
-    UIMessage notice = Message(53, BagPanel::kNoticeButton);
+    // The buttons of another bag's window (the six windows share their ids) do nothing here.
+    const UIElement* ownNotice = FakeElement(5);
+    const UIElement* ownClose = FakeElement(6);
+    window.inside = {ownNotice, ownClose};
+    UIMessage otherNotice = Message(53, BagPanel::kNoticeButton, FakeElement(7));
+    UIMessage otherClose = Message(53, BagPanel::kCloseButton, FakeElement(8));
+    panel.HandleMessage(otherNotice);
+    panel.HandleMessage(otherClose);
+    EXPECT_EQ(heard.noticeButton, 0);
+    EXPECT_TRUE(panel.IsActive());
+
+    UIMessage notice = Message(53, BagPanel::kNoticeButton, ownNotice);
     panel.HandleMessage(notice);
     EXPECT_EQ(heard.noticeButton, 1);
     EXPECT_TRUE(panel.IsActive());
-    UIMessage close = Message(53, BagPanel::kCloseButton);
+    UIMessage close = Message(53, BagPanel::kCloseButton, ownClose);
     panel.HandleMessage(close);
     EXPECT_FALSE(panel.IsActive());
 
@@ -393,12 +404,17 @@ TEST(BagPanels, DragMessagesMarkTheDropAreaAndTheDraggedBlock)
     EXPECT_TRUE(panel.AcceptsBlockDrop(otherEntry));
     EXPECT_FALSE(panel.AcceptsBlockDrop(plain)) << "only block background entries are taken";
 
-    // Hovering the drop area with a drag and leaving it again.
+    // Hovering the drop area with a drag and leaving it again; another window's area is not this one.
     window.states[BagPanel::kDropArea] = BagPanel::kDropIdleState;
-    UIMessage enter = Message(7, BagPanel::kDropArea, nullptr, 1);
+    const UIElement* area = FakeElement(4);
+    window.inside.push_back(area);
+    UIMessage otherArea = Message(7, BagPanel::kDropArea, FakeElement(9), 1);
+    panel.HandleMessage(otherArea);
+    EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDropIdleState);
+    UIMessage enter = Message(7, BagPanel::kDropArea, area, 1);
     panel.HandleMessage(enter);
     EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDropHoverState);
-    UIMessage leave = Message(7, BagPanel::kDropArea, nullptr, 0);
+    UIMessage leave = Message(7, BagPanel::kDropArea, area, 0);
     panel.HandleMessage(leave);
     EXPECT_EQ(window.states[BagPanel::kDropArea], BagPanel::kDropIdleState);
 

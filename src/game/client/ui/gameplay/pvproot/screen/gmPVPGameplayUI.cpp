@@ -10,7 +10,9 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/app/PluginServicesPort.h"
+#include "core/string/NameHash.h"
 #include "game/client/ui/gameplay/pvproot/screen/EntityListPanel.h"
+#include "game/client/ui/gameplay/pvproot/screen/GameplaySessionHandler.h"
 #include "game/client/ui/gameplay/pvproot/screen/ToggleWindowHandler.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayInactivity.h"
@@ -47,6 +49,8 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
 {
     g_pvpInstance = this;
     m_services.StopFrontEndSound(2.0f);
+    ApplyStoredLayoutName(u"Default");
+    m_sessionHandler = std::make_unique<GameplaySessionHandler>(this);
     m_services.SetInGameInput(true);
     m_mainElement = CreateElementFromMappedLayout(kMainLayoutKey, kMainElement);
     BuildBoundPanels();
@@ -110,12 +114,37 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     // A player already there is a login already finished, which no notice will announce again.
     if (m_services.HasLocalPlayer()) AttachToPlayer(m_services.LocalPlayer());
     m_services.SendPendingInstance();
+    // The root hears what happens to the interface's root element.
+    UIElementManager* manager = GetUIElementManager();
+    if (manager != nullptr && manager->GetRootElement() != nullptr) manager->GetRootElement()->AddObserver(this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "gmPVPGameplayUI: created; %u panels, %u panel kinds, %u bound panels, main element %s; "
-                     "portal space %s\n",
+                     "gmPVPGameplayUI: created; %u panels, %u panel kinds, %u bound panels, main element %s, "
+                     "session element %s; portal space %s\n",
                      static_cast<unsigned>(m_panels.GetPanelCount()), static_cast<unsigned>(m_panels.GetKeyCount()),
                      static_cast<unsigned>(m_panels.GetElementCount()), m_mainElement != nullptr ? "made" : "missing",
+                     m_sessionHandler->GetElement() != nullptr ? "shown" : "missing",
                      m_inPortalSpace ? "entered" : "not entered");
+}
+
+void gmPVPGameplayUI::ApplyStoredLayoutName(std::u16string name)
+{
+    std::u16string stored;
+    if (m_services.StoredLayoutName(stored) && !stored.empty()) {
+        const std::u16string fallback = m_services.DefaultLayoutName();
+        const bool same = stored.size() == fallback.size() &&
+                          EqualsNoCaseCounted(stored.c_str(), fallback.c_str(), static_cast<std::uint32_t>(stored.size()));
+        if (!same) {
+            name = stored;
+            if (UIElementManager* manager = GetUIElementManager()) {
+                const bool selected = manager->SelectNamedSet(name);
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "gmPVPGameplayUI: the character's layout %s (%u characters)\n",
+                                 selected ? "selects its named set" : "names no named set",
+                                 static_cast<unsigned>(name.size()));
+            }
+        }
+    }
+    m_layoutName = std::move(name);
 }
 
 void gmPVPGameplayUI::BuildPanels()
@@ -164,8 +193,14 @@ gmPVPGameplayUI::~gmPVPGameplayUI()
     for (std::uint32_t request : m_openDialogs) m_services.CloseDialog(request);
     m_panels.CloseAllPanels();
     DetachAll();
+    m_sessionHandler.reset();
     m_theater.reset();
     m_socialHelper.reset();
+    if (UIElementManager* manager = GetUIElementManager()) {
+        manager->ClearSetEntries();
+        if (m_services.HasLocalPlayer() && m_services.PlayerPassesKindTwo())
+            if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->RemoveSetEntry(entry);
+    }
     if (m_mainElement != nullptr) DestroyElement(m_mainElement);
     if (g_pvpInstance == this) g_pvpInstance = nullptr;
 }
@@ -462,6 +497,8 @@ void gmPVPGameplayUI::AttachToPlayer(Entity* player)
     if (UIElementManager* manager = GetUIElementManager()) {
         manager->AddUpdateRequest(this, kUpdateThree);
         manager->AddUpdateRequest(this, kUpdateFive);
+        if (m_services.PlayerPassesKindTwo())
+            if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->AddSetEntry(entry);
     }
     m_gameReady = true;
     if (m_inPortalSpace && m_clientReady) ExitPortalSpace();
@@ -556,6 +593,19 @@ void gmPVPGameplayUI::RecvNotice_0000001F(Entity* source, std::uint32_t)
     ECM_Game02::UnsubscribeFromSource(source, ECM_Game02::kId_10000213, this);
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
     if (source == m_player) m_player = nullptr;
+}
+
+void gmPVPGameplayUI::RecvNotice_10000258(Entity*)
+{
+    if (!m_services.HasLocalPlayer()) return;
+    bool fromPlayer = false;
+    if (m_services.GetPlayerBool(kLayoutFromPlayer, fromPlayer) && fromPlayer) {
+        m_services.OfferPlayerData();
+        return;
+    }
+    // The player's scripts hear the windows' layout whether a window wrote into it or not.
+    m_services.OfferEmptyRecord();
+    m_services.ApplyOfferedRecord();
 }
 
 void gmPVPGameplayUI::RecvNotice_10000213(Entity*, std::int32_t kind)

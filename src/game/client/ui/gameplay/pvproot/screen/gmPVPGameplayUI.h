@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -20,6 +21,7 @@
 #include "game/client/ui/root/GamePlayPanelTable.h"
 
 class GamePlayTheater;
+class GameplaySessionHandler;
 class SocialPanelHelper;
 class GamePlayUIServices;
 struct GamePlayDialogAnswer;
@@ -85,6 +87,7 @@ public:
                                    kScriptClearTarget = 0x01D60001, kScriptEscapeKept = 0x017A000C,
                                    kScriptEscapeKeptAction = 0x017A0018;
     static constexpr std::uint32_t kOptionChangedNotice = 0x10000218;
+    static constexpr PropertyID kLayoutFromPlayer = 0x10001395;
     static constexpr PropertyID kToggledOption = 0x10000BEB;
     static constexpr std::uint32_t kCloseNotice = 0x1000042A, kCloseNoticeSecond = 0x100020EC;
     // The dialogs' kinds, the confirmation's count and the answer sounds.
@@ -148,6 +151,9 @@ public:
     void RecvNotice_10000382() override; // end it at the next update
     void RecvNotice_00000012() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    // The player's data changed: its layout goes to the windows when the player says so
+    // (0x10001395), else the windows' layout goes to the player's scripts.
+    void RecvNotice_10000258(Entity* source) override;
     // The player's block notice: kinds 3 and 5 block the interface, kind 4 releases it.
     void RecvNotice_10000213(Entity* source, std::int32_t kind) override;
     // Scenes.
@@ -168,6 +174,10 @@ public:
     void RecvNotice_00000002(std::uint32_t description) override;
     void RecvNotice_000000CB(std::uint32_t kind, std::uint32_t show) override { SetPanelStateByKind(kind, show != 0); }
 
+    // The layout name construction chose: the default, or the character's stored one (which
+    // selects the element manager's named set of that name).
+    const std::u16string& GetLayoutName() const { return m_layoutName; }
+    GameplaySessionHandler* GetSessionHandler() const { return m_sessionHandler.get(); }
     // The subscriptions construction made, in their order (family notice ids).
     const std::vector<std::uint32_t>& GetSubscriptions() const { return m_subscriptions; }
     bool IsGameReady() const { return m_gameReady; }
@@ -191,6 +201,7 @@ public:
     const std::vector<std::uint32_t>& GetOpenDialogs() const { return m_openDialogs; }
 
 private:
+    void ApplyStoredLayoutName(std::u16string name);
     void AttachToPlayer(Entity* player);
     // Once a second: the idle log-out and the away flag, each acting once per idle period.
     void IdleChecks();
@@ -223,6 +234,8 @@ private:
     bool m_scenesByScript = false;
     bool m_cancelPending = false;
     UIElement* m_mainElement = nullptr;
+    std::u16string m_layoutName;
+    std::unique_ptr<GameplaySessionHandler> m_sessionHandler;
     // How many social windows are open (Escape closes them first).
     std::unique_ptr<SocialPanelHelper> m_socialHelper;
     GamePlayPanelRegistry m_panels{this};

@@ -7,6 +7,8 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "../../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/gameplay/pvproot/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayUIServices.h"
@@ -73,6 +75,16 @@ public:
         return recordTaken;
     }
     void ApplyOfferedRecord() override { ++recordsApplied; }
+    bool StoredLayoutName(std::u16string& name) override
+    {
+        if (storedName == nullptr) return false;
+        name = storedName;
+        return true;
+    }
+    std::u16string DefaultLayoutName() override { return u"Default"; }
+    std::uint32_t ScriptSetEntry() override { return setEntry; }
+    const char16_t* storedName = nullptr;
+    std::uint32_t setEntry = 0;
     int playerDataOffers = 0, recordOffers = 0, recordsApplied = 0;
     bool recordTaken = false;
     // As the program's scripts do: once the world is ready the entry scene's script cancels it.
@@ -231,8 +243,8 @@ TEST_F(PvpRoot, constructionSubscribesInItsOrderEntersTheEntrySceneAndSendsTheEn
         EXPECT_TRUE(root.IsInPortalSpace());
         EXPECT_FALSE(root.GetShownByte());
         EXPECT_EQ(services.pendingSent, 1);
-        EXPECT_TRUE(log.Has("gmPVPGameplayUI: created; 17 panels, 3 panel kinds, 0 bound panels, main element missing; "
-                            "portal space entered\n"));
+        EXPECT_TRUE(log.Has("gmPVPGameplayUI: created; 17 panels, 3 panel kinds, 0 bound panels, main element missing, "
+                            "session element missing; portal space entered\n"));
     }
     EXPECT_EQ(gmPVPGameplayUI::GetInstance(), nullptr);
 }
@@ -471,6 +483,70 @@ TEST_F(PvpRoot, theAwayFlagIsSetOnlyWhenNotKeptAndClearedOnlyWhenKept)
         EXPECT_FALSE(root.IsAwayLatched());
         EXPECT_EQ(services.playerBools[0x10001715], !kept);
     }
+}
+
+// The player's data notice: with the player's layout switch on its data goes to the windows;
+// otherwise the windows' layout goes to the player's scripts, taken by a window or not.
+TEST_F(PvpRoot, thePlayersDataNoticeOffersThePlayersLayoutOrSendsTheWindowsLayoutToItsScripts)
+{
+    services.hasPlayer = true;
+    auto root = MakeSettledRoot();
+    Entity* player = FakeNoticeEntity(1);
+    struct Step {
+        bool switchSet, switchOn, taken;
+        int offers, records, applied;
+    };
+    const Step steps[] = {{false, false, false, 0, 1, 1}, {true, false, true, 0, 2, 2}, {true, true, false, 1, 2, 2}};
+    for (const Step& step : steps) {
+        services.playerBools.erase(gmPVPGameplayUI::kLayoutFromPlayer);
+        if (step.switchSet) services.playerBools[gmPVPGameplayUI::kLayoutFromPlayer] = step.switchOn;
+        services.recordTaken = step.taken;
+        ECM_Game02::SendNoticeToSource_10000258(player);
+        EXPECT_EQ(services.playerDataOffers, step.offers) << step.switchSet << step.switchOn;
+        EXPECT_EQ(services.recordOffers, step.records) << step.switchSet << step.switchOn;
+        EXPECT_EQ(services.recordsApplied, step.applied) << step.switchSet << step.switchOn;
+    }
+    services.hasPlayer = false;
+    ECM_Game02::SendNoticeToSource_10000258(player);
+    EXPECT_EQ(services.recordOffers, 2) << "no player, nothing offered";
+}
+
+// The character's stored layout name replaces the default one when it differs ignoring case,
+// and selects the element manager's named set of that name when there is one.
+TEST_F(PvpRoot, aStoredLayoutNameOtherThanTheDefaultSelectsItsNamedSet)
+{
+    struct Case {
+        const char16_t* stored;
+        const char16_t* chosen;
+        const char16_t* selected;
+    };
+    uitest::UIWorld world;
+    ASSERT_NE(GetUIElementManager(), nullptr);
+    GetUIElementManager()->AddNamedSet(u"Arena");
+    const Case cases[] = {{nullptr, u"Default", u""}, {u"DEFAULT", u"Default", u""}, {u"arena", u"arena", u"Arena"},
+                          {u"Harbour", u"Harbour", u""}};
+    for (const Case& row : cases) {
+        GetUIElementManager()->ResetNamedSet();
+        services.storedName = row.stored;
+        gmPVPGameplayUI root;
+        EXPECT_EQ(root.GetLayoutName(), row.chosen);
+        EXPECT_EQ(GetUIElementManager()->GetSelectedNamedSet(), row.selected);
+    }
+}
+
+// The scripts' set entry joins the manager's entries when the player attaches and leaves them
+// with the root.
+TEST_F(PvpRoot, theScriptsSetEntryJoinsTheManagersEntriesWithThePlayerAndLeavesWithTheRoot)
+{
+    uitest::UIWorld world;
+    ASSERT_NE(GetUIElementManager(), nullptr);
+    services.setEntry = 0x55;
+    services.hasPlayer = true;
+    {
+        auto root = MakeSettledRoot();
+        EXPECT_EQ(GetUIElementManager()->GetSetEntries(), (std::vector<std::uint32_t>{0x55}));
+    }
+    EXPECT_TRUE(GetUIElementManager()->GetSetEntries().empty());
 }
 
 TEST_F(PvpRoot, thePlayersBlockNoticeBlocksOnThreeAndFiveAndReleasesOnFour)

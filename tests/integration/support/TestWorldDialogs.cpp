@@ -1,0 +1,45 @@
+#include "integration/support/TestWorldDialogs.h"
+
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kMessageBoxPicture = 0x410002E5;
+constexpr std::uint32_t kDialogPanelType = 14, kDialogTextType = 16, kDialogButtonType = 9;
+
+} // namespace
+
+void AddTestWorldDialogWindows(LayoutDesc& panelLayout)
+{
+    using F = MessageBoxFrame;
+    ElementDesc window = Element(F::kWindow, kDialogPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    auto* image = new SetImageAction();
+    image->image = kMessageBoxPicture;
+    window.actions.push_back(image);
+    window.AddChild(Element(F::kText, kDialogTextType, F::kTextX, F::kTextY, F::kTextWidth, F::kTextHeight));
+    ElementDesc button = Element(F::kButton, kDialogButtonType, F::kButtonX, F::kButtonY, F::kButtonWidth, F::kButtonHeight);
+    SetText(button, u"OK");
+    window.AddChild(button);
+    panelLayout.AddElement(window);
+}
+
+void AddTestWorldDialogPictures(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    // The texts a dialog's description carries to its window.
+    for (PropertyID id : {PropertyID{dialogprop::kNoticeText}, PropertyID{dialogprop::kQuestionText},
+                          PropertyID{dialogprop::kMessageText}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, PropertyType::StringInfo}});
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kMessageBoxPicture, MessageBoxFrame::kColour, 32, dataVersion));
+}
+
+} // namespace testworld

@@ -1,0 +1,28 @@
+// The test world's dialog windows: the dialog queue builds a dialog's window from the layout under
+// key 2 of the layout map (the first screen panel's layout, which the windows share), by the
+// window id of the dialog's kind. Here the notice box's window (6, the message boxes of the
+// in-game roots), a raspberry strip in the middle of the screen with its text line (40) and its
+// button (39).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testworld {
+
+struct MessageBoxFrame {
+    static constexpr std::uint32_t kWindow = 6, kText = 40, kButton = 39;
+    static constexpr int kX = 312, kY = 300, kWidth = 400, kHeight = 56;
+    static constexpr std::uint32_t kColour = 0xF0A03060; // a raspberry red, mostly opaque
+    static constexpr int kTextX = 12, kTextY = 18, kTextWidth = 300, kTextHeight = 20;
+    static constexpr int kButtonX = 324, kButtonY = 16, kButtonWidth = 64, kButtonHeight = 24;
+};
+
+// Adds the dialog windows to the layout the dialog queue reads (the panel's).
+void AddTestWorldDialogWindows(LayoutDesc& panelLayout);
+// Adds their pictures and the master definitions of the texts they show.
+void AddTestWorldDialogPictures(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
