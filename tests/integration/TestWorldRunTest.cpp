@@ -1212,6 +1212,10 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: the player is ready")) << Everything();
     EXPECT_TRUE(WaitForLog("Item drop action: built, ")) << Everything();
+    // The quantity dialog answers the item views' split prompts; nothing in this session asks it.
+    EXPECT_TRUE(WaitForLog("Quantity dialog: built, ")) << Everything();
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Quantity dialog: request "), std::string::npos)
+        << Everything();
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
     // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's
     // bag 1; the backpack size the server sends after entry fills it with its slots.
