@@ -1212,6 +1212,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: built, ")) << Everything();
     EXPECT_TRUE(WaitForLog("Item confirmation prompt: the player is ready")) << Everything();
     EXPECT_TRUE(WaitForLog("Item drop action: built, ")) << Everything();
+    // The mailbox window is made from the test world's mail layout, hidden until a mailbox opens.
+    EXPECT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
     // The quantity dialog answers the item views' split prompts; nothing in this session asks it.
     EXPECT_TRUE(WaitForLog("Quantity dialog: built, ")) << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Quantity dialog: request "), std::string::npos)

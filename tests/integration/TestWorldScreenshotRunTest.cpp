@@ -26,6 +26,7 @@
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -2143,6 +2144,69 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     std::printf("Auction house rows: %d bid views, %d buyout views\n", bids, buyouts);
     EXPECT_EQ(bids, 2) << "each row shows its current bid";
     EXPECT_EQ(buyouts, 1) << "only the listing with a buyout shows one";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The mailbox window's frame (its dark gold) and the magenta bars of its letter rows.
+int MailFramePixels(const Picture& picture)
+{
+    using M = MailFrame;
+    return PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+}
+
+int MailRowBars(const Picture& picture)
+{
+    using M = MailFrame;
+    int bars = 0;
+    bool inBar = false;
+    for (int y = M::kY + M::kListY; y < M::kY + M::kListY + M::kListHeight; ++y) {
+        const bool magenta =
+            PixelsNear(picture, M::kX + M::kListX, y, M::kListWidth, 1, M::kRowColour) >= M::kListWidth / 3;
+        if (magenta && !inBar) ++bars;
+        inBar = magenta;
+    }
+    return bars;
+}
+
+// "/mail" typed into the chat input has the walking character's mailbox open to the player: the
+// mailbox window shows its frame and lists the server's three letters, a magenta row each.
+TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-mail-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mail"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
+    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-mail.jpg", window);
+    using M = MailFrame;
+    const int frameArea = M::kWidth * M::kHeight;
+    const int frameBefore = MailFramePixels(before), frame = MailFramePixels(open), bars = MailRowBars(open);
+    std::printf("Mailbox window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
+                bars, MailRowBars(before));
+    EXPECT_LT(frameBefore, frameArea / 10) << "the mailbox window showed before the command";
+    EXPECT_GE(frame, frameArea / 3) << "the mailbox window's frame does not show" << Everything();
+    EXPECT_EQ(bars, 3) << "the mailbox window shows a row for each of the three letters";
+    // The mailbox is the walker's: the window closes once the player is out of its reach.
+    EXPECT_TRUE(WaitForLog("Mailbox: closed (out of range)")) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -33,6 +33,7 @@
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
@@ -1223,7 +1224,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kAuctionLayoutKey, kAuctionLayout},
                                                             {kBankWindowLayoutKey, kBankWindowLayout},
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
-                                                            {kCollectionWindowLayoutKey, kCollectionWindowLayout}});
+                                                            {kCollectionWindowLayoutKey, kCollectionWindowLayout},
+                                                            {kMailLayoutKey, kMailLayout}});
 }
 
 } // namespace testworld

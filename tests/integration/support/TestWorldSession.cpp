@@ -79,6 +79,7 @@
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldVitals.h"
@@ -181,6 +182,7 @@ MasterProperty* BuildTestWorldMasterTable()
           std::pair{auction::kRowCurrentBid, PropertyType::Int}, std::pair{auction::kRowStartBid, PropertyType::Int},
           std::pair{auction::kRowListing, PropertyType::InstanceID}})
         table->AddDefinition(proptest::MakeDefinition(id, type));
+    AddTestWorldMailDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},
@@ -853,6 +855,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
+    AddTestWorldMail(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
