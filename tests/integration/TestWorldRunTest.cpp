@@ -1218,6 +1218,10 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Quantity dialog: built, ")) << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Quantity dialog: request "), std::string::npos)
         << Everything();
+    // The trade window waits for a partner; nobody asks the player to trade here.
+    EXPECT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Trade window: a partner asks"), std::string::npos)
+        << Everything();
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
     // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's
     // bag 1; the backpack size the server sends after entry fills it with its slots.

@@ -14,7 +14,7 @@
 #include "game/client/ui/gameplay/exchange/QuantityDialogScripts.h"
 #include "game/client/ui/shared/text/DecimalFieldText.h"
 
-namespace {
+namespace quantity_dialog {
 
 gmQuantityDialogHandler* g_quantityDialog = nullptr;
 // The program-wide request counter: each request takes the next value, 0 meaning "none".
@@ -44,7 +44,13 @@ StringInfo TableText(std::uint32_t token, std::uint32_t table)
     return text;
 }
 
-} // namespace
+} // namespace quantity_dialog
+
+using quantity_dialog::g_quantityDialog;
+using quantity_dialog::g_quantityRequests;
+using quantity_dialog::Join;
+using quantity_dialog::Low;
+using quantity_dialog::High;
 
 gmQuantityDialogHandler::gmQuantityDialogHandler(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
@@ -107,7 +113,7 @@ bool gmQuantityDialogHandler::RequestItemQuantity(InstanceID item, const StringI
 
 bool gmQuantityDialogHandler::RequestItemQuantity(InstanceID item, std::uint32_t& request)
 {
-    return RequestItemQuantity(item, TableText(kDefaultLabelToken, kTextTable), request);
+    return RequestItemQuantity(item, quantity_dialog::TableText(kDefaultLabelToken, kTextTable), request);
 }
 
 bool gmQuantityDialogHandler::RequestTargetQuantity(const PropertyCollection& collection, const EntityTarget& target,
@@ -252,7 +258,7 @@ gmQuantityDialogHandler::ReadCountResult gmQuantityDialogHandler::ReadCount() co
 void gmQuantityDialogHandler::ShowHint(std::uint32_t token, bool withMaximum)
 {
     m_hintToken = token;
-    StringInfo hint = TableText(token, kTextTable);
+    StringInfo hint = quantity_dialog::TableText(token, kTextTable);
     if (withMaximum) hint.SetUIntVariable(kMaximumVariable, m_maximum);
     if (m_hint != nullptr) m_hint->SetText(hint);
 }
@@ -346,6 +352,7 @@ void gmQuantityDialogHandler::OnPropertyChanged(void*, const PropertyValue&, con
 
 int gmQuantityDialogHandler::HandleMessage(UIMessage& message)
 {
+    using namespace quantity_dialog;
     if (message.type == kClick) {
         switch (message.targetId) {
         case kConfirm: Confirm(); break;
