@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "MailTestKit.h"
+#include "support/gameui/MailPanelWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"

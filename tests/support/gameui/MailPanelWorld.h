@@ -1,5 +1,5 @@
-// The mailbox tests' world: a host that builds the mailbox window, its letter windows and its
-// composer from plain descriptions, scripts that answer from fields and record what was asked,
+// The mailbox window over fake services: a host that builds the mailbox window, its letter
+// windows and its composer from plain descriptions, scripts that answer from fields and record what was asked,
 // and letters made in code. Shared by the window's tests and its benchmark.
 #pragma once
 
