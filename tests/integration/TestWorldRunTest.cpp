@@ -1218,6 +1218,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Quantity dialog: built, ")) << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Quantity dialog: request "), std::string::npos)
         << Everything();
+    // The quest dialog waits for an offer.
+    EXPECT_TRUE(WaitForLog("Quest dialog: built, ")) << Everything();
     // The trade window waits for a partner; nobody asks the player to trade here.
     EXPECT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Trade window: a partner asks"), std::string::npos)
