@@ -18,7 +18,7 @@ namespace {
 
 constexpr DID kMailPicture = 0x41000380, kMailRowPicture = 0x41000381;
 constexpr std::uint32_t kMailTitle = 0x10001A20, kMailRowBar = 0x10001A21;
-constexpr std::uint32_t kPanelType = 14, kTextType = 16, kButtonType = 9, kListType = 7;
+constexpr std::uint32_t kMailPanelType = 14, kMailTextType = 16, kMailButtonType = 9, kMailListType = 7;
 
 void MailPicture(ElementDesc& desc, DID picture)
 {
@@ -34,29 +34,29 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     using F = MailFrame;
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kMailLayout);
-    ElementDesc window = Element(F::kWindow, kPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    ElementDesc window = Element(F::kWindow, kMailPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     MailPicture(window, kMailPicture);
-    ElementDesc title = Element(kMailTitle, kTextType, 10, 6, 100, 18);
+    ElementDesc title = Element(kMailTitle, kMailTextType, 10, 6, 100, 18);
     SetText(title, u"Mailbox");
     window.AddChild(title);
-    ElementDesc close = Element(0x100003F0, kButtonType, F::kWidth - 28, 6, 20, 20);
+    ElementDesc close = Element(0x100003F0, kMailButtonType, F::kWidth - 28, 6, 20, 20);
     SetText(close, u"X");
     window.AddChild(close);
-    window.AddChild(Element(F::kList, kListType, F::kListX, F::kListY, F::kListWidth, F::kListHeight));
+    window.AddChild(Element(F::kList, kMailListType, F::kListX, F::kListY, F::kListWidth, F::kListHeight));
     // The window's buttons take no room here.
     for (std::uint32_t button : {0x100003ECu, 0x100003EDu, 0x100014A2u})
-        window.AddChild(Element(button, kButtonType, 0, 0, 0, 0));
+        window.AddChild(Element(button, kMailButtonType, 0, 0, 0, 0));
     desc->AddElement(window);
     // Each letter's row: a bar a few lines short of the next row, with the row's texts and icons
     // taking no room.
-    ElementDesc row = Element(F::kRow, kPanelType, 0, 0, F::kListWidth, F::kRowHeight - 4);
-    ElementDesc bar = Element(kMailRowBar, kPanelType, 0, 3, F::kListWidth, F::kRowHeight - 10);
+    ElementDesc row = Element(F::kRow, kMailPanelType, 0, 0, F::kListWidth, F::kRowHeight - 4);
+    ElementDesc bar = Element(kMailRowBar, kMailPanelType, 0, 3, F::kListWidth, F::kRowHeight - 10);
     MailPicture(bar, kMailRowPicture);
     row.AddChild(bar);
     for (std::uint32_t text : {0x100003F3u, 0x100003F4u, 0x100003F5u, 0x100003F8u, 0x10001400u})
-        row.AddChild(Element(text, kTextType, 0, 0, 0, 0));
+        row.AddChild(Element(text, kMailTextType, 0, 0, 0, 0));
     for (std::uint32_t plain : {0x100003F6u, 0x100003F7u, 0x10003B22u})
-        row.AddChild(Element(plain, kPanelType, 0, 0, 0, 0));
+        row.AddChild(Element(plain, kMailPanelType, 0, 0, 0, 0));
     desc->AddElement(row);
 
     datfiletest::BuildFile file;

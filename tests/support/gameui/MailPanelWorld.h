@@ -15,33 +15,29 @@
 #include "game/client/ui/mail/MailScripts.h"
 #include "game/client/ui/mail/gmMailHandler.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/gameui/ScopedDefinitions.h"
 
 namespace mailtest {
 
 using M = ::gmMailHandler;
 
-constexpr PropertyID kSlotEntry = 0x1000082D;
-constexpr UIElementID kSlots[3] = {0x10001A30, 0x10001A31, 0x10001A32};
+constexpr PropertyID kComposerSlotEntry = 0x1000082D;
+constexpr UIElementID kComposerSlots[3] = {0x10001A30, 0x10001A31, 0x10001A32};
 constexpr DID kDenominations[3] = {0x78000001, 0x78000002, 0x78000003};
 
-inline void DefineMailProperties()
+inline void DefineMailProperties(gameuitest::ScopedDefinitions& definitions)
 {
-    MasterProperty* table = MasterProperty::Get();
-    if (table == nullptr) return;
-    const std::pair<PropertyID, PropertyType> defs[] = {
-        {M::kRowMailId, PropertyType::InstanceID}, {M::kRowCod, PropertyType::Bool},
-        {M::kSubjectTyped, PropertyType::Bool},    {M::kSlotList, PropertyType::Array},
-        {kSlotEntry, PropertyType::Int},           {M::kSlotItem, PropertyType::InstanceID},
-        {M::kDenomination, PropertyType::UInt32},  {M::kMoneyModeValue, PropertyType::Enum},
-        {M::kRecipientOpen, PropertyType::Bool},   {M::kDragKind, PropertyType::Enum},
-        {M::kDragItem, PropertyType::InstanceID},  {M::kStackCount, PropertyType::Int},
-        {MailMessage::kMailId, PropertyType::InstanceID}, {MailMessage::kSubject, PropertyType::StringInfo},
-        {MailMessage::kSenderName, PropertyType::StringInfo}, {MailMessage::kBody, PropertyType::StringInfo},
-        {MailMessage::kMoney, PropertyType::Int},  {MailMessage::kCashOnDelivery, PropertyType::Int},
-        {MailMessage::kAttachmentId, PropertyType::InstanceID}, {MailMessage::kSenderId, PropertyType::InstanceID},
-        {0x10005EC6, PropertyType::Int}};
-    for (const auto& [id, type] : defs)
-        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+    definitions.Add({{M::kRowMailId, PropertyType::InstanceID}, {M::kRowCod, PropertyType::Bool},
+                     {M::kSubjectTyped, PropertyType::Bool}, {M::kSlotList, PropertyType::Array},
+                     {kComposerSlotEntry, PropertyType::Int}, {M::kSlotItem, PropertyType::InstanceID},
+                     {M::kDenomination, PropertyType::UInt32}, {M::kMoneyModeValue, PropertyType::Enum},
+                     {M::kRecipientOpen, PropertyType::Bool}, {M::kDragKind, PropertyType::Enum},
+                     {M::kDragItem, PropertyType::InstanceID}, {M::kStackCount, PropertyType::Int},
+                     {MailMessage::kMailId, PropertyType::InstanceID}, {MailMessage::kSubject, PropertyType::StringInfo},
+                     {MailMessage::kSenderName, PropertyType::StringInfo}, {MailMessage::kBody, PropertyType::StringInfo},
+                     {MailMessage::kMoney, PropertyType::Int}, {MailMessage::kCashOnDelivery, PropertyType::Int},
+                     {MailMessage::kAttachmentId, PropertyType::InstanceID}, {MailMessage::kSenderId, PropertyType::InstanceID},
+                     {0x10005EC6, PropertyType::Int}});
 }
 
 // A button or option with the looks the window sets: normal, disabled and checked.
@@ -88,15 +84,15 @@ public:
             for (UIElementID button : {M::kSend, M::kCloseComposer, M::kGuildOption, M::kCodOption, M::kMoneyOption,
                                        M::kCodControl})
                 composer.AddChild(Button(button));
-            for (UIElementID slot : kSlots) {
+            for (UIElementID slot : kComposerSlots) {
                 ElementDesc desc = Button(slot, 14);
                 desc.AddChild(uitest::MakeDesc(M::kSlotMarker, 14, 0, 0, 4, 4));
                 composer.AddChild(desc);
             }
             UIElement* built = m_world.Build(composer);
             PropertyValue list(M::kSlotList);
-            for (UIElementID slot : kSlots) {
-                PropertyValue entry(kSlotEntry);
+            for (UIElementID slot : kComposerSlots) {
+                PropertyValue entry(kComposerSlotEntry);
                 entry.SetInt(static_cast<std::int32_t>(slot));
                 list.Append(entry);
             }
@@ -230,7 +226,7 @@ private:
     uitest::UIWorld& m_world;
 };
 
-inline StringInfo LiteralText(const char16_t* text)
+inline StringInfo MailLiteralText(const char16_t* text)
 {
     StringInfo literal;
     literal.SetLiteral(RefWString::FromCString(text), false);
@@ -242,8 +238,8 @@ inline MailMessage Letter(InstanceID id, std::uint32_t flags = 0, const char16_t
     MailMessage letter;
     letter.flags = flags;
     letter.SetMailID(id);
-    letter.SetText(MailMessage::kSenderName, LiteralText(sender));
-    letter.SetText(MailMessage::kSubject, LiteralText(u"Subject"));
+    letter.SetText(MailMessage::kSenderName, MailLiteralText(sender));
+    letter.SetText(MailMessage::kSubject, MailLiteralText(u"Subject"));
     return letter;
 }
 

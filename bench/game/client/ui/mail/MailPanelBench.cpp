@@ -18,7 +18,7 @@ struct MailBench {
     MailBench()
     {
         RegisterGameUIFactories(&ui.World().Manager());
-        DefineMailProperties();
+        DefineMailProperties(definitions);
         entities.SetLocalPlayer(entities.Make(0x0200000000000051ull));
         mail = std::make_unique<M>(&host);
         mail->OpenMailbox(0x0300000000000077ull);
@@ -30,6 +30,7 @@ struct MailBench {
     NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
+    gameuitest::ScopedDefinitions definitions;
     MailHost host{ui.World()};
     FakeMailScripts scripts{ui.World()};
     std::unique_ptr<M> mail;

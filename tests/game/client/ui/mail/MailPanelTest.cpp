@@ -35,7 +35,7 @@ protected:
     MailFixture()
     {
         RegisterGameUIFactories(&ui.World().Manager());
-        DefineMailProperties();
+        DefineMailProperties(definitions);
         entities.SetLocalPlayer(entities.Make(kPlayer));
         mail = std::make_unique<M>(&host);
         mail->OpenMailbox(kMailbox);
@@ -102,6 +102,7 @@ protected:
     NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
+    gameuitest::ScopedDefinitions definitions;
     MailHost host{ui.World()};
     FakeMailScripts scripts{ui.World()};
     Indicators indicators;
@@ -287,13 +288,13 @@ TEST_F(MailFixture, theMoneyFieldsReadAsDecimalNumbers)
 TEST_F(MailFixture, attachingReplacesAFullSlotsItemOnceAndTheUntouchedSubjectFollowsTheCount)
 {
     Click(M::kNewLetter);
-    Drop(Dragged(0x0700000000000001ull), kSlots[0]);
-    Drop(Dragged(0x0700000000000001ull), kSlots[1]);
+    Drop(Dragged(0x0700000000000001ull), kComposerSlots[0]);
+    Drop(Dragged(0x0700000000000001ull), kComposerSlots[1]);
     EXPECT_EQ(mail->GetAttachedItems().size(), 1u) << "the same item twice attaches once";
-    Drop(Dragged(0x0700000000000002ull), kSlots[1]);
+    Drop(Dragged(0x0700000000000002ull), kComposerSlots[1]);
     EXPECT_EQ(mail->GetWrittenSubject().FindVariable(M::kAutoSubjectVariable) != nullptr, true);
     // Onto the first slot, which shows item 1: item 3 takes its place.
-    Drop(Dragged(0x0700000000000003ull), kSlots[0]);
+    Drop(Dragged(0x0700000000000003ull), kComposerSlots[0]);
     std::vector<InstanceID> attached = mail->GetAttachedItems();
     std::sort(attached.begin(), attached.end());
     EXPECT_EQ(attached, (std::vector<InstanceID>{0x0700000000000002ull, 0x0700000000000003ull}));
@@ -315,14 +316,14 @@ TEST_F(MailFixture, aTypedSubjectIsKeptWhenItemsChange)
     typed.targetId = M::kSubjectLine;
     typed.target = InComposer(M::kSubjectLine);
     mail->HandleMessage(typed);
-    Drop(Dragged(0x0700000000000001ull), kSlots[0]);
+    Drop(Dragged(0x0700000000000001ull), kComposerSlots[0]);
     EXPECT_EQ(dynamic_cast<UIElement_Text*>(InComposer(M::kSubjectLine))->GetText().GetView(), u"Hello");
 }
 
 TEST_F(MailFixture, removingTheLastAttachmentLeavesCodModeAndEmptiesTheMoneyFields)
 {
     Click(M::kNewLetter);
-    Drop(Dragged(0x0700000000000001ull), kSlots[0]);
+    Drop(Dragged(0x0700000000000001ull), kComposerSlots[0]);
     Click(M::kCodOption, mail->GetComposer());
     EXPECT_TRUE(mail->IsCodMode());
     Type(M::kMoneyFields[0], u"25");
@@ -337,15 +338,15 @@ TEST_F(MailFixture, removingTheLastAttachmentLeavesCodModeAndEmptiesTheMoneyFiel
 TEST_F(MailFixture, theGuildOptionEmptiesAndHidesTheMoneyFieldsAndTakesNoItems)
 {
     Click(M::kNewLetter);
-    Drop(Dragged(0x0700000000000001ull), kSlots[0]);
+    Drop(Dragged(0x0700000000000001ull), kComposerSlots[0]);
     Type(M::kMoneyFields[1], u"3");
     InComposer(M::kGuildOption)->SetState(M::kChecked);
     Click(M::kGuildOption, mail->GetComposer());
     EXPECT_TRUE(mail->GetAttachedItems().empty());
     EXPECT_TRUE(dynamic_cast<UIElement_Text*>(InComposer(M::kMoneyFields[1]))->GetText().IsEmpty());
     EXPECT_FALSE(InComposer(M::kMoneyFields[1])->IsVisible());
-    EXPECT_EQ(InComposer(kSlots[0])->GetState(), M::kDisabled);
-    Drop(Dragged(0x0700000000000002ull), kSlots[1]);
+    EXPECT_EQ(InComposer(kComposerSlots[0])->GetState(), M::kDisabled);
+    Drop(Dragged(0x0700000000000002ull), kComposerSlots[1]);
     EXPECT_EQ(scripts.messages, (std::vector<std::uint32_t>{M::kGuildNoItemsMessage}));
     EXPECT_TRUE(mail->GetAttachedItems().empty());
 }
@@ -370,7 +371,7 @@ TEST_F(MailFixture, aSecondSendWaitsForTheFirstOnesResult)
     Type(M::kRecipient, u"Friend");
     Type(M::kSubjectLine, u"Hi");
     Type(M::kMoneyFields[0], u"12");
-    Drop(Dragged(0x0700000000000001ull), kSlots[0]);
+    Drop(Dragged(0x0700000000000001ull), kComposerSlots[0]);
     Click(M::kSend, mail->GetComposer());
     Click(M::kSend, mail->GetComposer());
     EXPECT_EQ(scripts.calls.back(), "send 12 0 1");

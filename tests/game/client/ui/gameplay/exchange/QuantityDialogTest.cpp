@@ -18,6 +18,7 @@
 #include "game/client/ui/gameplay/exchange/QuantityDialogScripts.h"
 #include "game/client/ui/gameplay/exchange/gmQuantityDialogHandler.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/gameui/ScopedDefinitions.h"
 
 namespace quantitydialog_test {
 
@@ -85,11 +86,8 @@ protected:
     QuantityDialogFixture()
     {
         RegisterGameUIFactories(&ui.World().Manager());
-        if (MasterProperty* table = MasterProperty::Get())
-            for (const auto& [id, type] : {std::pair{Q::kStackCount, PropertyType::Int},
-                                           std::pair{Q::kRequestItem, PropertyType::InstanceID},
-                                           std::pair{Q::kRequestDescription, PropertyType::UInt32}})
-                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        definitions.Add({{Q::kStackCount, PropertyType::Int}, {Q::kRequestItem, PropertyType::InstanceID},
+                         {Q::kRequestDescription, PropertyType::UInt32}});
         entities.SetLocalPlayer(entities.Make(kPlayer));
         item = entities.Make(kItem);
         dialog = std::make_unique<Q>(&host);
@@ -125,6 +123,7 @@ protected:
     NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
+    gameuitest::ScopedDefinitions definitions;
     Host host{ui.World()};
     Scripts scripts;
     Answers answers;

@@ -19,6 +19,7 @@
 #include "game/client/ui/gameplay/exchange/TradeScripts.h"
 #include "game/client/ui/gameplay/exchange/gmTradeHandler.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/gameui/ScopedDefinitions.h"
 
 namespace tradewindow_test {
 
@@ -117,13 +118,10 @@ protected:
     TradeFixture()
     {
         RegisterGameUIFactories(&ui.World().Manager());
-        if (MasterProperty* table = MasterProperty::Get())
-            for (const auto& [id, type] :
-                 {std::pair{T::kCurrency, PropertyType::UInt32}, std::pair{T::kEntryKind, PropertyType::Enum},
-                  std::pair{T::kDragKind, PropertyType::Enum}, std::pair{T::kDragItem, PropertyType::InstanceID},
-                  std::pair{T::kDragOwner, PropertyType::InstanceID}, std::pair{T::kDragBound, PropertyType::Bool},
-                  std::pair{T::kChecked, PropertyType::Bool}, std::pair{T::kDisabled, PropertyType::Bool}})
-                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        definitions.Add({{T::kCurrency, PropertyType::UInt32}, {T::kEntryKind, PropertyType::Enum},
+                         {T::kDragKind, PropertyType::Enum}, {T::kDragItem, PropertyType::InstanceID},
+                         {T::kDragOwner, PropertyType::InstanceID}, {T::kDragBound, PropertyType::Bool},
+                         {T::kChecked, PropertyType::Bool}, {T::kDisabled, PropertyType::Bool}});
         player = entities.Make(kPlayer);
         entities.SetLocalPlayer(player);
         entities.Make(kItem);
@@ -173,6 +171,7 @@ protected:
     NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
+    gameuitest::ScopedDefinitions definitions;
     Host host{ui.World()};
     Scripts scripts{ui.World()};
     WorldEntity* player = nullptr;

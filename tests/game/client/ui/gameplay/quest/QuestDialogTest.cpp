@@ -19,6 +19,7 @@
 #include "game/client/ui/gameplay/quest/QuestDialogScripts.h"
 #include "game/client/ui/gameplay/quest/gmQuestDialogHandler.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/gameui/ScopedDefinitions.h"
 
 namespace questdialog_test {
 
@@ -119,6 +120,8 @@ public:
         PropertyCollection values;
         values.SetEnum(Q::kKind, kind);
         data = PropertyValue(kDataProperty);
+        // The value's own payload: the definition's default stays as it is.
+        data.MakePayloadUnique();
         *data.GetSubCollection() = values;
         return true;
     }
@@ -139,13 +142,10 @@ protected:
     QuestFixture()
     {
         RegisterGameUIFactories(&ui.World().Manager());
-        if (MasterProperty* table = MasterProperty::Get())
-            for (const auto& [id, type] :
-                 {std::pair{kDataProperty, PropertyType::Struct}, std::pair{Q::kKind, PropertyType::Enum},
-                  std::pair{Q::kPageRecord, PropertyType::UInt32}, std::pair{Q::kNoLevel, PropertyType::Bool},
-                  std::pair{Q::kLevelProperty, PropertyType::Enum}, std::pair{Q::kLevel, PropertyType::Int},
-                  std::pair{Q::kResponseRecord, PropertyType::UInt32}})
-                if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        definitions.Add({{kDataProperty, PropertyType::Struct}, {Q::kKind, PropertyType::Enum},
+                         {Q::kPageRecord, PropertyType::UInt32}, {Q::kNoLevel, PropertyType::Bool},
+                         {Q::kLevelProperty, PropertyType::Enum}, {Q::kLevel, PropertyType::Int},
+                         {Q::kResponseRecord, PropertyType::UInt32}});
         player = entities.Make(kPlayer);
         entities.SetLocalPlayer(player);
         entities.Make(kNpc);
@@ -175,6 +175,7 @@ protected:
     NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
+    gameuitest::ScopedDefinitions definitions;
     Host host{ui.World()};
     Scripts scripts{ui.World()};
     WorldEntity* player = nullptr;
