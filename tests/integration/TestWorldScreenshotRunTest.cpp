@@ -2169,8 +2169,8 @@ int MailRowBars(const Picture& picture)
     return bars;
 }
 
-// "/mail" typed into the chat input has the walking character's mailbox open to the player: the
-// mailbox window shows its frame and lists the server's three letters, a magenta row each.
+// "/mail" typed into the chat input has the trigger object's mailbox open to the player: the
+// mailbox window shows its frame and lists the scripts' three letters, a magenta row each.
 TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2205,8 +2205,9 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     EXPECT_LT(frameBefore, frameArea / 10) << "the mailbox window showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the mailbox window's frame does not show" << Everything();
     EXPECT_EQ(bars, 3) << "the mailbox window shows a row for each of the three letters";
-    // The mailbox is the walker's: the window closes once the player is out of its reach.
-    EXPECT_TRUE(WaitForLog("Mailbox: closed (out of range)")) << Everything();
+    // The player stands by the mailbox: its range watch keeps the window open.
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Mailbox: closed (out of range)"), std::string::npos)
+        << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -1,7 +1,7 @@
 // The test world's mailbox: the mail layout (layout key 0x1000006B) with the mailbox window, its
-// letter list, the row each letter gets, a letter window and a composer. "/mail" has the walking
-// character's mailbox open to the player and the server's three letters listed, newest first,
-// one coloured row each; the window closes once the player is out of the walker's reach.
+// letter list and the row each letter gets. "/mail" has a mailbox open to the player and the
+// scripts' three letters listed, newest first, one coloured row each. The mailbox is the trigger
+// object, in whose box the player stands, so the window stays open while the player stays there.
 #pragma once
 
 #include <cstdint>

@@ -252,11 +252,11 @@ void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std
     as.Op(15).Word(string).OpS(67, slot).CallNative(kSetLiteralText, kTwoArguments);
 }
 
-// The walking character's mailbox opens to the player and its three letters arrive. Uses three
-// local slots: the list, the letter, a text.
+// The mailbox (the trigger object, in whose box the player stands) opens to the player and its
+// three letters arrive. Uses three local slots: the list, the letter, a text.
 void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
 {
-    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
+    as.PushInt64(static_cast<std::int64_t>(kTriggerObject)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
     as.Op(14).Word(kHandleListType).OpS(72, listSlot);
     std::uint32_t string = kFirstLetterString;
     for (const TestWorldLetter& letter : kTestWorldLetters) {
@@ -708,7 +708,7 @@ std::vector<std::uint8_t> ProgramImage()
     OpenBank(as, 0);
     as.Op(19);
     const std::uint32_t bankContents = BankContents(as);
-    // "mail": the walking character's mailbox opens with the test world's letters. Locals: the
+    // "mail": the trigger object's mailbox opens with the test world's letters. Locals: the
     // list, the letter, a text.
     const std::uint32_t mail = as.Here();
     as.Enter(3, 3);

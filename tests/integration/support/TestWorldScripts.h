@@ -113,7 +113,7 @@ inline constexpr std::uint32_t kBankFunction = (std::uint32_t{224} << 16) | 18;
 inline constexpr char16_t kBankCommand[] = u"bank";
 inline constexpr std::uint32_t kBankPackage = 0x0A02, kBankContentsFunction = 0x20;
 inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
-// "mail" has the walking character's mailbox open to the player (notice 0x100000BA) and lists
+// "mail" has the trigger object's mailbox open to the player (notice 0x100000BA) and lists
 // the test world's three letters (notice 0x10000192, letters of value type 437).
 inline constexpr std::uint32_t kMailFunction = (std::uint32_t{224} << 16) | 15;
 inline constexpr char16_t kMailCommand[] = u"mail";
