@@ -2169,6 +2169,23 @@ int MailRowBars(const Picture& picture)
     return bars;
 }
 
+int MailTitlePixels(const Picture& picture)
+{
+    using M = MailFrame;
+    return LitPixels(picture, M::kX + 10, M::kY + 6, 100, 18);
+}
+
+// I toggles the mailbox window through the in-game root's command of the mail panel: its frame
+// and title show (no mailbox is open, so its list is empty), and the second press hides it.
+TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowAndHideItOnTheSecondPress)
+{
+    using M = MailFrame;
+    // X's key symbol of the letter I (XK_i).
+    OpenAndCloseByKey({0x0069, "Mailbox: window shown", "Mailbox: window hidden", "mail-window", "mailbox window",
+                       M::kWidth * M::kHeight - M::kListWidth * M::kListHeight / 2, &MailFramePixels,
+                       &MailTitlePixels});
+}
+
 // "/mail" typed into the chat input has the trigger object's mailbox open to the player: the
 // mailbox window shows its frame and lists the scripts' three letters, a magenta row each.
 TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)

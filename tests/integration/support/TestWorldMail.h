@@ -13,6 +13,9 @@ class MasterProperty;
 namespace testworld {
 
 inline constexpr std::uint32_t kMailLayoutKey = 0x1000006B;
+// I toggles the mailbox window: the in-game root's command of the mail panel.
+inline constexpr std::uint32_t kMailWindowAction = 0x10000242;
+inline constexpr std::uint32_t kMailWindowKeyCode = 0x17; // I
 inline constexpr std::uint32_t kMailLayout = 0x22000380;
 
 struct MailFrame {

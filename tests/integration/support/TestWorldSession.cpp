@@ -545,6 +545,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
     {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
     {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
+    {kMailWindowAction, kMailWindowKeyCode},             // I: the mailbox window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -573,7 +574,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction, kBagsAction, kStatWindowAction,
-                                               kMountWindowAction, kCollectionWindowAction};
+                                               kMountWindowAction, kCollectionWindowAction, kMailWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of

@@ -104,7 +104,9 @@ gmMailHandler::gmMailHandler(UIMessageHandlerBase* host) : UIMessageHandler(host
     if (WorldEntity* player = GetLocalPlayerEntity()) BindPlayer(player);
     UpdateReportButton();
     UpdateDeleteButton();
-    SetState(false);
+    // Hidden from the start: nothing to close yet.
+    UIMessageHandler::SetState(false);
+    SetVisible(m_root, false);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Mailbox: built, %s\n",
                      m_root == nullptr ? "no window" : m_list != nullptr ? "window found with its letter list"
                                                                           : "window found without a letter list");
@@ -184,8 +186,11 @@ void gmMailHandler::RecvNotice_0000001F(Entity* source, std::uint32_t)
 
 void gmMailHandler::SetState(bool shown)
 {
+    const bool was = GetShownByte();
     UIMessageHandler::SetState(shown);
     SetVisible(m_root, shown);
+    if (was != shown && m_root != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Mailbox: window %s\n", shown ? "shown" : "hidden");
     if (shown) {
         MailScripts::Get().Signal(kShownSignal);
         if (m_list != nullptr)
