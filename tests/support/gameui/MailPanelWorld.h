@@ -37,6 +37,7 @@ inline void DefineMailProperties(gameuitest::ScopedDefinitions& definitions)
                      {MailMessage::kSenderName, PropertyType::StringInfo}, {MailMessage::kBody, PropertyType::StringInfo},
                      {MailMessage::kMoney, PropertyType::Int}, {MailMessage::kCashOnDelivery, PropertyType::Int},
                      {MailMessage::kAttachmentId, PropertyType::InstanceID}, {MailMessage::kSenderId, PropertyType::InstanceID},
+                     {MailMessage::kAttachmentEntry, PropertyType::Struct}, {MailMessage::kAttachments, PropertyType::Array},
                      {0x10005EC6, PropertyType::Int}});
 }
 

@@ -152,6 +152,28 @@ TEST_F(MailFixture, updateAddsOrRefreshesOneLetterAndRemovalClearsTheIndicatorWh
     EXPECT_EQ(indicators.cleared, (std::vector<std::int32_t>{14}));
 }
 
+TEST_F(MailFixture, aRowShowsTheOnlyAttachmentOrTheSeveralMarkerAndNoNegativeMoney)
+{
+    struct Case {
+        int attachments;
+        std::int32_t money;
+        bool single, several, moneyShown;
+    };
+    for (const Case& c : {Case{0, 0, false, false, false}, Case{1, 25, true, false, true},
+                          Case{2, -5, false, true, false}, Case{5, 0, false, true, false}}) {
+        MailMessage letter = Letter(1, MailMessage::kFlagRead);
+        for (int i = 0; i < c.attachments; ++i)
+            letter.AddAttachment(0x0700000000000001ull + static_cast<InstanceID>(i), PropertyValue());
+        letter.properties.SetInt(MailMessage::kMoney, c.money);
+        List({letter});
+        UIElement* row = mail->FindRow(1);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->FindDescendant(M::kAttachment)->IsVisible(), c.single) << c.attachments;
+        EXPECT_EQ(row->FindDescendant(M::kAttachments)->IsVisible(), c.several) << c.attachments;
+        EXPECT_EQ(row->FindDescendant(M::kMoney)->IsVisible(), c.moneyShown) << c.money;
+    }
+}
+
 TEST_F(MailFixture, atMostFourLetterWindowsOpenAndAnOpenLetterIsOnlyBroughtForward)
 {
     List({Letter(1), Letter(2), Letter(3), Letter(4), Letter(5)});
