@@ -28,6 +28,7 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -2372,6 +2373,87 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     EXPECT_EQ(entries, 2) << "the barter window shows an entry for each of the walker's two offers";
     EXPECT_LT(appearanceBefore, appearanceArea / 10) << "the appearance window showed before the command";
     EXPECT_GE(appearance, appearanceArea / 3) << "the appearance window's frame does not show";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The mailbox window's frame (its dark gold) and the magenta bars of its letter rows.
+int MailFramePixels(const Picture& picture)
+{
+    using M = MailFrame;
+    return PixelsNear(picture, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
+}
+
+int MailRowBars(const Picture& picture)
+{
+    using M = MailFrame;
+    int bars = 0;
+    bool inBar = false;
+    for (int y = M::kY + M::kListY; y < M::kY + M::kListY + M::kListHeight; ++y) {
+        const bool magenta =
+            PixelsNear(picture, M::kX + M::kListX, y, M::kListWidth, 1, M::kRowColour) >= M::kListWidth / 3;
+        if (magenta && !inBar) ++bars;
+        inBar = magenta;
+    }
+    return bars;
+}
+
+int MailTitlePixels(const Picture& picture)
+{
+    using M = MailFrame;
+    return LitPixels(picture, M::kX + 10, M::kY + 6, 100, 18);
+}
+
+// I toggles the mailbox window through the in-game root's command of the mail panel: its frame
+// and title show (no mailbox is open, so its list is empty), and the second press hides it.
+TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowAndHideItOnTheSecondPress)
+{
+    using M = MailFrame;
+    // X's key symbol of the letter I (XK_i).
+    OpenAndCloseByKey({0x0069, "Mailbox: window shown", "Mailbox: window hidden", "mail-window", "mailbox window",
+                       M::kWidth * M::kHeight - M::kListWidth * M::kListHeight / 2, &MailFramePixels,
+                       &MailTitlePixels});
+}
+
+// "/mail" typed into the chat input has the trigger object's mailbox open to the player: the
+// mailbox window shows its frame and lists the scripts' three letters, a magenta row each.
+TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLetter)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-mail-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mail"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
+    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-mail.jpg", window);
+    using M = MailFrame;
+    const int frameArea = M::kWidth * M::kHeight;
+    const int frameBefore = MailFramePixels(before), frame = MailFramePixels(open), bars = MailRowBars(open);
+    std::printf("Mailbox window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
+                bars, MailRowBars(before));
+    EXPECT_LT(frameBefore, frameArea / 10) << "the mailbox window showed before the command";
+    EXPECT_GE(frame, frameArea / 3) << "the mailbox window's frame does not show" << Everything();
+    EXPECT_EQ(bars, 3) << "the mailbox window shows a row for each of the three letters";
+    // The player stands by the mailbox: its range watch keeps the window open.
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Mailbox: closed (out of range)"), std::string::npos)
+        << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

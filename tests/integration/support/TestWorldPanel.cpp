@@ -35,6 +35,7 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -1230,7 +1231,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kBankWindowLayoutKey, kBankWindowLayout},
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},
-                                                            {kMessageLinesLayoutKey, kMessageLinesLayout}});
+                                                            {kMessageLinesLayoutKey, kMessageLinesLayout},
+                                                            {kMailLayoutKey, kMailLayout}});
 }
 
 } // namespace testworld

@@ -2,6 +2,7 @@
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldBagWindow.h"
+#include "integration/support/TestWorldMail.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,15 @@ constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
                         kSetStoredItemName = 0x0A070014;
 constexpr std::uint32_t kChestNamesType = 3103;
+// The mail command's name follows the message's text, then each letter's sender and
+// subject. The natives of the mailbox's opening notice (0x100000BA: the mailbox) and of its
+// letters (0x10000192: the letters' list); the letter (value type 437) with its mail id, sender
+// and subject setters (the letter, then the value).
+constexpr std::uint32_t kMailNames = kMessageTextString + 1;
+constexpr std::uint32_t kFirstLetterString = kMailNames + 1;
+constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
+constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
+                        kSetLetterSubject = 0x01B50004;
 // The listing's starting bid and buyout (the listing, then the amount).
 constexpr std::uint32_t kSetListingStartBid = 0x01890008, kSetListingBuyout = 0x01890006;
 
@@ -278,6 +288,25 @@ void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std
 {
     as.Op(14).Word(kStringInfoType).OpS(72, slot);
     as.Op(15).Word(string).OpS(67, slot).CallNative(kSetLiteralText, kTwoArguments);
+}
+
+// The mailbox (the trigger object, in whose box the player stands) opens to the player and its
+// three letters arrive. Uses three local slots: the list, the letter, a text.
+void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
+{
+    as.PushInt64(static_cast<std::int64_t>(kTriggerObject)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
+    as.Op(14).Word(kHandleListType).OpS(72, listSlot);
+    std::uint32_t string = kFirstLetterString;
+    for (const TestWorldLetter& letter : kTestWorldLetters) {
+        as.Op(14).Word(kLetterType).OpS(72, letterSlot);
+        as.PushInt64(static_cast<std::int64_t>(letter.id)).OpS(67, letterSlot).CallNative(kSetLetterMailId, kThreeArguments);
+        LiteralTextInto(as, string++, textSlot);
+        as.OpS(67, textSlot).OpS(67, letterSlot).CallNative(kSetLetterSender, kTwoArguments);
+        LiteralTextInto(as, string++, textSlot);
+        as.OpS(67, textSlot).OpS(67, letterSlot).CallNative(kSetLetterSubject, kTwoArguments);
+        as.OpS(67, letterSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
+    }
+    as.OpS(67, listSlot).CallNative(kMailLettersNotice, kOneArgument).Op(10);
 }
 
 // The account storage's target record (kind 2, the container's id) into the local slot.
@@ -618,6 +647,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPlayerEffectName);
     as.AddString(kMessageCommand);
     as.AddString(kMessageText);
+    as.AddString(kMailCommand);
+    for (const TestWorldLetter& letter : kTestWorldLetters) {
+        as.AddString(letter.sender);
+        as.AddString(letter.subject);
+    }
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -640,6 +674,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kMountNames, kMountFunction);
     RegisterCommand(as, kBankNames, kBankFunction);
     RegisterCommand(as, kMessageNames, kMessageFunction);
+    RegisterCommand(as, kMailNames, kMailFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -729,6 +764,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(1, 3);
     LiteralTextInto(as, kMessageTextString, 0);
     as.OpS(67, 0).CallNative(kMessageLineNotice, kOneArgument).Op(10);
+    as.Op(19);
+    // "mail": the trigger object's mailbox opens with the test world's letters. Locals: the
+    // list, the letter, a text.
+    const std::uint32_t mail = as.Here();
+    as.Enter(3, 3);
+    OpenMailbox(as, 0, 1, 2);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -868,8 +909,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, 14, -1, 13, 10, 12, 11}});
+                  mount, bank, message, mail},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, -1, 13, 10, 12, 11}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

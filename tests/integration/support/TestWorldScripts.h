@@ -129,6 +129,10 @@ inline constexpr char16_t kPlayerEffectName[] = u"Steadfast";
 inline constexpr std::uint32_t kMessageFunction = (std::uint32_t{224} << 16) | 16;
 inline constexpr char16_t kMessageCommand[] = u"message";
 inline constexpr char16_t kMessageText[] = u"The gates open at dusk";
+// "mail" has the trigger object's mailbox open to the player (notice 0x100000BA) and lists
+// the test world's three letters (notice 0x10000192, letters of value type 437).
+inline constexpr std::uint32_t kMailFunction = (std::uint32_t{224} << 16) | 15;
+inline constexpr char16_t kMailCommand[] = u"mail";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -81,6 +81,7 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -184,6 +185,7 @@ MasterProperty* BuildTestWorldMasterTable()
           std::pair{auction::kRowCurrentBid, PropertyType::Int}, std::pair{auction::kRowStartBid, PropertyType::Int},
           std::pair{auction::kRowListing, PropertyType::InstanceID}})
         table->AddDefinition(proptest::MakeDefinition(id, type));
+    AddTestWorldMailDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},
@@ -551,6 +553,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kStatWindowAction, kStatWindowKeyCode},       // G: the stat window
     {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
     {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
+    {kMailWindowAction, kMailWindowKeyCode},             // I: the mailbox window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -580,7 +583,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
-                                               kMountWindowAction, kCollectionWindowAction};
+                                               kMountWindowAction, kCollectionWindowAction, kMailWindowAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -863,6 +866,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldNpcTrade(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
+    AddTestWorldMail(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);

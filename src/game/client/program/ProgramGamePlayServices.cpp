@@ -35,6 +35,10 @@
 #include "game/client/ui/gameplay/bags/BagPanel.h"
 #include "game/client/ui/gameplay/bags/ItemConfirmationPrompt.h"
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
+#include "game/client/ui/gameplay/exchange/gmQuantityDialogHandler.h"
+#include "game/client/ui/gameplay/exchange/gmTradeHandler.h"
+#include "game/client/ui/gameplay/quest/gmQuestDialogHandler.h"
+#include "game/client/ui/mail/gmMailHandler.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
 #include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
@@ -145,6 +149,10 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
 {
     const std::string_view name = row.className != nullptr ? row.className : "";
     if (name == "gmEntryListPanel") return std::make_unique<GameplayAlertTray>(host);
+    if (name == "gmQuantityDialogHandler") return std::make_unique<gmQuantityDialogHandler>(host);
+    if (name == "gmMailHandler") return std::make_unique<gmMailHandler>(host);
+    if (name == "gmTradeHandler") return std::make_unique<gmTradeHandler>(host);
+    if (name == "gmQuestDialogHandler") return std::make_unique<gmQuestDialogHandler>(host);
     // The alternate root's keyed rows of the player's own panel and of its target's.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kPlayerVitalsPanelKey)
         return std::make_unique<PlayerVitalsPanel>(host);

@@ -1,0 +1,42 @@
+#include "game/client/ui/mail/LetterWindow.h"
+
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/records/social/MailMessage.h"
+#include "game/client/ui/mail/gmMailHandler.h"
+
+namespace letter_window {
+constexpr std::uint32_t kNormal = 11, kDisabled = 18;
+} // namespace letter_window
+
+using namespace letter_window;
+
+void LetterWindow::Initialise(gmMailHandler* panel, const MailMessage& letter)
+{
+    m_panel = panel;
+    std::uint64_t id = kInvalidEntityInstanceID;
+    letter.properties.GetInstanceID(MailMessage::kMailId, id);
+    m_mailId = id;
+    Refresh(letter);
+}
+
+bool LetterWindow::Refresh()
+{
+    const MailMessage* letter = m_panel != nullptr ? m_panel->FindLetter(m_mailId) : nullptr;
+    if (letter == nullptr) return false;
+    Refresh(*letter);
+    return true;
+}
+
+void LetterWindow::Refresh(const MailMessage& letter)
+{
+    if (m_element == nullptr) return;
+    if (UIElement* take = m_element->FindDescendant(kTakeMoney))
+        take->SetState(letter.GetMoney() > 0 ? kNormal : kDisabled);
+    if (UIElement* take = m_element->FindDescendant(kTakeAttachments))
+        take->SetState(letter.HasAttachments() ? kNormal : kDisabled);
+}
+
+bool LetterWindow::Contains(const UIElement* element) const
+{
+    return element != nullptr && m_element != nullptr && (element == m_element || element->IsDescendantOf(m_element));
+}

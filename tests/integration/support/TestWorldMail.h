@@ -1,0 +1,45 @@
+// The test world's mailbox: the mail layout (layout key 0x1000006B) with the mailbox window, its
+// letter list and the row each letter gets. "/mail" has a mailbox open to the player and the
+// scripts' three letters listed, newest first, one coloured row each. The mailbox is the trigger
+// object, in whose box the player stands, so the window stays open while the player stays there.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+class MasterProperty;
+
+namespace testworld {
+
+inline constexpr std::uint32_t kMailLayoutKey = 0x1000006B;
+// I toggles the mailbox window: the in-game root's command of the mail panel.
+inline constexpr std::uint32_t kMailWindowAction = 0x10000242;
+inline constexpr std::uint32_t kMailWindowKeyCode = 0x17; // I
+inline constexpr std::uint32_t kMailLayout = 0x22000380;
+
+struct MailFrame {
+    static constexpr std::uint32_t kWindow = 0x100003E5, kList = 0x100003E9, kRow = 0x100003F1;
+    static constexpr int kX = 1090, kY = 840, kWidth = 170, kHeight = 120;
+    static constexpr std::uint32_t kColour = 0xF0A08818; // a dark gold, mostly opaque
+    static constexpr int kListX = 10, kListY = 30, kListWidth = 150, kListHeight = 80, kRowHeight = 24;
+    static constexpr std::uint32_t kRowColour = 0xFFD040C0; // an opaque magenta
+};
+
+// The letters the mailbox lists: their mail ids (the newest the largest), senders and subjects.
+struct TestWorldLetter {
+    std::uint64_t id;
+    const char16_t* sender;
+    const char16_t* subject;
+};
+inline constexpr TestWorldLetter kTestWorldLetters[3] = {
+    {0x7100000000000002ull, u"Guide", u"Welcome to the world"},
+    {0x7100000000000009ull, u"Walker", u"A walk through the lanes"},
+    {0x7100000000000005ull, u"Guide", u"About the shops"},
+};
+
+void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The properties the mailbox's rows and letters carry.
+void AddTestWorldMailDefinitions(MasterProperty& table);
+
+} // namespace testworld
