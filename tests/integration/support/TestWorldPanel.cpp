@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldBank.h"
@@ -1202,6 +1203,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kStatWindowLayoutKey, kStatWindowLayout},
                                                             {kStatRowsLayoutKey, kStatRowsLayout},
                                                             {kMountWindowLayoutKey, kMountWindowLayout},
+                                                            {kToggleWindowLayoutKey, kToggleWindowLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},

@@ -187,6 +187,10 @@ constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAp
 // chests' names (value type 3103).
 constexpr std::uint32_t kBankNames = kMountNames + 1;
 constexpr std::uint32_t kFirstBankItemNameString = kBankNames + 1;
+// The toggles command's name follows the stored items' names. The native of the two-choice
+// window's notice (0x10000276: the object, the record, two values).
+constexpr std::uint32_t kTogglesNames = kFirstBankItemNameString + static_cast<std::uint32_t>(std::size(kBankItemNames));
+constexpr std::uint32_t kToggleOptionsNotice = 0x01430024;
 constexpr std::uint32_t kStorageOpenedNotice = 0x0A0A0007, kStorageContentsNotice = 0x0A0A0008;
 constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
@@ -215,6 +219,14 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+
+// The scripts' two-choice window opens on the record for the object (a native's first argument
+// is the last one pushed).
+void OpenToggleOptions(testsupport::ScriptAssembler& as, std::uint64_t object)
+{
+    as.PushInt(0).PushInt(0).PushInt(kToggleRecord).PushInt64(static_cast<std::int64_t>(object));
+    as.CallNative(kToggleOptionsNotice, kFiveArgumentSlots).Op(10);
+}
 
 // The walking character opens market 1 of the auction house, then a results page of two listings
 // (no market property: market 1) arrives. Uses the two local slots: the list, the listing.
@@ -315,6 +327,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kStoreNotice, kTwoArguments).Op(10);
     OpenAuctionHouse(as, 0, 1);
     OpenBank(as, 2);
+    OpenToggleOptions(as, world::kWalker);
     as.Op(19);
     return at;
 }
@@ -570,6 +583,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBankCommand);
     for (const char16_t* name : kBankItemNames)
         as.AddString(name);
+    as.AddString(kTogglesCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -591,6 +605,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kAuctionNames, kAuctionFunction);
     RegisterCommand(as, kMountNames, kMountFunction);
     RegisterCommand(as, kBankNames, kBankFunction);
+    RegisterCommand(as, kTogglesNames, kTogglesFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -673,6 +688,11 @@ std::vector<std::uint8_t> ProgramImage()
     OpenBank(as, 0);
     as.Op(19);
     const std::uint32_t bankContents = BankContents(as);
+    // "toggles": the two-choice window opens on the player's own record.
+    const std::uint32_t toggles = as.Here();
+    as.Enter(0, 3);
+    OpenToggleOptions(as, kFirstCharacter);
+    as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);
@@ -785,8 +805,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, -1, 13, 10, 12, 11}});
+                  mount, bank, toggles},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, -1, -1, 14, 13, 10, 12, 11}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -113,6 +113,12 @@ inline constexpr std::uint32_t kBankFunction = (std::uint32_t{224} << 16) | 18;
 inline constexpr char16_t kBankCommand[] = u"bank";
 inline constexpr std::uint32_t kBankPackage = 0x0A02, kBankContentsFunction = 0x20;
 inline constexpr const char16_t* kBankItemNames[2] = {u"Iron ore", u"Lantern"};
+// "toggles" opens the scripts' two-choice window on the player's own record kToggleRecord (notice
+// 0x10000276 with the player: no range watch keeps it); the chat line opens it for the walking
+// character, whose range watch closes it again.
+inline constexpr std::uint32_t kTogglesFunction = (std::uint32_t{224} << 16) | 17;
+inline constexpr char16_t kTogglesCommand[] = u"toggles";
+inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -1,0 +1,35 @@
+#include "game/client/ui/gameplay/scriptpanels/ScriptPanelFactory.h"
+
+#include "game/client/ui/gameplay/scriptpanels/gmEntityViewHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmInfoViewHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmObjectViewHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmOfferHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmTabbedViewHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmToggleOptionsHandler.h"
+
+namespace {
+
+template <class T> std::unique_ptr<UIMessageHandler> Make(UIMessageHandlerBase* host)
+{
+    return std::make_unique<T>(host);
+}
+
+struct ScriptPanelMaker {
+    std::string_view name;
+    std::unique_ptr<UIMessageHandler> (*make)(UIMessageHandlerBase*);
+};
+
+constexpr ScriptPanelMaker kMakers[] = {
+    {"gmInfoViewHandler", &Make<gmInfoViewHandler>},       {"gmObjectViewHandler", &Make<gmObjectViewHandler>},
+    {"gmOfferHandler", &Make<gmOfferHandler>},             {"gmTabbedViewHandler", &Make<gmTabbedViewHandler>},
+    {"gmEntityViewHandler", &Make<gmEntityViewHandler>},   {"gmToggleOptionsHandler", &Make<gmToggleOptionsHandler>},
+};
+
+} // namespace
+
+std::unique_ptr<UIMessageHandler> CreateScriptPanel(std::string_view className, UIMessageHandlerBase* host)
+{
+    for (const ScriptPanelMaker& maker : kMakers)
+        if (maker.name == className) return maker.make(host);
+    return nullptr;
+}
