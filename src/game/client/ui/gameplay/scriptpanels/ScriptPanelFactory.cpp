@@ -1,9 +1,12 @@
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelFactory.h"
 
+#include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmEntityViewHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmInfoViewHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmItemOfferHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmObjectViewHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmOfferHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmTabbedViewHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmToggleOptionsHandler.h"
 
@@ -23,6 +26,8 @@ constexpr ScriptPanelMaker kMakers[] = {
     {"gmInfoViewHandler", &Make<gmInfoViewHandler>},       {"gmObjectViewHandler", &Make<gmObjectViewHandler>},
     {"gmOfferHandler", &Make<gmOfferHandler>},             {"gmTabbedViewHandler", &Make<gmTabbedViewHandler>},
     {"gmEntityViewHandler", &Make<gmEntityViewHandler>},   {"gmToggleOptionsHandler", &Make<gmToggleOptionsHandler>},
+    {"gmItemOfferHandler", &Make<gmItemOfferHandler>},     {"gmCategoryChoiceHandler", &Make<gmCategoryChoiceHandler>},
+    {"gmRecordCatalogHandler", &Make<gmRecordCatalogHandler>},
 };
 
 } // namespace

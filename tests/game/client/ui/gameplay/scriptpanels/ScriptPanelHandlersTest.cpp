@@ -4,6 +4,7 @@
 #include "ScriptPanelTestKit.h"
 #include "game/client/ui/gameplay/scriptpanels/gmEntityViewHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmInfoViewHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmItemOfferHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmObjectViewHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmOfferHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmTabbedViewHandler.h"
@@ -236,6 +237,53 @@ TEST_F(ScriptPanelMembers, theTabbedViewFillsItsOptionalPagesAsTheFlagsAllowAndA
     EXPECT_FALSE(tabs.IsShown()) << "a second object closes the window";
     ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(gmTabbedViewHandler::kRoot), 0);
     EXPECT_TRUE(tabs.IsShown()) << "the open request for its root";
+}
+
+class ItemOfferScripts final : public gmItemOfferHandler::Scripts {
+public:
+    ItemOfferScripts() { gmItemOfferHandler::SetScripts(this); }
+    ~ItemOfferScripts() override { gmItemOfferHandler::SetScripts(nullptr); }
+    bool OwnOfferKept() override { return false; }
+    bool CanBuy(const EntityTarget&) override
+    {
+        ++refreshes;
+        return canBuy;
+    }
+    bool Price(const EntityTarget&, std::int32_t& p) override
+    {
+        p = 40;
+        return true;
+    }
+    void Buy(const EntityTarget&) override { ++bought; }
+    void Closed() override { ++closed; }
+    bool canBuy = true;
+    int refreshes = 0, bought = 0, closed = 0;
+};
+
+TEST_F(ScriptPanelMembers, theItemOfferOpensOnlyForRecordsOfKindThreeRefreshesForTheSameRecordAndReportsItsClose)
+{
+    using I = gmItemOfferHandler;
+    root.windows[I::kLayoutKey] = {I::kRoot, {{I::kBuyView, 14}, {I::kPriceView, 14}, {I::kOwnerMarker, 14}}};
+    ItemOfferScripts offerScripts;
+    I offer(&root);
+    EntityTarget bank(2, kOther), item(I::kOpenKind, 0x0800000000000005ull);
+    ECM_Game25::SendNotice_100003C5(kObject, &bank);
+    EXPECT_FALSE(offer.IsShown()) << "a record of another kind";
+    ECM_Game25::SendNotice_100003C5(kObject, &item);
+    ASSERT_TRUE(offer.IsShown());
+    EXPECT_EQ(offer.GetWatched(), kObject);
+    EXPECT_TRUE(Visible(offer.GetRoot(), I::kOwnerMarker)) << "an owner of kind 8";
+    EXPECT_TRUE(Visible(offer.GetRoot(), I::kBuyView));
+    EXPECT_EQ(offer.GetOwnerToken(), I::kOtherToken);
+    offerScripts.canBuy = false;
+    ECM_Game25::SendNotice_100003C5(kObject, &item);
+    EXPECT_EQ(offerScripts.refreshes, 2);
+    EXPECT_FALSE(Visible(offer.GetRoot(), I::kBuyView)) << "the refresh follows the scripts";
+    ECM_Game15::SendNotice_100001A0(kObject);
+    EXPECT_FALSE(offer.IsShown());
+    EXPECT_EQ(offerScripts.closed, 1);
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_EQ(offerScripts.closed, 1) << "a closed window reports nothing more";
 }
 
 } // namespace scriptpanel_test
