@@ -1,7 +1,13 @@
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelFactory.h"
 
 #include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmEntityChoiceHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmEntityItemListHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmEntityOptionPanel.h"
+#include "game/client/ui/gameplay/scriptpanels/gmEntityPickPanel.h"
 #include "game/client/ui/gameplay/scriptpanels/gmEntityViewHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmItemPairPanel.h"
+#include "game/client/ui/gameplay/scriptpanels/gmTargetItemPanel.h"
 #include "game/client/ui/gameplay/scriptpanels/gmInfoViewHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmItemOfferHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmObjectViewHandler.h"
@@ -27,7 +33,10 @@ constexpr ScriptPanelMaker kMakers[] = {
     {"gmOfferHandler", &Make<gmOfferHandler>},             {"gmTabbedViewHandler", &Make<gmTabbedViewHandler>},
     {"gmEntityViewHandler", &Make<gmEntityViewHandler>},   {"gmToggleOptionsHandler", &Make<gmToggleOptionsHandler>},
     {"gmItemOfferHandler", &Make<gmItemOfferHandler>},     {"gmCategoryChoiceHandler", &Make<gmCategoryChoiceHandler>},
-    {"gmRecordCatalogHandler", &Make<gmRecordCatalogHandler>},
+    {"gmRecordCatalogHandler", &Make<gmRecordCatalogHandler>},   {"gmEntityChoiceHandler", &Make<gmEntityChoiceHandler>},
+    {"gmEntityOptionPanel", &Make<gmEntityOptionPanel>},         {"gmEntityPickPanel", &Make<gmEntityPickPanel>},
+    {"gmTargetItemPanel", &Make<gmTargetItemPanel>},             {"gmItemPairPanel", &Make<gmItemPairPanel>},
+    {"gmEntityItemListHandler", &Make<gmEntityItemListHandler>},
 };
 
 } // namespace
