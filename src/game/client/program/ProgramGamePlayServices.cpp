@@ -31,6 +31,7 @@
 #include "game/client/ui/gameplay/bags/ItemDropAction.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/gameplay/controlled/panels/ControlledPanelFactory.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelFactory.h"
 #include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
 #include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
@@ -141,6 +142,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     const std::string_view name = row.className != nullptr ? row.className : "";
     if (name == "gmEntryListPanel") return std::make_unique<GameplayAlertTray>(host);
     if (auto scripted = CreateScriptPanel(name, host)) return scripted;
+    if (auto controlled = CreateControlledPanel(name, host)) return controlled;
     // The alternate root's keyed rows of the player's own panel and of its target's.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kPlayerVitalsPanelKey)
         return std::make_unique<PlayerVitalsPanel>(host);

@@ -287,6 +287,8 @@
 #include "game/client/ui/developer/WorldPropertyValueList.h"
 #include "game/client/ui/character/slots/SlotElementBase.h"
 #include "game/client/ui/character/FlagTogglePanel.h"
+#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
 #include "game/client/ui/character/LayoutItemList.h"
 #include "game/client/ui/character/ModeValueElement.h"
 #include "game/client/ui/character/RequirementStatElement.h"
