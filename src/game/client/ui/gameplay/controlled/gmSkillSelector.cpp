@@ -43,10 +43,8 @@ void gmSkillSelector::SetEntryMaker(EntryMaker maker)
 
 gmSkillSelector::gmSkillSelector(LayoutDesc* layout, const ElementDesc& desc) : gmSkillOption(layout, desc) {}
 
-gmSkillSelector::~gmSkillSelector()
-{
-    Clear();
-}
+// The popup belongs to the element tree it was made in, which may already have destroyed it.
+gmSkillSelector::~gmSkillSelector() = default;
 
 void gmSkillSelector::AdoptPopup(UIElement* popup, UIElement_ListBox* list)
 {
