@@ -1,6 +1,10 @@
 #include "game/client/ui/gameplay/controlled/panels/ControlledPanelFactory.h"
 
 #include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
+#include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
+#include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
+#include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
+#include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
 
 namespace {
 
@@ -33,5 +37,9 @@ std::unique_ptr<UIMessageHandler> CreateControlledPanel(std::string_view classNa
 {
     if (className == "gmControlledEntityPanel")
         return std::make_unique<gmControlledEntityPanel>(host, g_controlledServices, g_markerWorld, g_landingProbe);
+    if (className == "gmEntityItemPicker") return std::make_unique<gmEntityItemPicker>(host);
+    if (className == "gmEntityRequestPanel") return std::make_unique<gmEntityRequestPanel>(host);
+    if (className == "gmEntityInfoPanel") return std::make_unique<gmEntityInfoPanel>(host);
+    if (className == "gmToggleIndicatorPanel") return std::make_unique<gmToggleIndicatorPanel>(host);
     return nullptr;
 }
