@@ -365,17 +365,6 @@ public:
     }
 };
 
-// The element of 0x1000021A that 0x10000208 is built as: it carries a flag byte.
-class GameUIElement_1000021A : public UIElement_Type14 {
-public:
-    GameUIElement_1000021A(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
-    virtual void SetFlagByte(std::uint8_t flag) { m_flag = flag; }
-    std::uint8_t GetFlagByte() const { return m_flag; }
-
-private:
-    std::uint8_t m_flag = 0;
-};
-
 // 0x1000004B: owns one element (handed to DestroyLater when it has no parent as this one goes)
 // and a 64-bit field, 16 after construction; 0x10000054 adds a pointer field of its own.
 class GameUIOwnerTextElement : public UIElement_Button {
