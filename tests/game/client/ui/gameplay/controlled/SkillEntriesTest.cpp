@@ -10,6 +10,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -280,7 +281,8 @@ public:
         columns = columnsGiven ? 3 : 4;
         return true;
     }
-    bool PlayerWatchOff() override { return true; }
+    bool PlayerWatchOff() override { return watchOff; }
+    bool watchOff = true;
     void RunPanelScript(InstanceID) override { ++scriptRuns; }
     void StopPanelScript(InstanceID) override { ++scriptStops; }
     std::uint32_t tree = 0x71;
@@ -363,6 +365,31 @@ TEST_F(SkillEntries, theControlledPanelBindsALiveEntityTheOperateCheckAllowsAndL
     EXPECT_EQ(panel.GetEntryCount(), 0u);
     EXPECT_FALSE(panel.AreVitalsShown());
     EXPECT_FALSE(panel.IsShown());
+}
+
+TEST_F(SkillEntries, thePlayersWatchSwitchStopsAndRestartsThePeriodicWatchOfTheBoundEntity)
+{
+    constexpr PropertyID kWatchOff = 0x100050F9;
+    if (MasterProperty::Get()->FindDefinition(kWatchOff) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kWatchOff, PropertyType::Bool));
+    PanelHost host(world);
+    host.SetState(true);
+    TreeServices services;
+    services.watchOff = false;
+    services.entries = PropertyValue(kList);
+    NoMarkers markers;
+    NoGround ground;
+    gmControlledEntityPanel panel(&host, services, markers, ground);
+    panel.OnOperateStart(kEntity);
+    ASSERT_EQ(panel.GetEntity(), kEntity);
+    EXPECT_TRUE(panel.IsWatching()) << "the tree is loaded with the switch off";
+    WorldEntity* player = GetLocalPlayerEntity();
+    gameuitest::GameUIEntityWorld::SetBool(player, kWatchOff, true);
+    EXPECT_FALSE(panel.IsWatching());
+    gameuitest::GameUIEntityWorld::SetBool(player, kWatchOff, false);
+    EXPECT_TRUE(panel.IsWatching());
+    panel.OnOperateEnd(kEntity);
+    EXPECT_FALSE(panel.IsWatching()) << "unbinding clears the entries and their watch";
 }
 
 } // namespace skill_entries_test

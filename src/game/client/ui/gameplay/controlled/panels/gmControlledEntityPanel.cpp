@@ -146,12 +146,15 @@ gmControlledEntityPanel::gmControlledEntityPanel(UIMessageHandlerBase* host, Con
         m_portraitFrame = panel->FindDescendant(kPortraitFrame);
     }
     SetState(false);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ListenToPlayer();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmControlledEntityPanel::gmControlledEntityPanel: %s\n",
                      GetElement() != nullptr ? "window found" : "no window");
 }
 
 gmControlledEntityPanel::~gmControlledEntityPanel()
 {
+    if (m_player != nullptr && GetLocalPlayerEntity() == m_player) EntityProperties::RemoveAllListeners(m_player, this);
     CancelTriggersFor(&m_watch);
     DetachAll();
 }
@@ -205,10 +208,42 @@ bool gmControlledEntityPanel::LoadEntries(InstanceID entity, std::uint32_t tree)
             PropertyValue bag;
             if (entries.GetArrayElement(i, bag)) gmSkillSelector::MakeEntry(entity, m_entryList, bag);
         }
-    if (!m_services.PlayerWatchOff() && GetLocalPlayerEntity() != nullptr &&
-        GetLocalPlayerEntity() != GetLiveEntityByInstanceID(entity))
-        ScheduleDistanceReports(&m_watch, entity, kWatchPeriod);
+    if (!m_services.PlayerWatchOff()) StartWatch(entity);
     return true;
+}
+
+void gmControlledEntityPanel::ListenToPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || player == m_player) return;
+    m_player = player;
+    EntityProperties::AddListener(player, kWatchOff, this, false);
+}
+
+void gmControlledEntityPanel::StartWatch(InstanceID entity)
+{
+    // Not for the invalid id or the local player.
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (entity == kInvalidEntityInstanceID || (player != nullptr && GetLiveEntityByInstanceID(entity) == player)) return;
+    ScheduleDistanceReports(&m_watch, entity, kWatchPeriod);
+    m_watching = true;
+}
+
+void gmControlledEntityPanel::StopWatch()
+{
+    CancelTriggersFor(&m_watch);
+    m_watching = false;
+}
+
+void gmControlledEntityPanel::OnPlayerSwitch(const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kWatchOff || m_entity == kInvalidEntityInstanceID) return;
+    bool off = false;
+    value.GetBool(off);
+    if (off)
+        StopWatch();
+    else
+        StartWatch(m_entity);
 }
 
 void gmControlledEntityPanel::ClearEntries()
@@ -219,7 +254,7 @@ void gmControlledEntityPanel::ClearEntries()
         m_entryList->ClearItems();
     }
     m_skillTree = 0;
-    if (!m_services.PlayerWatchOff()) CancelTriggersFor(&m_watch);
+    if (!m_services.PlayerWatchOff()) StopWatch();
 }
 
 void gmControlledEntityPanel::Unbind()

@@ -37,7 +37,7 @@ public:
     virtual void StopPanelScript(InstanceID entity); // all its runs
 };
 
-class gmControlledEntityPanel : public GameUIPanel, public ECM_Physics {
+class gmControlledEntityPanel : public GameUIPanel, public ECM_Physics, public ECM_Session, public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000101;
     static constexpr UIElementID kPanel = 0x1000375D, kCloseButton = 0x10003763, kEntryList = 0x1000398B,
@@ -54,6 +54,13 @@ public:
     int HandleMessage(UIMessage& message) override;
     void SetState(bool shown) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_LoginFinished() override { ListenToPlayer(); }
+    void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerSwitch(value); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnPlayerSwitch(value); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    // The player's bool 0x100050F9 while bound: true cancels the periodic watch, false starts it.
+    void OnPlayerSwitch(const PropertyValue& value);
+    bool IsWatching() const { return m_watching; }
 
     void BindEntity(InstanceID id);
     void Unbind();
@@ -72,6 +79,9 @@ public:
 
 private:
     void BindVitals(InstanceID id);
+    void ListenToPlayer();
+    void StartWatch(InstanceID entity);
+    void StopWatch();
 
     ControlledEntityServices& m_services;
     UIElement_ListBox* m_entryList = nullptr;
@@ -83,5 +93,7 @@ private:
     std::int32_t m_columns = 0;
     bool m_vitalsShown = false, m_wasShown = false;
     DistanceTriggerClient m_watch;
+    bool m_watching = false;
+    WorldEntity* m_player = nullptr;
     ProjectileAimMarkers m_aimMarkers;
 };
