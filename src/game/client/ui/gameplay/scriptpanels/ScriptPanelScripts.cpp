@@ -112,6 +112,26 @@ std::uint32_t ScriptPanelScripts::CategoryImage(std::uint32_t category)
     return InvokeScript_07A6_0047(Word(category));
 }
 
+bool ScriptPanelScripts::DeferRefresh(std::uint32_t group)
+{
+    return InvokeScript_07A6_0049(Word(group));
+}
+
+float ScriptPanelScripts::RefreshThreshold()
+{
+    return InvokeScript_07A6_0061();
+}
+
+std::uint32_t ScriptPanelScripts::CatalogueCountA()
+{
+    return InvokeScript_07A6_006B();
+}
+
+std::uint32_t ScriptPanelScripts::CatalogueCountB()
+{
+    return InvokeScript_07A6_006C();
+}
+
 void ScriptPanelScripts::ItemOfferClosed()
 {
     InvokeScript_0A02_0025();

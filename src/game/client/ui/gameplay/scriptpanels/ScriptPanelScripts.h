@@ -40,6 +40,10 @@ public:
     virtual bool CatalogueTake(InstanceID object, std::uint32_t id, std::uint32_t group, std::uint32_t entry); // 0x07A60007
     virtual bool CatalogueRefresh(std::uint32_t id);        // 0x07A6000B
     virtual std::uint32_t CategoryImage(std::uint32_t cat); // 0x07A60047
+    virtual bool DeferRefresh(std::uint32_t group);          // 0x07A60049
+    virtual float RefreshThreshold();                        // 0x07A60061
+    virtual std::uint32_t CatalogueCountA();                 // 0x07A6006B
+    virtual std::uint32_t CatalogueCountB();                 // 0x07A6006C
     // --- The item offer handler -----------------------------------------------------------------
     virtual void ItemOfferClosed(); // 0x0A020025
     // --- Entity choice and option panels --------------------------------------------------------

@@ -3,7 +3,10 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
@@ -16,6 +19,18 @@ namespace {
 constexpr PropertyID kDataName = 0x100011BC, kDataGroups = 0x10001931, kDataEntries = 0x10001926,
                      kItemId = 0x10001931, kItemName = 0x10003F8E, kItemCategory = 0x10001B56;
 constexpr std::uintptr_t kCatalogDoubleClicks[3] = {51, 76, 86};
+
+// The player's time pair (start, end): the time left, 0 when the end is earlier.
+double PlayerRemainingTime()
+{
+    PropertyValue pair, start, end;
+    double a = 0.0, b = 0.0;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || !EntityProperties::Inq(player, gmRecordCatalogHandler::kRemainingTime, pair)) return 0.0;
+    if (!pair.GetArrayElement(0, start) || !pair.GetArrayElement(1, end) || !start.GetTime(a) || !end.GetTime(b))
+        return 0.0;
+    return b > a ? b - a : 0.0;
+}
 
 UIElement* MakeCatalogRow(std::uint32_t layoutKey, UIElementID row)
 {
@@ -74,13 +89,85 @@ gmRecordCatalogHandler::gmRecordCatalogHandler(UIMessageHandlerBase* host)
     if (UIElement* list = Child(kList)) m_list = dynamic_cast<UIElement_ListBox*>(list);
     for (const std::uint32_t id : {ECM_Game51::kId_10000259, ECM_Game51::kId_1000025A, ECM_Game51::kId_10000273})
         ECM_Game51::Subscribe(id, this);
+    remainingTime = &PlayerRemainingTime;
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    for (const std::uint32_t id : {ECM_Game04::kId_100000AF, ECM_Game04::kId_100001B9, ECM_Game04::kId_10000184})
+        ECM_Game04::Subscribe(id, this);
+}
+
+void gmRecordCatalogHandler::RecvNotice_LoginFinished()
+{
+    ScriptPanelScripts& scripts = ScriptPanelScripts::Get();
+    m_threshold = scripts.RefreshThreshold();
+    m_countsToken = kCountsToken;
+    StringInfo counts;
+    counts.SetTokenAndTable(kCountsToken, kLabelTable);
+    counts.SetIntVariable(kCountA, scripts.CatalogueCountA());
+    counts.SetIntVariable(kCountB, scripts.CatalogueCountB());
+    SetElementText(Child(kCounts), counts);
+}
+
+void gmRecordCatalogHandler::RecvNotice_100001B9(std::uint64_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                 std::uint32_t)
+{
+    if (IsShown()) UpdateActions();
+}
+
+void gmRecordCatalogHandler::RecvNotice_10000184(std::uint64_t, NoticeObject*, std::int32_t, NoticeObject*)
+{
+    if (IsShown()) UpdateActions();
+}
+
+void gmRecordCatalogHandler::RecvNotice_100000AF(std::uint64_t, NoticeObject*, std::int32_t, std::int32_t,
+                                                 NoticeObject*)
+{
+    if (IsShown()) UpdateActions();
+}
+
+void gmRecordCatalogHandler::RequestRefresh()
+{
+    if (m_pending) {
+        m_pendingAgain = true;
+        return;
+    }
+    const double remaining = remainingTime != nullptr ? remainingTime() : 0.0;
+    if (remaining > m_threshold) {
+        const CategorisedListRows::Row* entry = SelectedEntry();
+        const std::int32_t head = entry != nullptr ? entry->headIndex : -1;
+        const std::uint32_t group = head >= 0 ? m_rows.At(static_cast<std::size_t>(head)).id : 0;
+        if (ScriptPanelScripts::Get().DeferRefresh(group)) {
+            m_pending = true;
+            return;
+        }
+    }
+    if (m_registered) return;
+    if (UIElementManager* manager = GetUIElementManager()) {
+        manager->AddUpdateRequest(this, kRefreshKind);
+        m_registered = true;
+    }
+}
+
+void gmRecordCatalogHandler::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument)
+{
+    if (kind != kRefreshKind || !m_registered) {
+        ScriptPanelHandler::OnUpdateRequest(kind, argument);
+        return;
+    }
+    if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kRefreshKind);
+    m_registered = false;
+    ++m_refreshes;
+    Filter();
+    UpdateActions();
 }
 
 gmRecordCatalogHandler::~gmRecordCatalogHandler()
 {
     for (const std::uint32_t id : {ECM_Game51::kId_10000259, ECM_Game51::kId_1000025A, ECM_Game51::kId_10000273})
         ECM_Game51::Unsubscribe(id, this);
+    if (m_registered)
+        if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kRefreshKind);
     if (m_list != nullptr) m_list->ClearItems();
+    DetachAll();
 }
 
 void gmRecordCatalogHandler::RecvNotice_10000259(std::uint64_t object, std::int32_t id)
@@ -92,6 +179,7 @@ void gmRecordCatalogHandler::RecvNotice_10000259(std::uint64_t object, std::int3
     m_id = static_cast<std::uint32_t>(id);
     ShowFor(object);
     WatchRange(object);
+    RequestRefresh();
 }
 
 void gmRecordCatalogHandler::RecvNotice_1000025A(std::int32_t id, NoticeObject* data)
@@ -129,6 +217,7 @@ void gmRecordCatalogHandler::TakeData(std::uint32_t id, const StringInfo& name, 
     m_name = name;
     m_groups = groups;
     Reload();
+    RequestRefresh();
 }
 
 const gmRecordCatalogHandler::Group* gmRecordCatalogHandler::FindGroup(std::uint32_t id) const
@@ -223,6 +312,7 @@ void gmRecordCatalogHandler::TakeGroup(std::uint32_t group, const std::vector<En
             OpenGroup(i);
         }
     Filter();
+    RequestRefresh();
 }
 
 void gmRecordCatalogHandler::Activate(std::int32_t index)
@@ -381,6 +471,10 @@ int gmRecordCatalogHandler::HandleMessage(UIMessage& message)
 
 void gmRecordCatalogHandler::OnClose()
 {
+    if (m_registered)
+        if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kRefreshKind);
+    m_registered = false;
+    m_pending = m_pendingAgain = false;
     m_object = kInvalidEntityInstanceID;
     m_id = 0;
     m_counts.clear();

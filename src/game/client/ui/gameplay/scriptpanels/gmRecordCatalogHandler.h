@@ -17,7 +17,7 @@
 
 class UIElement_ListBox;
 
-class gmRecordCatalogHandler : public ScriptPanelHandler, public ECM_Game51 {
+class gmRecordCatalogHandler : public ScriptPanelHandler, public ECM_Game51, public ECM_Session, public ECM_Game04 {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000086;
     static constexpr UIElementID kRoot = 0x100011A5, kList = 0x100011B4, kGroupRow = 0x100011B7, kGroupName = 0x100011B8,
@@ -31,6 +31,9 @@ public:
     static constexpr std::uint32_t kLabelTable = 0x10000071, kAllToken = 0x23901AC, kSomeToken = 0x397FE15,
                                    kNoneToken = 0x3914E65;
     static constexpr StateID kUsable = 11, kUnusable = 18, kExpanded = 9, kCollapsed = 6;
+    static constexpr UIElementID kCounts = 0x100013FE;
+    static constexpr std::uint32_t kCountsToken = 0x7DFF723, kCountA = 0x50AA9C, kCountB = 0x5662B, kRefreshKind = 7;
+    static constexpr PropertyID kRemainingTime = 0x10001B7E;
 
     struct Entry {
         std::uint32_t id = 0, category = 0;
@@ -49,6 +52,21 @@ public:
     void RecvNotice_10000259(std::uint64_t object, std::int32_t id) override;
     void RecvNotice_1000025A(std::int32_t id, NoticeObject* data) override;
     void RecvNotice_10000273(std::int32_t group, NoticeObject* record) override;
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_100001B9(std::uint64_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override;
+    void RecvNotice_10000184(std::uint64_t, NoticeObject*, std::int32_t, NoticeObject*) override;
+    void RecvNotice_100000AF(std::uint64_t, NoticeObject*, std::int32_t, std::int32_t, NoticeObject*) override;
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+
+    // After notices: refresh at the element manager's next kind-7 pass, unless the player's
+    // remaining time (0x10001B7E) is above the threshold and the scripts defer it.
+    void RequestRefresh();
+    bool IsRefreshPending() const { return m_pending; }
+    bool IsRefreshRegistered() const { return m_registered; }
+    int GetRefreshes() const { return m_refreshes; }
+    std::uint32_t GetCountsToken() const { return m_countsToken; }
+    // The player's remaining time (tests replace it).
+    double (*remainingTime)() = nullptr;
 
     void TakeData(std::uint32_t id, const StringInfo& name, const std::vector<Group>& groups);
     void TakeGroup(std::uint32_t group, const std::vector<Entry>& entries);
@@ -92,4 +110,8 @@ private:
     RefWString m_search;
     std::uint32_t m_labelToken = 0;
     std::int32_t m_detail = -1;
+    double m_threshold = 0.0;
+    bool m_pending = false, m_pendingAgain = false, m_registered = false;
+    int m_refreshes = 0;
+    std::uint32_t m_countsToken = 0;
 };

@@ -186,4 +186,33 @@ TEST_F(CategorisedPanels, theCatalogueAllEntrySelectsNoneThenEveryCategoryAndCat
     EXPECT_FALSE(catalogue.IsShown());
 }
 
+double g_remaining = 0.0;
+
+TEST_F(CategorisedPanels, theCatalogueRefreshesAtTheNextUpdatePassUnlessTheScriptsDeferItWithTimeLeft)
+{
+    using C = gmRecordCatalogHandler;
+    C catalogue(&root);
+    catalogue.remainingTime = [] { return g_remaining; };
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(catalogue.GetCountsToken(), C::kCountsToken);
+    g_remaining = 0.0;
+    ECM_Game51::SendNotice_10000259(kObject, 0x90);
+    EXPECT_TRUE(catalogue.IsRefreshRegistered()) << "no time left above the threshold";
+    world.Manager().ServiceUpdateRequests(C::kRefreshKind, 0);
+    EXPECT_EQ(catalogue.GetRefreshes(), 1);
+    EXPECT_FALSE(catalogue.IsRefreshRegistered()) << "withdrawn once serviced";
+    g_remaining = 30.0;
+    scripts.defer = true;
+    catalogue.RequestRefresh();
+    EXPECT_TRUE(catalogue.IsRefreshPending());
+    EXPECT_FALSE(catalogue.IsRefreshRegistered());
+    scripts.defer = false;
+    catalogue.RequestRefresh();
+    EXPECT_FALSE(catalogue.IsRefreshRegistered()) << "while pending, a request only marks another wanted";
+    Click(catalogue, C::kCloseButton);
+    EXPECT_FALSE(catalogue.IsRefreshPending()) << "closing clears the pending flag";
+    catalogue.RequestRefresh();
+    EXPECT_TRUE(catalogue.IsRefreshRegistered()) << "time left, but the scripts do not defer";
+}
+
 } // namespace scriptpanel_test

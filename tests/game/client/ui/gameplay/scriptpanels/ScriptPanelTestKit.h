@@ -112,7 +112,11 @@ public:
         return actAnswer;
     }
 
-    bool first = false, two = false, second = false, tabA = false, tabB = false;
+    bool DeferRefresh(std::uint32_t) override { return defer; }
+    float RefreshThreshold() override { return threshold; }
+
+    bool first = false, two = false, second = false, tabA = false, tabB = false, defer = false;
+    float threshold = 10.0f;
     std::vector<InstanceID> closedViews;
     std::vector<std::pair<std::uint32_t, InstanceID>> confirmed;
     std::uint32_t preferred = 0;
