@@ -1,6 +1,7 @@
 #include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -87,6 +88,7 @@ gmRecordCatalogHandler::gmRecordCatalogHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmRecordCatalogHandler", kLayoutKey, kRoot, 0)
 {
     if (UIElement* list = Child(kList)) m_list = dynamic_cast<UIElement_ListBox*>(list);
+    if (UIElement* menu = Child(kCategoryMenu)) m_menu = dynamic_cast<UIElement_Menu*>(menu);
     for (const std::uint32_t id : {ECM_Game51::kId_10000259, ECM_Game51::kId_1000025A, ECM_Game51::kId_10000273})
         ECM_Game51::Subscribe(id, this);
     remainingTime = &PlayerRemainingTime;
@@ -245,10 +247,35 @@ void gmRecordCatalogHandler::Reload()
     }
     HideDetail();
     m_selected.clear();
+    BuildMenu();
     for (const auto& [category, count] : m_counts)
         if (count > 0) m_selected.insert(category);
     UpdateLabel();
     Filter();
+}
+
+void gmRecordCatalogHandler::BuildMenu()
+{
+    m_menuEntries.clear();
+    m_allEntry = nullptr;
+    if (m_menu == nullptr) return;
+    m_menu->ClearItems();
+    StringInfo all;
+    all.SetTokenAndTable(kAllToken2, kLabelTable);
+    m_allEntry = m_menu->AppendItem(all);
+    for (const auto& [category, count] : m_counts) {
+        PropertyValue named(kCategoryProperty);
+        StringInfo name;
+        if (named.SetEnum(category)) named.GetEnumStringInfo(name);
+        if (UIElement* entry = m_menu->AppendItem(name)) m_menuEntries[entry] = category;
+    }
+}
+
+void gmRecordCatalogHandler::UpdateCheckMarks()
+{
+    for (const auto& [entry, category] : m_menuEntries)
+        if (UIElement* mark = entry->FindDescendant(kCheckMark))
+            mark->SetVisible(category != 0 && m_selected.count(category) != 0);
 }
 
 void gmRecordCatalogHandler::OpenGroup(std::size_t head)
@@ -383,6 +410,7 @@ void gmRecordCatalogHandler::UpdateLabel()
     StringInfo label;
     label.SetTokenAndTable(m_labelToken, kLabelTable);
     SetElementText(Child(kMenuLabel), label);
+    UpdateCheckMarks();
 }
 
 void gmRecordCatalogHandler::ChooseMenuEntry(std::uint32_t category)
@@ -449,7 +477,12 @@ int gmRecordCatalogHandler::HandleMessage(UIMessage& message)
         }
     }
     if (message.type == kMenuChosen) {
-        ChooseMenuEntry(static_cast<std::uint32_t>(message.param1));
+        auto* entry = reinterpret_cast<UIElement*>(message.param1);
+        if (entry != nullptr && entry == m_allEntry) {
+            ChooseMenuEntry(kAllEntry);
+        } else if (const auto found = m_menuEntries.find(entry); found != m_menuEntries.end()) {
+            ChooseMenuEntry(found->second);
+        }
         return 2;
     }
     if (message.type == kTextChanged && id == kSearch && message.target != nullptr) {
@@ -480,6 +513,9 @@ void gmRecordCatalogHandler::OnClose()
     m_counts.clear();
     m_selected.clear();
     m_groups.clear();
+    m_menuEntries.clear();
+    m_allEntry = nullptr;
+    if (m_menu != nullptr) m_menu->ClearItems();
     m_rows.Clear();
     m_detail = -1;
     if (m_list != nullptr) {

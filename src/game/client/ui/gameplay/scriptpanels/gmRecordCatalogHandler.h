@@ -31,7 +31,9 @@ public:
     static constexpr std::uint32_t kLabelTable = 0x10000071, kAllToken = 0x23901AC, kSomeToken = 0x397FE15,
                                    kNoneToken = 0x3914E65;
     static constexpr StateID kUsable = 11, kUnusable = 18, kExpanded = 9, kCollapsed = 6;
-    static constexpr UIElementID kCounts = 0x100013FE;
+    static constexpr UIElementID kCounts = 0x100013FE, kCategoryMenu = 0x100013B5, kCheckMark = 2;
+    static constexpr std::uint32_t kAllToken2 = 0x7E4A5BC;
+    static constexpr PropertyID kCategoryProperty = 0x10001B56;
     static constexpr std::uint32_t kCountsToken = 0x7DFF723, kCountA = 0x50AA9C, kCountB = 0x5662B, kRefreshKind = 7;
     static constexpr PropertyID kRemainingTime = 0x10001B7E;
 
@@ -80,6 +82,8 @@ public:
     const std::map<std::uint32_t, std::uint32_t>& GetCategoryCounts() const { return m_counts; }
     std::uint32_t GetMenuLabelToken() const { return m_labelToken; }
     std::int32_t GetDetailRow() const { return m_detail; }
+    // The category menu's entries after the "all" entry, in map order.
+    std::size_t GetMenuEntryCount() const { return m_menuEntries.size(); }
 
     using RowMaker = UIElement* (*)(std::uint32_t layoutKey, UIElementID row);
     static void SetRowMaker(RowMaker maker);
@@ -91,6 +95,8 @@ private:
     void Reload();
     void Filter();
     void UpdateLabel();
+    void BuildMenu();
+    void UpdateCheckMarks();
     void UpdateActions();
     void ShowDetail(std::int32_t row);
     void HideDetail();
@@ -114,4 +120,7 @@ private:
     bool m_pending = false, m_pendingAgain = false, m_registered = false;
     int m_refreshes = 0;
     std::uint32_t m_countsToken = 0;
+    class UIElement_Menu* m_menu = nullptr;
+    UIElement* m_allEntry = nullptr;
+    std::map<UIElement*, std::uint32_t> m_menuEntries; // menu entry -> category
 };

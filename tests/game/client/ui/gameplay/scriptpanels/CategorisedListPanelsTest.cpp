@@ -78,7 +78,8 @@ protected:
                                                               {gmCategoryChoiceHandler::kConfirmButton, 9}}};
         root.windows[gmRecordCatalogHandler::kLayoutKey] = {gmRecordCatalogHandler::kRoot,
                                                             {{gmRecordCatalogHandler::kList, 7},
-                                                             {gmRecordCatalogHandler::kActionA, 9}}};
+                                                             {gmRecordCatalogHandler::kActionA, 9},
+                                                             {gmRecordCatalogHandler::kCategoryMenu, 4}}};
     }
     ~CategorisedPanels() override
     {
