@@ -476,7 +476,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 449 built, 23 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 451 built, 21 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -1202,6 +1202,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"))
         << Everything();
     EXPECT_TRUE(WaitForLog("Target window: closed")) << Everything();
+    // The walking character also has the scripts' two-choice window opened on its record: the
+    // window comes from the test world's layout, and the walker's range watch closes it again.
+    EXPECT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x5000000000000040, window shown"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("gmToggleOptionsHandler::Close: closed (out of range)")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
     // player's one profession from the scripts, and its first page lists the tier with the
     // profession's two measures under its header and the recipe under it.

@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
@@ -1139,6 +1140,63 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
     EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
     InspectMountDisplay(open);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+int ToggleWindowFramePixels(const Picture& picture)
+{
+    using T = ToggleWindowFrame;
+    return PixelsNear(picture, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+}
+
+int ToggleWindowViewPixels(const Picture& picture)
+{
+    using T = ToggleWindowFrame;
+    return PixelsNear(picture, T::kX + T::kViewX, T::kY + T::kViewY, T::kViewWidth, T::kViewHeight, T::kViewColour);
+}
+
+// "/toggles" typed into the chat input has the scripts open their two-choice window on the
+// player's own record: its frame and record view show over the world, and it stays open (no
+// range watch follows the player's own character).
+TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    // The chat line's window for the walking character has come and gone before the command.
+    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Close: closed (out of range)")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-toggles-command-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/toggles"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x5000000000000001, window shown"))
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-toggles-command.jpg", window);
+    using T = ToggleWindowFrame;
+    const int viewArea = T::kViewWidth * T::kViewHeight;
+    const int frameArea = T::kWidth * T::kHeight - viewArea - T::kSingleWidth * T::kSingleHeight;
+    EXPECT_LT(ToggleWindowFramePixels(before), frameArea / 10) << "the two-choice window showed before the command";
+    EXPECT_GE(ToggleWindowFramePixels(open), frameArea / 2) << "the two-choice window's frame does not show";
+    EXPECT_GE(ToggleWindowViewPixels(open), viewArea / 2) << "the record view does not show inside the window";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -215,6 +215,10 @@ constexpr std::uint32_t kChestNamesType = 3103;
 // and subject setters (the letter, then the value).
 constexpr std::uint32_t kMailNames = kMessageTextString + 1;
 constexpr std::uint32_t kFirstLetterString = kMailNames + 1;
+// The toggles command's name follows the letters' texts. The native of the two-choice window's
+// notice (0x10000276: the object, the record, two values).
+constexpr std::uint32_t kTogglesNames = kFirstLetterString + 2 * static_cast<std::uint32_t>(std::size(kTestWorldLetters));
+constexpr std::uint32_t kToggleOptionsNotice = 0x01430024;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -241,6 +245,14 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+
+// The scripts' two-choice window opens on the record for the object (a native's first argument
+// is the last one pushed).
+void OpenToggleOptions(testsupport::ScriptAssembler& as, std::uint64_t object)
+{
+    as.PushInt(0).PushInt(0).PushInt(kToggleRecord).PushInt64(static_cast<std::int64_t>(object));
+    as.CallNative(kToggleOptionsNotice, kFiveArgumentSlots).Op(10);
+}
 
 // The walking character opens market 1 of the auction house, then a results page of two listings
 // (no market property: market 1) arrives. Uses the two local slots: the list, the listing.
@@ -389,6 +401,7 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     OpenAuctionHouse(as, 0, 1);
     OpenNpcTradeWindows(as, false);
     OpenBank(as, 2);
+    OpenToggleOptions(as, world::kWalker);
     as.Op(19);
     return at;
 }
@@ -652,6 +665,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(letter.sender);
         as.AddString(letter.subject);
     }
+    as.AddString(kTogglesCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -675,6 +689,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBankNames, kBankFunction);
     RegisterCommand(as, kMessageNames, kMessageFunction);
     RegisterCommand(as, kMailNames, kMailFunction);
+    RegisterCommand(as, kTogglesNames, kTogglesFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -770,6 +785,11 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t mail = as.Here();
     as.Enter(3, 3);
     OpenMailbox(as, 0, 1, 2);
+    as.Op(19);
+    // "toggles": the two-choice window opens on the player's own record.
+    const std::uint32_t toggles = as.Here();
+    as.Enter(0, 3);
+    OpenToggleOptions(as, kFirstCharacter);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -909,8 +929,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, -1, 13, 10, 12, 11}});
+                  mount, bank, message, mail, toggles},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

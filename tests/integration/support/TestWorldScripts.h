@@ -133,6 +133,12 @@ inline constexpr char16_t kMessageText[] = u"The gates open at dusk";
 // the test world's three letters (notice 0x10000192, letters of value type 437).
 inline constexpr std::uint32_t kMailFunction = (std::uint32_t{224} << 16) | 15;
 inline constexpr char16_t kMailCommand[] = u"mail";
+// "toggles" opens the scripts' two-choice window on the player's own record kToggleRecord (notice
+// 0x10000276 with the player: no range watch keeps it); the chat line opens it for the walking
+// character, whose range watch closes it again.
+inline constexpr std::uint32_t kTogglesFunction = (std::uint32_t{224} << 16) | 17;
+inline constexpr char16_t kTogglesCommand[] = u"toggles";
+inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

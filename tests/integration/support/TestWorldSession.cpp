@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
+#include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "integration/support/TestWorldAuction.h"
@@ -862,6 +863,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);
+    AddTestWorldScriptPanel(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldNpcTrade(layout, kDataVersion);

@@ -41,6 +41,8 @@
 #include "game/client/ui/mail/gmMailHandler.h"
 #include "game/client/ui/gameplay/offers/NpcOfferPanel.h"
 #include "game/client/ui/gameplay/offers/OfferWindow.h"
+#include "game/client/ui/gameplay/controlled/panels/ControlledPanelFactory.h"
+#include "game/client/ui/gameplay/scriptpanels/ScriptPanelFactory.h"
 #include "game/client/ui/gameplay/pvproot/CountdownItemListWindow.h"
 #include "game/client/ui/gameplay/pvproot/NpcEntryPanel.h"
 #include "game/client/ui/gameplay/pvproot/TargetWindow.h"
@@ -153,6 +155,8 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "gmMailHandler") return std::make_unique<gmMailHandler>(host);
     if (name == "gmTradeHandler") return std::make_unique<gmTradeHandler>(host);
     if (name == "gmQuestDialogHandler") return std::make_unique<gmQuestDialogHandler>(host);
+    if (auto scripted = CreateScriptPanel(name, host)) return scripted;
+    if (auto controlled = CreateControlledPanel(name, host)) return controlled;
     // The alternate root's keyed rows of the player's own panel and of its target's.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kPlayerVitalsPanelKey)
         return std::make_unique<PlayerVitalsPanel>(host);

@@ -288,6 +288,8 @@
 #include "game/client/ui/developer/WorldPropertyValueList.h"
 #include "game/client/ui/character/slots/SlotElementBase.h"
 #include "game/client/ui/character/FlagTogglePanel.h"
+#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
 #include "game/client/ui/character/LayoutItemList.h"
 #include "game/client/ui/character/ModeValueElement.h"
 #include "game/client/ui/character/RequirementStatElement.h"
@@ -362,17 +364,6 @@ public:
     {
         m_field = 32;
     }
-};
-
-// The element of 0x1000021A that 0x10000208 is built as: it carries a flag byte.
-class GameUIElement_1000021A : public UIElement_Type14 {
-public:
-    GameUIElement_1000021A(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
-    virtual void SetFlagByte(std::uint8_t flag) { m_flag = flag; }
-    std::uint8_t GetFlagByte() const { return m_flag; }
-
-private:
-    std::uint8_t m_flag = 0;
 };
 
 // 0x1000004B: owns one element (handed to DestroyLater when it has no parent as this one goes)

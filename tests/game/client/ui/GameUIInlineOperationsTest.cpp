@@ -191,10 +191,11 @@ TEST_F(GameUIImplementations, theCompiledOperationsOfTheGroupsAnswerTheirDefault
     EXPECT_EQ(e157->IsA(0x10000158), e157);
     EXPECT_EQ(e157->IsA(14), e157);
     EXPECT_EQ(e157->IsA(3), nullptr);
-    auto* e208 = Make<GameUIElement_1000021A>(0x10000208);
-    e208->SetFlagByte(7);
-    EXPECT_EQ(e208->GetFlagByte(), 7u);
+    // The skill slot answers the skill entry class it is laid out as.
+    auto* e208 = Make<gmEntitySkillSlot>(0x10000208);
+    ASSERT_NE(e208, nullptr);
     EXPECT_EQ(e208->IsA(0x1000021A), e208);
+    EXPECT_EQ(e208->GetSkill(), 0u);
     auto* owner = Make<GameUIOwnerTextElement>(0x1000004B);
     auto* ownerEx = Make<GameUIOwnerTextElement>(0x10000054);
     EXPECT_EQ(owner->GetOwnedElement(), nullptr);

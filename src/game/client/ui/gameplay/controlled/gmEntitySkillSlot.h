@@ -1,0 +1,81 @@
+// gmEntitySkillSlot (0x10000208): the button-like element standing for one skill of a controlled
+// entity: its icon and name, its availability, a cooldown overlay and an induction bar, used by
+// a click. Whether the skill may be used, its cooldowns and using it are the scripts' answers
+// (SkillSlotScripts). A cooldown of length 0 or with no start shows no overlay; with both the
+// skill's and its group's cooldown running the overlay follows the one that ends later. A slot
+// state change is sent to the slot itself as message 0x10000016 with the old state (the group
+// selector listens). Main thread only.
+#pragma once
+
+#include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
+#include "game/client/ui/gameplay/controlled/gmSkillOption.h"
+
+class gmEntitySkillSlot : public gmSkillOption {
+public:
+    static constexpr std::uint32_t kClassId = 0x10000208;
+    static constexpr std::uint32_t kSkillProperty = 0x100057B1;
+    static constexpr UIElementID kUseButton = 0x1000379E, kInductionBar = 0x1000377D, kCooldownOverlay = 0x100037ED,
+                                 kNameText = 0x10003985, kIcon = 0x1000376A;
+    static constexpr std::uint32_t kFlagFailed = 0x1, kFlagNotice = 0x2, kFlagUnusable = 0x4, kFlagOutOfRange = 0x8,
+                                   kFlagCooldown = 0x10, kFlagLockedActive = 0x20;
+    static constexpr std::uint32_t kStateActive = 1, kStateInducting = 2;
+    static constexpr StateID kSelected = 7, kDisabled = 18, kNormal = 11, kPlain = 0x1000037C,
+                             kCoolingDown = 0x1000037D;
+    static constexpr std::uint32_t kStateChanged = 0x10000016, kSkillUsed = 0x10000017;
+    static constexpr PropertyID kShown = 589, kRemaining = 31, kFraction = 755, kTotal = 32;
+
+    gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc);
+    ~gmEntitySkillSlot() override;
+
+    int HandleMessage(UIMessage& message) override;
+    void Clear() override { Reset(); }
+    bool Configure(InstanceID entity, const PropertyValue& bag) override;
+    bool SecondaryAction() override { return CancelInduction(); }
+
+    bool SetSkill(InstanceID entity, std::uint32_t skill);
+    void Reset();
+    void Refresh();
+    bool SetSlotState(std::uint32_t state);
+    void UpdateUsable();
+    void UpdateRange();
+    void OnRangeNotice(float distance);
+    void ShowInduction(const SkillInduction& induction);
+    void SetCooldown(double start, double length);
+    void SetGroupCooldown(double start, double length);
+    void UpdateCooldownDisplay();
+    void ClearCooldown();
+    void UpdateState();
+    void Use();
+    bool CancelInduction();
+    void SetLocked(bool locked) { m_locked = locked; }
+    void SetNoticeFlag(bool on);
+
+    std::uint32_t GetSkill() const { return m_skill; }
+    InstanceID GetEntity() const { return m_entity; }
+    std::uint32_t GetFlags() const { return m_flags; }
+    std::uint32_t GetSlotState() const { return m_slotState; }
+    StateID GetVisualState() const { return m_visual; }
+    StateID GetButtonState() const { return m_buttonState; }
+    bool IsOverlayShown() const { return m_overlayShown; }
+    float GetOverlayFraction() const { return m_overlayFraction; }
+    bool IsLocked() const { return m_locked; }
+    float GetMaxRange() const { return m_maxRange; }
+    // The induction bar's fraction and remaining time as last shown.
+    float GetInductionFraction() const { return m_inductionFraction; }
+    float GetInductionRemaining() const { return m_inductionRemaining; }
+
+private:
+    void SetFlag(std::uint32_t flag, bool on);
+    UIElement* Part(UIElementID id) const { return FindDescendant(id); }
+    bool CooldownRunning(double now) const;
+
+    std::uint32_t m_skill = 0;
+    InstanceID m_entity = kInvalidEntityInstanceID;
+    std::uint32_t m_flags = 0, m_slotState = 0;
+    double m_cooldown[2] = {-1.0, -1.0}, m_groupCooldown[2] = {-1.0, -1.0};
+    SkillInfo m_info;
+    float m_maxRange = 0.0f;
+    bool m_inductionOwned = false, m_locked = false, m_overlayShown = false;
+    float m_overlayFraction = 0.0f, m_inductionFraction = 0.0f, m_inductionRemaining = 0.0f;
+    StateID m_visual = 0, m_buttonState = 0;
+};

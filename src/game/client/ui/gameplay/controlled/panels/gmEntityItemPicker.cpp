@@ -1,0 +1,142 @@
+#include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
+
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/stringtable/StringInfo.h"
+
+namespace {
+
+gmEntityItemPicker::Scripts g_defaultPickerScripts;
+gmEntityItemPicker::Scripts* g_pickerScripts = &g_defaultPickerScripts;
+
+bool PickerConfirmed(std::uint32_t request, std::uint32_t)
+{
+    PropertyCollection closed;
+    bool confirmed = false;
+    return GetClosedUIDialogAnswer(request, closed) && closed.GetBool(dialogprop::kQuestionAnswer, confirmed) &&
+           confirmed;
+}
+
+} // namespace
+
+void gmEntityItemPicker::SetScripts(Scripts* scripts)
+{
+    g_pickerScripts = scripts != nullptr ? scripts : &g_defaultPickerScripts;
+}
+
+gmEntityItemPicker::gmEntityItemPicker(UIMessageHandlerBase* host)
+    : ScriptPanelHandler(host, "gmEntityItemPicker", kLayoutKey, kRoot, kCloseButton)
+{
+    readConfirmed = &PickerConfirmed;
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+}
+
+gmEntityItemPicker::~gmEntityItemPicker()
+{
+    DetachAll();
+}
+
+void gmEntityItemPicker::Open(InstanceID requester)
+{
+    WorldEntity* live = GetLiveEntityByInstanceID(requester);
+    if (live == nullptr) return;
+    StopWatchingRequester();
+    m_requester = requester;
+    m_source = AsNoticeEntity(live);
+    ECM_Physics::SubscribeToSource(m_source, ECM_Physics::kId_0000001F, this);
+    Fill();
+    ECM_Game101::Subscribe(ECM_Game101::kId_100002F4, this);
+    ShowFor(requester);
+}
+
+void gmEntityItemPicker::Fill()
+{
+    if (m_requester == kInvalidEntityInstanceID) return;
+    m_items.clear();
+    m_selected = -1;
+    if (GetLocalPlayerEntity() == nullptr) return;
+    for (const InstanceID item : g_pickerScripts->Candidates(m_requester))
+        if (g_pickerScripts->Accepts(m_requester, item)) m_items.push_back(item);
+}
+
+void gmEntityItemPicker::Select(std::int32_t index)
+{
+    m_selected = index >= 0 && static_cast<std::size_t>(index) < m_items.size() ? index : -1;
+}
+
+void gmEntityItemPicker::AskConfirm()
+{
+    if (m_selected < 0) return;
+    StringInfo text;
+    text.SetTokenAndTable(kConfirmToken, kConfirmTable);
+    PropertyCollection request;
+    request.SetEnum(dialogprop::kKind, 2);
+    request.SetBool(dialogprop::kModal, true);
+    request.SetStringInfo(dialogprop::kQuestionText, text);
+    m_confirm.Show(this, request);
+}
+
+void gmEntityItemPicker::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+{
+    if (request == 0 || request != m_confirm.GetRequest()) return;
+    const bool confirmed = readConfirmed != nullptr && readConfirmed(request, answer);
+    m_confirm.TakeAnswer(request);
+    if (!confirmed || m_selected < 0) return;
+    g_pickerScripts->HandOver(m_requester, m_items[static_cast<std::size_t>(m_selected)]);
+    Close("handed over");
+}
+
+void gmEntityItemPicker::StopWatchingRequester()
+{
+    if (m_source != nullptr) ECM_Physics::UnsubscribeFromSource(m_source, ECM_Physics::kId_0000001F, this);
+    m_source = nullptr;
+}
+
+void gmEntityItemPicker::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    if (source != nullptr && source == m_source) Close("the requester left");
+}
+
+void gmEntityItemPicker::RecvNotice_100002F4(std::uint64_t)
+{
+    Close("notice");
+}
+
+void gmEntityItemPicker::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
+{
+    if (GetRoot() == nullptr || (elementId != 0 && static_cast<UIElementID>(elementId) != kRoot)) return;
+    m_confirm.Close();
+    if (IsShown()) Close("close request");
+}
+
+void gmEntityItemPicker::OnClose()
+{
+    ECM_Game101::Unsubscribe(ECM_Game101::kId_100002F4, this);
+    StopWatchingRequester();
+    if (m_requester != kInvalidEntityInstanceID) g_pickerScripts->Release(m_requester);
+}
+
+void gmEntityItemPicker::SetState(bool shown)
+{
+    ScriptPanelHandler::SetState(shown);
+    if (GetRoot() != nullptr) GetRoot()->Refresh(0);
+    if (!IsShown()) {
+        m_requester = kInvalidEntityInstanceID;
+        m_items.clear();
+        m_selected = -1;
+    }
+}
+
+int gmEntityItemPicker::HandleMessage(UIMessage& message)
+{
+    if (message.type == kClick && message.targetId == kAcceptButton) {
+        AskConfirm();
+        return 2;
+    }
+    return ScriptPanelHandler::HandleMessage(message);
+}

@@ -1,0 +1,65 @@
+// gmEntityItemPicker: asks the player to pick one of the player's items for an entity that
+// requested it. The request (by its role in the start-up notice table) names a live entity; the
+// panel lists the player's candidate items the scripts accept for it, and after a confirmation
+// dialog hands the chosen item over. Every close (its close button, the requester leaving, the
+// closing notice, notice 0x100002F4, the close request) releases the request with the scripts.
+// The shown panel always listens to notice 0x100002F4. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
+#include "game/client/ui/shared/dialog/GameDialogSlot.h"
+
+class gmEntityItemPicker : public ScriptPanelHandler, public ECM_Client, public ECM_Physics, public ECM_Game101 {
+public:
+    static constexpr std::uint32_t kLayoutKey = 0x100000DC, kGridClass = 0x100001BE;
+    static constexpr UIElementID kRoot = 0x10002E0F, kAcceptButton = 0x10002E17, kTitle = 0x10002E15,
+                                 kItemGrid = 0x10002E16, kCloseButton = 0x10002E13;
+    static constexpr std::uint32_t kConfirmTable = 0x10000095, kConfirmToken = 0x97376DD;
+
+    // The scripts behind the picker (their ids live in the scripts' package): the player's
+    // candidate items, whether one is accepted, the hand-over and the release.
+    class Scripts {
+    public:
+        virtual ~Scripts() = default;
+        virtual std::vector<InstanceID> Candidates(InstanceID) { return {}; }
+        virtual bool Accepts(InstanceID, InstanceID) { return false; }
+        virtual void HandOver(InstanceID, InstanceID) {}
+        virtual void Release(InstanceID) {}
+    };
+    static void SetScripts(Scripts* scripts);
+
+    explicit gmEntityItemPicker(UIMessageHandlerBase* host);
+    ~gmEntityItemPicker() override;
+
+    int HandleMessage(UIMessage& message) override;
+    void SetState(bool shown) override;
+    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void RecvNotice_100002F4(std::uint64_t) override;
+    void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
+
+    void Open(InstanceID requester);
+    void Fill();
+    void AskConfirm();
+    void Select(std::int32_t index);
+    void OnClosingNotice() { Close("closing notice"); }
+
+    InstanceID GetRequester() const { return m_requester; }
+    const std::vector<InstanceID>& GetItems() const { return m_items; }
+    std::uint32_t GetConfirmRequest() const { return m_confirm.GetRequest(); }
+    bool (*readConfirmed)(std::uint32_t request, std::uint32_t answer) = nullptr;
+
+protected:
+    void OnClose() override;
+
+private:
+    void StopWatchingRequester();
+
+    InstanceID m_requester = kInvalidEntityInstanceID;
+    Entity* m_source = nullptr;
+    std::vector<InstanceID> m_items;
+    std::int32_t m_selected = -1;
+    GameDialogSlot m_confirm;
+};

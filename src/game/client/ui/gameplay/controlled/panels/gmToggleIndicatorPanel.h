@@ -1,0 +1,27 @@
+// gmToggleIndicatorPanel: a panel shown for the whole session whose one indicator follows the
+// player's switch (bool 0x100050EB): when the player comes with the switch on, the indicator
+// shows if the indicator check allows it, else the switch is asked back to false. Its key
+// (update kind 6 with code 0x1000023C) flips the switch and the indicator together.
+#pragma once
+
+#include "game/client/ui/GameUIPanel.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+
+class gmToggleIndicatorPanel : public GameUIPanel, public ECM_Session {
+public:
+    static constexpr std::uint32_t kLayoutKey = 0x100000E1, kToggleCode = 0x1000023C, kUpdateKind = 6;
+    static constexpr UIElementID kPanel = 0x100034BD, kIndicator = 0x100032F2;
+    static constexpr PropertyID kSwitch = 0x100050EB;
+
+    explicit gmToggleIndicatorPanel(UIMessageHandlerBase* host);
+
+    void RecvNotice_LoginFinished() override { OnPlayerAdded(); }
+    void OnPlayerAdded();
+    // An update request of the key's kind; only the key's code toggles.
+    void OnUpdate(std::uint32_t kind, std::uint32_t code);
+    void Toggle();
+    bool IsIndicatorShown() const;
+    // The indicator check (tests replace it); the switch request (tests record it).
+    bool (*indicatorAllowed)() = nullptr;
+    void (*requestSwitch)(bool on) = nullptr;
+};

@@ -1,0 +1,395 @@
+// The skill slot, the skill group selector and the controlled entity panel over scripts played
+// by the test: cooldown overlays, use and induction, the group's popup entries, and the panel's
+// binding of an operated entity with its skill tree.
+#include <gtest/gtest.h>
+
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "../../../../../support/gameui/GameUITestKit.h"
+#include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
+#include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
+#include "shell/client/TriggerScheduler.h"
+
+namespace skill_entries_test {
+
+using Slot = gmEntitySkillSlot;
+
+class PlayedSkillScripts final : public SkillSlotScripts {
+public:
+    PlayedSkillScripts() { SkillSlotScripts::Set(this); }
+    ~PlayedSkillScripts() override { SkillSlotScripts::Set(nullptr); }
+    bool LoadInfo(std::uint32_t skill, SkillInfo& out) override
+    {
+        out = info;
+        out.id = skill;
+        return skill != kBadSkill;
+    }
+    bool State(InstanceID, std::uint32_t, std::uint32_t& s) override
+    {
+        s = state;
+        return stateAnswers;
+    }
+    bool Cooldown(InstanceID, std::uint32_t, double& start, double& length) override
+    {
+        start = cooldown[0];
+        length = cooldown[1];
+        return true;
+    }
+    bool GroupCooldown(InstanceID, std::uint32_t, double& start, double& length) override
+    {
+        start = group[0];
+        length = group[1];
+        return true;
+    }
+    bool CanUse(InstanceID, std::uint32_t) override { return usable; }
+    void Use(InstanceID, std::uint32_t) override { ++uses; }
+    void ToggleOff(InstanceID, std::uint32_t) override { ++toggledOff; }
+    double Now() override { return now; }
+    bool MayOperate(InstanceID) override { return operate; }
+    void PanelClosed(InstanceID) override { ++panelClosed; }
+
+    static constexpr std::uint32_t kBadSkill = 0x666;
+    SkillInfo info;
+    std::uint32_t state = 0;
+    bool stateAnswers = true, usable = true, operate = true;
+    double cooldown[2] = {-1, 0}, group[2] = {-1, 0}, now = 100.0;
+    int uses = 0, toggledOff = 0, panelClosed = 0;
+};
+
+uitest::UIWorld* g_world = nullptr;
+int g_failEvery = 0, g_made = 0;
+
+// Skill entries become slots, group entries selectors; every g_failEvery-th entry a plain element
+// that is no skill entry.
+UIElement* MakeEntry(UIElement_ListBox* list, UIElementID layoutElement)
+{
+    ++g_made;
+    std::uint32_t type = layoutElement == gmSkillSelector::kSkillEntry ? Slot::kClassId : gmSkillSelector::kClassId;
+    if (g_failEvery != 0 && g_made % g_failEvery == 0) type = 14;
+    UIElement* made = g_world->Build(uitest::MakeDesc(layoutElement, type, 0, 0, 32, 32));
+    if (made != nullptr && list != nullptr) list->AppendItem(made);
+    return made;
+}
+
+class SkillEntries : public ::testing::Test {
+protected:
+    static constexpr InstanceID kPlayer = 0x0300000000000001ull, kEntity = 0x0300000000000002ull;
+    static constexpr PropertyID kList = 0x7F01, kBag = 0x7F02;
+
+    SkillEntries()
+    {
+        TriggerScheduler::Create();
+        RegisterTextElementClasses(world.Manager());
+        RegisterControlElementClasses(world.Manager());
+        RegisterGameUIFactories(&world.Manager());
+        gameuitest::AddGameUIProperties();
+        MasterProperty* table = MasterProperty::Get();
+        using D = std::pair<PropertyID, PropertyType>;
+        for (auto [id, type] : {D{kList, PropertyType::Array}, D{kBag, PropertyType::Struct},
+                                D{gmSkillSelector::kEntries, PropertyType::Array},
+                                D{gmSkillSelector::kSkill, PropertyType::UInt32},
+                                D{gmSkillSelector::kSubGroup, PropertyType::Bool}, D{514, PropertyType::Int},
+                                D{gmSkillSelector::kModeProperty, PropertyType::Int}})
+            if (table != nullptr && table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
+        entities.SetLocalPlayer(entities.Make(kPlayer));
+        entities.Make(kEntity);
+        g_world = &world;
+        g_made = 0;
+        g_failEvery = 0;
+        gmSkillSelector::SetEntryMaker(&MakeEntry);
+    }
+    ~SkillEntries() override
+    {
+        gmSkillSelector::SetEntryMaker(nullptr);
+        g_world = nullptr;
+        TriggerScheduler::Destroy();
+    }
+    Slot* MakeSlot()
+    {
+        ElementDesc desc = uitest::MakeDesc(0x7100, Slot::kClassId, 0, 0, 32, 32);
+        desc.AddChild(uitest::MakeDesc(Slot::kUseButton, 9, 0, 0, 32, 32));
+        desc.AddChild(uitest::MakeDesc(Slot::kCooldownOverlay, 14, 0, 0, 32, 32));
+        desc.AddChild(uitest::MakeDesc(Slot::kInductionBar, 14, 0, 0, 32, 4));
+        return dynamic_cast<Slot*>(world.Build(desc));
+    }
+    // A group bag holding one entry per skill (0: a group entry).
+    static PropertyValue Group(std::initializer_list<std::uint32_t> skills)
+    {
+        PropertyValue list(gmSkillSelector::kEntries);
+        for (const std::uint32_t skill : skills) {
+            PropertyValue entry(kBag), id(gmSkillSelector::kSkill);
+            id.SetUInt(skill);
+            if (skill != 0) entry.MakePayloadUnique()->SetMember(gmSkillSelector::kSkill, id);
+            PropertyValue inner(gmSkillSelector::kEntries);
+            entry.MakePayloadUnique()->SetMember(gmSkillSelector::kEntries, inner);
+            list.Append(entry);
+        }
+        PropertyValue bag(kBag);
+        bag.MakePayloadUnique()->SetMember(gmSkillSelector::kEntries, list);
+        return bag;
+    }
+
+    NoticeTestSources sources;
+    uitest::UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
+    PlayedSkillScripts scripts;
+};
+
+TEST_F(SkillEntries, setSkillNeedsAnEntityAValidSkillAndTheLocalPlayer)
+{
+    Slot* slot = MakeSlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(slot->SetSkill(kInvalidEntityInstanceID, 0x10));
+    EXPECT_FALSE(slot->SetSkill(kEntity, 0));
+    EXPECT_FALSE(slot->SetSkill(kEntity, PlayedSkillScripts::kBadSkill)) << "the info loader fails";
+    EXPECT_TRUE(slot->SetSkill(kEntity, 0x10));
+    EXPECT_EQ(slot->GetSkill(), 0x10u);
+    entities.SetLocalPlayer(nullptr);
+    EXPECT_FALSE(slot->SetSkill(kEntity, 0x11)) << "no local player";
+}
+
+TEST_F(SkillEntries, theCooldownOverlayShowsOnlyForARunningCooldownAndFollowsTheLaterEnd)
+{
+    scripts.info.showsCooldown = true;
+    Slot* slot = MakeSlot();
+    slot->SetSkill(kEntity, 0x10);
+    struct Case {
+        double start, length;
+        bool shown;
+    };
+    for (const Case c : {Case{-1, 10, false}, Case{95, 0, false}, Case{80, 10, false}, Case{95, 10, true}}) {
+        slot->SetCooldown(c.start, c.length);
+        EXPECT_EQ(slot->IsOverlayShown(), c.shown) << c.start << " " << c.length;
+        EXPECT_EQ((slot->GetFlags() & Slot::kFlagCooldown) != 0, c.shown);
+    }
+    EXPECT_NEAR(slot->GetOverlayFraction(), 0.5f, 1e-4) << "5 of 10 s left";
+    slot->SetCooldown(99, 2);
+    slot->SetGroupCooldown(90, 40);
+    EXPECT_NEAR(slot->GetOverlayFraction(), 30.0f / 40.0f, 1e-4) << "the group's cooldown ends later";
+    EXPECT_EQ(slot->GetVisualState(), Slot::kCoolingDown);
+}
+
+TEST_F(SkillEntries, clickingWhileTheSkillCannotBeUsedDoesNothingAndAnActiveToggleSwitchesOff)
+{
+    Slot* slot = MakeSlot();
+    scripts.usable = false;
+    slot->SetSkill(kEntity, 0x10);
+    UIMessage click;
+    click.type = 53;
+    click.targetId = Slot::kUseButton;
+    slot->HandleMessage(click);
+    EXPECT_EQ(scripts.uses, 0) << "flag 0x4";
+    EXPECT_EQ(slot->GetVisualState(), Slot::kDisabled);
+    scripts.usable = true;
+    slot->UpdateUsable();
+    slot->HandleMessage(click);
+    EXPECT_EQ(scripts.uses, 1);
+    EXPECT_TRUE(slot->SetSlotState(Slot::kStateActive));
+    EXPECT_FALSE(slot->SetSlotState(Slot::kStateActive)) << "no change";
+    slot->HandleMessage(click);
+    EXPECT_EQ(scripts.toggledOff, 1);
+    EXPECT_EQ(slot->GetVisualState(), Slot::kSelected);
+}
+
+TEST_F(SkillEntries, anInductionWithNoTimeLeftShowsAFullBarWithRemainingZero)
+{
+    Slot* slot = MakeSlot();
+    slot->SetSkill(kEntity, 0x10);
+    SkillInduction induction;
+    induction.length = 4.0;
+    induction.elapsed = 1.0;
+    induction.remaining = -1.0;
+    slot->ShowInduction(induction);
+    EXPECT_FLOAT_EQ(slot->GetInductionFraction(), 1.0f);
+    EXPECT_FLOAT_EQ(slot->GetInductionRemaining(), 0.0f);
+    induction.remaining = 3.0;
+    slot->ShowInduction(induction);
+    EXPECT_FLOAT_EQ(slot->GetInductionFraction(), 0.25f);
+}
+
+TEST_F(SkillEntries, aFailedStateQueryMarksTheSlotUnavailable)
+{
+    scripts.stateAnswers = false;
+    Slot* slot = MakeSlot();
+    slot->SetSkill(kEntity, 0x10);
+    EXPECT_NE(slot->GetFlags() & Slot::kFlagFailed, 0u);
+    EXPECT_EQ(slot->GetVisualState(), Slot::kDisabled);
+}
+
+TEST_F(SkillEntries, anEmptyGroupMakesNoEntriesAndAFailedEntryIsRemovedWhileTheLaterOnesAreMade)
+{
+    auto* list = dynamic_cast<UIElement_ListBox*>(world.Build(uitest::MakeDesc(0x7200, 7, 0, 0, 200, 100)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(gmSkillSelector::FillOptions(kEntity, list, Group({}), 0));
+    EXPECT_EQ(list->GetItemCount(), 0);
+    g_failEvery = 2;
+    EXPECT_FALSE(gmSkillSelector::FillOptions(kEntity, list, Group({0x10, 0x11, 0x12}), 0));
+    EXPECT_EQ(g_made, 3) << "every entry is tried";
+    EXPECT_EQ(list->GetItemCount(), 2) << "the failed one was removed";
+    EXPECT_FALSE(gmSkillSelector::MakeEntry(kEntity, list, PropertyValue(kBag))) << "a bag without entries";
+}
+
+TEST_F(SkillEntries, theGroupButtonStaysWithAnEmptyGroupAndOnlyTheUsedParameterClosesThePopup)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7300, gmSkillSelector::kClassId, 0, 0, 64, 64);
+    desc.AddChild(uitest::MakeDesc(gmSkillSelector::kGroupButton, 9, 0, 0, 32, 32));
+    auto* selector = dynamic_cast<gmSkillSelector*>(world.Build(desc));
+    ASSERT_NE(selector, nullptr);
+    UIElement* popup = world.Build(uitest::MakeDesc(0x7301, 14, 0, 0, 100, 100));
+    auto* popupList = dynamic_cast<UIElement_ListBox*>(world.Build(uitest::MakeDesc(0x7302, 7, 0, 0, 100, 100), popup));
+    selector->AdoptPopup(popup, popupList);
+    selector->UpdateChildren();
+    EXPECT_TRUE(selector->Configure(kEntity, Group({})));
+    EXPECT_TRUE(selector->FindDescendant(gmSkillSelector::kGroupButton)->IsVisible());
+    EXPECT_TRUE(selector->Configure(kEntity, Group({0x10})));
+    ASSERT_EQ(popupList->GetItemCount(), 1);
+    UIMessage click;
+    click.type = 53;
+    click.target = selector->FindDescendant(gmSkillSelector::kGroupButton);
+    selector->HandleMessage(click);
+    EXPECT_TRUE(selector->IsPopupOpen());
+    UIMessage used;
+    used.type = Slot::kSkillUsed;
+    used.target = popupList->GetItem(0);
+    used.param1 = 0x1234;
+    selector->HandleMessage(used);
+    EXPECT_TRUE(selector->IsPopupOpen()) << "another parameter";
+    used.param1 = gmSkillSelector::kUsedParameter;
+    selector->HandleMessage(used);
+    EXPECT_FALSE(selector->IsPopupOpen());
+    EXPECT_TRUE(selector->ToggleOrUse() || selector->GetSlot() == nullptr);
+}
+
+// The operated entity's tree, played by the test.
+class TreeServices final : public ControlledEntityServices {
+public:
+    std::uint32_t SkillTree(InstanceID) override { return tree; }
+    bool TreeEntries(std::uint32_t, PropertyValue& out, std::int32_t& columns) override
+    {
+        if (!hasEntries) return false;
+        out = entries;
+        columns = columnsGiven ? 3 : 4;
+        return true;
+    }
+    bool PlayerWatchOff() override { return watchOff; }
+    bool watchOff = true;
+    void RunPanelScript(InstanceID) override { ++scriptRuns; }
+    void StopPanelScript(InstanceID) override { ++scriptStops; }
+    std::uint32_t tree = 0x71;
+    bool hasEntries = true, columnsGiven = false;
+    PropertyValue entries;
+    int scriptRuns = 0, scriptStops = 0;
+};
+
+class NoMarkers final : public MarkerWorld {
+public:
+    InstanceID CreateMarker(std::uint32_t) override { return kInvalidEntityInstanceID; }
+    std::uint32_t MarkerData(InstanceID) override { return 0; }
+    void RemoveMarker(InstanceID) override {}
+    bool HasPhysicsShape(InstanceID) override { return false; }
+    void PlaceMarker(InstanceID, const Vec3&, std::uint32_t) override {}
+    void TakeOutOfWorld(InstanceID) override {}
+    void StartEffect(InstanceID, std::uint32_t, float) override {}
+    void StopEffect(InstanceID, std::uint32_t) override {}
+};
+class NoGround final : public LandingProbe {
+public:
+    bool GroundHeight(const Vec3&, float, float&) override { return false; }
+};
+
+class PanelHost : public UIMainFramework {
+public:
+    explicit PanelHost(uitest::UIWorld& world) : m_world(world) {}
+    UIElement* CreateElementFromMappedLayout(std::uint32_t key, UIElementID id) override
+    {
+        if (key != gmControlledEntityPanel::kLayoutKey) return nullptr;
+        ElementDesc panel = uitest::MakeDesc(id, 14, 0, 0, 300, 200);
+        panel.AddChild(uitest::MakeDesc(gmControlledEntityPanel::kEntryList, 7, 0, 40, 300, 160));
+        return m_world.Build(panel);
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+};
+
+TEST_F(SkillEntries, theControlledPanelBindsALiveEntityTheOperateCheckAllowsAndLaysOutItsTree)
+{
+    PanelHost host(world);
+    host.SetState(true);
+    TreeServices services;
+    NoMarkers markers;
+    NoGround ground;
+    gmControlledEntityPanel panel(&host, services, markers, ground);
+    ASSERT_NE(panel.GetElement(), nullptr);
+    EXPECT_FALSE(panel.IsShown());
+    PropertyValue tree(kList);
+    tree.Append(Group({0x10, 0x11}));
+    services.entries = tree;
+    scripts.operate = false;
+    panel.OnOperateStart(kEntity);
+    EXPECT_FALSE(panel.IsShown()) << "the operate check refused";
+    EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
+    scripts.operate = true;
+    panel.OnOperateStart(kEntity);
+    ASSERT_TRUE(panel.IsShown());
+    EXPECT_EQ(panel.GetColumns(), 4) << "the tree names no column count";
+    EXPECT_EQ(panel.GetEntryCount(), 2u);
+    EXPECT_EQ(services.scriptRuns, 1);
+    panel.SetState(false);
+    EXPECT_EQ(scripts.panelClosed, 1) << "hidden while bound";
+    panel.OnOperateStart(kEntity);
+    EXPECT_TRUE(panel.IsShown()) << "the bound id only shows the panel";
+    EXPECT_EQ(services.scriptRuns, 1);
+    panel.OnOperateEnd(kEntity);
+    EXPECT_FALSE(panel.IsShown());
+    EXPECT_EQ(panel.GetEntryCount(), 0u);
+    EXPECT_EQ(services.scriptStops, 1);
+    services.hasEntries = false;
+    panel.OnOperateStart(kEntity);
+    EXPECT_EQ(panel.GetEntity(), kEntity) << "a tree without entry list binds the entity";
+    EXPECT_EQ(panel.GetEntryCount(), 0u);
+    EXPECT_FALSE(panel.AreVitalsShown());
+    EXPECT_FALSE(panel.IsShown());
+}
+
+TEST_F(SkillEntries, thePlayersWatchSwitchStopsAndRestartsThePeriodicWatchOfTheBoundEntity)
+{
+    constexpr PropertyID kWatchOff = 0x100050F9;
+    if (MasterProperty::Get()->FindDefinition(kWatchOff) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kWatchOff, PropertyType::Bool));
+    PanelHost host(world);
+    host.SetState(true);
+    TreeServices services;
+    services.watchOff = false;
+    services.entries = PropertyValue(kList);
+    NoMarkers markers;
+    NoGround ground;
+    gmControlledEntityPanel panel(&host, services, markers, ground);
+    panel.OnOperateStart(kEntity);
+    ASSERT_EQ(panel.GetEntity(), kEntity);
+    EXPECT_TRUE(panel.IsWatching()) << "the tree is loaded with the switch off";
+    WorldEntity* player = GetLocalPlayerEntity();
+    gameuitest::GameUIEntityWorld::SetBool(player, kWatchOff, true);
+    EXPECT_FALSE(panel.IsWatching());
+    gameuitest::GameUIEntityWorld::SetBool(player, kWatchOff, false);
+    EXPECT_TRUE(panel.IsWatching());
+    panel.OnOperateEnd(kEntity);
+    EXPECT_FALSE(panel.IsWatching()) << "unbinding clears the entries and their watch";
+}
+
+} // namespace skill_entries_test

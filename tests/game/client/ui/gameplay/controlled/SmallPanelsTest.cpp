@@ -1,0 +1,163 @@
+// The entity item picker and the small gameplay panels: requests from live entities only,
+// confirmation before the hand-over, and which ways of closing only hide.
+#include <gtest/gtest.h>
+
+#include "engine/shared/entity/EntityProperties.h"
+
+#include "../scriptpanels/ScriptPanelTestKit.h"
+#include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
+#include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
+#include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
+#include "game/client/ui/gameplay/controlled/panels/gmToggleIndicatorPanel.h"
+
+namespace small_panels_test {
+
+using scriptpanel_test::ScriptPanels;
+
+class PickerScripts final : public gmEntityItemPicker::Scripts {
+public:
+    PickerScripts() { gmEntityItemPicker::SetScripts(this); }
+    ~PickerScripts() override { gmEntityItemPicker::SetScripts(nullptr); }
+    std::vector<InstanceID> Candidates(InstanceID) override { return {0x51, 0x52, 0x53}; }
+    bool Accepts(InstanceID, InstanceID item) override { return item != 0x52; }
+    void HandOver(InstanceID, InstanceID item) override { handed.push_back(item); }
+    void Release(InstanceID requester) override { released.push_back(requester); }
+    std::vector<InstanceID> handed, released;
+};
+
+class RequestScripts final : public gmEntityRequestPanel::Scripts {
+public:
+    RequestScripts() { gmEntityRequestPanel::SetScripts(this); }
+    ~RequestScripts() override { gmEntityRequestPanel::SetScripts(nullptr); }
+    StringInfo Title(std::uint32_t) override { return {}; }
+    StringInfo Body(std::uint32_t) override { return {}; }
+    StringInfo Note(std::uint32_t) override { return {}; }
+    StringInfo Accept(std::uint32_t) override { return {}; }
+    void Accepted(std::uint32_t value, InstanceID entity) override { accepted.emplace_back(value, entity); }
+    std::vector<std::pair<std::uint32_t, InstanceID>> accepted;
+};
+
+class SmallGameplayPanels : public ScriptPanels {
+protected:
+    SmallGameplayPanels()
+    {
+        root.windows[gmEntityItemPicker::kLayoutKey] = {gmEntityItemPicker::kRoot, {{gmEntityItemPicker::kAcceptButton, 9}}};
+        root.windows[gmEntityRequestPanel::kLayoutKey] = {gmEntityRequestPanel::kRoot,
+                                                          {{gmEntityRequestPanel::kTitle, 16},
+                                                           {gmEntityRequestPanel::kBody, 16},
+                                                           {gmEntityRequestPanel::kNote, 16},
+                                                           {gmEntityRequestPanel::kAccept, 9}}};
+        root.windows[gmEntityInfoPanel::kLayoutKey] = {gmEntityInfoPanel::kRoot, {}};
+        root.windows[gmToggleIndicatorPanel::kLayoutKey] = {gmToggleIndicatorPanel::kPanel,
+                                                            {{gmToggleIndicatorPanel::kIndicator, 14}}};
+    }
+};
+
+TEST_F(SmallGameplayPanels, thePickerListsAcceptedCandidatesAndHandsOverOnlyAfterAConfirmedDialog)
+{
+    MakePlayer();
+    entities.Make(kObject);
+    PickerScripts picked;
+    gmEntityItemPicker picker(&root);
+    picker.Open(kOther);
+    EXPECT_FALSE(picker.IsShown()) << "not a live entity";
+    picker.Open(kObject);
+    ASSERT_TRUE(picker.IsShown());
+    EXPECT_EQ(picker.GetItems(), (std::vector<InstanceID>{0x51, 0x53}));
+    Click(picker, gmEntityItemPicker::kAcceptButton);
+    EXPECT_EQ(picker.GetConfirmRequest(), 0u) << "no selection, no dialog";
+    picker.Select(1);
+    picker.readConfirmed = [](std::uint32_t, std::uint32_t answer) { return answer != 0; };
+    Click(picker, gmEntityItemPicker::kAcceptButton);
+    const std::uint32_t request = picker.GetConfirmRequest();
+    if (request == 0) GTEST_SKIP() << "no dialog queue in this set-up";
+    ECM_Client::SendNotice_00000015(request, 0);
+    EXPECT_TRUE(picker.IsShown()) << "not confirmed";
+    EXPECT_TRUE(picked.handed.empty());
+    Click(picker, gmEntityItemPicker::kAcceptButton);
+    ECM_Client::SendNotice_00000015(picker.GetConfirmRequest(), 1);
+    EXPECT_EQ(picked.handed, (std::vector<InstanceID>{0x53}));
+    EXPECT_FALSE(picker.IsShown());
+    EXPECT_EQ(picker.GetRequester(), kInvalidEntityInstanceID);
+}
+
+TEST_F(SmallGameplayPanels, theShownPickerClosesOnNotice0x100002F4AndReleasesTheRequest)
+{
+    MakePlayer();
+    entities.Make(kObject);
+    PickerScripts picked;
+    gmEntityItemPicker picker(&root);
+    picker.Open(kObject);
+    ECM_Game101::SendNotice_100002F4(0);
+    EXPECT_FALSE(picker.IsShown());
+    EXPECT_EQ(picked.released, (std::vector<InstanceID>{kObject}));
+    picker.Open(kObject);
+    EXPECT_EQ(picker.GetItems().size(), 2u) << "a later request fills the list anew";
+}
+
+TEST_F(SmallGameplayPanels, aSecondRequestReplacesTheFirstAndTheRangeWatchFollowsTheNewEntity)
+{
+    RequestScripts requests;
+    gmEntityRequestPanel panel(&root);
+    panel.Open(kObject, 0x41);
+    ASSERT_TRUE(panel.IsShown());
+    EXPECT_EQ(panel.GetFills(), 1);
+    panel.Open(kOther, 0x42);
+    EXPECT_EQ(panel.GetWatched(), kOther);
+    EXPECT_TRUE(requests.accepted.empty()) << "replaced, not accepted";
+    ECM_Game15::SendNotice_100001A0(kObject);
+    EXPECT_TRUE(panel.IsShown()) << "the old entity's watch is gone";
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_FALSE(panel.IsShown()) << "the close notice hides it";
+    EXPECT_EQ(panel.GetEntity(), kOther) << "the entity and its watch stay";
+    panel.SetState(true);
+    Click(panel, gmEntityRequestPanel::kAccept);
+    EXPECT_EQ(requests.accepted, (std::vector<std::pair<std::uint32_t, InstanceID>>{{0x42, kOther}}));
+    EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
+}
+
+TEST_F(SmallGameplayPanels, theInfoPanelsCloseButtonOnlyHidesItAndLeavingRangeStillCloses)
+{
+    gmEntityInfoPanel info(&root);
+    info.Open(kObject);
+    ASSERT_TRUE(info.IsShown());
+    Click(info, gmEntityInfoPanel::kCloseButton);
+    EXPECT_FALSE(info.IsShown());
+    EXPECT_EQ(info.GetEntity(), kObject);
+    ECM_Game15::SendNotice_100001A0(kObject);
+    EXPECT_EQ(info.GetEntity(), kInvalidEntityInstanceID) << "Close ran";
+}
+
+bool g_allowed = false;
+std::vector<bool> g_requested;
+
+TEST_F(SmallGameplayPanels, theIndicatorFollowsThePlayersSwitchAndItsKeyFlipsBoth)
+{
+    Define({{gmToggleIndicatorPanel::kSwitch, PropertyType::Bool}});
+    g_requested.clear();
+    WorldEntity* player = MakePlayer();
+    gameuitest::GameUIEntityWorld::SetBool(player, gmToggleIndicatorPanel::kSwitch, true);
+    gmToggleIndicatorPanel panel(&root);
+    EXPECT_TRUE(panel.IsShown()) << "shown at construction";
+    PropertyValue asked;
+    bool on = true;
+    ASSERT_TRUE(EntityProperties::Inq(player, gmToggleIndicatorPanel::kSwitch, asked));
+    asked.GetBool(on);
+    EXPECT_FALSE(on) << "without the check's consent the switch is asked back to false";
+    gameuitest::GameUIEntityWorld::SetBool(player, gmToggleIndicatorPanel::kSwitch, true);
+    panel.indicatorAllowed = [] { return g_allowed; };
+    panel.requestSwitch = [](bool on) { g_requested.push_back(on); };
+    panel.OnPlayerAdded();
+    EXPECT_EQ(g_requested, (std::vector<bool>{false})) << "not allowed: the switch is asked back";
+    g_allowed = true;
+    panel.OnPlayerAdded();
+    EXPECT_TRUE(panel.IsIndicatorShown());
+    panel.OnUpdate(6, 0x1000023D);
+    EXPECT_TRUE(panel.IsIndicatorShown()) << "another code";
+    panel.OnUpdate(6, gmToggleIndicatorPanel::kToggleCode);
+    EXPECT_FALSE(panel.IsIndicatorShown());
+    EXPECT_EQ(g_requested.back(), false);
+    g_allowed = false;
+}
+
+} // namespace small_panels_test

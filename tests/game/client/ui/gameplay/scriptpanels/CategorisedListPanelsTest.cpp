@@ -1,0 +1,219 @@
+// The two categorised list panels and the rows they filter: a search keeps the rows whose names
+// hold every word, collapsed heads hide their rows whatever matches, a confirm names the record
+// of the selected row, and the catalogue's "all" entry flips between no category and every one.
+#include "ScriptPanelTestKit.h"
+#include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
+#include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
+#include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
+
+namespace scriptpanel_test {
+
+namespace {
+
+uitest::UIWorld* g_rowWorld = nullptr;
+
+UIElement* BuildTestRow(std::uint32_t, UIElementID row)
+{
+    return g_rowWorld != nullptr ? g_rowWorld->Build(uitest::MakeDesc(row, 14, 0, 0, 100, 16)) : nullptr;
+}
+
+RefWString W(const char16_t* text)
+{
+    return RefWString(text);
+}
+
+} // namespace
+
+struct SearchCase {
+    const char16_t* search;
+    bool kept;
+};
+
+class CategorisedRowSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(CategorisedRowSearch, aHeadRowShowsWhenItsNameHoldsEverySearchWord)
+{
+    CategorisedListRows rows;
+    rows.AddHead(nullptr, 1, W(u"Iron Sword of the North"));
+    rows.Filter(W(GetParam().search));
+    EXPECT_EQ(rows.At(0).shown, GetParam().kept) << std::u16string(GetParam().search).size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, CategorisedRowSearch,
+                         ::testing::Values(SearchCase{u"", true}, SearchCase{u"   ", true}, SearchCase{u"sword", true},
+                                           SearchCase{u"NORTH iron", true}, SearchCase{u"north sword iron", true},
+                                           SearchCase{u"iron axe", false}, SearchCase{u"swords", false}));
+
+TEST(CategorisedRows, collapsedHeadsHideTheirRowsEvenWhenTheyMatch)
+{
+    CategorisedListRows rows;
+    rows.AddHead(nullptr, 1, W(u"Tools"));
+    rows.AddChild(nullptr, 11, 0, W(u"Tools hammer"));
+    rows.AddHead(nullptr, 2, W(u"Weapons"));
+    rows.AddChild(nullptr, 21, 0, W(u"Axe"));
+    rows.Filter(W(u"tools"));
+    EXPECT_TRUE(rows.At(0).shown);
+    EXPECT_FALSE(rows.At(1).shown) << "collapsed";
+    EXPECT_FALSE(rows.At(2).shown);
+    rows.SetExpanded(0, true);
+    rows.SetExpanded(2, true);
+    rows.Filter(W(u"tools"));
+    EXPECT_TRUE(rows.At(1).shown);
+    EXPECT_FALSE(rows.At(3).shown) << "its head does not show";
+    const std::size_t inserted = rows.InsertChild(0, nullptr, 12, 0, W(u"Saw"));
+    EXPECT_EQ(inserted, 2u) << "after the head's last row";
+    EXPECT_EQ(rows.HeadOf(static_cast<std::int32_t>(inserted)), 0);
+    EXPECT_EQ(rows.HeadOf(4), 3) << "the later rows keep their head";
+}
+
+class CategorisedPanels : public ScriptPanels {
+protected:
+    CategorisedPanels()
+    {
+        g_rowWorld = &world;
+        gmCategoryChoiceHandler::SetRowMaker(&BuildTestRow);
+        gmRecordCatalogHandler::SetRowMaker(&BuildTestRow);
+        root.windows[gmCategoryChoiceHandler::kLayoutKey] = {gmCategoryChoiceHandler::kRoot,
+                                                             {{gmCategoryChoiceHandler::kList, 7},
+                                                              {gmCategoryChoiceHandler::kConfirmButton, 9}}};
+        root.windows[gmRecordCatalogHandler::kLayoutKey] = {gmRecordCatalogHandler::kRoot,
+                                                            {{gmRecordCatalogHandler::kList, 7},
+                                                             {gmRecordCatalogHandler::kActionA, 9},
+                                                             {gmRecordCatalogHandler::kCategoryMenu, 4}}};
+    }
+    ~CategorisedPanels() override
+    {
+        gmCategoryChoiceHandler::SetRowMaker(nullptr);
+        gmRecordCatalogHandler::SetRowMaker(nullptr);
+        g_rowWorld = nullptr;
+    }
+};
+
+class ConfirmingScripts final : public RecordingScripts {
+public:
+    bool ConfirmRecord(InstanceID object, std::uint32_t list, std::uint32_t record) override
+    {
+        confirmedRecords.push_back({object, list, record});
+        return true;
+    }
+    std::uint32_t RecordOfObject(InstanceID object) override { return object == 0x0300000000000009ull ? 0x71 : 0; }
+    struct Confirmed {
+        InstanceID object;
+        std::uint32_t list, record;
+    };
+    std::vector<Confirmed> confirmedRecords;
+};
+
+TEST_F(CategorisedPanels, confirmingAnObjectRowConfirmsItsRecordRowAndNothingSelectedConfirmsNothing)
+{
+    Define({{gmCategoryChoiceHandler::kSingleA, PropertyType::InstanceID}});
+    ConfirmingScripts confirming;
+    WorldEntity* player = MakePlayer();
+    gmCategoryChoiceHandler choice(&root);
+    gameuitest::GameUIEntityWorld::SetInstance(player, gmCategoryChoiceHandler::kSingleA, 0x0300000000000009ull);
+    ECM_Game51::SendNotice_10000257(kObject, 0x44);
+    ASSERT_TRUE(choice.IsShown());
+    EXPECT_EQ(choice.GetWatched(), kObject);
+    choice.TakeData(0x45, {0x70});
+    EXPECT_EQ(choice.Rows().Count(), 0u) << "another list's records";
+    choice.TakeData(0x44, {0x70, 0x71});
+    ASSERT_EQ(choice.Rows().Count(), 3u) << "two records, the second with the player's object";
+    EXPECT_FALSE(choice.Rows().At(2).head);
+    EXPECT_EQ(choice.Rows().At(2).headIndex, 1);
+    choice.Confirm();
+    EXPECT_TRUE(confirming.confirmedRecords.empty()) << "nothing selected";
+    EXPECT_TRUE(choice.IsShown());
+    choice.SelectRow(2);
+    choice.Confirm();
+    ASSERT_EQ(confirming.confirmedRecords.size(), 1u);
+    EXPECT_EQ(confirming.confirmedRecords[0].object, kObject);
+    EXPECT_EQ(confirming.confirmedRecords[0].list, 0x44u);
+    EXPECT_EQ(confirming.confirmedRecords[0].record, 0x71u) << "the object row's record";
+    EXPECT_FALSE(choice.IsShown());
+}
+
+TEST_F(CategorisedPanels, theCategoryChoiceHidesObjectRowsOfACollapsedRecord)
+{
+    Define({{gmCategoryChoiceHandler::kSingleA, PropertyType::InstanceID}});
+    ConfirmingScripts confirming;
+    WorldEntity* player = MakePlayer();
+    gmCategoryChoiceHandler choice(&root);
+    gameuitest::GameUIEntityWorld::SetInstance(player, gmCategoryChoiceHandler::kSingleA, 0x0300000000000009ull);
+    ECM_Game51::SendNotice_10000257(kObject, 0x44);
+    choice.TakeData(0x44, {0x71});
+    ASSERT_EQ(choice.Rows().Count(), 2u);
+    EXPECT_FALSE(choice.Rows().At(1).shown) << "records start collapsed";
+    choice.ToggleExpanded(0);
+    EXPECT_TRUE(choice.Rows().At(1).shown);
+    EXPECT_TRUE(choice.Rows().At(1).element->IsVisible());
+    choice.ToggleExpanded(0);
+    EXPECT_FALSE(choice.Rows().At(1).element->IsVisible());
+    ECM_Game15::SendNotice_100001A0(kObject);
+    EXPECT_FALSE(choice.IsShown()) << "out of range";
+    EXPECT_EQ(choice.Rows().Count(), 0u) << "closing clears the list data";
+}
+
+TEST_F(CategorisedPanels, theCatalogueAllEntrySelectsNoneThenEveryCategoryAndCategoriesFilterTheEntries)
+{
+    using C = gmRecordCatalogHandler;
+    C catalogue(&root);
+    ECM_Game51::SendNotice_10000259(kObject, 0x90);
+    ASSERT_TRUE(catalogue.IsShown());
+    StringInfo none;
+    catalogue.TakeData(0x90, none, {{0xA1, none, {{0xB1, 1, none}, {0xB2, 2, none}}}, {0xA2, none, {{0xB3, 2, none}}}});
+    ASSERT_EQ(catalogue.Rows().Count(), 2u) << "entry rows wait for their group to open";
+    EXPECT_EQ(catalogue.GetSelected(), (std::set<std::uint32_t>{1, 2})) << "every category found is selected";
+    EXPECT_EQ(catalogue.GetMenuLabelToken(), C::kAllToken);
+    catalogue.ChooseMenuEntry(C::kAllEntry);
+    EXPECT_TRUE(catalogue.GetSelected().empty());
+    EXPECT_EQ(catalogue.GetMenuLabelToken(), C::kNoneToken);
+    EXPECT_FALSE(catalogue.Rows().At(0).shown) << "no selected category";
+    catalogue.ChooseMenuEntry(C::kAllEntry);
+    EXPECT_EQ(catalogue.GetSelected(), (std::set<std::uint32_t>{1, 2}));
+    catalogue.ChooseMenuEntry(2);
+    EXPECT_EQ(catalogue.GetMenuLabelToken(), C::kSomeToken);
+    EXPECT_TRUE(catalogue.Rows().At(0).shown) << "group A holds category 1";
+    EXPECT_FALSE(catalogue.Rows().At(1).shown) << "group B only category 2";
+    catalogue.Activate(0);
+    ASSERT_EQ(catalogue.Rows().Count(), 4u) << "group A opened";
+    EXPECT_TRUE(catalogue.Rows().At(1).shown);
+    EXPECT_FALSE(catalogue.Rows().At(2).shown) << "an entry of an unselected category";
+    catalogue.Activate(1);
+    EXPECT_EQ(catalogue.GetDetailRow(), 1) << "an entry shows its detail";
+    catalogue.Activate(0);
+    EXPECT_EQ(catalogue.Rows().Count(), 2u) << "group A closed";
+    EXPECT_EQ(catalogue.GetDetailRow(), -1);
+    ECM_Game15::SendNotice_100001A0(kObject);
+    EXPECT_FALSE(catalogue.IsShown());
+}
+
+double g_remaining = 0.0;
+
+TEST_F(CategorisedPanels, theCatalogueRefreshesAtTheNextUpdatePassUnlessTheScriptsDeferItWithTimeLeft)
+{
+    using C = gmRecordCatalogHandler;
+    C catalogue(&root);
+    catalogue.remainingTime = [] { return g_remaining; };
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(catalogue.GetCountsToken(), C::kCountsToken);
+    g_remaining = 0.0;
+    ECM_Game51::SendNotice_10000259(kObject, 0x90);
+    EXPECT_TRUE(catalogue.IsRefreshRegistered()) << "no time left above the threshold";
+    world.Manager().ServiceUpdateRequests(C::kRefreshKind, 0);
+    EXPECT_EQ(catalogue.GetRefreshes(), 1);
+    EXPECT_FALSE(catalogue.IsRefreshRegistered()) << "withdrawn once serviced";
+    g_remaining = 30.0;
+    scripts.defer = true;
+    catalogue.RequestRefresh();
+    EXPECT_TRUE(catalogue.IsRefreshPending());
+    EXPECT_FALSE(catalogue.IsRefreshRegistered());
+    scripts.defer = false;
+    catalogue.RequestRefresh();
+    EXPECT_FALSE(catalogue.IsRefreshRegistered()) << "while pending, a request only marks another wanted";
+    Click(catalogue, C::kCloseButton);
+    EXPECT_FALSE(catalogue.IsRefreshPending()) << "closing clears the pending flag";
+    catalogue.RequestRefresh();
+    EXPECT_TRUE(catalogue.IsRefreshRegistered()) << "time left, but the scripts do not defer";
+}
+
+} // namespace scriptpanel_test

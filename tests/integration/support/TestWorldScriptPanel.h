@@ -1,0 +1,29 @@
+// The test world's window of the scripts' two choices (layout key 0x10000095): a frame with its
+// title and close button around the record view and the single choice box. The chat line has the
+// walking character open it, and the walker's range watch closes it again; "/toggles" opens it on
+// the player's own record, where it stays.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kToggleWindowLayoutKey = 0x10000095;
+inline constexpr std::uint32_t kToggleWindowLayout = 0x220003A0;
+
+struct ToggleWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x100013CC, kTitle = 0x100013CD, kClose = 0x100013D1, kView = 0x100013EE,
+                                   kSingle = 0x1000401B;
+    static constexpr std::uint32_t kChoices[4] = {0x10004030, 0x10004031, 0x10004032, 0x10004033};
+    static constexpr int kX = 1090, kY = 440, kWidth = 170, kHeight = 150;
+    static constexpr std::uint32_t kColour = 0xF0285848; // a dark teal, mostly opaque
+    static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
+    static constexpr std::uint32_t kViewColour = 0xFFD07030; // an opaque orange
+    static constexpr int kSingleX = 10, kSingleY = 114, kSingleWidth = 150, kSingleHeight = 26;
+};
+
+void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
