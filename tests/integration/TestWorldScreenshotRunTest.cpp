@@ -1187,7 +1187,7 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/toggles"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x5000000000000001, window shown"))
+    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x0200000000000001, window shown"))
         << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-toggles-command.jpg", window);
