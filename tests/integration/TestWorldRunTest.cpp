@@ -472,7 +472,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 453 built, 19 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 456 built, 16 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -796,8 +796,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window and the record list window are
-    // built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 7 on stand-ins"), std::string::npos) << log;
+    // built, and so is the social windows' tabbed sub-panel (the data set maps no layout for it);
+    // the rest wait on stand-ins for their owners.
+    EXPECT_NE(log.find("Panel manager: 28 rows, 6 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("TabbedSubPanel: made without a page"), std::string::npos) << log;
     // The mount windows' panel row holds its panel, with the mount display and the appearance
     // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
     EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel present"), std::string::npos) << log;

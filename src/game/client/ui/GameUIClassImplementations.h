@@ -24,6 +24,8 @@
 #include "game/client/ui/component/keys/ActionKeyLabel.h"
 #include "game/client/ui/gameplay/panels/NetworkStatusGraph.h"
 #include "game/client/ui/gameplay/panels/NoticeCountdownElement.h"
+#include "game/client/ui/gameplay/records/RecordList.h"
+#include "game/client/ui/gameplay/records/RecordListEntry.h"
 #include "game/client/ui/component/rate/EntityRateRow.h"
 #include "game/client/ui/component/rate/LinkedElementPanel.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
