@@ -15,13 +15,13 @@
 
 namespace statviews_test {
 
-using namespace recordpanels;
+namespace rp = recordpanels;
 
-class FakeRecordScripts final : public RecordListScripts {
+class FakeRecordScripts final : public rp::RecordListScripts {
 public:
     bool marker = false, flag = false, blockingText = true;
     std::vector<DID> asked;
-    bool MarkerShown(DID record, const RecordEntryData::ParameterTable&) override
+    bool MarkerShown(DID record, const rp::RecordEntryData::ParameterTable&) override
     {
         asked.push_back(record);
         return marker;
@@ -42,24 +42,24 @@ protected:
     void SetUp() override
     {
         StatViews::SetUp();
-        services.mapped[RecordListEntry::kLevelTable] = kLevels;
-        AddEntry(services.Table(kLevels), RecordListEntry::kOneLevelToken, {u"L", u""}, {RecordListEntry::kLevelVariable});
-        AddEntry(services.Table(kLevels), RecordListEntry::kLevelRangeToken, {u"L", u"-", u""},
-                 {RecordListEntry::kLowVariable, RecordListEntry::kLevelVariable});
-        AddEntry(services.Table(kLevels), RecordListEntry::kBlockedToken, {u"BLOCKED"});
-        Define({{RecordListEntry::kNameProperty, PropertyType::StringInfo},
-                {RecordListEntry::kLowLevel, PropertyType::Int},
-                {RecordListEntry::kHighLevel, PropertyType::Int},
-                {RecordListEntry::kRecordKind, PropertyType::Enum},
-                {RecordListEntry::kOwnFlagProperty, PropertyType::Bool},
-                {RecordListEntry::kSortValue, PropertyType::Int},
-                {RecordListEntry::kHiddenFlag, PropertyType::Bool},
-                {RecordListEntry::kBlockedFlag, PropertyType::Bool}});
-        SetRecordListScripts(&scripts);
+        services.mapped[rp::RecordListEntry::kLevelTable] = kLevels;
+        AddEntry(services.Table(kLevels), rp::RecordListEntry::kOneLevelToken, {u"L", u""}, {rp::RecordListEntry::kLevelVariable});
+        AddEntry(services.Table(kLevels), rp::RecordListEntry::kLevelRangeToken, {u"L", u"-", u""},
+                 {rp::RecordListEntry::kLowVariable, rp::RecordListEntry::kLevelVariable});
+        AddEntry(services.Table(kLevels), rp::RecordListEntry::kBlockedToken, {u"BLOCKED"});
+        Define({{rp::RecordListEntry::kNameProperty, PropertyType::StringInfo},
+                {rp::RecordListEntry::kLowLevel, PropertyType::Int},
+                {rp::RecordListEntry::kHighLevel, PropertyType::Int},
+                {rp::RecordListEntry::kRecordKind, PropertyType::Enum},
+                {rp::RecordListEntry::kOwnFlagProperty, PropertyType::Bool},
+                {rp::RecordListEntry::kSortValue, PropertyType::Int},
+                {rp::RecordListEntry::kHiddenFlag, PropertyType::Bool},
+                {rp::RecordListEntry::kBlockedFlag, PropertyType::Bool}});
+        rp::SetRecordListScripts(&scripts);
     }
     void TearDown() override
     {
-        SetRecordListScripts(nullptr);
+        rp::SetRecordListScripts(nullptr);
         StatViews::TearDown();
     }
     // A game data record: its object (type 69) and its property collection at the mapped id.
@@ -69,46 +69,46 @@ protected:
         PropertyCollection values;
         StringInfo text;
         text.SetLiteral(RefWString(name), false);
-        values.SetStringInfo(RecordListEntry::kNameProperty, text);
-        if (low >= 0) values.SetInt(RecordListEntry::kLowLevel, low);
-        if (high >= 0) values.SetInt(RecordListEntry::kHighLevel, high);
-        values.SetEnum(RecordListEntry::kRecordKind, kind);
-        if (own) values.SetBool(RecordListEntry::kOwnFlagProperty, true);
+        values.SetStringInfo(rp::RecordListEntry::kNameProperty, text);
+        if (low >= 0) values.SetInt(rp::RecordListEntry::kLowLevel, low);
+        if (high >= 0) values.SetInt(rp::RecordListEntry::kHighLevel, high);
+        values.SetEnum(rp::RecordListEntry::kRecordKind, kind);
+        if (own) values.SetBool(rp::RecordListEntry::kOwnFlagProperty, true);
         proptest::PropertyObjectStub stub(did);
         entities.PutObject(did, stub);
         entities.PutDataObject(MapToPropertyObjectDID(did), values);
         return did;
     }
-    RecordListEntry* Entry(DID record, std::uint32_t blocking = 0)
+    rp::RecordListEntry* Entry(DID record, std::uint32_t blocking = 0)
     {
-        ElementDesc desc = MakeDesc(m_next++, RecordListEntry::kClassId, 0, 0, 200, 20);
-        for (StateID state : {RecordListEntry::kSelected, RecordListEntry::kNormal, RecordListEntry::kBlockedSelected,
-                              RecordListEntry::kBlocked}) {
+        ElementDesc desc = MakeDesc(m_next++, rp::RecordListEntry::kClassId, 0, 0, 200, 20);
+        for (StateID state : {rp::RecordListEntry::kSelected, rp::RecordListEntry::kNormal, rp::RecordListEntry::kBlockedSelected,
+                              rp::RecordListEntry::kBlocked}) {
             StateDesc s;
             s.stateId = state;
             desc.AddState(s);
         }
-        for (UIElementID text : {RecordListEntry::kName, RecordListEntry::kLevel})
+        for (UIElementID text : {rp::RecordListEntry::kName, rp::RecordListEntry::kLevel})
             desc.AddChild(MakeDesc(text, 16, 0, 0, 100, 20));
-        for (UIElementID child : {RecordListEntry::kMarker, RecordListEntry::kKindFlag, RecordListEntry::kOwnFlag})
+        for (UIElementID child : {rp::RecordListEntry::kMarker, rp::RecordListEntry::kKindFlag, rp::RecordListEntry::kOwnFlag})
             desc.AddChild(MakeDesc(child, 14, 0, 0, 5, 5));
-        auto* entry = dynamic_cast<RecordListEntry*>(world.Build(desc));
-        RecordEntryData data;
+        auto* entry = dynamic_cast<rp::RecordListEntry*>(world.Build(desc));
+        rp::RecordEntryData data;
         data.record = record;
         data.blocking = blocking;
         if (entry != nullptr) entry->SetRecord(data);
         return entry;
     }
-    RecordList* List()
+    rp::RecordList* List()
     {
-        return dynamic_cast<RecordList*>(world.Build(MakeDesc(0x7D00, RecordList::kClassId, 0, 0, 200, 400)));
+        return dynamic_cast<rp::RecordList*>(world.Build(MakeDesc(0x7D00, rp::RecordList::kClassId, 0, 0, 200, 400)));
     }
     static std::u16string TextOf(const UIElement* element, UIElementID id)
     {
         auto* text = dynamic_cast<UIElement_Text*>(element->FindDescendant(id));
         return text != nullptr ? std::u16string(text->GetText().GetView()) : u"<none>";
     }
-    static std::vector<UIElement*> Items(const RecordList& list)
+    static std::vector<UIElement*> Items(const rp::RecordList& list)
     {
         std::vector<UIElement*> out;
         for (std::int32_t i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetItem(i));
@@ -123,27 +123,27 @@ TEST_F(RecordListTest, anEntryShowsItsRecordsNameLevelsFlagsAndReason)
 {
     const DID single = Record(Did(1), u"CAVE", 5, 5, 4, true);
     const DID range = Record(Did(2), u"TOWER", 3, 9);
-    RecordListEntry* one = Entry(single);
-    EXPECT_EQ(TextOf(one, RecordListEntry::kName), u"CAVE");
-    EXPECT_EQ(TextOf(one, RecordListEntry::kLevel), u"L5");
-    EXPECT_TRUE(one->FindDescendant(RecordListEntry::kKindFlag)->IsPropertyTrue(RecordListEntry::kHiddenFlag));
-    EXPECT_FALSE(one->FindDescendant(RecordListEntry::kOwnFlag)->IsPropertyTrue(RecordListEntry::kHiddenFlag));
-    EXPECT_FALSE(one->IsPropertyTrue(RecordListEntry::kBlockedFlag));
-    RecordListEntry* two = Entry(range, 3);
-    EXPECT_EQ(TextOf(two, RecordListEntry::kLevel), u"L3-9");
+    rp::RecordListEntry* one = Entry(single);
+    EXPECT_EQ(TextOf(one, rp::RecordListEntry::kName), u"CAVE");
+    EXPECT_EQ(TextOf(one, rp::RecordListEntry::kLevel), u"L5");
+    EXPECT_TRUE(one->FindDescendant(rp::RecordListEntry::kKindFlag)->IsPropertyTrue(rp::RecordListEntry::kHiddenFlag));
+    EXPECT_FALSE(one->FindDescendant(rp::RecordListEntry::kOwnFlag)->IsPropertyTrue(rp::RecordListEntry::kHiddenFlag));
+    EXPECT_FALSE(one->IsPropertyTrue(rp::RecordListEntry::kBlockedFlag));
+    rp::RecordListEntry* two = Entry(range, 3);
+    EXPECT_EQ(TextOf(two, rp::RecordListEntry::kLevel), u"L3-9");
     EXPECT_EQ(two->GetLowestLevel(), 3u);
     EXPECT_EQ(two->GetHighestLevel(), 9u);
-    EXPECT_FALSE(two->FindDescendant(RecordListEntry::kKindFlag)->IsPropertyTrue(RecordListEntry::kHiddenFlag));
-    EXPECT_TRUE(two->FindDescendant(RecordListEntry::kOwnFlag)->IsPropertyTrue(RecordListEntry::kHiddenFlag));
-    EXPECT_TRUE(two->IsPropertyTrue(RecordListEntry::kBlockedFlag));
+    EXPECT_FALSE(two->FindDescendant(rp::RecordListEntry::kKindFlag)->IsPropertyTrue(rp::RecordListEntry::kHiddenFlag));
+    EXPECT_TRUE(two->FindDescendant(rp::RecordListEntry::kOwnFlag)->IsPropertyTrue(rp::RecordListEntry::kHiddenFlag));
+    EXPECT_TRUE(two->IsPropertyTrue(rp::RecordListEntry::kBlockedFlag));
     EXPECT_EQ(std::u16string(two->GetText().GetText(false).GetView()), u"TOO FAR");
     scripts.blockingText = false;
-    RecordListEntry* three = Entry(range, 4);
+    rp::RecordListEntry* three = Entry(range, 4);
     EXPECT_EQ(std::u16string(three->GetText().GetText(false).GetView()), u"BLOCKED");
     // An invalid record refreshes nothing: the texts stay.
-    RecordEntryData none;
+    rp::RecordEntryData none;
     one->SetRecord(none);
-    EXPECT_EQ(TextOf(one, RecordListEntry::kName), u"CAVE");
+    EXPECT_EQ(TextOf(one, rp::RecordListEntry::kName), u"CAVE");
 }
 
 TEST_F(RecordListTest, theLookFollowsAvailabilityAndSelection)
@@ -156,16 +156,16 @@ TEST_F(RecordListTest, theLookFollowsAvailabilityAndSelection)
     };
     const Case cases[] = {{0, true, 7}, {0, false, 11}, {2, true, 0x10000256}, {2, false, 18}};
     for (const Case& c : cases) {
-        RecordListEntry* entry = Entry(Did(1), c.blocking);
+        rp::RecordListEntry* entry = Entry(Did(1), c.blocking);
         entry->SetLook(c.selected);
         EXPECT_EQ(entry->GetState(), c.expected) << c.blocking << " " << c.selected;
     }
     scripts.marker = true;
-    RecordListEntry* marked = Entry(Did(1));
-    EXPECT_TRUE(marked->FindDescendant(RecordListEntry::kMarker)->IsVisible());
+    rp::RecordListEntry* marked = Entry(Did(1));
+    EXPECT_TRUE(marked->FindDescendant(rp::RecordListEntry::kMarker)->IsVisible());
     scripts.marker = false;
-    marked->ShowMarker(RecordEntryData::ParameterTable());
-    EXPECT_FALSE(marked->FindDescendant(RecordListEntry::kMarker)->IsVisible());
+    marked->ShowMarker(rp::RecordEntryData::ParameterTable());
+    EXPECT_FALSE(marked->FindDescendant(rp::RecordListEntry::kMarker)->IsVisible());
 }
 
 TEST_F(RecordListTest, theDefaultOrderPutsAvailableFirstThenHigherLevelsThenNamesAndOtherItemsLast)
@@ -174,39 +174,39 @@ TEST_F(RecordListTest, theDefaultOrderPutsAvailableFirstThenHigherLevelsThenName
     Record(Did(2), u"Alpha", 5, 7);
     Record(Did(3), u"Zulu", 9, 9);
     Record(Did(4), u"Aardvark", 12, 12);
-    RecordList* list = List();
-    RecordListEntry* beta = Entry(Did(1));
-    RecordListEntry* alpha = Entry(Did(2));
-    RecordListEntry* zulu = Entry(Did(3));
-    RecordListEntry* blocked = Entry(Did(4), 1);
+    rp::RecordList* list = List();
+    rp::RecordListEntry* beta = Entry(Did(1));
+    rp::RecordListEntry* alpha = Entry(Did(2));
+    rp::RecordListEntry* zulu = Entry(Did(3));
+    rp::RecordListEntry* blocked = Entry(Did(4), 1);
     UIElement* plain = world.Build(MakeDesc(0x7F00, 14, 0, 0, 10, 10));
     for (UIElement* item : std::vector<UIElement*>{plain, blocked, beta, alpha, zulu}) list->AppendItem(item);
-    list->Sort(RecordList::Order::Default);
+    list->Sort(rp::RecordList::Order::Default);
     EXPECT_EQ(Items(*list), (std::vector<UIElement*>{zulu, alpha, beta, blocked, plain}));
     // By sort value, smaller first.
-    zulu->SetIntProperty(RecordListEntry::kSortValue, 3);
-    alpha->SetIntProperty(RecordListEntry::kSortValue, 1);
-    beta->SetIntProperty(RecordListEntry::kSortValue, 2);
-    blocked->SetIntProperty(RecordListEntry::kSortValue, 0);
-    list->Sort(RecordList::Order::BySortValue);
+    zulu->SetIntProperty(rp::RecordListEntry::kSortValue, 3);
+    alpha->SetIntProperty(rp::RecordListEntry::kSortValue, 1);
+    beta->SetIntProperty(rp::RecordListEntry::kSortValue, 2);
+    blocked->SetIntProperty(rp::RecordListEntry::kSortValue, 0);
+    list->Sort(rp::RecordList::Order::BySortValue);
     EXPECT_EQ(Items(*list), (std::vector<UIElement*>{blocked, alpha, beta, zulu, plain}));
 }
 
 TEST_F(RecordListTest, theListKeepsTheLooksOfTheSelectedAndTheAddedEntries)
 {
     Record(Did(1), u"CAVE", 5, 5);
-    RecordList* list = List();
-    RecordListEntry* first = Entry(Did(1));
-    RecordListEntry* second = Entry(Did(1), 2);
+    rp::RecordList* list = List();
+    rp::RecordListEntry* first = Entry(Did(1));
+    rp::RecordListEntry* second = Entry(Did(1), 2);
     list->AppendItem(first);
     list->AppendItem(second);
-    EXPECT_EQ(first->GetState(), RecordListEntry::kNormal);
-    EXPECT_EQ(second->GetState(), RecordListEntry::kBlocked);
+    EXPECT_EQ(first->GetState(), rp::RecordListEntry::kNormal);
+    EXPECT_EQ(second->GetState(), rp::RecordListEntry::kBlocked);
     list->SetCurrentItem(first, false);
-    EXPECT_EQ(first->GetState(), RecordListEntry::kSelected);
+    EXPECT_EQ(first->GetState(), rp::RecordListEntry::kSelected);
     list->SetCurrentItem(second, false);
-    EXPECT_EQ(first->GetState(), RecordListEntry::kNormal);
-    EXPECT_EQ(second->GetState(), RecordListEntry::kBlockedSelected);
+    EXPECT_EQ(first->GetState(), rp::RecordListEntry::kNormal);
+    EXPECT_EQ(second->GetState(), rp::RecordListEntry::kBlockedSelected);
 }
 
 } // namespace statviews_test
