@@ -6,6 +6,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/ui/gameplay/records/MedalTogglePanel.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ UIElement_TabControl* SelectorOf(UIElement* root)
 
 TabbedSubPanel::TabbedSubPanel(UIMessageHandlerBase* host) : GameUIPanel(host, kLayoutKey, kRoot, 0)
 {
+    // The medal page asks its dialogs for this panel.
+    if (UIElement* root = GetElement())
+        if (UIElement* page = root->FindDescendant(kMedalPage))
+            if (auto* medals = dynamic_cast<recordpanels::MedalTogglePanel*>(page->IsA(recordpanels::MedalTogglePanel::kClassId)))
+                medals->SetOwnerPanel(this);
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFitRequest);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TabbedSubPanel: %s\n",
                      GetElement() != nullptr ? "made with its page" : "made without a page");
