@@ -300,6 +300,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     };
     while (!heard() && std::chrono::steady_clock::now() < itemDeadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
+    // The connection reports its statistics every two seconds: the first screen's network status
+    // graph hears one.
+    EXPECT_TRUE(WaitForLog("NetworkStatusGraph: ")) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 
@@ -476,7 +479,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 451 built, 21 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 460 built, 12 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -588,13 +591,25 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // with the record tracker list under them and the record log list under that, and the clock at
     // the top of the fourth column; the group flags panel is one more, the list of the server's
     // messages under the player's name, the entity watch list left of the appearance slider, the
-    // pip counter under the record log list, and the bank repository panel under the rank tree.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 39 registered game class elements: 39 built, "
+    // pip counter under the record log list, and the bank repository panel under the rank tree;
+    // the network status graph and the action key label at the panel's top are two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 41 registered game class elements: 41 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
     // The pip counter shows the test world's pool: five pips, three of them filled.
     EXPECT_NE(log.find("PipCounter: pool 3 shows 5 pips, 3 filled"), std::string::npos) << log;
+    // The network status graph follows the live connection: the test server answers at once, so
+    // its reports find the connection good. The action key label shows the key the default key map
+    // binds to the options window's action.
+    EXPECT_NE(log.find("NetworkStatusGraph: good"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NetworkStatusGraph: warning"), std::string::npos) << log;
+    {
+        char keyLine[96];
+        std::snprintf(keyLine, sizeof keyLine, "ActionKeyLabel: action 0x%08X shows \"%s\"", testworld::kOptionsAction,
+                      testworld::kActionKeyText);
+        EXPECT_NE(log.find(keyLine), std::string::npos) << log;
+    }
     // The record tracker list keeps one row per tracked record. It opens before the player
     // arrives, so it starts with none; once the scripts say the player's data is ready it follows
     // the player's focused record, and that record's row is drawn in the list.
@@ -788,8 +803,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(std::strtoul(log.c_str() + panelsAt + panels.size(), nullptr, 10), 1u) << log.substr(panelsAt, 100);
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window and the record list window are
-    // built, the rest wait on stand-ins for their owners.
-    EXPECT_NE(log.find("Panel manager: 28 rows, 7 on stand-ins"), std::string::npos) << log;
+    // built, and so are the social windows' tabbed sub-panel and the mode menu (the data set maps no
+    // layout for them); the rest wait on stand-ins for their owners.
+    EXPECT_NE(log.find("Panel manager: 28 rows, 5 on stand-ins"), std::string::npos) << log;
+    EXPECT_NE(log.find("TabbedSubPanel: made without a page"), std::string::npos) << log;
     // The mount windows' panel row holds its panel, with the mount display and the appearance
     // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
     EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel present"), std::string::npos) << log;

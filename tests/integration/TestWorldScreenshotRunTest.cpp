@@ -372,6 +372,8 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     EXPECT_EQ(started.find("no action table in the data files"), std::string::npos) << started;
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    // The network status graph has heard the connection's first report.
+    ASSERT_TRUE(WaitForLog("NetworkStatusGraph: good")) << Everything();
     // The camera settles behind the player before the picture is taken.
     std::this_thread::sleep_for(1s);
 
@@ -639,6 +641,27 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         const int past = near(PipCounterPlace::kX + PipCounterPlace::kPips * PipCounterPlace::kPipSize,
                               PipCounterPlace::kFirstColour);
         EXPECT_LT(past, half) << "the pip counter shows more pips than its pool: " << past;
+    }
+    // At the panel's top, right of the countdown's row, the network status graph shows its good
+    // state's face; right of it the action key label shows the options window's key.
+    {
+        int good = 0, other = 0;
+        const int goodRed = (NetworkStatusPlace::kGoodColour >> 16) & 0xFF,
+                  goodGreen = (NetworkStatusPlace::kGoodColour >> 8) & 0xFF, goodBlue = NetworkStatusPlace::kGoodColour & 0xFF;
+        for (int y = NetworkStatusPlace::kY; y < NetworkStatusPlace::kY + NetworkStatusPlace::kHeight && y < picture.height; ++y)
+            for (int x = NetworkStatusPlace::kX; x < NetworkStatusPlace::kX + NetworkStatusPlace::kWidth && x < picture.width;
+                 ++x) {
+                const std::uint8_t* pixel = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                if (std::abs(pixel[2] - goodRed) < 40 && std::abs(pixel[1] - goodGreen) < 40 && std::abs(pixel[0] - goodBlue) < 40)
+                    ++good;
+                else if (pixel[2] > 0xB0 && pixel[1] < 0x60)
+                    ++other; // the bad state's red
+            }
+        EXPECT_GE(good, NetworkStatusPlace::kWidth * NetworkStatusPlace::kHeight / 2)
+            << "the network status graph does not show its good state: " << good << " pixels";
+        EXPECT_LT(other, NetworkStatusPlace::kWidth * NetworkStatusPlace::kHeight / 4) << other;
+        const int keyLit = LitPixels(picture, ActionKeyPlace::kX, ActionKeyPlace::kY, ActionKeyPlace::kWidth, ActionKeyPlace::kHeight);
+        EXPECT_GE(keyLit, kRecordDigitPixels) << "the action key label's key does not show: " << keyLit;
     }
     // Under the rank tree, the bank repository panel shows its busy bar while its contents have not
     // arrived (no storage notice reaches it in the test world).

@@ -46,3 +46,16 @@ double StatsBlock::ReceiveRate() const
 {
     return g.sum > 0.0 ? f.sum / g.sum : 0.0;
 }
+
+ConnectionStats ConnectionStats::FromBlock(const StatsBlock& block)
+{
+    ConnectionStats report;
+    report.firstCounter = block.lastSample.bytesSent;
+    report.secondCounter = block.lastSample.bytesReceived;
+    report.quality = block.lastSample.sinceLastReceive;
+    report.duration = block.lastSample.secondsCovered;
+    report.latencySum = block.roundTrip.sum;
+    report.latencyCount = block.roundTrip.count;
+    report.ratio = block.LossRatio();
+    return report;
+}

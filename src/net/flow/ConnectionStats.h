@@ -58,3 +58,20 @@ struct StatsBlock {
     double LossRatio() const;
     double ReceiveRate() const;
 };
+
+// The statistics report a connection hands its observers, read from the block: the bytes sent and
+// received in the last sample (the first and second counter), the seconds since the server was
+// last heard (the quality value: the longer the silence, the worse), the seconds the sample
+// covers, the round-trip window's sum and count in milliseconds, and the block's loss ratio.
+struct ConnectionStats {
+    std::uint32_t firstCounter = 0;
+    std::uint32_t secondCounter = 0;
+    float quality = 0.0f;
+    float duration = 0.0f;
+    double latencySum = 0.0;
+    std::uint16_t latencyCount = 0;
+    double ratio = 0.0;
+
+    static ConnectionStats FromBlock(const StatsBlock& block);
+    double Ratio() const { return ratio; }
+};

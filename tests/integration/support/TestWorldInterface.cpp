@@ -48,6 +48,8 @@ constexpr std::uint32_t kStatStringsKey = 0x10000005;
 constexpr std::uint32_t kRecordStringsKey = 0x10000090;
 // So are the rank tree's (key 0x10000012).
 constexpr std::uint32_t kRankStringsKey = 0x10000012;
+// The action key label's table key, served by the same strings.
+constexpr std::uint32_t kActionKeyStringsKey = 0x10000088;
 constexpr std::uint32_t kSlotStringsKey = 0x10000065, kQuantityToken = 0xB481439, kQuantityVariable = 0x9638BF9;
 constexpr PropertyID kSlotBag = 0x100010EF, kSlotBagData = 0x10000421, kSlotBagArray = 0x100012C5,
                      kSlotQuantity = 0x10000E7B, kItemLayer4000 = 0x10000E9C, kItemLayer1000 = 0x10000F9F;
@@ -421,6 +423,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kRecordStringsKey, kSlotStrings},
                                      {kRankStringsKey, kSlotStrings},
                                      {kDateTextTable, kSlotStrings},
+                                     {kActionKeyStringsKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);

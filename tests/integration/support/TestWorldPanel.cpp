@@ -101,6 +101,14 @@ constexpr DID kPipLayout = 0x22000320;
 constexpr DID kPipPictures[] = {0x41000320, 0x41000321, 0x41000322};
 constexpr PropertyID kPipTemplateEntry = 0x10000FB2;
 constexpr StateID kPipStates[] = {0x1000031A, 0x1000031B, 0x10000319};
+// The network status graph and its three states' pictures; the action key label and its key
+// text, caption and image holder, and the label text's token and variable.
+constexpr UIElementID kNetworkStatusElement = 0x10001A00, kActionKeyElement = 0x10001A01;
+constexpr StateID kNetworkStates[] = {0x10000078, 0x10000076, 0x10000077};
+constexpr DID kNetworkStatePictures[] = {0x41000370, 0x41000371, 0x41000372};
+constexpr UIElementID kActionKeyTextChild = 0x100020F3, kActionKeyCaption = 0x100020F1, kActionKeyImages = 0x100020F0;
+constexpr PropertyID kActionKeyAction = 0x10003121;
+constexpr std::uint32_t kActionKeyToken = 0x0A4FFABC;
 constexpr UIElementID kRecordTrackerElement = 0x10000F20, kRecordLogListElement = 0x10000F21,
                       kGroupFlagsElement = 0x10000F22;
 constexpr std::uint32_t kGroupFlagsClass = 0x100000CE;
@@ -344,6 +352,11 @@ void AddCountdownStrings(StringTableObject& table)
     value.pieces.PushBack(RefWString(u""));
     value.variableHashes.PushBack(kEntityValueVariable);
     table.AddEntry(kScriptedTextToken).pieces.PushBack(RefWString(u"SCRIPTED TEXT"));
+    // The action key label's text (table key 0x10000088): the key's text alone.
+    StringTableEntry& keyLabel = table.AddEntry(kActionKeyToken);
+    keyLabel.pieces.PushBack(RefWString(u""));
+    keyLabel.pieces.PushBack(RefWString(u""));
+    keyLabel.variableHashes.PushBack(NameHash("LABEL"));
     // The clock's time text, its hour and minute digits (the date texts' table, key 8).
     StringTableEntry& clockTime = table.AddEntry(kClockTimeToken);
     for (const char16_t* piece : {u"", u"", u":", u"", u""})
@@ -675,6 +688,31 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         bank.AddChild(busy);
     }
     element.AddChild(bank);
+    // The network status graph, a face for each of its states.
+    ElementDesc network = Sized(kNetworkStatusElement, NetworkStatusPlace::kClass, NetworkStatusPlace::kWidth,
+                                NetworkStatusPlace::kHeight);
+    network.x = NetworkStatusPlace::kX - FrameRatePlace::kX;
+    network.y = NetworkStatusPlace::kY - FrameRatePlace::kY;
+    for (std::size_t i = 0; i < std::size(kNetworkStates); ++i) {
+        StateDesc look;
+        look.stateId = kNetworkStates[i];
+        auto* face = new SetImageAction();
+        face->image = kNetworkStatePictures[i];
+        look.actions.push_back(face);
+        network.AddState(look);
+    }
+    element.AddChild(network);
+    // The action key label for the options window's action.
+    ElementDesc keyLabel = Sized(kActionKeyElement, ActionKeyPlace::kClass, ActionKeyPlace::kWidth, ActionKeyPlace::kHeight);
+    keyLabel.x = ActionKeyPlace::kX - FrameRatePlace::kX;
+    keyLabel.y = ActionKeyPlace::kY - FrameRatePlace::kY;
+    if (MasterProperty::Get()->FindDefinition(kActionKeyAction) == nullptr)
+        AddMasterDefinitions(layout, {{kActionKeyAction, PropertyType::Enum}});
+    keyLabel.properties.SetEnum(kActionKeyAction, kOptionsAction);
+    keyLabel.AddChild(Sized(kActionKeyTextChild, 16, ActionKeyPlace::kWidth, ActionKeyPlace::kHeight));
+    keyLabel.AddChild(OnePixel(kActionKeyCaption, 16));
+    keyLabel.AddChild(OnePixel(kActionKeyImages, 14));
+    element.AddChild(keyLabel);
     // The group flags panel with its three lists; no group notice reaches it in the test world.
     ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
     for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
@@ -948,6 +986,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                          PipCounterPlace::kEmptyColour};
         for (std::size_t i = 0; i < std::size(kPipPictures); ++i)
             layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPipPictures[i], colours[i], 16, dataVersion));
+    }
+    {
+        const std::uint32_t colours[] = {NetworkStatusPlace::kGoodColour, NetworkStatusPlace::kWarningColour,
+                                         NetworkStatusPlace::kBadColour};
+        for (std::size_t i = 0; i < std::size(kNetworkStatePictures); ++i)
+            layout.surfaceFiles.push_back(
+                testsupport::WriteSolidSurface(kNetworkStatePictures[i], colours[i], 16, dataVersion));
     }
     // The gameplay alert tray's layout: its panel and the list of alert buttons, empty.
     {

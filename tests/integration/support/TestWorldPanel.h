@@ -235,6 +235,22 @@ struct BankPanelPlace {
     static constexpr std::uint32_t kClass = 0x10000161, kKind = 1;
     static constexpr std::uint32_t kBusyColour = 0xFFD0A0E0; // a pale lilac
 };
+// Right of the countdown's row, at the panel's top, the network status graph: it follows the live
+// connection's statistics reports and shows the good state's picture (kGoodColour) while the test
+// server answers at once; the player's option (kShownProperty, on in the test world) shows it.
+struct NetworkStatusPlace {
+    static constexpr int kX = 384, kY = 70, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000097, kShownProperty = 0x10000DDE;
+    static constexpr std::uint32_t kGoodColour = 0xFF40C060, kWarningColour = 0xFFE0B030, kBadColour = 0xFFD03030;
+};
+// Right of it, an action key label for the options window's action: it shows the key the default
+// key map binds to it (O), in the label text of its table (key 0x10000088, served by the panel's
+// strings): "DIK_O", the keyboard's own name of the key, as the data set names no keys.
+struct ActionKeyPlace {
+    static constexpr int kX = 550, kY = 70, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000175;
+};
+inline constexpr char kActionKeyText[] = "DIK_O";
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

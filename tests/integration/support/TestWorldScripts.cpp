@@ -1162,7 +1162,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kModeProperty, PropertyType::Enum},
                                   {kWatchShownProperty, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
-                                  {kTrackerShownProperty, PropertyType::Bool}});
+                                  {kTrackerShownProperty, PropertyType::Bool},
+                                  {NetworkStatusPlace::kShownProperty, PropertyType::Bool}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
           std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription}}) {
@@ -1173,6 +1174,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(kWatchShownProperty, true);
             properties.SetUInt(kTrackedRecordProperty, RecordTrackerPlace::kTrackedRecord);
             properties.SetBool(kTrackerShownProperty, true);
+            properties.SetBool(NetworkStatusPlace::kShownProperty, true);
             properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);
             properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
         }

@@ -50,3 +50,26 @@ TEST(StatsSample, sixteenBitCountersShouldWrap)
     EXPECT_EQ(sample.bytesSent, 1000u);
     EXPECT_EQ(sample.newlyMissing, 0xFFFF);
 }
+
+TEST(ConnectionStats, theReportShouldCarryTheLastSampleTheRoundTripWindowAndTheLossRatio)
+{
+    StatsBlock block;
+    StatsSample sample;
+    sample.bytesSent = 1200;
+    sample.bytesReceived = 3400;
+    sample.sinceLastReceive = 0.5f;
+    sample.secondsCovered = 2.0f;
+    sample.packetsSent = 8;
+    sample.packetsRetransmitted = 2;
+    block.AddSample(sample, 4.0);
+    block.roundTrip.Add(40);
+    block.roundTrip.Add(60);
+    const ConnectionStats report = ConnectionStats::FromBlock(block);
+    EXPECT_EQ(report.firstCounter, 1200u);
+    EXPECT_EQ(report.secondCounter, 3400u);
+    EXPECT_FLOAT_EQ(report.quality, 0.5f);
+    EXPECT_FLOAT_EQ(report.duration, 2.0f);
+    EXPECT_DOUBLE_EQ(report.latencySum, 100.0);
+    EXPECT_EQ(report.latencyCount, 2);
+    EXPECT_DOUBLE_EQ(report.Ratio(), block.LossRatio());
+}

@@ -49,6 +49,8 @@
 #include "game/client/ui/gameplay/worldmap/WorldMapPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "game/client/ui/overlays/gmTopicPanel.h"
+#include "game/client/ui/gameplay/panels/controllers/ModeMenuPanelHandler.h"
+#include "game/client/ui/gameplay/panels/controllers/TabbedSubPanel.h"
 #include "game/client/program/UIScriptHost.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/entity/watched/EntityPropertyTextElement.h"
@@ -180,6 +182,9 @@ namespace {
 
 // The panel manager's command of the mount windows' panel.
 constexpr std::uint32_t kTopicPanelCommand = 0x10000230;
+// The social windows' tabbed sub-panel, the panel manager's row of command 0x10000241.
+constexpr std::uint32_t kTabbedSubPanelCommand = 0x10000241;
+constexpr std::uint32_t kModeMenuCommand = 0x100001D4;
 
 // The speed texts read the local player's physics state through this while the game UI is up.
 EntityLocalPlayerPhysics g_localPlayerPhysics;
@@ -1118,6 +1123,16 @@ std::unique_ptr<UIMessageHandler> MakeTopicPanel(UIMessageHandlerBase* host)
     return std::make_unique<gmTopicPanel>(host);
 }
 
+std::unique_ptr<UIMessageHandler> MakeTabbedSubPanel(UIMessageHandlerBase* host)
+{
+    return std::make_unique<TabbedSubPanel>(host);
+}
+
+std::unique_ptr<UIMessageHandler> MakeModeMenuPanel(UIMessageHandlerBase* host)
+{
+    return std::make_unique<ModeMenuPanelHandler>(host);
+}
+
 // The world map window of the panel manager's row: made and bound to its layout at once.
 std::unique_ptr<UIMessageHandler> MakeWorldMapWindow(UIMessageHandlerBase* host)
 {
@@ -1265,6 +1280,8 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, &MakeWorldMapWindow);
     // The mount windows' panel row gets its panel.
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, &MakeTopicPanel);
+    PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, &MakeTabbedSubPanel);
+    PanelManager::SetCommandControllerMaker(kModeMenuCommand, &MakeModeMenuPanel);
     // The credits play their pictures and music over the program's neighbours.
     m_creditsPorts = std::make_unique<ProgramCreditsPorts>();
     CreditsScreen::SetProgramPorts(m_creditsPorts.get());
@@ -1356,6 +1373,8 @@ void ProgramUserInterface::Stop()
     UnregisterCraftingAndRecordWindows();
     PanelManager::SetControllerMaker(PanelRowMaker::Rebuildable, nullptr);
     PanelManager::SetCommandControllerMaker(kTopicPanelCommand, nullptr);
+    PanelManager::SetCommandControllerMaker(kTabbedSubPanelCommand, nullptr);
+    PanelManager::SetCommandControllerMaker(kModeMenuCommand, nullptr);
     m_linkPorts.reset();
     CreditsScreen::SetProgramPorts(nullptr);
     m_creditsPorts.reset();

@@ -1,0 +1,43 @@
+#include "game/client/ui/component/keys/ActionKeySource.h"
+
+#include "engine/client/cinputmap/CInputManager.h"
+
+namespace {
+
+ActionKeySource g_defaultSource;
+ActionKeySource* g_source = &g_defaultSource;
+
+} // namespace
+
+bool ActionKeySource::Available()
+{
+    return true;
+}
+
+bool ActionKeySource::GetActionBindings(std::uint32_t action, std::vector<KeyBindingInfo>& out, std::size_t maximum)
+{
+    out.clear();
+    CInputManager::Get().GetBindingsForAction(action, out, kInputMap);
+    if (out.size() > maximum) out.resize(maximum);
+    return !out.empty();
+}
+
+RefWString ActionKeySource::GetBindingText(const KeyBindingInfo& binding)
+{
+    return CInputManager::Get().GetBindingText(binding, 0);
+}
+
+bool ActionKeySource::CurrentDeviceKey(std::uint8_t&)
+{
+    return false;
+}
+
+void SetActionKeySource(ActionKeySource* source)
+{
+    g_source = source != nullptr ? source : &g_defaultSource;
+}
+
+ActionKeySource& GetActionKeySource()
+{
+    return *g_source;
+}
