@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/elements/lists/RecordViewOperations.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -18,7 +19,8 @@ namespace {
 // The layout of the data the notices carry: an array of groups, each a bag with its id, name
 // and an array of entries, each a bag with its id, category and name.
 constexpr PropertyID kDataName = 0x100011BC, kDataGroups = 0x10001931, kDataEntries = 0x10001926,
-                     kItemId = 0x10001931, kItemName = 0x10003F8E, kItemCategory = 0x10001B56;
+                     kItemId = 0x10001931, kItemName = 0x10003F8E, kItemCategory = 0x10001B56,
+                     kItemCost = 0x10003FAF, kItemExtra = 0x1000134E;
 constexpr std::uintptr_t kCatalogDoubleClicks[3] = {51, 76, 86};
 
 // The player's time pair (start, end): the time left, 0 when the end is earlier.
@@ -72,12 +74,79 @@ std::vector<gmRecordCatalogHandler::Entry> CatalogEntries(const PropertyValue& a
         PropertyValue element;
         if (!array.GetArrayElement(i, element)) continue;
         const PropertyPayload* bag = element.GetPayload();
-        out.push_back({CatalogWord(bag, kItemId), CatalogWord(bag, kItemCategory), CatalogName(bag)});
+        out.push_back({CatalogWord(bag, kItemId), CatalogWord(bag, kItemCategory), CatalogName(bag),
+                       CatalogWord(bag, kItemCost), CatalogWord(bag, kItemExtra)});
     }
     return out;
 }
 
+StringInfo CategoryName(std::uint32_t category)
+{
+    PropertyValue named(gmRecordCatalogHandler::kCategoryProperty);
+    StringInfo name;
+    if (named.SetEnum(category)) named.GetEnumStringInfo(name);
+    return name;
+}
+
+void ShowCategoryIcon(UIElement* icon, std::uint32_t image, std::uint32_t category)
+{
+    if (icon == nullptr) return;
+    if (image != 0) icon->SetImage(DID{image});
+    SetElementTooltip(icon, CategoryName(category));
+}
+
 } // namespace
+
+std::uint32_t gmRecordCatalogHandler::CategoryImage(std::uint32_t category)
+{
+    const auto known = m_images.find(category);
+    if (known != m_images.end()) return known->second;
+    const std::uint32_t image = ScriptPanelScripts::Get().CategoryImage(category);
+    m_images.emplace(category, image);
+    return image;
+}
+
+void gmRecordCatalogHandler::FillHeaders(UIElement* row, const Group& group)
+{
+    auto* inner = dynamic_cast<UIElement_ListBox*>(row->FindDescendant(kHeaderList));
+    if (inner == nullptr) return;
+    inner->ClearItems();
+    std::map<std::uint32_t, std::int32_t> counts;
+    for (const Entry& entry : group.entries)
+        ++counts[entry.category];
+    for (const auto& [category, count] : counts) {
+        UIElement* header = g_catalogRowMaker(kLayoutKey, kHeader);
+        if (header == nullptr) continue;
+        header->SetEnumProperty(kCategoryProperty, category);
+        header->SetIntProperty(kCountProperty, count);
+        ShowCategoryIcon(header->FindDescendant(kHeaderIcon), CategoryImage(category), category);
+        StringInfo text;
+        text.SetTokenAndTable(headerToken, kLabelTable);
+        text.SetIntVariable(kHeaderCountVariable, count);
+        SetElementText(header->FindDescendant(kHeaderText), text);
+        inner->AppendItem(header);
+    }
+}
+
+void gmRecordCatalogHandler::FillEntryRow(UIElement* row, const Group& group, const Entry& entry)
+{
+    row->SetDataIDProperty(kEntryProperty, DataID{entry.id});
+    row->SetDataIDProperty(kGroupProperty, DataID{group.id});
+    row->SetEnumProperty(kCategoryProperty, entry.category);
+    SetElementText(row->FindDescendant(kEntryName), entry.name);
+    // A counted entry shows its cost as a number, another one through a record view.
+    const bool counted = ScriptPanelScripts::Get().OffersTwoChoices(entry.id);
+    SetChildElementVisible(row, kCostBox, counted);
+    SetChildElementVisible(row, kCostView, !counted);
+    if (counted) {
+        if (UIElement* box = row->FindDescendant(kCostBox)) SetElementNumberText(box->FindDescendant(kCostText), entry.cost);
+    } else {
+        SetHeldRecordView(FindRecordView(*row, kCostView), entry.cost);
+    }
+    SetElementText(row->FindDescendant(kCategoryName), CategoryName(entry.category));
+    SetHeldRecordView(FindRecordView(*row, kExtraView), entry.extra);
+    ShowCategoryIcon(row->FindDescendant(kEntryIcon), CategoryImage(entry.category), entry.category);
+}
 
 void gmRecordCatalogHandler::SetRowMaker(RowMaker maker)
 {
@@ -238,7 +307,9 @@ void gmRecordCatalogHandler::Reload()
     for (const Group& group : m_groups) {
         UIElement* row = g_catalogRowMaker(kLayoutKey, kGroupRow);
         if (row != nullptr) {
+            row->SetDataIDProperty(kGroupProperty, DataID{group.id});
             SetElementText(row->FindDescendant(kGroupName), group.name);
+            FillHeaders(row, group);
             if (m_list != nullptr) m_list->AppendItem(row);
         }
         m_rows.AddHead(row, group.id, CatalogText(group.name));
@@ -264,10 +335,7 @@ void gmRecordCatalogHandler::BuildMenu()
     all.SetTokenAndTable(kAllToken2, kLabelTable);
     m_allEntry = m_menu->AppendItem(all);
     for (const auto& [category, count] : m_counts) {
-        PropertyValue named(kCategoryProperty);
-        StringInfo name;
-        if (named.SetEnum(category)) named.GetEnumStringInfo(name);
-        if (UIElement* entry = m_menu->AppendItem(name)) m_menuEntries[entry] = category;
+        if (UIElement* entry = m_menu->AppendItem(CategoryName(category))) m_menuEntries[entry] = category;
     }
 }
 
@@ -290,7 +358,7 @@ void gmRecordCatalogHandler::OpenGroup(std::size_t head)
     for (const Entry& entry : group->entries) {
         UIElement* element = g_catalogRowMaker(kLayoutKey, kEntryRow);
         if (element != nullptr) {
-            SetElementText(element->FindDescendant(kEntryName), entry.name);
+            FillEntryRow(element, *group, entry);
             if (m_list != nullptr) {
                 UIElement* before = at + 1 < m_rows.Count() ? m_rows.At(at + 1).element : nullptr;
                 if (before != nullptr)
@@ -511,6 +579,7 @@ void gmRecordCatalogHandler::OnClose()
     m_object = kInvalidEntityInstanceID;
     m_id = 0;
     m_counts.clear();
+    m_images.clear();
     m_selected.clear();
     m_groups.clear();
     m_menuEntries.clear();

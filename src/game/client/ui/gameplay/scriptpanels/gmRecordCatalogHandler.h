@@ -37,9 +37,22 @@ public:
     static constexpr std::uint32_t kCountsToken = 0x7DFF723, kCountA = 0x50AA9C, kCountB = 0x5662B, kRefreshKind = 7;
     static constexpr PropertyID kRemainingTime = 0x10001B7E;
 
+    // Group row parts: the inner list of category headers, each with its category, count, icon
+    // and count text.
+    static constexpr UIElementID kHeaderList = 0x10001385, kHeader = 0x10001386, kHeaderIcon = 0x10001387,
+                                 kHeaderText = 0x10001388;
+    static constexpr PropertyID kCountProperty = 0x10001B57, kGroupProperty = 0x10001931,
+                                kEntryProperty = 0x10001926;
+    static constexpr std::uint32_t kHeaderCountVariable = 0x484A34;
+    // Entry row parts: the cost (a number, or a record view), the category name, a second record
+    // view and the category icon.
+    static constexpr UIElementID kCostBox = 0x10003FB4, kCostText = 0x10003FAF, kCostView = 0x10003F8F,
+                                 kCategoryName = 0x10003F92, kExtraView = 0x1000134E, kEntryIcon = 0x10003F91;
+
     struct Entry {
         std::uint32_t id = 0, category = 0;
         StringInfo name;
+        std::uint32_t cost = 0, extra = 0;
     };
     struct Group {
         std::uint32_t id = 0;
@@ -85,6 +98,11 @@ public:
     // The category menu's entries after the "all" entry, in map order.
     std::size_t GetMenuEntryCount() const { return m_menuEntries.size(); }
 
+    // The token of the headers' count text in table 0x10000071, fixed by the game UI at start-up.
+    std::uint32_t headerToken = 0;
+    // The image of a category, asked of the scripts once and kept.
+    std::uint32_t CategoryImage(std::uint32_t category);
+
     using RowMaker = UIElement* (*)(std::uint32_t layoutKey, UIElementID row);
     static void SetRowMaker(RowMaker maker);
 
@@ -100,6 +118,8 @@ private:
     void UpdateActions();
     void ShowDetail(std::int32_t row);
     void HideDetail();
+    void FillHeaders(UIElement* row, const Group& group);
+    void FillEntryRow(UIElement* row, const Group& group, const Entry& entry);
     void OpenGroup(std::size_t head);
     void CloseGroup(std::size_t head);
     const Group* FindGroup(std::uint32_t id) const;
@@ -123,4 +143,5 @@ private:
     class UIElement_Menu* m_menu = nullptr;
     UIElement* m_allEntry = nullptr;
     std::map<UIElement*, std::uint32_t> m_menuEntries; // menu entry -> category
+    std::map<std::uint32_t, std::uint32_t> m_images;      // category -> image
 };

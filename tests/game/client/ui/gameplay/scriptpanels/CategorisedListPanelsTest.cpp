@@ -2,6 +2,7 @@
 // hold every word, collapsed heads hide their rows whatever matches, a confirm names the record
 // of the selected row, and the catalogue's "all" entry flips between no category and every one.
 #include "ScriptPanelTestKit.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
 #include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
@@ -15,6 +16,32 @@ uitest::UIWorld* g_rowWorld = nullptr;
 UIElement* BuildTestRow(std::uint32_t, UIElementID row)
 {
     return g_rowWorld != nullptr ? g_rowWorld->Build(uitest::MakeDesc(row, 14, 0, 0, 100, 16)) : nullptr;
+}
+
+// Catalogue rows with their parts: a group row with its inner header list, a header with its
+// icon and text, an entry row with its cost box, cost view, category name and icon.
+UIElement* BuildCatalogueRow(std::uint32_t, UIElementID row)
+{
+    using C = gmRecordCatalogHandler;
+    if (g_rowWorld == nullptr) return nullptr;
+    ElementDesc desc = uitest::MakeDesc(row, 14, 0, 0, 100, 16);
+    const auto add = [&desc](UIElementID id, std::uint32_t type) { desc.AddChild(uitest::MakeDesc(id, type, 0, 0, 20, 16)); };
+    if (row == C::kGroupRow) {
+        add(C::kGroupName, 16);
+        add(C::kHeaderList, 7);
+    } else if (row == C::kHeader) {
+        add(C::kHeaderIcon, 14);
+        add(C::kHeaderText, 16);
+    } else if (row == C::kEntryRow) {
+        ElementDesc box = uitest::MakeDesc(C::kCostBox, 14, 0, 0, 40, 16);
+        box.AddChild(uitest::MakeDesc(C::kCostText, 16, 0, 0, 40, 16));
+        desc.AddChild(box);
+        add(C::kEntryName, 16);
+        add(C::kCostView, 14);
+        add(C::kCategoryName, 16);
+        add(C::kEntryIcon, 14);
+    }
+    return g_rowWorld->Build(desc);
 }
 
 RefWString W(const char16_t* text)
@@ -185,6 +212,70 @@ TEST_F(CategorisedPanels, theCatalogueAllEntrySelectsNoneThenEveryCategoryAndCat
     EXPECT_EQ(catalogue.GetDetailRow(), -1);
     ECM_Game15::SendNotice_100001A0(kObject);
     EXPECT_FALSE(catalogue.IsShown());
+}
+
+class ImageScripts final : public RecordingScripts {
+public:
+    std::uint32_t CategoryImage(std::uint32_t category) override
+    {
+        asked.push_back(category);
+        return 0x06000000u + category;
+    }
+    std::vector<std::uint32_t> asked;
+};
+
+TEST_F(CategorisedPanels, theCatalogueRowsCarryTheirCategoryHeadersCostsAndIconsAskingEachImageOnce)
+{
+    using C = gmRecordCatalogHandler;
+    ImageScripts images;
+    Define({{C::kCategoryProperty, PropertyType::Enum}, {C::kCountProperty, PropertyType::Int},
+            {C::kEntryProperty, PropertyType::UInt32}, {C::kGroupProperty, PropertyType::UInt32}});
+    C::SetRowMaker(&BuildCatalogueRow);
+    C catalogue(&root);
+    catalogue.headerToken = 0x1234;
+    ECM_Game51::SendNotice_10000259(kObject, 0x90);
+    StringInfo none;
+    catalogue.TakeData(0x90, none,
+                       {{0xA1, none, {{0xB1, 1, none, 25, 0}, {0xB2, 2, none, 0, 0}, {0xB4, 2, none, 0, 0}}},
+                        {0xA2, none, {{0xB3, 2, none, 0, 0}}}});
+    UIElement* group = catalogue.Rows().At(0).element;
+    ASSERT_NE(group, nullptr);
+    auto* headers = dynamic_cast<UIElement_ListBox*>(group->FindDescendant(C::kHeaderList));
+    ASSERT_NE(headers, nullptr);
+    ASSERT_EQ(headers->GetItemCount(), 2) << "one header per category of the group";
+    const std::pair<std::uint32_t, std::int32_t> expected[2] = {{1, 1}, {2, 2}};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        std::uint32_t category = 0;
+        std::int32_t count = 0;
+        EXPECT_TRUE(headers->GetItem(i)->GetEnumProperty(C::kCategoryProperty, category));
+        EXPECT_TRUE(headers->GetItem(i)->GetIntProperty(C::kCountProperty, count));
+        EXPECT_EQ(category, expected[i].first);
+        EXPECT_EQ(count, expected[i].second);
+    }
+    EXPECT_EQ(images.asked, (std::vector<std::uint32_t>{1, 2})) << "group B's category 2 image was kept";
+
+    images.two = true; // counted entries show their cost as a number
+    catalogue.Activate(0);
+    ASSERT_EQ(catalogue.Rows().Count(), 5u);
+    UIElement* counted = catalogue.Rows().At(1).element;
+    ASSERT_NE(counted, nullptr);
+    DataID entry, owner;
+    EXPECT_TRUE(counted->GetDataIDProperty(C::kEntryProperty, entry));
+    EXPECT_TRUE(counted->GetDataIDProperty(C::kGroupProperty, owner));
+    EXPECT_EQ(entry.did, 0xB1u);
+    EXPECT_EQ(owner.did, 0xA1u);
+    EXPECT_TRUE(counted->FindDescendant(C::kCostBox)->IsVisible());
+    EXPECT_FALSE(counted->FindDescendant(C::kCostView)->IsVisible());
+    EXPECT_EQ(images.asked.size(), 2u) << "the entry icons reuse the kept images";
+
+    images.two = false;
+    catalogue.Activate(0);
+    catalogue.Activate(0);
+    UIElement* viewed = catalogue.Rows().At(1).element;
+    EXPECT_FALSE(viewed->FindDescendant(C::kCostBox)->IsVisible()) << "an entry not counted uses the record view";
+    EXPECT_TRUE(viewed->FindDescendant(C::kCostView)->IsVisible());
+    Click(catalogue, C::kCloseButton);
+    C::SetRowMaker(&BuildTestRow);
 }
 
 double g_remaining = 0.0;
