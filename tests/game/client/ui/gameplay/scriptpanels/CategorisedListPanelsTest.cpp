@@ -3,6 +3,7 @@
 // of the selected row, and the catalogue's "all" entry flips between no category and every one.
 #include "ScriptPanelTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "game/client/ui/gameplay/scriptpanels/CategorisedListRows.h"
 #include "game/client/ui/gameplay/scriptpanels/gmCategoryChoiceHandler.h"
 #include "game/client/ui/gameplay/scriptpanels/gmRecordCatalogHandler.h"
@@ -276,6 +277,58 @@ TEST_F(CategorisedPanels, theCatalogueRowsCarryTheirCategoryHeadersCostsAndIcons
     EXPECT_TRUE(viewed->FindDescendant(C::kCostView)->IsVisible());
     Click(catalogue, C::kCloseButton);
     C::SetRowMaker(&BuildTestRow);
+}
+
+PropertyValue MenuEnum(PropertyID id, std::uint32_t value)
+{
+    PropertyValue v(id);
+    v.SetInlineWord(value);
+    return v;
+}
+
+TEST_F(CategorisedPanels, theCatalogueMenuListsAllThenEachCategoryWithAMarkForTheSelectedOnes)
+{
+    using C = gmRecordCatalogHandler;
+    // The menu's pop-up, its list and its item layout (a text with its check mark) in the host.
+    constexpr UIElementID kPopup = 0x600, kMenuList = 0x601, kItem = 0x602;
+    Define({{menuprop::kPopupId, PropertyType::Enum}, {menuprop::kListId, PropertyType::Enum},
+            {menuprop::kItemId, PropertyType::Enum}});
+    ElementDesc popup = uitest::MakeDesc(kPopup, 14, 0, 0, 100, 50);
+    popup.AddChild(uitest::MakeDesc(kMenuList, UIElement_ListBox::kClassNumber, 0, 0, 80, 40));
+    world.Layout()->AddElement(popup);
+    ElementDesc item = uitest::MakeDesc(kItem, 16, 0, 0, 50, 10);
+    item.AddChild(uitest::MakeDesc(C::kCheckMark, 14, 0, 0, 8, 8));
+    world.Layout()->AddElement(item);
+    root.windows[C::kLayoutKey].children.back().properties = {
+        MenuEnum(menuprop::kPopupId, kPopup), MenuEnum(menuprop::kListId, kMenuList), MenuEnum(menuprop::kItemId, kItem)};
+    C catalogue(&root);
+    auto* menu = dynamic_cast<UIElement_Menu*>(catalogue.GetRoot()->FindDescendant(C::kCategoryMenu));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetList(), nullptr);
+    ECM_Game51::SendNotice_10000259(kObject, 0x90);
+    StringInfo none;
+    catalogue.TakeData(0x90, none, {{0xA1, none, {{0xB1, 3, none}, {0xB2, 5, none}}}});
+    ASSERT_EQ(menu->GetItemCount(), 3) << "the all entry, then categories 3 and 5";
+    EXPECT_EQ(catalogue.GetMenuEntryCount(), 2u);
+    const auto marked = [menu](std::int32_t index) {
+        UIElement* mark = menu->GetItem(index)->FindDescendant(C::kCheckMark);
+        return mark != nullptr && mark->IsVisible();
+    };
+    EXPECT_TRUE(marked(1));
+    EXPECT_TRUE(marked(2));
+    UIMessage chosen;
+    chosen.type = C::kMenuChosen;
+    chosen.param1 = reinterpret_cast<std::uintptr_t>(menu->GetItem(2));
+    catalogue.HandleMessage(chosen);
+    EXPECT_EQ(catalogue.GetSelected(), (std::set<std::uint32_t>{3})) << "choosing category 5 toggles it off";
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(2));
+    chosen.param1 = reinterpret_cast<std::uintptr_t>(menu->GetItem(0));
+    catalogue.HandleMessage(chosen);
+    EXPECT_TRUE(catalogue.GetSelected().empty()) << "the all entry with one selected selects none";
+    EXPECT_FALSE(marked(1));
+    catalogue.TakeData(0x90, none, {{0xA1, none, {{0xB1, 4, none}}}});
+    EXPECT_EQ(menu->GetItemCount(), 2) << "rebuilt from the new data";
 }
 
 double g_remaining = 0.0;

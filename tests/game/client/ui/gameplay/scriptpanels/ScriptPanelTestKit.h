@@ -31,6 +31,7 @@ namespace scriptpanel_test {
 struct Child {
     UIElementID id;
     std::uint32_t type;
+    std::vector<PropertyValue> properties = {};
 };
 struct Window {
     UIElementID root;
@@ -48,6 +49,8 @@ public:
         for (const Child& child : found->second.children) {
             ElementDesc desc = uitest::MakeDesc(child.id, child.type, 0, 0, 20, 20);
             uitest::AddStates(desc, {6, 7, 9, 11, 18});
+            for (const PropertyValue& property : child.properties)
+                desc.properties.Set(property);
             root.AddChild(desc);
         }
         return m_world.Build(root);
