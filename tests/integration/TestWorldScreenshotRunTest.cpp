@@ -2539,6 +2539,44 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
+// "/trade" typed into the chat input has the walking character ask the player to trade: the trade
+// window asks the player in the question box (its teal strip), which showed nowhere before.
+TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerInTheQuestionBox)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-trade-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/trade"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Trade window: a partner asks to trade (request ")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture asked = TakeShot("test-world-trade.jpg", window);
+    using Q = QuestionBoxFrame;
+    const int area = Q::kWidth * Q::kHeight;
+    const int boxBefore = PixelsNear(before, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    const int box = PixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
+    std::printf("Trade request: %d question box pixels before, %d asked\n", boxBefore, box);
+    EXPECT_LT(boxBefore, area / 10) << "the question box showed before the command";
+    EXPECT_GE(box, area / 3) << "the trade request's question box does not show" << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
 // The storage window's frame (its dark brown) and the orange bars of its item rows.
 int BankFramePixels(const Picture& picture)
 {

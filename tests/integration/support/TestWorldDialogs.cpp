@@ -12,7 +12,7 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kMessageBoxPicture = 0x410002E5;
+constexpr DID kMessageBoxPicture = 0x410002E5, kQuestionBoxPicture = 0x41000382;
 constexpr std::uint32_t kDialogPanelType = 14, kDialogTextType = 16, kDialogButtonType = 9;
 
 } // namespace
@@ -29,6 +29,20 @@ void AddTestWorldDialogWindows(LayoutDesc& panelLayout)
     SetText(button, u"OK");
     window.AddChild(button);
     panelLayout.AddElement(window);
+
+    using Q = QuestionBoxFrame;
+    ElementDesc question = Element(Q::kWindow, kDialogPanelType, Q::kX, Q::kY, Q::kWidth, Q::kHeight);
+    auto* questionImage = new SetImageAction();
+    questionImage->image = kQuestionBoxPicture;
+    question.actions.push_back(questionImage);
+    question.AddChild(Element(Q::kText, kDialogTextType, Q::kTextX, Q::kTextY, Q::kTextWidth, Q::kTextHeight));
+    ElementDesc yes = Element(Q::kYes, kDialogButtonType, Q::kYesX, Q::kButtonY, Q::kButtonWidth, Q::kButtonHeight);
+    SetText(yes, u"Yes");
+    question.AddChild(yes);
+    ElementDesc no = Element(Q::kNo, kDialogButtonType, Q::kNoX, Q::kButtonY, Q::kButtonWidth, Q::kButtonHeight);
+    SetText(no, u"No");
+    question.AddChild(no);
+    panelLayout.AddElement(question);
 }
 
 void AddTestWorldDialogPictures(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
@@ -40,6 +54,8 @@ void AddTestWorldDialogPictures(clcachetest::ClientSetLayout& layout, std::uint3
             AddMasterDefinitions(layout, {{id, PropertyType::StringInfo}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kMessageBoxPicture, MessageBoxFrame::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kQuestionBoxPicture, QuestionBoxFrame::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

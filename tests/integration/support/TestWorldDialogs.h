@@ -2,7 +2,7 @@
 // key 2 of the layout map (the first screen panel's layout, which the windows share), by the
 // window id of the dialog's kind. Here the notice box's window (6, the message boxes of the
 // in-game roots), a raspberry strip in the middle of the screen with its text line (40) and its
-// button (39).
+// button (39), and the question box's window (23) below it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,16 @@ struct MessageBoxFrame {
     static constexpr std::uint32_t kColour = 0xF0A03060; // a raspberry red, mostly opaque
     static constexpr int kTextX = 12, kTextY = 18, kTextWidth = 300, kTextHeight = 20;
     static constexpr int kButtonX = 324, kButtonY = 16, kButtonWidth = 64, kButtonHeight = 24;
+};
+
+// The question box's window (23): a teal strip below the notice box, its text line (20) and its
+// two answer buttons (15 and 33).
+struct QuestionBoxFrame {
+    static constexpr std::uint32_t kWindow = 23, kText = 20, kYes = 15, kNo = 33;
+    static constexpr int kX = 312, kY = 380, kWidth = 400, kHeight = 56;
+    static constexpr std::uint32_t kColour = 0xF020A0A0; // a teal, mostly opaque
+    static constexpr int kTextX = 12, kTextY = 18, kTextWidth = 240, kTextHeight = 20;
+    static constexpr int kButtonY = 16, kButtonWidth = 64, kButtonHeight = 24, kYesX = 256, kNoX = 324;
 };
 
 // Adds the dialog windows to the layout the dialog queue reads (the panel's).

@@ -219,6 +219,11 @@ constexpr std::uint32_t kFirstLetterString = kMailNames + 1;
 // notice (0x10000276: the object, the record, two values).
 constexpr std::uint32_t kTogglesNames = kFirstLetterString + 2 * static_cast<std::uint32_t>(std::size(kTestWorldLetters));
 constexpr std::uint32_t kToggleOptionsNotice = 0x01430024;
+// The trade command's name follows the toggles command's. The native of the trade request notice
+// (0x10000170 on the player: the asking side, the asked side, the asker's name).
+constexpr std::uint32_t kTradeNames = kTogglesNames + 1;
+constexpr std::uint32_t kTradeRequestNotice = 0x01630001;
+constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -666,6 +671,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.AddString(letter.subject);
     }
     as.AddString(kTogglesCommand);
+    as.AddString(kTradeCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -690,6 +696,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kMessageNames, kMessageFunction);
     RegisterCommand(as, kMailNames, kMailFunction);
     RegisterCommand(as, kTogglesNames, kTogglesFunction);
+    RegisterCommand(as, kTradeNames, kTradeFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -790,6 +797,15 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t toggles = as.Here();
     as.Enter(0, 3);
     OpenToggleOptions(as, kFirstCharacter);
+    as.Op(19);
+    // "trade": the walking character asks the player to trade (a native's first argument is the
+    // last one pushed: the player, the walker, the player's id, the walker's name). Local 0: the name.
+    const std::uint32_t trade = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kWalkerNameString, 0);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -929,8 +945,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11}});
+                  mount, bank, message, mail, toggles, trade},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
