@@ -1,9 +1,11 @@
 #include "integration/support/ClientProcess.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -17,6 +19,36 @@ namespace testsupport {
 
 namespace {
 constexpr auto kPoll = std::chrono::milliseconds(10);
+
+// Our environment as the child gets it: headless or on the given display, no sound hardware,
+// no PROJECT_DAT of the developer's own unless given, then the test's own variables (a later
+// one of a name wins, as with setenv).
+std::vector<std::string> ChildEnvironment(const ClientProcessOptions& options)
+{
+    std::vector<std::pair<std::string, std::string>> set;
+    if (!options.headless && !options.display.empty())
+        set.emplace_back("DISPLAY", options.display);
+    if (!options.projectDat.empty())
+        set.emplace_back("PROJECT_DAT", options.projectDat);
+    set.emplace_back("ALSOFT_DRIVERS", "null");
+    for (const auto& variable : options.environment)
+        set.push_back(variable);
+    std::vector<std::string> removed = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "PROJECT_DAT"};
+    for (const auto& variable : set)
+        removed.push_back(variable.first);
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> result;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        if (std::find(removed.begin(), removed.end(), nameOf(*entry)) == removed.end())
+            result.emplace_back(*entry);
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const bool overridden = std::any_of(set.begin() + static_cast<std::ptrdiff_t>(i) + 1, set.end(),
+                                            [&](const auto& later) { return later.first == set[i].first; });
+        if (!overridden)
+            result.push_back(set[i].first + "=" + set[i].second);
+    }
+    return result;
+}
 }
 
 ClientProcess::~ClientProcess()
@@ -51,6 +83,18 @@ bool ClientProcess::Start(const std::string& binary, std::vector<std::string> ar
             return false;
         m_terminal = pipeEnds[0];
     }
+    // Everything the child needs is made here: between fork and exec the child may only make
+    // async-signal-safe calls. Another thread of ours (a test server's) may hold the allocator's
+    // lock at the moment of the fork, and a child that allocates then waits for it for ever.
+    std::vector<std::string> environment = ChildEnvironment(options);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -78,25 +122,7 @@ bool ClientProcess::Start(const std::string& binary, std::vector<std::string> ar
             (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
              ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
             _exit(kCannotDropFileAccess);
-        if (options.headless || options.display.empty())
-            ::unsetenv("DISPLAY");
-        else
-            ::setenv("DISPLAY", options.display.c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-        if (options.projectDat.empty())
-            ::unsetenv("PROJECT_DAT");
-        else
-            ::setenv("PROJECT_DAT", options.projectDat.c_str(), 1);
-        // No sound hardware in a test run: OpenAL's null driver plays and captures nothing.
-        ::setenv("ALSOFT_DRIVERS", "null", 1);
-        for (const auto& [name, value] : options.environment)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         _exit(121);
     }
     if (pipeEnds[1] >= 0)
