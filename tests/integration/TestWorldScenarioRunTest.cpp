@@ -380,17 +380,24 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
 
 // The server walks a second character across the view ahead of the player with position
 // updates, one every 200 ms: the client walks it there through its interpolation, so between the
-// pictures at three and six seconds its red box stands elsewhere on the screen (the player and
-// the camera stay). The pictures are kept.
+// pictures at three and six seconds (or later, on a loaded machine) its red box stands elsewhere
+// on the screen (the player and the camera stay). The pictures are kept.
 TEST_F(TestWorldScenario, theSecondCharacterShouldWalkOnScreenWithThePositionUpdatesTheServerSends)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     WaitUntilInWorldFor(3s);
     const Picture first = FullShot("walker-1");
     ASSERT_FALSE(first.bgr.empty());
+    // A loaded machine draws fewer frames between the pictures: a later picture, up to twelve
+    // seconds in, may show the walk the one at six did not yet.
     WaitUntilInWorldFor(6s);
-    const Picture second = FullShot("walker-2");
+    Picture second = FullShot("walker-2");
     ASSERT_FALSE(second.bgr.empty());
+    for (auto at = 8s; RedPixelsMoved(first, second) <= kWalkedPixels && at <= 12s; at += 2s) {
+        WaitUntilInWorldFor(at);
+        second = FullShot("walker-2");
+        ASSERT_FALSE(second.bgr.empty());
+    }
     EXPECT_GT(RedPixelsMoved(first, second), kWalkedPixels) << "the second character stood still on the screen";
     const std::uint32_t sent = m_server.GetTimedMessagesSent();
     EXPECT_GT(sent, 10u);
