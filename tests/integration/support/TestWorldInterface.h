@@ -39,13 +39,14 @@ struct InterfacePanel {
     static constexpr const char* kEmblemFile = "ui/emblem.tga";
 };
 
-// The primary chat window (class 0x1000000C) below the panel, on the panel's picture: its pane
-// (a text element in its page container) over its input line (class 0x1000006C).
+// The primary chat window (class 0x1000000C) below the first screen's panels, clear of their
+// texts, on the interface panel's picture: its pane (a text element in its page container) over
+// its input line (class 0x1000006C).
 struct ChatWindowPlace {
     static constexpr std::uint32_t kWindow = 0x10000121, kPage = 0x10000122, kPane = 0x10000123,
                                    kInput = 0x10000124, kStrip = 0x1000030B,
                                    kInputRow = 0x10000125;
-    static constexpr int kX = 16, kY = 112, kWidth = 360, kHeight = 80;
+    static constexpr int kX = 16, kY = 248, kWidth = 360, kHeight = 80;
     static constexpr int kStripHeight = 16, kPageY = 16, kPaneHeight = 40, kInputY = 58, kInputHeight = 20;
     // The layout a tab of the strip is made from (its key in the layout map), and a tab's width.
     static constexpr std::uint32_t kTabLayoutKey = 0x100004B0, kTabLayout = 0x22000012;
