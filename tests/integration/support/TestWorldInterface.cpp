@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
+#include "core/string/NameHash.h"
 #include "core/string/RefString.h"
 #include "core/util/DateTexts.h"
 #include "engine/client/render/material/Material.h"
@@ -50,6 +53,9 @@ constexpr std::uint32_t kRecordStringsKey = 0x10000090;
 constexpr std::uint32_t kRankStringsKey = 0x10000012;
 // The action key label's table key, served by the same strings.
 constexpr std::uint32_t kActionKeyStringsKey = 0x10000088;
+// The table of the keys' display names: a key the data set names shows its name ("O"), any
+// other its keyboard constant ("DIK_O").
+constexpr std::uint32_t kKeyNamesKey = 4;
 constexpr std::uint32_t kSlotStringsKey = 0x10000065, kQuantityToken = 0xB481439, kQuantityVariable = 0x9638BF9;
 constexpr PropertyID kSlotBag = 0x100010EF, kSlotBagData = 0x10000421, kSlotBagArray = 0x100012C5,
                      kSlotQuantity = 0x10000E7B, kItemLayer4000 = 0x10000E9C, kItemLayer1000 = 0x10000F9F;
@@ -237,6 +243,28 @@ std::vector<std::uint8_t> ContextMenuLayout(std::uint32_t dataVersion)
     return bytes;
 }
 
+// The names of the keys the test world's key map uses, as a player reads them on the keyboard.
+void AddKeyNames(StringTableObject& table)
+{
+    const auto add = [&](const std::string& constant, const std::u16string& shown) {
+        table.AddEntry(NameHash(constant.c_str())).pieces.PushBack(RefWString(shown.c_str()));
+    };
+    for (char c = 'A'; c <= 'Z'; ++c)
+        add(std::string("DIK_") + c, std::u16string(1, static_cast<char16_t>(c)));
+    for (char c = '0'; c <= '9'; ++c)
+        add(std::string("DIK_") + c, std::u16string(1, static_cast<char16_t>(c)));
+    for (int f = 1; f <= 12; ++f) {
+        const std::string number = std::to_string(f);
+        add("DIK_F" + number, u"F" + std::u16string(number.begin(), number.end()));
+    }
+    const std::pair<const char*, const char16_t*> named[] = {
+        {"DIK_SPACE", u"Space"}, {"DIK_RETURN", u"Enter"}, {"DIK_ESCAPE", u"Esc"},    {"DIK_TAB", u"Tab"},
+        {"DIK_LSHIFT", u"Shift"}, {"DIK_PRIOR", u"PgUp"},  {"DIK_NEXT", u"PgDn"},     {"DIK_EQUALS", u"="},
+        {"DIK_MINUS", u"-"},      {"DIK_RBRACKET", u"]"}};
+    for (const auto& [constant, shown] : named)
+        add(constant, shown);
+}
+
 std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
@@ -246,6 +274,7 @@ std::vector<std::uint8_t> SlotStrings(std::uint32_t dataVersion)
     entry.pieces.Add(RefWString(u""));
     entry.variableHashes.Add(kQuantityVariable);
     AddCountdownStrings(*table);
+    AddKeyNames(*table);
     std::vector<std::uint8_t> bytes = dbtest::WriteObject(*table, dataVersion);
     table->Release();
     return bytes;
@@ -424,6 +453,7 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                                      {kRankStringsKey, kSlotStrings},
                                      {kDateTextTable, kSlotStrings},
                                      {kActionKeyStringsKey, kSlotStrings},
+                                     {kKeyNamesKey, kSlotStrings},
                                      {kLogonStringsKey, kLogonStrings},
                                      {scripts::kChatStringsKey, scripts::kChatStrings}})
                 .bytes);

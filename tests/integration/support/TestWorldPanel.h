@@ -245,12 +245,12 @@ struct NetworkStatusPlace {
 };
 // Right of it, an action key label for the options window's action: it shows the key the default
 // key map binds to it (O), in the label text of its table (key 0x10000088, served by the panel's
-// strings): "DIK_O", the keyboard's own name of the key, as the data set names no keys.
+// strings): "O", the name the data set's key names table gives the key.
 struct ActionKeyPlace {
     static constexpr int kX = 550, kY = 70, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000175;
 };
-inline constexpr char kActionKeyText[] = "DIK_O";
+inline constexpr char kActionKeyText[] = "O";
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);
