@@ -12,6 +12,8 @@
 //   - ProducerConsumer: four threads, two pairs; each producer allocates batches of mixed
 //     blocks and hands each batch to its consumer, which frees it (every free crosses
 //     threads); each side's heap calls alone are timed.
+//   - SmallPairs/Floor: the pairs through a bare per-thread free list per size class, the
+//     least a cached heap does (the floor of both sides of the pairs).
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include <sched.h>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <thread>
@@ -37,6 +40,54 @@ struct MallocHeap {
 struct ProgramHeap {
     static void* Allocate(std::size_t n) { return ::operator new(n); }
     static void Free(void* p) { ::operator delete(p); }
+};
+
+// The least any heap with a per-thread cache does for a block that is freed and soon taken
+// again: the request's size class, a pop from that class's thread-local free list and the
+// class written in front of the block; on free the class read back and a push. No checks,
+// no chunks, nothing shared between threads. The pairs' floor: glibc's per-thread cache and
+// ours both do this much and a little more.
+struct FreeListFloorHeap {
+    static constexpr std::size_t kPrefix = 16;
+    struct Lists {
+        void* heads[128] = {};
+        ~Lists()
+        {
+            for (void*& head : heads)
+                while (head != nullptr) {
+                    void* next;
+                    std::memcpy(&next, head, sizeof next);
+                    std::free(static_cast<unsigned char*>(head) - kPrefix);
+                    head = next;
+                }
+        }
+    };
+    static Lists& Mine()
+    {
+        static thread_local Lists lists;
+        return lists;
+    }
+    static void* Allocate(std::size_t n)
+    {
+        const auto cls = static_cast<std::uint32_t>((n + 15) >> 4);
+        Lists& lists = Mine();
+        void* block = lists.heads[cls];
+        if (block != nullptr) {
+            std::memcpy(&lists.heads[cls], block, sizeof(void*));
+        } else {
+            block = static_cast<unsigned char*>(std::malloc(kPrefix + (std::size_t{cls} << 4))) + kPrefix;
+        }
+        std::memcpy(static_cast<unsigned char*>(block) - 4, &cls, 4);
+        return block;
+    }
+    static void Free(void* p)
+    {
+        std::uint32_t cls;
+        std::memcpy(&cls, static_cast<unsigned char*>(p) - 4, 4);
+        Lists& lists = Mine();
+        std::memcpy(p, &lists.heads[cls], sizeof(void*));
+        lists.heads[cls] = p;
+    }
 };
 
 // Mostly small blocks, as the client's strings, nodes and messages are.
@@ -306,3 +357,4 @@ BENCHMARK_TEMPLATE(SmallChurn, ProgramHeap)->Name("SmallChurn/Ours")->Threads(1)
 BENCHMARK_TEMPLATE(SmallChurn, MallocHeap)->Name("SmallChurn/Malloc")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, MallocHeap)->Name("SmallPairs/Malloc")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, FreeListFloorHeap)->Name("SmallPairs/Floor")->Threads(1)->Threads(4)->UseRealTime();

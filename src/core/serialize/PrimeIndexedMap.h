@@ -10,8 +10,9 @@
 // possible entries do not fit in the bytes left. A bucket count far beyond the entries that
 // follow is read into a smaller table (HashMapReadableBucketCount) — so a damaged index byte
 // can never ask for a bucket array of hundreds of megabytes, and a map that grew and was
-// emptied again still loads (written back, it names the smaller table). Each entry is read into a new node; a failing
-// entry is freed and E_FAIL recorded. Entries are linked in the order read (after the
+// emptied again still loads (written back, it names the smaller table). Each entry is read into a new node (from the
+// map's own blocks when it keeps them, reserved for the whole count first); a failing entry is freed and E_FAIL
+// recorded. Entries are linked in the order read (after the
 // previous entry when both fall in one bucket), so writing the map again gives the same bytes.
 #pragma once
 
@@ -24,6 +25,31 @@
 
 constexpr std::uint32_t kMaxPrimeIndex = kPrimeTableSize - 1; // 22
 constexpr std::uint32_t kCompactMaxBucketCount = 49999;
+
+namespace serialize_detail {
+
+// A map that keeps its own node storage (HashBlockTable) gives the reader its nodes and takes
+// them back; any other map's nodes come from new and go with delete.
+template <class Map> typename Map::NodeType* NewMapNode(Map& map)
+{
+    if constexpr (requires { map.NewNode(); }) {
+        return map.NewNode();
+    } else {
+        return new (std::nothrow) typename Map::NodeType();
+    }
+}
+
+template <class Map> void DeleteMapNode(Map& map, typename Map::NodeType* node)
+{
+    if constexpr (requires { map.DeleteNode(node); }) {
+        map.DeleteNode(node);
+    } else {
+        (void)map;
+        delete node;
+    }
+}
+
+} // namespace serialize_detail
 
 // The reading half's start, shared by both forms: takes the index byte and the entry count,
 // refuses what the stream cannot hold, and leaves the map cleared with its bucket array and
@@ -53,6 +79,9 @@ bool BeginPrimeIndexedRead(Archive& archive, Map& map, std::uint32_t minEntryByt
     map.Rehash(bucketCount);
     if (statedBucketCount != nullptr) *statedBucketCount = PrimeTable[index];
     map.ReserveIndex(count);
+    if constexpr (requires { map.ReserveNodes(count); }) {
+        map.ReserveNodes(count);
+    }
     return true;
 }
 
@@ -92,14 +121,14 @@ void SerializePrimeIndexedMap(Archive& archive, Map& map, KeySerializer&& serial
     // round trip keeps the stored order (and writes the same bytes back).
     Node* previous = nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
-        Node* node = new (std::nothrow) Node();
+        Node* node = serialize_detail::NewMapNode(map);
         if (node == nullptr) {
             archive.SetError(E_FAIL);
             return;
         }
         serializeKey(archive, *node);
         if (archive.IsInError() || !serializeValue(archive, *node) || archive.IsInError()) {
-            delete node;
+            serialize_detail::DeleteMapNode(map, node);
             if (!archive.IsInError()) archive.SetError(E_FAIL);
             return;
         }
@@ -146,7 +175,7 @@ void SerializeHashMapPrimeIndexedFixed(Archive& archive, Map& map, ValueSerializ
     if (p == nullptr) return;
     Node* previous = nullptr;
     for (std::uint32_t i = 0; i < count; ++i, p += entryBytes) {
-        Node* node = new (std::nothrow) Node();
+        Node* node = serialize_detail::NewMapNode(map);
         if (node == nullptr) {
             archive.SetError(E_FAIL);
             return;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/container/HashMap.h"
+#include "core/container/HashBlockTable.h"
 #include "engine/shared/database/DBObject.h"
 
 struct InputCommandTriple {
@@ -34,9 +34,10 @@ public:
     static constexpr std::uint32_t kSectionTag = 0x5253544C;
     static constexpr std::uint32_t kCurrentVersion = 2;
 
-    using ToggleMap = HashTable<HashMapNode<std::uint32_t, std::uint32_t>>;
-    using TripleMap = HashTable<HashMapNode<std::uint32_t, InputCommandTriple>>;
-    using PairMap = HashTable<HashMapNode<std::uint32_t, InputCommandPair>>;
+    // A table of thousands of commands is read whole: its nodes come in one block per map.
+    using ToggleMap = HashBlockTable<HashMapNode<std::uint32_t, std::uint32_t>>;
+    using TripleMap = HashBlockTable<HashMapNode<std::uint32_t, InputCommandTriple>>;
+    using PairMap = HashBlockTable<HashMapNode<std::uint32_t, InputCommandPair>>;
 
     InputCommandTable() = default;
 

@@ -213,6 +213,30 @@ std::uint32_t CreationFlags(const EntityConstructionRequest& request)
     return request.creationInfo ? request.creationInfo->flags : 0u;
 }
 
+constexpr std::uint32_t ConditionBit(ComponentStepCondition condition)
+{
+    return std::uint32_t{1} << static_cast<std::uint32_t>(condition);
+}
+
+// ComponentStepApplies of every condition at once, as a mask of condition bits: the creation
+// type's group and the flags are read once, and no call dispatches on the condition (seven
+// such calls cost a sixth of creating the components directly).
+static_assert(kComponentStepConditionCount == 7, "every condition has its bit below");
+std::uint32_t ApplyingConditions(const EntityConstructionRequest& request)
+{
+    const auto type = static_cast<std::uint32_t>(request.creationType);
+    const bool group3 = GetCreationTypeGroup(type) == 3;
+    const bool selfMoving = (CreationFlags(request) & kCreationInfoSelfMoving) != 0;
+    std::uint32_t applying = ConditionBit(ComponentStepCondition::kAlways);
+    if (group3) applying |= ConditionBit(ComponentStepCondition::kGroup3);
+    if (HoldsAnimationProperties(request.initialProperties)) applying |= ConditionBit(ComponentStepCondition::kAnimated);
+    if (ClassifyCreationType(type) == 1) applying |= ConditionBit(ComponentStepCondition::kDynamic);
+    if (selfMoving) applying |= ConditionBit(ComponentStepCondition::kSelfMoving);
+    if (!selfMoving && group3) applying |= ConditionBit(ComponentStepCondition::kPassiveGroup3);
+    if (WantsGameComponent(request)) applying |= ConditionBit(ComponentStepCondition::kScriptDescription);
+    return applying;
+}
+
 } // namespace
 
 void SetClientComponentCreator(std::uint32_t componentType, ClientComponentCreator creator)
@@ -271,9 +295,7 @@ HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::in
     // Decided before any component exists, as the creation functions may add properties.
     // Each condition is asked once, in a fixed order: asked step by step, several steps
     // repeated a property look-up and every step paid a jump on its condition.
-    std::uint32_t applying = 0;
-    for (std::uint32_t c = 0; c < kComponentStepConditionCount; ++c)
-        if (ComponentStepApplies(static_cast<ComponentStepCondition>(c), request)) applying |= std::uint32_t{1} << c;
+    const std::uint32_t applying = ApplyingConditions(request);
     // The table once, not once a step (each look-up passed the guard of its first use).
     const CreatorTable& creators = Creators();
     for (const ComponentStep& step : kClientComponentSteps) {

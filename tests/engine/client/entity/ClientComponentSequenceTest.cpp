@@ -163,6 +163,49 @@ TEST_F(ClientComponentSequence, aTypeWithoutCreatorIsPassedOver)
     EXPECT_TRUE(Has(5));
 }
 
+// A creator that changes the creator table while an entity is being built: the steps after
+// it read the table as it is then, whatever an earlier entity with the same conditions got.
+HRESULT MakeDoubleAndSwapLaterCreators(EntityConstructionRequest& request, EntityComponent** out)
+{
+    SetClientComponentCreator(4, nullptr);              // step 11, planned: now passed over
+    SetClientComponentCreator(12, nullptr);             // step 9
+    SetClientComponentCreator(34, &MakeDouble<34>);     // step 12, absent before: now made
+    return MakeDouble<9>(request, out);
+}
+
+TEST_F(ClientComponentSequence, tableChangesBetweenAndDuringEntitiesAreFollowed)
+{
+    WorldEntity first;
+    SetClientComponentCreator(34, nullptr);
+    EntityConstructionRequest request;
+    request.entity = &first;
+    request.creationType = 2;
+    ASSERT_EQ(CreateClientEntityComponents(request, kConstructedByCode), S_OK);
+    EXPECT_EQ(first.GetComponent(34), nullptr);
+    first.DetachAllComponents();
+
+    // Between two entities of the same conditions.
+    SetClientComponentCreator(34, &MakeDouble<34>);
+    SetClientComponentCreator(8, nullptr);
+    g_created.clear();
+    ASSERT_EQ(Create(2, 0), S_OK);
+    EXPECT_TRUE(Has(34));
+    EXPECT_FALSE(Has(8));
+    entity.DetachAllComponents();
+
+    // During one: step 8's creator removes step 9's and 11's and installs step 12's.
+    SetClientComponentCreator(34, nullptr);
+    SetClientComponentCreator(9, &MakeDoubleAndSwapLaterCreators);
+    g_created.clear();
+    ASSERT_EQ(Create(2, 0), S_OK);
+    EXPECT_TRUE(Has(9));
+    EXPECT_FALSE(Has(12));
+    EXPECT_TRUE(Has(7));
+    EXPECT_FALSE(Has(4));
+    EXPECT_TRUE(Has(34));
+    EXPECT_EQ(g_created, (std::vector<std::uint32_t>{24, 26, 10, 5, 1, 9, 7, 34, 11, 19, 17}));
+}
+
 TEST(ClientComponentSteps, theTableHoldsTheTwentyThreeStepsInOrder)
 {
     std::uint8_t last = 0;
