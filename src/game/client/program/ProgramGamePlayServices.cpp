@@ -32,6 +32,7 @@
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
 #include "game/client/ui/npc/appearance/AppearancePreviewPanel.h"
 #include "game/client/ui/npc/barter/BarterPanel.h"
+#include "game/client/ui/npc/barter/gmBarterPanel.h"
 #include "game/client/ui/overlays/roll/ItemRollManager.h"
 #include "game/client/ui/overlays/search/gmItemSearchPanel.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
@@ -187,6 +188,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "gmStoreBar") return std::make_unique<gmStoreBar>(host);
     if (name == "gmItemSearchPanel") return std::make_unique<gmItemSearchPanel>(host);
     if (name == "ItemRollManager") return std::make_unique<ItemRollManager>(host);
+    if (name == "gmBarterPanel") return std::make_unique<gmBarterPanel>(host);
     if (name == "NpcOfferPanel") return std::make_unique<NpcOfferPanel>(host);
     if (name == "OfferWindow") return std::make_unique<OfferWindow>(host);
     if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);
