@@ -1255,7 +1255,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     // The root's last controller, which Escape asks, is the item roll windows' manager.
     EXPECT_TRUE(WaitForLog("Item rolls: manager ready")) << Everything();
     // The root's barter panel, which the store bar toggles, is made too.
-    EXPECT_TRUE(WaitForLog("Barter panel: built without its layout, 0 offers a page")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter panel: built, 4 offers a page")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // The root's message lines and its request, record offer and offer list dialogs are made, each
     // from its layout when the test world has one.

@@ -166,6 +166,8 @@ void gmBarterPanel::RecvNotice_10000065(std::int32_t elementId, std::int32_t)
 {
     if (static_cast<UIElementID>(elementId) != kPanel || m_root == nullptr) return;
     SetState(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Barter panel: shown on request%s\n",
+                     m_vendor != kInvalidEntityInstanceID ? "" : ", no vendor yet");
     if (m_vendor != kInvalidEntityInstanceID) Reload();
 }
 

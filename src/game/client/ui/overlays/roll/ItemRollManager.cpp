@@ -118,6 +118,8 @@ void ItemRollManager::OnUpdateRequest(std::uint32_t kind, std::uintptr_t code)
     gmItemRollWindow& window = DefaultWindow();
     if (window.IsShown()) window.SetState(false);
     else window.Reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item rolls: the game-roll window %s\n",
+                     window.IsShown() ? "shown with its choices" : "hidden");
 }
 
 void ItemRollManager::ProcessClosing()

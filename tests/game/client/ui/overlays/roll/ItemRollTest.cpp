@@ -4,6 +4,7 @@
 // what hiding a window reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
