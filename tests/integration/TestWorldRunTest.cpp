@@ -1248,10 +1248,10 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Appearance preview: built")) << Everything();
     EXPECT_TRUE(WaitForLog("Barter: opened, 1 categories, page 1 of 1, 2 offers shown")) << Everything();
     EXPECT_TRUE(WaitForLog("Barter: closed")) << Everything();
-    // The root's store bar is made and stays hidden: the test world has no store.
-    EXPECT_TRUE(WaitForLog("Store bar: built without its layout, hidden; the game does not allow the store")) << Everything();
-    // The root's item search panel gives the item slots their search text.
-    EXPECT_TRUE(WaitForLog("Item search panel: built without its layout; the item slots read its search text")) << Everything();
+    // The root's store bar is made from its layout and stays hidden: the test world has no store.
+    EXPECT_TRUE(WaitForLog("Store bar: built, hidden; the game does not allow the store")) << Everything();
+    // The root's item search panel, made with its field, gives the item slots their search text.
+    EXPECT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
     // The root's last controller, which Escape asks, is the item roll windows' manager.
     EXPECT_TRUE(WaitForLog("Item rolls: manager ready")) << Everything();
     // The root's barter panel, which the store bar toggles, is made too.

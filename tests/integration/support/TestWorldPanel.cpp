@@ -1278,6 +1278,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kAppearanceLayoutKey, kAppearanceLayout},
                                                             {kRollLayoutKey, kRollLayout},
                                                             {kBarterPanelLayoutKey, kBarterPanelLayout},
+                                                            {kItemSearchLayoutKey, kItemSearchLayout},
+                                                            {kStoreBarLayoutKey, kStoreBarLayout},
                                                             {kBankWindowLayoutKey, kBankWindowLayout},
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},

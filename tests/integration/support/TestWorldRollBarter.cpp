@@ -85,12 +85,44 @@ void AddBarterPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVers
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBarterPanelPicture, F::kColour, 32, dataVersion));
 }
 
+void AddItemSearchPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = ItemSearchFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kItemSearchLayout);
+    ElementDesc panel = Element(F::kPanel, kRollPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
+    panel.AddChild(Element(F::kField, kRollTextType, 4, 4, F::kWidth - 32, F::kHeight - 8));
+    ElementDesc close = Element(F::kClose, kRollButtonType, F::kWidth - 24, 2, 20, 20);
+    SetText(close, u"X");
+    panel.AddChild(close);
+    desc->AddElement(panel);
+    WriteRollLayout(layout, desc, kItemSearchLayout, dataVersion);
+}
+
+void AddStoreBar(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = StoreBarFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kStoreBarLayout);
+    ElementDesc bar = Element(F::kBar, kRollPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
+    ElementDesc purchase = Element(F::kPurchase, kRollButtonType, 4, 2, 90, 20);
+    SetText(purchase, u"Currency");
+    bar.AddChild(purchase);
+    ElementDesc barter = Element(F::kBarter, kRollButtonType, 100, 2, 90, 20);
+    SetText(barter, u"Exchange");
+    bar.AddChild(barter);
+    desc->AddElement(bar);
+    WriteRollLayout(layout, desc, kStoreBarLayout, dataVersion);
+}
+
 } // namespace
 
 void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     AddRollWindow(layout, dataVersion);
     AddBarterPanel(layout, dataVersion);
+    AddItemSearchPanel(layout, dataVersion);
+    AddStoreBar(layout, dataVersion);
 }
 
 } // namespace testworld
