@@ -479,7 +479,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 461 built, 11 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 462 built, 10 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -1248,6 +1248,14 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Appearance preview: built")) << Everything();
     EXPECT_TRUE(WaitForLog("Barter: opened, 1 categories, page 1 of 1, 2 offers shown")) << Everything();
     EXPECT_TRUE(WaitForLog("Barter: closed")) << Everything();
+    // The root's store bar is made from its layout and stays hidden: the test world has no store.
+    EXPECT_TRUE(WaitForLog("Store bar: built, hidden; the game does not allow the store")) << Everything();
+    // The root's item search panel, made with its field, gives the item slots their search text.
+    EXPECT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
+    // The root's last controller, which Escape asks, is the item roll windows' manager.
+    EXPECT_TRUE(WaitForLog("Item rolls: manager ready")) << Everything();
+    // The root's barter panel, which the store bar toggles, is made too.
+    EXPECT_TRUE(WaitForLog("Barter panel: built, 4 offers a page")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();
     // The root's message lines and its request, record offer and offer list dialogs are made, each
     // from its layout when the test world has one.

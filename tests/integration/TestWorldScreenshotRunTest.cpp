@@ -40,6 +40,7 @@
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -2647,6 +2648,71 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     EXPECT_LT(frameBefore, frameArea / 10) << "the storage window showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the storage window's frame does not show";
     EXPECT_EQ(bars, 2) << "the storage window shows a row for each of the two stored items";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// Z shows the game-roll window (moved 50 pixels right and down from its layout place, as the
+// first window the manager makes) empty with its yellow choice frame, and "/barter" asks for the
+// root's barter panel by its element: both show over the world, where neither showed before; a
+// second Z hides the roll window again.
+TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWindowAndTheBarterPanel)
+{
+    using R = RollWindowFrame;
+    using B = BarterPanelFrame;
+    const auto rollFrame = [](const Picture& picture) {
+        return PixelsNear(picture, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    };
+    const auto rollChoices = [](const Picture& picture) {
+        return PixelsNear(picture, R::kX + R::kChooseX, R::kY + R::kChooseY, R::kChooseWidth, R::kChooseHeight,
+                          R::kChooseColour);
+    };
+    const auto barterFrame = [](const Picture& picture) {
+        return PixelsNear(picture, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour);
+    };
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Barter panel: built, 4 offers a page")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-roll-barter-before.jpg", window);
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
+    ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window shown with its choices")) << Everything();
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/barter"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Barter panel: shown on request")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-roll-barter.jpg", window);
+    const int chooseArea = R::kChooseWidth * R::kChooseHeight, barterArea = B::kWidth * B::kHeight;
+    const int rollArea = R::kWidth * R::kHeight - chooseArea;
+    std::printf("Item roll window: %d frame, %d choice pixels (before %d, %d); barter panel: %d (before %d)\n",
+                rollFrame(open), rollChoices(open), rollFrame(before), rollChoices(before), barterFrame(open),
+                barterFrame(before));
+    EXPECT_LT(rollFrame(before), rollArea / 10) << "the roll window showed before Z";
+    EXPECT_LT(rollChoices(before), chooseArea / 10);
+    EXPECT_LT(barterFrame(before), barterArea / 10) << "the barter panel showed before the command";
+    EXPECT_GE(rollFrame(open), rollArea / 3) << "the roll window's frame does not show" << Everything();
+    EXPECT_GE(rollChoices(open), chooseArea / 2) << "the roll window's choice frame does not show";
+    EXPECT_GE(barterFrame(open), barterArea / 3) << "the barter panel does not show" << Everything();
+    // The chat line let go of the keyboard after the command: Z hides the roll window again.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
+    ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window hidden")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture shut = TakeShot("test-world-roll-barter-closed.jpg", window);
+    EXPECT_LT(rollChoices(shut), chooseArea / 10) << "the roll window still shows";
+    EXPECT_GE(barterFrame(shut), barterArea / 3) << "the barter panel stays open";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

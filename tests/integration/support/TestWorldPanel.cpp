@@ -35,6 +35,7 @@
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
@@ -1275,6 +1276,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kAuctionLayoutKey, kAuctionLayout},
                                                             {kBarterLayoutKey, kBarterLayout},
                                                             {kAppearanceLayoutKey, kAppearanceLayout},
+                                                            {kRollLayoutKey, kRollLayout},
+                                                            {kBarterPanelLayoutKey, kBarterPanelLayout},
+                                                            {kItemSearchLayoutKey, kItemSearchLayout},
+                                                            {kStoreBarLayoutKey, kStoreBarLayout},
                                                             {kBankWindowLayoutKey, kBankWindowLayout},
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},

@@ -222,6 +222,9 @@ constexpr std::uint32_t kToggleOptionsNotice = 0x01430024;
 // The trade command's name follows the toggles command's. The native of the trade request notice
 // (0x10000170 on the player: the asking side, the asked side, the asker's name).
 constexpr std::uint32_t kTradeNames = kTogglesNames + 1;
+// The barter panel command's name follows the trade command's; the panel's element.
+constexpr std::uint32_t kBarterPanelNames = kTradeNames + 1;
+constexpr std::uint32_t kBarterPanelElement = 0x10003473;
 constexpr std::uint32_t kTradeRequestNotice = 0x01630001;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
@@ -672,6 +675,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     as.AddString(kTogglesCommand);
     as.AddString(kTradeCommand);
+    as.AddString(kBarterPanelCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -697,6 +701,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kMailNames, kMailFunction);
     RegisterCommand(as, kTogglesNames, kTogglesFunction);
     RegisterCommand(as, kTradeNames, kTradeFunction);
+    RegisterCommand(as, kBarterPanelNames, kBarterPanelFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -770,6 +775,10 @@ std::vector<std::uint8_t> ProgramImage()
     OpenAuctionHouse(as, 0, 1);
     OpenNpcTradeWindows(as, true);
     as.Op(19);
+    // "barter" asks the root's barter panel to open: (its element, no child).
+    const std::uint32_t barterPanel = as.Here();
+    as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kBarterPanelElement));
+    as.CallNative(kOpenPanelNotice, kTwoArguments).Op(10).Op(19);
     // "mount" asks the mount windows' panel to open: (its element, no child).
     const std::uint32_t mount = as.Here();
     as.Enter(0, 3).PushInt(0).PushInt(static_cast<std::int32_t>(kMountPanelElement));
@@ -945,8 +954,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17}});
+                  mount, bank, message, mail, toggles, trade, barterPanel},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, -1, 18}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

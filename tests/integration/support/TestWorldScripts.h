@@ -143,6 +143,9 @@ inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // walker, the player, the walker's name), which the trade window answers with its request dialog.
 inline constexpr std::uint32_t kTradeFunction = (std::uint32_t{224} << 16) | 23;
 inline constexpr char16_t kTradeCommand[] = u"trade";
+// "barter": asks for the root's barter panel by its element (as the store bar's button does).
+inline constexpr std::uint32_t kBarterPanelFunction = (std::uint32_t{224} << 16) | 26;
+inline constexpr char16_t kBarterPanelCommand[] = u"barter";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -81,6 +81,7 @@
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
@@ -555,6 +556,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
     {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
     {kMailWindowAction, kMailWindowKeyCode},             // I: the mailbox window
+    {kRollToggleAction, kRollToggleKeyCode},             // Z: the game-roll window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -584,7 +586,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
-                                               kMountWindowAction, kCollectionWindowAction, kMailWindowAction};
+                                               kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
+                                               kRollToggleAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -867,6 +870,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldNpcTrade(layout, kDataVersion);
+    AddTestWorldRollBarter(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);

@@ -26,10 +26,15 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/currency/panels/CurrencyConfirmPanel.h"
+#include "game/client/ui/currency/panels/gmCurrencyPurchasePanel.h"
+#include "game/client/ui/currency/panels/gmStoreBar.h"
 #include "game/client/ui/gameplay/alerts/tray/GameplayAlertTray.h"
 #include "game/client/ui/gameplay/auction/AuctionHousePanel.h"
 #include "game/client/ui/npc/appearance/AppearancePreviewPanel.h"
 #include "game/client/ui/npc/barter/BarterPanel.h"
+#include "game/client/ui/npc/barter/gmBarterPanel.h"
+#include "game/client/ui/overlays/roll/ItemRollManager.h"
+#include "game/client/ui/overlays/search/gmItemSearchPanel.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 #include "game/client/ui/gameplay/bags/BagPanel.h"
@@ -63,6 +68,23 @@
 #include "game/client/ui/root/gmGamePlayUI.h"
 #include "game/client/ui/social/lists/RosterPromptPanel.h"
 #include "game/client/ui/social/panels/PanelManager.h"
+
+namespace {
+
+// The purchase panel's row also keeps the currency confirmation panel, which the store bar's
+// requests open; both live as long as the root's panels.
+class ProgramCurrencyPurchasePanel final : public gmCurrencyPurchasePanel {
+public:
+    explicit ProgramCurrencyPurchasePanel(UIMessageHandlerBase* host)
+        : gmCurrencyPurchasePanel(host), m_confirm(std::make_unique<CurrencyConfirmPanel>(host))
+    {
+    }
+
+private:
+    std::unique_ptr<CurrencyConfirmPanel> m_confirm;
+};
+
+} // namespace
 
 ProgramGamePlayServices::ProgramGamePlayServices()
 {
@@ -162,7 +184,11 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return std::make_unique<PlayerVitalsPanel>(host);
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kTargetVitalsPanelKey)
         return std::make_unique<TargetVitalsPanel>(host);
-    if (name == "gmCurrencyPurchasePanel") return std::make_unique<CurrencyConfirmPanel>(host);
+    if (name == "gmCurrencyPurchasePanel") return std::make_unique<ProgramCurrencyPurchasePanel>(host);
+    if (name == "gmStoreBar") return std::make_unique<gmStoreBar>(host);
+    if (name == "gmItemSearchPanel") return std::make_unique<gmItemSearchPanel>(host);
+    if (name == "ItemRollManager") return std::make_unique<ItemRollManager>(host);
+    if (name == "gmBarterPanel") return std::make_unique<gmBarterPanel>(host);
     if (name == "NpcOfferPanel") return std::make_unique<NpcOfferPanel>(host);
     if (name == "OfferWindow") return std::make_unique<OfferWindow>(host);
     if (name == "ItemConfirmationPrompt") return std::make_unique<ItemConfirmationPrompt>(host);

@@ -65,6 +65,7 @@
 #include "game/client/ui/elements/slots/ItemSlotToggleElement.h"
 #include "game/client/ui/elements/icons/KeyedIconElement.h"
 #include "game/client/ui/currency/CurrencyBalanceElement.h"
+#include "game/client/ui/currency/gmCurrencyDisplay.h"
 #include "game/client/ui/currency/CurrencyCostElement.h"
 #include "game/client/ui/currency/CurrencyTooltipElement.h"
 #include "game/client/ui/currency/CurrencyTypeBalanceElement.h"

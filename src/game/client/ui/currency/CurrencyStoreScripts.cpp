@@ -1,0 +1,61 @@
+#include "game/client/ui/currency/CurrencyStoreScripts.h"
+
+#include "core/log/LogSystem.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
+
+namespace {
+
+CurrencyStoreScripts g_defaultStoreScripts;
+CurrencyStoreScripts* g_storeScripts = nullptr;
+
+} // namespace
+
+bool CurrencyStoreScripts::Allows(std::int32_t key)
+{
+    return InvokeScript_0BD6_0006(key);
+}
+
+PropertyID CurrencyStoreScripts::WatchedProperty(std::int32_t key)
+{
+    return InvokeScript_0BD6_0011(key);
+}
+
+std::uint32_t CurrencyStoreScripts::Currency()
+{
+    return 0;
+}
+
+std::int32_t CurrencyStoreScripts::Amount(std::uint32_t currency)
+{
+    return currency != 0 ? static_cast<std::int32_t>(InvokeScript_092E_0007(static_cast<std::int32_t>(currency))) : 0;
+}
+
+std::uint32_t CurrencyStoreScripts::UnitPrice()
+{
+    return 0;
+}
+
+void CurrencyStoreScripts::Buy(std::uint32_t amount)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store: a purchase of %u has no script to go to\n", amount);
+}
+
+void CurrencyStoreScripts::RequestMessage(std::uint32_t message)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store: script message 0x%08X requested\n", message);
+}
+
+bool CurrencyStoreScripts::KeyFired(std::uint32_t)
+{
+    return true;
+}
+
+CurrencyStoreScripts& CurrencyStoreScripts::Get()
+{
+    return g_storeScripts != nullptr ? *g_storeScripts : g_defaultStoreScripts;
+}
+
+void CurrencyStoreScripts::Set(CurrencyStoreScripts* scripts)
+{
+    g_storeScripts = scripts;
+}

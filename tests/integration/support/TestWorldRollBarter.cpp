@@ -1,0 +1,128 @@
+#include "integration/support/TestWorldRollBarter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldTriggerObject.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kRollPicture = 0x410003E0, kRollChoosePicture = 0x410003E1, kBarterPanelPicture = 0x410003E2;
+constexpr std::uint32_t kRollTitle = 0x10000FD0, kBarterPanelTitle = 0x10000FD1;
+constexpr std::uint32_t kRollPlainType = 14, kRollTextType = 16, kRollButtonType = 9, kRollListType = 10;
+constexpr PropertyID kRollBarterPageSize = 0x100037C0;
+
+void RollPicture(ElementDesc& desc, DID picture)
+{
+    auto* image = new SetImageAction();
+    image->image = picture;
+    desc.actions.push_back(image);
+}
+
+void WriteRollLayout(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, DID id, std::uint32_t dataVersion)
+{
+    datfiletest::BuildFile file;
+    file.id = id;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+}
+
+void AddRollWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = RollWindowFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kRollLayout);
+    ElementDesc window = Element(F::kWindow, kRollPlainType, F::kLayoutX, F::kLayoutY, F::kWidth, F::kHeight);
+    RollPicture(window, kRollPicture);
+    ElementDesc title = Element(kRollTitle, kRollTextType, 10, 8, 140, 18);
+    SetText(title, u"Item roll");
+    window.AddChild(title);
+    ElementDesc close = Element(F::kClose, kRollButtonType, F::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    window.AddChild(close);
+    window.AddChild(Element(F::kRowList, kRollListType, 10, 34, F::kWidth - 20, F::kHeight - 44));
+    ElementDesc choose = Element(F::kChooseFrame, kRollPlainType, F::kChooseX, F::kChooseY, F::kChooseWidth, F::kChooseHeight);
+    RollPicture(choose, kRollChoosePicture);
+    window.AddChild(choose);
+    desc->AddElement(window);
+    WriteRollLayout(layout, desc, kRollLayout, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRollPicture, F::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRollChoosePicture, F::kChooseColour, 32, dataVersion));
+}
+
+void AddBarterPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = BarterPanelFrame;
+    if (MasterProperty::Get()->FindDefinition(kRollBarterPageSize) == nullptr)
+        AddMasterDefinitions(layout, {{kRollBarterPageSize, PropertyType::Int}});
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kBarterPanelLayout);
+    ElementDesc panel = Element(F::kPanel, kRollPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
+    RollPicture(panel, kBarterPanelPicture);
+    panel.properties.SetInt(kRollBarterPageSize, F::kPageSize);
+    ElementDesc title = Element(kBarterPanelTitle, kRollTextType, 10, 8, 120, 18);
+    SetText(title, u"Exchange");
+    panel.AddChild(title);
+    ElementDesc close = Element(F::kClose, kRollButtonType, F::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    panel.AddChild(close);
+    panel.AddChild(Element(F::kOfferList, kRollListType, 10, 34, F::kWidth - 20, 90));
+    ElementDesc exchange = Element(F::kExchange, kRollButtonType, 10, F::kHeight - 20, 70, 14);
+    SetText(exchange, u"Exchange");
+    panel.AddChild(exchange);
+    desc->AddElement(panel);
+    WriteRollLayout(layout, desc, kBarterPanelLayout, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBarterPanelPicture, F::kColour, 32, dataVersion));
+}
+
+void AddItemSearchPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = ItemSearchFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kItemSearchLayout);
+    ElementDesc panel = Element(F::kPanel, kRollPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
+    panel.AddChild(Element(F::kField, kRollTextType, 4, 4, F::kWidth - 32, F::kHeight - 8));
+    ElementDesc close = Element(F::kClose, kRollButtonType, F::kWidth - 24, 2, 20, 20);
+    SetText(close, u"X");
+    panel.AddChild(close);
+    desc->AddElement(panel);
+    WriteRollLayout(layout, desc, kItemSearchLayout, dataVersion);
+}
+
+void AddStoreBar(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = StoreBarFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kStoreBarLayout);
+    ElementDesc bar = Element(F::kBar, kRollPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
+    ElementDesc purchase = Element(F::kPurchase, kRollButtonType, 4, 2, 90, 20);
+    SetText(purchase, u"Currency");
+    bar.AddChild(purchase);
+    ElementDesc barter = Element(F::kBarter, kRollButtonType, 100, 2, 90, 20);
+    SetText(barter, u"Exchange");
+    bar.AddChild(barter);
+    desc->AddElement(bar);
+    WriteRollLayout(layout, desc, kStoreBarLayout, dataVersion);
+}
+
+} // namespace
+
+void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    AddRollWindow(layout, dataVersion);
+    AddBarterPanel(layout, dataVersion);
+    AddItemSearchPanel(layout, dataVersion);
+    AddStoreBar(layout, dataVersion);
+}
+
+} // namespace testworld

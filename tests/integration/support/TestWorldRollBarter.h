@@ -1,0 +1,51 @@
+// The test world's item roll window (layout key 0x100000F7) and the root's barter panel (layout
+// key 0x100000F0). Z toggles the game-roll window: it shows empty, with its choice frame; "/barter"
+// asks for the barter panel by its element, as the store bar's button does. The root's item
+// search panel (key 0x100000F4) and store bar (key 0x100000EF) are made from layouts too, hidden.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kRollLayoutKey = 0x100000F7, kRollLayout = 0x220003E0;
+inline constexpr std::uint32_t kBarterPanelLayoutKey = 0x100000F0, kBarterPanelLayout = 0x220003E1;
+inline constexpr std::uint32_t kItemSearchLayoutKey = 0x100000F4, kItemSearchLayout = 0x220003E2;
+inline constexpr std::uint32_t kStoreBarLayoutKey = 0x100000EF, kStoreBarLayout = 0x220003E3;
+// The game-roll window's toggle (an interface action) and X's key symbol of Z.
+inline constexpr std::uint32_t kRollToggleAction = 0x10000240, kRollToggleKeyCode = 0x2C;
+inline constexpr unsigned long kRollToggleKeySym = 0x007A;
+
+struct RollWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x1000358B, kRowList = 0x1000358F, kChooseFrame = 0x1000369A,
+                                   kClose = 0x1000359C;
+    // Where the layout puts it; the manager moves its first window 50 pixels right and down.
+    static constexpr int kLayoutX = 1000, kLayoutY = 400, kX = 1050, kY = 450, kWidth = 200, kHeight = 140;
+    static constexpr std::uint32_t kColour = 0xF0903020; // a dark rust red, mostly opaque
+    static constexpr int kChooseX = 10, kChooseY = 34, kChooseWidth = 180, kChooseHeight = 60;
+    static constexpr std::uint32_t kChooseColour = 0xFFE0C020; // an opaque yellow
+};
+
+struct BarterPanelFrame {
+    static constexpr std::uint32_t kPanel = 0x10003473, kOfferList = 0x10001141, kExchange = 0x10001147,
+                                   kClose = 0x1000113E;
+    static constexpr int kX = 1090, kY = 640, kWidth = 170, kHeight = 150;
+    static constexpr std::uint32_t kColour = 0xF0703070; // a dark purple, mostly opaque
+    static constexpr std::int32_t kPageSize = 4;
+};
+
+struct ItemSearchFrame {
+    static constexpr std::uint32_t kPanel = 0x10003567, kField = 0x1000356F, kClose = 0x1000356D;
+    static constexpr int kX = 1050, kY = 610, kWidth = 200, kHeight = 24;
+};
+
+struct StoreBarFrame {
+    static constexpr std::uint32_t kBar = 0x1000344C, kPurchase = 0x10003452, kBarter = 0x10003478;
+    static constexpr int kX = 1050, kY = 980, kWidth = 200, kHeight = 24;
+};
+
+void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
