@@ -1,0 +1,53 @@
+#include "game/client/ui/npc/vendor/notices/gmItemDetailsWindow.h"
+
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/npc/vendor/VendorRows.h"
+#include "game/client/ui/npc/vendor/VendorScripts.h"
+#include "game/client/ui/shared/element/ElementHelpers.h"
+
+gmItemDetailsWindow::gmItemDetailsWindow(UIMessageHandlerBase* host) : ItemNoticeWindowBase(host, kWindow, {})
+{
+    if (GetWindow() == nullptr) return;
+    ECM_Game52::Subscribe(ECM_Game52::kId_100003A1, this);
+    ECM_Game52::Subscribe(ECM_Game52::kId_100003A3, this);
+}
+
+void gmItemDetailsWindow::RecvNotice_100003A1(std::uint64_t item, std::int32_t value)
+{
+    SetState(true);
+    m_value = value;
+    ShowItem(kItemSlot, item);
+    Fill(item);
+}
+
+void gmItemDetailsWindow::RecvNotice_100003A3(std::uint64_t item, NoticeObject*)
+{
+    if (!IsSuspended() && GetShownByte() && item != kInvalidEntityInstanceID && item == GetItem()) Fill(item);
+}
+
+bool gmItemDetailsWindow::IsEmptyNoteShown() const
+{
+    UIElement* note = Child(kEmptyNote);
+    return note != nullptr && note->IsVisible();
+}
+
+void gmItemDetailsWindow::Fill(InstanceID item)
+{
+    SetElementVisible(Child(kEmptyNote), false);
+    VendorScripts& scripts = VendorScripts::Get();
+    if (!scripts.IsLive(item)) return;
+    UIElement_ListBox* list = GetList();
+    std::vector<IdWordsRecord> rows;
+    if (scripts.DetailsUseTasks(item)) {
+        scripts.DetailTasks(item, rows);
+        if (list != nullptr) {
+            list->ClearItems();
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (UIElement* row = vendorrows::MakeRowFromMappedLayout(kTaskLayoutKey, kTaskRowId)) list->AppendItem(row);
+        }
+    } else {
+        scripts.DetailOptions(item, m_value, rows);
+        FillOptions(list, item, rows, true);
+    }
+    if (rows.empty()) SetElementVisible(Child(kEmptyNote), true);
+}
