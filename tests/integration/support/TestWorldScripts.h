@@ -143,6 +143,10 @@ inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // walker, the player, the walker's name), which the trade window answers with its request dialog.
 inline constexpr std::uint32_t kTradeFunction = (std::uint32_t{224} << 16) | 23;
 inline constexpr char16_t kTradeCommand[] = u"trade";
+// "vendor" opens the vendor window on the test world's scripted vendor, the player's own character
+// (the vendor target notice 0x100002CA through its native 0x0866000B).
+inline constexpr std::uint32_t kVendorFunction = (std::uint32_t{224} << 16) | 25;
+inline constexpr char16_t kVendorCommand[] = u"vendor";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -10,7 +10,10 @@
 gmTraderWindow::gmTraderWindow(UIMessageHandlerBase* host) : TargetedPanel(host, kWindowClass, kPanel, kCloseButton)
 {
     UIElement* panel = GetElement();
-    if (panel == nullptr) return;
+    if (panel == nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trader window: built, no window in the layout\n");
+        return;
+    }
     m_list = std::make_unique<gmTraderListPage>(this, panel);
     m_offer = std::make_unique<gmTraderOfferPage>(this, panel);
     if (UIElement* tabs = panel->FindDescendant(kTabs); tabs != nullptr && tabs->IsA(8) != nullptr)

@@ -130,6 +130,7 @@ void gmVendorBrowsePage::Populate()
     if (m_tree == nullptr) return;
     m_tree->ClearItems();
     m_rows.clear();
+    m_rowIndex.clear();
     m_headers.clear();
     if (auto* box = dynamic_cast<UIElement_Text*>(m_searchBox)) box->SetLiteralText(RefWString());
     ApplyFilter();
@@ -159,6 +160,7 @@ void gmVendorBrowsePage::Populate()
         if (row == nullptr) continue;
         SetElementText(TextChildOf(row), text);
         m_tree->InsertItemBefore(row, header);
+        m_rowIndex[row] = m_rows.size();
         m_rows.push_back({row, record, category, FoldForListSearch(text.GetText(false))});
     }
     m_tree->Layout();
@@ -172,9 +174,10 @@ void gmVendorBrowsePage::ApplyFilter()
         m_tree->SetFilter(nullptr);
     } else {
         m_tree->SetFilter([this](const UIElement* element) {
-            for (const TreeRow& row : m_rows)
-                if (row.element == element) return FoldedTextMatchesFilter(m_filter, {row.folded.CStr(), row.folded.Length()});
-            return true; // headers stay
+            const auto found = m_rowIndex.find(element);
+            if (found == m_rowIndex.end()) return true; // headers stay
+            const RefWString& folded = m_rows[found->second].folded;
+            return FoldedTextMatchesFilter(m_filter, {folded.CStr(), folded.Length()});
         });
     }
     m_tree->SetCurrentItem(nullptr, false);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "core/string/RefString.h"
@@ -109,6 +110,8 @@ private:
     UIElement_ListBox* m_paymentList = nullptr;
     std::vector<UIElement*> m_modeElements;
     std::vector<TreeRow> m_rows;
+    // Each record row's place in m_rows, so the filter finds a row's text at once.
+    std::unordered_map<const UIElement*, std::size_t> m_rowIndex;
     std::map<std::uint32_t, UIElement*> m_headers;
     std::vector<PayBlock> m_blocks;
     std::vector<StringInfo> m_status;

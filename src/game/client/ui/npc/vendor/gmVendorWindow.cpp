@@ -16,7 +16,10 @@
 gmVendorWindow::gmVendorWindow(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
     m_window = QueryHost(kWindowClass, kWindow);
-    if (m_window == nullptr) return;
+    if (m_window == nullptr) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Vendor window: built, no window in the layout\n");
+        return;
+    }
     m_exchange = std::make_unique<gmVendorExchangePage>(this, m_window);
     m_sell = std::make_unique<gmVendorSellPage>(this, m_window);
     m_browse = std::make_unique<gmVendorBrowsePage>(this, m_window);
@@ -58,7 +61,11 @@ void gmVendorWindow::SetState(bool shown)
 void gmVendorWindow::SetTarget(InstanceID id)
 {
     m_target = id;
-    if (!VendorScripts::Get().IsLive(id)) return;
+    if (!VendorScripts::Get().IsLive(id)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Vendor window: 0x%016llX is no live entity\n",
+                         static_cast<unsigned long long>(id));
+        return;
+    }
     SetState(true);
     RefreshPages();
     SelectFirstVisibleTab();
@@ -90,6 +97,9 @@ void gmVendorWindow::SelectFirstVisibleTab()
 
 void gmVendorWindow::Close()
 {
+    if (m_target != kInvalidEntityInstanceID)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Vendor window: closed for 0x%016llX\n",
+                         static_cast<unsigned long long>(m_target));
     SetState(false);
     CancelTriggersFor(&m_triggers);
     m_target = kInvalidEntityInstanceID;

@@ -1,0 +1,27 @@
+// The test world's vendor: the vendor window (the window class's layout key 0x1000009D) with
+// its frame, its title and its first page. "/vendor" opens the vendor window (the target notice
+// 0x100002CA through its script native) on the test world's scripted vendor, the player's own
+// character, which is always within reach, so the window stays open.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kVendorLayoutKey = 0x1000009D;
+inline constexpr std::uint32_t kVendorLayout = 0x220003D0;
+
+struct VendorFrame {
+    static constexpr std::uint32_t kWindow = 0x10001C72, kExchangePage = 0x10001C77, kTitle = 0x10001AC0,
+                                   kCloseButton = 0x10001C7C;
+    static constexpr int kX = 900, kY = 300, kWidth = 240, kHeight = 160;
+    static constexpr std::uint32_t kColour = 0xF0602090; // a deep purple, mostly opaque
+    static constexpr int kPageX = 10, kPageY = 34, kPageWidth = 220, kPageHeight = 110;
+    static constexpr std::uint32_t kPageColour = 0xFFE07020; // an opaque orange
+};
+
+void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
