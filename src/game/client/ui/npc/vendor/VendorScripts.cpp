@@ -23,6 +23,7 @@ VendorScripts* g_vendorScripts = &g_defaultVendorScripts;
 constexpr PropertyID kCurrency = 0x100010BF, kWornBy = 0x1000056D, kName = 852, kRecordGroup = 0x10001E42;
 constexpr PropertyID kAltCurrencyProperty = 0x10003C62, kBrowseList = 0x10003C65, kRecordNumber = 0x10003C63;
 constexpr PropertyID kRewardArray = 0x10003C7B, kRewardId = 0x10003C79, kRowText = 0x10003DDC;
+constexpr PropertyID kCustomImage = 0x10003DDB, kCustomDescription = 0x10003DDA;
 constexpr PropertyID kCategory = 0x10003D21, kItemName = 0x10001E45, kTaskFlag = 0x100060B5;
 constexpr std::uint32_t kDataMap = 10, kAltCurrencyKey = 0x100000CD, kBrowseKey = 0x1000012C;
 constexpr std::uint32_t kGroupEnumeration = 0x100000AB, kCategoryEnumeration = 0x100000E3;
@@ -267,6 +268,33 @@ StringInfo VendorScripts::CategoryName(std::uint32_t category)
     StringInfo name;
     EnumMapper::LookupStringInfo(kCategoryEnumeration, category, name);
     return name;
+}
+
+VendorReward VendorScripts::BrowseReward(DID record)
+{
+    VendorReward out;
+    if (InqDBPropertyUInt(record, kCustomImage, out.image)) {
+        out.kind = 3;
+        InqDBPropertyStringInfo(record, kRowText, out.name);
+        InqDBPropertyStringInfo(record, kCustomDescription, out.description);
+        return out;
+    }
+    out.image = InvalidDID;
+    out.reward = RewardOf(record);
+    if (out.reward != InvalidDID) out.kind = InvokeScript_0C4E_0004(Word(out.reward)) ? 1 : 2;
+    return out;
+}
+
+StringInfo VendorScripts::ItemName(DID item)
+{
+    StringInfo name;
+    InqDBPropertyStringInfo(item, kItemName, name);
+    return name;
+}
+
+DID VendorScripts::GroupImage(std::uint32_t group)
+{
+    return InvokeScript_0C4E_0006(Word(group));
 }
 
 bool VendorScripts::RecordCosts(DID record, VendorRecordCosts& out)

@@ -35,6 +35,15 @@ struct VendorExchangeOffer {
     std::uint32_t required = 0;
 };
 
+// What a browse record rewards: nothing (kind 0), an item (1), a record (2) or a custom reward
+// with its own image, name and description (3).
+struct VendorReward {
+    std::uint32_t kind = 0;
+    DID reward = InvalidDID;
+    DID image = InvalidDID;
+    StringInfo name, description;
+};
+
 // The costs of a browse record (0x0C42000D).
 struct VendorRecordCosts {
     std::uint32_t altPrice = 0;
@@ -79,6 +88,9 @@ public:
     virtual std::vector<DID> BrowseRecords();                  // map 10 key 0x1000012C, its 0x10003C65
     virtual bool BrowseRecordRow(DID record, StringInfo& text, std::uint32_t& category); // reward tests
     virtual StringInfo CategoryName(std::uint32_t category);   // enumeration 0x100000E3
+    virtual VendorReward BrowseReward(DID record);
+    virtual StringInfo ItemName(DID item);                     // its 0x10001E45
+    virtual DID GroupImage(std::uint32_t group);               // 0x0C4E0006             // its 0x10003DDB or reward array, 0x0C4E0004
     virtual bool RecordCosts(DID record, VendorRecordCosts& out); // 0x0C42000D
     virtual void Purchase(DID record, const std::vector<DID>& payment); // 0x0C4E0002
     virtual std::uint32_t RecordNumber(DID record);            // its 0x10003C63

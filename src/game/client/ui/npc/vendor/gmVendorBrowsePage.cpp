@@ -226,6 +226,7 @@ void gmVendorBrowsePage::ShowDetails(DID record)
         SetActionButton(true);
         return;
     }
+    ShowReward(record);
     VendorRecordCosts costs;
     scripts.RecordCosts(record, costs);
     if (UIElement* row = m_costList != nullptr ? vendorrows::MakeRowFromProperties(m_costList, kCostRowId, kCostRowLayout) : nullptr) {
@@ -240,12 +241,19 @@ void gmVendorBrowsePage::ShowDetails(DID record)
     for (const auto& [item, needed] : costs.items) {
         const std::uint32_t have = HeldOf(held, item);
         UIElement* row = m_costList != nullptr ? vendorrows::MakeRowFromProperties(m_costList, kItemCostId, kItemCostLayout) : nullptr;
-        if (row != nullptr) m_costList->AppendItem(row);
+        if (row != nullptr) {
+            if (auto* slot = dynamic_cast<ItemSlotElement*>(row->FindDescendant(kCostItemSlot))) {
+                slot->SetDataId(item);
+                slot->SetQuantity(static_cast<std::int32_t>(needed));
+            }
+            m_costList->AppendItem(row);
+        }
         if (have >= needed) continue;
         if (row != nullptr) row->SetState(kDisabled);
         StringInfo line = Text(kItemShort);
         line.SetIntVariable(kCountVariable, have);
         line.SetIntVariable(kNeedVariable, needed);
+        line.SetVariableStringInfo(kItemNameVariable, scripts.ItemName(item));
         m_status.push_back(line);
     }
     for (const auto& [group, needed] : costs.groups) {
@@ -256,6 +264,8 @@ void gmVendorBrowsePage::ShowDetails(DID record)
         if (row != nullptr) {
             row->SetEnumProperty(kGroupProperty, group);
             SetElementText(row->FindDescendant(kGroupText), GroupText(kGroupToken, 0, needed, group));
+            if (const DID image = scripts.GroupImage(group); image != InvalidDID)
+                if (UIElement* picture = row->FindDescendant(kGroupImage)) picture->SetStateImage(image, 4, picture->GetState());
             m_costList->AppendItem(row);
         }
         if (have >= needed) continue;
@@ -263,6 +273,35 @@ void gmVendorBrowsePage::ShowDetails(DID record)
         m_status.push_back(GroupText(kGroupShort, have, needed, group));
     }
     SetActionButton(!costs.groups.empty());
+}
+
+void gmVendorBrowsePage::ShowReward(DID record)
+{
+    const VendorReward reward = VendorScripts::Get().BrowseReward(record);
+    m_rewardKind = reward.kind;
+    UIElement* custom = Child(kCustomReward);
+    if (reward.kind == 3 && custom != nullptr) {
+        if (UIElement* image = custom->FindDescendant(kCustomImage)) image->SetStateImage(reward.image, 4, image->GetState());
+        UIElement* text = custom->FindDescendant(kCustomText);
+        SetElementText(text, reward.name);
+        SetElementTooltipText(text, reward.description);
+    }
+    UIElement* item = Child(kRewardSlot);
+    UIElement* recordSlot = Child(kRewardRecord);
+    if (reward.kind == 1) {
+        if (auto* slot = dynamic_cast<ItemSlotElement*>(item)) {
+            slot->SetDataId(reward.reward);
+            slot->SetQuantity(1);
+        } else {
+            BindElementToDataId(item, DataID(reward.reward));
+        }
+    } else if (reward.kind == 2) {
+        if (auto* slot = dynamic_cast<ItemSlotElement*>(recordSlot)) slot->SetDataId(reward.reward);
+    }
+    // Exactly the part of the reward's kind shows.
+    SetElementVisible(item, reward.kind == 1);
+    SetElementVisible(recordSlot, reward.kind == 2);
+    SetElementVisible(custom, reward.kind == 3);
 }
 
 void gmVendorBrowsePage::Action()

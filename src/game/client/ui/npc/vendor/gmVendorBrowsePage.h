@@ -26,7 +26,8 @@ public:
                                  kCustomReward = 0x10002B1F, kPaymentList = 0x10002959, kPlus = 0x10001B7A,
                                  kMinus = 0x10001B79, kRowSlot = 0x10001C5B, kCountText = 0x10001B7B,
                                  kStockText = 0x10001B7C, kRowMark = 0x10001C59, kCostText = 0x10002AD2,
-                                 kGroupText = 0x1000298F;
+                                 kGroupText = 0x1000298F, kCustomImage = 0x10002B20, kCustomText = 0x10002B21,
+                                 kCostItemSlot = 0x10002B1E, kGroupImage = 0x1000298E;
     static constexpr PropertyID kModeElements = 0x10003D02, kListModeElements = 0x10003D0A,
                                 kPaymentModeElements = 0x10003D05, kDetailElements = 0x10003DB0,
                                 kHasGroups = 0x10003DDF, kTextChild = 0x10003D26;
@@ -94,11 +95,14 @@ public:
     // Rows the current filter keeps.
     std::size_t CountShownRows() const;
     DID CurrentRecord() const;
+    // The kind of reward the details show (0 none, 1 item, 2 record, 3 custom).
+    std::uint32_t GetRewardKind() const { return m_rewardKind; }
 
 private:
     std::vector<UIElement*> ElementsOf(PropertyID arrayProperty) const;
     void ShowElements(PropertyID arrayProperty, bool visible);
     void SetActionButton(bool hasGroups);
+    void ShowReward(DID record);
     void UpdatePayRow(const PayBlock& block, const PayRow& row);
     void ClearPayment();
     bool UpdateHeld(DID record, std::uint32_t count);
@@ -117,6 +121,7 @@ private:
     std::vector<StringInfo> m_status;
     RefWString m_filter;
     bool m_listMode = true;
+    std::uint32_t m_rewardKind = 0;
     bool m_firstPayment = false;
     InstanceID m_target = kInvalidEntityInstanceID;
     std::uint32_t m_confirmDialog = 0;

@@ -55,7 +55,8 @@ std::map<UIElementID, Node> Windows()
     Node browse{Bp::kPage, kPlain,
                 {Leaf(Bp::kSearchBox, kText), Leaf(Bp::kTree, kTree), Leaf(Bp::kActionButton, kButton),
                  Leaf(Bp::kSubmitButton, kButton), Leaf(Bp::kBackButton, kButton), Leaf(Bp::kCostList, kList),
-                 Leaf(Bp::kPaymentList, kTree)}};
+                 Leaf(Bp::kPaymentList, kTree), Leaf(Bp::kRewardSlot, kItemSlot), Leaf(Bp::kRewardRecord, kItemSlot),
+                 {Bp::kCustomReward, kPlain, {Leaf(Bp::kCustomImage, kPlain), Leaf(Bp::kCustomText, kText)}}}};
     Node holdings{Hp::kPage, kPlain,
                   {Leaf(Hp::kGroupMenu, kMenu), Leaf(Hp::kList, kList), Leaf(Hp::kUseButton, kButton),
                    Leaf(Hp::kNumberText, kText)}};

@@ -137,6 +137,13 @@ public:
         return true;
     }
     StringInfo CategoryName(std::uint32_t) override { return StringInfo(); }
+    StringInfo ItemName(DID) override { return StringInfo(); }
+    DID GroupImage(std::uint32_t) override { return InvalidDID; }
+    VendorReward BrowseReward(DID record) override
+    {
+        const auto found = rewards.find(record);
+        return found != rewards.end() ? found->second : VendorReward{};
+    }
     bool RecordCosts(DID record, VendorRecordCosts& out) override
     {
         const auto found = costs.find(record);
@@ -230,6 +237,7 @@ public:
     std::vector<DID> browseRecords;
     std::map<DID, std::pair<std::u16string, std::uint32_t>> browseRows;
     std::map<DID, VendorRecordCosts> costs;
+    std::map<DID, VendorReward> rewards;
     std::vector<std::pair<DID, std::vector<DID>>> purchases;
     std::vector<DID> used;
     std::vector<InstanceID> traderItems, candidates;

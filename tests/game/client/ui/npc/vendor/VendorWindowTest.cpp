@@ -411,6 +411,8 @@ TEST_F(BrowsePage, aRecordWithoutGroupCostsIsBoughtThroughTheConfirmation)
     scripts.browseRows = {{0xA1, {u"Hat", 1}}};
     VendorRecordCosts hat;
     hat.altPrice = 5;
+    hat.items = {{0xB5, 2}};
+    scripts.held = {{0xB5, 2}};
     scripts.altBalance = 9;
     scripts.costs[0xA1] = hat;
     Open();
@@ -425,6 +427,29 @@ TEST_F(BrowsePage, aRecordWithoutGroupCostsIsBoughtThroughTheConfirmation)
     scripts.altBalance = 1;
     page->ShowSelected();
     EXPECT_EQ(page->GetStatus().size(), 1u) << "the alternate price falls short";
+    scripts.held = {{0xB5, 1}};
+    page->ShowSelected();
+    EXPECT_EQ(page->GetStatus().size(), 2u) << "and the item held too few times";
+}
+
+TEST_F(BrowsePage, exactlyThePartOfTheRewardsKindShows)
+{
+    scripts.browseRecords = {0xA1, 0xA2, 0xA3, 0xA4};
+    scripts.browseRows = {{0xA1, {u"Hat", 1}}, {0xA2, {u"Map", 1}}, {0xA3, {u"Gift", 1}}, {0xA4, {u"Nothing", 1}}};
+    scripts.rewards[0xA1] = {1, 0x71000001, InvalidDID, {}, {}};
+    scripts.rewards[0xA2] = {2, 0x72000001, InvalidDID, {}, {}};
+    scripts.rewards[0xA3] = {3, InvalidDID, 0x06000001, {}, {}};
+    Open();
+    UIElement* parts[] = {Find(page->GetPageElement(), gmVendorBrowsePage::kRewardSlot),
+                          Find(page->GetPageElement(), gmVendorBrowsePage::kRewardRecord),
+                          Find(page->GetPageElement(), gmVendorBrowsePage::kCustomReward)};
+    const std::pair<DID, std::uint32_t> kCases[] = {{0xA1, 1}, {0xA2, 2}, {0xA3, 3}, {0xA4, 0}};
+    for (const auto& [record, kind] : kCases) {
+        SelectRecord(record);
+        EXPECT_EQ(page->GetRewardKind(), kind);
+        for (std::uint32_t part = 0; part < 3; ++part)
+            EXPECT_EQ(parts[part]->IsVisible(), part + 1 == kind) << "record " << record << ", part " << part;
+    }
 }
 
 class HoldingsPage : public VendorWindow {
