@@ -382,9 +382,23 @@ void gmVendorBrowsePage::ShowPayment(DID record)
         }
         m_blocks.push_back(std::move(block));
     }
-    for (const PayBlock& block : m_blocks)
+    for (const PayBlock& block : m_blocks) {
+        ShowChosen(block);
         for (const PayRow& row : block.rows) UpdatePayRow(block, row);
+    }
     UpdateSubmit();
+}
+
+void gmVendorBrowsePage::ShowChosen(const PayBlock& block)
+{
+    // The cost list's row of the group shows how many are chosen of the need.
+    if (m_costList == nullptr) return;
+    for (std::int32_t i = 0; i < m_costList->GetItemCount(); ++i) {
+        UIElement* row = m_costList->GetItem(i);
+        std::uint32_t group = 0;
+        if (row != nullptr && row->GetEnumProperty(kGroupProperty, group) && group == block.group)
+            SetElementText(row->FindDescendant(kGroupText), GroupText(kChosenToken, block.chosen, block.needed, block.group));
+    }
 }
 
 void gmVendorBrowsePage::UpdatePayRow(const PayBlock& block, const PayRow& row)
@@ -407,6 +421,7 @@ bool gmVendorBrowsePage::Plus(std::size_t blockIndex, std::size_t rowIndex)
     if (row.count >= row.held || block.chosen >= block.needed) return false;
     ++row.count;
     ++block.chosen;
+    ShowChosen(block);
     for (const PayRow& each : block.rows) UpdatePayRow(block, each);
     UpdateSubmit();
     return true;
@@ -420,6 +435,7 @@ bool gmVendorBrowsePage::Minus(std::size_t blockIndex, std::size_t rowIndex)
     if (row.count == 0) return false;
     --row.count;
     if (block.chosen > 0) --block.chosen;
+    ShowChosen(block);
     for (const PayRow& each : block.rows) UpdatePayRow(block, each);
     UpdateSubmit();
     return true;

@@ -104,6 +104,7 @@ private:
     void SetActionButton(bool hasGroups);
     void ShowReward(DID record);
     void UpdatePayRow(const PayBlock& block, const PayRow& row);
+    void ShowChosen(const PayBlock& block);
     void ClearPayment();
     bool UpdateHeld(DID record, std::uint32_t count);
 
