@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -114,6 +115,10 @@ public:
     virtual bool DetailsUseTasks(InstanceID item);                        // its bool 0x100060B5
     virtual bool DetailTasks(InstanceID item, std::vector<IdWordsRecord>& out); // 0x084A00B9
     virtual bool DetailOptions(InstanceID item, std::int32_t value, std::vector<IdWordsRecord>& out); // 0x084A008C
+    // --- The program-wide item filter text the item slots read -----------------------------------
+    // The browse page's search text becomes it. Its owner is the item search's shared text; until
+    // that is wired here the default keeps nothing, and the page filters its own tree only.
+    virtual void SetProgramFilterText(const RefWString&) {}
     // --- The window's own requests --------------------------------------------------------------
     virtual void WindowScript(std::int32_t value); // 0x01260001 (110 shown, 221 and 219 buttons)
     virtual void PlayReadySound();                 // keyed UI sound 42

@@ -168,7 +168,11 @@ void gmVendorBrowsePage::Populate()
 
 void gmVendorBrowsePage::ApplyFilter()
 {
-    if (auto* box = dynamic_cast<UIElement_Text*>(m_searchBox)) m_filter = FoldForListSearch(box->GetText());
+    if (auto* box = dynamic_cast<UIElement_Text*>(m_searchBox)) {
+        const RefWString text = box->GetText();
+        VendorScripts::Get().SetProgramFilterText(text);
+        m_filter = FoldForListSearch(text);
+    }
     if (m_tree == nullptr) return;
     if (m_filter.Length() == 0) {
         m_tree->SetFilter(nullptr);

@@ -197,6 +197,7 @@ public:
         out = options;
         return true;
     }
+    void SetProgramFilterText(const RefWString& text) override { filterText.assign(text.CStr(), text.Length()); }
     void WindowScript(std::int32_t value) override { windowScripts.push_back(value); }
     void PlayReadySound() override { ++readySounds; }
     std::uint32_t ShowDialog(const PropertyCollection& description) override
@@ -252,6 +253,7 @@ public:
     std::vector<std::pair<InstanceID, std::uint32_t>> itemActions;
     std::vector<std::int32_t> windowScripts;
     int readySounds = 0;
+    std::u16string filterText;
     std::vector<PropertyCollection> dialogs;
     std::vector<std::uint32_t> closedDialogs;
 };

@@ -372,6 +372,7 @@ TEST_F(BrowsePage, rowsComeUnderTheirCategoriesAndTheSearchKeepsRowsHoldingEvery
     for (const auto& c : kCases) {
         Search(c.search);
         EXPECT_EQ(page->CountShownRows(), c.shown) << static_cast<int>(c.search[0]);
+        EXPECT_EQ(scripts.filterText, c.search) << "the search text is the program-wide filter text";
     }
 }
 
