@@ -410,17 +410,15 @@ bool VendorScripts::DetailsUseTasks(InstanceID item)
     return ReadEntityBool(GetLiveEntityByInstanceID(item), kTaskFlag, false);
 }
 
-bool VendorScripts::DetailTasks(InstanceID item, std::vector<IdWordsRecord>& out)
+bool VendorScripts::DetailTasks(InstanceID item, std::vector<PropertyValue>& out)
 {
     PropertyValue tasks;
     if (!InvokeScript_084A_00B9(item, tasks)) return false;
     std::uint32_t count = 0;
     tasks.GetArraySize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        IdWordsRecord row;
         PropertyValue entry;
-        if (tasks.GetArrayElement(i, entry)) entry.GetUInt(row.id1);
-        out.push_back(row);
+        if (tasks.GetArrayElement(i, entry)) out.push_back(entry);
     }
     return true;
 }

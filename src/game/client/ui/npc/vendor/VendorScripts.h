@@ -15,6 +15,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
 
@@ -113,7 +114,7 @@ public:
     virtual StringInfo OptionText(std::uint32_t value);                   // 0x084A00A1
     virtual void ItemAction(InstanceID item, std::uint32_t value);        // 0x084A007D
     virtual bool DetailsUseTasks(InstanceID item);                        // its bool 0x100060B5
-    virtual bool DetailTasks(InstanceID item, std::vector<IdWordsRecord>& out); // 0x084A00B9
+    virtual bool DetailTasks(InstanceID item, std::vector<PropertyValue>& out);  // 0x084A00B9, its elements
     virtual bool DetailOptions(InstanceID item, std::int32_t value, std::vector<IdWordsRecord>& out); // 0x084A008C
     // --- The program-wide item filter text the item slots read -----------------------------------
     // The browse page's search text becomes it. Its owner is the item search's shared text; until

@@ -171,6 +171,13 @@ TEST_F(ItemNoticeWindows, theDetailsWindowShowsItsEmptyNoteWhenTheScriptsGiveNoR
     ECM_Game52::SendNotice_100003A3(kItemA, nullptr);
     EXPECT_FALSE(window.IsEmptyNoteShown());
     EXPECT_EQ(window.GetList()->GetItemCount(), 2);
+    scripts.useTasks = true;
+    ECM_Game52::SendNotice_100003A3(kItemA, nullptr);
+    EXPECT_TRUE(window.IsEmptyNoteShown()) << "an item whose tasks are listed, without tasks";
+    scripts.tasks = {PropertyValue(0x10009301)};
+    ECM_Game52::SendNotice_100003A3(kItemA, nullptr);
+    EXPECT_FALSE(window.IsEmptyNoteShown());
+    EXPECT_EQ(window.GetList()->GetItemCount(), 1) << "one task row";
 }
 
 TEST_F(ItemNoticeWindows, theRewardListPutsRecordsFirstAndIgnoresOtherKindsOfTheRecordsNotice)

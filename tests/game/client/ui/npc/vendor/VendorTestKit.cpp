@@ -133,6 +133,7 @@ std::map<UIElementID, Node> Rows()
                       Leaf(Bp::kCountText, kText), Leaf(Bp::kStockText, kText), Leaf(Bp::kRowMark, kPlain)}};
     rows[Hp::kRowId] = {Hp::kRowId, kPlain, {Leaf(Hp::kRowSlot, kItemSlot)}};
     rows[ItemNoticeWindowBase::kOptionRowId] = {ItemNoticeWindowBase::kOptionRowId, kOptionRow};
+    rows[gmItemDetailsWindow::kTaskRowId] = {gmItemDetailsWindow::kTaskRowId, kPlain};
     rows[gmRewardListWindow::kRecordRowId] = {gmRewardListWindow::kRecordRowId, kPlain};
     rows[gmRewardListWindow::kItemRowId] = {gmRewardListWindow::kItemRowId, kPlain, {Leaf(gmRewardListWindow::kItemRowSlot, kItemSlot)}};
     return rows;

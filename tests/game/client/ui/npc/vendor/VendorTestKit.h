@@ -190,8 +190,12 @@ public:
     bool ChoiceCurrent(std::int32_t, IdWordsRecord&) override { return false; }
     StringInfo OptionText(std::uint32_t) override { return StringInfo(); }
     void ItemAction(InstanceID item, std::uint32_t value) override { itemActions.emplace_back(item, value); }
-    bool DetailsUseTasks(InstanceID) override { return false; }
-    bool DetailTasks(InstanceID, std::vector<IdWordsRecord>&) override { return false; }
+    bool DetailsUseTasks(InstanceID) override { return useTasks; }
+    bool DetailTasks(InstanceID, std::vector<PropertyValue>& out) override
+    {
+        out = tasks;
+        return true;
+    }
     bool DetailOptions(InstanceID, std::int32_t, std::vector<IdWordsRecord>& out) override
     {
         out = options;
@@ -254,6 +258,8 @@ public:
     std::vector<std::int32_t> windowScripts;
     int readySounds = 0;
     std::u16string filterText;
+    bool useTasks = false;
+    std::vector<PropertyValue> tasks;
     std::vector<PropertyCollection> dialogs;
     std::vector<std::uint32_t> closedDialogs;
 };

@@ -1,6 +1,7 @@
 #include "game/client/ui/npc/vendor/notices/gmItemDetailsWindow.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/ui/elements31/tasks/TaskRow.h"
 #include "game/client/ui/npc/vendor/VendorRows.h"
 #include "game/client/ui/npc/vendor/VendorScripts.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
@@ -37,17 +38,26 @@ void gmItemDetailsWindow::Fill(InstanceID item)
     VendorScripts& scripts = VendorScripts::Get();
     if (!scripts.IsLive(item)) return;
     UIElement_ListBox* list = GetList();
-    std::vector<IdWordsRecord> rows;
+    bool empty = true;
     if (scripts.DetailsUseTasks(item)) {
-        scripts.DetailTasks(item, rows);
-        if (list != nullptr) {
-            list->ClearItems();
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                if (UIElement* row = vendorrows::MakeRowFromMappedLayout(kTaskLayoutKey, kTaskRowId)) list->AppendItem(row);
+        std::vector<PropertyValue> tasks;
+        scripts.DetailTasks(item, tasks);
+        if (list != nullptr) list->ClearItems();
+        for (const PropertyValue& task : tasks) {
+            UIElement* row = vendorrows::MakeRowFromMappedLayout(kTaskLayoutKey, kTaskRowId);
+            if (row == nullptr || list == nullptr) continue;
+            TaskRow* taskRow = dynamic_cast<TaskRow*>(row);
+            for (UIElement* child = row->GetFirstChild(); taskRow == nullptr && child != nullptr; child = child->GetNextSibling())
+                taskRow = dynamic_cast<TaskRow*>(child);
+            if (taskRow != nullptr) taskRow->SetTask(item, task);
+            list->AppendItem(row);
         }
+        empty = tasks.empty();
     } else {
-        scripts.DetailOptions(item, m_value, rows);
-        FillOptions(list, item, rows, true);
+        std::vector<IdWordsRecord> options;
+        scripts.DetailOptions(item, m_value, options);
+        FillOptions(list, item, options, true);
+        empty = options.empty();
     }
-    if (rows.empty()) SetElementVisible(Child(kEmptyNote), true);
+    if (empty) SetElementVisible(Child(kEmptyNote), true);
 }
