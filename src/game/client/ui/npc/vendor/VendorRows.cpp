@@ -2,6 +2,9 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "game/client/ui/elements/slots/ItemSlotElement.h"
+#include "game/client/ui/elements31/entity/EntityRecordSlot.h"
+#include "game/client/ui/elements31/records/PlayerRecordRow.h"
 
 namespace vendorrows {
 
@@ -46,6 +49,42 @@ UIElement* MakeRowFromProperties(UIElement* holder, PropertyID idProperty, Prope
 UIElement* MakeRowFromMappedLayout(std::uint32_t layoutKey, UIElementID id)
 {
     return g_rowFactory->FromMappedLayout(layoutKey, id);
+}
+
+namespace {
+
+bool ShowsRecords(UIElement* element)
+{
+    return dynamic_cast<EntityRecordSlot*>(element) != nullptr || dynamic_cast<PlayerRecordRow*>(element) != nullptr ||
+           dynamic_cast<ItemSlotElement*>(element) != nullptr;
+}
+
+} // namespace
+
+void ShowRecordIn(UIElement* slot, DID record, std::int32_t count)
+{
+    if (auto* entitySlot = dynamic_cast<EntityRecordSlot*>(slot)) {
+        entitySlot->ShowRecord(record, count, false);
+    } else if (auto* recordRow = dynamic_cast<PlayerRecordRow*>(slot)) {
+        recordRow->SetRecord(record, count, false);
+    } else if (auto* itemSlot = dynamic_cast<ItemSlotElement*>(slot)) {
+        itemSlot->SetDataId(record);
+        itemSlot->SetQuantity(count);
+    }
+}
+
+void ShowRecordInRow(UIElement* row, DID record, std::int32_t count)
+{
+    if (row == nullptr) return;
+    if (ShowsRecords(row)) {
+        ShowRecordIn(row, record, count);
+        return;
+    }
+    for (UIElement* child = row->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (ShowsRecords(child)) {
+            ShowRecordIn(child, record, count);
+            return;
+        }
 }
 
 UIElement_ListBox* AsList(UIElement* element)

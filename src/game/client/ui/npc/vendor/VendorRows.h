@@ -37,6 +37,12 @@ void SetRowFactory(VendorRowFactory* factory);
 // A row from the layout the holder's two properties name; null when either is missing.
 UIElement* MakeRowFromProperties(UIElement* holder, PropertyID idProperty, PropertyID layoutProperty);
 UIElement* MakeRowFromMappedLayout(std::uint32_t layoutKey, UIElementID id);
+// Shows a record and its count in a slot of any of the record-showing classes (an entity record
+// slot, a record row, an item slot); nothing for other elements. The first such element of a row
+// when given the row.
+void ShowRecordIn(UIElement* slot, DID record, std::int32_t count);
+void ShowRecordInRow(UIElement* row, DID record, std::int32_t count);
+
 // The element as a list box when it is one of the list classes (7 and 10 answer IsA(7)).
 UIElement_ListBox* AsList(UIElement* element);
 // The ancestor of the element (itself included) that is one of the rows; null when none is.

@@ -292,16 +292,8 @@ void gmVendorBrowsePage::ShowReward(DID record)
     }
     UIElement* item = Child(kRewardSlot);
     UIElement* recordSlot = Child(kRewardRecord);
-    if (reward.kind == 1) {
-        if (auto* slot = dynamic_cast<ItemSlotElement*>(item)) {
-            slot->SetDataId(reward.reward);
-            slot->SetQuantity(1);
-        } else {
-            BindElementToDataId(item, DataID(reward.reward));
-        }
-    } else if (reward.kind == 2) {
-        if (auto* slot = dynamic_cast<ItemSlotElement*>(recordSlot)) slot->SetDataId(reward.reward);
-    }
+    if (reward.kind == 1) vendorrows::ShowRecordIn(item, reward.reward, 1);
+    else if (reward.kind == 2) vendorrows::ShowRecordIn(recordSlot, reward.reward, 1);
     // Exactly the part of the reward's kind shows.
     SetElementVisible(item, reward.kind == 1);
     SetElementVisible(recordSlot, reward.kind == 2);
@@ -376,10 +368,7 @@ void gmVendorBrowsePage::ShowPayment(DID record)
             row.element = m_paymentList != nullptr ? vendorrows::MakeRowFromProperties(m_paymentList, kPayRowId, kPayRowLayout) : nullptr;
             if (row.element != nullptr) {
                 m_paymentList->AppendItem(row.element);
-                if (auto* slot = dynamic_cast<ItemSlotElement*>(row.element->FindDescendant(kRowSlot))) {
-                    slot->SetDataId(paid);
-                    slot->SetQuantity(static_cast<std::int32_t>(row.held));
-                }
+                vendorrows::ShowRecordIn(row.element->FindDescendant(kRowSlot), paid, static_cast<std::int32_t>(row.held));
                 row.element->SetVisible(row.held != 0);
             }
             block.rows.push_back(row);

@@ -99,10 +99,7 @@ void gmVendorExchangePage::LoadGroup(std::uint32_t group)
         row.element = list != nullptr ? vendorrows::MakeRowFromProperties(m_page, kRowLayoutKey, kRowLayoutId) : nullptr;
         if (row.element != nullptr) {
             list->AppendItem(row.element);
-            if (auto* slot = dynamic_cast<ItemSlotElement*>(row.element->FindDescendant(kRowSlot))) {
-                slot->SetDataId(record);
-                slot->SetQuantity(static_cast<std::int32_t>(row.stock));
-            }
+            vendorrows::ShowRecordIn(row.element->FindDescendant(kRowSlot), record, static_cast<std::int32_t>(row.stock));
         }
         m_rows.push_back(row);
     }

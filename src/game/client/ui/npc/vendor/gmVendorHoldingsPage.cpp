@@ -74,10 +74,8 @@ void gmVendorHoldingsPage::RefreshGroupMenu()
 void gmVendorHoldingsPage::SetRowCount(DID record, Row& row, std::uint32_t count)
 {
     row.count = count;
-    if (auto* slot = row.element != nullptr ? dynamic_cast<ItemSlotElement*>(row.element->FindDescendant(kRowSlot)) : nullptr) {
-        slot->SetDataId(record);
-        slot->SetQuantity(static_cast<std::int32_t>(count));
-    }
+    if (row.element != nullptr)
+        vendorrows::ShowRecordIn(row.element->FindDescendant(kRowSlot), record, static_cast<std::int32_t>(count));
 }
 
 void gmVendorHoldingsPage::ShowGroup(std::uint32_t group)

@@ -75,6 +75,7 @@ void gmRewardListWindow::Show(const Counts& records, const Counts& items, std::u
     m_rows.clear();
     for (const auto& [record, count] : records) {
         Row row{vendorrows::MakeRowFromMappedLayout(kRecordRowKey, kRecordRowId), true, record, count, {}};
+        vendorrows::ShowRecordInRow(row.element, record, static_cast<std::int32_t>(count));
         m_rows.push_back(row);
     }
     for (const auto& [item, count] : items) {
