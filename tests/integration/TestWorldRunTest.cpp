@@ -1277,9 +1277,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
         << Everything();
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
     // The vendor window is made from the test world's vendor layout with its four pages, hidden
-    // until a vendor opens it; nobody does in this session. The trader window has no layout here.
+    // until a vendor opens it; nobody does in this session. So is the trader window, with its pages.
     EXPECT_TRUE(WaitForLog("Vendor window: built, window found with its four pages")) << Everything();
-    EXPECT_TRUE(WaitForLog("Trader window: built, no window in the layout")) << Everything();
+    EXPECT_TRUE(WaitForLog("Trader window: built, window found with its two pages")) << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: opened for"), std::string::npos)
         << Everything();
     // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's

@@ -2555,7 +2555,7 @@ int VendorPagePixels(const Picture& picture)
 
 // "/vendor" typed into the chat input opens the vendor window on the test world's scripted vendor
 // (the player's own character): its frame and first page show, which showed nowhere before, and
-// it stays open.
+// it stays open; the trader window on the same vendor and the reward list window show beside it.
 TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstPage)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2591,6 +2591,21 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_LT(pageBefore, pageArea / 10);
     EXPECT_GE(frame, (frameArea - pageArea) / 3) << "the vendor window's frame does not show" << Everything();
     EXPECT_GE(page, pageArea / 2) << "the vendor window's first page does not show" << Everything();
+    // The trader window on the same vendor and the reward list with its one item.
+    ASSERT_TRUE(WaitForLog("Trader window: opened for 0x0200000000000001")) << Everything();
+    ASSERT_TRUE(WaitForLog("Reward list: shown, 0 records and 1 items, kind 8")) << Everything();
+    using T = TraderFrame;
+    using R = RewardListFrame;
+    const int traderBefore = PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int trader = PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int rewardsBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int rewards = PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderBefore, trader,
+                rewardsBefore, rewards);
+    EXPECT_LT(traderBefore, T::kWidth * T::kHeight / 10);
+    EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
+    EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
+    EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: closed for"), std::string::npos)
         << Everything();
     m_client.Terminate();

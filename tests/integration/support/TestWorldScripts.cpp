@@ -3,6 +3,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldVendor.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,9 @@ constexpr std::uint32_t kTradeRequestNotice = 0x01630001;
 // (0x100002CA: the vendor).
 constexpr std::uint32_t kVendorNames = kTradeNames + 1;
 constexpr std::uint32_t kVendorTargetNotice = 0x0866000B;
+// The natives of the trader's target notice (0x10000292: the trader) and of the reward list's
+// single item notice (0x100003E2: the item).
+constexpr std::uint32_t kTraderTargetNotice = 0x08660004, kRewardItemNotice = 0x0866001E;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
@@ -817,7 +821,11 @@ std::vector<std::uint8_t> ProgramImage()
     // opens on it (no range watch runs for the player itself, so it stays open).
     const std::uint32_t vendor = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kVendorTargetNotice, kTwoArguments);
-    as.Op(10).Op(19);
+    as.Op(10);
+    // The same vendor opens its trader window, and the reward list shows the test world's item.
+    as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTraderTargetNotice, kTwoArguments).Op(10);
+    as.PushInt(RewardListFrame::kItem).CallNative(kRewardItemNotice, kOneArgument).Op(10);
+    as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);

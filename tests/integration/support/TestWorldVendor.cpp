@@ -14,7 +14,8 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kVendorPicture = 0x410003D0, kVendorPagePicture = 0x410003D1;
+constexpr DID kVendorPicture = 0x410003D0, kVendorPagePicture = 0x410003D1, kTraderPicture = 0x410003D2,
+              kRewardListPicture = 0x410003D3;
 constexpr std::uint32_t kVendorPanelType = 14, kVendorTextType = 16, kVendorButtonType = 9;
 
 void VendorPicture(ElementDesc& desc, DID picture)
@@ -43,6 +44,29 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
     VendorPicture(page, kVendorPagePicture);
     window.AddChild(page);
     desc->AddElement(window);
+    {
+        using T = TraderFrame;
+        ElementDesc trader = Element(T::kPanel, kVendorPanelType, T::kX, T::kY, T::kWidth, T::kHeight);
+        VendorPicture(trader, kTraderPicture);
+        ElementDesc traderTitle = Element(T::kTitle, kVendorTextType, 10, 6, 120, 18);
+        SetText(traderTitle, u"Trader");
+        trader.AddChild(traderTitle);
+        ElementDesc traderClose = Element(T::kCloseButton, kVendorButtonType, T::kWidth - 28, 6, 20, 20);
+        SetText(traderClose, u"X");
+        trader.AddChild(traderClose);
+        desc->AddElement(trader);
+    }
+    {
+        using R = RewardListFrame;
+        ElementDesc rewards = Element(R::kWindow, kVendorPanelType, R::kX, R::kY, R::kWidth, R::kHeight);
+        VendorPicture(rewards, kRewardListPicture);
+        ElementDesc rewardTitle = Element(R::kTitle, kVendorTextType, 8, 6, 94, 18);
+        SetText(rewardTitle, u"Rewards");
+        rewards.AddChild(rewardTitle);
+        rewards.AddChild(Element(R::kList, 7, 8, 30, 94, 80));
+        rewards.AddChild(Element(R::kCloseButton, kVendorButtonType, 0, 0, 0, 0));
+        desc->AddElement(rewards);
+    }
 
     datfiletest::BuildFile file;
     file.id = kVendorLayout;
@@ -53,6 +77,9 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kVendorPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kVendorPagePicture, F::kPageColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTraderPicture, TraderFrame::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kRewardListPicture, RewardListFrame::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

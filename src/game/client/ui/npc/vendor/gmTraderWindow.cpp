@@ -33,6 +33,8 @@ gmTraderWindow::~gmTraderWindow()
 void gmTraderWindow::SetTraderTarget(InstanceID id)
 {
     SetTarget(id);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trader window: opened for 0x%016llX\n",
+                     static_cast<unsigned long long>(id));
     if (id == kInvalidEntityInstanceID || GetElement() == nullptr) return;
     m_list->SetTarget(id);
     m_offer->SetTarget(id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
@@ -99,4 +100,6 @@ void gmRewardListWindow::Show(const Counts& records, const Counts& items, std::u
         if (list->GetItemCount() > 0) list->ScrollToRow(0);
     }
     SetState(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Reward list: shown, %u records and %u items, kind %u\n",
+                     static_cast<unsigned>(records.size()), static_cast<unsigned>(items.size()), kind);
 }
