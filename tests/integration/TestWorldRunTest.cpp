@@ -1284,6 +1284,12 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Trade window: a partner asks"), std::string::npos)
         << Everything();
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
+    // The vendor window is made from the test world's vendor layout with its four pages, hidden
+    // until a vendor opens it; nobody does in this session. So is the trader window, with its pages.
+    EXPECT_TRUE(WaitForLog("Vendor window: built, window found with its four pages")) << Everything();
+    EXPECT_TRUE(WaitForLog("Trader window: built, window found with its two pages")) << Everything();
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: opened for"), std::string::npos)
+        << Everything();
     // The in-game root's bag 1 panel, over bag 1's window of the bag layout, is the inventory's
     // bag 1; the backpack size the server sends after entry fills it with its slots.
     // Bag 1's columns are the player's console variable its grid names, five at first (its slots

@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldVendor.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -2535,6 +2536,78 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     EXPECT_EQ(bars, 3) << "the mailbox window shows a row for each of the three letters";
     // The player stands by the mailbox: its range watch keeps the window open.
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Mailbox: closed (out of range)"), std::string::npos)
+        << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The vendor window's frame (its deep purple) and its first page (orange).
+int VendorFramePixels(const Picture& picture)
+{
+    using V = VendorFrame;
+    return PixelsNear(picture, V::kX, V::kY, V::kWidth, V::kHeight, V::kColour);
+}
+
+int VendorPagePixels(const Picture& picture)
+{
+    using V = VendorFrame;
+    return PixelsNear(picture, V::kX + V::kPageX, V::kY + V::kPageY, V::kPageWidth, V::kPageHeight, V::kPageColour);
+}
+
+// "/vendor" typed into the chat input opens the vendor window on the test world's scripted vendor
+// (the player's own character): its frame and first page show, which showed nowhere before, and
+// it stays open; the trader window on the same vendor and the reward list window show beside it.
+TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstPage)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Vendor window: built, window found with its four pages")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-vendor-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/vendor"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Vendor window: opened for 0x0200000000000001")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture open = TakeShot("test-world-vendor.jpg", window);
+    using V = VendorFrame;
+    const int frameArea = V::kWidth * V::kHeight, pageArea = V::kPageWidth * V::kPageHeight;
+    const int frameBefore = VendorFramePixels(before), frame = VendorFramePixels(open);
+    const int pageBefore = VendorPagePixels(before), page = VendorPagePixels(open);
+    std::printf("Vendor window: %d frame and %d page pixels before, %d and %d open\n", frameBefore, pageBefore, frame,
+                page);
+    EXPECT_LT(frameBefore, frameArea / 10) << "the vendor window showed before the command";
+    EXPECT_LT(pageBefore, pageArea / 10);
+    EXPECT_GE(frame, (frameArea - pageArea) / 3) << "the vendor window's frame does not show" << Everything();
+    EXPECT_GE(page, pageArea / 2) << "the vendor window's first page does not show" << Everything();
+    // The trader window on the same vendor and the reward list with its one item.
+    ASSERT_TRUE(WaitForLog("Trader window: opened for 0x0200000000000001")) << Everything();
+    ASSERT_TRUE(WaitForLog("Reward list: shown, 0 records and 1 items, kind 8")) << Everything();
+    using T = TraderFrame;
+    using R = RewardListFrame;
+    const int traderBefore = PixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int trader = PixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int rewardsBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    const int rewards = PixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
+    std::printf("Trader window: %d pixels before, %d open; reward list: %d before, %d open\n", traderBefore, trader,
+                rewardsBefore, rewards);
+    EXPECT_LT(traderBefore, T::kWidth * T::kHeight / 10);
+    EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
+    EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
+    EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: closed for"), std::string::npos)
         << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();

@@ -38,6 +38,7 @@
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldVendor.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -1284,7 +1285,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},
                                                             {kMessageLinesLayoutKey, kMessageLinesLayout},
-                                                            {kMailLayoutKey, kMailLayout}});
+                                                            {kMailLayoutKey, kMailLayout},
+                                                            {kVendorLayoutKey, kVendorLayout}});
 }
 
 } // namespace testworld

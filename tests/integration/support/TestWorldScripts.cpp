@@ -3,6 +3,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldVendor.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,13 @@ constexpr std::uint32_t kTradeNames = kTogglesNames + 1;
 constexpr std::uint32_t kBarterPanelNames = kTradeNames + 1;
 constexpr std::uint32_t kBarterPanelElement = 0x10003473;
 constexpr std::uint32_t kTradeRequestNotice = 0x01630001;
+// The vendor command's name follows the barter panel command's. The native of the vendor target
+// notice (0x100002CA: the vendor).
+constexpr std::uint32_t kVendorNames = kBarterPanelNames + 1;
+constexpr std::uint32_t kVendorTargetNotice = 0x0866000B;
+// The natives of the trader's target notice (0x10000292: the trader) and of the reward list's
+// single item notice (0x100003E2: the item).
+constexpr std::uint32_t kTraderTargetNotice = 0x08660004, kRewardItemNotice = 0x0866001E;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
@@ -676,6 +684,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kTogglesCommand);
     as.AddString(kTradeCommand);
     as.AddString(kBarterPanelCommand);
+    as.AddString(kVendorCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -702,6 +711,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kTogglesNames, kTogglesFunction);
     RegisterCommand(as, kTradeNames, kTradeFunction);
     RegisterCommand(as, kBarterPanelNames, kBarterPanelFunction);
+    RegisterCommand(as, kVendorNames, kVendorFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -815,6 +825,15 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
+    as.Op(19);
+    // "vendor": the player's own character is the test world's scripted vendor; the vendor window
+    // opens on it (no range watch runs for the player itself, so it stays open).
+    const std::uint32_t vendor = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kVendorTargetNotice, kTwoArguments);
+    as.Op(10);
+    // The same vendor opens its trader window, and the reward list shows the test world's item.
+    as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTraderTargetNotice, kTwoArguments).Op(10);
+    as.PushInt(RewardListFrame::kItem).CallNative(kRewardItemNotice, kOneArgument).Op(10);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -954,8 +973,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, -1, 18}});
+                  mount, bank, message, mail, toggles, trade, barterPanel, vendor},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, 19, 18}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

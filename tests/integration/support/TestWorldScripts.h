@@ -146,6 +146,11 @@ inline constexpr char16_t kTradeCommand[] = u"trade";
 // "barter": asks for the root's barter panel by its element (as the store bar's button does).
 inline constexpr std::uint32_t kBarterPanelFunction = (std::uint32_t{224} << 16) | 26;
 inline constexpr char16_t kBarterPanelCommand[] = u"barter";
+// "vendor" opens the vendor window on the test world's scripted vendor, the player's own character
+// (the vendor target notice 0x100002CA through its native 0x0866000B), the trader window on it
+// (0x10000292) and the reward list with one item (0x100003E2).
+inline constexpr std::uint32_t kVendorFunction = (std::uint32_t{224} << 16) | 25;
+inline constexpr char16_t kVendorCommand[] = u"vendor";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -35,6 +35,7 @@
 #include "game/client/ui/npc/barter/gmBarterPanel.h"
 #include "game/client/ui/overlays/roll/ItemRollManager.h"
 #include "game/client/ui/overlays/search/gmItemSearchPanel.h"
+#include "game/client/ui/npc/vendor/VendorPanelFactory.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 #include "game/client/ui/gameplay/bags/BagPanel.h"
@@ -178,6 +179,7 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
     if (name == "gmTradeHandler") return std::make_unique<gmTradeHandler>(host);
     if (name == "gmQuestDialogHandler") return std::make_unique<gmQuestDialogHandler>(host);
     if (auto scripted = CreateScriptPanel(name, host)) return scripted;
+    if (auto vendor = CreateVendorPanel(name, host)) return vendor;
     if (auto controlled = CreateControlledPanel(name, host)) return controlled;
     // The alternate root's keyed rows of the player's own panel and of its target's.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.key == kPlayerVitalsPanelKey)
