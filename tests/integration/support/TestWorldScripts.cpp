@@ -223,6 +223,12 @@ constexpr std::uint32_t kToggleOptionsNotice = 0x01430024;
 // (0x10000170 on the player: the asking side, the asked side, the asker's name).
 constexpr std::uint32_t kTradeNames = kTogglesNames + 1;
 constexpr std::uint32_t kTradeRequestNotice = 0x01630001;
+// The records command's name follows the trade command's. The native of the record list notice
+// (0x10000388: an array of records), the record (value type 2745) and its record setter (the
+// record, then the DataID).
+constexpr std::uint32_t kRecordsNames = kTradeNames + 1;
+constexpr std::uint32_t kRecordListNotice = 0x0A2D0001, kListedRecordType = 2745, kSetListedRecord = 0x0AB90002;
+constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
@@ -672,6 +678,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     as.AddString(kTogglesCommand);
     as.AddString(kTradeCommand);
+    as.AddString(kRecordsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -697,6 +704,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kMailNames, kMailFunction);
     RegisterCommand(as, kTogglesNames, kTogglesFunction);
     RegisterCommand(as, kTradeNames, kTradeFunction);
+    RegisterCommand(as, kRecordsNames, kRecordsFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -806,6 +814,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
+    as.Op(19);
+    // "records": the record list arrives with both records. Locals: the array, a record.
+    const std::uint32_t records = as.Here();
+    as.Enter(2, 3);
+    as.Op(14).Word(kHandleArrayType).OpS(72, 0);
+    for (std::uint32_t record : {RecordListPlace::kRecord, RecordListPlace::kOtherRecord}) {
+        as.Op(14).Word(kListedRecordType).OpS(72, 1);
+        as.PushInt(static_cast<std::int32_t>(record)).OpS(67, 1).CallNative(kSetListedRecord, kTwoArguments);
+        as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.OpS(67, 0).CallNative(kRecordListNotice, kOneArgument).Op(10);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -945,8 +964,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17}});
+                  mount, bank, message, mail, toggles, trade, records},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 18, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

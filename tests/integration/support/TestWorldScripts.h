@@ -143,6 +143,10 @@ inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // walker, the player, the walker's name), which the trade window answers with its request dialog.
 inline constexpr std::uint32_t kTradeFunction = (std::uint32_t{224} << 16) | 23;
 inline constexpr char16_t kTradeCommand[] = u"trade";
+// "records" sends the record list (notice 0x10000388, records of value type 2745): the test
+// world's two records, of which the first panel's record list panel lists the one of its kind.
+inline constexpr std::uint32_t kRecordsFunction = (std::uint32_t{224} << 16) | 13;
+inline constexpr char16_t kRecordsCommand[] = u"records";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

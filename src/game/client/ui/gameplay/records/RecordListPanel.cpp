@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -141,6 +142,10 @@ void RecordListPanel::UpdateChildren()
     m_ready = true;
     if (m_extraButton != nullptr) m_extraButton->SetVisible(false);
     if (UIElement* extra = FindDescendant(kExtraChild)) extra->SetVisible(false);
+    std::uint32_t kind = 0;
+    GetEnumProperty(kKind, kind);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordListPanel: ready for records of kind %u, %s\n",
+                     static_cast<unsigned>(kind), m_list != nullptr ? "with its list" : "without a list");
 }
 
 void RecordListPanel::FillMenu(UIElement_Menu* menu, std::uint32_t enumeration, PropertyID property)
@@ -517,7 +522,8 @@ void RecordListPanel::Rebuild(const std::vector<RecordEntryData>& records)
     RefreshChance();
     SelectLevel();
     RefreshButton();
-    (void)listed;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordListPanel: %zu of %zu records listed (kind %u)\n", listed,
+                     records.size(), static_cast<unsigned>(ownKind));
 }
 
 int RecordListPanel::HandleMessage(UIMessage& message)

@@ -49,6 +49,8 @@ RecordSummaryPanel::RecordSummaryPanel(UIMessageHandlerBase* host) : GameUIPanel
                 recordpanels::MedalTogglePanel::LoadEnumIdMap(off, kStateKey, kStateValue, m_statesOff);
         }
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordSummaryPanel: made %s, %zu marker looks\n",
+                     GetElement() != nullptr ? "with its window" : "without a window", m_statesOn.size() + m_statesOff.size());
 }
 
 RecordSummaryPanel::~RecordSummaryPanel()
