@@ -76,6 +76,17 @@ template <class T> T* ChildAs(UIElement* root, UIElementID id, std::uint32_t cla
     return found != nullptr ? dynamic_cast<T*>(found->IsA(classNumber)) : nullptr;
 }
 
+// The menu's list lays its items out again now, so items just shown or hidden can be selected
+// (or lose the selection) at once rather than at the next frame.
+void Relayout(UIElement_Menu* menu)
+{
+    if (UIElement_ListBox* list = menu != nullptr ? menu->GetList() : nullptr) {
+        list->UpdateLayout();
+        list->MarkLayoutNeeded();
+        list->Layout();
+    }
+}
+
 void SetInteractive(UIElement* element, bool on)
 {
     if (element != nullptr) element->SetFlags1(UIElement::kF1Interactive, on);
@@ -159,11 +170,10 @@ void RecordListPanel::FillMenu(UIElement_Menu* menu, std::uint32_t enumeration, 
         if (!EnumMapper::LookupStringInfo(enumeration, values.Value(), text)) continue;
         if (UIElement* item = menu->AppendItem(text)) item->SetEnumProperty(property, values.Value());
     }
-    if (UIElement_ListBox* list = menu->GetList()) {
+    if (UIElement_ListBox* list = menu->GetList())
         list->SortItems(
             [property](const UIElement* a, const UIElement* b) { return ItemWord(a, property) < ItemWord(b, property); });
-        list->UpdateLayout();
-    }
+    Relayout(menu);
     if (menu->GetSelectedItem() == nullptr && menu->GetItemCount() > 0) {
         menu->SelectItem(menu->GetItem(0), false);
         if (menu == m_secondMenu) ApplyRequestToEntries();
@@ -408,8 +418,7 @@ void RecordListPanel::RefreshOptions()
 
     const std::vector<std::uint32_t> firstAllowed = RecordValues(data.record, kAllowedFirst);
     std::vector<std::uint32_t> firstShown;
-    if (showAllowed(m_firstMenu, kFirstValue, firstAllowed, exclusion(kFirstExclusions), firstShown))
-        if (UIElement_ListBox* list = m_firstMenu->GetList()) list->UpdateLayout();
+    if (showAllowed(m_firstMenu, kFirstValue, firstAllowed, exclusion(kFirstExclusions), firstShown)) Relayout(m_firstMenu);
     if (std::uint32_t pick = 0; ChooseMenuBValue(firstShown, GetRecordListScripts().PreferredFirstOption(), pick))
         m_firstMenu->SelectItem(itemOf(m_firstMenu, kFirstValue, pick), false);
     else
@@ -418,7 +427,9 @@ void RecordListPanel::RefreshOptions()
 
     const std::vector<std::uint32_t> secondAllowed = RecordValues(data.record, kAllowedSecond);
     std::vector<std::uint32_t> secondShown;
-    showAllowed(m_secondMenu, kSecondValue, secondAllowed, exclusion(kSecondExclusions), secondShown);
+    // Re-laid out like the first, so an item shown again can be selected at once.
+    if (showAllowed(m_secondMenu, kSecondValue, secondAllowed, exclusion(kSecondExclusions), secondShown))
+        Relayout(m_secondMenu);
     // The default the record names for the chosen first option.
     std::uint32_t defaultValue = 0;
     const bool defaultGiven = SecondDefaultValue(defaultValue);

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "game/client/records/encounter/EncounterSelection.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/ui/gameplay/records/RecordList.h"
@@ -24,7 +27,7 @@ namespace rp = recordpanels;
 
 class PanelScripts final : public rp::RecordListScripts {
 public:
-    std::uint32_t level = 20, check = 0;
+    std::uint32_t level = 20, check = 0, preferred = 0;
     std::vector<DID> performed;
     std::vector<std::uint32_t> shown;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> lastRequest;
@@ -43,7 +46,7 @@ public:
         performed.push_back(request.GetEncounter());
         return true;
     }
-    std::uint32_t PreferredFirstOption() override { return 0; }
+    std::uint32_t PreferredFirstOption() override { return preferred; }
     std::uint32_t SortValue(DID record) override { return record & 0xFF; }
     bool BlockingValueText(std::uint32_t value, StringInfo& out) override
     {
@@ -249,6 +252,157 @@ TEST_F(RecordListPanelTest, theActionButtonShowsTheReasonAndPerformingRunsOrShow
     panel->RefreshButton();
     EXPECT_EQ(TextOf(panel, P::kActionButton), u"NO") << "a reason without text";
     EXPECT_TRUE(disabled());
+}
+
+// The option menus: a value shows when the selected record allows it and the exclusion set the
+// global settings name for that menu does not hold it; the preferred first option, or the
+// nearest shown one, is chosen; the record's default second option fixes the second menu.
+class RecordListPanelOptions : public RecordListPanelTest {
+protected:
+    static constexpr UIElementID kPopup = 0x7A10, kPopupList = 0x7A11, kItem = 0x7A12;
+    static constexpr DID kSettings = 0x79000C30;
+    static constexpr DID kFirstExclusionSet = 0x78000C31;
+    static constexpr PropertyID kEntryValue = 0x7E96, kBag = 0x7E90;
+
+    void SetUp() override
+    {
+        RecordListPanelTest::SetUp();
+        Define({{P::kFirstValue, PropertyType::Enum}, {P::kSecondValue, PropertyType::Enum},
+                {P::kAllowedFirst, PropertyType::Array}, {P::kAllowedSecond, PropertyType::Array},
+                {P::kDefaults, PropertyType::Array}, {P::kDefaultFirst, PropertyType::Enum},
+                {P::kDefaultSecond, PropertyType::Enum}, {P::kSettingsSets, PropertyType::Struct},
+                {P::kFirstExclusions, PropertyType::UInt32}, {P::kSecondExclusions, PropertyType::UInt32},
+                {kEntryValue, PropertyType::Enum}, {kBag, PropertyType::Struct}});
+        // The global settings name the first menu's exclusion set.
+        dbtest::DIDMapContent map10;
+        map10.dids1 = {{P::kSettingsKey, kSettings}};
+        entities.PutStored(proptest::kMap10, dbtest::WriteDIDMap(proptest::kMap10, map10));
+        PropertyCollection settings;
+        settings.Set(Bag(P::kSettingsSets, {StatViews::Value(P::kFirstExclusions, &PropertyValue::SetUInt, std::uint32_t{kFirstExclusionSet})}));
+        entities.PutDataObject(kSettings, settings);
+        ElementDesc popup = MakeDesc(kPopup, 14, 0, 0, 100, 50);
+        popup.AddChild(MakeDesc(kPopupList, UIElement_ListBox::kClassNumber, 0, 0, 100, 50));
+        world.Layout()->AddElement(popup);
+        world.Layout()->AddElement(MakeDesc(kItem, 16, 0, 0, 50, 10));
+    }
+    PropertyValue Values(PropertyID id, std::initializer_list<std::uint32_t> values)
+    {
+        PropertyValue list(id);
+        for (std::uint32_t v : values) list.Append(StatViews::Value(kEntryValue, &PropertyValue::SetEnum, v));
+        return list;
+    }
+    DID OptionRecord(std::uint32_t n, std::initializer_list<std::uint32_t> first, std::initializer_list<std::uint32_t> second,
+                     std::uint32_t defaultFor = 0, std::uint32_t defaultSecond = 0)
+    {
+        const DID did = Record(n, 1, 5, 9);
+        PropertyCollection values;
+        StringInfo name;
+        name.SetLiteral(RefWString(u"R"), false);
+        values.SetStringInfo(rp::RecordListEntry::kNameProperty, name);
+        values.SetEnum(P::kKind, 1);
+        values.SetInt(P::kLowLevel, 5);
+        values.SetInt(P::kHighLevel, 9);
+        values.Set(Values(P::kAllowedFirst, first));
+        values.Set(Values(P::kAllowedSecond, second));
+        if (defaultFor != 0)
+            values.Set(Array(P::kDefaults, {Bag(kBag, {StatViews::Value(P::kDefaultFirst, &PropertyValue::SetEnum, defaultFor),
+                                                       StatViews::Value(P::kDefaultSecond, &PropertyValue::SetEnum, defaultSecond)})}));
+        entities.PutDataObject(MapToPropertyObjectDID(did), values);
+        return did;
+    }
+    P* MakeWithMenus()
+    {
+        P* panel = Make();
+        for (UIElementID id : {P::kFirstMenu, P::kSecondMenu}) {
+            ElementDesc desc = MakeDesc(id, UIElement_Menu::kClassNumber, 0, 0, 60, 20);
+            for (auto [property, value] : {std::pair{menuprop::kPopupId, kPopup}, std::pair{menuprop::kListId, kPopupList},
+                                           std::pair{menuprop::kItemId, kItem}}) {
+                PropertyValue word(property);
+                word.SetInlineWord(value);
+                desc.properties.Set(word);
+            }
+            ElementDesc withStates = desc;
+            for (StateID state : {P::kOpen, P::kFixed}) {
+                StateDesc look;
+                look.stateId = state;
+                withStates.AddState(look);
+            }
+            world.Build(withStates, panel);
+        }
+        // The panel finds its menus; the data set's enumerations name no values, so the items
+        // are added here, as the menus would hold them.
+        panel->UpdateChildren();
+        for (UIElementID id : {P::kFirstMenu, P::kSecondMenu}) {
+            for (std::uint32_t v = 1; v <= 6; ++v)
+                if (UIElement* item = MenuOf(panel, id)->AppendItem(StringInfo()))
+                    item->SetEnumProperty(id == P::kFirstMenu ? P::kFirstValue : P::kSecondValue, v);
+            MenuOf(panel, id)->GetList()->MarkLayoutNeeded();
+            MenuOf(panel, id)->GetList()->Layout();
+        }
+        return panel;
+    }
+    static UIElement_Menu* MenuOf(P* panel, UIElementID id)
+    {
+        return static_cast<UIElement_Menu*>(panel->FindDescendant(id)->IsA(UIElement_Menu::kClassNumber));
+    }
+    static std::vector<std::uint32_t> Shown(P* panel, UIElementID id, PropertyID property)
+    {
+        std::vector<std::uint32_t> shown;
+        UIElement_Menu* menu = MenuOf(panel, id);
+        for (std::int32_t i = 0; i < menu->GetItemCount(); ++i) {
+            std::uint32_t value = 0;
+            if (menu->GetItem(i)->IsVisible() && menu->GetItem(i)->GetEnumProperty(property, value)) shown.push_back(value);
+        }
+        return shown;
+    }
+    static bool Interactive(P* panel, UIElementID id)
+    {
+        return (MenuOf(panel, id)->GetFlags1() & UIElement::kF1Interactive) != 0;
+    }
+};
+
+TEST_F(RecordListPanelOptions, onlyAllowedAndUnexcludedValuesShowAndTheNearestToThePreferredIsChosen)
+{
+    scripts.preferred = 3;
+    const DID record = OptionRecord(40, {2, 5, 6}, {1, 2, 3});
+    P* panel = MakeWithMenus();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char* what;
+        std::unordered_set<std::uint32_t> excluded;
+        std::vector<std::uint32_t> shownFirst;
+        std::uint32_t chosenFirst;
+    } cases[] = {
+        {"the preferred value is not allowed: the nearest above it", {}, {2, 5, 6}, 5},
+        {"the nearest above is excluded: the next above", {5}, {2, 6}, 6},
+        {"nothing above: the largest below", {5, 6}, {2}, 2},
+    };
+    for (const auto& c : cases) {
+        rp::RecordEntryData value = Value(record);
+        if (!c.excluded.empty()) value.exclusions[kFirstExclusionSet] = c.excluded;
+        panel->Rebuild({value});
+        Select(panel, 0);
+        EXPECT_EQ(Shown(panel, P::kFirstMenu, P::kFirstValue), c.shownFirst) << c.what;
+        EXPECT_EQ(panel->MenuValue(true), c.chosenFirst) << c.what;
+        EXPECT_EQ(Shown(panel, P::kSecondMenu, P::kSecondValue), (std::vector<std::uint32_t>{1, 2, 3})) << c.what;
+        EXPECT_TRUE(Interactive(panel, P::kSecondMenu)) << c.what;
+        EXPECT_EQ(MenuOf(panel, P::kSecondMenu)->GetState(), P::kOpen) << c.what;
+    }
+    EXPECT_EQ(Interactive(panel, P::kFirstMenu), true) << "several first options allowed";
+}
+
+TEST_F(RecordListPanelOptions, theRecordsDefaultSecondOptionFixesTheSecondMenu)
+{
+    scripts.preferred = 4;
+    const DID record = OptionRecord(41, {4}, {1, 2, 3}, 4, 3);
+    P* panel = MakeWithMenus();
+    panel->Rebuild({Value(record)});
+    Select(panel, 0);
+    EXPECT_EQ(panel->MenuValue(true), 4u);
+    EXPECT_FALSE(Interactive(panel, P::kFirstMenu)) << "exactly one first option allowed";
+    EXPECT_EQ(panel->MenuValue(false), 3u) << "the default the record names for first option 4";
+    EXPECT_FALSE(Interactive(panel, P::kSecondMenu));
+    EXPECT_EQ(MenuOf(panel, P::kSecondMenu)->GetState(), P::kFixed);
 }
 
 TEST(RecordListPanelLevel, theBoxsDigitsAreReadWithSaturation)
