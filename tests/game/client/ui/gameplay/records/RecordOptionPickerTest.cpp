@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
@@ -13,6 +14,7 @@
 #include "game/client/ui/gameplay/records/RecordOptionPicker.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/GameUIPropertyIds.h"
+#include "game/client/ui/storage/RecordCatalogue.h"
 
 namespace statviews_test {
 
@@ -194,6 +196,44 @@ TEST_F(RecordOptionPickerTest, theActionsRunWithTheChosenRecordAndACodeFromTheSe
     };
     for (const Case c : {Case{2, 0x930}, Case{3, 0x940}, Case{6, 0x980}, Case{12, 0x900}, Case{24, 0x900}, Case{0, 0x900}})
         EXPECT_EQ(P::SecondActionCode(c.optionB), c.code) << c.optionB;
+}
+
+TEST_F(RecordOptionPickerTest, theChosenRecordsItemsAreListedAndItsTypeOneItemFillsTheMainView)
+{
+    constexpr DID kItems = 0x21000C40;
+    constexpr DID kRecord = 0x78000400, kMain = 0x78000401, kPart = 0x78000402, kOther = 0x78000403;
+    constexpr std::uint32_t kPartElement = 0x7C05;
+    layouts.Add(kItems)->AddElement(MakeDesc(kPartElement, 14, 0, 0, 20, 20));
+    MapKeys({{P::kItemLayout, kItems}}, {});
+    InMemoryRecordCatalogueData data;
+    // The catalogue goes with the test, whichever way it ends.
+    struct CatalogueGuard {
+        ~CatalogueGuard() { RecordCatalogue::Destroy(); }
+    } guard;
+    data.groups = {{kRecord, kRecord}, {kMain, kRecord}, {kPart, kRecord}, {kOther, kOther}};
+    data.kinds = {{kMain, 1}, {kPart, 2}, {kOther, 2}};
+    data.layouts = {{2, kPartElement}};
+    RecordCatalogue::Get()->SetData(&data);
+    RecordCatalogue::Get()->OnRecordsLoaded({{kPart, {{1, 1}}}, {kMain, {{1, 1}}}, {kOther, {{1, 1}}}});
+    ElementDesc desc = MakeDesc(0x7E00, P::kClassId, 0, 0, 300, 200);
+    desc.AddChild(MakeDesc(P::kItemList, 7, 0, 0, 200, 40));
+    desc.AddChild(MakeDesc(P::kMainName, 16, 0, 50, 100, 20));
+    ElementDesc view = MakeDesc(P::kMainView, 14, 0, 80, 40, 40);
+    StateDesc empty;
+    empty.stateId = P::kNoItemState;
+    view.AddState(empty);
+    desc.AddChild(view);
+    P* picker = dynamic_cast<P*>(world.Build(desc));
+    ASSERT_NE(picker, nullptr);
+    auto* list = dynamic_cast<UIElement_ListBox*>(picker->FindDescendant(P::kItemList));
+    picker->ShowItems(kRecord);
+    ASSERT_EQ(list->GetItemCount(), 1) << "the type 1 item is not listed";
+    EXPECT_EQ(list->GetItem(0)->GetElementID(), kPartElement);
+    EXPECT_TRUE(picker->FindDescendant(P::kMainName)->IsVisible());
+    EXPECT_NE(picker->FindDescendant(P::kMainView)->GetState(), P::kNoItemState);
+    picker->ShowItems(kOther);
+    EXPECT_FALSE(picker->FindDescendant(P::kMainName)->IsVisible()) << "no main item: its name is hidden";
+    EXPECT_EQ(picker->FindDescendant(P::kMainView)->GetState(), P::kNoItemState);
 }
 
 } // namespace statviews_test
