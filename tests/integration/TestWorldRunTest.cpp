@@ -479,7 +479,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_EQ(std::count(types.begin(), types.end(), 0xF4u), 1) << log;
     // The first screen's item slot is the built class, bound by its layout's value bag to the
     // item's data object, and shows its quantity.
-    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 462 built, 10 stand-ins"),
+    EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 464 built, 8 stand-ins"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
@@ -592,11 +592,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the top of the fourth column; the group flags panel is one more, the list of the server's
     // messages under the player's name, the entity watch list left of the appearance slider, the
     // pip counter under the record log list, and the bank repository panel under the rank tree;
-    // the network status graph and the action key label at the panel's top are two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 41 registered game class elements: 41 built, "
+    // the network status graph and the action key label at the panel's top are two more, and the
+    // record list panel under the graph with its record list two more again.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 43 registered game class elements: 43 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
+    // The record list panel under the graph waits for the scripts' record list.
+    EXPECT_NE(log.find("RecordListPanel: ready for records of kind 1, with its list"), std::string::npos) << log;
+    // The in-game root's record summary panel is made with its window, hidden until a summary comes.
+    EXPECT_NE(log.find("RecordSummaryPanel: made with its window, 0 marker looks"), std::string::npos) << log;
     // The pip counter shows the test world's pool: five pips, three of them filled.
     EXPECT_NE(log.find("PipCounter: pool 3 shows 5 pips, 3 filled"), std::string::npos) << log;
     // The network status graph follows the live connection: the test server answers at once, so
@@ -1484,6 +1489,9 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: enter-world request sent")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: listening to 27 session notices")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: created; 17 panels")) << Everything();
+    // Its scoreboard has its window and stat table; the scripts name no columns, so the table
+    // refuses the source.
+    EXPECT_TRUE(WaitForLog("ScoreboardPanel: table without columns")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
     // The server's coded message opened the root's message box in the dialog queue.

@@ -2613,6 +2613,45 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
+// "/records" typed into the chat input has the scripts send the record list: the first screen's
+// record list panel lists the one record of its kind (the other is left out) as a teal entry
+// where its list showed nothing before.
+TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("RecordListPanel: ready for records of kind 1, with its list")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-records-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/records"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("RecordListPanel: 1 of 2 records listed (kind 1)")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture listed = TakeShot("test-world-records.jpg", window);
+    using R = RecordListPlace;
+    const int area = R::kWidth * R::kHeight;
+    const int entryBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
+    const int entry = PixelsNear(listed, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
+    std::printf("Record list panel: %d entry pixels before, %d listed\n", entryBefore, entry);
+    EXPECT_LT(entryBefore, area / 10) << "the record list showed an entry before the command";
+    EXPECT_GE(entry, area / 3) << "the listed record's entry does not show" << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
 // "/trade" typed into the chat input has the walking character ask the player to trade: the trade
 // window asks the player in the question box (its teal strip), which showed nowhere before.
 TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerInTheQuestionBox)

@@ -111,6 +111,12 @@ constexpr DID kNetworkStatePictures[] = {0x41000370, 0x41000371, 0x41000372};
 constexpr UIElementID kActionKeyTextChild = 0x100020F3, kActionKeyCaption = 0x100020F1, kActionKeyImages = 0x100020F0;
 constexpr PropertyID kActionKeyAction = 0x10003121;
 constexpr std::uint32_t kActionKeyToken = 0x0A4FFABC;
+// The record list panel's list and kind, its entry (class, element, name child) and the record
+// properties the entries read.
+constexpr UIElementID kRecordListChild = 0x10001FD1, kRecordEntryElement = 0x10001FD2, kRecordEntryName = 0x10001FD3;
+constexpr std::uint32_t kRecordListClass = 0x1000017F, kRecordEntryClass = 0x10000172;
+constexpr PropertyID kRecordKindProperty = 0x1000390F, kListedRecordNameProperty = 0x10000895,
+                     kRecordLowLevel = 0x10002FFB, kRecordHighLevel = 0x10002FFC, kRecordSortValue = 0x10003DCC;
 constexpr UIElementID kRecordTrackerElement = 0x10000F20, kRecordLogListElement = 0x10000F21,
                       kGroupFlagsElement = 0x10000F22;
 constexpr std::uint32_t kGroupFlagsClass = 0x100000CE;
@@ -715,6 +721,18 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     keyLabel.AddChild(OnePixel(kActionKeyCaption, 16));
     keyLabel.AddChild(OnePixel(kActionKeyImages, 14));
     element.AddChild(keyLabel);
+    // The record list panel with its list, one entry high.
+    {
+        using R = RecordListPlace;
+        if (MasterProperty::Get()->FindDefinition(kRecordKindProperty) == nullptr)
+            AddMasterDefinitions(layout, {{kRecordKindProperty, PropertyType::Enum}});
+        ElementDesc records = Sized(R::kElement, R::kClass, R::kWidth, R::kHeight);
+        records.x = R::kX - FrameRatePlace::kX;
+        records.y = R::kY - FrameRatePlace::kY;
+        records.properties.SetEnum(kRecordKindProperty, R::kKind);
+        records.AddChild(Sized(kRecordListChild, kRecordListClass, R::kWidth, R::kHeight));
+        element.AddChild(records);
+    }
     // The group flags panel with its three lists; no group notice reaches it in the test world.
     ElementDesc groupFlags = OnePixel(kGroupFlagsElement, kGroupFlagsClass);
     for (const UIElementID list : {0x10000FFAu, 0x10000FFDu, 0x10000FFFu}) groupFlags.AddChild(OnePixel(list, 7));
@@ -1145,6 +1163,75 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(rowsFile.bytes.empty());
         layout.localFiles.push_back(std::move(rowsFile));
     }
+    // The record list's entry: a strip of its colour with the record's name; and the records the
+    // scripts list, one of the panel's kind and one of another.
+    {
+        using R = RecordListPlace;
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(R::kEntryPicture, R::kEntryColour, 16, dataVersion));
+        auto* entries = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        entries->SetDID(R::kEntryLayout);
+        ElementDesc entry = Sized(kRecordEntryElement, kRecordEntryClass, R::kWidth, R::kHeight);
+        auto* face = new SetImageAction();
+        face->image = R::kEntryPicture;
+        entry.actions.push_back(face);
+        entry.AddChild(Sized(kRecordEntryName, 16, R::kWidth, R::kHeight));
+        entries->AddElement(entry);
+        datfiletest::BuildFile entriesFile;
+        entriesFile.id = R::kEntryLayout;
+        entriesFile.version = dataVersion;
+        entriesFile.bytes = dbtest::WriteObject(*entries, dataVersion);
+        entries->Release();
+        EXPECT_FALSE(entriesFile.bytes.empty());
+        layout.localFiles.push_back(std::move(entriesFile));
+        for (const auto& [id, type] : {std::pair{kListedRecordNameProperty, PropertyType::StringInfo},
+                                       std::pair{kRecordLowLevel, PropertyType::Int},
+                                       std::pair{kRecordHighLevel, PropertyType::Int},
+                                       std::pair{kRecordSortValue, PropertyType::Int}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        for (const auto& [did, kind] : {std::pair{R::kRecord, R::kKind}, std::pair{R::kOtherRecord, R::kKind + 1}}) {
+            PropertyCollection record;
+            StringInfo name;
+            name.SetLiteral(RefWString(kListedRecordName), false);
+            record.SetStringInfo(kListedRecordNameProperty, name);
+            record.SetEnum(kRecordKindProperty, kind);
+            record.SetInt(kRecordLowLevel, 4);
+            record.SetInt(kRecordHighLevel, 4);
+            datfiletest::BuildFile data;
+            data.id = did;
+            data.version = dataVersion;
+            data.bytes = proptest::WriteDBProperties(did, record);
+            layout.gameLogicFiles.push_back(std::move(data));
+        }
+    }
+    // The record summary window and the scoreboard window, each with the children its panel uses.
+    {
+        using W = RecordWindowsPlace;
+        const auto write = [&](DID did, ElementDesc root) {
+            auto* windows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+            windows->SetDID(did);
+            windows->AddElement(root);
+            datfiletest::BuildFile file;
+            file.id = did;
+            file.version = dataVersion;
+            file.bytes = dbtest::WriteObject(*windows, dataVersion);
+            windows->Release();
+            EXPECT_FALSE(file.bytes.empty());
+            layout.localFiles.push_back(std::move(file));
+        };
+        ElementDesc summary = Sized(0x100039CC, 14, 300, 160);
+        summary.AddChild(Sized(0x10003A02, 9, 20, 20));
+        summary.AddChild(Sized(0x100039CF, 16, 200, 20));
+        summary.AddChild(Sized(0x100039D0, 14, 40, 40));
+        for (UIElementID list : {0x100039D1u, 0x100039D2u}) summary.AddChild(Sized(list, 0x1000008A, 280, 40));
+        summary.AddChild(Sized(0x10003BF4, 14, 200, 20));
+        write(W::kSummaryLayout, summary);
+        ElementDesc scoreboard = Sized(0x10002EF0, 14, 400, 300);
+        scoreboard.AddChild(Sized(0x100032E4, 0x100001ED, 400, 200));
+        scoreboard.AddChild(Sized(0x10002EF4, 16, 40, 20));
+        scoreboard.AddChild(Sized(0x10002F02, 0x100000AC, 60, 20));
+        for (UIElementID button : {0x10002EF5u, 0x10002EF8u}) scoreboard.AddChild(Sized(button, 9, 40, 20));
+        write(W::kScoreboardLayout, scoreboard);
+    }
     // The record log list's header and row, each a strip of its own colour half the list high,
     // the row with its title.
     {
@@ -1286,7 +1373,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},
                                                             {kMessageLinesLayoutKey, kMessageLinesLayout},
                                                             {kMailLayoutKey, kMailLayout},
-                                                            {kVendorLayoutKey, kVendorLayout}});
+                                                            {kVendorLayoutKey, kVendorLayout},
+                                                            {RecordListPlace::kEntryLayoutKey, RecordListPlace::kEntryLayout},
+                                                            {RecordWindowsPlace::kSummaryLayoutKey, RecordWindowsPlace::kSummaryLayout},
+                                                            {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout}});
 }
 
 } // namespace testworld

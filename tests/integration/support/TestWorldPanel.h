@@ -251,6 +251,27 @@ struct ActionKeyPlace {
     static constexpr std::uint32_t kClass = 0x10000175;
 };
 inline constexpr char kActionKeyText[] = "O";
+// Under the network status graph, a record list panel for records of kind 1, one row high: its
+// list stays empty until "/records" has the scripts send the record list (notice 0x10000388);
+// the test world's one record of that kind then shows as an entry, a strip of kEntryColour with
+// the record's name.
+struct RecordListPlace {
+    static constexpr int kX = 384, kY = 88, kWidth = 150, kHeight = 18;
+    static constexpr std::uint32_t kClass = 0x10000169, kKind = 1;
+    static constexpr std::uint32_t kElement = 0x10001AA0;
+    static constexpr std::uint32_t kEntryLayoutKey = 0x100000C1, kEntryLayout = 0x220003B0, kEntryPicture = 0x410003B0;
+    static constexpr std::uint32_t kEntryColour = 0xFF30B0B0; // a teal
+    // The listed record (its data object) and one of another kind, which the panel leaves out.
+    static constexpr std::uint32_t kRecord = 0x790003B0, kOtherRecord = 0x790003B1;
+};
+inline constexpr char16_t kListedRecordName[] = u"Hollow Keep";
+// The windows of the record summary (the in-game root's, layout key 0x10000103) and of the
+// scoreboard (the alternate root's, layout key 0x100000DF, with its stat table): both stay
+// hidden, as nothing in the test world sends a record summary or a match state.
+struct RecordWindowsPlace {
+    static constexpr std::uint32_t kSummaryLayoutKey = 0x10000103, kSummaryLayout = 0x220003B1;
+    static constexpr std::uint32_t kScoreboardLayoutKey = 0x100000DF, kScoreboardLayout = 0x220003B2;
+};
 // The duration form and the number texts the countdown's default format reads (key 0x10000065),
 // the query text's template and the scripted text's layout text.
 void AddCountdownStrings(StringTableObject& table);

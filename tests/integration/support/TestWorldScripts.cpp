@@ -234,6 +234,12 @@ constexpr std::uint32_t kVendorTargetNotice = 0x0866000B;
 // The natives of the trader's target notice (0x10000292: the trader) and of the reward list's
 // single item notice (0x100003E2: the item).
 constexpr std::uint32_t kTraderTargetNotice = 0x08660004, kRewardItemNotice = 0x0866001E;
+// The records command's name follows the vendor command's. The native of the record list notice
+// (0x10000388: an array of records), the record (value type 2745) and its record setter (the
+// record, then the DataID).
+constexpr std::uint32_t kRecordsNames = kVendorNames + 1;
+constexpr std::uint32_t kRecordListNotice = 0x0A2D0001, kListedRecordType = 2745, kSetListedRecord = 0x0AB90002;
+constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
@@ -685,6 +691,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kTradeCommand);
     as.AddString(kBarterPanelCommand);
     as.AddString(kVendorCommand);
+    as.AddString(kRecordsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -712,6 +719,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kTradeNames, kTradeFunction);
     RegisterCommand(as, kBarterPanelNames, kBarterPanelFunction);
     RegisterCommand(as, kVendorNames, kVendorFunction);
+    RegisterCommand(as, kRecordsNames, kRecordsFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -834,6 +842,16 @@ std::vector<std::uint8_t> ProgramImage()
     // The same vendor opens its trader window, and the reward list shows the test world's item.
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTraderTargetNotice, kTwoArguments).Op(10);
     as.PushInt(RewardListFrame::kItem).CallNative(kRewardItemNotice, kOneArgument).Op(10);
+    // "records": the record list arrives with both records. Locals: the array, a record.
+    const std::uint32_t records = as.Here();
+    as.Enter(2, 3);
+    as.Op(14).Word(kHandleArrayType).OpS(72, 0);
+    for (std::uint32_t record : {RecordListPlace::kRecord, RecordListPlace::kOtherRecord}) {
+        as.Op(14).Word(kListedRecordType).OpS(72, 1);
+        as.PushInt(static_cast<std::int32_t>(record)).OpS(67, 1).CallNative(kSetListedRecord, kTwoArguments);
+        as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.OpS(67, 0).CallNative(kRecordListNotice, kOneArgument).Op(10);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -973,8 +991,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, 19, 18}});
+                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, 19, 18}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

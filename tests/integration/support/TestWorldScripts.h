@@ -151,6 +151,10 @@ inline constexpr char16_t kBarterPanelCommand[] = u"barter";
 // (0x10000292) and the reward list with one item (0x100003E2).
 inline constexpr std::uint32_t kVendorFunction = (std::uint32_t{224} << 16) | 25;
 inline constexpr char16_t kVendorCommand[] = u"vendor";
+// "records" sends the record list (notice 0x10000388, records of value type 2745): the test
+// world's two records, of which the first panel's record list panel lists the one of its kind.
+inline constexpr std::uint32_t kRecordsFunction = (std::uint32_t{224} << 16) | 13;
+inline constexpr char16_t kRecordsCommand[] = u"records";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -64,6 +64,8 @@
 #include "game/client/ui/items/store/StoreWindowController.h"
 #include "game/client/ui/gameplay/vitals/TargetVitalsPanel.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
+#include "game/client/ui/gameplay/panels/controllers/RecordSummaryPanel.h"
+#include "game/client/ui/gameplay/panels/controllers/ScoreboardPanel.h"
 #include "game/client/ui/root/GamePlayCommandTable.h"
 #include "game/client/ui/root/GamePlayPanelTable.h"
 #include "game/client/ui/root/gmGamePlayUI.h"
@@ -216,6 +218,11 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return std::make_unique<AuctionHousePanel>(host, 1);
     if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAuctionMarket2Row)
         return std::make_unique<AuctionHousePanel>(host, 2);
+    // The record summary window of the gameplay root, and the alternate root's scoreboard.
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kRecordSummaryRow && name.empty())
+        return std::make_unique<RecordSummaryPanel>(host);
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kScoreboardRow && name == "GameplayPanelHandlerA")
+        return std::make_unique<ScoreboardPanel>(host);
     // The player panel's row (its command asks for the player's entry list) is the entry list
     // panel; the row after it the notice message panel.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.role == GamePlayPanelRole::PlayerPanel)

@@ -26,6 +26,8 @@
 #include "game/client/ui/gameplay/panels/NoticeCountdownElement.h"
 #include "game/client/ui/gameplay/records/RecordList.h"
 #include "game/client/ui/gameplay/records/RecordListEntry.h"
+#include "game/client/ui/gameplay/records/RecordListPanel.h"
+#include "game/client/ui/gameplay/records/RecordOptionPicker.h"
 #include "game/client/ui/gameplay/records/MedalTogglePanel.h"
 #include "game/client/ui/gameplay/records/TrackedItemSlotPanel.h"
 #include "game/client/ui/component/rate/EntityRateRow.h"

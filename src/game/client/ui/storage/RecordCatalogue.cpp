@@ -1,5 +1,7 @@
 #include "game/client/ui/storage/RecordCatalogue.h"
 
+#include <algorithm>
+
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -276,4 +278,32 @@ void RecordCatalogue::FillEntryElement(UIElement* element, DID record, std::uint
         if (UIElement* child = element->FindDescendant(titleChild)) child->SetText(title);
     }
     ApplyDescription(element, record);
+}
+
+bool RecordCatalogue::GroupItems(DID record, std::vector<DID>& out)
+{
+    out.clear();
+    DID group = InvalidDID;
+    if (!Data().GroupKeyOf(record, group) || group == InvalidDID) return false;
+    const RecordAggregate* aggregate = LookupAggregate(group);
+    if (aggregate == nullptr) return false;
+    out = aggregate->Entries();
+    std::stable_sort(out.begin(), out.end(), [this](DID a, DID b) { return ItemType(a) < ItemType(b); });
+    return true;
+}
+
+std::uint32_t RecordCatalogue::FlagOf(DID item, std::uint32_t count)
+{
+    return count > 0 && AggregateValueOf(item) >= count ? 1 : 0;
+}
+
+bool RecordCatalogue::SetNameText(UIElement* text, DID item)
+{
+    auto* label = dynamic_cast<UIElement_Text*>(text);
+    if (label == nullptr) return false;
+    DBPropertiesRef properties(item);
+    StringInfo name;
+    if (!InqDBStringInfo(&properties, kCatalogueDescription, name)) return false;
+    label->SetTextContent(name);
+    return true;
 }

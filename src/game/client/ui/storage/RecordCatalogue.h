@@ -95,6 +95,21 @@ public:
     void ApplyDescription(UIElement* element, DID record);
     void FillEntryElement(UIElement* element, DID record, std::uint32_t aggregateValue);
 
+    // What the record windows read of a record's item group: the catalogue is ready once any
+    // aggregate is loaded; a record's items are its group's entry records (false without a
+    // group), ordered by their kind, lowest first (the order among equal kinds is kept).
+    bool IsReady() const { return HasAggregates(); }
+    bool GroupItems(DID record, std::vector<DID>& out);
+    std::uint32_t ItemType(DID item) { return Data().KindOf(item); }
+    // The layout element of the item's entry (its kind's layout), 0 when none.
+    std::uint32_t EntryElementFor(DID item) { return LayoutIdOf(item); }
+    // Fills an entry element with the item and a count (the count stands for its aggregate).
+    void FillEntry(UIElement* element, DID item, std::uint32_t count) { FillEntryElement(element, item, count); }
+    // 1 when the player already holds at least count of the item (its aggregate value), else 0.
+    std::uint32_t FlagOf(DID item, std::uint32_t count);
+    // The text element shows the item's description text; false when it has none.
+    bool SetNameText(UIElement* text, DID item);
+
 private:
     RecordAggregate* FindOrCreate(DID key);
     void AddToTotals(DID record, const CategoryCounts& counts);

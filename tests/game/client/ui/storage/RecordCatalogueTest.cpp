@@ -107,6 +107,30 @@ struct ViewFixture : CatalogueFixture {
     RecordCatalogueViewServices* previous = nullptr;
 };
 
+TEST(RecordCatalogue, aRecordsItemsAreItsGroupsEntriesInTypeOrderAndFlaggedWhenHeld)
+{
+    CatalogueFixture f;
+    std::vector<DID> items;
+    EXPECT_FALSE(f.catalogue->IsReady()) << "nothing loaded yet";
+    EXPECT_FALSE(f.catalogue->GroupItems(kBook, items));
+    f.catalogue->OnRecordsLoaded({{kChapter, {{7, 1}}}, {kSummary, {{7, 1}}}});
+    ASSERT_TRUE(f.catalogue->IsReady());
+    ASSERT_TRUE(f.catalogue->GroupItems(kBook, items));
+    EXPECT_EQ(items, (std::vector<DID>{kSummary, kChapter})) << "the summary (type 1) before the chapter (type 2)";
+    EXPECT_FALSE(f.catalogue->GroupItems(kLoose, items)) << "a record without a group has no items";
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(f.catalogue->ItemType(kSummary), 1u);
+    EXPECT_EQ(f.catalogue->EntryElementFor(kChapter), kChapterLayout);
+    // The flag answers whether the held aggregate reaches the count.
+    f.catalogue->LookupAggregate(kBook)->SetValue(kChapter, 3);
+    struct Case {
+        std::uint32_t count, flag;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 1}, Case{4, 0}})
+        EXPECT_EQ(f.catalogue->FlagOf(kChapter, c.count), c.flag) << c.count;
+    EXPECT_FALSE(f.catalogue->SetNameText(nullptr, kChapter));
+}
+
 TEST(RecordCatalogueViews, reAddingTheExpandedRecordKeepsItExpandedWhereItWas)
 {
     ViewFixture f;

@@ -10,6 +10,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/EntityPropertyRequests.h"
+#include "game/client/state/DefinitionObjects.h"
 
 namespace recordpanels {
 
@@ -89,19 +90,17 @@ void MedalTogglePanel::OnEntityDetached(WorldEntity*)
 void MedalTogglePanel::FillIcons(const std::unordered_map<std::uint32_t, std::uint32_t>& icons)
 {
     // The medal icon table: per medal value a record and a second value.
-    DBPropertiesRef table(kIconTableKey, kIconTableSelector);
-    PropertyValue rows;
-    if (!table || !table.Get()->Get(kTableList, rows)) return;
-    std::unordered_map<std::uint32_t, std::uint32_t> records, seconds;
-    LoadEnumIdMap(rows, kTableKey, kTableRecord, records);
-    LoadEnumIdMap(rows, kTableKey, kTableSecond, seconds);
+    EncounterDefinitions table;
+    if (!table) return;
+    table.BuildKindTablesA();
     for (const auto& [value, iconId] : icons) {
-        const auto record = records.find(value);
-        const auto second = seconds.find(value);
-        if (record == records.end() || second == seconds.end()) continue;
+        const std::int32_t* record = table.intByKindA.FindValue(value);
+        const std::uint32_t* second = table.kindByKindA.FindValue(value);
+        if (record == nullptr || second == nullptr) continue;
         UIElement* icon = FindDescendant(iconId);
         UIElement* typed = icon != nullptr ? icon->IsA(kIconClass) : nullptr;
-        if (auto* target = dynamic_cast<RecordIconElement*>(typed)) target->SetRecord(record->second, 0, second->second);
+        if (auto* target = dynamic_cast<RecordIconElement*>(typed))
+            target->SetRecord(static_cast<std::uint32_t>(*record), 0, *second);
     }
 }
 

@@ -39,9 +39,6 @@ public:
                                 kTicked = 0x42A, kRequestedList = 0x10005C28;
     static constexpr UIElementID kStateElement = 0x100038E6;
     static constexpr StateID kTickedState = 0x10000378, kUntickedState = 0x1000037A;
-    static constexpr std::uint32_t kIconTableKey = 0x10000182, kIconTableSelector = 10;
-    static constexpr PropertyID kTableList = 0x10005C18, kTableKey = 0x10005C19, kTableRecord = 0x10005BF4,
-                                kTableSecond = 0x10005BEE;
     static constexpr std::uint32_t kTextTable = 0x100000AC, kAskTrueToken = 0x0E378DAD, kAskFalseToken = 0x078BD18D,
                                    kMedalVariable = 0x0051985C, kMedalNames = 0x10000142;
     static constexpr std::uint32_t kClickMessage = 53, kDialogKind = 2;

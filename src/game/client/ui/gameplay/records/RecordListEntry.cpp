@@ -45,6 +45,7 @@ void RecordListEntry::SetRecord(const RecordEntryData& data)
     m_data.record = data.record;
     m_data.blocking = data.blocking;
     m_data.parameters = data.parameters;
+    m_data.exclusions = data.exclusions;
     Refresh();
 }
 
