@@ -139,6 +139,12 @@ bool gmQuantityDialogHandler::PromptStackSplit(InstanceID item, std::uint32_t& r
     return RequestItemQuantity(item, requestId);
 }
 
+bool gmQuantityDialogHandler::PromptBankItemSplit(const PropertyCollection& shortcutData, const EntityTarget& storage,
+                                                  InstanceID container, std::uint32_t& requestId)
+{
+    return RequestTargetQuantity(shortcutData, storage, container, requestId);
+}
+
 void gmQuantityDialogHandler::RecvNotice_10000122(std::uint32_t request, NoticeObject* texts, std::uint32_t maximum,
                                                   std::uint32_t itemLow, std::uint32_t itemHigh,
                                                   std::uint32_t otherLow, std::uint32_t otherHigh, std::uint32_t)
