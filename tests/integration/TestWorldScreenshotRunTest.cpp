@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -2540,8 +2541,10 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
 }
 
 // "/trade" typed into the chat input has the walking character ask the player to trade: the trade
-// window asks the player in the question box (its teal strip), which showed nowhere before.
-TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerInTheQuestionBox)
+// window asks the player in the question box (its teal strip), which showed nowhere before. The
+// player's yes goes to the trade scripts, which open the trade with the walker: the question box
+// goes and the trade window shows, its dark green frame with the partner's lighter side.
+TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
@@ -2573,6 +2576,33 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerInTheQuestionBox)
     std::printf("Trade request: %d question box pixels before, %d asked\n", boxBefore, box);
     EXPECT_LT(boxBefore, area / 10) << "the question box showed before the command";
     EXPECT_GE(box, area / 3) << "the trade request's question box does not show" << Everything();
+
+    using T = TradeFrame;
+    const auto frame = [](const Picture& shot) {
+        return PixelsNear(shot, T::kX + 2, T::kY + 2, T::kPartnerX - 8, T::kHeight - 4, T::kColour);
+    };
+    const auto partner = [](const Picture& shot) {
+        return PixelsNear(shot, T::kX + T::kPartnerX + 2, T::kY + T::kPartnerY + 24, T::kPartnerWidth - 4,
+                          T::kPartnerHeight - 28, T::kPartnerColour);
+    };
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, Q::kX + Q::kYesX + Q::kButtonWidth / 2,
+                                           Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("Trade window: open with 0x")) << Everything();
+    // The walker's id, as the window logs it: "0x" and 16 hexadecimal digits.
+    EXPECT_TRUE(WaitForLog("Trade window: open with 0x5000000000000040, shown")) << Everything();
+    static_assert(world::kWalker == 0x5000000000000040ull);
+    std::this_thread::sleep_for(500ms);
+    const Picture trading = TakeShot("test-world-trade-window.jpg", window);
+    const int frameArea = (T::kPartnerX - 8) * (T::kHeight - 4);
+    const int partnerArea = (T::kPartnerWidth - 4) * (T::kPartnerHeight - 28);
+    std::printf("Trade window: %d frame and %d partner pixels before, %d and %d open, %d question box pixels\n",
+                frame(asked), partner(asked), frame(trading), partner(trading),
+                PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour));
+    EXPECT_LT(frame(asked), frameArea / 10) << "the trade window showed before the yes";
+    EXPECT_GE(frame(trading), frameArea / 2) << "the trade window's frame does not show" << Everything();
+    EXPECT_GE(partner(trading), partnerArea / 2) << "the partner's side does not show" << Everything();
+    EXPECT_LT(PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
+        << "the question box stayed after the answer";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

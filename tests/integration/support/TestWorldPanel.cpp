@@ -37,6 +37,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -1279,7 +1280,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},
                                                             {kMessageLinesLayoutKey, kMessageLinesLayout},
-                                                            {kMailLayoutKey, kMailLayout}});
+                                                            {kMailLayoutKey, kMailLayout},
+                                                            {kTradeLayoutKey, kTradeLayout}});
 }
 
 } // namespace testworld

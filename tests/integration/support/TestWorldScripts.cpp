@@ -224,6 +224,8 @@ constexpr std::uint32_t kToggleOptionsNotice = 0x01430024;
 constexpr std::uint32_t kTradeNames = kTogglesNames + 1;
 constexpr std::uint32_t kTradeRequestNotice = 0x01630001;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
+// The trade package (0x017F): function 1 accepts the partner's request (the player, the partner).
+constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -807,6 +809,15 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
     as.Op(19);
+    // (the player, the partner): the player's yes opens the trade with the walker, the player
+    // now the asking side (the player, the walker, the walker's name). Local 0: the name.
+    const std::uint32_t acceptTrade = as.Here();
+    as.Enter(1, 2);
+    LiteralTextInto(as, kWalkerNameString, 0);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
+    as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
+    as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);
@@ -992,6 +1003,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kPursePackage, kPurseFunction, purse);
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(kInventoryPackage, kBlockSizeFunction, blockSize);
+    package(kTradePackage, kAcceptTradeFunction, acceptTrade);
     {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;

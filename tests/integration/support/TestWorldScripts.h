@@ -141,6 +141,8 @@ inline constexpr char16_t kTogglesCommand[] = u"toggles";
 inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // "trade": the walking character asks the player to trade (notice 0x10000170 on the player: the
 // walker, the player, the walker's name), which the trade window answers with its request dialog.
+// The trade package's function 1 (0x017F0001, the player's yes) opens the trade: the same notice
+// with the player as the asking side.
 inline constexpr std::uint32_t kTradeFunction = (std::uint32_t{224} << 16) | 23;
 inline constexpr char16_t kTradeCommand[] = u"trade";
 // The prices of the results page's two listings; a buyout of 0 is none.

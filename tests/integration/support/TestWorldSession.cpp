@@ -83,6 +83,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -869,6 +870,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldNpcTrade(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
+    AddTestWorldTrade(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
