@@ -30,7 +30,9 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -2603,6 +2605,57 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     EXPECT_GE(partner(trading), partnerArea / 2) << "the partner's side does not show" << Everything();
     EXPECT_LT(PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
         << "the question box stayed after the answer";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// "/quest" typed into the chat input has the trigger object (the mailbox the player stands at)
+// offer the player a quest: the quest dialog opens on its text page, the scripts' text on it. Its
+// blue frame and the text page's lighter band show where nothing of the kind showed before.
+TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Quest dialog: built, window found")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-quest-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/quest"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    // The offer of the trigger object, on the text page (the fourth).
+    ASSERT_TRUE(WaitForLog("Quest dialog: offer 0x7A000002 of 0x5000000000000080, page 3 shown")) << Everything();
+    static_assert(kTriggerObject == 0x5000000000000080ull && kQuestRecord == 0x7A000002);
+    std::this_thread::sleep_for(500ms);
+    const Picture offered = TakeShot("test-world-quest.jpg", window);
+    using F = QuestFrame;
+    // The frame above the page band, and the band itself.
+    const auto frame = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + 2, F::kY + 2, F::kWidth - 4, F::kPageY - 4, F::kColour);
+    };
+    const auto page = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY + 30, F::kPageWidth, F::kPageHeight - 32,
+                          F::kPageColour);
+    };
+    const int frameArea = (F::kWidth - 4) * (F::kPageY - 4);
+    const int pageArea = F::kPageWidth * (F::kPageHeight - 32);
+    std::printf("Quest dialog: %d frame and %d page pixels before, %d and %d offered\n", frame(before), page(before),
+                frame(offered), page(offered));
+    EXPECT_LT(frame(before), frameArea / 10) << "the quest dialog showed before the command";
+    EXPECT_LT(page(before), pageArea / 10);
+    EXPECT_GE(frame(offered), frameArea / 3) << "the quest dialog does not show" << Everything();
+    EXPECT_GE(page(offered), pageArea / 2) << "its text page does not show" << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

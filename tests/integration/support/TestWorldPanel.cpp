@@ -37,6 +37,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1281,7 +1282,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},
                                                             {kMessageLinesLayoutKey, kMessageLinesLayout},
                                                             {kMailLayoutKey, kMailLayout},
-                                                            {kTradeLayoutKey, kTradeLayout}});
+                                                            {kTradeLayoutKey, kTradeLayout},
+                                                            {kQuestLayoutKey, kQuestLayout}});
 }
 
 } // namespace testworld

@@ -3,6 +3,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldQuest.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,13 @@ constexpr std::uint32_t kTradeRequestNotice = 0x01630001;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 // The trade package (0x017F): function 1 accepts the partner's request (the player, the partner).
 constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
+// The quest command's name and the quest's page text follow the trade command's. The native of
+// the offer notice with page data (0x1000001D on the player: the object, the record, the data),
+// and the records package's page text function (the record, the data, the kind's token, the
+// text's reference).
+constexpr std::uint32_t kQuestNames = kTradeNames + 1;
+constexpr std::uint32_t kQuestPageTextString = kQuestNames + 1;
+constexpr std::uint32_t kQuestOfferNotice = 0x015A0002, kQuestPageTextFunction = 0x18;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -674,6 +682,8 @@ std::vector<std::uint8_t> ProgramImage()
     }
     as.AddString(kTogglesCommand);
     as.AddString(kTradeCommand);
+    as.AddString(kQuestCommand);
+    as.AddString(kQuestPageText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -699,6 +709,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kMailNames, kMailFunction);
     RegisterCommand(as, kTogglesNames, kTogglesFunction);
     RegisterCommand(as, kTradeNames, kTradeFunction);
+    RegisterCommand(as, kQuestNames, kQuestFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -809,6 +820,27 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
     as.Op(19);
+    // "quest": the trigger object offers a quest whose page data is a record of kQuestPageData
+    // with the text page's kind (a native's first argument is the last one pushed: the player, the
+    // object, the record, the data). Locals: 0 the record, 1 its kind member.
+    const std::uint32_t quest = as.Here();
+    as.Enter(2, 3);
+    as.Op(14).Word(kPropertyValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kQuestPageData)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
+    as.Op(14).Word(kPropertyValueType).OpS(72, 1);
+    as.PushInt(static_cast<std::int32_t>(kQuestPageKind)).OpS(67, 1).CallNative(kBindValue, kTwoArguments).Op(10);
+    as.PushInt(kQuestTextPageKind).OpS(67, 1).CallNative(kSetValueEnum, kTwoArguments).Op(10);
+    as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kQuestPageKind)).OpS(67, 0);
+    as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
+    as.OpS(67, 0).PushInt(kQuestRecord).PushInt64(static_cast<std::int64_t>(kTriggerObject)).Op(69);
+    as.CallNative(kQuestOfferNotice, kFiveArgumentSlots).Op(10);
+    as.Op(19);
+    // (the record, the page data, the kind's token, the text's reference): every page's text is
+    // kQuestPageText; true.
+    const std::uint32_t questPageText = as.Here();
+    as.Enter(0, 5);
+    as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
     // (the player, the partner): the player's yes opens the trade with the walker, the player
     // now the asking side (the player, the walker, the walker's name). Local 0: the name.
     const std::uint32_t acceptTrade = as.Here();
@@ -956,8 +988,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17}});
+                  mount, bank, message, mail, toggles, trade, quest},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, -1, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 18}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -969,7 +1001,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(index, {static_cast<std::int16_t>(index), {}, {}, {code}, exports});
     };
     package(kOverheadShownPackage, 4, shown);
-    package(kRecordPackage, kPlayerRecordsFunction, playerRecords);
+    {
+        std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
+        exports[kPlayerRecordsFunction] = 0;
+        exports[kQuestPageTextFunction] = 1;
+        as.SetClass(kRecordPackage,
+                    {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText}, exports});
+    }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
     {

@@ -145,6 +145,11 @@ inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // with the player as the asking side.
 inline constexpr std::uint32_t kTradeFunction = (std::uint32_t{224} << 16) | 23;
 inline constexpr char16_t kTradeCommand[] = u"trade";
+// "quest": the trigger object offers the player a quest with a text page (notice 0x1000001D on
+// the player: the object, kQuestRecord, the page data); the records package's page text
+// (0x011F0018) is kQuestPageText.
+inline constexpr std::uint32_t kQuestFunction = (std::uint32_t{224} << 16) | 24;
+inline constexpr char16_t kQuestCommand[] = u"quest";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -83,6 +83,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -188,6 +189,7 @@ MasterProperty* BuildTestWorldMasterTable()
           std::pair{auction::kRowListing, PropertyType::InstanceID}})
         table->AddDefinition(proptest::MakeDefinition(id, type));
     AddTestWorldMailDefinitions(*table);
+    AddTestWorldQuestDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},
@@ -871,6 +873,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldTrade(layout, kDataVersion);
+    AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
