@@ -12,10 +12,12 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldCharacterScreen.h"
@@ -30,6 +32,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldQuantity.h"
 #include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -2656,6 +2659,82 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     EXPECT_LT(page(before), pageArea / 10);
     EXPECT_GE(frame(offered), frameArea / 3) << "the quest dialog does not show" << Everything();
     EXPECT_GE(page(offered), pageArea / 2) << "its text page does not show" << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The server gives the player a stack of five (the stack item, in backpack slot 2); the test
+// plug-in splits it into slot 3 as a player's split drop would. The quantity dialog asks how many,
+// showing its orange frame and confirm button, with the whole stack offered; its confirm button
+// answers, the backpack's move goes to the item scripts, and they tell the server the quantity
+// (client message 0x30000038). The dialog's frame is gone then.
+TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAnswerShouldReachTheServer)
+{
+    TestWorldPlugin plugin;
+    plugin.loadLines.insert(plugin.loadLines.end(),
+                            {"HelloBackpack.ItemAdded = function(sender, args)",
+                             "    Morvane.Shell.WriteLine('ItemAdded ' .. args.Index)",
+                             "    if args.Index ~= 2 then return end",
+                             "    local ok, refusal = pcall(sender.PerformItemDrop, sender, args.Item, 3, true)",
+                             "    Morvane.Shell.WriteLine(ok and 'split asked' or ('split refused: ' .. tostring(refusal)))",
+                             "end"});
+    ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+    ASSERT_TRUE(m_server.IsOpen());
+    std::mutex heardLock;
+    std::vector<std::uint32_t> heard; // the quantities of the client's 0x30000038 messages
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (typeId != Msg_30000038::kTypeId) return;
+        auto* message = new Msg_30000038();
+        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+        HRESULT status = E_FAIL;
+        message->SetPackedData(&status, slice, true, true);
+        const std::lock_guard<std::mutex> lock(heardLock);
+        heard.push_back(SUCCEEDED(status) && message->text == RefWString(scripts::kStackMoveText) ? message->word
+                                                                                                  : 0xFFFFFFFFu);
+        message->Release();
+    });
+    const auto heardNow = [&] {
+        const std::lock_guard<std::mutex> lock(heardLock);
+        return heard;
+    };
+    QueueTestWorldSession(m_server);
+    // With the given item, so that the backpack finds it in its slot when it gets its size.
+    QueueStackItem(m_server, kGivenItemDelay);
+    m_server.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Quantity dialog: built, window found")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    ASSERT_TRUE(WaitForLog("Quantity dialog: request 1 opened, at most " + std::to_string(scripts::kStackItemCount)))
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture asked = TakeShot("test-world-quantity.jpg", window);
+    EXPECT_TRUE(heardNow().empty()) << "the server heard a move before the answer";
+    using F = QuantityFrame;
+    const auto frame = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + F::kClearX, F::kY + F::kClearY, F::kClearWidth, F::kClearHeight, F::kColour);
+    };
+    const auto confirm = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + F::kConfirmX + 2, F::kY + F::kConfirmY + 2, F::kConfirmWidth - 4,
+                          F::kConfirmHeight - 4, F::kConfirmColour);
+    };
+    const int frameArea = F::kClearWidth * F::kClearHeight;
+    const int confirmArea = (F::kConfirmWidth - 4) * (F::kConfirmHeight - 4);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2,
+                                           F::kY + F::kConfirmY + F::kConfirmHeight / 2));
+    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+    while (heardNow().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(500ms);
+    const Picture answered = TakeShot("test-world-quantity-answered.jpg", window);
+    std::printf("Quantity dialog: %d frame and %d confirm pixels asked, %d and %d answered\n", frame(asked),
+                confirm(asked), frame(answered), confirm(answered));
+    EXPECT_GE(frame(asked), frameArea / 3) << "the quantity dialog does not show" << Everything();
+    EXPECT_GE(confirm(asked), confirmArea / 2) << "its confirm button does not show" << Everything();
+    EXPECT_LT(frame(answered), frameArea / 10) << "the quantity dialog stayed after its answer";
+    // The whole stack was offered and taken: the server heard the quantity once.
+    EXPECT_EQ(heardNow(), std::vector<std::uint32_t>{scripts::kStackItemCount}) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -37,6 +37,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldQuantity.h"
 #include "integration/support/TestWorldQuest.h"
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
@@ -1283,7 +1284,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kMessageLinesLayoutKey, kMessageLinesLayout},
                                                             {kMailLayoutKey, kMailLayout},
                                                             {kTradeLayoutKey, kTradeLayout},
-                                                            {kQuestLayoutKey, kQuestLayout}});
+                                                            {kQuestLayoutKey, kQuestLayout},
+                                                            {kQuantityLayoutKey, kQuantityLayout}});
 }
 
 } // namespace testworld

@@ -234,6 +234,14 @@ constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
 constexpr std::uint32_t kQuestNames = kTradeNames + 1;
 constexpr std::uint32_t kQuestPageTextString = kQuestNames + 1;
 constexpr std::uint32_t kQuestOfferNotice = 0x015A0002, kQuestPageTextFunction = 0x18;
+// The stack item's name and the text of its move's server message follow the quest's page text.
+// The item counts package, the item package and the native of the server's text message (the
+// word, the text).
+constexpr std::uint32_t kStackItemNameString = kQuestPageTextString + 1;
+constexpr std::uint32_t kStackMoveString = kStackItemNameString + 1;
+constexpr std::uint32_t kItemCountsPackage = 0x0170, kItemPackage = 0x092E, kIsItemFunction = 0x15,
+                        kMoveToBackpackFunction = 0xF;
+constexpr std::uint32_t kSendTextMessage = 0x0FE00002;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -684,6 +692,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kTradeCommand);
     as.AddString(kQuestCommand);
     as.AddString(kQuestPageText);
+    as.AddString(kStackItemName);
+    as.AddString(kStackMoveText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -841,6 +851,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 5);
     as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
     as.PushInt(1).Op(17);
+    // (the item): both counts of the stack item.
+    const std::uint32_t stackCount = as.Here();
+    as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
+    // (the object): every object is an item.
+    const std::uint32_t isItem = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // (the player, the item as two slots, the container as two slots, the slot, the quantity):
+    // the server hears the quantity (a native's first argument is the last one pushed); 1.
+    const std::uint32_t moveToBackpack = as.Here();
+    as.Enter(0, 7).Op(15).Word(kStackMoveString).OpS(67, -7).CallNative(kSendTextMessage, kTwoArguments);
+    as.PushInt(1).Op(17);
+    const std::uint32_t stackName = NameMember(as, kStackItemNameString);
     // (the player, the partner): the player's yes opens the trade with the walker, the player
     // now the asking side (the player, the walker, the walker's name). Local 0: the name.
     const std::uint32_t acceptTrade = as.Here();
@@ -995,6 +1017,8 @@ std::vector<std::uint8_t> ProgramImage()
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
     as.SetClass(static_cast<std::uint32_t>(kWalkerClass),
                 {kWalkerClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, walkerName}, {}});
+    as.SetClass(static_cast<std::uint32_t>(kStackItemClass),
+                {kStackItemClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, stackName}, {}});
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -1043,6 +1067,16 @@ std::vector<std::uint8_t> ProgramImage()
     package(kInventoryPackage, kBlockSizeFunction, blockSize);
     package(kTradePackage, kAcceptTradeFunction, acceptTrade);
     {
+        std::vector<std::int16_t> counts(0xC, -1);
+        counts[9] = 0;
+        counts[0xB] = 0;
+        as.SetClass(kItemCountsPackage, {static_cast<std::int16_t>(kItemCountsPackage), {}, {}, {stackCount}, counts});
+        std::vector<std::int16_t> items(kIsItemFunction + 1, -1);
+        items[kIsItemFunction] = 0;
+        items[kMoveToBackpackFunction] = 1;
+        as.SetClass(kItemPackage, {static_cast<std::int16_t>(kItemPackage), {}, {}, {isItem, moveToBackpack}, items});
+    }
+    {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;
         exports[4] = 1;
@@ -1086,6 +1120,7 @@ std::vector<std::uint8_t> ProgramImage()
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;
+    chain[static_cast<std::size_t>(kStackItemClass)] = kRuntimeBaseClass;
     as.SetChain(chain);
     return as.ImageBytes();
 }
@@ -1232,7 +1267,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
-          std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription}}) {
+          std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription},
+          std::tuple{kStackItemScriptObject, kStackItemClass, world::kDescription}}) {
         layout.gameLogicFiles.push_back(content::ContentFile(did, ScriptObjectOf(did, scriptClass, dataVersion), dataVersion));
         PropertyCollection properties;
         properties.SetUInt(kPropertyTemplateDescDID, description);

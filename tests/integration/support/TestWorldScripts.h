@@ -201,6 +201,16 @@ inline constexpr DID kPlayerScriptObject = 0x70000010;
 // component. Class ids of the world's objects stay clear of the value types' ids.
 inline constexpr std::int16_t kWalkerClass = 226;
 inline constexpr DID kWalkerScriptObject = 0x70000011;
+// The stack item a split test has the server give the player: made from its script data object
+// (class 227), a stack of kStackItemCount by the item counts package (0x0170, functions 9 and
+// 0xB). The item package (0x092E) takes every object for an item (function 0x15), and its move
+// into the backpack (function 0xF: the player, the item, the container, the slot, the quantity)
+// tells the server the quantity: client message 0x30000038 with the quantity and kStackMoveText.
+inline constexpr std::int16_t kStackItemClass = 227;
+inline constexpr DID kStackItemScriptObject = 0x70000012;
+inline constexpr std::uint32_t kStackItemCount = 5;
+inline constexpr char16_t kStackItemName[] = u"Iron Nails";
+inline constexpr char16_t kStackMoveText[] = u"split";
 // The viewer fade diameters the overhead display's script gives, indoors and out.
 inline constexpr float kOverheadFadeDiameter = 200.0f;
 // The races the creation package offers: their values and names.

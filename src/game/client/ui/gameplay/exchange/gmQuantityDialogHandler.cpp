@@ -293,6 +293,8 @@ void gmQuantityDialogHandler::Confirm()
 void gmQuantityDialogHandler::Finish(bool confirmed, std::uint32_t count)
 {
     if (confirmed) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Quantity dialog: request %u answered with %u\n",
+                         static_cast<unsigned>(m_request), static_cast<unsigned>(count));
         if (HasTargetObject())
             ECM_Game15::SendNotice_100003D4(m_request, m_item, count, &m_target, m_extra);
         else
