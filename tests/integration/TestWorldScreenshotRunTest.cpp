@@ -2730,7 +2730,7 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
     const Picture answered = TakeShot("test-world-quantity-answered.jpg", window);
     std::printf("Quantity dialog: %d frame and %d confirm pixels asked, %d and %d answered\n", frame(asked),
                 confirm(asked), frame(answered), confirm(answered));
-    EXPECT_GE(frame(asked), frameArea / 3) << "the quantity dialog does not show" << Everything();
+    EXPECT_GE(frame(asked), frameArea / 2) << "the quantity dialog does not show" << Everything();
     EXPECT_GE(confirm(asked), confirmArea / 2) << "its confirm button does not show" << Everything();
     EXPECT_LT(frame(answered), frameArea / 10) << "the quantity dialog stayed after its answer";
     // The whole stack was offered and taken: the server heard the quantity once.

@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kQuantityLayoutKey = 0x10000022;
 inline constexpr std::uint32_t kQuantityLayout = 0x22000383;
 
 struct QuantityFrame {
-    static constexpr int kX = 420, kY = 280, kWidth = 200, kHeight = 90;
+    static constexpr int kX = 300, kY = 480, kWidth = 200, kHeight = 90;
     static constexpr std::uint32_t kColour = 0xFFE08020; // an opaque orange
     // A part of the frame that no child covers.
     static constexpr int kClearX = 140, kClearY = 28, kClearWidth = 56, kClearHeight = 24;
