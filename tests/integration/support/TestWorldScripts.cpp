@@ -863,10 +863,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 7).Op(15).Word(kStackMoveString).OpS(67, -7).CallNative(kSendTextMessage, kTwoArguments);
     as.PushInt(1).Op(17);
     const std::uint32_t stackName = NameMember(as, kStackItemNameString);
-    // (the player, the partner): the player's yes opens the trade with the walker, the player
-    // now the asking side (the player, the walker, the walker's name). Local 0: the name.
+    // (the player, the partner as two slots): the player's yes opens the trade with the walker,
+    // the player now the asking side (the player, the walker, the walker's name). Local 0: the name.
     const std::uint32_t acceptTrade = as.Here();
-    as.Enter(1, 2);
+    as.Enter(1, 3);
     LiteralTextInto(as, kWalkerNameString, 0);
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
