@@ -1278,16 +1278,18 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item drop action: built, ")) << Everything();
     // The mailbox window is made from the test world's mail layout, hidden until a mailbox opens.
     EXPECT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
-    // The quantity dialog answers the item views' split prompts; nothing in this session asks it.
-    EXPECT_TRUE(WaitForLog("Quantity dialog: built, ")) << Everything();
+    // The quantity dialog, from the test world's layout, answers the item views' split prompts;
+    // nothing in this session asks it.
+    EXPECT_TRUE(WaitForLog("Quantity dialog: built, window found")) << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Quantity dialog: request "), std::string::npos)
         << Everything();
-    // The quest dialog waits for an offer.
-    EXPECT_TRUE(WaitForLog("Quest dialog: built, ")) << Everything();
+    // The quest dialog waits for an offer; no object offers one here.
+    EXPECT_TRUE(WaitForLog("Quest dialog: built, window found")) << Everything();
     // The trade window waits for a partner; nobody asks the player to trade here.
-    EXPECT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
+    EXPECT_TRUE(WaitForLog("Trade window: built, window found")) << Everything();
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Trade window: a partner asks"), std::string::npos)
         << Everything();
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Quest dialog: offer "), std::string::npos) << Everything();
     EXPECT_TRUE(WaitForLog("Target window: built, ")) << Everything();
     // The vendor window is made from the test world's vendor layout with its four pages, hidden
     // until a vendor opens it; nobody does in this session. So is the trader window, with its pages.

@@ -12,10 +12,12 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldCharacterScreen.h"
@@ -31,6 +33,10 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
+#include "integration/support/TestWorldQuantity.h"
+#include "integration/support/TestWorldQuest.h"
+#include "integration/support/TestWorldTrade.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
@@ -2653,8 +2659,10 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
 }
 
 // "/trade" typed into the chat input has the walking character ask the player to trade: the trade
-// window asks the player in the question box (its teal strip), which showed nowhere before.
-TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerInTheQuestionBox)
+// window asks the player in the question box (its teal strip), which showed nowhere before. The
+// player's yes goes to the trade scripts, which open the trade with the walker: the question box
+// goes and the trade window shows, its dark green frame with the partner's lighter side.
+TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTradeWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
@@ -2686,6 +2694,160 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerInTheQuestionBox)
     std::printf("Trade request: %d question box pixels before, %d asked\n", boxBefore, box);
     EXPECT_LT(boxBefore, area / 10) << "the question box showed before the command";
     EXPECT_GE(box, area / 3) << "the trade request's question box does not show" << Everything();
+
+    using T = TradeFrame;
+    const auto frame = [](const Picture& shot) {
+        return PixelsNear(shot, T::kX + 2, T::kY + 2, T::kPartnerX - 8, T::kHeight - 4, T::kColour);
+    };
+    const auto partner = [](const Picture& shot) {
+        return PixelsNear(shot, T::kX + T::kPartnerX + 2, T::kY + T::kPartnerY + 24, T::kPartnerWidth - 4,
+                          T::kPartnerHeight - 28, T::kPartnerColour);
+    };
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, Q::kX + Q::kYesX + Q::kButtonWidth / 2,
+                                           Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
+    ASSERT_TRUE(WaitForLog("Trade window: open with 0x")) << Everything();
+    // The walker's id, as the window logs it: "0x" and 16 hexadecimal digits.
+    EXPECT_TRUE(WaitForLog("Trade window: open with 0x5000000000000040, shown")) << Everything();
+    static_assert(world::kWalker == 0x5000000000000040ull);
+    std::this_thread::sleep_for(500ms);
+    const Picture trading = TakeShot("test-world-trade-window.jpg", window);
+    const int frameArea = (T::kPartnerX - 8) * (T::kHeight - 4);
+    const int partnerArea = (T::kPartnerWidth - 4) * (T::kPartnerHeight - 28);
+    std::printf("Trade window: %d frame and %d partner pixels before, %d and %d open, %d question box pixels\n",
+                frame(asked), partner(asked), frame(trading), partner(trading),
+                PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour));
+    EXPECT_LT(frame(asked), frameArea / 10) << "the trade window showed before the yes";
+    EXPECT_GE(frame(trading), frameArea / 2) << "the trade window's frame does not show" << Everything();
+    EXPECT_GE(partner(trading), partnerArea / 2) << "the partner's side does not show" << Everything();
+    EXPECT_LT(PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
+        << "the question box stayed after the answer";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// "/quest" typed into the chat input has the trigger object (the mailbox the player stands at)
+// offer the player a quest: the quest dialog opens on its text page, the scripts' text on it. Its
+// blue frame and the text page's lighter band show where nothing of the kind showed before.
+TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Quest dialog: built, window found")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture before = TakeShot("test-world-quest-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/quest"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    // The offer of the trigger object, on the text page (the fourth).
+    ASSERT_TRUE(WaitForLog("Quest dialog: offer 0x7A000002 of 0x5000000000000080, page 3 shown")) << Everything();
+    static_assert(kTriggerObject == 0x5000000000000080ull && kQuestRecord == 0x7A000002);
+    std::this_thread::sleep_for(500ms);
+    const Picture offered = TakeShot("test-world-quest.jpg", window);
+    using F = QuestFrame;
+    // The frame above the page band, and the band itself.
+    const auto frame = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + 2, F::kY + 2, F::kWidth - 4, F::kPageY - 4, F::kColour);
+    };
+    const auto page = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY + 30, F::kPageWidth, F::kPageHeight - 32,
+                          F::kPageColour);
+    };
+    const int frameArea = (F::kWidth - 4) * (F::kPageY - 4);
+    const int pageArea = F::kPageWidth * (F::kPageHeight - 32);
+    std::printf("Quest dialog: %d frame and %d page pixels before, %d and %d offered\n", frame(before), page(before),
+                frame(offered), page(offered));
+    EXPECT_LT(frame(before), frameArea / 10) << "the quest dialog showed before the command";
+    EXPECT_LT(page(before), pageArea / 10);
+    EXPECT_GE(frame(offered), frameArea / 3) << "the quest dialog does not show" << Everything();
+    EXPECT_GE(page(offered), pageArea / 2) << "its text page does not show" << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The server gives the player a stack of five (the stack item, in backpack slot 2); the test
+// plug-in splits it into slot 3 as a player's split drop would. The quantity dialog asks how many,
+// showing its orange frame and confirm button, with the whole stack offered; its confirm button
+// answers, the backpack's move goes to the item scripts, and they tell the server the quantity
+// (client message 0x30000038). The dialog's frame is gone then.
+TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAnswerShouldReachTheServer)
+{
+    TestWorldPlugin plugin;
+    plugin.loadLines.insert(plugin.loadLines.end(),
+                            {"HelloBackpack.ItemAdded = function(sender, args)",
+                             "    Morvane.Shell.WriteLine('ItemAdded ' .. args.Index)",
+                             "    if args.Index ~= 2 then return end",
+                             "    local ok, refusal = pcall(sender.PerformItemDrop, sender, args.Item, 3, true)",
+                             "    Morvane.Shell.WriteLine(ok and 'split asked' or ('split refused: ' .. tostring(refusal)))",
+                             "end"});
+    ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+    ASSERT_TRUE(m_server.IsOpen());
+    std::mutex heardLock;
+    std::vector<std::uint32_t> heard; // the quantities of the client's 0x30000038 messages
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (typeId != Msg_30000038::kTypeId) return;
+        auto* message = new Msg_30000038();
+        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+        HRESULT status = E_FAIL;
+        message->SetPackedData(&status, slice, true, true);
+        const std::lock_guard<std::mutex> lock(heardLock);
+        heard.push_back(SUCCEEDED(status) && message->text == RefWString(scripts::kStackMoveText) ? message->word
+                                                                                                  : 0xFFFFFFFFu);
+        message->Release();
+    });
+    const auto heardNow = [&] {
+        const std::lock_guard<std::mutex> lock(heardLock);
+        return heard;
+    };
+    QueueTestWorldSession(m_server);
+    // With the given item, so that the backpack finds it in its slot when it gets its size.
+    QueueStackItem(m_server, kGivenItemDelay);
+    m_server.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Quantity dialog: built, window found")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    ASSERT_TRUE(WaitForLog("Quantity dialog: request 1 opened, at most " + std::to_string(scripts::kStackItemCount)))
+        << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture asked = TakeShot("test-world-quantity.jpg", window);
+    EXPECT_TRUE(heardNow().empty()) << "the server heard a move before the answer";
+    using F = QuantityFrame;
+    const auto frame = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + F::kClearX, F::kY + F::kClearY, F::kClearWidth, F::kClearHeight, F::kColour);
+    };
+    const auto confirm = [](const Picture& shot) {
+        return PixelsNear(shot, F::kX + F::kConfirmX + 2, F::kY + F::kConfirmY + 2, F::kConfirmWidth - 4,
+                          F::kConfirmHeight - 4, F::kConfirmColour);
+    };
+    const int frameArea = F::kClearWidth * F::kClearHeight;
+    const int confirmArea = (F::kConfirmWidth - 4) * (F::kConfirmHeight - 4);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2,
+                                           F::kY + F::kConfirmY + F::kConfirmHeight / 2));
+    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+    while (heardNow().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(500ms);
+    const Picture answered = TakeShot("test-world-quantity-answered.jpg", window);
+    std::printf("Quantity dialog: %d frame and %d confirm pixels asked, %d and %d answered\n", frame(asked),
+                confirm(asked), frame(answered), confirm(answered));
+    EXPECT_GE(frame(asked), frameArea / 2) << "the quantity dialog does not show" << Everything();
+    EXPECT_GE(confirm(asked), confirmArea / 2) << "its confirm button does not show" << Everything();
+    EXPECT_LT(frame(answered), frameArea / 10) << "the quantity dialog stayed after its answer";
+    // The whole stack was offered and taken: the server heard the quantity once.
+    EXPECT_EQ(heardNow(), std::vector<std::uint32_t>{scripts::kStackItemCount}) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

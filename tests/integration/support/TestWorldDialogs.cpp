@@ -52,6 +52,9 @@ void AddTestWorldDialogPictures(clcachetest::ClientSetLayout& layout, std::uint3
                           PropertyID{dialogprop::kMessageText}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, PropertyType::StringInfo}});
+    // And the answer a question box gives back.
+    if (MasterProperty::Get()->FindDefinition(dialogprop::kQuestionAnswer) == nullptr)
+        AddMasterDefinitions(layout, {{dialogprop::kQuestionAnswer, PropertyType::Bool}});
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kMessageBoxPicture, MessageBoxFrame::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(

@@ -39,6 +39,9 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
+#include "integration/support/TestWorldQuantity.h"
+#include "integration/support/TestWorldQuest.h"
+#include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -1376,7 +1379,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kVendorLayoutKey, kVendorLayout},
                                                             {RecordListPlace::kEntryLayoutKey, RecordListPlace::kEntryLayout},
                                                             {RecordWindowsPlace::kSummaryLayoutKey, RecordWindowsPlace::kSummaryLayout},
-                                                            {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout}});
+                                                            {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout},
+                                                            {kTradeLayoutKey, kTradeLayout},
+                                                            {kQuestLayoutKey, kQuestLayout},
+                                                            {kQuantityLayoutKey, kQuantityLayout}});
 }
 
 } // namespace testworld

@@ -4,6 +4,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
+#include "integration/support/TestWorldQuest.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,23 @@ constexpr std::uint32_t kRecordsNames = kVendorNames + 1;
 constexpr std::uint32_t kRecordListNotice = 0x0A2D0001, kListedRecordType = 2745, kSetListedRecord = 0x0AB90002;
 constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
+// The trade package (0x017F): function 1 accepts the partner's request (the player, the partner).
+constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
+// The quest command's name and the quest's page text follow the records command's. The native of
+// the offer notice with page data (0x1000001D on the player: the object, the record, the data),
+// and the records package's page text function (the record, the data, the kind's token, the
+// text's reference).
+constexpr std::uint32_t kQuestNames = kRecordsNames + 1;
+constexpr std::uint32_t kQuestPageTextString = kQuestNames + 1;
+constexpr std::uint32_t kQuestOfferNotice = 0x015A0002, kQuestPageTextFunction = 0x18;
+// The stack item's name and the text of its move's server message follow the quest's page text.
+// The item counts package, the item package and the native of the server's text message (the
+// word, the text).
+constexpr std::uint32_t kStackItemNameString = kQuestPageTextString + 1;
+constexpr std::uint32_t kStackMoveString = kStackItemNameString + 1;
+constexpr std::uint32_t kItemCountsPackage = 0x0170, kItemPackage = 0x092E, kIsItemFunction = 0x15,
+                        kMoveToBackpackFunction = 0xF;
+constexpr std::uint32_t kSendTextMessage = 0x0FE00002;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -692,6 +710,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBarterPanelCommand);
     as.AddString(kVendorCommand);
     as.AddString(kRecordsCommand);
+    as.AddString(kQuestCommand);
+    as.AddString(kQuestPageText);
+    as.AddString(kStackItemName);
+    as.AddString(kStackMoveText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -720,6 +742,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBarterPanelNames, kBarterPanelFunction);
     RegisterCommand(as, kVendorNames, kVendorFunction);
     RegisterCommand(as, kRecordsNames, kRecordsFunction);
+    RegisterCommand(as, kQuestNames, kQuestFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -842,6 +865,7 @@ std::vector<std::uint8_t> ProgramImage()
     // The same vendor opens its trader window, and the reward list shows the test world's item.
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).CallNative(kTraderTargetNotice, kTwoArguments).Op(10);
     as.PushInt(RewardListFrame::kItem).CallNative(kRewardItemNotice, kOneArgument).Op(10);
+    as.Op(19);
     // "records": the record list arrives with both records. Locals: the array, a record.
     const std::uint32_t records = as.Here();
     as.Enter(2, 3);
@@ -852,6 +876,48 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
     }
     as.OpS(67, 0).CallNative(kRecordListNotice, kOneArgument).Op(10);
+    as.Op(19);
+    // "quest": the trigger object offers a quest whose page data is a record of kQuestPageData
+    // with the text page's kind (a native's first argument is the last one pushed: the player, the
+    // object, the record, the data). Locals: 0 the record, 1 its kind member.
+    const std::uint32_t quest = as.Here();
+    as.Enter(2, 3);
+    as.Op(14).Word(kPropertyValueType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kQuestPageData)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
+    as.Op(14).Word(kPropertyValueType).OpS(72, 1);
+    as.PushInt(static_cast<std::int32_t>(kQuestPageKind)).OpS(67, 1).CallNative(kBindValue, kTwoArguments).Op(10);
+    as.PushInt(kQuestTextPageKind).OpS(67, 1).CallNative(kSetValueEnum, kTwoArguments).Op(10);
+    as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kQuestPageKind)).OpS(67, 0);
+    as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
+    as.OpS(67, 0).PushInt(kQuestRecord).PushInt64(static_cast<std::int64_t>(kTriggerObject)).Op(69);
+    as.CallNative(kQuestOfferNotice, kFiveArgumentSlots).Op(10);
+    as.Op(19);
+    // (the record, the page data, the kind's token, the text's reference): every page's text is
+    // kQuestPageText; true.
+    const std::uint32_t questPageText = as.Here();
+    as.Enter(0, 5);
+    as.Op(15).Word(kQuestPageTextString).OpS(67, -5).OpS(67, -4).Op(220).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
+    // (the item): both counts of the stack item.
+    const std::uint32_t stackCount = as.Here();
+    as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kStackItemCount)).Op(17);
+    // (the object): every object is an item.
+    const std::uint32_t isItem = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // (the player, the item as two slots, the container as two slots, the slot, the quantity):
+    // the server hears the quantity (a native's first argument is the last one pushed); 1.
+    const std::uint32_t moveToBackpack = as.Here();
+    as.Enter(0, 7).Op(15).Word(kStackMoveString).OpS(67, -7).CallNative(kSendTextMessage, kTwoArguments);
+    as.PushInt(1).Op(17);
+    const std::uint32_t stackName = NameMember(as, kStackItemNameString);
+    // (the player, the partner as two slots): the player's yes opens the trade with the walker,
+    // the player now the asking side (the player, the walker, the walker's name). Local 0: the name.
+    const std::uint32_t acceptTrade = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kWalkerNameString, 0);
+    as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
+    as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -991,20 +1057,28 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, 19, 18}});
+                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
     as.SetClass(static_cast<std::uint32_t>(kWalkerClass),
                 {kWalkerClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, walkerName}, {}});
+    as.SetClass(static_cast<std::uint32_t>(kStackItemClass),
+                {kStackItemClass, {}, {}, {baseInit, baseInit, baseInit, baseInit, stackName}, {}});
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
         as.SetClass(index, {static_cast<std::int16_t>(index), {}, {}, {code}, exports});
     };
     package(kOverheadShownPackage, 4, shown);
-    package(kRecordPackage, kPlayerRecordsFunction, playerRecords);
+    {
+        std::vector<std::int16_t> exports(kQuestPageTextFunction + 1, -1);
+        exports[kPlayerRecordsFunction] = 0;
+        exports[kQuestPageTextFunction] = 1;
+        as.SetClass(kRecordPackage,
+                    {static_cast<std::int16_t>(kRecordPackage), {}, {}, {playerRecords, questPageText}, exports});
+    }
     package(kOverheadNamePackage, 4, named);
     package(kOverheadRangePackage, 1, ranges);
     {
@@ -1038,6 +1112,17 @@ std::vector<std::uint8_t> ProgramImage()
     package(kPursePackage, kPurseFunction, purse);
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(kInventoryPackage, kBlockSizeFunction, blockSize);
+    package(kTradePackage, kAcceptTradeFunction, acceptTrade);
+    {
+        std::vector<std::int16_t> counts(0xC, -1);
+        counts[9] = 0;
+        counts[0xB] = 0;
+        as.SetClass(kItemCountsPackage, {static_cast<std::int16_t>(kItemCountsPackage), {}, {}, {stackCount}, counts});
+        std::vector<std::int16_t> items(kIsItemFunction + 1, -1);
+        items[kIsItemFunction] = 0;
+        items[kMoveToBackpackFunction] = 1;
+        as.SetClass(kItemPackage, {static_cast<std::int16_t>(kItemPackage), {}, {}, {isItem, moveToBackpack}, items});
+    }
     {
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 0;
@@ -1082,6 +1167,7 @@ std::vector<std::uint8_t> ProgramImage()
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;
+    chain[static_cast<std::size_t>(kStackItemClass)] = kRuntimeBaseClass;
     as.SetChain(chain);
     return as.ImageBytes();
 }
@@ -1228,7 +1314,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {NetworkStatusPlace::kShownProperty, PropertyType::Bool}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
-          std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription}}) {
+          std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription},
+          std::tuple{kStackItemScriptObject, kStackItemClass, world::kDescription}}) {
         layout.gameLogicFiles.push_back(content::ContentFile(did, ScriptObjectOf(did, scriptClass, dataVersion), dataVersion));
         PropertyCollection properties;
         properties.SetUInt(kPropertyTemplateDescDID, description);

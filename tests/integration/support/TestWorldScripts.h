@@ -141,6 +141,8 @@ inline constexpr char16_t kTogglesCommand[] = u"toggles";
 inline constexpr std::int32_t kToggleRecord = 0x7A000001;
 // "trade": the walking character asks the player to trade (notice 0x10000170 on the player: the
 // walker, the player, the walker's name), which the trade window answers with its request dialog.
+// The trade package's function 1 (0x017F0001, the player's yes) opens the trade: the same notice
+// with the player as the asking side.
 inline constexpr std::uint32_t kTradeFunction = (std::uint32_t{224} << 16) | 23;
 inline constexpr char16_t kTradeCommand[] = u"trade";
 // "barter": asks for the root's barter panel by its element (as the store bar's button does).
@@ -155,6 +157,11 @@ inline constexpr char16_t kVendorCommand[] = u"vendor";
 // world's two records, of which the first panel's record list panel lists the one of its kind.
 inline constexpr std::uint32_t kRecordsFunction = (std::uint32_t{224} << 16) | 13;
 inline constexpr char16_t kRecordsCommand[] = u"records";
+// "quest": the trigger object offers the player a quest with a text page (notice 0x1000001D on
+// the player: the object, kQuestRecord, the page data); the records package's page text
+// (0x011F0018) is kQuestPageText.
+inline constexpr std::uint32_t kQuestFunction = (std::uint32_t{224} << 16) | 24;
+inline constexpr char16_t kQuestCommand[] = u"quest";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;
@@ -206,6 +213,16 @@ inline constexpr DID kPlayerScriptObject = 0x70000010;
 // component. Class ids of the world's objects stay clear of the value types' ids.
 inline constexpr std::int16_t kWalkerClass = 226;
 inline constexpr DID kWalkerScriptObject = 0x70000011;
+// The stack item a split test has the server give the player: made from its script data object
+// (class 227), a stack of kStackItemCount by the item counts package (0x0170, functions 9 and
+// 0xB). The item package (0x092E) takes every object for an item (function 0x15), and its move
+// into the backpack (function 0xF: the player, the item, the container, the slot, the quantity)
+// tells the server the quantity: client message 0x30000038 with the quantity and kStackMoveText.
+inline constexpr std::int16_t kStackItemClass = 227;
+inline constexpr DID kStackItemScriptObject = 0x70000012;
+inline constexpr std::uint32_t kStackItemCount = 5;
+inline constexpr char16_t kStackItemName[] = u"Iron Nails";
+inline constexpr char16_t kStackMoveText[] = u"split";
 // The viewer fade diameters the overhead display's script gives, indoors and out.
 inline constexpr float kOverheadFadeDiameter = 200.0f;
 // The races the creation package offers: their values and names.

@@ -85,6 +85,9 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
+#include "integration/support/TestWorldQuantity.h"
+#include "integration/support/TestWorldQuest.h"
+#include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
@@ -189,6 +192,7 @@ MasterProperty* BuildTestWorldMasterTable()
           std::pair{auction::kRowListing, PropertyType::InstanceID}})
         table->AddDefinition(proptest::MakeDefinition(id, type));
     AddTestWorldMailDefinitions(*table);
+    AddTestWorldQuestDefinitions(*table);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},
@@ -875,6 +879,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
     AddTestWorldVendor(layout, kDataVersion);
+    AddTestWorldTrade(layout, kDataVersion);
+    AddTestWorldQuest(layout, kDataVersion);
+    AddTestWorldQuantity(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
@@ -1044,6 +1051,22 @@ void QueueGivenItem(testsupport::TestWorldServer& server)
     PropertyValue size(kBackpackSizeProperty);
     size.SetInt(kGivenBackpackSize);
     server.SendAfterEntry(new EntityPropertySetMessage(size), kFirstCharacter, kGivenItemDelay + 2 * kGivenItemStep, true);
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
+void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseconds after)
+{
+    // Made from its script data object, nowhere to be seen (as the given item), then filed in its
+    // backpack slot a step later.
+    server.SendAfterEntry(MakeCreateObject(scripts::kStackItemScriptObject), kStackItem, after, true);
+    server.SendAfterEntry(MakePositionEvent(integrationtest::Block(9, 9), 96.0f, 96.0f, 10.0f), kStackItem, after,
+                          true);
+    MasterProperty* table = BuildTestWorldMasterTable();
+    MasterProperty::Install(table);
+    PropertyValue slot(kItemSlotProperty);
+    slot.SetBitfield32(kStackItemSlot);
+    server.SendAfterEntry(new EntityPropertySetMessage(slot), kStackItem, after + kGivenItemStep, true);
     MasterProperty::ResetGlobal();
     table->Release();
 }

@@ -153,6 +153,11 @@ inline constexpr std::chrono::milliseconds kWalkTime{60000};
 void QueueWalkingCharacter(testsupport::TestWorldServer& server);
 // The item given to the player kGivenItemDelay after entry (kGivenItem in backpack slot 1).
 void QueueGivenItem(testsupport::TestWorldServer& server);
+// A stack of scripts::kStackItemCount given to the player `after` entry, in backpack slot 2 (the
+// backpack finds it when it gets its size: queue it with the given item's delay).
+inline constexpr std::uint64_t kStackItem = 0x50000000000000A0ull;
+inline constexpr std::uint32_t kStackItemSlot = 0x40000002;
+void QueueStackItem(testsupport::TestWorldServer& server, std::chrono::milliseconds after);
 
 // The whole session: the character "Tester", the world's name, and on entry the player and the
 // two objects in PlayerBlock(), the second built from kScriptedDescription, and the walking

@@ -21,6 +21,7 @@
 #include "game/client/program/EntityMessageServices.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "game/client/eventmsg/EventMessage.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/PlayerMoveReport.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/message/WireMessage.h"
@@ -298,10 +299,12 @@ void ObjectMaintServices::Start()
         m_maint->SetLocalTarget(target, ClientNetComponent::kLocalAddress);
         target->Release();
     }
-    // What the client sends to the server's recipients leaves through the game connection. The
-    // server's service (0x400) is reached through the alias-service id, which object maintenance
-    // puts in its place and which stands for it until the server names an alias.
-    for (MessageAddressValue address : {kServerRecipient400, kServerRecipient401, kAliasServiceID}) {
+    // What the client sends to the server's recipients leaves through the game connection: the
+    // game-level requests go to 0x414. The server's service (0x400) is reached through the
+    // alias-service id, which object maintenance puts in its place and which stands for it until
+    // the server names an alias.
+    for (MessageAddressValue address : {kServerRecipient400, kServerRecipient401, kServerRecipient414,
+                                        kAliasServiceID}) {
         auto* target = new ServerRecipientTarget(address);
         if (SUCCEEDED(m_maint->RegisterTarget(target))) m_serverTargets.push_back(target);
         else target->Release();

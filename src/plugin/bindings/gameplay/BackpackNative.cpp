@@ -390,7 +390,7 @@ void BackpackNative::PerformShortcutDrop(ShortcutNative* shortcut, std::int32_t 
         WithdrawSplit();
         std::uint32_t request = 0;
         QuantityDialogs* dialogs = split ? GetQuantityDialogs() : nullptr;
-        if (dialogs != nullptr && dialogs->PromptBankItemSplit(bankItem, request) && request != 0) {
+        if (dialogs != nullptr && dialogs->PromptBankItemSplit(data, EntityTarget(kind, storage), container, request) && request != 0) {
             m_splitRequest = request;
             m_splitBankItem = true;
             m_bankContainer = container;

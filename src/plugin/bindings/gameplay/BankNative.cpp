@@ -257,7 +257,9 @@ void BankNative::PerformShortcutDrop(ShortcutNative* shortcut, std::uint32_t che
     }
     // A stored item's quantity comes from the bank-item prompt, answered by 0x100003D4.
     std::uint32_t request = 0;
-    if (dialogs != nullptr && dialogs->PromptBankItemSplit(bankItem, request) && request != 0) {
+    std::uint64_t container = kInvalidEntityInstanceID;
+    data.GetInstanceID(kShortcutContainerProperty, container);
+    if (dialogs != nullptr && dialogs->PromptBankItemSplit(data, source, container, request) && request != 0) {
         m_splitRequest = request;
         m_splitChest = chest;
         m_splitTransfer = true;

@@ -25,6 +25,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/EntityMessageServices.h"
 #include "game/client/program/ObjectMaintServices.h"
@@ -328,6 +329,9 @@ TEST_F(ProgramServicesTest, objectMaintenanceIsTheMessageSinkFromItsStartToItsSt
     m_services->StartObjectMaintenance();
     EXPECT_EQ(GetMessageSink(), maint);
     EXPECT_EQ(CObjectMaint::Get(), maint);
+    // What the client sends to the server's recipients has a way out, the game-level requests too.
+    for (const InstanceID recipient : {kServerRecipient400, kServerRecipient401, kServerRecipient414})
+        EXPECT_NE(maint->FindTarget(recipient), nullptr) << std::hex << recipient;
     m_services->UpdateWorld();
     m_services->StopObjectMaintenance();
     EXPECT_EQ(GetMessageSink(), nullptr);

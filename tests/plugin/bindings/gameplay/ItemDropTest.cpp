@@ -4,6 +4,8 @@
 #include "GameplayTestWorld.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/records/plain/EntityTarget.h"
@@ -110,14 +112,20 @@ public:
         return true;
     }
     // The stored items whose quantity prompt opens.
-    bool PromptBankItemSplit(InstanceID item, std::uint32_t& requestId) override
+    bool PromptBankItemSplit(const PropertyCollection& data, const EntityTarget& storage, InstanceID container,
+                             std::uint32_t& requestId) override
     {
+        std::uint64_t item = kInvalidEntityInstanceID;
+        data.GetInstanceID(kShortcutBankItemProperty, item);
+        bankPrompts.push_back({storage, container});
         if (bankStacks.count(item) == 0) return false;
         requestId = ++lastRequest;
         return true;
     }
     std::set<InstanceID> stacks;
     std::set<InstanceID> bankStacks;
+    // The storage and container each bank-item prompt was given.
+    std::vector<std::pair<EntityTarget, InstanceID>> bankPrompts;
     std::uint32_t lastRequest = 0;
 };
 
@@ -426,6 +434,11 @@ TEST_F(ItemDropTest, aSplitBankItemWaitsForTheBankItemPromptAndItsAnswerComplete
     EXPECT_EQ(game.Calls(), "") << "the stack prompt's answer";
     ECM_Game15::SendNotice_100003D4(2, kBankItem, 4, nullptr, 0);
     EXPECT_EQ(game.Calls(), "transfer d00000000000701 d00000000000001 2/d00000000000002 1/d00000000000001 6");
+    // Each prompt was given the storage the item lies in and the shortcut's container, which its
+    // answer carries back.
+    const std::vector<std::pair<EntityTarget, InstanceID>> given{
+        {EntityTarget(1, kVaultBox), 0x0D00000000000099}, {EntityTarget(2, kSharedBox), 0x0D00000000000099}};
+    EXPECT_EQ(prompt.bankPrompts, given);
     // A stored item that is no stack moves at once.
     prompt.bankStacks.clear();
     EXPECT_EQ(Run("vault:PerformShortcutDrop(shared, 4, true)"), "");

@@ -139,6 +139,12 @@ bool gmQuantityDialogHandler::PromptStackSplit(InstanceID item, std::uint32_t& r
     return RequestItemQuantity(item, requestId);
 }
 
+bool gmQuantityDialogHandler::PromptBankItemSplit(const PropertyCollection& shortcutData, const EntityTarget& storage,
+                                                  InstanceID container, std::uint32_t& requestId)
+{
+    return RequestTargetQuantity(shortcutData, storage, container, requestId);
+}
+
 void gmQuantityDialogHandler::RecvNotice_10000122(std::uint32_t request, NoticeObject* texts, std::uint32_t maximum,
                                                   std::uint32_t itemLow, std::uint32_t itemHigh,
                                                   std::uint32_t otherLow, std::uint32_t otherHigh, std::uint32_t)
@@ -287,6 +293,8 @@ void gmQuantityDialogHandler::Confirm()
 void gmQuantityDialogHandler::Finish(bool confirmed, std::uint32_t count)
 {
     if (confirmed) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Quantity dialog: request %u answered with %u\n",
+                         static_cast<unsigned>(m_request), static_cast<unsigned>(count));
         if (HasTargetObject())
             ECM_Game15::SendNotice_100003D4(m_request, m_item, count, &m_target, m_extra);
         else

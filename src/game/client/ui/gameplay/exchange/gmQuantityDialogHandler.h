@@ -76,6 +76,8 @@ public:
 
     // QuantityDialogs.
     bool PromptStackSplit(InstanceID item, std::uint32_t& requestId) override;
+    bool PromptBankItemSplit(const PropertyCollection& shortcutData, const EntityTarget& storage, InstanceID container,
+                             std::uint32_t& requestId) override;
 
     void Open(std::uint32_t request, const StringInfo& prompt, const StringInfo& label, std::uint32_t maximum,
               InstanceID item, InstanceID other);

@@ -174,6 +174,8 @@ void gmTradeHandler::RecvNotice_10000170(Entity*, std::uint64_t first, std::uint
         SetTitle();
         SetState(true);
         if (m_panel != nullptr && m_panelExtra != nullptr) m_panelExtra->SetVisible(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trade window: open with 0x%016llX, %s\n",
+                         static_cast<unsigned long long>(m_partner), m_panel != nullptr ? "shown" : "no window");
     } else {
         ShowRequestDialog();
     }
@@ -249,6 +251,8 @@ void gmTradeHandler::RecvNotice_00000015(std::uint32_t request, std::uint32_t co
     bool yes = confirmed != 0;
     if (scripts.DialogAnswer(request, answer)) answer.GetBool(dialogprop::kQuestionAnswer, yes);
     WorldEntity* player = GetLocalPlayerEntity();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trade window: the player answered request %u: %s\n",
+                     static_cast<unsigned>(request), yes ? "yes" : "no");
     if (yes) {
         if (player != nullptr) scripts.AcceptRequest(player, m_partner);
     } else if (IsShown()) {

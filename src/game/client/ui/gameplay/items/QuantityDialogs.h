@@ -9,16 +9,24 @@
 
 #include "engine/shared/entity/InstanceID.h"
 
+class EntityTarget;
+class PropertyCollection;
+
 class QuantityDialogs {
 public:
     virtual ~QuantityDialogs() = default;
     // Opens the split prompt for the item; true with the new request's id when one opened (a
     // single item opens nothing).
     virtual bool PromptStackSplit(InstanceID item, std::uint32_t& requestId) = 0;
-    // Opens the quantity prompt for a stored bank item (a stack of more than one); its answer is
-    // game notice 0x100003D4 (request id, item, quantity, ...). No dialog owner offers it yet:
-    // it opens nothing by default, so the item moves whole.
-    virtual bool PromptBankItemSplit(InstanceID, std::uint32_t&) { return false; }
+    // Opens the quantity prompt for a stored bank item: the shortcut's data names the item
+    // (0x10002DB9), its description (0x100030BB) and its count (0x10000E7B); the storage and the
+    // container come back with the answer, game notice 0x100003D4 (request id, item, quantity,
+    // storage, container). True with the new request's id when it opened (a stack of more than
+    // one); an owner without such a prompt opens nothing, so the item moves whole.
+    virtual bool PromptBankItemSplit(const PropertyCollection&, const EntityTarget&, InstanceID, std::uint32_t&)
+    {
+        return false;
+    }
 };
 
 // Answers the dialogs installed before; null removes them.

@@ -238,6 +238,8 @@ bool gmQuestDialogHandler::OpenPage(DID record, const PropertyValue& data)
     if (!built) return false;
     QuestDialogScripts::Get().PageShown(m_object, record, data);
     SetState(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Quest dialog: offer 0x%08X of 0x%016llX, page %d shown\n",
+                     static_cast<unsigned>(record), static_cast<unsigned long long>(m_object), GetShownPage());
     return true;
 }
 

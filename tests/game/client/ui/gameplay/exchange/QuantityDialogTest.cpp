@@ -293,6 +293,22 @@ TEST_F(QuantityDialogFixture, itAnswersTheItemViewsSplitPrompts)
     Click(Q::kConfirm);
     ASSERT_EQ(answers.plain.size(), 1u);
     EXPECT_EQ(answers.plain[0], (std::array<std::uint64_t, 3>{request, kItem, 3}));
+    // A stored item's prompt reads the shortcut's data and answers with its storage and container.
+    PropertyCollection shortcut;
+    ASSERT_TRUE(shortcut.SetInstanceID(Q::kRequestItem, kItem));
+    ASSERT_TRUE(shortcut.SetUInt(Q::kRequestDescription, 0x70000042));
+    ASSERT_TRUE(shortcut.SetInt(Q::kStackCount, 4));
+    const EntityTarget storage(1, 0x0610000000000002ull);
+    ASSERT_TRUE(GetQuantityDialogs()->PromptBankItemSplit(shortcut, storage, 0x0900000000000002ull, request));
+    EXPECT_EQ(dialog->GetMaximum(), 4u);
+    Click(Q::kConfirm);
+    ASSERT_EQ(answers.targeted.size(), 1u);
+    EXPECT_EQ(answers.targeted[0], (std::array<std::uint64_t, 4>{request, kItem, 4, 0x0900000000000002ull}));
+    EXPECT_EQ(answers.lastTarget, storage);
+    // A single stored item opens nothing: it moves whole.
+    ASSERT_TRUE(shortcut.SetInt(Q::kStackCount, 1));
+    EXPECT_FALSE(GetQuantityDialogs()->PromptBankItemSplit(shortcut, storage, 0, request));
+    EXPECT_FALSE(dialog->IsShown());
     dialog.reset();
     EXPECT_EQ(GetQuantityDialogs(), nullptr);
 }
