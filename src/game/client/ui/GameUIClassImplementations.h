@@ -28,6 +28,8 @@
 #include "game/client/ui/gameplay/records/RecordListEntry.h"
 #include "game/client/ui/gameplay/records/MedalTogglePanel.h"
 #include "game/client/ui/gameplay/records/TrackedItemSlotPanel.h"
+#include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
+#include "game/client/ui/gameplay/collections/ItemCollectionSlot.h"
 #include "game/client/ui/component/rate/EntityRateRow.h"
 #include "game/client/ui/component/rate/LinkedElementPanel.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
