@@ -30,6 +30,8 @@
 #include "game/client/ui/gameplay/records/TrackedItemSlotPanel.h"
 #include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
 #include "game/client/ui/gameplay/collections/ItemCollectionSlot.h"
+#include "game/client/ui/gameplay/collections/CollectionPanel.h"
+#include "game/client/ui/gameplay/collections/ActiveEntryDisplay.h"
 #include "game/client/ui/component/rate/EntityRateRow.h"
 #include "game/client/ui/component/rate/LinkedElementPanel.h"
 #include "game/client/ui/component/stats/StatTableRow.h"
