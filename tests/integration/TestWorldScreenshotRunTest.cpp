@@ -31,6 +31,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -1264,6 +1265,44 @@ TEST_F(TestWorldScreenshot, theCollectionKeyInTheWorldShouldOpenTheCollectionWin
                       &CollectionWindowFramePixels, &CollectionWindowTitlePixels};
     keyed.inspect = &InspectCollectionPreview;
     keyed.opened = "ModelPreviewElement: element 0x10003D8C shows the model of entity 0x";
+    OpenAndCloseByKey(keyed);
+}
+
+int ItemCollectionFramePixels(const Picture& picture)
+{
+    using F = ItemCollectionFrame;
+    return PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+}
+
+int ItemCollectionTitlePixels(const Picture& picture)
+{
+    using F = ItemCollectionFrame;
+    return LitPixels(picture, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight);
+}
+
+// The item collection panel shows its own colour inside the frame: its list is empty.
+void InspectItemCollectionPanel(const Picture& picture)
+{
+    using F = ItemCollectionFrame;
+    const int panel = PixelsNear(picture, F::kX + F::kPanelX, F::kY + F::kPanelY, F::kPanelWidth, F::kPanelHeight,
+                                 F::kPanelColour);
+    std::printf("Item collection window: %d panel pixels\n", panel);
+    EXPECT_GE(panel, F::kPanelWidth * F::kPanelHeight / 2) << "the item collection panel does not show in its window";
+}
+
+// C opens the item collection window the panel manager keeps under its command: its frame and
+// title show, its panel shows inside and counts the player's (empty) collection, and the second
+// press closes it.
+TEST_F(TestWorldScreenshot, theItemCollectionKeyInTheWorldShouldOpenTheItemCollectionWindowWithItsPanel)
+{
+    using F = ItemCollectionFrame;
+    // X's key symbol of the letter C (XK_c), bound to the window's command.
+    KeyedWindow keyed{0x0063, "Panel manager: command 0x100001C6 opens window 0x10002828",
+                      "Panel manager: command 0x100001C6 closes window 0x10002828", "item-collection-window",
+                      "item collection window", F::kWidth * F::kHeight - F::kPanelWidth * F::kPanelHeight,
+                      &ItemCollectionFramePixels, &ItemCollectionTitlePixels};
+    keyed.inspect = &InspectItemCollectionPanel;
+    keyed.opened = "ItemCollectionPanel: 0 entries, capacity 0";
     OpenAndCloseByKey(keyed);
 }
 

@@ -36,6 +36,7 @@
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
@@ -1279,7 +1280,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kBankRowsLayoutKey, kBankRowsLayout},
                                                             {kCollectionWindowLayoutKey, kCollectionWindowLayout},
                                                             {kMessageLinesLayoutKey, kMessageLinesLayout},
-                                                            {kMailLayoutKey, kMailLayout}});
+                                                            {kMailLayoutKey, kMailLayout},
+                                                            {kItemCollectionLayoutKey, kItemCollectionLayout},
+                                                            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout}});
 }
 
 } // namespace testworld

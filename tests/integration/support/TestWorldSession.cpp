@@ -75,6 +75,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
@@ -555,6 +556,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kMountWindowAction, kMountWindowKeyCode},     // R: the mount window
     {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
     {kMailWindowAction, kMailWindowKeyCode},             // I: the mailbox window
+    {kItemCollectionAction, kItemCollectionKeyCode},     // C: the item collection window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -584,7 +586,8 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
-                                               kMountWindowAction, kCollectionWindowAction, kMailWindowAction};
+                                               kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
+                                               kItemCollectionAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -869,6 +872,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldNpcTrade(layout, kDataVersion);
     AddTestWorldBank(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);
+    AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/string/text/TextUtil.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -438,6 +439,8 @@ void ItemCollectionPanel::SelectionChanged()
 void ItemCollectionPanel::UpdateCount(std::size_t entries)
 {
     const std::uint32_t capacity = g_scripts->Capacity();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ItemCollectionPanel: %u entries, capacity %u\n",
+                     static_cast<unsigned>(entries), static_cast<unsigned>(capacity));
     StringInfo count;
     if (capacity != 0) {
         count.SetTokenAndTable(kCountToken, kCountTable);

@@ -18,10 +18,10 @@ ItemCollectionSlot::~ItemCollectionSlot() = default;
 
 PropertyCollection* ItemCollectionSlot::Entry()
 {
-    if (PropertyCollection* bag = m_entryValue.GetSubCollection()) return bag;
-    m_entryValue = PropertyValue(kEntry);
-    m_entryValue.MakePayloadUnique();
-    // Null when the definition is not a nested collection: nothing is kept then.
+    // A value made from the definition shares its empty collection with every other such value:
+    // it is made private before anything is written into it. Null when the definition is not a
+    // nested collection: nothing is kept then.
+    if (m_entryValue.MakePayloadUnique() == nullptr) return nullptr;
     return m_entryValue.GetSubCollection();
 }
 
@@ -101,6 +101,7 @@ int ItemCollectionSlot::HandleMessage(UIMessage& message)
         }
     } else if (message.type == kActionMessage && message.param1 == kActivateAction && PreviewsRun()) {
         GetItemCollectionScripts().Activate(GetDataId(), GetOwner());
+        return kUIHandled;
     }
     return ItemSlotElement::HandleMessage(message);
 }

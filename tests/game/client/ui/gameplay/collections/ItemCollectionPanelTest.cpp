@@ -375,4 +375,20 @@ TEST_F(ItemCollectionPanelTest, aSlotPreviewsOnlyWhileThePlayersPreviewIdIsValid
     EXPECT_FALSE(slot->IsPreviewing());
 }
 
+TEST_F(ItemCollectionPanelTest, aSlotsEntryIsItsOwnAndLeavesOtherValuesOfItsPropertyEmpty)
+{
+    P* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    SetCollection({Entry(kHelm, kHead)});
+    S* slot = P::SlotOfRow(panel->GetList()->GetItem(0));
+    ASSERT_NE(slot, nullptr);
+    slot->SetEntryValue(3.0f);
+    PropertyValue fresh(S::kEntry);
+    const PropertyCollection* members = fresh.GetSubCollection();
+    EXPECT_TRUE(members == nullptr || members->Count() == 0) << "the definition's shared collection was written";
+    float value = 0.0f;
+    EXPECT_TRUE(slot->GetEntryValue(value));
+    EXPECT_FLOAT_EQ(value, 3.0f);
+}
+
 } // namespace collections_test

@@ -1,0 +1,34 @@
+// The test world's item collection window: the panel manager's plain game window of command
+// 0x100001C6, made from layout key 0x100000A3: a frame with its title around an item collection
+// panel of its own colour, with the panel's entry list, search box and menus. The player carries
+// no collection in the test world, so the panel shows an empty list and counts no entry. The test
+// world's key map binds the command to C.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kItemCollectionLayoutKey = 0x100000A3;
+inline constexpr std::uint32_t kItemCollectionLayout = 0x220003C0;
+// The panel's rows (layout key 0x100000C3): each an entry's slot on a bar.
+inline constexpr std::uint32_t kItemCollectionRowsLayoutKey = 0x100000C3;
+inline constexpr std::uint32_t kItemCollectionRowsLayout = 0x220003C1;
+inline constexpr std::uint32_t kItemCollectionAction = 0x100001C6;
+inline constexpr std::uint32_t kItemCollectionKeyCode = 0x2E; // C
+
+struct ItemCollectionFrame {
+    static constexpr std::uint32_t kWindow = 0x10002828, kTitle = 0x10001AB0, kPanel = 0x10001AB1;
+    static constexpr int kX = 900, kY = 300, kWidth = 300, kHeight = 170;
+    static constexpr std::uint32_t kColour = 0xF0286038; // a dark green, mostly opaque
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
+    // The panel within the window.
+    static constexpr int kPanelX = 10, kPanelY = 34, kPanelWidth = 280, kPanelHeight = 126;
+    static constexpr std::uint32_t kPanelColour = 0xFFC08030; // an opaque amber
+};
+
+void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
