@@ -269,8 +269,9 @@ protected:
         bool withChat = false;
         const char* ready = nullptr;
         void (*inspect)(const Picture&) = nullptr;
-        // A log line the opening writes besides the panel manager's.
+        // A log line the opening writes besides the panel manager's, and further ones.
         const char* opened = nullptr;
+        std::vector<const char*> alsoOpened = {};
     };
     void OpenAndCloseByKey(const KeyedWindow& keyed)
     {
@@ -305,6 +306,7 @@ protected:
         if (keyed.opened != nullptr) {
             EXPECT_TRUE(WaitForLog(keyed.opened)) << Everything();
         }
+        for (const char* line : keyed.alsoOpened) EXPECT_TRUE(WaitForLog(line)) << Everything();
         std::this_thread::sleep_for(500ms);
         const Picture open = TakeShot((name + ".jpg").c_str(), window);
         EXPECT_GE(keyed.frame(open), keyed.framePixels / 2) << "the " << keyed.what << "'s frame does not show";
@@ -1280,14 +1282,26 @@ int ItemCollectionTitlePixels(const Picture& picture)
     return LitPixels(picture, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight);
 }
 
-// The item collection panel shows its own colour inside the frame: its list is empty.
+// The item collection panel, the collection panel, the active entry display and the reward panel
+// each show their own colour inside the frame: their lists are empty.
 void InspectItemCollectionPanel(const Picture& picture)
 {
     using F = ItemCollectionFrame;
-    const int panel = PixelsNear(picture, F::kX + F::kPanelX, F::kY + F::kPanelY, F::kPanelWidth, F::kPanelHeight,
-                                 F::kPanelColour);
-    std::printf("Item collection window: %d panel pixels\n", panel);
-    EXPECT_GE(panel, F::kPanelWidth * F::kPanelHeight / 2) << "the item collection panel does not show in its window";
+    const struct {
+        const char* what;
+        int x, y, width, height;
+        std::uint32_t colour;
+    } parts[] = {
+        {"item collection panel", F::kPanelX, F::kPanelY, F::kPanelWidth, F::kPanelHeight, F::kPanelColour},
+        {"collection panel", F::kEntriesX, F::kEntriesY, F::kEntriesWidth, F::kEntriesHeight, F::kEntriesColour},
+        {"active entry display", F::kActiveX, F::kActiveY, F::kActiveWidth, F::kActiveHeight, F::kActiveColour},
+        {"reward panel", F::kRewardsX, F::kRewardsY, F::kRewardsWidth, F::kRewardsHeight, F::kRewardsColour},
+    };
+    for (const auto& part : parts) {
+        const int shown = PixelsNear(picture, F::kX + part.x, F::kY + part.y, part.width, part.height, part.colour);
+        std::printf("Item collection window: %d %s pixels\n", shown, part.what);
+        EXPECT_GE(shown, part.width * part.height / 2) << "the " << part.what << " does not show in its window";
+    }
 }
 
 // C opens the item collection window the panel manager keeps under its command: its frame and
@@ -1299,10 +1313,11 @@ TEST_F(TestWorldScreenshot, theItemCollectionKeyInTheWorldShouldOpenTheItemColle
     // X's key symbol of the letter C (XK_c), bound to the window's command.
     KeyedWindow keyed{0x0063, "Panel manager: command 0x100001C6 opens window 0x10002828",
                       "Panel manager: command 0x100001C6 closes window 0x10002828", "item-collection-window",
-                      "item collection window", F::kWidth * F::kHeight - F::kPanelWidth * F::kPanelHeight,
+                      "item collection window", F::kWidth * F::kHeight - F::kInnerArea,
                       &ItemCollectionFramePixels, &ItemCollectionTitlePixels};
     keyed.inspect = &InspectItemCollectionPanel;
     keyed.opened = "ItemCollectionPanel: 0 entries, capacity 0";
+    keyed.alsoOpened = {"CollectionPanel: 0 entries in 0 groups", "ThresholdRewardPanel: 0 options, value 0"};
     OpenAndCloseByKey(keyed);
 }
 

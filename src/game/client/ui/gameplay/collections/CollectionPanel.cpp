@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "core/log/LogSystem.h"
 #include "core/string/text/TextUtil.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -275,6 +276,8 @@ void CollectionPanel::Fill()
     std::vector<std::pair<DID, double>> owned;
     g_entryScripts->Owned(GetLocalPlayerEntity(), owned);
     for (const auto& [entry, time] : owned) AddEntry(entry, time, false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CollectionPanel: %u entries in %u groups\n",
+                     static_cast<unsigned>(m_rows.size()), static_cast<unsigned>(m_groups.size()));
 }
 
 UIElement* CollectionPanel::FindRow(DID entry) const

@@ -1,5 +1,6 @@
 #include "game/client/ui/gameplay/collections/ThresholdRewardPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/gameplay/collections/ThreeChoiceSelector.h"
@@ -61,11 +62,15 @@ void ThresholdRewardPanel::AttachPanel(WorldEntity* player)
 void ThresholdRewardPanel::Refresh()
 {
     ThresholdRewardScripts& scripts = GetThresholdRewardScripts();
+    const std::vector<std::uint32_t> options = scripts.Options(m_source);
     if (m_selector != nullptr) {
         m_selector->SetSelectionSource(m_source);
-        m_selector->ApplyOptions(scripts.Options(m_source));
+        m_selector->ApplyOptions(options);
     }
-    if (ThresholdRewardList* list = GetLinkedList()) list->SetCurrentValue(scripts.ListValue(m_source));
+    const std::uint32_t value = scripts.ListValue(m_source);
+    if (ThresholdRewardList* list = GetLinkedList()) list->SetCurrentValue(value);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ThresholdRewardPanel: %u options, value %u\n",
+                     static_cast<unsigned>(options.size()), static_cast<unsigned>(value));
 }
 
 void ThresholdRewardPanel::EnableOptions(bool on)
