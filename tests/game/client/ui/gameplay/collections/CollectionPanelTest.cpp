@@ -229,6 +229,20 @@ TEST_F(CollectionPanelTest, theOptionBoxesShowAndStoreThePlayersOptions)
     EXPECT_EQ(scripts.stored, (std::vector<std::pair<PropertyID, bool>>{{C::kOptionPropertyA, true}, {C::kOptionPropertyB, false}}));
 }
 
+TEST_F(CollectionPanelTest, theShowNoticeSelectsItsEntryAndTheChangedNoticeRereadsEveryName)
+{
+    C* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    ECM_Game95::SendNotice_10000283(F::kOwl);
+    EXPECT_EQ(panel->GetSelectedRow(), panel->FindRow(F::kOwl));
+    EXPECT_TRUE(ChildShown(panel->FindRow(F::kOwl), C::kSelectedChild));
+    ECM_Game95::SendNotice_10000283(F::kBear);
+    EXPECT_EQ(panel->GetSelectedRow(), panel->FindRow(F::kOwl)) << "an entry not owned changes nothing";
+    scripts.names[F::kOwl] = u"Snowy owl";
+    ECM_Game02::SendNoticeToSource_100001E5(AsNoticeEntity(player));
+    EXPECT_EQ(Text(panel->FindRow(F::kOwl)->FindDescendant(C::kNameChild)), u"Snowy owl");
+}
+
 TEST_F(CollectionPanelTest, theDisplayShowsTheActiveEntryAndClearsWithoutOne)
 {
     ElementDesc desc = uitest::MakeDesc(0x7B60, A::kClassId, 0, 0, 200, 60);
