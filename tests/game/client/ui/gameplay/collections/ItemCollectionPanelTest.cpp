@@ -375,6 +375,28 @@ TEST_F(ItemCollectionPanelTest, aSlotPreviewsOnlyWhileThePlayersPreviewIdIsValid
     EXPECT_FALSE(slot->IsPreviewing());
 }
 
+TEST_F(ItemCollectionPanelTest, thePeriodicServiceResetsTheFiltersOnlyWhileThePanelShows)
+{
+    P* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    SetCollection({Entry(kHelm, kHead), Entry(kBoots, kFeet)});
+    Choose(panel, panel->GetSlotMenu(), 1);
+    Search(panel, u"iron");
+    panel->SetVisible(false);
+    panel->OnUpdateRequest(P::kServiceKind, P::kServiceArgument);
+    EXPECT_EQ(Shown(panel), std::vector<DID>{kHelm}) << "a hidden panel keeps its filters";
+    panel->SetVisible(true);
+    panel->OnUpdateRequest(P::kServiceKind, 0);
+    EXPECT_EQ(Shown(panel), std::vector<DID>{kHelm}) << "another argument changes nothing";
+    panel->OnUpdateRequest(P::kServiceKind, P::kServiceArgument);
+    EXPECT_EQ(std::u16string(panel->GetSearchBox()->GetText().GetView()), u"");
+    std::uint64_t first = 0;
+    ASSERT_TRUE(panel->GetSlotMenu()->GetItem(0)->GetBitfield64Property(P::kEntryMask, first));
+    EXPECT_EQ(panel->GetSlotMenu()->GetSelectedItem(), panel->GetSlotMenu()->GetItem(0));
+    EXPECT_EQ(PlayerMask(), first) << "the first slot item's mask is written";
+    EXPECT_EQ(panel->GetCategoryMenu()->GetSelectedItem(), panel->GetCategoryMenu()->GetItem(0));
+}
+
 TEST_F(ItemCollectionPanelTest, aSlotsEntryIsItsOwnAndLeavesOtherValuesOfItsPropertyEmpty)
 {
     P* panel = Make();

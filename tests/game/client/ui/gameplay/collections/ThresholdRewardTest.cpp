@@ -161,6 +161,22 @@ TEST_F(ThresholdRewardTest, theReachedSoundPlaysOncePerEntryAfterARebuildAndOnly
     EXPECT_EQ(sounds.requests.size(), 6u) << "a rebuild forgets what was shown";
 }
 
+TEST_F(ThresholdRewardTest, thePlayersWatchedPropertyRefreshesTheLockedItems)
+{
+    scripts.unlocked = 1;
+    ElementDesc desc = uitest::MakeDesc(0x7D42, L::kClassId, 0, 0, 100, 200);
+    desc.properties.SetBool(L::kUnlockedByScript, true);
+    auto* list = dynamic_cast<L*>(world.Build(desc));
+    ASSERT_NE(list, nullptr);
+    list->SetDataIDProperty(L::kRecord, DataID(FakeRewardScripts::kRecord + 1, 0));
+    gameuitest::GameUIEntityWorld::SetInt(player, L::kWatched, 1);
+    EXPECT_TRUE(list->IsLocked(1));
+    scripts.unlocked = 2;
+    gameuitest::GameUIEntityWorld::SetInt(player, L::kWatched, 2);
+    EXPECT_FALSE(list->IsLocked(1)) << "the change refreshed the list";
+    EXPECT_TRUE(list->IsLocked(2));
+}
+
 TEST_F(ThresholdRewardTest, itemsPastTheUnlockedCountAreLockedWhenTheScriptCounts)
 {
     scripts.unlocked = 1;
