@@ -12,10 +12,19 @@ namespace collections {
 
 namespace {
 
-// The element ids the property lists, each found and taken as the class; the others skipped.
 template <class T> std::vector<T*> CollectIds(UIElement& owner, PropertyID id, std::uint32_t classNumber)
 {
     std::vector<T*> out;
+    for (UIElement* element : ThreeChoiceSelector::CollectElementIds(owner, id, classNumber))
+        if (T* typed = dynamic_cast<T*>(element)) out.push_back(typed);
+    return out;
+}
+
+} // namespace
+
+std::vector<UIElement*> ThreeChoiceSelector::CollectElementIds(UIElement& owner, PropertyID id, std::uint32_t classNumber)
+{
+    std::vector<UIElement*> out;
     PropertyValue list;
     std::uint32_t count = 0;
     if (!owner.GetProperty(id, list) || !list.GetArraySize(count)) return out;
@@ -24,13 +33,10 @@ template <class T> std::vector<T*> CollectIds(UIElement& owner, PropertyID id, s
         std::uint32_t elementId = 0;
         if (!list.GetArrayElement(i, entry) || !entry.GetEnum(elementId) || elementId == 0) continue;
         UIElement* found = owner.FindDescendant(elementId);
-        UIElement* typed = found != nullptr ? found->IsA(classNumber) : nullptr;
-        if (T* element = typed != nullptr ? dynamic_cast<T*>(typed) : nullptr) out.push_back(element);
+        if (UIElement* typed = found != nullptr ? found->IsA(classNumber) : nullptr) out.push_back(typed);
     }
     return out;
 }
-
-} // namespace
 
 ThreeChoiceSelector::ThreeChoiceSelector(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}
 

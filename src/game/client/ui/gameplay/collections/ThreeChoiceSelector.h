@@ -46,6 +46,9 @@ public:
 
     const std::vector<ThresholdRewardList*>& GetRewardLists() const { return m_rewardLists; }
     const std::vector<UIElement*>& GetButtons() const { return m_buttons; }
+    // The elements named by the id list in the owner's property, each of the class; ids whose
+    // element is missing or of another class are skipped.
+    static std::vector<UIElement*> CollectElementIds(UIElement& owner, PropertyID id, std::uint32_t classNumber);
     // The value of a button; 0 for one without.
     std::uint32_t GetButtonValue(const UIElement* button) const;
 

@@ -2,6 +2,8 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/gameplay/collections/ThreeChoiceSelector.h"
 #include "game/client/ui/gameplay/collections/ThresholdRewardList.h"
@@ -57,6 +59,45 @@ void ThresholdRewardPanel::AttachPanel(WorldEntity* player)
     for (PropertyID id : {kRefreshA, kOptionsOpen, kOtherA, kOtherB, kOtherC, kOtherD, kRefreshB})
         EntityProperties::AddListener(player, id, this, false);
     Refresh();
+    CollectTabs();
+}
+
+void ThresholdRewardPanel::CollectTabs()
+{
+    m_tabButtons = ThreeChoiceSelector::CollectElementIds(*this, kTabButtons, 9);
+    m_tabCaptions = ThreeChoiceSelector::CollectElementIds(*this, kTabCaptions, UIElement_Text::kClassNumber);
+    // The captions the layout gives are the stored ones; what this panel shows there later is not.
+    if (m_storedCaptions.size() != m_tabCaptions.size()) {
+        m_storedCaptions.clear();
+        for (UIElement* caption : m_tabCaptions) m_storedCaptions.push_back(static_cast<UIElement_Text*>(caption)->GetText());
+    }
+    for (std::size_t n = 0; n < m_tabCaptions.size(); ++n)
+        static_cast<UIElement_Text*>(m_tabCaptions[n])->SetTextContent(GetTabCaption(n));
+    for (std::size_t n = 0; n < m_tabButtons.size(); ++n) SetElementToggleState(m_tabButtons[n], n == m_currentTab);
+}
+
+StringInfo ThresholdRewardPanel::GetTabCaption(std::size_t index) const
+{
+    StringInfo caption;
+    if (index < m_storedCaptions.size() && m_storedCaptions[index].Length() != 0) {
+        caption.SetLiteral(m_storedCaptions[index], false);
+        return caption;
+    }
+    caption.SetTokenAndTable(kTabToken, kLabelTable);
+    caption.SetIntVariable(kTabVariable, static_cast<std::int64_t>(index) + 1);
+    return caption;
+}
+
+int ThresholdRewardPanel::HandleMessage(UIMessage& message)
+{
+    if (message.type == kPressed && message.target != nullptr)
+        for (std::size_t n = 0; n < m_tabButtons.size(); ++n)
+            if (m_tabButtons[n] == message.target && n != m_currentTab) {
+                m_currentTab = n;
+                for (std::size_t i = 0; i < m_tabButtons.size(); ++i) SetElementToggleState(m_tabButtons[i], i == n);
+                break;
+            }
+    return PagedEntryPanel::HandleMessage(message);
 }
 
 void ThresholdRewardPanel::Refresh()

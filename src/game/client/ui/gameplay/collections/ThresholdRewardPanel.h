@@ -23,14 +23,16 @@ public:
                                  kScroll = 0x100037A2, kLinkedList = 0x1000375E;
     static constexpr PropertyID kRefreshA = 0x100050D0, kOptionsOpen = 0x10005129, kOtherA = 0x100050E8,
                                 kOtherB = 0x10005B74, kOtherC = 0x1D6, kOtherD = 0x10004A69, kRefreshB = 0x10003903,
-                                kScrollFill = 0x2F3;
+                                kScrollFill = 0x2F3, kTabButtons = 0x10005B3D, kTabCaptions = 0x10005B3E;
     static constexpr std::uint32_t kLabelTable = 0x100000A5, kFirstLabel = 0x02450557, kIndexLabel = 0x011BACE7,
-                                   kIndexVariable = 0x000483DE;
+                                   kIndexVariable = 0x000483DE, kTabToken = 0x064AFD25, kTabVariable = 0x0000539D;
+    static constexpr std::uint32_t kPressed = 53;
 
     ThresholdRewardPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~ThresholdRewardPanel() override;
 
     void UpdateChildren() override;
+    int HandleMessage(UIMessage& message) override;
     void OnEntityAttached(WorldEntity* player) override;
     void OnEntityDetached(WorldEntity* player) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
@@ -41,6 +43,11 @@ public:
     StringInfo GetSecondDialogText(std::int32_t value) override;
 
     void Refresh();
+    // The caption of tab n: the text its caption element was laid out with, or token 0x064AFD25
+    // numbering it.
+    StringInfo GetTabCaption(std::size_t index) const;
+    std::size_t GetCurrentTab() const { return m_currentTab; }
+    const std::vector<UIElement*>& GetTabButtons() const { return m_tabButtons; }
     ThreeChoiceSelector* GetSelector() const { return m_selector; }
     ThresholdRewardList* GetLinkedList() const;
     std::uint32_t GetSelectionSource() const { return m_source; }
@@ -51,9 +58,14 @@ private:
     void EnableOptions(bool on);
     void AttachPanel(WorldEntity* player);
     void React(const PropertyValue& value);
+    void CollectTabs();
 
     ThreeChoiceSelector* m_selector = nullptr;
     std::vector<UIElement*> m_optionButtons;
+    std::vector<UIElement*> m_tabButtons;
+    std::vector<UIElement*> m_tabCaptions;
+    std::vector<RefWString> m_storedCaptions;
+    std::size_t m_currentTab = 0;
     std::uint32_t m_source = 0;
     std::uint32_t m_choice = 0;
     bool m_hasChoice = false;

@@ -66,7 +66,8 @@ protected:
                 {L::kUnlockedByScript, PropertyType::Bool}, {L::kDetailText, PropertyType::StringInfo},
                 {L::kWatched, PropertyType::Int}, {T::kLists, PropertyType::Array}, {T::kButtons, PropertyType::Array},
                 {T::kCaptions, PropertyType::Array}, {T::kIcons, PropertyType::Array}, {0x7E92, PropertyType::Enum},
-                {T::kIconRecord, PropertyType::UInt32}, {R::kOptionsOpen, PropertyType::Int}, {0x51F, PropertyType::Bool}});
+                {T::kIconRecord, PropertyType::UInt32}, {R::kOptionsOpen, PropertyType::Int}, {0x51F, PropertyType::Bool},
+                {R::kTabButtons, PropertyType::Array}, {0x42A, PropertyType::Bool}});
         ElementDesc item = uitest::MakeDesc(L::kItem, 14, 0, 0, 100, 20);
         ElementDesc holder = uitest::MakeDesc(L::kHolder, L::kHolderClass, 0, 0, 20, 20);
         uitest::AddStates(holder, {L::kReached, L::kOpenAlternate});
@@ -256,6 +257,32 @@ TEST_F(ThresholdRewardTest, thePanelFeedsItsSelectorAndListAndGatesItsOptionButt
     EXPECT_TRUE(panel->PerformSecondAction());
     EXPECT_EQ(scripts.confirmed, std::vector<std::uint32_t>{4});
     EXPECT_FALSE(panel->IsVisible()) << "closed after the confirmation";
+}
+
+TEST_F(ThresholdRewardTest, thePanelsTabsAreNumberedWithoutCaptionsAndSelectedOnPress)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7D70, R::kClassId, 0, 0, 400, 300);
+    desc.properties.Set(Ids(R::kTabButtons, {0x7D71, 0x7D72}));
+    desc.properties.Set(Ids(R::kTabCaptions, {0x7D73, 0x7D74, 0x7D71}));
+    for (UIElementID id : {0x7D71, 0x7D72}) desc.AddChild(uitest::MakeDesc(id, 9, 0, 0, 40, 14));
+    desc.AddChild(uitest::MakeDesc(0x7D73, 16, 0, 20, 60, 14));
+    desc.AddChild(uitest::MakeDesc(0x7D74, 16, 60, 20, 60, 14));
+    auto* panel = dynamic_cast<R*>(world.Build(desc));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetTabButtons().size(), 2u);
+    // Captions laid out without text are numbered from 1.
+    for (std::size_t tab : {0u, 1u, 2u}) {
+        const StringInfo caption = panel->GetTabCaption(tab);
+        EXPECT_EQ(caption.GetToken(), R::kTabToken) << "tab " << tab;
+        EXPECT_NE(caption.FindVariable(R::kTabVariable), nullptr) << "tab " << tab;
+    }
+    EXPECT_EQ(panel->GetCurrentTab(), 0u);
+    Send(*panel, R::kPressed, panel->GetTabButtons()[1]);
+    EXPECT_EQ(panel->GetCurrentTab(), 1u);
+    EXPECT_TRUE(GetElementToggleState(panel->GetTabButtons()[1]));
+    EXPECT_FALSE(GetElementToggleState(panel->GetTabButtons()[0]));
+    Send(*panel, R::kPressed, panel->FindDescendant(0x7D73));
+    EXPECT_EQ(panel->GetCurrentTab(), 1u) << "a caption is no tab button";
 }
 
 } // namespace collections_test
