@@ -38,6 +38,7 @@
 #include "integration/support/TestWorldTrade.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldCollection.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
@@ -276,8 +277,9 @@ protected:
         bool withChat = false;
         const char* ready = nullptr;
         void (*inspect)(const Picture&) = nullptr;
-        // A log line the opening writes besides the panel manager's.
+        // A log line the opening writes besides the panel manager's, and further ones.
         const char* opened = nullptr;
+        std::vector<const char*> alsoOpened = {};
     };
     void OpenAndCloseByKey(const KeyedWindow& keyed)
     {
@@ -312,6 +314,7 @@ protected:
         if (keyed.opened != nullptr) {
             EXPECT_TRUE(WaitForLog(keyed.opened)) << Everything();
         }
+        for (const char* line : keyed.alsoOpened) EXPECT_TRUE(WaitForLog(line)) << Everything();
         std::this_thread::sleep_for(500ms);
         const Picture open = TakeShot((name + ".jpg").c_str(), window);
         EXPECT_GE(keyed.frame(open), keyed.framePixels / 2) << "the " << keyed.what << "'s frame does not show";
@@ -1272,6 +1275,57 @@ TEST_F(TestWorldScreenshot, theCollectionKeyInTheWorldShouldOpenTheCollectionWin
                       &CollectionWindowFramePixels, &CollectionWindowTitlePixels};
     keyed.inspect = &InspectCollectionPreview;
     keyed.opened = "ModelPreviewElement: element 0x10003D8C shows the model of entity 0x";
+    OpenAndCloseByKey(keyed);
+}
+
+int ItemCollectionFramePixels(const Picture& picture)
+{
+    using F = ItemCollectionFrame;
+    return PixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+}
+
+int ItemCollectionTitlePixels(const Picture& picture)
+{
+    using F = ItemCollectionFrame;
+    return LitPixels(picture, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight);
+}
+
+// The item collection panel, the collection panel, the active entry display and the reward panel
+// each show their own colour inside the frame: their lists are empty.
+void InspectItemCollectionPanel(const Picture& picture)
+{
+    using F = ItemCollectionFrame;
+    const struct {
+        const char* what;
+        int x, y, width, height;
+        std::uint32_t colour;
+    } parts[] = {
+        {"item collection panel", F::kPanelX, F::kPanelY, F::kPanelWidth, F::kPanelHeight, F::kPanelColour},
+        {"collection panel", F::kEntriesX, F::kEntriesY, F::kEntriesWidth, F::kEntriesHeight, F::kEntriesColour},
+        {"active entry display", F::kActiveX, F::kActiveY, F::kActiveWidth, F::kActiveHeight, F::kActiveColour},
+        {"reward panel", F::kRewardsX, F::kRewardsY, F::kRewardsWidth, F::kRewardsHeight, F::kRewardsColour},
+    };
+    for (const auto& part : parts) {
+        const int shown = PixelsNear(picture, F::kX + part.x, F::kY + part.y, part.width, part.height, part.colour);
+        std::printf("Item collection window: %d %s pixels\n", shown, part.what);
+        EXPECT_GE(shown, part.width * part.height / 2) << "the " << part.what << " does not show in its window";
+    }
+}
+
+// C opens the item collection window the panel manager keeps under its command: its frame and
+// title show, its panel shows inside and counts the player's (empty) collection, and the second
+// press closes it.
+TEST_F(TestWorldScreenshot, theItemCollectionKeyInTheWorldShouldOpenTheItemCollectionWindowWithItsPanel)
+{
+    using F = ItemCollectionFrame;
+    // X's key symbol of the letter C (XK_c), bound to the window's command.
+    KeyedWindow keyed{0x0063, "Panel manager: command 0x100001C6 opens window 0x10002828",
+                      "Panel manager: command 0x100001C6 closes window 0x10002828", "item-collection-window",
+                      "item collection window", F::kWidth * F::kHeight - F::kInnerArea,
+                      &ItemCollectionFramePixels, &ItemCollectionTitlePixels};
+    keyed.inspect = &InspectItemCollectionPanel;
+    keyed.opened = "ItemCollectionPanel: 0 entries, capacity 0";
+    keyed.alsoOpened = {"CollectionPanel: 0 entries in 0 groups", "ThresholdRewardPanel: 0 options, value 0"};
     OpenAndCloseByKey(keyed);
 }
 

@@ -37,6 +37,7 @@
 #include "integration/support/TestWorldNpcTrade.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldBank.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMail.h"
 #include "integration/support/TestWorldVendor.h"
 #include "integration/support/TestWorldQuantity.h"
@@ -1382,7 +1383,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout},
                                                             {kTradeLayoutKey, kTradeLayout},
                                                             {kQuestLayoutKey, kQuestLayout},
-                                                            {kQuantityLayoutKey, kQuantityLayout}});
+                                                            {kQuantityLayoutKey, kQuantityLayout},
+                                                            {kItemCollectionLayoutKey, kItemCollectionLayout},
+                                                            {kItemCollectionRowsLayoutKey, kItemCollectionRowsLayout}});
 }
 
 } // namespace testworld

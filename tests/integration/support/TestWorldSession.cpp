@@ -75,6 +75,7 @@
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
@@ -562,6 +563,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kCollectionWindowAction, kCollectionWindowKeyCode}, // B: the collection window
     {kMailWindowAction, kMailWindowKeyCode},             // I: the mailbox window
     {kRollToggleAction, kRollToggleKeyCode},             // Z: the game-roll window
+    {kItemCollectionAction, kItemCollectionKeyCode},     // C: the item collection window
 };
 // A focused text element puts its own input maps above the screen's: 5 for any focused text, 6
 // while it is editable, and under them 9, which hides every lower map from the keyboard. Keys the
@@ -592,7 +594,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
-                                               kRollToggleAction};
+                                               kRollToggleAction, kItemCollectionAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -882,6 +884,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldTrade(layout, kDataVersion);
     AddTestWorldQuest(layout, kDataVersion);
     AddTestWorldQuantity(layout, kDataVersion);
+    AddTestWorldItemCollection(layout, kDataVersion);
     AddTestWorldCollection(layout, kDataVersion);
     AddTestWorldMapWindow(layout, kDataVersion);
     AddTestWorldBagWindow(layout, kDataVersion);
