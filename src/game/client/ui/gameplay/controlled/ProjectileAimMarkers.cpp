@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/shared/position/Position.h"
+
 namespace aim {
 
 std::int32_t SpreadFactor(std::uint32_t index)
@@ -168,6 +170,11 @@ void ProjectileAimMarkers::UpdateAll()
 {
     Frame frame;
     if (m_launcher == kInvalidEntityInstanceID || !m_source.GetFrame(m_launcher, frame)) return;
+    Position place;
+    if (m_source.GetPlace(m_launcher, place)) {
+        m_probe.SetPlace(place);
+        m_world.SetPlace(place);
+    }
     const LaunchAim aim = m_source.GetAim(m_launcher);
     const AmmunitionRecord ammo = m_source.GetAmmunition(aim.ammunition);
     for (auto& marker : m_markers)

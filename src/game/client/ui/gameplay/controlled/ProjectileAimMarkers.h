@@ -19,6 +19,8 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/geometry/Frame.h"
 
+class Position;
+
 // The launcher's aim (its entity properties; each falls back to its default).
 struct LaunchAim {
     static constexpr std::uint32_t kElevation = 0x10005904, kPower = 0x100058E0, kSpeedAtZero = 0x10005AC2,
@@ -47,6 +49,8 @@ struct AmmunitionRecord {
 class LandingProbe {
 public:
     virtual ~LandingProbe() = default;
+    // The launcher's place (block and cell): the points that follow are offsets in its block.
+    virtual void SetPlace(const Position&) {}
     virtual bool GroundHeight(const Vec3& at, float searchRange, float& groundZ) = 0;
 };
 
@@ -56,6 +60,8 @@ public:
     virtual bool IsLive(InstanceID launcher) = 0;
     // The launcher's position frame (origin and rotation); false when it has none.
     virtual bool GetFrame(InstanceID launcher, Frame& out) = 0;
+    // The launcher's whole position (its block and cell too); false when only the frame is known.
+    virtual bool GetPlace(InstanceID, Position&) { return false; }
     virtual LaunchAim GetAim(InstanceID launcher) = 0;
     virtual AmmunitionRecord GetAmmunition(std::uint32_t ammunition) = 0;
 };
@@ -63,6 +69,8 @@ public:
 class MarkerWorld {
 public:
     virtual ~MarkerWorld() = default;
+    // The launcher's place: the points markers are placed at are offsets in its block.
+    virtual void SetPlace(const Position&) {}
     // The new marker entity made from the data object; the invalid id when creation failed.
     virtual InstanceID CreateMarker(std::uint32_t data) = 0;
     virtual std::uint32_t MarkerData(InstanceID marker) = 0;

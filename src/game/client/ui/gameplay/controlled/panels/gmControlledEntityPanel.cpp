@@ -63,6 +63,11 @@ bool ControlledEntityServices::GetFrame(InstanceID entity, Frame& out)
     return true;
 }
 
+bool ControlledEntityServices::GetPlace(InstanceID entity, Position& out)
+{
+    return GetEntityPositionByInstanceID(entity, out) && out.IsLocationValid();
+}
+
 LaunchAim ControlledEntityServices::GetAim(InstanceID entity)
 {
     WorldEntity* launcher = GetLiveEntityByInstanceID(entity);

@@ -24,6 +24,7 @@ class ControlledEntityServices : public LauncherSource {
 public:
     bool IsLive(InstanceID entity) override;
     bool GetFrame(InstanceID entity, Frame& out) override;
+    bool GetPlace(InstanceID entity, Position& out) override;
     LaunchAim GetAim(InstanceID entity) override;
     AmmunitionRecord GetAmmunition(std::uint32_t ammunition) override;
     virtual StringInfo EntityName(InstanceID entity);
