@@ -127,8 +127,10 @@ void AimMarker::UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Fr
 
 ProjectileAimMarkers::~ProjectileAimMarkers()
 {
+    if (m_launcher != kInvalidEntityInstanceID) m_source.WatchAim(m_launcher, &m_watch, false);
     DeleteAll(m_markers);
     DeleteAll(m_retired);
+    DetachAll();
 }
 
 void ProjectileAimMarkers::DeleteAll(std::vector<std::unique_ptr<AimMarker>>& markers)
@@ -141,7 +143,12 @@ void ProjectileAimMarkers::DeleteAll(std::vector<std::unique_ptr<AimMarker>>& ma
 void ProjectileAimMarkers::Bind(InstanceID launcher)
 {
     if (!m_source.IsLive(launcher)) return;
+    if (m_launcher != kInvalidEntityInstanceID) Unbind();
     m_launcher = launcher;
+    m_source.WatchAim(launcher, &m_watch, true);
+    m_noticeSource = m_source.NoticeSource(launcher);
+    for (ControlledRole role : kLauncherRoles)
+        SubscribeRoleToSource(m_noticeSource, role);
     RebuildMarkers();
     UpdateAll();
     DeleteAll(m_retired);
@@ -150,6 +157,10 @@ void ProjectileAimMarkers::Bind(InstanceID launcher)
 void ProjectileAimMarkers::Unbind()
 {
     if (m_launcher == kInvalidEntityInstanceID) return;
+    m_source.WatchAim(m_launcher, &m_watch, false);
+    for (ControlledRole role : kLauncherRoles)
+        UnsubscribeRoleFromSource(m_noticeSource, role);
+    m_noticeSource = nullptr;
     m_launcher = kInvalidEntityInstanceID;
     DeleteAll(m_markers);
     DeleteAll(m_retired);
@@ -212,4 +223,21 @@ void ProjectileAimMarkers::DropRetired(std::uint32_t index)
     if (index >= m_retired.size() || m_retired[index] == nullptr) return;
     m_retired[index]->DestroyEntity(m_world);
     m_retired[index].reset();
+}
+
+void ProjectileAimMarkers::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    switch (role) {
+    case ControlledRole::LauncherMoved:
+        OnLauncherMoved(m_launcher);
+        break;
+    case ControlledRole::LauncherShot:
+        RetireMarkers();
+        break;
+    case ControlledRole::MarkerDone:
+        DropRetired(arguments.value);
+        break;
+    default:
+        break;
+    }
 }

@@ -7,10 +7,11 @@
 // selector listens). Main thread only.
 #pragma once
 
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
 #include "game/client/ui/gameplay/controlled/gmSkillOption.h"
 
-class gmEntitySkillSlot : public gmSkillOption {
+class gmEntitySkillSlot : public gmSkillOption, public RoleNoticeListener {
 public:
     static constexpr std::uint32_t kClassId = 0x10000208;
     static constexpr std::uint32_t kSkillProperty = 0x100057B1;
@@ -49,6 +50,9 @@ public:
     bool CancelInduction();
     void SetLocked(bool locked) { m_locked = locked; }
     void SetNoticeFlag(bool on);
+    // The skill notices the player raises; each must name this slot's entity and, where it
+    // carries a skill, this slot's skill or none.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
 
     std::uint32_t GetSkill() const { return m_skill; }
     InstanceID GetEntity() const { return m_entity; }
@@ -65,6 +69,8 @@ public:
     float GetInductionRemaining() const { return m_inductionRemaining; }
 
 private:
+    void Subscribe();
+    void Unsubscribe();
     void SetFlag(std::uint32_t flag, bool on);
     UIElement* Part(UIElementID id) const { return FindDescendant(id); }
     bool CooldownRunning(double now) const;
@@ -78,4 +84,5 @@ private:
     bool m_inductionOwned = false, m_locked = false, m_overlayShown = false;
     float m_overlayFraction = 0.0f, m_inductionFraction = 0.0f, m_inductionRemaining = 0.0f;
     StateID m_visual = 0, m_buttonState = 0;
+    Entity* m_noticeSource = nullptr; // the player, while subscribed
 };

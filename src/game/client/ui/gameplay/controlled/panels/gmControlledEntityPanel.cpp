@@ -97,6 +97,23 @@ AmmunitionRecord ControlledEntityServices::GetAmmunition(std::uint32_t ammunitio
     return ammo;
 }
 
+Entity* ControlledEntityServices::NoticeSource(InstanceID entity)
+{
+    return AsNoticeEntity(GetLiveEntityByInstanceID(entity));
+}
+
+void ControlledEntityServices::WatchAim(InstanceID entity, PropertyObserver* observer, bool watch)
+{
+    WorldEntity* launcher = GetEntityByInstanceID(entity);
+    if (launcher == nullptr || observer == nullptr) return;
+    for (PropertyID id : {LaunchAim::kElevation, LaunchAim::kPower, LaunchAim::kAmmunition}) {
+        if (watch)
+            EntityProperties::AddListener(launcher, id, observer, false);
+        else
+            EntityProperties::RemoveListener(launcher, id, observer);
+    }
+}
+
 StringInfo ControlledEntityServices::EntityName(InstanceID entity)
 {
     StringInfo name;
@@ -223,6 +240,16 @@ void gmControlledEntityPanel::ListenToPlayer()
     if (player == nullptr || player == m_player) return;
     m_player = player;
     EntityProperties::AddListener(player, kWatchOff, this, false);
+    SubscribeRole(ControlledRole::OperateStart);
+    SubscribeRole(ControlledRole::OperateEnd);
+}
+
+void gmControlledEntityPanel::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    if (role == ControlledRole::OperateStart)
+        OnOperateStart(arguments.entity);
+    else if (role == ControlledRole::OperateEnd)
+        OnOperateEnd(arguments.entity);
 }
 
 void gmControlledEntityPanel::StartWatch(InstanceID entity)

@@ -27,6 +27,8 @@ public:
     bool GetPlace(InstanceID entity, Position& out) override;
     LaunchAim GetAim(InstanceID entity) override;
     AmmunitionRecord GetAmmunition(std::uint32_t ammunition) override;
+    Entity* NoticeSource(InstanceID entity) override;
+    void WatchAim(InstanceID entity, PropertyObserver* observer, bool watch) override;
     virtual StringInfo EntityName(InstanceID entity);
     // The entity's skill tree record (0x100057AE; 0: none).
     virtual std::uint32_t SkillTree(InstanceID entity);
@@ -38,7 +40,11 @@ public:
     virtual void StopPanelScript(InstanceID entity); // all its runs
 };
 
-class gmControlledEntityPanel : public GameUIPanel, public ECM_Physics, public ECM_Session, public PropertyObserver {
+class gmControlledEntityPanel : public GameUIPanel,
+                                public ECM_Physics,
+                                public ECM_Session,
+                                public RoleNoticeListener,
+                                public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000101;
     static constexpr UIElementID kPanel = 0x1000375D, kCloseButton = 0x10003763, kEntryList = 0x1000398B,
@@ -69,6 +75,8 @@ public:
     void ClearEntries();
     void OnOperateStart(InstanceID id);
     void OnOperateEnd(InstanceID id);
+    // The operate start and end notices.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
     bool OnCloseRequest();
 
     InstanceID GetEntity() const { return m_entity; }
