@@ -47,6 +47,17 @@ void gmEntitySkillSlot::Subscribe()
     if (m_info.rangeMode > 0) SubscribeRoleToSource(m_noticeSource, ControlledRole::SkillRange);
 }
 
+void gmEntitySkillSlot::SetUpUseButton()
+{
+    UIElement* button = Part(kUseButton);
+    if (button == nullptr) return;
+    button->SetDataIDProperty(kButtonSkill, DataID{m_skill});
+    button->SetInstanceIDProperty(kButtonEntity, m_entity);
+    // Its state bit 0x40 off, its flag 0x2000000 on.
+    button->SetFlags2(0x40, false);
+    button->SetFlags1(0x2000000, true);
+}
+
 void gmEntitySkillSlot::Unsubscribe()
 {
     if (m_noticeSource == nullptr) return;
@@ -99,6 +110,7 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
     if (!scripts.LoadInfo(skill, m_info)) return false;
     SetElementText(Part(kNameText), m_info.name);
     if (UIElement* button = Part(kUseButton)) button->SetVisible(true);
+    SetUpUseButton();
     Subscribe();
     Refresh();
     UpdateUsable();

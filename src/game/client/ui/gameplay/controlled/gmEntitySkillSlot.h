@@ -23,6 +23,8 @@ public:
     static constexpr StateID kSelected = 7, kDisabled = 18, kNormal = 11, kPlain = 0x1000037C,
                              kCoolingDown = 0x1000037D;
     static constexpr std::uint32_t kStateChanged = 0x10000016, kSkillUsed = 0x10000017;
+    // The use button names the skill and its entity.
+    static constexpr PropertyID kButtonSkill = 0x10000421, kButtonEntity = 0x10005973;
     static constexpr PropertyID kShown = 589, kRemaining = 31, kFraction = 755, kTotal = 32;
 
     gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc);
@@ -70,6 +72,7 @@ public:
 
 private:
     void Subscribe();
+    void SetUpUseButton();
     void Unsubscribe();
     void SetFlag(std::uint32_t flag, bool on);
     UIElement* Part(UIElementID id) const { return FindDescendant(id); }

@@ -102,7 +102,8 @@ protected:
                                 D{gmSkillSelector::kEntries, PropertyType::Array},
                                 D{gmSkillSelector::kSkill, PropertyType::UInt32},
                                 D{gmSkillSelector::kSubGroup, PropertyType::Bool}, D{514, PropertyType::Int},
-                                D{gmSkillSelector::kModeProperty, PropertyType::Int}})
+                                D{gmSkillSelector::kModeProperty, PropertyType::Int}, D{Slot::kButtonSkill, PropertyType::UInt32},
+                                D{Slot::kButtonEntity, PropertyType::InstanceID}})
             if (table != nullptr && table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         entities.SetLocalPlayer(entities.Make(kPlayer));
         entities.Make(kEntity);
@@ -157,6 +158,16 @@ TEST_F(SkillEntries, setSkillNeedsAnEntityAValidSkillAndTheLocalPlayer)
     EXPECT_FALSE(slot->SetSkill(kEntity, PlayedSkillScripts::kBadSkill)) << "the info loader fails";
     EXPECT_TRUE(slot->SetSkill(kEntity, 0x10));
     EXPECT_EQ(slot->GetSkill(), 0x10u);
+    // The use button names the skill and its entity.
+    UIElement* button = slot->FindDescendant(Slot::kUseButton);
+    ASSERT_NE(button, nullptr);
+    DataID named;
+    std::uint64_t owner = 0;
+    EXPECT_TRUE(button->GetDataIDProperty(Slot::kButtonSkill, named));
+    EXPECT_EQ(named.did, 0x10u);
+    EXPECT_TRUE(button->GetInstanceIDProperty(Slot::kButtonEntity, owner));
+    EXPECT_EQ(owner, kEntity);
+    EXPECT_NE(button->GetFlags1() & 0x2000000u, 0u);
     entities.SetLocalPlayer(nullptr);
     EXPECT_FALSE(slot->SetSkill(kEntity, 0x11)) << "no local player";
 }
