@@ -17,6 +17,7 @@
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 
 namespace {
 
@@ -210,6 +211,10 @@ void gmControlledEntityPanel::BindEntity(InstanceID id)
     m_services.RunPanelScript(id);
     SetState(true);
     if (m_entryList != nullptr) m_entryList->Layout();
+    if (UIElement* panel = GetElement()) {
+        SizeElementToChildren(panel->FindDescendant(kSizedChild), true, true, false);
+        SizeElementToChildren(panel, true, true, false);
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmControlledEntityPanel::BindEntity: 0x%016llX, %u entries\n",
                      static_cast<unsigned long long>(id), static_cast<unsigned>(GetEntryCount()));
 }
