@@ -158,8 +158,11 @@ void ProjectileAimMarkers::Unbind()
 {
     if (m_launcher == kInvalidEntityInstanceID) return;
     m_source.WatchAim(m_launcher, &m_watch, false);
-    for (ControlledRole role : kLauncherRoles)
-        UnsubscribeRoleFromSource(m_noticeSource, role);
+    // A launcher that is gone took its notice source with it (which forgot this listener); only a
+    // source the launcher still has is asked to drop the subscriptions.
+    if (m_noticeSource != nullptr && m_source.NoticeSource(m_launcher) == m_noticeSource)
+        for (ControlledRole role : kLauncherRoles)
+            UnsubscribeRoleFromSource(m_noticeSource, role);
     m_noticeSource = nullptr;
     m_launcher = kInvalidEntityInstanceID;
     DeleteAll(m_markers);

@@ -61,6 +61,11 @@ void gmEntitySkillSlot::SetUpUseButton()
 void gmEntitySkillSlot::Unsubscribe()
 {
     if (m_noticeSource == nullptr) return;
+    // A player that left took its notice source with it, which forgot this slot already.
+    if (AsNoticeEntity(GetLocalPlayerEntity()) != m_noticeSource) {
+        m_noticeSource = nullptr;
+        return;
+    }
     for (ControlledRole role : {ControlledRole::SkillBlocked, ControlledRole::SkillState, ControlledRole::SkillInduction,
                                 ControlledRole::SkillCooldown, ControlledRole::SkillFlag, ControlledRole::SkillRange})
         UnsubscribeRoleFromSource(m_noticeSource, role);

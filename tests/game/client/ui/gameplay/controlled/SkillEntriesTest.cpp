@@ -595,4 +595,46 @@ TEST_F(SkillEntries, theLaunchersNoticesMoveRetireAndDropTheMarkersAndOnlyWhileB
     EXPECT_EQ(world.placed, placedAtUnbind) << "an unbound marker set hears nothing";
 }
 
+// The panel's own services listen to the launcher's aim properties: a change of elevation
+// places the markers again; once unbound a change does nothing.
+class StandingServices final : public ControlledEntityServices {
+public:
+    bool GetFrame(InstanceID, Frame& out) override
+    {
+        out = Frame();
+        return true;
+    }
+    AmmunitionRecord GetAmmunition(std::uint32_t) override
+    {
+        AmmunitionRecord ammo;
+        ammo.count = 1;
+        return ammo;
+    }
+    LaunchAim GetAim(InstanceID id) override
+    {
+        LaunchAim aim = ControlledEntityServices::GetAim(id);
+        aim.ammunition = 0x7A;
+        return aim;
+    }
+};
+
+TEST_F(SkillEntries, aChangeOfTheLaunchersElevationPlacesTheMarkersAgainWhileBound)
+{
+    if (MasterProperty::Get()->FindDefinition(LaunchAim::kElevation) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(LaunchAim::kElevation, PropertyType::Int));
+    StandingServices services;
+    CountingMarkers world;
+    FlatGround ground;
+    ProjectileAimMarkers aim(services, world, ground);
+    aim.Bind(kEntity);
+    ASSERT_EQ(aim.GetMarkers().size(), 1u);
+    WorldEntity* launcher = GetLiveEntityByInstanceID(kEntity);
+    const int placedAtBind = world.placed;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(launcher, LaunchAim::kElevation, 45));
+    EXPECT_EQ(world.placed, placedAtBind + 1);
+    aim.Unbind();
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(launcher, LaunchAim::kElevation, 10));
+    EXPECT_EQ(world.placed, placedAtBind + 1) << "no longer listened to";
+}
+
 } // namespace skill_entries_test
