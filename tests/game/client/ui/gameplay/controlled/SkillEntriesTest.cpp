@@ -471,6 +471,13 @@ TEST_F(SkillEntries, theOperateNoticesOfTheRoleTableBindAndUnbindThePanel)
     FireRoleNotice(ControlledRole::OperateEnd, operated);
     EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
     EXPECT_FALSE(panel.IsShown());
+    // The player going unbinds the panel and stops it hearing the operate notices.
+    FireRoleNotice(ControlledRole::OperateStart, operated);
+    ASSERT_EQ(panel.GetEntity(), kEntity);
+    panel.OnEntityDetached(GetLocalPlayerEntity());
+    EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(FireRoleNotice(ControlledRole::OperateStart, operated)) << "nobody listens any more";
+    EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
 }
 
 TEST_F(SkillEntries, theSkillNoticesThePlayerRaisesReachOnlyTheSlotOfTheirEntityAndSkill)

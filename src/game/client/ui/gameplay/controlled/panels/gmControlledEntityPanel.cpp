@@ -169,8 +169,7 @@ gmControlledEntityPanel::gmControlledEntityPanel(UIMessageHandlerBase* host, Con
         m_portraitFrame = panel->FindDescendant(kPortraitFrame);
     }
     SetState(false);
-    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
-    ListenToPlayer();
+    BindWatcher();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmControlledEntityPanel::gmControlledEntityPanel: %s\n",
                      GetElement() != nullptr ? "window found" : "no window");
 }
@@ -239,14 +238,22 @@ bool gmControlledEntityPanel::LoadEntries(InstanceID entity, std::uint32_t tree)
     return true;
 }
 
-void gmControlledEntityPanel::ListenToPlayer()
+void gmControlledEntityPanel::OnEntityAttached(WorldEntity* player)
 {
-    WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr || player == m_player) return;
     m_player = player;
     EntityProperties::AddListener(player, kWatchOff, this, false);
     SubscribeRole(ControlledRole::OperateStart);
     SubscribeRole(ControlledRole::OperateEnd);
+}
+
+void gmControlledEntityPanel::OnEntityDetached(WorldEntity* player)
+{
+    UnsubscribeRole(ControlledRole::OperateStart);
+    UnsubscribeRole(ControlledRole::OperateEnd);
+    if (player != nullptr) EntityProperties::RemoveAllListeners(player, this);
+    m_player = nullptr;
+    Unbind();
 }
 
 void gmControlledEntityPanel::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)

@@ -11,6 +11,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/state/EntityWatcher.h"
 #include "game/client/state/TriggerClient.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
@@ -42,7 +43,7 @@ public:
 
 class gmControlledEntityPanel : public GameUIPanel,
                                 public ECM_Physics,
-                                public ECM_Session,
+                                public EntityWatcher,
                                 public RoleNoticeListener,
                                 public PropertyObserver {
 public:
@@ -61,7 +62,10 @@ public:
     int HandleMessage(UIMessage& message) override;
     void SetState(bool shown) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
-    void RecvNotice_LoginFinished() override { ListenToPlayer(); }
+    // The local player: its coming subscribes the operate notices and listens to its watch switch;
+    // its going drops them and unbinds.
+    void OnEntityAttached(WorldEntity* player) override;
+    void OnEntityDetached(WorldEntity* player) override;
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerSwitch(value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnPlayerSwitch(value); }
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
@@ -88,7 +92,6 @@ public:
 
 private:
     void BindVitals(InstanceID id);
-    void ListenToPlayer();
     void StartWatch(InstanceID entity);
     void StopWatch();
 
