@@ -24,7 +24,7 @@ public:
     void StartEffect(InstanceID marker, std::uint32_t scriptKey, float intensity) override;
     void StopEffect(InstanceID marker, std::uint32_t scriptKey) override;
 
-    // Markers made and not yet removed (what the headless run reports).
+    // Markers made here and not yet removed through here.
     std::uint32_t GetLiveCount() const { return m_live; }
 
 private:

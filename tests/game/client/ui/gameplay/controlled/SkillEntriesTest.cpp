@@ -503,8 +503,11 @@ TEST_F(SkillEntries, theSkillNoticesThePlayerRaisesReachOnlyTheSlotOfTheirEntity
         state.skill = c.skill;
         state.value = c.expected != 0 ? c.expected : 3;
         FireRoleNoticeToSource(player, ControlledRole::SkillState, state);
-        if (c.expected != 0) EXPECT_EQ(slot->GetSlotState(), c.expected) << c.name;
-        else EXPECT_NE(slot->GetSlotState(), 3u) << c.name;
+        if (c.expected != 0) {
+            EXPECT_EQ(slot->GetSlotState(), c.expected) << c.name;
+        } else {
+            EXPECT_NE(slot->GetSlotState(), 3u) << c.name;
+        }
     }
     RoleNoticeArguments blocked;
     blocked.entity = kEntity;
