@@ -25,6 +25,7 @@ enum class ControlledRole : std::uint8_t {
     PickerRequest,  // global: the requesting entity
     PickerClosing,  // global
     InfoOpen,       // global: entity
+    InfoClose,      // global
     RequestOpen,    // global: entity, value
     Count
 };

@@ -10,6 +10,7 @@ gmEntityInfoPanel::gmEntityInfoPanel(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityInfoPanel", kLayoutKey, kRoot, 0)
 {
     SubscribeRole(ControlledRole::InfoOpen);
+    SubscribeRole(ControlledRole::InfoClose);
     if (GetRoot() == nullptr) return;
     if (GetLocalPlayerEntity() != nullptr)
         SetAlignmentLine();
@@ -67,5 +68,8 @@ int gmEntityInfoPanel::HandleMessage(UIMessage& message)
 
 void gmEntityInfoPanel::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
 {
-    if (role == ControlledRole::InfoOpen) Open(arguments.entity);
+    if (role == ControlledRole::InfoOpen)
+        Open(arguments.entity);
+    else if (role == ControlledRole::InfoClose)
+        CloseInfo();
 }

@@ -21,7 +21,7 @@ public:
     void RecvNotice_LoginFinished() override;
 
     void Open(InstanceID entity);
-    // The opening notice.
+    // The opening and closing notices.
     void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
     void CloseInfo() { Close("closing notice"); }
     InstanceID GetEntity() const { return m_entity; }
