@@ -31,10 +31,19 @@ enum class ControlledRole : std::uint8_t {
 };
 inline constexpr std::size_t kControlledRoleCount = static_cast<std::size_t>(ControlledRole::Count);
 
+// The skill scripts the scripts' package files by role: each runs on the local player with the
+// entity's InstanceID and the skill's DataID (state answers a word, may-use a bool, range a float,
+// use and toggle-off nothing). 0: not filed, answered as a failed script call.
+enum class SkillScript : std::uint8_t { State, CanUse, Range, Use, ToggleOff, Count };
+inline constexpr std::size_t kSkillScriptCount = static_cast<std::size_t>(SkillScript::Count);
+
 struct ControlledRoleIds {
     std::array<std::uint32_t, kControlledRoleCount> notices{};
+    std::array<std::uint32_t, kSkillScriptCount> skillScripts{};
     std::uint32_t& operator[](ControlledRole role) { return notices[static_cast<std::size_t>(role)]; }
     std::uint32_t operator[](ControlledRole role) const { return notices[static_cast<std::size_t>(role)]; }
+    std::uint32_t& operator[](SkillScript script) { return skillScripts[static_cast<std::size_t>(script)]; }
+    std::uint32_t operator[](SkillScript script) const { return skillScripts[static_cast<std::size_t>(script)]; }
 };
 
 // Installs the table; false (and the previous table kept) when an id is used twice or belongs to

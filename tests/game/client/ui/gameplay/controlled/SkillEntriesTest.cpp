@@ -647,4 +647,21 @@ TEST_F(SkillEntries, aChangeOfTheLaunchersElevationPlacesTheMarkersAgainWhileBou
     EXPECT_EQ(world.placed, placedAtBind + 1) << "no longer listened to";
 }
 
+TEST(SkillSlotScriptsByRole, aFiledScriptThatCannotRunAnswersAsAFailedCall)
+{
+    // With no local player to run them on, filed scripts answer as failed calls.
+    SkillSlotScripts scripts;
+    ControlledRoleIds ids;
+    for (std::size_t i = 0; i < kSkillScriptCount; ++i)
+        ids.skillScripts[i] = 0x7E000400u + static_cast<std::uint32_t>(i);
+    RoleTable table(ids);
+    std::uint32_t state = 9;
+    EXPECT_FALSE(scripts.State(0x0300000000000002ull, 0x10, state));
+    EXPECT_EQ(state, 9u);
+    EXPECT_FALSE(scripts.CanUse(0x0300000000000002ull, 0x10));
+    EXPECT_EQ(scripts.Range(0x0300000000000002ull, 0x10), 0.0f);
+    scripts.Use(0x0300000000000002ull, 0x10);
+    scripts.ToggleOff(0x0300000000000002ull, 0x10);
+}
+
 } // namespace skill_entries_test
