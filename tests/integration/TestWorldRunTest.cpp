@@ -1229,6 +1229,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x5000000000000040, window shown"))
         << Everything();
     EXPECT_TRUE(WaitForLog("gmToggleOptionsHandler::Close: closed (out of range)")) << Everything();
+    // The controlled entity panel of the in-game root is built from the test world's layout.
+    EXPECT_TRUE(WaitForLog("gmControlledEntityPanel::gmControlledEntityPanel: window found")) << Everything();
     // The line also tells the game UI that the player is ready: the crafting window reads the
     // player's one profession from the scripts, and its first page lists the tier with the
     // profession's two measures under its header and the recipe under it.

@@ -1231,6 +1231,10 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     EXPECT_LT(ToggleWindowFramePixels(before), frameArea / 10) << "the two-choice window showed before the command";
     EXPECT_GE(ToggleWindowFramePixels(open), frameArea / 2) << "the two-choice window's frame does not show";
     EXPECT_GE(ToggleWindowViewPixels(open), viewArea / 2) << "the record view does not show inside the window";
+    // The controlled entity panel was made from its layout and hid itself: the player operates nothing.
+    using C = ControlledPanelFrame;
+    EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
+        << "the controlled entity panel shows while nothing is operated";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

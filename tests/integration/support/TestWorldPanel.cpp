@@ -1347,6 +1347,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kStatRowsLayoutKey, kStatRowsLayout},
                                                             {kMountWindowLayoutKey, kMountWindowLayout},
                                                             {kToggleWindowLayoutKey, kToggleWindowLayout},
+                                                            {kControlledPanelLayoutKey, kControlledPanelLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},

@@ -12,7 +12,7 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kToggleWindowPicture = 0x410003A0, kToggleViewPicture = 0x410003A1;
+constexpr DID kToggleWindowPicture = 0x410003A0, kToggleViewPicture = 0x410003A1, kControlledPanelPicture = 0x410003A2;
 constexpr std::uint32_t kTogglePanelType = 14, kToggleTextType = 16, kToggleButtonType = 9, kToggleViewType = 0x1000023A;
 
 SetImageAction* TogglePicture(DID image)
@@ -58,6 +58,31 @@ void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kToggleWindowPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kToggleViewPicture, F::kViewColour, 32, dataVersion));
+}
+
+void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = ControlledPanelFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kControlledPanelLayout);
+    ElementDesc panel = Element(F::kPanel, kTogglePanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    panel.actions.push_back(TogglePicture(kControlledPanelPicture));
+    ElementDesc name = Element(F::kName, kToggleTextType, 10, 8, 160, 20);
+    panel.AddChild(name);
+    ElementDesc close = Element(F::kClose, kToggleButtonType, F::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    panel.AddChild(close);
+    constexpr std::uint32_t kListType = 7;
+    panel.AddChild(Element(F::kEntries, kListType, 10, 34, F::kWidth - 20, F::kHeight - 44));
+    desc->AddElement(panel);
+    datfiletest::BuildFile file;
+    file.id = kControlledPanelLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kControlledPanelPicture, F::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

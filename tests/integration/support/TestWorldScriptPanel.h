@@ -26,4 +26,16 @@ struct ToggleWindowFrame {
 
 void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
+// The controlled entity panel's window (layout key 0x10000101): its frame with the entity's name,
+// the close button and the list of skill entries. The panel hides it at once and shows it only
+// while the player operates an entity, which nothing in the test world starts, so it stays hidden.
+inline constexpr std::uint32_t kControlledPanelLayoutKey = 0x10000101;
+inline constexpr std::uint32_t kControlledPanelLayout = 0x220003A1;
+struct ControlledPanelFrame {
+    static constexpr std::uint32_t kPanel = 0x1000375D, kClose = 0x10003763, kName = 0x10003762, kEntries = 0x1000398B;
+    static constexpr int kX = 900, kY = 240, kWidth = 220, kHeight = 140;
+    static constexpr std::uint32_t kColour = 0xFFB02890; // an opaque magenta
+};
+void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
 } // namespace testworld

@@ -874,6 +874,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldStatWindow(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
+    AddTestWorldControlledPanel(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldNpcTrade(layout, kDataVersion);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/shared/position/Position.h"
+
 namespace aim {
 
 std::int32_t SpreadFactor(std::uint32_t index)
@@ -125,8 +127,10 @@ void AimMarker::UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Fr
 
 ProjectileAimMarkers::~ProjectileAimMarkers()
 {
+    if (m_launcher != kInvalidEntityInstanceID) m_source.WatchAim(m_launcher, &m_watch, false);
     DeleteAll(m_markers);
     DeleteAll(m_retired);
+    DetachAll();
 }
 
 void ProjectileAimMarkers::DeleteAll(std::vector<std::unique_ptr<AimMarker>>& markers)
@@ -139,7 +143,12 @@ void ProjectileAimMarkers::DeleteAll(std::vector<std::unique_ptr<AimMarker>>& ma
 void ProjectileAimMarkers::Bind(InstanceID launcher)
 {
     if (!m_source.IsLive(launcher)) return;
+    if (m_launcher != kInvalidEntityInstanceID) Unbind();
     m_launcher = launcher;
+    m_source.WatchAim(launcher, &m_watch, true);
+    m_noticeSource = m_source.NoticeSource(launcher);
+    for (ControlledRole role : kLauncherRoles)
+        SubscribeRoleToSource(m_noticeSource, role);
     RebuildMarkers();
     UpdateAll();
     DeleteAll(m_retired);
@@ -148,6 +157,13 @@ void ProjectileAimMarkers::Bind(InstanceID launcher)
 void ProjectileAimMarkers::Unbind()
 {
     if (m_launcher == kInvalidEntityInstanceID) return;
+    m_source.WatchAim(m_launcher, &m_watch, false);
+    // A launcher that is gone took its notice source with it (which forgot this listener); only a
+    // source the launcher still has is asked to drop the subscriptions.
+    if (m_noticeSource != nullptr && m_source.NoticeSource(m_launcher) == m_noticeSource)
+        for (ControlledRole role : kLauncherRoles)
+            UnsubscribeRoleFromSource(m_noticeSource, role);
+    m_noticeSource = nullptr;
     m_launcher = kInvalidEntityInstanceID;
     DeleteAll(m_markers);
     DeleteAll(m_retired);
@@ -168,6 +184,11 @@ void ProjectileAimMarkers::UpdateAll()
 {
     Frame frame;
     if (m_launcher == kInvalidEntityInstanceID || !m_source.GetFrame(m_launcher, frame)) return;
+    Position place;
+    if (m_source.GetPlace(m_launcher, place)) {
+        m_probe.SetPlace(place);
+        m_world.SetPlace(place);
+    }
     const LaunchAim aim = m_source.GetAim(m_launcher);
     const AmmunitionRecord ammo = m_source.GetAmmunition(aim.ammunition);
     for (auto& marker : m_markers)
@@ -205,4 +226,21 @@ void ProjectileAimMarkers::DropRetired(std::uint32_t index)
     if (index >= m_retired.size() || m_retired[index] == nullptr) return;
     m_retired[index]->DestroyEntity(m_world);
     m_retired[index].reset();
+}
+
+void ProjectileAimMarkers::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    switch (role) {
+    case ControlledRole::LauncherMoved:
+        OnLauncherMoved(m_launcher);
+        break;
+    case ControlledRole::LauncherShot:
+        RetireMarkers();
+        break;
+    case ControlledRole::MarkerDone:
+        DropRetired(arguments.value);
+        break;
+    default:
+        break;
+    }
 }

@@ -18,6 +18,11 @@
 #include "core/math/Vec3.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
+
+class Entity;
+class Position;
 
 // The launcher's aim (its entity properties; each falls back to its default).
 struct LaunchAim {
@@ -47,6 +52,8 @@ struct AmmunitionRecord {
 class LandingProbe {
 public:
     virtual ~LandingProbe() = default;
+    // The launcher's place (block and cell): the points that follow are offsets in its block.
+    virtual void SetPlace(const Position&) {}
     virtual bool GroundHeight(const Vec3& at, float searchRange, float& groundZ) = 0;
 };
 
@@ -56,13 +63,21 @@ public:
     virtual bool IsLive(InstanceID launcher) = 0;
     // The launcher's position frame (origin and rotation); false when it has none.
     virtual bool GetFrame(InstanceID launcher, Frame& out) = 0;
+    // The launcher's whole position (its block and cell too); false when only the frame is known.
+    virtual bool GetPlace(InstanceID, Position&) { return false; }
     virtual LaunchAim GetAim(InstanceID launcher) = 0;
     virtual AmmunitionRecord GetAmmunition(std::uint32_t ammunition) = 0;
+    // The launcher's notice source (null when it has none).
+    virtual Entity* NoticeSource(InstanceID) { return nullptr; }
+    // Starts or stops the observer's listening to the launcher's elevation, power and ammunition.
+    virtual void WatchAim(InstanceID, PropertyObserver*, bool) {}
 };
 
 class MarkerWorld {
 public:
     virtual ~MarkerWorld() = default;
+    // The launcher's place: the points markers are placed at are offsets in its block.
+    virtual void SetPlace(const Position&) {}
     // The new marker entity made from the data object; the invalid id when creation failed.
     virtual InstanceID CreateMarker(std::uint32_t data) = 0;
     virtual std::uint32_t MarkerData(InstanceID marker) = 0;
@@ -112,13 +127,13 @@ private:
     InstanceID m_entity = kInvalidEntityInstanceID;
 };
 
-class ProjectileAimMarkers {
+class ProjectileAimMarkers : public RoleNoticeListener {
 public:
     ProjectileAimMarkers(LauncherSource& source, MarkerWorld& world, LandingProbe& probe)
         : m_source(source), m_world(world), m_probe(probe)
     {
     }
-    ~ProjectileAimMarkers();
+    ~ProjectileAimMarkers() override;
     ProjectileAimMarkers(const ProjectileAimMarkers&) = delete;
     ProjectileAimMarkers& operator=(const ProjectileAimMarkers&) = delete;
 
@@ -130,18 +145,37 @@ public:
     void OnLauncherMoved(InstanceID entity);
     void RetireMarkers();
     void DropRetired(std::uint32_t index);
+    // The launcher's notices: moved, shot, a retired marker done.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
 
     InstanceID GetLauncher() const { return m_launcher; }
     const std::vector<std::unique_ptr<AimMarker>>& GetMarkers() const { return m_markers; }
     const std::vector<std::unique_ptr<AimMarker>>& GetRetired() const { return m_retired; }
 
 private:
+    // The launcher's aim properties reach the markers through this.
+    class AimWatch final : public PropertyObserver {
+    public:
+        explicit AimWatch(ProjectileAimMarkers& owner) : m_owner(owner) {}
+        void OnPropertyAdded(void*, const PropertyValue& value) override { Changed(value); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Changed(value); }
+        void OnPropertyRemoved(void*, const PropertyValue& value) override { Changed(value); }
+
+    private:
+        void Changed(const PropertyValue& value) { m_owner.OnPropertyChanged(m_owner.m_launcher, value.GetPropertyID()); }
+        ProjectileAimMarkers& m_owner;
+    };
+    static constexpr ControlledRole kLauncherRoles[] = {ControlledRole::LauncherMoved, ControlledRole::LauncherShot,
+                                                        ControlledRole::MarkerDone};
+
     void DeleteAll(std::vector<std::unique_ptr<AimMarker>>& markers);
 
     LauncherSource& m_source;
     MarkerWorld& m_world;
     LandingProbe& m_probe;
     InstanceID m_launcher = kInvalidEntityInstanceID;
+    Entity* m_noticeSource = nullptr;
+    AimWatch m_watch{*this};
     std::vector<std::unique_ptr<AimMarker>> m_markers;
     std::vector<std::unique_ptr<AimMarker>> m_retired;
 };

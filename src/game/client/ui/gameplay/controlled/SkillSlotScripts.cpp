@@ -1,12 +1,33 @@
 #include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
 
 #include "core/time/Clock.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 
 namespace {
 
 SkillSlotScripts g_defaultSkillScripts;
 SkillSlotScripts* g_skillScripts = &g_defaultSkillScripts;
+
+// A skill script filed in the role table, run on the local player with (entity, skill); false
+// when it is not filed, there is no player or the run did not finish.
+template <class Answer> bool RunSkillScript(SkillScript script, InstanceID entity, std::uint32_t skill, Answer answer)
+{
+    const std::uint32_t id = GetControlledRoleIds()[script];
+    const WorldEntity* player = GetLocalPlayerEntity();
+    if (id == 0 || player == nullptr) return false;
+    ScriptStub call(id, player);
+    // The last argument first.
+    call.PushWord(skill);
+    call.Push64(entity, InterpTag::Int64);
+    call.PushSelf();
+    call.Run();
+    if (!call.Finished()) return false;
+    answer(call);
+    return true;
+}
 
 } // namespace
 
@@ -17,9 +38,9 @@ bool SkillSlotScripts::LoadInfo(std::uint32_t skill, SkillInfo& out)
     return skill != 0;
 }
 
-bool SkillSlotScripts::State(InstanceID, std::uint32_t, std::uint32_t&)
+bool SkillSlotScripts::State(InstanceID entity, std::uint32_t skill, std::uint32_t& state)
 {
-    return false;
+    return RunSkillScript(SkillScript::State, entity, skill, [&](ScriptStub& call) { state = call.PopWord(); });
 }
 
 bool SkillSlotScripts::Cooldown(InstanceID, std::uint32_t, double&, double&)
@@ -37,19 +58,29 @@ bool SkillSlotScripts::Induction(InstanceID, std::uint32_t, SkillInduction&)
     return false;
 }
 
-bool SkillSlotScripts::CanUse(InstanceID, std::uint32_t)
+bool SkillSlotScripts::CanUse(InstanceID entity, std::uint32_t skill)
 {
-    return false;
+    bool usable = false;
+    RunSkillScript(SkillScript::CanUse, entity, skill, [&](ScriptStub& call) { usable = call.PopBool(); });
+    return usable;
 }
 
-float SkillSlotScripts::Range(InstanceID, std::uint32_t)
+float SkillSlotScripts::Range(InstanceID entity, std::uint32_t skill)
 {
-    return 0.0f;
+    float range = 0.0f;
+    RunSkillScript(SkillScript::Range, entity, skill, [&](ScriptStub& call) { range = call.PopFloat(); });
+    return range;
 }
 
-void SkillSlotScripts::Use(InstanceID, std::uint32_t) {}
+void SkillSlotScripts::Use(InstanceID entity, std::uint32_t skill)
+{
+    RunSkillScript(SkillScript::Use, entity, skill, [](ScriptStub&) {});
+}
 
-void SkillSlotScripts::ToggleOff(InstanceID, std::uint32_t) {}
+void SkillSlotScripts::ToggleOff(InstanceID entity, std::uint32_t skill)
+{
+    RunSkillScript(SkillScript::ToggleOff, entity, skill, [](ScriptStub&) {});
+}
 
 bool SkillSlotScripts::SkillBarSwitch()
 {

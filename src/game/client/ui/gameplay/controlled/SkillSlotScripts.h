@@ -1,9 +1,10 @@
 // What the skill slots and the controlled entity panel ask the game: the skill-info loader, the
 // skill scripts (state, cooldowns, induction, may it be used, its range, using it and toggling it
 // off; always with the local player, the entity and the skill), the operate checks and the game
-// clock. The skill scripts' ids live in the scripts' package and are not known here, so the
-// default answers as a failed script call does (-1 times, no state, not usable); the operate
-// checks and the clock call the game. Tests install their own. Main thread only.
+// clock. The state, may-use, range, use and toggle-off scripts run when the role table
+// (ControlledRoleIds) files them; the rest, and any not filed, answer as a failed script call does
+// (-1 times, no state, not usable); the operate checks and the clock call the game. Tests install
+// their own. Main thread only.
 #pragma once
 
 #include <cstdint>

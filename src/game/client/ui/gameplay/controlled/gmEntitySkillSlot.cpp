@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -31,7 +32,78 @@ gmEntitySkillSlot::gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc
     if (UIElement* bar = Part(kInductionBar)) bar->SetVisible(false);
 }
 
-gmEntitySkillSlot::~gmEntitySkillSlot() = default;
+gmEntitySkillSlot::~gmEntitySkillSlot()
+{
+    DetachAll();
+}
+
+void gmEntitySkillSlot::Subscribe()
+{
+    m_noticeSource = AsNoticeEntity(GetLocalPlayerEntity());
+    for (ControlledRole role : {ControlledRole::SkillBlocked, ControlledRole::SkillState, ControlledRole::SkillInduction,
+                                ControlledRole::SkillCooldown})
+        SubscribeRoleToSource(m_noticeSource, role);
+    if (m_info.showsAsToggle) SubscribeRoleToSource(m_noticeSource, ControlledRole::SkillFlag);
+    if (m_info.rangeMode > 0) SubscribeRoleToSource(m_noticeSource, ControlledRole::SkillRange);
+}
+
+void gmEntitySkillSlot::SetUpUseButton()
+{
+    UIElement* button = Part(kUseButton);
+    if (button == nullptr) return;
+    button->SetDataIDProperty(kButtonSkill, DataID{m_skill});
+    button->SetInstanceIDProperty(kButtonEntity, m_entity);
+    // Its state bit 0x40 off, its flag 0x2000000 on.
+    button->SetFlags2(0x40, false);
+    button->SetFlags1(0x2000000, true);
+}
+
+void gmEntitySkillSlot::Unsubscribe()
+{
+    if (m_noticeSource == nullptr) return;
+    // A player that left took its notice source with it, which forgot this slot already.
+    if (AsNoticeEntity(GetLocalPlayerEntity()) != m_noticeSource) {
+        m_noticeSource = nullptr;
+        return;
+    }
+    for (ControlledRole role : {ControlledRole::SkillBlocked, ControlledRole::SkillState, ControlledRole::SkillInduction,
+                                ControlledRole::SkillCooldown, ControlledRole::SkillFlag, ControlledRole::SkillRange})
+        UnsubscribeRoleFromSource(m_noticeSource, role);
+    m_noticeSource = nullptr;
+}
+
+void gmEntitySkillSlot::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    if (arguments.entity != m_entity || m_entity == kInvalidEntityInstanceID) return;
+    const bool skillMatches = arguments.skill == 0 || arguments.skill == m_skill;
+    switch (role) {
+    case ControlledRole::SkillBlocked:
+        SetFlag(kFlagFailed, true);
+        break;
+    case ControlledRole::SkillFlag:
+        SetNoticeFlag(arguments.flag);
+        break;
+    case ControlledRole::SkillRange:
+        OnRangeNotice(static_cast<float>(arguments.first));
+        break;
+    case ControlledRole::SkillState:
+        if (!skillMatches) return;
+        SetSlotState(arguments.value);
+        UpdateUsable();
+        break;
+    case ControlledRole::SkillInduction:
+        if (!skillMatches) return;
+        ShowInduction(SkillInduction{arguments.first, arguments.second, arguments.third, arguments.flag});
+        UpdateUsable();
+        break;
+    case ControlledRole::SkillCooldown:
+        if (!skillMatches) return;
+        SetCooldown(arguments.first, arguments.second);
+        break;
+    default:
+        break;
+    }
+}
 
 bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
 {
@@ -43,6 +115,8 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
     if (!scripts.LoadInfo(skill, m_info)) return false;
     SetElementText(Part(kNameText), m_info.name);
     if (UIElement* button = Part(kUseButton)) button->SetVisible(true);
+    SetUpUseButton();
+    Subscribe();
     Refresh();
     UpdateUsable();
     UpdateRange();
@@ -51,6 +125,7 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
 
 void gmEntitySkillSlot::Reset()
 {
+    Unsubscribe();
     m_flags = 0;
     UpdateState();
     m_entity = kInvalidEntityInstanceID;

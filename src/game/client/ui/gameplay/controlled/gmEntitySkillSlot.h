@@ -7,10 +7,11 @@
 // selector listens). Main thread only.
 #pragma once
 
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
 #include "game/client/ui/gameplay/controlled/gmSkillOption.h"
 
-class gmEntitySkillSlot : public gmSkillOption {
+class gmEntitySkillSlot : public gmSkillOption, public RoleNoticeListener {
 public:
     static constexpr std::uint32_t kClassId = 0x10000208;
     static constexpr std::uint32_t kSkillProperty = 0x100057B1;
@@ -22,6 +23,8 @@ public:
     static constexpr StateID kSelected = 7, kDisabled = 18, kNormal = 11, kPlain = 0x1000037C,
                              kCoolingDown = 0x1000037D;
     static constexpr std::uint32_t kStateChanged = 0x10000016, kSkillUsed = 0x10000017;
+    // The use button names the skill and its entity.
+    static constexpr PropertyID kButtonSkill = 0x10000421, kButtonEntity = 0x10005973;
     static constexpr PropertyID kShown = 589, kRemaining = 31, kFraction = 755, kTotal = 32;
 
     gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc);
@@ -49,6 +52,9 @@ public:
     bool CancelInduction();
     void SetLocked(bool locked) { m_locked = locked; }
     void SetNoticeFlag(bool on);
+    // The skill notices the player raises; each must name this slot's entity and, where it
+    // carries a skill, this slot's skill or none.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
 
     std::uint32_t GetSkill() const { return m_skill; }
     InstanceID GetEntity() const { return m_entity; }
@@ -65,6 +71,9 @@ public:
     float GetInductionRemaining() const { return m_inductionRemaining; }
 
 private:
+    void Subscribe();
+    void SetUpUseButton();
+    void Unsubscribe();
     void SetFlag(std::uint32_t flag, bool on);
     UIElement* Part(UIElementID id) const { return FindDescendant(id); }
     bool CooldownRunning(double now) const;
@@ -78,4 +87,5 @@ private:
     bool m_inductionOwned = false, m_locked = false, m_overlayShown = false;
     float m_overlayFraction = 0.0f, m_inductionFraction = 0.0f, m_inductionRemaining = 0.0f;
     StateID m_visual = 0, m_buttonState = 0;
+    Entity* m_noticeSource = nullptr; // the player, while subscribed
 };

@@ -6,6 +6,7 @@
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -15,6 +16,8 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
 #include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
 #include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
@@ -99,7 +102,8 @@ protected:
                                 D{gmSkillSelector::kEntries, PropertyType::Array},
                                 D{gmSkillSelector::kSkill, PropertyType::UInt32},
                                 D{gmSkillSelector::kSubGroup, PropertyType::Bool}, D{514, PropertyType::Int},
-                                D{gmSkillSelector::kModeProperty, PropertyType::Int}})
+                                D{gmSkillSelector::kModeProperty, PropertyType::Int}, D{Slot::kButtonSkill, PropertyType::UInt32},
+                                D{Slot::kButtonEntity, PropertyType::InstanceID}})
             if (table != nullptr && table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         entities.SetLocalPlayer(entities.Make(kPlayer));
         entities.Make(kEntity);
@@ -154,6 +158,16 @@ TEST_F(SkillEntries, setSkillNeedsAnEntityAValidSkillAndTheLocalPlayer)
     EXPECT_FALSE(slot->SetSkill(kEntity, PlayedSkillScripts::kBadSkill)) << "the info loader fails";
     EXPECT_TRUE(slot->SetSkill(kEntity, 0x10));
     EXPECT_EQ(slot->GetSkill(), 0x10u);
+    // The use button names the skill and its entity.
+    UIElement* button = slot->FindDescendant(Slot::kUseButton);
+    ASSERT_NE(button, nullptr);
+    DataID named;
+    std::uint64_t owner = 0;
+    EXPECT_TRUE(button->GetDataIDProperty(Slot::kButtonSkill, named));
+    EXPECT_EQ(named.did, 0x10u);
+    EXPECT_TRUE(button->GetInstanceIDProperty(Slot::kButtonEntity, owner));
+    EXPECT_EQ(owner, kEntity);
+    EXPECT_NE(button->GetFlags1() & 0x2000000u, 0u);
     entities.SetLocalPlayer(nullptr);
     EXPECT_FALSE(slot->SetSkill(kEntity, 0x11)) << "no local player";
 }
@@ -390,6 +404,264 @@ TEST_F(SkillEntries, thePlayersWatchSwitchStopsAndRestartsThePeriodicWatchOfTheB
     EXPECT_TRUE(panel.IsWatching());
     panel.OnOperateEnd(kEntity);
     EXPECT_FALSE(panel.IsWatching()) << "unbinding clears the entries and their watch";
+}
+
+
+// Arbitrary ids for every role, as a start-up table might name them.
+ControlledRoleIds ArbitraryRoleIds()
+{
+    ControlledRoleIds ids;
+    for (std::size_t i = 0; i < kControlledRoleCount; ++i)
+        ids.notices[i] = 0x7E000100u + static_cast<std::uint32_t>(i);
+    return ids;
+}
+
+// Puts a role table in place for one test and takes it away again.
+class RoleTable {
+public:
+    explicit RoleTable(const ControlledRoleIds& ids) { EXPECT_TRUE(SetControlledRoleIds(ids)); }
+    ~RoleTable() { SetControlledRoleIds(ControlledRoleIds{}); }
+};
+
+TEST(ControlledRoleIds, aTableWithAnIdUsedTwiceOrAnotherFamilysIdIsRefusedWholeAndTheOldOneKept)
+{
+    RoleTable table(ArbitraryRoleIds());
+    ControlledRole role = ControlledRole::Count;
+    ASSERT_TRUE(FindControlledRole(0x7E000100u, role));
+    EXPECT_EQ(role, ControlledRole::OperateStart);
+    EXPECT_FALSE(FindControlledRole(0, role)) << "0 names no role";
+
+    ControlledRoleIds twice = ArbitraryRoleIds();
+    twice[ControlledRole::OperateEnd] = twice[ControlledRole::OperateStart];
+    EXPECT_FALSE(SetControlledRoleIds(twice));
+    ControlledRoleIds foreign;
+    foreign[ControlledRole::PickerClosing] = 0x10000276; // a generated family's notice
+    EXPECT_FALSE(SetControlledRoleIds(foreign));
+    EXPECT_EQ(GetControlledRoleIds()[ControlledRole::OperateEnd], 0x7E000101u) << "the previous table stays";
+
+    // A role without an id listens to nothing and fires nothing.
+    ControlledRoleIds partial;
+    partial[ControlledRole::OperateStart] = 0x7E000200u;
+    ASSERT_TRUE(SetControlledRoleIds(partial));
+    EXPECT_FALSE(FireRoleNotice(ControlledRole::OperateEnd, RoleNoticeArguments{}));
+}
+
+TEST_F(SkillEntries, theOperateNoticesOfTheRoleTableBindAndUnbindThePanel)
+{
+    RoleTable table(ArbitraryRoleIds());
+    PanelHost host(world);
+    host.SetState(true);
+    TreeServices services;
+    PropertyValue tree(kList);
+    tree.Append(Group({0x10}));
+    services.entries = tree;
+    NoMarkers markers;
+    NoGround ground;
+    gmControlledEntityPanel panel(&host, services, markers, ground);
+    scripts.operate = true;
+    RoleNoticeArguments operated;
+    operated.entity = kEntity;
+    ASSERT_TRUE(FireRoleNotice(ControlledRole::OperateStart, operated));
+    EXPECT_EQ(panel.GetEntity(), kEntity);
+    EXPECT_TRUE(panel.IsShown());
+    RoleNoticeArguments other;
+    other.entity = kPlayer;
+    FireRoleNotice(ControlledRole::OperateEnd, other);
+    EXPECT_EQ(panel.GetEntity(), kEntity) << "the end of another entity's operation";
+    FireRoleNotice(ControlledRole::OperateEnd, operated);
+    EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(panel.IsShown());
+    // The player going unbinds the panel and stops it hearing the operate notices.
+    FireRoleNotice(ControlledRole::OperateStart, operated);
+    ASSERT_EQ(panel.GetEntity(), kEntity);
+    panel.OnEntityDetached(GetLocalPlayerEntity());
+    EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
+    EXPECT_FALSE(FireRoleNotice(ControlledRole::OperateStart, operated)) << "nobody listens any more";
+    EXPECT_EQ(panel.GetEntity(), kInvalidEntityInstanceID);
+}
+
+TEST_F(SkillEntries, theSkillNoticesThePlayerRaisesReachOnlyTheSlotOfTheirEntityAndSkill)
+{
+    RoleTable table(ArbitraryRoleIds());
+    Slot* slot = MakeSlot();
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    Entity* player = AsNoticeEntity(GetLocalPlayerEntity());
+    struct Case {
+        const char* name;
+        InstanceID entity;
+        std::uint32_t skill;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {{"another skill", kEntity, 0x11, 0},
+                          {"another entity", kPlayer, 0x10, 0},
+                          {"its skill", kEntity, 0x10, Slot::kStateActive},
+                          {"no skill named", kEntity, 0, Slot::kStateInducting}};
+    for (const Case& c : cases) {
+        RoleNoticeArguments state;
+        state.entity = c.entity;
+        state.skill = c.skill;
+        state.value = c.expected != 0 ? c.expected : 3;
+        FireRoleNoticeToSource(player, ControlledRole::SkillState, state);
+        if (c.expected != 0) {
+            EXPECT_EQ(slot->GetSlotState(), c.expected) << c.name;
+        } else {
+            EXPECT_NE(slot->GetSlotState(), 3u) << c.name;
+        }
+    }
+    RoleNoticeArguments blocked;
+    blocked.entity = kEntity;
+    FireRoleNoticeToSource(player, ControlledRole::SkillBlocked, blocked);
+    EXPECT_NE(slot->GetFlags() & Slot::kFlagFailed, 0u);
+    // Once cleared the slot hears nothing more.
+    slot->Clear();
+    FireRoleNoticeToSource(player, ControlledRole::SkillState, blocked);
+    EXPECT_EQ(slot->GetSlotState(), Slot::kStateInducting);
+}
+
+// A launcher that counts the markers' placements.
+class CountingMarkers final : public MarkerWorld {
+public:
+    InstanceID CreateMarker(std::uint32_t) override { return 0x0300000000000100ull + made++; }
+    std::uint32_t MarkerData(InstanceID) override { return 0x7A; }
+    void RemoveMarker(InstanceID) override { ++removed; }
+    bool HasPhysicsShape(InstanceID) override { return false; }
+    void PlaceMarker(InstanceID, const Vec3&, std::uint32_t) override { ++placed; }
+    void TakeOutOfWorld(InstanceID) override {}
+    void StartEffect(InstanceID, std::uint32_t key, float) override { started.push_back(key); }
+    void StopEffect(InstanceID, std::uint32_t) override { ++stopped; }
+    int made = 0, removed = 0, placed = 0, stopped = 0;
+    std::vector<std::uint32_t> started;
+};
+class FlatGround final : public LandingProbe {
+public:
+    bool GroundHeight(const Vec3&, float, float& ground) override
+    {
+        ground = 0.0f;
+        return true;
+    }
+};
+class TwoShotLauncher final : public LauncherSource {
+public:
+    explicit TwoShotLauncher(InstanceID id) : m_id(id) {}
+    bool IsLive(InstanceID id) override { return id == m_id; }
+    bool GetFrame(InstanceID, Frame& out) override
+    {
+        out = Frame();
+        return true;
+    }
+    LaunchAim GetAim(InstanceID) override
+    {
+        LaunchAim aim;
+        aim.ammunition = 0x7A;
+        return aim;
+    }
+    AmmunitionRecord GetAmmunition(std::uint32_t) override
+    {
+        AmmunitionRecord ammo;
+        ammo.count = 2;
+        ammo.markerData = 0x7A;
+        ammo.endEffect = 0x100021EB;
+        return ammo;
+    }
+    Entity* NoticeSource(InstanceID id) override { return AsNoticeEntity(GetLiveEntityByInstanceID(id)); }
+    void WatchAim(InstanceID, PropertyObserver*, bool watch) override { watching = watch; }
+    bool watching = false;
+
+private:
+    InstanceID m_id;
+};
+
+TEST_F(SkillEntries, theLaunchersNoticesMoveRetireAndDropTheMarkersAndOnlyWhileBound)
+{
+    RoleTable table(ArbitraryRoleIds());
+    TwoShotLauncher launcher(kEntity);
+    CountingMarkers world;
+    FlatGround ground;
+    ProjectileAimMarkers aim(launcher, world, ground);
+    aim.Bind(kEntity);
+    ASSERT_EQ(aim.GetMarkers().size(), 2u);
+    EXPECT_TRUE(launcher.watching) << "the aim properties are listened to";
+    Entity* source = AsNoticeEntity(GetLiveEntityByInstanceID(kEntity));
+    const int placedAtBind = world.placed;
+    FireRoleNoticeToSource(source, ControlledRole::LauncherMoved, RoleNoticeArguments{});
+    EXPECT_EQ(world.placed, placedAtBind + 2) << "both markers placed again";
+    FireRoleNoticeToSource(source, ControlledRole::LauncherShot, RoleNoticeArguments{});
+    EXPECT_TRUE(aim.GetMarkers().empty());
+    ASSERT_EQ(aim.GetRetired().size(), 2u);
+    EXPECT_EQ(world.stopped, 2);
+    EXPECT_EQ(world.started.back(), 0x100021EBu) << "the end effect plays";
+    RoleNoticeArguments done;
+    done.value = 1;
+    FireRoleNoticeToSource(source, ControlledRole::MarkerDone, done);
+    EXPECT_EQ(aim.GetRetired()[1], nullptr);
+    EXPECT_NE(aim.GetRetired()[0], nullptr);
+    done.value = 7; // outside the retired markers: nothing
+    FireRoleNoticeToSource(source, ControlledRole::MarkerDone, done);
+    aim.Unbind();
+    EXPECT_FALSE(launcher.watching);
+    const int placedAtUnbind = world.placed;
+    FireRoleNoticeToSource(source, ControlledRole::LauncherMoved, RoleNoticeArguments{});
+    EXPECT_EQ(world.placed, placedAtUnbind) << "an unbound marker set hears nothing";
+}
+
+// The panel's own services listen to the launcher's aim properties: a change of elevation
+// places the markers again; once unbound a change does nothing.
+class StandingServices final : public ControlledEntityServices {
+public:
+    bool GetFrame(InstanceID, Frame& out) override
+    {
+        out = Frame();
+        return true;
+    }
+    AmmunitionRecord GetAmmunition(std::uint32_t) override
+    {
+        AmmunitionRecord ammo;
+        ammo.count = 1;
+        return ammo;
+    }
+    LaunchAim GetAim(InstanceID id) override
+    {
+        LaunchAim aim = ControlledEntityServices::GetAim(id);
+        aim.ammunition = 0x7A;
+        return aim;
+    }
+};
+
+TEST_F(SkillEntries, aChangeOfTheLaunchersElevationPlacesTheMarkersAgainWhileBound)
+{
+    if (MasterProperty::Get()->FindDefinition(LaunchAim::kElevation) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(LaunchAim::kElevation, PropertyType::Int));
+    StandingServices services;
+    CountingMarkers world;
+    FlatGround ground;
+    ProjectileAimMarkers aim(services, world, ground);
+    aim.Bind(kEntity);
+    ASSERT_EQ(aim.GetMarkers().size(), 1u);
+    WorldEntity* launcher = GetLiveEntityByInstanceID(kEntity);
+    const int placedAtBind = world.placed;
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(launcher, LaunchAim::kElevation, 45));
+    EXPECT_EQ(world.placed, placedAtBind + 1);
+    aim.Unbind();
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(launcher, LaunchAim::kElevation, 10));
+    EXPECT_EQ(world.placed, placedAtBind + 1) << "no longer listened to";
+}
+
+TEST(SkillSlotScriptsByRole, aFiledScriptThatCannotRunAnswersAsAFailedCall)
+{
+    // With no local player to run them on, filed scripts answer as failed calls.
+    SkillSlotScripts scripts;
+    ControlledRoleIds ids;
+    for (std::size_t i = 0; i < kSkillScriptCount; ++i)
+        ids.skillScripts[i] = 0x7E000400u + static_cast<std::uint32_t>(i);
+    RoleTable table(ids);
+    std::uint32_t state = 9;
+    EXPECT_FALSE(scripts.State(0x0300000000000002ull, 0x10, state));
+    EXPECT_EQ(state, 9u);
+    EXPECT_FALSE(scripts.CanUse(0x0300000000000002ull, 0x10));
+    EXPECT_EQ(scripts.Range(0x0300000000000002ull, 0x10), 0.0f);
+    scripts.Use(0x0300000000000002ull, 0x10);
+    scripts.ToggleOff(0x0300000000000002ull, 0x10);
 }
 
 } // namespace skill_entries_test

@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 
 #include "../scriptpanels/ScriptPanelTestKit.h"
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityRequestPanel.h"
@@ -126,6 +127,26 @@ TEST_F(SmallGameplayPanels, theInfoPanelsCloseButtonOnlyHidesItAndLeavingRangeSt
     EXPECT_EQ(info.GetEntity(), kObject);
     ECM_Game15::SendNotice_100001A0(kObject);
     EXPECT_EQ(info.GetEntity(), kInvalidEntityInstanceID) << "Close ran";
+}
+
+TEST_F(SmallGameplayPanels, theInfoPanelOpensAndClosesOnTheNoticesOfTheRoleTable)
+{
+    ControlledRoleIds ids;
+    ids[ControlledRole::InfoOpen] = 0x7E000301;
+    ids[ControlledRole::InfoClose] = 0x7E000302;
+    ASSERT_TRUE(SetControlledRoleIds(ids));
+    {
+        gmEntityInfoPanel info(&root);
+        RoleNoticeArguments opened;
+        opened.entity = kObject;
+        EXPECT_TRUE(FireRoleNotice(ControlledRole::InfoOpen, opened));
+        EXPECT_TRUE(info.IsShown());
+        EXPECT_EQ(info.GetEntity(), kObject);
+        FireRoleNotice(ControlledRole::InfoClose, RoleNoticeArguments{});
+        EXPECT_FALSE(info.IsShown());
+        EXPECT_EQ(info.GetEntity(), kInvalidEntityInstanceID);
+    }
+    SetControlledRoleIds(ControlledRoleIds{});
 }
 
 bool g_allowed = false;

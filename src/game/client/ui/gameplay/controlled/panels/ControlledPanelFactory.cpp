@@ -1,5 +1,7 @@
 #include "game/client/ui/gameplay/controlled/panels/ControlledPanelFactory.h"
 
+#include "game/client/ui/gameplay/controlled/EntityMarkerWorld.h"
+#include "game/client/ui/gameplay/controlled/PhysicsLandingProbe.h"
 #include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityInfoPanel.h"
 #include "game/client/ui/gameplay/controlled/panels/gmEntityItemPicker.h"
@@ -8,28 +10,11 @@
 
 namespace {
 
-// The marker entities and the placement probe the program has no seam for yet: markers are not
-// made (so none show) and no ground is found.
-class AbsentMarkerWorld final : public MarkerWorld {
-public:
-    InstanceID CreateMarker(std::uint32_t) override { return kInvalidEntityInstanceID; }
-    std::uint32_t MarkerData(InstanceID) override { return 0; }
-    void RemoveMarker(InstanceID) override {}
-    bool HasPhysicsShape(InstanceID) override { return false; }
-    void PlaceMarker(InstanceID, const Vec3&, std::uint32_t) override {}
-    void TakeOutOfWorld(InstanceID) override {}
-    void StartEffect(InstanceID, std::uint32_t, float) override {}
-    void StopEffect(InstanceID, std::uint32_t) override {}
-};
-
-class AbsentLandingProbe final : public LandingProbe {
-public:
-    bool GroundHeight(const Vec3&, float, float&) override { return false; }
-};
-
+// The aim markers are world entities of the entity service, and their landing points come from
+// the physics world's ground under the arc.
 ControlledEntityServices g_controlledServices;
-AbsentMarkerWorld g_markerWorld;
-AbsentLandingProbe g_landingProbe;
+EntityMarkerWorld g_markerWorld;
+PhysicsLandingProbe g_landingProbe;
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 
 namespace {
 
@@ -63,6 +64,11 @@ bool ControlledEntityServices::GetFrame(InstanceID entity, Frame& out)
     return true;
 }
 
+bool ControlledEntityServices::GetPlace(InstanceID entity, Position& out)
+{
+    return GetEntityPositionByInstanceID(entity, out) && out.IsLocationValid();
+}
+
 LaunchAim ControlledEntityServices::GetAim(InstanceID entity)
 {
     WorldEntity* launcher = GetLiveEntityByInstanceID(entity);
@@ -90,6 +96,23 @@ AmmunitionRecord ControlledEntityServices::GetAmmunition(std::uint32_t ammunitio
     if (ammunition != 0 && InqDBPropertyEnum(ammunition, AmmunitionRecord::kRunEffect, word)) ammo.runEffect = word;
     if (ammunition != 0 && InqDBPropertyEnum(ammunition, AmmunitionRecord::kEndEffect, word)) ammo.endEffect = word;
     return ammo;
+}
+
+Entity* ControlledEntityServices::NoticeSource(InstanceID entity)
+{
+    return AsNoticeEntity(GetLiveEntityByInstanceID(entity));
+}
+
+void ControlledEntityServices::WatchAim(InstanceID entity, PropertyObserver* observer, bool watch)
+{
+    WorldEntity* launcher = GetEntityByInstanceID(entity);
+    if (launcher == nullptr || observer == nullptr) return;
+    for (PropertyID id : {LaunchAim::kElevation, LaunchAim::kPower, LaunchAim::kAmmunition}) {
+        if (watch)
+            EntityProperties::AddListener(launcher, id, observer, false);
+        else
+            EntityProperties::RemoveListener(launcher, id, observer);
+    }
 }
 
 StringInfo ControlledEntityServices::EntityName(InstanceID entity)
@@ -146,8 +169,7 @@ gmControlledEntityPanel::gmControlledEntityPanel(UIMessageHandlerBase* host, Con
         m_portraitFrame = panel->FindDescendant(kPortraitFrame);
     }
     SetState(false);
-    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
-    ListenToPlayer();
+    BindWatcher();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmControlledEntityPanel::gmControlledEntityPanel: %s\n",
                      GetElement() != nullptr ? "window found" : "no window");
 }
@@ -188,6 +210,10 @@ void gmControlledEntityPanel::BindEntity(InstanceID id)
     m_services.RunPanelScript(id);
     SetState(true);
     if (m_entryList != nullptr) m_entryList->Layout();
+    if (UIElement* panel = GetElement()) {
+        SizeElementToChildren(panel->FindDescendant(kSizedChild), true, true, false);
+        SizeElementToChildren(panel, true, true, false);
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmControlledEntityPanel::BindEntity: 0x%016llX, %u entries\n",
                      static_cast<unsigned long long>(id), static_cast<unsigned>(GetEntryCount()));
 }
@@ -212,12 +238,30 @@ bool gmControlledEntityPanel::LoadEntries(InstanceID entity, std::uint32_t tree)
     return true;
 }
 
-void gmControlledEntityPanel::ListenToPlayer()
+void gmControlledEntityPanel::OnEntityAttached(WorldEntity* player)
 {
-    WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr || player == m_player) return;
     m_player = player;
     EntityProperties::AddListener(player, kWatchOff, this, false);
+    SubscribeRole(ControlledRole::OperateStart);
+    SubscribeRole(ControlledRole::OperateEnd);
+}
+
+void gmControlledEntityPanel::OnEntityDetached(WorldEntity* player)
+{
+    UnsubscribeRole(ControlledRole::OperateStart);
+    UnsubscribeRole(ControlledRole::OperateEnd);
+    if (player != nullptr) EntityProperties::RemoveAllListeners(player, this);
+    m_player = nullptr;
+    Unbind();
+}
+
+void gmControlledEntityPanel::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    if (role == ControlledRole::OperateStart)
+        OnOperateStart(arguments.entity);
+    else if (role == ControlledRole::OperateEnd)
+        OnOperateEnd(arguments.entity);
 }
 
 void gmControlledEntityPanel::StartWatch(InstanceID entity)

@@ -11,6 +11,7 @@
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/state/EntityWatcher.h"
 #include "game/client/state/TriggerClient.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
@@ -24,8 +25,11 @@ class ControlledEntityServices : public LauncherSource {
 public:
     bool IsLive(InstanceID entity) override;
     bool GetFrame(InstanceID entity, Frame& out) override;
+    bool GetPlace(InstanceID entity, Position& out) override;
     LaunchAim GetAim(InstanceID entity) override;
     AmmunitionRecord GetAmmunition(std::uint32_t ammunition) override;
+    Entity* NoticeSource(InstanceID entity) override;
+    void WatchAim(InstanceID entity, PropertyObserver* observer, bool watch) override;
     virtual StringInfo EntityName(InstanceID entity);
     // The entity's skill tree record (0x100057AE; 0: none).
     virtual std::uint32_t SkillTree(InstanceID entity);
@@ -37,7 +41,11 @@ public:
     virtual void StopPanelScript(InstanceID entity); // all its runs
 };
 
-class gmControlledEntityPanel : public GameUIPanel, public ECM_Physics, public ECM_Session, public PropertyObserver {
+class gmControlledEntityPanel : public GameUIPanel,
+                                public ECM_Physics,
+                                public EntityWatcher,
+                                public RoleNoticeListener,
+                                public PropertyObserver {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000101;
     static constexpr UIElementID kPanel = 0x1000375D, kCloseButton = 0x10003763, kEntryList = 0x1000398B,
@@ -54,7 +62,10 @@ public:
     int HandleMessage(UIMessage& message) override;
     void SetState(bool shown) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
-    void RecvNotice_LoginFinished() override { ListenToPlayer(); }
+    // The local player: its coming subscribes the operate notices and listens to its watch switch;
+    // its going drops them and unbinds.
+    void OnEntityAttached(WorldEntity* player) override;
+    void OnEntityDetached(WorldEntity* player) override;
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerSwitch(value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnPlayerSwitch(value); }
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
@@ -68,6 +79,8 @@ public:
     void ClearEntries();
     void OnOperateStart(InstanceID id);
     void OnOperateEnd(InstanceID id);
+    // The operate start and end notices.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
     bool OnCloseRequest();
 
     InstanceID GetEntity() const { return m_entity; }
@@ -79,7 +92,6 @@ public:
 
 private:
     void BindVitals(InstanceID id);
-    void ListenToPlayer();
     void StartWatch(InstanceID entity);
     void StopWatch();
 

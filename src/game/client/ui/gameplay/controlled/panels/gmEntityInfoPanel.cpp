@@ -9,6 +9,8 @@
 gmEntityInfoPanel::gmEntityInfoPanel(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityInfoPanel", kLayoutKey, kRoot, 0)
 {
+    SubscribeRole(ControlledRole::InfoOpen);
+    SubscribeRole(ControlledRole::InfoClose);
     if (GetRoot() == nullptr) return;
     if (GetLocalPlayerEntity() != nullptr)
         SetAlignmentLine();
@@ -62,4 +64,12 @@ int gmEntityInfoPanel::HandleMessage(UIMessage& message)
         return 2;
     }
     return ScriptPanelHandler::HandleMessage(message);
+}
+
+void gmEntityInfoPanel::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    if (role == ControlledRole::InfoOpen)
+        Open(arguments.entity);
+    else if (role == ControlledRole::InfoClose)
+        CloseInfo();
 }

@@ -4,9 +4,10 @@
 // later still closes it. The alignment line shows unless the player's alignment code is 1.
 #pragma once
 
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
 
-class gmEntityInfoPanel : public ScriptPanelHandler, public ECM_Session {
+class gmEntityInfoPanel : public ScriptPanelHandler, public ECM_Session, public RoleNoticeListener {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x1000002D, kDisplayClass = 0x1000008F;
     static constexpr UIElementID kRoot = 0x100004A8, kCloseButton = 0x100004AC, kAlignment = 0x100004AB,
@@ -20,6 +21,8 @@ public:
     void RecvNotice_LoginFinished() override;
 
     void Open(InstanceID entity);
+    // The opening and closing notices.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
     void CloseInfo() { Close("closing notice"); }
     InstanceID GetEntity() const { return m_entity; }
     // The player's alignment code (tests replace it).

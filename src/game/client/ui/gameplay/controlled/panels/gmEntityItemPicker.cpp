@@ -34,6 +34,16 @@ gmEntityItemPicker::gmEntityItemPicker(UIMessageHandlerBase* host)
 {
     readConfirmed = &PickerConfirmed;
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    SubscribeRole(ControlledRole::PickerRequest);
+    SubscribeRole(ControlledRole::PickerClosing);
+}
+
+void gmEntityItemPicker::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    if (role == ControlledRole::PickerRequest)
+        Open(arguments.entity);
+    else if (role == ControlledRole::PickerClosing)
+        OnClosingNotice();
 }
 
 gmEntityItemPicker::~gmEntityItemPicker()

@@ -6,12 +6,17 @@
 // The shown panel always listens to notice 0x100002F4. Main thread only.
 #pragma once
 
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include <vector>
 
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
 #include "game/client/ui/shared/dialog/GameDialogSlot.h"
 
-class gmEntityItemPicker : public ScriptPanelHandler, public ECM_Client, public ECM_Physics, public ECM_Game101 {
+class gmEntityItemPicker : public ScriptPanelHandler,
+                           public ECM_Client,
+                           public ECM_Physics,
+                           public ECM_Game101,
+                           public RoleNoticeListener {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x100000DC, kGridClass = 0x100001BE;
     static constexpr UIElementID kRoot = 0x10002E0F, kAcceptButton = 0x10002E17, kTitle = 0x10002E15,
@@ -45,6 +50,8 @@ public:
     void AskConfirm();
     void Select(std::int32_t index);
     void OnClosingNotice() { Close("closing notice"); }
+    // The request and closing notices.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
 
     InstanceID GetRequester() const { return m_requester; }
     const std::vector<InstanceID>& GetItems() const { return m_items; }

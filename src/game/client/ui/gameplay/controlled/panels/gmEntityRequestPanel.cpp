@@ -50,6 +50,7 @@ void gmEntityRequestPanel::SetScripts(Scripts* scripts)
 gmEntityRequestPanel::gmEntityRequestPanel(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityRequestPanel", kLayoutKey, kRoot, 0)
 {
+    SubscribeRole(ControlledRole::RequestOpen);
     const UIElementID ids[3] = {kTitle, kBody, kNote};
     for (int i = 0; i < 3; ++i) {
         m_texts[i] = Child(ids[i]);
@@ -102,4 +103,9 @@ int gmEntityRequestPanel::HandleMessage(UIMessage& message)
         return 2;
     }
     return ScriptPanelHandler::HandleMessage(message);
+}
+
+void gmEntityRequestPanel::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
+{
+    if (role == ControlledRole::RequestOpen) Open(arguments.entity, arguments.value);
 }

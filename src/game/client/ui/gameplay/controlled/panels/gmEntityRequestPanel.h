@@ -4,9 +4,10 @@
 // replaces the first) resets it. The close-window notice only hides it. Main thread only.
 #pragma once
 
+#include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/scriptpanels/ScriptPanelHandler.h"
 
-class gmEntityRequestPanel : public ScriptPanelHandler {
+class gmEntityRequestPanel : public ScriptPanelHandler, public RoleNoticeListener {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x100000AC;
     static constexpr UIElementID kRoot = 0x1000187E, kTitle = 0x1000188A, kBody = 0x10001884, kNote = 0x1000189D,
@@ -29,6 +30,8 @@ public:
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
 
     void Open(InstanceID entity, std::uint32_t value);
+    // The opening notice.
+    void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
     void Reset() { Close("reset"); }
     InstanceID GetEntity() const { return m_entity; }
     std::uint32_t GetValue() const { return m_value; }

@@ -1,0 +1,54 @@
+// ControlledRoleIds: the one start-up table of the notice ids the controlled entity's panels
+// know only by their role (the operate notices, the launcher's notices, the skill notices, the
+// picker's and the small panels' opening notices). The data set or the program's start-up list
+// fills it once; 0 means the role has no notice and nobody listens for it. An id that a generated
+// notice family already uses, or one given to two roles, would have one firing call handlers of
+// the wrong kind, so a table holding one is refused whole. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+enum class ControlledRole : std::uint8_t {
+    OperateStart,   // global: the entity the player now operates
+    OperateEnd,     // global: the entity the player stopped operating
+    LauncherMoved,  // from the launcher
+    LauncherShot,   // from the launcher: the shot was fired
+    MarkerDone,     // from the launcher: a retired marker's end effect is over (value: its index)
+    SkillBlocked,   // from the player: entity
+    SkillFlag,      // from the player: entity, flag
+    SkillRange,     // from the player: entity, distance (first)
+    SkillState,     // from the player: entity, skill, state (value)
+    SkillInduction, // from the player: entity, skill, length, elapsed, remaining (first, second, third)
+    SkillCooldown,  // from the player: entity, skill, start, length (first, second)
+    PickerRequest,  // global: the requesting entity
+    PickerClosing,  // global
+    InfoOpen,       // global: entity
+    InfoClose,      // global
+    RequestOpen,    // global: entity, value
+    Count
+};
+inline constexpr std::size_t kControlledRoleCount = static_cast<std::size_t>(ControlledRole::Count);
+
+// The skill scripts the scripts' package files by role: each runs on the local player with the
+// entity's InstanceID and the skill's DataID (state answers a word, may-use a bool, range a float,
+// use and toggle-off nothing). 0: not filed, answered as a failed script call.
+enum class SkillScript : std::uint8_t { State, CanUse, Range, Use, ToggleOff, Count };
+inline constexpr std::size_t kSkillScriptCount = static_cast<std::size_t>(SkillScript::Count);
+
+struct ControlledRoleIds {
+    std::array<std::uint32_t, kControlledRoleCount> notices{};
+    std::array<std::uint32_t, kSkillScriptCount> skillScripts{};
+    std::uint32_t& operator[](ControlledRole role) { return notices[static_cast<std::size_t>(role)]; }
+    std::uint32_t operator[](ControlledRole role) const { return notices[static_cast<std::size_t>(role)]; }
+    std::uint32_t& operator[](SkillScript script) { return skillScripts[static_cast<std::size_t>(script)]; }
+    std::uint32_t operator[](SkillScript script) const { return skillScripts[static_cast<std::size_t>(script)]; }
+};
+
+// Installs the table; false (and the previous table kept) when an id is used twice or belongs to
+// a generated notice family.
+bool SetControlledRoleIds(const ControlledRoleIds& ids);
+const ControlledRoleIds& GetControlledRoleIds();
+// The role of a notice id of the table; false for 0 and ids the table does not hold.
+bool FindControlledRole(std::uint32_t noticeId, ControlledRole& out);
