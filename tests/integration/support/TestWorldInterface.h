@@ -65,9 +65,10 @@ struct RestoredChatWindowPlace {
     static constexpr int kX = 392, kY = 16, kWidth = 200, kHeight = 64;
     // The window is movable, and the player's options profile (the scripts' saved UI layout)
     // holds its place: its left and top edges in the screen's -1..1 range (x to the right, y
-    // up), so it lands a little below the middle, two thirds of the way across: clear of the
-    // path the walking character takes across the view.
-    static constexpr float kSavedLeft = 0.3f, kSavedTop = -0.1f;
+    // up), so it lands at the top, over the sky between the title panel and the plug-ins'
+    // windows: clear of the first screen's panels, the walking character's path, the ground and
+    // the windows the test world's keys open.
+    static constexpr float kSavedLeft = -0.2f, kSavedTop = 0.99f;
     static constexpr int SavedX(int screenWidth) { return static_cast<int>((kSavedLeft + 1.0f) * screenWidth / 2.0f + 0.5f); }
     static constexpr int SavedY(int screenHeight) { return static_cast<int>((1.0f - kSavedTop) * screenHeight / 2.0f + 0.5f); }
 };
