@@ -3,6 +3,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 
 namespace {
 
@@ -74,6 +75,28 @@ bool SetTradeRoleIds(const TradeRoleIds& ids)
 const TradeRoleIds& GetTradeRoleIds()
 {
     return g_tradeRoleIds;
+}
+
+int LoadTradeRoleIds()
+{
+    TradeRoleIds ids;
+    std::uint32_t index = 0;
+    int named = 0;
+    for (std::uint32_t& id : ids.notices) {
+        id = LookupKeyedDataId(kTradeRoleListKey, index++);
+        named += id != 0 ? 1 : 0;
+    }
+    for (std::uint32_t& id : ids.scripts) {
+        id = LookupKeyedDataId(kTradeRoleListKey, index++);
+        named += id != 0 ? 1 : 0;
+    }
+    if (!SetTradeRoleIds(ids)) {
+        SetTradeRoleIds(TradeRoleIds{});
+        return -1;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trade role ids: %d of %u roles named\n", named,
+                     static_cast<unsigned>(kTradeNoticeRoleCount + kTradeScriptRoleCount));
+    return named;
 }
 
 bool TradeNoticeListener::SubscribeTradeRole(TradeNoticeRole role)

@@ -64,6 +64,13 @@ struct TradeRoleIds {
 bool SetTradeRoleIds(const TradeRoleIds& ids);
 const TradeRoleIds& GetTradeRoleIds();
 
+// The data set's keyed id list that names the roles at start-up: the notice roles in their order,
+// then the script roles in theirs; a list shorter than the roles leaves the rest without an id.
+inline constexpr std::uint32_t kTradeRoleListKey = 0x3F0;
+// Fills the table from that list (after the game UI's shared tables are loaded); the number of
+// roles given an id, or -1 when the list's table is refused (the table is then left empty).
+int LoadTradeRoleIds();
+
 // One candidate of a roll (and its result).
 struct RollCandidate {
     DID item = 0;

@@ -5,6 +5,7 @@
 
 #include "game/client/ui/currency/CurrencyStoreScripts.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 
 namespace trade_role_ids_test {
 
@@ -73,6 +74,35 @@ TEST_F(TradeRoles, aRoleWithoutAnIdFiresNothingAndTheStoreKeepsItsDefaults)
     EXPECT_EQ(store.Currency(), 0u);
     EXPECT_EQ(store.UnitPrice(), 0u);
     store.Buy(5);
+}
+
+TEST_F(TradeRoles, theDataSetsKeyedListNamesTheRolesInOrderAndARepeatedIdLeavesTheTableEmpty)
+{
+    struct Case {
+        const char* what;
+        std::vector<DID> list;
+        int named;
+        std::uint32_t rollNotice, currencyScript, choiceScript;
+    };
+    // Two notices, then the nine scripts; a short list leaves the rest without an id.
+    const Case cases[] = {
+        {"every role", {kRollNotice, kGameRollNotice, 1, 2, 3, 4, 5, kCurrencyScript, 7, kBuyScript, 9}, 11,
+         kRollNotice, kCurrencyScript, 9},
+        {"a short list", {kRollNotice, 0, 1}, 2, kRollNotice, 0, 0},
+        {"no list", {}, 0, 0, 0, 0},
+        {"one script for two roles", {kRollNotice, kGameRollNotice, 1, 1}, -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GetKeyedDataIdListTable().Clear();
+        if (!c.list.empty()) {
+            ASSERT_TRUE(GetKeyedDataIdListTable().Insert(kTradeRoleListKey, c.list));
+        }
+        EXPECT_EQ(LoadTradeRoleIds(), c.named) << c.what;
+        EXPECT_EQ(GetTradeRoleIds()[TradeNoticeRole::ItemRoll], c.rollNotice) << c.what;
+        EXPECT_EQ(GetTradeRoleIds()[TradeScriptRole::StoreCurrency], c.currencyScript) << c.what;
+        EXPECT_EQ(GetTradeRoleIds()[TradeScriptRole::RollChoice], c.choiceScript) << c.what;
+    }
+    GetKeyedDataIdListTable().Clear();
 }
 
 } // namespace trade_role_ids_test
