@@ -1259,8 +1259,11 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Store bar: built, hidden; the game does not allow the store")) << Everything();
     // The root's item search panel, made with its field, gives the item slots their search text.
     EXPECT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
-    // The root's last controller, which Escape asks, is the item roll windows' manager.
-    EXPECT_TRUE(WaitForLog("Item rolls: manager ready")) << Everything();
+    // The start-up list of the data set names the two roll notices by arbitrary ids; the root's
+    // last controller, which Escape asks, is the item roll windows' manager, and hears both.
+    EXPECT_TRUE(WaitForLog("Trade role ids: 2 of 11 roles named")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item rolls: manager ready, no game roll property, hearing both roll notices"))
+        << Everything();
     // The root's barter panel, which the store bar toggles, is made too.
     EXPECT_TRUE(WaitForLog("Barter panel: built, 4 offers a page")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();

@@ -6,6 +6,9 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -115,10 +118,53 @@ void AddStoreBar(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion
     WriteRollLayout(layout, desc, kStoreBarLayout, dataVersion);
 }
 
+// The game UI's keyed id lists (object key 0x1000000A): one list, the roles' ids under the
+// role list's key, the two roll notices first.
+constexpr std::uint32_t kKeyedListsKey = 0x1000000A;
+constexpr DID kKeyedListsData = 0x220003F0;
+constexpr PropertyID kListsProperty = 0x10000F0A, kListElement = 0x10000F0C, kListKey = 0x100005E6,
+                     kListValues = 0x10000F09, kListValue = 0x10000F0B;
+
+void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    const std::pair<PropertyID, PropertyType> definitions[] = {{kListsProperty, PropertyType::Array},
+                                                               {kListElement, PropertyType::Struct},
+                                                               {kListKey, PropertyType::Enum},
+                                                               {kListValues, PropertyType::Array},
+                                                               {kListValue, PropertyType::UInt32}};
+    for (const auto& definition : definitions)
+        if (MasterProperty::Get()->FindDefinition(definition.first) == nullptr)
+            AddMasterDefinitions(layout, {definition});
+    PropertyValue values(kListValues);
+    for (std::uint32_t id : {TradeRoleList::kRollNotice, TradeRoleList::kGameRollNotice}) {
+        PropertyValue value(kListValue);
+        value.SetUInt(id);
+        EXPECT_TRUE(values.Append(value));
+    }
+    PropertyValue key(kListKey);
+    key.SetEnum(TradeRoleList::kKey);
+    PropertyValue element(kListElement);
+    PropertyPayload* payload = element.MakePayloadUnique();
+    ASSERT_NE(payload, nullptr);
+    payload->SetMember(kListKey, key);
+    payload->SetMember(kListValues, values);
+    PropertyValue lists(kListsProperty);
+    EXPECT_TRUE(lists.Append(element));
+    PropertyCollection source;
+    source.Set(lists);
+    datfiletest::BuildFile file;
+    file.id = kKeyedListsData;
+    file.version = dataVersion;
+    file.bytes = proptest::WriteDBProperties(kKeyedListsData, source);
+    layout.gameLogicFiles.push_back(std::move(file));
+    layout.objectMapEntries.push_back({kKeyedListsKey, kKeyedListsData});
+}
+
 } // namespace
 
 void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    AddTradeRoleList(layout, dataVersion);
     AddRollWindow(layout, dataVersion);
     AddBarterPanel(layout, dataVersion);
     AddItemSearchPanel(layout, dataVersion);

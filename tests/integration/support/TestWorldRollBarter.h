@@ -46,6 +46,13 @@ struct StoreBarFrame {
     static constexpr int kX = 1050, kY = 980, kWidth = 200, kHeight = 24;
 };
 
+// The start-up list of the trade windows' role ids (the game UI's keyed list 0x3F0): arbitrary
+// notice ids for the two roll notices; the script roles stay without an id.
+struct TradeRoleList {
+    static constexpr std::uint32_t kKey = 0x3F0;
+    static constexpr std::uint32_t kRollNotice = 0x7E5103F0, kGameRollNotice = 0x7E5103F1;
+};
+
 void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld

@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramUserInterface.h"
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 #include <memory>
@@ -1098,6 +1099,9 @@ public:
     void SharedSetUp() override
     {
         GameUIFlowStandIns::SharedSetUp();
+        // The shared tables are loaded: the roles of the roll, barter and store windows get
+        // their ids before any of those windows listens.
+        LoadTradeRoleIds();
         GameUIPanelServices::Set(&m_panels);
         SetUIFrameworkServices(&m_framework);
     }

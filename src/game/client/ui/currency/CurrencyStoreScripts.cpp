@@ -1,6 +1,8 @@
 #include "game/client/ui/currency/CurrencyStoreScripts.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
+#include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
@@ -22,7 +24,11 @@ PropertyID CurrencyStoreScripts::WatchedProperty(std::int32_t key)
 
 std::uint32_t CurrencyStoreScripts::Currency()
 {
-    return 0;
+    const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::StoreCurrency];
+    if (script == 0) return 0;
+    ScriptStub stub(script);
+    stub.Run();
+    return stub.PopWord();
 }
 
 std::int32_t CurrencyStoreScripts::Amount(std::uint32_t currency)
@@ -32,11 +38,21 @@ std::int32_t CurrencyStoreScripts::Amount(std::uint32_t currency)
 
 std::uint32_t CurrencyStoreScripts::UnitPrice()
 {
-    return 0;
+    const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::StoreUnitPrice];
+    if (script == 0) return 0;
+    ScriptStub stub(script);
+    stub.Run();
+    return stub.PopWord();
 }
 
 void CurrencyStoreScripts::Buy(std::uint32_t amount)
 {
+    if (const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::StoreBuy]; script != 0) {
+        ScriptStub stub(script);
+        stub.PushWord(amount);
+        stub.Run();
+        return;
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Store: a purchase of %u has no script to go to\n", amount);
 }
 

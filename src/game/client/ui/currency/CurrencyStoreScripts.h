@@ -2,8 +2,8 @@
 // scripts: whether a feature key allows them (0x0BD60006), the world property a key watches
 // (0x0BD60011), the currency the store sells, the player's amount of it, its unit price and the
 // purchase itself. The feature and property calls are the scripts' own; the store's currency,
-// price and purchase calls have no script wired yet, so the default names no currency, prices at
-// 0 and buys nothing (the purchase is logged). Tests install their own. Main thread only.
+// price and purchase calls are the scripts the start-up role table (TradeRoleIds) names; without
+// one the default names no currency, prices at 0 and buys nothing (the purchase is logged). Tests install their own. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -12,8 +12,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/currency/TradeRoleIds.h"
 #include "game/client/ui/elements/slots/ItemSlotElement.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/shared/UISounds.h"
@@ -49,14 +51,70 @@ DID BarterRowData(const UIElement* row, PropertyID id)
 
 } // namespace
 
-bool gmBarterScripts::ListOffers(InstanceID, std::vector<DID>&, std::vector<DID>&)
+bool gmBarterScripts::ListOffers(InstanceID vendor, std::vector<DID>& offers, std::vector<DID>& categories)
 {
-    return false;
+    const TradeRoleIds& roles = GetTradeRoleIds();
+    const std::uint32_t countScript = roles[TradeScriptRole::BarterOfferCount];
+    const std::uint32_t atScript = roles[TradeScriptRole::BarterOfferAt];
+    if (countScript == 0 || atScript == 0) return false;
+    std::int32_t count = 0;
+    {
+        ScriptStub stub(countScript);
+        stub.Push64(static_cast<std::uint64_t>(vendor), InterpTag::Int64);
+        if (stub.Run() != RunStatus::Finished) return false;
+        stub.PopInto(count);
+    }
+    // A script's count is outside input: a vendor offers at most what a menu could hold.
+    constexpr std::int32_t kMostOffers = 4096;
+    count = std::clamp(count, 0, kMostOffers);
+    for (std::int32_t i = 0; i < count; ++i) {
+        ScriptStub stub(atScript);
+        stub.PushInt(i);
+        stub.Push64(static_cast<std::uint64_t>(vendor), InterpTag::Int64);
+        stub.Run();
+        const DID offer = stub.PopWord();
+        if (offer == 0 || std::find(offers.begin(), offers.end(), offer) != offers.end()) continue;
+        offers.push_back(offer);
+        gmBarterOffer record;
+        if (ReadOffer(vendor, offer, record) && record.category != 0 &&
+            std::find(categories.begin(), categories.end(), record.category) == categories.end())
+            categories.push_back(record.category);
+    }
+    return true;
 }
 
-bool gmBarterScripts::ReadOffer(InstanceID, DID, gmBarterOffer&)
+bool gmBarterScripts::ReadOffer(InstanceID vendor, DID offer, gmBarterOffer& out)
 {
-    return false;
+    const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::BarterReadOffer];
+    if (script == 0) return false;
+    ScriptStub stub(script);
+    // By-reference values go first, the last declared first, so the first declared has the
+    // highest slot: category, result item, result quantity, three (cost, count) pairs, state.
+    constexpr std::size_t kOutputs = 10;
+    std::array<std::uint32_t, kOutputs> slots{};
+    for (std::size_t i = kOutputs; i-- > 0;)
+        slots[i] = stub.PushVariable(InterpValue::MakeInt(0));
+    for (std::size_t i = kOutputs; i-- > 0;)
+        stub.PushReference(slots[i]);
+    stub.PushWord(offer);
+    stub.Push64(static_cast<std::uint64_t>(vendor), InterpTag::Int64);
+    stub.Run();
+    const bool found = stub.PopBool();
+    std::array<std::uint32_t, kOutputs> values{};
+    for (std::uint32_t& value : values)
+        stub.PopInto(value);
+    if (!found) return false;
+    out = gmBarterOffer{};
+    out.offer = offer;
+    out.category = values[0];
+    out.resultItem = values[1];
+    out.resultQuantity = values[2];
+    for (std::size_t i = 0; i < 3; ++i) {
+        out.costItem[i] = values[3 + 2 * i];
+        out.costCount[i] = values[4 + 2 * i];
+    }
+    out.state = values[9];
+    return true;
 }
 
 std::uint32_t gmBarterScripts::Count(DID item)
@@ -69,13 +127,32 @@ bool gmBarterScripts::CategoryName(DID category, StringInfo& out)
     return InqDBPropertyStringInfo(category, kCategoryNameProperty, out);
 }
 
-bool gmBarterScripts::StateText(std::uint32_t, DID, StringInfo&)
+bool gmBarterScripts::StateText(std::uint32_t state, DID rowData, StringInfo& out)
 {
-    return false;
+    const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::BarterStateText];
+    if (script == 0) return false;
+    ScriptStub stub(script);
+    stub.PushWord(rowData);
+    stub.PushWord(state);
+    stub.Run();
+    RefWString text;
+    if (!stub.Finished() || !stub.PopString(text) || text.IsEmpty()) return false;
+    out.SetRawLiteral(text);
+    return true;
 }
 
-std::int32_t gmBarterScripts::Exchange(InstanceID, const gmBarterOffer& offer, bool)
+std::int32_t gmBarterScripts::Exchange(InstanceID vendor, const gmBarterOffer& offer, bool bySecondId)
 {
+    if (const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::BarterExchange]; script != 0) {
+        ScriptStub stub(script);
+        stub.PushWord(bySecondId ? 1u : 0u);
+        stub.PushWord(offer.offer);
+        stub.Push64(static_cast<std::uint64_t>(vendor), InterpTag::Int64);
+        stub.Run();
+        std::int32_t result = 0;
+        stub.PopInto(result);
+        return result;
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Barter panel: exchange of offer 0x%08X has no script to go to\n",
                      offer.offer);
     return 0;

@@ -41,7 +41,8 @@ struct gmBarterOffer {
 
 // The barter scripts; the default calls the item count (0x092E0007), the feature gate
 // (0x0BD60006) and the category's name (its database text 0x10003230); the offer lists, offer
-// records, state texts and the exchange have no script wired yet and answer nothing.
+// records, state texts and the exchange are the scripts the start-up role table (TradeRoleIds)
+// names, and answer nothing without one. The categories are those of the offers, in offer order.
 class gmBarterScripts {
 public:
     virtual ~gmBarterScripts() = default;

@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/overlays/search/gmItemSearchPanel.h"
 #include "game/client/ui/shared/UISounds.h"
 #include "game/client/ui/shared/entity/EntityQueries.h"
 
@@ -459,4 +460,9 @@ VendorScripts& VendorScripts::Get()
 void VendorScripts::Set(VendorScripts* scripts)
 {
     g_vendorScripts = scripts != nullptr ? scripts : &g_defaultVendorScripts;
+}
+
+void VendorScripts::SetProgramFilterText(const RefWString& text)
+{
+    gmItemSearchPanel::ShareItemSearchText(text);
 }

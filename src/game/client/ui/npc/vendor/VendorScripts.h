@@ -117,9 +117,9 @@ public:
     virtual bool DetailTasks(InstanceID item, std::vector<PropertyValue>& out);  // 0x084A00B9, its elements
     virtual bool DetailOptions(InstanceID item, std::int32_t value, std::vector<IdWordsRecord>& out); // 0x084A008C
     // --- The program-wide item filter text the item slots read -----------------------------------
-    // The browse page's search text becomes it. Its owner is the item search's shared text; until
-    // that is wired here the default keeps nothing, and the page filters its own tree only.
-    virtual void SetProgramFilterText(const RefWString&) {}
+    // The browse page's search text becomes the item search's shared text, which the item slots
+    // read and the item search panels show.
+    virtual void SetProgramFilterText(const RefWString& text);
     // --- The window's own requests --------------------------------------------------------------
     virtual void WindowScript(std::int32_t value); // 0x01260001 (110 shown, 221 and 219 buttons)
     virtual void PlayReadySound();                 // keyed UI sound 42

@@ -16,12 +16,18 @@ ItemRollManager::ItemRollManager(UIMessageHandlerBase* host, std::uint32_t seed)
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateKind);
     m_watchedProperty = ItemRollScripts::Get().WatchedProperty(kGameRollKey);
     if (m_watchedProperty != 0) WorldProperties::AddListener(m_watchedProperty, this);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item rolls: manager ready, %s\n",
-                     m_watchedProperty != 0 ? "watching the game roll property" : "no game roll property");
+    const bool hearsRolls = SubscribeTradeRole(TradeNoticeRole::ItemRoll);
+    const bool hearsGameRolls = SubscribeTradeRole(TradeNoticeRole::GameRoll);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item rolls: manager ready, %s, %s\n",
+                     m_watchedProperty != 0 ? "watching the game roll property" : "no game roll property",
+                     hearsRolls && hearsGameRolls ? "hearing both roll notices"
+                     : hearsRolls || hearsGameRolls ? "hearing one roll notice" : "no roll notice");
 }
 
 ItemRollManager::~ItemRollManager()
 {
+    UnsubscribeTradeRole(TradeNoticeRole::ItemRoll);
+    UnsubscribeTradeRole(TradeNoticeRole::GameRoll);
     if (m_watchedProperty != 0) WorldProperties::RemoveAllListeners(this);
     if (UIElementManager* manager = GetUIElementManager()) {
         manager->RemoveUpdateRequest(this, kUpdateKind);
@@ -98,6 +104,15 @@ void ItemRollManager::OnRoll(std::uint32_t kind, InstanceID source, DID rollId, 
                              InstanceID resultItem, const std::vector<ItemRollEntry>& entries)
 {
     WindowFor(source).Show(kind, source, rollId, result, resultItem, entries);
+}
+
+void ItemRollManager::RecvTradeNotice(TradeNoticeRole role, const TradeNoticeArguments& arguments)
+{
+    if (role == TradeNoticeRole::ItemRoll)
+        OnRoll(arguments.kind, arguments.source, arguments.roll, arguments.result, arguments.resultItem,
+               arguments.candidates);
+    else if (role == TradeNoticeRole::GameRoll)
+        OnGameRoll(arguments.kind, arguments.roll, arguments.result, arguments.resultItem, arguments.candidates);
 }
 
 void ItemRollManager::OnGameRoll(std::uint32_t kind, DID rollId, const ItemRollEntry& result, InstanceID resultItem,

@@ -1,6 +1,6 @@
 // ItemRollManager: receives the item roll notices, keeps one gmItemRollWindow per source (and
 // one default window for the game's own rolls), cascades new windows by 50 pixels and deletes
-// closed windows at the next update. Its random source draws the strip orders; it is seedable,
+// closed windows at the next update. It hears the two roll notices the start-up role table names. Its random source draws the strip orders; it is seedable,
 // one per manager. The root asks it, as its last controller, whether a roll window is open.
 // Main thread only.
 #pragma once
@@ -15,7 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/overlays/roll/gmItemRollWindow.h"
 
-class ItemRollManager : public UIMessageHandler, public PropertyObserver {
+class ItemRollManager : public UIMessageHandler, public PropertyObserver, public TradeNoticeListener {
 public:
     static constexpr std::uint32_t kToggleCode = 0x10000240, kUpdateKind = 6, kCloseUpdate = 7;
     static constexpr std::int32_t kGameRollKey = 180, kCascade = 50;
@@ -28,6 +28,8 @@ public:
                 const std::vector<ItemRollEntry>& entries);
     void OnGameRoll(std::uint32_t kind, DID rollId, const ItemRollEntry& result, InstanceID resultItem,
                     const std::vector<ItemRollEntry>& entries);
+    // The roll notices of the role table: ItemRoll goes to OnRoll, GameRoll to OnGameRoll.
+    void RecvTradeNotice(TradeNoticeRole role, const TradeNoticeArguments& arguments) override;
     gmItemRollWindow& WindowFor(InstanceID source);
     gmItemRollWindow& DefaultWindow();
     std::unique_ptr<gmItemRollWindow> NewWindow();

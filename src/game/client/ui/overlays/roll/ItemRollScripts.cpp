@@ -5,8 +5,10 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/currency/TradeRoleIds.h"
 
 namespace {
 
@@ -42,6 +44,12 @@ PropertyID ItemRollScripts::WatchedProperty(std::int32_t key)
 
 void ItemRollScripts::Choose(DID choice)
 {
+    if (const std::uint32_t script = GetTradeRoleIds()[TradeScriptRole::RollChoice]; script != 0) {
+        ScriptStub stub(script);
+        stub.PushWord(choice);
+        stub.Run();
+        return;
+    }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item roll: choice 0x%08X has no script to go to\n", choice);
 }
 

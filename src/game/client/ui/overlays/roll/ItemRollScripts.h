@@ -1,8 +1,9 @@
 // What the item roll windows ask of the game scripts and the game data: item counts (0x092E0007),
 // the acknowledgement of a shown result (0x0E7D000F), the release of a source's pending roll
 // (0x0E7D0006), the feature gate (0x0BD60006) and the world property a key watches (0x0BD60011),
-// an item's rarity word and the player's table of rarity states. The choice a player makes has
-// no script wired yet: the default logs it. Tests install their own. Main thread only.
+// an item's rarity word and the player's table of rarity states. The choice a player makes goes
+// to the script the start-up role table (TradeRoleIds) names; without one the default logs it.
+// Tests install their own. Main thread only.
 #pragma once
 
 #include <cstdint>

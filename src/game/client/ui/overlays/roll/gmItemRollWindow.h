@@ -15,16 +15,13 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/GameUIPanel.h"
 #include "game/client/ui/UIElementAnimator.h"
+#include "game/client/ui/currency/TradeRoleIds.h"
 
 class ItemRollManager;
 class ItemSlotElement;
 class UIElement_ListBox;
 
-struct ItemRollEntry {
-    DID item = 0;
-    std::uint32_t quantity = 0;
-    std::uint32_t rarity = 0;
-};
+using ItemRollEntry = RollCandidate;
 
 class gmItemRollWindow : public GameUIPanel, public ECM_Physics, public ElementAnimationListener {
 public:

@@ -51,7 +51,7 @@ void gmItemSearchPanel::ResetItemSearchText()
     g_itemSearchText = RefWString();
 }
 
-void gmItemSearchPanel::Announce(const RefWString& text)
+void gmItemSearchPanel::ShareItemSearchText(const RefWString& text)
 {
     // The text is stored before the notice goes out, so a slot that hears the notice before any
     // panel does already reads the new text.
@@ -63,7 +63,7 @@ void gmItemSearchPanel::Announce(const RefWString& text)
 
 void gmItemSearchPanel::PublishSearchText()
 {
-    if (m_searchField != nullptr) Announce(m_searchField->GetText());
+    if (m_searchField != nullptr) ShareItemSearchText(m_searchField->GetText());
 }
 
 int gmItemSearchPanel::HandleMessage(UIMessage& message)
@@ -81,7 +81,7 @@ void gmItemSearchPanel::SetState(bool shown)
         if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateKind);
     } else {
         m_searchField->SetLiteralText(RefWString(u""));
-        Announce(RefWString(u""));
+        ShareItemSearchText(RefWString(u""));
     }
 }
 
@@ -95,7 +95,7 @@ void gmItemSearchPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argum
     const auto view = text.GetView();
     const RefWString rest = RefWString::FromChars(view.data() + 1, static_cast<std::uint32_t>(view.size() - 1));
     m_searchField->SetLiteralText(rest);
-    Announce(rest);
+    ShareItemSearchText(rest);
 }
 
 void gmItemSearchPanel::RecvNotice_1000047F(NoticeObject* text)

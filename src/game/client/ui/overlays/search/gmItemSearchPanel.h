@@ -32,11 +32,12 @@ public:
 
     // The client-wide item search text (a new reference).
     static RefWString GetItemSearchText();
+    // Makes the text the client-wide search text and announces it, as typing it in a panel's
+    // field does (the vendor browse page's search shares it this way).
+    static void ShareItemSearchText(const RefWString& text);
     // Tests start from an empty text.
     static void ResetItemSearchText();
 
 private:
-    void Announce(const RefWString& text);
-
     UIElement_Text* m_searchField = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "game/client/ui/npc/vendor/gmVendorSellPage.h"
 #include "game/client/ui/npc/vendor/gmVendorWindow.h"
 #include "game/client/ui/npc/vendor/notices/gmVendorQuantityWindow.h"
+#include "game/client/ui/overlays/search/gmItemSearchPanel.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
 namespace vendortest {
@@ -374,6 +375,28 @@ TEST_F(BrowsePage, rowsComeUnderTheirCategoriesAndTheSearchKeepsRowsHoldingEvery
         EXPECT_EQ(page->CountShownRows(), c.shown) << static_cast<int>(c.search[0]);
         EXPECT_EQ(scripts.filterText, c.search) << "the search text is the program-wide filter text";
     }
+}
+
+// The program's own scripts hand the browse search on as the item search's shared text, which the
+// item slots read and every item search panel hears (notice 0x1000047F).
+class SharedSearchHeard final : public ECM_Game05 {
+public:
+    SharedSearchHeard() { ECM_Game05::Subscribe(kId_1000047F, this); }
+    ~SharedSearchHeard() override { ECM_Game05::Unsubscribe(kId_1000047F, this); }
+    void RecvNotice_1000047F(NoticeObject*) override { ++heard; }
+    int heard = 0;
+};
+
+TEST_F(BrowsePage, theProgramsScriptsShareTheBrowseSearchAsTheItemSearchText)
+{
+    SharedSearchHeard listener;
+    for (const char16_t* text : {u"red lantern", u""}) {
+        scripts.VendorScripts::SetProgramFilterText(RefWString::FromCString(text));
+        const RefWString shared = gmItemSearchPanel::GetItemSearchText();
+        EXPECT_EQ(std::u16string(shared.CStr() != nullptr ? shared.CStr() : u""), text);
+    }
+    EXPECT_EQ(listener.heard, 2);
+    gmItemSearchPanel::ResetItemSearchText();
 }
 
 TEST_F(BrowsePage, paymentPlusStopsAtTheHeldStockAndTheNeedAndSubmitWaitsForEveryGroup)

@@ -301,4 +301,34 @@ TEST_F(ItemRoll, hidingReportsTheSourceOrTheGameRollAndReleasesTheSourcesRoll)
     EXPECT_FALSE(manager.GetDefaultWindow()->IsShown());
 }
 
+TEST_F(ItemRoll, theRollNoticesTheStartUpTableNamesReachTheManagerUntilItGoes)
+{
+    // Arbitrary ids: the role table alone says which notices are the rolls.
+    TradeRoleIds ids;
+    ids[TradeNoticeRole::ItemRoll] = 0x7E510011;
+    ids[TradeNoticeRole::GameRoll] = 0x7E510012;
+    ASSERT_TRUE(SetTradeRoleIds(ids));
+    TradeNoticeArguments roll;
+    roll.kind = 1;
+    roll.source = kSource;
+    roll.roll = 0x2A000001;
+    roll.result = kResult;
+    roll.candidates = Candidates(4);
+    {
+        ItemRollManager manager(&root, 7);
+        EXPECT_TRUE(FireTradeNotice(TradeNoticeRole::ItemRoll, roll));
+        ASSERT_NE(manager.FindWindow(kSource), nullptr);
+        EXPECT_EQ(manager.FindWindow(kSource)->GetRows().size(), 5u);
+        EXPECT_EQ(manager.GetDefaultWindow(), nullptr);
+
+        roll.candidates = Candidates(2);
+        EXPECT_TRUE(FireTradeNotice(TradeNoticeRole::GameRoll, roll));
+        ASSERT_NE(manager.GetDefaultWindow(), nullptr);
+        EXPECT_EQ(manager.GetDefaultWindow()->GetRows().size(), 3u);
+        EXPECT_EQ(manager.GetWindowCount(), 1u);
+    }
+    EXPECT_FALSE(FireTradeNotice(TradeNoticeRole::ItemRoll, roll));
+    SetTradeRoleIds(TradeRoleIds{});
+}
+
 } // namespace item_roll_test
