@@ -6,6 +6,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -122,6 +123,8 @@ void AddTestWorldScoreboard(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc table = Element(kBoardTable, BoardTable::kClassId, Board::kTableX, Board::kTableY, Board::kTableWidth, Board::kTableHeight);
     table.properties.Set(BoardMember(BoardTable::kRowLayout, Board::kRowsLayout, false));
     table.properties.SetEnum(BoardTable::kRowElement, kBoardRow);
+    // The data rows stand under the header row: it starts open, so they show below it.
+    table.properties.SetBool(treeprop::kStartExpanded, true);
     PropertyValue column(kBoardColumnEntry);
     PropertyPayload* payload = column.MakePayloadUnique();
     EXPECT_NE(payload, nullptr);
