@@ -19,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -1477,6 +1478,7 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     boxed->param = kMessageBoxCode;
     boxed->text.SetLiteral(RefWString(u"The arena opens"), false);
     m_server.SendOnEntry(boxed, testsupport::TestWorldServer::kClientAddress);
+    QueueTestWorldMatchState(m_server);
     m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
         if (typeId != 0xDC) return;
         auto* granted = new Evt_CharGenSuccess();
@@ -1496,14 +1498,17 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: enter-world request sent")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: listening to 27 session notices")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: created; 17 panels")) << Everything();
-    // Its scoreboard has its window and stat table; the scripts name no columns, so the table
-    // refuses the source.
-    EXPECT_TRUE(WaitForLog("ScoreboardPanel: table without columns")) << Everything();
+    // Its scoreboard has its window and stat table, whose column the scripts name.
+    EXPECT_TRUE(WaitForLog("ScoreboardPanel: table with its columns")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
     // The server's coded message opened the root's message box in the dialog queue.
     ASSERT_TRUE(WaitForLog("Game play dialogs: a message dialog is request ")) << Everything();
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
+    // The server's match state (carried by its notice message to the player) pops the
+    // scoreboard up, and its change list fills the player's and the walker's rows.
+    EXPECT_TRUE(WaitForLog("ScoreboardPanel: shown on entering state 3")) << Everything();
+    EXPECT_TRUE(WaitForLog("ScoreboardPanel: 2 row changes, 2 rows")) << Everything();
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();

@@ -42,6 +42,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
+#include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldMessageLines.h"
 #include "integration/support/TestWorldOptions.h"
@@ -1544,6 +1545,55 @@ TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersC
     EXPECT_GE(frame, M::kWidth * M::kHeight / 2) << "the message box does not show";
     EXPECT_LT(below, M::kWidth * M::kHeight / 10) << "the box's colour is not the box's own";
     EXPECT_GE(text, kOptionsTitlePixels) << "the message box shows no text";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// In the alternate play mode the server's match state pops the scoreboard up: a brown window
+// with its title, the score column's header strip in sky blue and the player's and the
+// walker's rows in yellow, each with its score's digits.
+TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsRows)
+{
+    using S = ScoreboardFrame;
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldMatchState(m_server);
+    m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        if (typeId != 0xDC) return;
+        auto* granted = new Evt_CharGenSuccess();
+        granted->character.id = kFirstCharacter;
+        granted->character.name = RefWString(kPlayerName);
+        m_server.Send(granted);
+    });
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("ScoreboardPanel: shown on entering state 3")) << Everything();
+    ASSERT_TRUE(WaitForLog("ScoreboardPanel: 2 row changes, 2 rows")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture shot = TakeShot("test-world-scoreboard.jpg", window);
+    const int tableX = S::kX + S::kTableX, tableY = S::kY + S::kTableY;
+    const int frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
+    const int header = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kHeaderColour);
+    const int rows = PixelsNear(shot, tableX, tableY, S::kTableWidth, S::kTableHeight, S::kRowColour);
+    const int text = LitPixels(shot, tableX, tableY, S::kTableWidth, S::kTableHeight);
+    const int title = LitPixels(shot, S::kX + 60, S::kY + 10, 200, 20);
+    std::printf("Scoreboard: %d frame pixels, %d header, %d row pixels, %d lit table pixels, %d lit title pixels\n",
+                frame, header, rows, text, title);
+    EXPECT_GE(frame, S::kWidth * (S::kTableY - 4) / 2) << "the scoreboard does not show";
+    EXPECT_GE(header, 160 * S::kRowHeight / 2) << "the score column's header does not show";
+    // The header row's strip right of its cell, and the two data rows below it.
+    EXPECT_GE(rows, (S::kTableWidth - 160 + static_cast<int>(S::kRows) * S::kTableWidth) * S::kRowHeight / 2)
+        << "the rows do not show";
+    EXPECT_GT(text, 0) << "the rows show no scores";
+    EXPECT_GT(title, 0) << "the scoreboard shows no title";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

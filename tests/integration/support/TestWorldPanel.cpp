@@ -1229,12 +1229,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         for (UIElementID list : {0x100039D1u, 0x100039D2u}) summary.AddChild(Sized(list, 0x1000008A, 280, 40));
         summary.AddChild(Sized(0x10003BF4, 14, 200, 20));
         write(W::kSummaryLayout, summary);
-        ElementDesc scoreboard = Sized(0x10002EF0, 14, 400, 300);
-        scoreboard.AddChild(Sized(0x100032E4, 0x100001ED, 400, 200));
-        scoreboard.AddChild(Sized(0x10002EF4, 16, 40, 20));
-        scoreboard.AddChild(Sized(0x10002F02, 0x100000AC, 60, 20));
-        for (UIElementID button : {0x10002EF5u, 0x10002EF8u}) scoreboard.AddChild(Sized(button, 9, 40, 20));
-        write(W::kScoreboardLayout, scoreboard);
+        // The scoreboard's window (W::kScoreboardLayout) is the record windows' own.
     }
     // The record log list's header and row, each a strip of its own colour half the list high,
     // the row with its title.

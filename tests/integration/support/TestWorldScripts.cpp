@@ -30,6 +30,7 @@
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
+#include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -285,6 +286,11 @@ constexpr std::uint32_t kPlayerReadyNotice = 0x01350001;
 constexpr std::uint32_t kPlayerDataReadyNotice = 0x01590008;
 // The records package and its "the player's records of a kind" (function 6).
 constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
+
+// The scoreboard's column package (function 2: the columns' map, record key -> value type
+// 3617), the map's insert native (the map, the key, the value) and the column's record type.
+constexpr std::uint32_t kScoreboardColumnPackage = 0x0E0C, kScoreboardColumnsFunction = 2;
+constexpr std::uint32_t kColumnMapInsert = 0x00230001, kColumnRecordType = 3617;
 
 // The scripts' two-choice window opens on the record for the object (a native's first argument
 // is the last one pushed).
@@ -1037,6 +1043,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
     as.Op(19);
 
+    // (the columns' reference): the scoreboard has one column, the score; true.
+    const std::uint32_t scoreboardColumns = as.Here();
+    as.Enter(0, 2).Op(14).Word(kColumnRecordType).PushInt(static_cast<std::int32_t>(ScoreboardFrame::kScoreColumn));
+    as.LoadReference(-2).CallNative(kColumnMapInsert, kThreeArguments).Op(10);
+    as.PushInt(1).Op(17);
+
     // (set id, the array's reference): every set is the bar page's twelve records, the first the
     // test world's action as a skill shortcut, the others empty.
     const std::uint32_t shortcutSet = as.Here();
@@ -1110,6 +1122,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kMountPackage, kMountWindowAllowedFunction, mountAllowed);
     package(kBankPackage, kBankContentsFunction, bankContents);
     package(kPursePackage, kPurseFunction, purse);
+    package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(kInventoryPackage, kBlockSizeFunction, blockSize);
     package(kTradePackage, kAcceptTradeFunction, acceptTrade);

@@ -76,6 +76,7 @@
 #include "integration/support/TestWorldDialogs.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldItemCollection.h"
+#include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldStore.h"
@@ -872,6 +873,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldStatWindow(layout, kDataVersion);
+    AddTestWorldScoreboard(layout, kDataVersion);
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
     AddTestWorldControlledPanel(layout, kDataVersion);

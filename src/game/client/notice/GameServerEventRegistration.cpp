@@ -1,5 +1,6 @@
 #include "game/client/notice/GameServerEventRegistration.h"
 
+#include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 
 void GameServerEventRegistrar::RegisterNoticeDecoder(std::uint32_t noticeId)
@@ -16,4 +17,6 @@ void RegisterGameServerEventHandlers()
 {
     GameServerEventRegistrar registrar;
     RegisterServerEventHandlers(registrar);
+    // The message that carries the server's notices to the decoders registered above.
+    RegisterEventMessageType();
 }

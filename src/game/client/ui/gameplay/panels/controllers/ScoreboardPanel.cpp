@@ -102,7 +102,10 @@ int ScoreboardPanel::HandleMessage(UIMessage& message)
 
 void ScoreboardPanel::RecvNotice_1000045F(Entity*, NoticePropertyList* changes)
 {
-    if (m_source != nullptr && changes != nullptr) m_source->ApplyChanges(*changes);
+    if (m_source == nullptr || changes == nullptr) return;
+    m_source->ApplyChanges(*changes);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ScoreboardPanel: %u row changes, %zu rows\n",
+                     static_cast<unsigned>(changes->entries.Count()), m_source->RowCount());
 }
 
 void ScoreboardPanel::RecvNotice_10000441(Entity*, NoticeRecord* record)
@@ -118,7 +121,11 @@ void ScoreboardPanel::OnStateRecord(const GameRecord3346& record)
     m_stateRecord.time1 = record.time1;
     m_stateRecord.time2 = record.time2;
     Refresh();
-    if (!IsShown() && entering) SetState(true);
+    if (!IsShown() && entering) {
+        SetState(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ScoreboardPanel: shown on entering state %u\n",
+                         static_cast<unsigned>(record.word1));
+    }
 }
 
 void ScoreboardPanel::RecvNotice_10000210(Entity*, std::int32_t)
