@@ -239,6 +239,11 @@ constexpr std::uint32_t kTraderTargetNotice = 0x08660004, kRewardItemNotice = 0x
 // (0x10000388: an array of records), the record (value type 2745) and its record setter (the
 // record, then the DataID).
 constexpr std::uint32_t kRecordsNames = kVendorNames + 1;
+// The summary command's name follows the records command's. The native of the record summary
+// notice (0x100004C2: the record, the summary object) and the object's value type (a counter
+// table).
+constexpr std::uint32_t kSummaryNames = kRecordsNames + 1;
+constexpr std::uint32_t kRecordSummaryNotice = 0x0F230003, kSummaryObjectType = 403;
 constexpr std::uint32_t kRecordListNotice = 0x0A2D0001, kListedRecordType = 2745, kSetListedRecord = 0x0AB90002;
 constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
@@ -698,6 +703,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBarterPanelCommand);
     as.AddString(kVendorCommand);
     as.AddString(kRecordsCommand);
+    as.AddString(kSummaryCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -726,6 +732,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBarterPanelNames, kBarterPanelFunction);
     RegisterCommand(as, kVendorNames, kVendorFunction);
     RegisterCommand(as, kRecordsNames, kRecordsFunction);
+    RegisterCommand(as, kSummaryNames, kSummaryFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -858,6 +865,12 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
     }
     as.OpS(67, 0).CallNative(kRecordListNotice, kOneArgument).Op(10);
+    as.Op(19);
+    // "summary": the record summary notice for the listed record, with a new counter table as
+    // its object (a native's first argument is the last one pushed).
+    const std::uint32_t summary = as.Here();
+    as.Enter(0, 3).Op(14).Word(kSummaryObjectType).PushInt(static_cast<std::int32_t>(RecordListPlace::kRecord));
+    as.CallNative(kRecordSummaryNotice, kTwoArguments).Op(10);
     as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
@@ -1003,8 +1016,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, 19, 18}});
+                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, summary},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, -1, 19, 18,
+                  -1, -1, 21}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -35,7 +35,19 @@ void CentreHorizontally(UIElement* element)
     element->SetPosition((width - own) / 2, placed.top);
 }
 
+bool RefuseSummary(NoticeObject*, RecordSummary&)
+{
+    return false;
+}
+
+RecordSummaryPanel::SummaryReader g_summaryReader = &RefuseSummary;
+
 } // namespace
+
+void RecordSummaryPanel::SetSummaryReader(SummaryReader reader)
+{
+    g_summaryReader = reader != nullptr ? reader : &RefuseSummary;
+}
 
 RecordSummaryPanel::RecordSummaryPanel(UIMessageHandlerBase* host) : GameUIPanel(host, kLayoutKey, kRoot, 0)
 {
@@ -69,7 +81,13 @@ int RecordSummaryPanel::HandleMessage(UIMessage& message)
 void RecordSummaryPanel::RecvNotice_100004C2(std::int32_t record, NoticeObject* summary)
 {
     if (summary == nullptr) return;
-    Show(static_cast<DID>(record), *static_cast<const RecordSummary*>(summary));
+    RecordSummary read;
+    if (!g_summaryReader(summary, read)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordSummaryPanel: record 0x%08X, its summary is not readable\n",
+                         static_cast<unsigned>(record));
+        return;
+    }
+    Show(static_cast<DID>(record), read);
 }
 
 DID RecordSummaryPanel::MainItem(DID record)
