@@ -2729,7 +2729,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
 
 // "/records" typed into the chat input has the scripts send the record list: the first screen's
 // record list panel lists the one record of its kind (the other is left out) as a teal entry
-// where its list showed nothing before.
+// where its list showed nothing before. "/summary" then reaches the record summary panel.
 TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2762,6 +2762,12 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     std::printf("Record list panel: %d entry pixels before, %d listed\n", entryBefore, entry);
     EXPECT_LT(entryBefore, area / 10) << "the record list showed an entry before the command";
     EXPECT_GE(entry, area / 3) << "the listed record's entry does not show" << Everything();
+    // "/summary" raises the record summary notice for the listed record through its native: the
+    // summary panel hears it and, with no script object that reads as a summary, stays hidden.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/summary"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("RecordSummaryPanel: record 0x790003B0, its summary is not readable")) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -266,8 +266,8 @@ struct RecordListPlace {
 };
 inline constexpr char16_t kListedRecordName[] = u"Hollow Keep";
 // The windows of the record summary (the in-game root's, layout key 0x10000103) and of the
-// scoreboard (the alternate root's, layout key 0x100000DF, with its stat table): both stay
-// hidden, as nothing in the test world sends a record summary or a match state.
+// scoreboard (the alternate root's, layout key 0x100000DF, written by TestWorldRecordWindows).
+// The summary stays hidden: nothing in the test world raises a record summary.
 struct RecordWindowsPlace {
     static constexpr std::uint32_t kSummaryLayoutKey = 0x10000103, kSummaryLayout = 0x220003B1;
     static constexpr std::uint32_t kScoreboardLayoutKey = 0x100000DF, kScoreboardLayout = 0x220003B2;

@@ -260,6 +260,11 @@ constexpr std::uint32_t kStackMoveString = kStackItemNameString + 1;
 constexpr std::uint32_t kItemCountsPackage = 0x0170, kItemPackage = 0x092E, kIsItemFunction = 0x15,
                         kMoveToBackpackFunction = 0xF;
 constexpr std::uint32_t kSendTextMessage = 0x0FE00002;
+// The summary command's name follows the stack item's move text. The native of the record
+// summary notice (0x100004C2: the record, the summary object) and the object's value type (a
+// counter table).
+constexpr std::uint32_t kSummaryNames = kStackMoveString + 1;
+constexpr std::uint32_t kRecordSummaryNotice = 0x0F230003, kSummaryObjectType = 403;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -720,6 +725,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kQuestPageText);
     as.AddString(kStackItemName);
     as.AddString(kStackMoveText);
+    as.AddString(kSummaryCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -749,6 +755,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kVendorNames, kVendorFunction);
     RegisterCommand(as, kRecordsNames, kRecordsFunction);
     RegisterCommand(as, kQuestNames, kQuestFunction);
+    RegisterCommand(as, kSummaryNames, kSummaryFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -925,6 +932,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
     as.Op(19);
+    // "summary": the record summary notice for the listed record, with a new counter table as
+    // its object (a native's first argument is the last one pushed).
+    const std::uint32_t summary = as.Here();
+    as.Enter(0, 3).Op(14).Word(kSummaryObjectType).PushInt(static_cast<std::int32_t>(RecordListPlace::kRecord));
+    as.CallNative(kRecordSummaryNotice, kTwoArguments).Op(10);
+    as.Op(19);
     // (the NPC as two slots, the goods' array's reference): the walker's goods, true.
     const std::uint32_t storeGoods = as.Here();
     as.Enter(0, 4);
@@ -1069,8 +1082,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18}});
+                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary},
+                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
+                  -1, -1, 22}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

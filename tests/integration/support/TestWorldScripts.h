@@ -162,6 +162,11 @@ inline constexpr char16_t kRecordsCommand[] = u"records";
 // (0x011F0018) is kQuestPageText.
 inline constexpr std::uint32_t kQuestFunction = (std::uint32_t{224} << 16) | 24;
 inline constexpr char16_t kQuestCommand[] = u"quest";
+// "summary" raises the record summary notice (0x100004C2 through its native 0x0F230003) for the
+// first panel's listed record with a fresh counter table as its object: the summary panel
+// hears it and, as no script object reads as a summary, changes nothing.
+inline constexpr std::uint32_t kSummaryFunction = (std::uint32_t{224} << 16) | 29;
+inline constexpr char16_t kSummaryCommand[] = u"summary";
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -10,6 +10,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/gameplay/records/MedalTogglePanel.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 #include "game/client/ui/storage/ElementMaps.h"
 #include "game/client/ui/storage/RecordCatalogue.h"
 
@@ -21,21 +22,19 @@ UIElement* ChildOfClass(UIElement* root, UIElementID id, std::uint32_t classNumb
     return found != nullptr ? found->IsA(classNumber) : nullptr;
 }
 
-// Centres the element horizontally within its parent (the screen without one).
-void CentreHorizontally(UIElement* element)
+bool RefuseSummary(NoticeObject*, RecordSummary&)
 {
-    if (element == nullptr) return;
-    const IntRect& placed = element->GetLayoutRect();
-    std::int32_t width = 0;
-    if (UIElement* parent = element->GetParent())
-        width = parent->GetLayoutRect().right - parent->GetLayoutRect().left;
-    else if (UIElementManager* manager = GetUIElementManager())
-        width = static_cast<std::int32_t>(manager->GetScreenWidth());
-    const std::int32_t own = placed.right - placed.left;
-    element->SetPosition((width - own) / 2, placed.top);
+    return false;
 }
 
+RecordSummaryPanel::SummaryReader g_summaryReader = &RefuseSummary;
+
 } // namespace
+
+void RecordSummaryPanel::SetSummaryReader(SummaryReader reader)
+{
+    g_summaryReader = reader != nullptr ? reader : &RefuseSummary;
+}
 
 RecordSummaryPanel::RecordSummaryPanel(UIMessageHandlerBase* host) : GameUIPanel(host, kLayoutKey, kRoot, 0)
 {
@@ -69,7 +68,13 @@ int RecordSummaryPanel::HandleMessage(UIMessage& message)
 void RecordSummaryPanel::RecvNotice_100004C2(std::int32_t record, NoticeObject* summary)
 {
     if (summary == nullptr) return;
-    Show(static_cast<DID>(record), *static_cast<const RecordSummary*>(summary));
+    RecordSummary read;
+    if (!g_summaryReader(summary, read)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordSummaryPanel: record 0x%08X, its summary is not readable\n",
+                         static_cast<unsigned>(record));
+        return;
+    }
+    Show(static_cast<DID>(record), read);
 }
 
 DID RecordSummaryPanel::MainItem(DID record)
@@ -123,7 +128,7 @@ bool RecordSummaryPanel::FillItems(const RecordSummary& summary, DID main)
         listed = true;
     }
     FillMainEntry(main, mainCount);
-    CentreHorizontally(list);
+    CentreInParent(list, true, false);
     return listed;
 }
 
@@ -168,5 +173,5 @@ void RecordSummaryPanel::FillMarkers(const RecordSummary& summary)
         const auto found = states.find(marker.key);
         item->SetState(found != states.end() ? found->second : 0);
     }
-    CentreHorizontally(list);
+    CentreInParent(list, true, false);
 }

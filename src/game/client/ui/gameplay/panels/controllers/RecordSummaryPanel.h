@@ -4,7 +4,10 @@
 // with their counts, sorted by item type, those the record catalogue flags marked, and a row of
 // markers whose looks come from the window's two layout tables (key -> state when the marker's
 // flag is set, and when it is not; 0 for a key in neither). The close button 0x10003A02 and the
-// common hide notice hide it. Nothing is filled without the record catalogue. Main thread only.
+// common hide notice hide it. Nothing is filled without the record catalogue. The notice's
+// object is read only through the summary reader: the object a script hands over is not
+// trusted to be a summary, and no script value type holds one yet, so the default reader
+// refuses every object (the notice then changes nothing). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,11 @@ public:
     static constexpr PropertyID kStatesOnList = 0x10005D4D, kStatesOffList = 0x10005D4C, kStateKey = 0x10005BFA,
                                 kStateValue = 0x10005C8A, kMainName = 0x10001428;
     static constexpr StateID kNoMainState = 0x10000368, kFlaggedState = 0x1000037E;
+
+    // Reads the notice's object into a summary; false when it is none. Replaceable (null: the
+    // default, which refuses every object).
+    using SummaryReader = bool (*)(NoticeObject* object, RecordSummary& out);
+    static void SetSummaryReader(SummaryReader reader);
 
     explicit RecordSummaryPanel(UIMessageHandlerBase* host);
     ~RecordSummaryPanel() override;

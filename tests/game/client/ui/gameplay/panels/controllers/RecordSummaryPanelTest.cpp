@@ -170,15 +170,37 @@ TEST_F(RecordSummaryPanelTest, aRecordWithoutMainItemShowsTheEmptyViewAndTheClos
     EXPECT_FALSE(panel->IsShown());
 }
 
+// A summary reader that takes the notice's object as a summary (the tests hand over one).
+bool ReadTestSummary(NoticeObject* object, RecordSummary& out)
+{
+    out = *static_cast<const RecordSummary*>(object);
+    return true;
+}
+
+TEST_F(RecordSummaryPanelTest, theNoticesObjectIsReadOnlyThroughTheSummaryReader)
+{
+    auto panel = Make();
+    RecordSummary summary;
+    summary.counts = {{kFirst, 1}};
+    // By default no object reads as a summary: the notice changes nothing.
+    ECM_Game28::SendNotice_100004C2(static_cast<std::int32_t>(kRecord), &summary);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(ListOf(*panel, P::kItemList)->GetItemCount(), 0);
+}
+
 TEST_F(RecordSummaryPanelTest, theNoticeCarriesTheRecordAndItsSummary)
 {
     auto panel = Make();
     RecordSummary summary;
     summary.counts = {{kFirst, 1}};
+    RecordSummaryPanel::SetSummaryReader(&ReadTestSummary);
     ECM_Game28::SendNotice_100004C2(static_cast<std::int32_t>(kRecord), &summary);
+    RecordSummaryPanel::SetSummaryReader(nullptr);
     EXPECT_TRUE(panel->IsShown());
     EXPECT_EQ(ListOf(*panel, P::kItemList)->GetItemCount(), 1);
+    RecordSummaryPanel::SetSummaryReader(&ReadTestSummary);
     ECM_Game28::SendNotice_100004C2(static_cast<std::int32_t>(kRecord), nullptr);
+    RecordSummaryPanel::SetSummaryReader(nullptr);
     EXPECT_EQ(ListOf(*panel, P::kItemList)->GetItemCount(), 1) << "a notice without summary changes nothing";
 }
 
