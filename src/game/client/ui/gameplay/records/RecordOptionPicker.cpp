@@ -43,7 +43,9 @@ RecordOptionPicker::RecordOptionPicker(LayoutDesc* layout, const ElementDesc& de
 RecordOptionPicker::~RecordOptionPicker()
 {
     UnbindWatcher();
-    if (m_player != nullptr) EntityProperties::RemoveAllListeners(m_player, this);
+    // At shutdown the entities go before the interface, without a removal notice: only a player
+    // that still exists is told to forget us.
+    if (m_player != nullptr && m_player == GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(m_player, this);
     m_player = nullptr;
     DetachAll();
 }
