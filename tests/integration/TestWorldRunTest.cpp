@@ -20,6 +20,7 @@
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
 #include "integration/support/TestWorldRecordWindows.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -1154,6 +1155,8 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
+    // The server raises a game roll by the id the start-up list gives its role.
+    m_server.SendAfterEntry(TestWorldRollNotice(), testsupport::TestWorldServer::kClientAddress, 2s);
     m_server.Start();
     // The chat server beside it: it speaks one line on a channel once the client's chat is on.
     testsupport::TestWorldServer chat;
@@ -1265,6 +1268,10 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Trade role ids: 2 of 11 roles named")) << Everything();
     EXPECT_TRUE(WaitForLog("Item rolls: manager ready, no game roll property, hearing both roll notices"))
         << Everything();
+    // Its four candidates and the result make a strip of five rows that spins, then stops with
+    // the result in the middle row.
+    EXPECT_TRUE(WaitForLog("Item roll: 4 candidates, the strip spins with 5 of 5 rows")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item roll: the strip stopped on 0x70000012 x5 in row 2")) << Everything();
     // The root's barter panel, which the store bar toggles, is made too.
     EXPECT_TRUE(WaitForLog("Barter panel: built, 4 offers a page")) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: the player is ready, 6 properties watched")) << Everything();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -3036,6 +3037,77 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     EXPECT_LT(frameBefore, frameArea / 10) << "the storage window showed before the command";
     EXPECT_GE(frame, frameArea / 3) << "the storage window's frame does not show";
     EXPECT_EQ(bars, 2) << "the storage window shows a row for each of the two stored items";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// "/roll" asks the server for a game roll; it answers with its notice message, which the roll
+// notice's decoder (named by the start-up role table) reads: the game-roll window shows a strip
+// of the four candidates and the result, five rows stacked in its list with the result's green
+// row in the middle and blue rows around it, and no choice frame; the strip spins and stops.
+TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRowsInTheGameRollWindow)
+{
+    using R = RollWindowFrame;
+    using Row = RollRowFrame;
+    ASSERT_TRUE(m_server.IsOpen());
+    std::atomic<int> asked{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (!IsTestWorldRollRequest(typeId, packed)) return;
+        ++asked;
+        m_server.Send(TestWorldRollNotice());
+    });
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat);
+    chat.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Item rolls: manager ready")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture before = TakeShot("test-world-roll-strip-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/roll"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(WaitForLog("Item roll: 4 candidates, the strip spins with 5 of 5 rows")) << Everything();
+    ASSERT_TRUE(WaitForLog("Item roll: the strip stopped on 0x70000012 x5 in row 2")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture stopped = TakeShot("test-world-roll-strip.jpg", window);
+    EXPECT_EQ(asked.load(), 1) << "the server did not hear the roll request once";
+    // Each row's bar right of its item slot, a little inside its edges.
+    const int rowLeft = R::kX + Row::kX + Row::kHeight + 6, rowWidth = Row::kWidth - Row::kHeight - 12;
+    const int rowArea = rowWidth * (Row::kHeight - 6);
+    const auto rowPixels = [&](const Picture& picture, std::size_t row, std::uint32_t colour) {
+        return PixelsNear(picture, rowLeft, R::kY + Row::kY + static_cast<int>(row) * Row::kHeight + 3, rowWidth,
+                          Row::kHeight - 6, colour);
+    };
+    std::printf("Roll strip rows (green, blue):");
+    for (std::size_t row = 0; row < TestWorldRoll::kRows; ++row)
+        std::printf(" %d/%d", rowPixels(stopped, row, Row::kMainColour), rowPixels(stopped, row, Row::kRowColour));
+    std::printf("\n");
+    for (std::size_t row = 0; row < TestWorldRoll::kRows; ++row) {
+        const bool result = row == TestWorldRoll::kResultRow;
+        EXPECT_LT(rowPixels(before, row, result ? Row::kMainColour : Row::kRowColour), rowArea / 10)
+            << "row " << row << " showed before the command";
+        EXPECT_GE(rowPixels(stopped, row, result ? Row::kMainColour : Row::kRowColour), rowArea / 2)
+            << "row " << row << " does not show as the " << (result ? "result's" : "candidates'") << " row"
+            << Everything();
+        EXPECT_LT(rowPixels(stopped, row, result ? Row::kRowColour : Row::kMainColour), rowArea / 10) << "row " << row;
+    }
+    // Below the strip the window's frame shows (no sixth row), and the choice frame is hidden.
+    const int belowY = R::kY + Row::kY + static_cast<int>(TestWorldRoll::kRows) * Row::kHeight + 3;
+    EXPECT_GE(PixelsNear(stopped, rowLeft, belowY, rowWidth, Row::kHeight - 6, R::kColour), rowArea / 2)
+        << "the strip holds more rows than the candidates and the result";
+    EXPECT_LT(PixelsNear(stopped, R::kX + R::kChooseX, R::kY + R::kChooseY, R::kChooseWidth, R::kChooseHeight,
+                         R::kChooseColour),
+              R::kChooseWidth * R::kChooseHeight / 10)
+        << "the choice frame shows over a roll";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

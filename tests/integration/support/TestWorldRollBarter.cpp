@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/serialize/Archive.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -9,6 +10,10 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
+#include "game/client/notice/EventMessage.h"
+#include "game/client/ui/currency/TradeRoleIds.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -18,6 +23,10 @@ namespace testworld {
 namespace {
 
 constexpr DID kRollPicture = 0x410003E0, kRollChoosePicture = 0x410003E1, kBarterPanelPicture = 0x410003E2;
+constexpr DID kRollMainRowPicture = 0x41000420, kRollRowPicture = 0x41000421;
+// The roll window's spin properties and the item slot's game UI class.
+constexpr PropertyID kRollPeriod = 0x100055D7, kRollPeriodFactor = 0x100055D5, kRollDuration = 0x100055D6;
+constexpr std::uint32_t kRollSlotClass = 0x10000081;
 constexpr std::uint32_t kRollTitle = 0x10000FD0, kBarterPanelTitle = 0x10000FD1;
 constexpr std::uint32_t kRollPlainType = 14, kRollTextType = 16, kRollButtonType = 9, kRollListType = 10;
 constexpr PropertyID kRollBarterPageSize = 0x100037C0;
@@ -43,10 +52,16 @@ void WriteRollLayout(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, DID
 void AddRollWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using F = RollWindowFrame;
+    using Row = RollRowFrame;
+    for (PropertyID id : {kRollPeriod, kRollPeriodFactor, kRollDuration})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Float}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kRollLayout);
     ElementDesc window = Element(F::kWindow, kRollPlainType, F::kLayoutX, F::kLayoutY, F::kWidth, F::kHeight);
     RollPicture(window, kRollPicture);
+    window.properties.SetFloat(kRollPeriod, Row::kPeriod);
+    window.properties.SetFloat(kRollPeriodFactor, Row::kPeriodFactor);
+    window.properties.SetFloat(kRollDuration, Row::kDuration);
     ElementDesc title = Element(kRollTitle, kRollTextType, 10, 8, 140, 18);
     SetText(title, u"Item roll");
     window.AddChild(title);
@@ -58,8 +73,17 @@ void AddRollWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersi
     RollPicture(choose, kRollChoosePicture);
     window.AddChild(choose);
     desc->AddElement(window);
+    // The strip's two rows, each a coloured bar with its item slot at the left.
+    for (const auto& [id, picture] : {std::pair{Row::kMainRow, kRollMainRowPicture}, std::pair{Row::kRow, kRollRowPicture}}) {
+        ElementDesc row = Element(id, kRollPlainType, 0, 0, Row::kWidth, Row::kHeight);
+        RollPicture(row, picture);
+        row.AddChild(Element(Row::kSlot, kRollSlotClass, 2, 0, Row::kHeight, Row::kHeight));
+        desc->AddElement(row);
+    }
     WriteRollLayout(layout, desc, kRollLayout, dataVersion);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRollPicture, F::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRollMainRowPicture, Row::kMainColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRollRowPicture, Row::kRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRollChoosePicture, F::kChooseColour, 32, dataVersion));
 }
 
@@ -169,6 +193,42 @@ void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t 
     AddBarterPanel(layout, dataVersion);
     AddItemSearchPanel(layout, dataVersion);
     AddStoreBar(layout, dataVersion);
+}
+
+std::vector<std::uint8_t> TestWorldRollBlock()
+{
+    TradeNoticeArguments roll;
+    roll.kind = 1;
+    roll.roll = TestWorldRoll::kRoll;
+    roll.result = {TestWorldRoll::kResult, TestWorldRoll::kResultQuantity, 0};
+    for (std::uint32_t item : TestWorldRoll::kCandidates) roll.candidates.push_back({item, 1, 0});
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    EXPECT_TRUE(SerializeTradeNotice(writer, TradeNoticeRole::GameRoll, roll));
+    const BufferSlice written = writer.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+}
+
+NetMessage* TestWorldRollNotice()
+{
+    auto* message = new EventMessage();
+    message->noticeId = TradeRoleList::kGameRollNotice;
+    message->arguments = TestWorldRollBlock();
+    return message;
+}
+
+bool IsTestWorldRollRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    if (typeId != Msg_30000038::kTypeId) return false;
+    auto* message = new Msg_30000038();
+    const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+    HRESULT status = E_FAIL;
+    message->SetPackedData(&status, slice, true, true);
+    const bool asked = SUCCEEDED(status) && message->word == scripts::kRollRequestWord &&
+                       message->text == RefWString(scripts::kRollCommand);
+    message->Release();
+    return asked;
 }
 
 } // namespace testworld

@@ -4,7 +4,10 @@
 // search panel (key 0x100000F4) and store bar (key 0x100000EF) are made from layouts too, hidden.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 
@@ -26,6 +29,24 @@ struct RollWindowFrame {
     static constexpr std::uint32_t kColour = 0xF0903020; // a dark rust red, mostly opaque
     static constexpr int kChooseX = 10, kChooseY = 34, kChooseWidth = 180, kChooseHeight = 60;
     static constexpr std::uint32_t kChooseColour = 0xFFE0C020; // an opaque yellow
+};
+
+// The strip's rows (made from the roll window's layout): the result's row and the others, each
+// with its item slot; the root's spin properties make a short spin that slows down.
+struct RollRowFrame {
+    static constexpr std::uint32_t kMainRow = 0x1000365C, kRow = 0x10003590, kSlot = 0x10003595;
+    static constexpr int kX = 10, kY = 34, kWidth = 180, kHeight = 16;
+    static constexpr std::uint32_t kMainColour = 0xFF30C050; // an opaque green
+    static constexpr std::uint32_t kRowColour = 0xFF3070D0;  // an opaque blue
+    static constexpr float kPeriod = 0.05f, kPeriodFactor = 1.15f, kDuration = 1.2f;
+};
+
+// The game roll the test server raises on the "roll" command: four of the test world's items,
+// the stack item the result; the strip holds one row more and the result stands in its middle.
+struct TestWorldRoll {
+    static constexpr std::uint32_t kRoll = 0x7E5103F3, kResult = 0x70000012, kResultQuantity = 5;
+    static constexpr std::uint32_t kCandidates[] = {0x70000322, 0x70000323, 0x79000F81, 0x70000012};
+    static constexpr std::size_t kRows = std::size(kCandidates) + 1, kResultRow = std::size(kCandidates) / 2;
 };
 
 struct BarterPanelFrame {
@@ -54,5 +75,19 @@ struct TradeRoleList {
 };
 
 void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+// The game roll notice's argument block, packed as the server sends it.
+std::vector<std::uint8_t> TestWorldRollBlock();
+// The roll command's request (client message 0x30000038 with the roll word and text).
+bool IsTestWorldRollRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+
+} // namespace testworld
+
+class NetMessage;
+
+namespace testworld {
+
+// The server's notice message (EventMessage) with the game roll; the server releases it.
+NetMessage* TestWorldRollNotice();
 
 } // namespace testworld

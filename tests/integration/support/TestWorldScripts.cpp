@@ -265,6 +265,8 @@ constexpr std::uint32_t kSendTextMessage = 0x0FE00002;
 // counter table).
 constexpr std::uint32_t kSummaryNames = kStackMoveString + 1;
 constexpr std::uint32_t kRecordSummaryNotice = 0x0F230003, kSummaryObjectType = 403;
+// The roll command's name follows the summary command's; it is also the text of its request.
+constexpr std::uint32_t kRollNames = kSummaryNames + 1;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
                         kSetLetterSubject = 0x01B50004;
@@ -726,6 +728,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStackItemName);
     as.AddString(kStackMoveText);
     as.AddString(kSummaryCommand);
+    as.AddString(kRollCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -756,6 +759,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kRecordsNames, kRecordsFunction);
     RegisterCommand(as, kQuestNames, kQuestFunction);
     RegisterCommand(as, kSummaryNames, kSummaryFunction);
+    RegisterCommand(as, kRollNames, kRollFunction);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -923,6 +927,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 7).Op(15).Word(kStackMoveString).OpS(67, -7).CallNative(kSendTextMessage, kTwoArguments);
     as.PushInt(1).Op(17);
     const std::uint32_t stackName = NameMember(as, kStackItemNameString);
+    // "roll" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t roll = as.Here();
+    as.Enter(0, 3).Op(15).Word(kRollNames).PushInt(static_cast<std::int32_t>(kRollRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (the player, the partner as two slots): the player's yes opens the trade with the walker,
     // the player now the asking side (the player, the walker, the walker's name). Local 0: the name.
     const std::uint32_t acceptTrade = as.Here();
@@ -1082,9 +1090,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
-                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary},
+                  mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
-                  -1, -1, 22}});
+                  -1, 23, 22}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -167,6 +167,11 @@ inline constexpr char16_t kQuestCommand[] = u"quest";
 // hears it and, as no script object reads as a summary, changes nothing.
 inline constexpr std::uint32_t kSummaryFunction = (std::uint32_t{224} << 16) | 29;
 inline constexpr char16_t kSummaryCommand[] = u"summary";
+// "roll" asks the server for a game roll: client message 0x30000038 with kRollRequestWord and the
+// command's name as its text; the test server answers with the roll notice.
+inline constexpr std::uint32_t kRollFunction = (std::uint32_t{224} << 16) | 28;
+inline constexpr char16_t kRollCommand[] = u"roll";
+inline constexpr std::uint32_t kRollRequestWord = 0x7E5103F2;
 // The prices of the results page's two listings; a buyout of 0 is none.
 struct AuctionPrice {
     std::int32_t startBid, buyout;

@@ -1,6 +1,11 @@
 #include "game/client/ui/currency/TradeRoleIds.h"
 
+#include <new>
+
 #include "core/log/LogSystem.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/shared/notice/NoticeDecoder.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/shared/GameUIDataTables.h"
@@ -51,7 +56,74 @@ void CallTradeListener(NoticeInterface* listener, void* packed)
     if (auto* trade = dynamic_cast<TradeNoticeListener*>(listener)) trade->RecvTradeNotice(call->role, *call->arguments);
 }
 
+void SerializeCandidate(Archive& archive, RollCandidate& candidate)
+{
+    archive.SerializeUInt32(candidate.item);
+    archive.SerializeUInt32(candidate.quantity);
+    archive.SerializeUInt32(candidate.rarity);
+}
+
+constexpr std::uint32_t kCandidateBytes = 12;
+
+template <TradeNoticeRole Role> class TradeNoticeDecoder final : public NoticeDecoder {
+public:
+    bool Decode(Entity*, Archive& archive) override
+    {
+        TradeNoticeArguments arguments;
+        if (!SerializeTradeNotice(archive, Role, arguments)) return false;
+        FireTradeNotice(Role, arguments);
+        return true;
+    }
+};
+
+template <TradeNoticeRole Role> NoticeDecoder* MakeTradeNoticeDecoder()
+{
+    return new (std::nothrow) TradeNoticeDecoder<Role>();
+}
+
+void RegisterTradeNoticeDecoders()
+{
+    for (std::size_t i = 0; i < kTradeNoticeRoleCount; ++i) {
+        const auto role = static_cast<TradeNoticeRole>(i);
+        if (const std::uint32_t id = g_tradeRoleIds[role]; id != 0) RegisterNoticeDecoder(id, TradeNoticeDecoderFactory(role));
+    }
+}
+
 } // namespace
+
+bool SerializeTradeNotice(Archive& archive, TradeNoticeRole role, TradeNoticeArguments& arguments)
+{
+    archive.SerializeUInt32(arguments.kind);
+    if (role == TradeNoticeRole::ItemRoll) SerializeUInt64Field(archive, arguments.source);
+    archive.SerializeUInt32(arguments.roll);
+    SerializeCandidate(archive, arguments.result);
+    SerializeUInt64Field(archive, arguments.resultItem);
+    std::uint32_t count = static_cast<std::uint32_t>(arguments.candidates.size());
+    archive.SerializeUInt32(count);
+    if (archive.IsInError()) return false;
+    if (!archive.IsWriting()) {
+        if (count > archive.GetBytesLeft() / kCandidateBytes) {
+            archive.SetError(E_FAIL);
+            return false;
+        }
+        arguments.candidates.assign(count, RollCandidate{});
+    }
+    for (RollCandidate& candidate : arguments.candidates) {
+        SerializeCandidate(archive, candidate);
+        if (archive.IsInError()) return false;
+    }
+    return true;
+}
+
+NoticeDecoderFactory TradeNoticeDecoderFactory(TradeNoticeRole role)
+{
+    switch (role) {
+    case TradeNoticeRole::ItemRoll: return &MakeTradeNoticeDecoder<TradeNoticeRole::ItemRoll>;
+    case TradeNoticeRole::GameRoll: return &MakeTradeNoticeDecoder<TradeNoticeRole::GameRoll>;
+    case TradeNoticeRole::Count: break;
+    }
+    return nullptr;
+}
 
 bool SetTradeRoleIds(const TradeRoleIds& ids)
 {
@@ -69,6 +141,7 @@ bool SetTradeRoleIds(const TradeRoleIds& ids)
             return false;
         }
     g_tradeRoleIds = ids;
+    RegisterTradeNoticeDecoders();
     return true;
 }
 

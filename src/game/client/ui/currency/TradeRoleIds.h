@@ -25,7 +25,10 @@
 #include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/NoticeDecoderRegistry.h"
 #include "engine/shared/notice/NoticeFamily.h"
+
+class Archive;
 
 using DID = std::uint32_t;
 
@@ -60,7 +63,9 @@ struct TradeRoleIds {
 };
 
 // Installs the table; false (and the previous table kept) when an id is given to two roles of one
-// kind or a notice id belongs to a generated notice family.
+// kind or a notice id belongs to a generated notice family. Each named roll notice id gets its
+// decoder, so the server can raise it (the first registration of an id holds, and a decoder
+// always fires its role's current id).
 bool SetTradeRoleIds(const TradeRoleIds& ids);
 const TradeRoleIds& GetTradeRoleIds();
 
@@ -98,3 +103,13 @@ public:
 
 // True when somebody was called.
 bool FireTradeNotice(TradeNoticeRole role, const TradeNoticeArguments& arguments);
+
+// A roll notice's argument block as the server packs it: kind, the source (64 bits; the item
+// roll only), the roll, the result {item, quantity, rarity}, the result item (64 bits), the
+// candidate count and each candidate {item, quantity, rarity}; words little-endian. Reading, a
+// count beyond what the bytes left can hold fails the archive before anything is allocated.
+// True when the archive is not in error.
+bool SerializeTradeNotice(Archive& archive, TradeNoticeRole role, TradeNoticeArguments& arguments);
+// The decoder that reads a roll notice's block and fires the role's notice when the whole block
+// read cleanly (null for a role without notice).
+NoticeDecoderFactory TradeNoticeDecoderFactory(TradeNoticeRole role);

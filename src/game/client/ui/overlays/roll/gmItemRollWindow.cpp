@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -100,6 +101,8 @@ void gmItemRollWindow::Show(std::uint32_t, InstanceID source, DID rollId, const 
     UpdateButtons();
     StartSpin(ItemRollScripts::Get().Now());
     SetState(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item roll: %zu candidates, the strip spins with %d of %zu rows\n",
+                     entries.size(), m_rowList != nullptr ? m_rowList->GetItemCount() : 0, m_rows.size());
 }
 
 void gmItemRollWindow::Close()
@@ -142,6 +145,9 @@ void gmItemRollWindow::Acknowledge()
 
 void gmItemRollWindow::Finish()
 {
+    if (m_spinning)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item roll: the strip stopped on 0x%08X x%u in row %zu\n",
+                         m_resultDID, m_resultQuantity, m_rows.empty() ? std::size_t{0} : (m_rows.size() - 1) / 2);
     m_spinning = false;
     UpdateButtons();
     Acknowledge();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "../../../../../support/gameui/GameUITestKit.h"
@@ -14,7 +15,10 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "core/serialize/Archive.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/NoticeDecoder.h"
+#include "engine/shared/notice/NoticeDecoderRegistry.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -329,6 +333,88 @@ TEST_F(ItemRoll, theRollNoticesTheStartUpTableNamesReachTheManagerUntilItGoes)
     }
     EXPECT_FALSE(FireTradeNotice(TradeNoticeRole::ItemRoll, roll));
     SetTradeRoleIds(TradeRoleIds{});
+}
+
+// The block as the server packs it (the compact form the notice message carries).
+std::vector<std::uint8_t> PackedRoll(TradeNoticeRole role, TradeNoticeArguments arguments)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    EXPECT_TRUE(SerializeTradeNotice(writer, role, arguments));
+    const BufferSlice written = writer.GetWrittenSlice();
+    return std::vector<std::uint8_t>(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// What the notice message does with a block: the id's decoder reads it; true when it fired.
+bool RaiseFromServer(std::uint32_t noticeId, const std::vector<std::uint8_t>& block)
+{
+    const NoticeDecoderFactory factory = FindNoticeDecoder(noticeId);
+    if (factory == nullptr) return false;
+    std::unique_ptr<NoticeDecoder> decoder(factory());
+    MemoryArchive archive(BufferSlice(block.empty() ? nullptr : block.data(), static_cast<std::uint32_t>(block.size())));
+    archive.SetFlags(Archive::kFlagCompact);
+    return decoder->Decode(nullptr, archive);
+}
+
+TEST_F(ItemRoll, theServersRollNoticesReachTheManagerByTheTablesIdsAndABadBlockFiresNothing)
+{
+    ResetNoticeDecodersForTests();
+    constexpr std::uint32_t kServerRoll = 0x7E510021, kServerGameRoll = 0x7E510022;
+    EXPECT_EQ(FindNoticeDecoder(kServerRoll), nullptr);
+    TradeRoleIds ids;
+    ids[TradeNoticeRole::ItemRoll] = kServerRoll;
+    ids[TradeNoticeRole::GameRoll] = kServerGameRoll;
+    ASSERT_TRUE(SetTradeRoleIds(ids));
+    ASSERT_NE(FindNoticeDecoder(kServerRoll), nullptr);
+    ASSERT_NE(FindNoticeDecoder(kServerGameRoll), nullptr);
+
+    TradeNoticeArguments roll;
+    roll.kind = 1;
+    roll.source = kSource;
+    roll.roll = 0x2A000001;
+    roll.result = kResult;
+    roll.candidates = Candidates(4);
+    const std::vector<std::uint8_t> itemRoll = PackedRoll(TradeNoticeRole::ItemRoll, roll);
+    roll.candidates = Candidates(2);
+    const std::vector<std::uint8_t> gameRoll = PackedRoll(TradeNoticeRole::GameRoll, roll);
+    {
+        ItemRollManager manager(&root, 7);
+        ASSERT_TRUE(RaiseFromServer(kServerRoll, itemRoll));
+        ASSERT_NE(manager.FindWindow(kSource), nullptr);
+        EXPECT_EQ(manager.FindWindow(kSource)->GetRows().size(), 5u);
+        ASSERT_TRUE(RaiseFromServer(kServerGameRoll, gameRoll));
+        ASSERT_NE(manager.GetDefaultWindow(), nullptr);
+        EXPECT_EQ(manager.GetDefaultWindow()->GetRows().size(), 3u);
+
+        // Damaged blocks: each fails, nothing is fired and the windows keep their strips.
+        std::vector<std::uint8_t> hugeCount = itemRoll;
+        const std::size_t countAt = itemRoll.size() - 4 * 12 - 4; // the candidate count's word
+        hugeCount[countAt] = 0xFF;
+        hugeCount[countAt + 1] = 0xFF;
+        hugeCount[countAt + 2] = 0xFF;
+        hugeCount[countAt + 3] = 0x0F;
+        struct Case {
+            const char* what;
+            std::uint32_t id;
+            std::vector<std::uint8_t> block;
+        };
+        const Case cases[] = {
+            {"an empty block", kServerRoll, {}},
+            {"a block cut inside the source", kServerRoll, std::vector<std::uint8_t>(itemRoll.begin(), itemRoll.begin() + 10)},
+            {"a block cut inside the last candidate", kServerRoll, std::vector<std::uint8_t>(itemRoll.begin(), itemRoll.end() - 1)},
+            {"a count beyond the bytes", kServerRoll, hugeCount},
+            {"a game roll cut short", kServerGameRoll, std::vector<std::uint8_t>(gameRoll.begin(), gameRoll.end() - 5)},
+        };
+        for (const Case& c : cases) {
+            EXPECT_FALSE(RaiseFromServer(c.id, c.block)) << c.what;
+            EXPECT_EQ(manager.FindWindow(kSource)->GetRows().size(), 5u) << c.what;
+            EXPECT_EQ(manager.GetDefaultWindow()->GetRows().size(), 3u) << c.what;
+            EXPECT_EQ(manager.GetWindowCount(), 1u) << c.what;
+        }
+    }
+    SetTradeRoleIds(TradeRoleIds{});
+    ResetNoticeDecodersForTests();
 }
 
 } // namespace item_roll_test
