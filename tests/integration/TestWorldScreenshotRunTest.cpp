@@ -1301,26 +1301,56 @@ int ItemCollectionTitlePixels(const Picture& picture)
 void InspectItemCollectionPanel(const Picture& picture)
 {
     using F = ItemCollectionFrame;
+    using C = CollectionRowFrame;
+    using D = ItemCollectionData;
+    constexpr int kItemRows = static_cast<int>(std::size(D::kItems)) * C::kItemRowHeight * F::kPanelWidth;
+    constexpr int kEntryRows = static_cast<int>(std::size(D::kEntries)) * C::kRowHeight * F::kEntriesWidth;
+    constexpr int kGroupRow = C::kRowHeight * F::kEntriesWidth;
+    constexpr int kMarker = C::kActiveWidth * (C::kRowHeight - 6);
+    constexpr int kSelector = F::kRewardsWidth * (F::kRewardsHeight / 2);
+    // Each part's own colour where nothing of it is drawn over, and what its data draws over it:
+    // the item collection's rows, the collection's group row and entry rows with the one active
+    // entry's marker, and the reward selector with its three options. `most` bounds a count from
+    // above (0: no bound).
     const struct {
         const char* what;
         int x, y, width, height;
         std::uint32_t colour;
+        int least, most;
     } parts[] = {
-        {"item collection panel", F::kPanelX, F::kPanelY, F::kPanelWidth, F::kPanelHeight, F::kPanelColour},
-        {"collection panel", F::kEntriesX, F::kEntriesY, F::kEntriesWidth, F::kEntriesHeight, F::kEntriesColour},
-        {"active entry display", F::kActiveX, F::kActiveY, F::kActiveWidth, F::kActiveHeight, F::kActiveColour},
-        {"reward panel", F::kRewardsX, F::kRewardsY, F::kRewardsWidth, F::kRewardsHeight, F::kRewardsColour},
+        {"item collection panel", F::kPanelX, F::kPanelY, F::kPanelWidth, F::kPanelHeight, F::kPanelColour,
+         (F::kPanelWidth * F::kPanelHeight - kItemRows) / 2, 0},
+        {"item collection row", F::kPanelX, F::kPanelY, F::kPanelWidth, F::kPanelHeight, C::kItemRowColour,
+         kItemRows / 2, kItemRows + F::kPanelWidth},
+        {"collection panel", F::kEntriesX, F::kEntriesY, F::kEntriesWidth, F::kEntriesHeight, F::kEntriesColour,
+         (F::kEntriesWidth * F::kEntriesHeight - kEntryRows - kGroupRow) / 2, 0},
+        {"collection group row", F::kEntriesX, F::kEntriesY, F::kEntriesWidth, F::kEntriesHeight, C::kGroupColour,
+         kGroupRow / 2, 2 * kGroupRow},
+        {"collection entry row", F::kEntriesX, F::kEntriesY, F::kEntriesWidth, F::kEntriesHeight, C::kEntryColour,
+         kEntryRows / 2, kEntryRows + kGroupRow},
+        {"active entry marker", F::kEntriesX, F::kEntriesY, F::kEntriesWidth, F::kEntriesHeight, C::kActiveColour,
+         kMarker / 2, 2 * kMarker},
+        {"active entry display", F::kActiveX, F::kActiveY, F::kActiveWidth, F::kActiveHeight, F::kActiveColour,
+         F::kActiveWidth * F::kActiveHeight / 2, 0},
+        {"reward panel", F::kRewardsX, F::kRewardsY, F::kRewardsWidth, F::kRewardsHeight, F::kRewardsColour,
+         (F::kRewardsWidth * F::kRewardsHeight - kSelector) / 2, 0},
+        {"reward selector", F::kRewardsX, F::kRewardsY, F::kRewardsWidth, F::kRewardsHeight, C::kSelectorColour,
+         kSelector / 2, kSelector + F::kRewardsWidth},
     };
     for (const auto& part : parts) {
         const int shown = PixelsNear(picture, F::kX + part.x, F::kY + part.y, part.width, part.height, part.colour);
         std::printf("Item collection window: %d %s pixels\n", shown, part.what);
-        EXPECT_GE(shown, part.width * part.height / 2) << "the " << part.what << " does not show in its window";
+        EXPECT_GE(shown, part.least) << "the " << part.what << " does not show in its window";
+        if (part.most != 0) {
+            EXPECT_LE(shown, part.most) << "the " << part.what << " shows more than its data gives";
+        }
     }
 }
 
 // C opens the item collection window the panel manager keeps under its command: its frame and
-// title show, its panel shows inside and counts the player's (empty) collection, and the second
-// press closes it.
+// title show, its panel shows the player's three collection items as rows against the capacity,
+// the collection panel the three owned entries in one group with the active one marked, the
+// reward panel the selector of its three options with the value; the second press closes it.
 TEST_F(TestWorldScreenshot, theItemCollectionKeyInTheWorldShouldOpenTheItemCollectionWindowWithItsPanel)
 {
     using F = ItemCollectionFrame;
@@ -1330,8 +1360,8 @@ TEST_F(TestWorldScreenshot, theItemCollectionKeyInTheWorldShouldOpenTheItemColle
                       "item collection window", F::kWidth * F::kHeight - F::kInnerArea,
                       &ItemCollectionFramePixels, &ItemCollectionTitlePixels};
     keyed.inspect = &InspectItemCollectionPanel;
-    keyed.opened = "ItemCollectionPanel: 0 entries, capacity 0";
-    keyed.alsoOpened = {"CollectionPanel: 0 entries in 0 groups", "ThresholdRewardPanel: 0 options, value 0"};
+    keyed.opened = "ItemCollectionPanel: 3 entries, capacity 12";
+    keyed.alsoOpened = {"CollectionPanel: 3 entries in 1 groups", "ThresholdRewardPanel: 3 options, value 40"};
     OpenAndCloseByKey(keyed);
 }
 

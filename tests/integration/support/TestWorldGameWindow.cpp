@@ -10,6 +10,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -127,6 +128,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     SetText(close, u"X");
     window.AddChild(close);
     desc->AddElement(window);
+    AddTestWorldCollectionRows(*desc);
     datfiletest::BuildFile file;
     file.id = kGameWindowLayout;
     file.version = dataVersion;

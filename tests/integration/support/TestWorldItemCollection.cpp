@@ -21,7 +21,9 @@ namespace {
 
 constexpr DID kItemCollectionPicture = 0x410003C0, kItemCollectionPanelPicture = 0x410003C1,
               kCollectionEntriesPicture = 0x410003C2, kCollectionActivePicture = 0x410003C3,
-              kCollectionRewardsPicture = 0x410003C4;
+              kCollectionRewardsPicture = 0x410003C4, kCollectionGroupPicture = 0x410003C5,
+              kCollectionEntryPicture = 0x410003C6, kCollectionActiveMarkPicture = 0x410003C7,
+              kItemCollectionRowPicture = 0x410003C8, kRewardSelectorPicture = 0x410003C9;
 constexpr std::uint32_t kItemCollectionPanelType = 14, kItemCollectionTextType = 16, kItemCollectionTreeType = 10,
                         kItemCollectionMenuType = 4, kItemCollectionButtonType = 9;
 
@@ -44,6 +46,26 @@ void AddItemCollectionLayoutFile(clcachetest::ClientSetLayout& layout, LayoutDes
 }
 
 } // namespace
+
+void AddTestWorldCollectionRows(LayoutDesc& rows)
+{
+    using F = ItemCollectionFrame;
+    using C = CollectionRowFrame;
+    using E = collections::CollectionPanel;
+    ElementDesc group = Element(E::kGroupRow, kItemCollectionPanelType, 0, 0, F::kEntriesWidth, C::kRowHeight);
+    group.actions.push_back(ItemCollectionPicture(kCollectionGroupPicture));
+    group.AddChild(Element(F::kGroupName, kItemCollectionTextType, 4, 0, F::kEntriesWidth - 8, C::kRowHeight));
+    rows.AddElement(group);
+    ElementDesc entry = Element(E::kEntryRow, kItemCollectionPanelType, 0, 0, F::kEntriesWidth, C::kRowHeight);
+    entry.actions.push_back(ItemCollectionPicture(kCollectionEntryPicture));
+    // The active entry's marker on the right; the panel shows it on the active entry's row only.
+    ElementDesc marker = Element(E::kActiveChild, kItemCollectionPanelType, F::kEntriesWidth - C::kActiveWidth - 2, 3,
+                                 C::kActiveWidth, C::kRowHeight - 6);
+    marker.actions.push_back(ItemCollectionPicture(kCollectionActiveMarkPicture));
+    entry.AddChild(marker);
+    entry.AddChild(Element(E::kNameChild, kItemCollectionTextType, 4, 0, F::kEntriesWidth - C::kActiveWidth - 10, C::kRowHeight));
+    rows.AddElement(entry);
+}
 
 void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
@@ -82,7 +104,10 @@ void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint3
     using R = collections::ThresholdRewardPanel;
     ElementDesc rewards = Element(F::kRewards, R::kClassId, F::kRewardsX, F::kRewardsY, F::kRewardsWidth, F::kRewardsHeight);
     rewards.actions.push_back(ItemCollectionPicture(kCollectionRewardsPicture));
-    rewards.AddChild(Element(R::kSelector, R::kSelectorClass, 0, 0, F::kRewardsWidth, F::kRewardsHeight / 2));
+    // The selector shows only with its three options.
+    ElementDesc selector = Element(R::kSelector, R::kSelectorClass, 0, 0, F::kRewardsWidth, F::kRewardsHeight / 2);
+    selector.actions.push_back(ItemCollectionPicture(kRewardSelectorPicture));
+    rewards.AddChild(selector);
     rewards.AddChild(Element(R::kLinkedList, R::kListClass, 0, F::kRewardsHeight / 2, F::kRewardsWidth, F::kRewardsHeight / 2));
     window.AddChild(rewards);
     desc->AddElement(window);
@@ -90,7 +115,8 @@ void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint3
 
     auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
     rows->SetDID(kItemCollectionRowsLayout);
-    ElementDesc row = Element(P::kRow, kItemCollectionPanelType, 0, 0, F::kPanelWidth, 24);
+    ElementDesc row = Element(P::kRow, kItemCollectionPanelType, 0, 0, F::kPanelWidth, CollectionRowFrame::kItemRowHeight);
+    row.actions.push_back(ItemCollectionPicture(kItemCollectionRowPicture));
     row.AddChild(Element(P::kRowSlot, collections::ItemCollectionSlot::kClassId, 2, 2, 20, 20));
     rows->AddElement(row);
     AddItemCollectionLayoutFile(layout, rows, kItemCollectionRowsLayout, dataVersion);
@@ -99,7 +125,12 @@ void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint3
     for (const auto& [picture, colour] : {std::pair{kItemCollectionPanelPicture, F::kPanelColour},
                                           std::pair{kCollectionEntriesPicture, F::kEntriesColour},
                                           std::pair{kCollectionActivePicture, F::kActiveColour},
-                                          std::pair{kCollectionRewardsPicture, F::kRewardsColour}})
+                                          std::pair{kCollectionRewardsPicture, F::kRewardsColour},
+                                          std::pair{kCollectionGroupPicture, CollectionRowFrame::kGroupColour},
+                                          std::pair{kCollectionEntryPicture, CollectionRowFrame::kEntryColour},
+                                          std::pair{kCollectionActiveMarkPicture, CollectionRowFrame::kActiveColour},
+                                          std::pair{kItemCollectionRowPicture, CollectionRowFrame::kItemRowColour},
+                                          std::pair{kRewardSelectorPicture, CollectionRowFrame::kSelectorColour}})
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
 }
 

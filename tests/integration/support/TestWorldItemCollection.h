@@ -3,14 +3,17 @@
 // panel of its own colour (its entry list, search box and menus), and under it a collection panel
 // (its tree, buttons and sort menu) beside an active entry display and a threshold reward panel
 // (its three-choice selector and linked reward list), each of its own colour. The player carries
-// no collection, owns no entries and the scripts offer no reward options in the test world, so
-// the lists stay empty, nothing is counted and the selector hides. The test
-// world's key map binds the command to C.
+// an item collection of three entries (each a row with its slot), the scripts give the player
+// three owned collection entries (one group: no entry has a record with a category), one of them
+// the player's active entry, and three reward options with the list's value, so the selector
+// shows. The test world's key map binds the command to C.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+
+class LayoutDesc;
 
 namespace testworld {
 
@@ -24,7 +27,8 @@ inline constexpr std::uint32_t kItemCollectionKeyCode = 0x2E; // C
 
 struct ItemCollectionFrame {
     static constexpr std::uint32_t kWindow = 0x10002828, kTitle = 0x10001AB0, kPanel = 0x10001AB1,
-                                   kEntries = 0x10001AB2, kActive = 0x10001AB3, kRewards = 0x10001AB4;
+                                   kEntries = 0x10001AB2, kActive = 0x10001AB3, kRewards = 0x10001AB4,
+                                   kGroupName = 0x10001AB5;
     static constexpr int kX = 900, kY = 300, kWidth = 300, kHeight = 300;
     static constexpr std::uint32_t kColour = 0xF0286038; // a dark green, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
@@ -41,6 +45,40 @@ struct ItemCollectionFrame {
     static constexpr int kInnerArea = kPanelWidth * kPanelHeight + kEntriesWidth * kEntriesHeight +
                                       kActiveWidth * kActiveHeight + kRewardsWidth * kRewardsHeight;
 };
+
+// What the test world gives the window to show: the player's item collection (property
+// 0x10002FF2: the entries' item records and slot masks) and its capacity (script 0x0A430014), the
+// player's owned collection entries (script 0x017E0002) with their one name (0x017E0001) and the
+// active one (property 0x1000088B), and the reward options of the selection source (scripts
+// 0x01250071, 0x0125005B, 0x01250070).
+struct ItemCollectionData {
+    static constexpr std::uint32_t kEntryStruct = 0x10002F15;
+    static constexpr std::uint32_t kItems[] = {0x70000431, 0x70000432, 0x70000433};
+    static constexpr std::uint64_t kMasks[] = {1, 2, 4};
+    static constexpr std::uint32_t kCapacity = 12;
+    static constexpr std::uint32_t kEntries[] = {0x70000434, 0x70000435, 0x70000436};
+    static constexpr std::uint32_t kActiveEntry = 0x70000435;
+    static constexpr const char16_t* kEntryName = u"Keepsake";
+    static constexpr std::uint32_t kRewardSource = 7;
+    static constexpr std::uint32_t kRewardOptions[] = {1, 2, 3};
+    static constexpr std::uint32_t kRewardValue = 40;
+};
+
+// The collection panel's rows come from layout key 0x1000001F, which the game window (J) holds:
+// its group row and entry row (with the active entry's marker) join that layout.
+struct CollectionRowFrame {
+    static constexpr int kRowHeight = 18;
+    static constexpr std::uint32_t kGroupColour = 0xFF204080;  // an opaque navy
+    static constexpr std::uint32_t kEntryColour = 0xFF80E0A0;  // an opaque mint
+    static constexpr std::uint32_t kActiveColour = 0xFFE04080; // an opaque rose
+    static constexpr int kActiveWidth = 12;
+    // The item collection's rows: a bar of their own colour, and the selector when it shows.
+    static constexpr std::uint32_t kItemRowColour = 0xFF6040C0;  // an opaque violet
+    static constexpr int kItemRowHeight = 24;
+    static constexpr std::uint32_t kSelectorColour = 0xFFE08020; // an opaque orange
+};
+
+void AddTestWorldCollectionRows(LayoutDesc& rows);
 
 void AddTestWorldItemCollection(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -20,6 +21,9 @@
 #include "engine/shared/interp/database/ScriptDatabaseObjects.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/gameplay/collections/CollectionPanel.h"
+#include "game/client/ui/gameplay/collections/ItemCollectionPanel.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/places/PlacesTableObject.h"
 #include "engine/shared/position/Position.h"
@@ -27,6 +31,7 @@
 #include "engine/shared/segment/SegmentTableObject.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
@@ -298,6 +303,21 @@ constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
 constexpr std::uint32_t kScoreboardColumnPackage = 0x0E0C, kScoreboardColumnsFunction = 2;
 constexpr std::uint32_t kColumnMapInsert = 0x00230001, kColumnRecordType = 3617;
+
+// The collection entries' name follows the roll command's. The item collection package
+// (0x0A43: function 0x14 the capacity), the collection entries' package (0x017E: function 1 an
+// entry's name, function 2 the owned entries with their times) and the append of an id map
+// (value type 23: the map, the key, the 64-bit value); the reward package (0x0125: function 0x71
+// the selection source, 0x5B its options, 0x70 its value).
+constexpr std::uint32_t kCollectionEntryNameString = kRollNames + 1;
+constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
+constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
+                        kOwnedEntriesFunction = 2;
+constexpr std::uint32_t kIdMapInsert = (23u << 16) | 1;
+constexpr std::uint32_t kRewardPackage = 0x0125, kRewardOptionsFunction = 0x5B, kRewardValueFunction = 0x70,
+                        kRewardSourceFunction = 0x71;
+// The time each owned entry was acquired, as the bits of a 64-bit float.
+constexpr double kCollectionEntryTime = 1000.0;
 
 // The scripts' two-choice window opens on the record for the object (a native's first argument
 // is the last one pushed).
@@ -729,6 +749,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStackMoveText);
     as.AddString(kSummaryCommand);
     as.AddString(kRollCommand);
+    as.AddString(ItemCollectionData::kEntryName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1086,6 +1107,36 @@ std::vector<std::uint8_t> ProgramImage()
     }
     as.PushInt(1).Op(17);
 
+    // (): the item collection's capacity.
+    const std::uint32_t itemCollectionCapacity = as.Here();
+    as.Enter(0, 0).PushInt(static_cast<std::int32_t>(ItemCollectionData::kCapacity)).Op(17);
+    // (self, the entry, the name's reference): every entry has the one name; true.
+    const std::uint32_t collectionEntryName = as.Here();
+    as.Enter(0, 4);
+    as.Op(15).Word(kCollectionEntryNameString).OpS(67, -4).OpS(67, -3).Op(220).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(1).Op(17);
+    // (self, the map's reference): the player owns the test world's entries, each acquired at the
+    // same time (a native's first argument is the last one pushed); true.
+    const std::uint32_t ownedEntries = as.Here();
+    as.Enter(0, 3);
+    for (std::uint32_t entry : ItemCollectionData::kEntries) {
+        as.PushInt64(std::bit_cast<std::int64_t>(kCollectionEntryTime)).PushInt(static_cast<std::int32_t>(entry));
+        as.LoadReference(-3).CallNative(kIdMapInsert, kFourArguments).Op(10);
+    }
+    as.PushInt(1).Op(17);
+    // (an argument): the selection source of the rewards.
+    const std::uint32_t rewardSource = as.Here();
+    as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardSource)).Op(17);
+    // (the source): a new word array of the three options. Local 0: the array.
+    const std::uint32_t rewardOptions = as.Here();
+    as.Enter(1, 1).Op(14).Word(17).OpS(72, 0);
+    for (std::uint32_t option : ItemCollectionData::kRewardOptions)
+        as.PushInt(static_cast<std::int32_t>(option)).OpS(67, 0).CallNative(kWordArrayAppend, kTwoArguments).Op(10);
+    as.OpS(67, 0).Op(17);
+    // (the source): the value the rewards are measured against.
+    const std::uint32_t rewardValue = as.Here();
+    as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardValue)).Op(17);
+
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
@@ -1148,6 +1199,20 @@ std::vector<std::uint8_t> ProgramImage()
     package(kEffectsPackage, kEntityEffectsFunction, entityEffects);
     package(kInventoryPackage, kBlockSizeFunction, blockSize);
     package(kTradePackage, kAcceptTradeFunction, acceptTrade);
+    package(kItemCollectionPackage, kItemCollectionCapacityFunction, itemCollectionCapacity);
+    {
+        std::vector<std::int16_t> exports(kOwnedEntriesFunction + 1, -1);
+        exports[kCollectionEntryNameFunction] = 0;
+        exports[kOwnedEntriesFunction] = 1;
+        as.SetClass(kCollectionEntryPackage, {static_cast<std::int16_t>(kCollectionEntryPackage), {}, {},
+                                              {collectionEntryName, ownedEntries}, exports});
+        std::vector<std::int16_t> rewards(kRewardSourceFunction + 1, -1);
+        rewards[kRewardOptionsFunction] = 0;
+        rewards[kRewardValueFunction] = 1;
+        rewards[kRewardSourceFunction] = 2;
+        as.SetClass(kRewardPackage,
+                    {static_cast<std::int16_t>(kRewardPackage), {}, {}, {rewardOptions, rewardValue, rewardSource}, rewards});
+    }
     {
         std::vector<std::int16_t> counts(0xC, -1);
         counts[9] = 0;
@@ -1272,6 +1337,27 @@ std::vector<std::uint8_t> PlayerSavedState()
     return bytes;
 }
 
+// The player's item collection: one entry of each of the test world's items, with its slot mask.
+PropertyValue PlayerItemCollection()
+{
+    using P = collections::ItemCollectionPanel;
+    PropertyValue collection(P::kCollection);
+    for (std::size_t i = 0; i < std::size(ItemCollectionData::kItems); ++i) {
+        PropertyValue entry(ItemCollectionData::kEntryStruct);
+        PropertyPayload* payload = entry.MakePayloadUnique();
+        PropertyValue data(P::kEntryData), mask(P::kEntryMask);
+        EXPECT_TRUE(data.SetUInt(ItemCollectionData::kItems[i]));
+        EXPECT_TRUE(mask.SetBitfield64(ItemCollectionData::kMasks[i]));
+        EXPECT_NE(payload, nullptr) << "no payload for the item collection's entry";
+        if (payload != nullptr) {
+            payload->SetMember(P::kEntryData, data);
+            payload->SetMember(P::kEntryMask, mask);
+        }
+        EXPECT_TRUE(collection.Append(entry));
+    }
+    return collection;
+}
+
 std::vector<std::uint8_t> ScriptObjectOf(DID did, std::int16_t scriptClass, std::uint32_t dataVersion)
 {
     const std::vector<std::uint8_t> state = scriptClass == kPlayerClass ? PlayerSavedState() : SavedState(scriptClass);
@@ -1346,7 +1432,12 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kWatchShownProperty, PropertyType::Bool},
                                   {kTrackedRecordProperty, PropertyType::UInt32},
                                   {kTrackerShownProperty, PropertyType::Bool},
-                                  {NetworkStatusPlace::kShownProperty, PropertyType::Bool}});
+                                  {NetworkStatusPlace::kShownProperty, PropertyType::Bool},
+                                  {collections::ItemCollectionPanel::kCollection, PropertyType::Array},
+                                  {ItemCollectionData::kEntryStruct, PropertyType::Struct},
+                                  {collections::ItemCollectionPanel::kEntryData, PropertyType::UInt32},
+                                  {collections::ItemCollectionPanel::kEntryMask, PropertyType::Bitfield64},
+                                  {collections::CollectionPanel::kActiveEntry, PropertyType::UInt32}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
           std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription},
@@ -1361,6 +1452,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(NetworkStatusPlace::kShownProperty, true);
             properties.SetInt(StatWindowFrame::kMight, StatWindowFrame::kMightValue);
             properties.SetInt(StatWindowFrame::kAgility, StatWindowFrame::kAgilityValue);
+            properties.Set(PlayerItemCollection());
+            properties.SetUInt(collections::CollectionPanel::kActiveEntry, ItemCollectionData::kActiveEntry);
         }
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);
