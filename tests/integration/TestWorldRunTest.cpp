@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -1527,6 +1528,27 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     // The alternate root stayed the in-game interface: the ordinary one was never made.
     const std::string log = testsupport::ReadWholeFile(LogPath());
     EXPECT_EQ(log.find("gmGamePlayUI: created"), std::string::npos) << log;
+}
+
+// The data set's role list names the operate notices, so their decoders are registered at
+// start-up; the server's operate start on the walker binds the controlled entity panel to it,
+// with one skill entry for each skill of the walker's tree.
+TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToTheWalker)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    EXPECT_TRUE(WaitForLog("Controlled role ids: 2 of 21 roles named, 2 notice decoders")) << Everything();
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    EXPECT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
+                           std::to_string(std::size(kControlledSkills)) + " entries"))
+        << Everything();
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
 }
 
 TEST_F(TestWorldRun, aSessionTheServerEndsShouldBeReportedAndTheClientStillQuitCleanly)

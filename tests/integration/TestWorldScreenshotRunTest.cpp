@@ -1241,6 +1241,49 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
 
+// The server's operate start on the walker binds the controlled entity panel: its magenta frame
+// shows with the walker's skill entries, a cyan square each, in one row.
+TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityPanelWithItsSkillEntries)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const Picture before = TakeShot("test-world-controlled-before.jpg", window);
+    ASSERT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, 3 entries")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture bound = TakeShot("test-world-controlled.jpg", window);
+    using C = ControlledPanelFrame;
+    const auto frame = [](const Picture& shot) { return PixelsNear(shot, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour); };
+    const int rowWidth = static_cast<int>(std::size(kControlledSkills)) * C::kEntrySize;
+    const int entries = PixelsNear(bound, C::kX + C::kEntriesX, C::kY + C::kEntriesY, rowWidth, C::kEntrySize, C::kEntryColour);
+    // The row of squares: each skill's column holds its own cyan.
+    int columns = 0;
+    for (std::size_t i = 0; i < std::size(kControlledSkills); ++i)
+        columns += PixelsNear(bound, C::kX + C::kEntriesX + static_cast<int>(i) * C::kEntrySize + 4, C::kY + C::kEntriesY + 4,
+                              C::kEntrySize - 8, C::kEntrySize - 8, C::kEntryColour) >=
+                           (C::kEntrySize - 8) * (C::kEntrySize - 8) / 2
+                       ? 1
+                       : 0;
+    std::printf("Controlled panel: %d frame pixels before, %d bound, %d entry pixels, %d entry columns\n", frame(before),
+                frame(bound), entries, columns);
+    EXPECT_LT(frame(before), C::kWidth * C::kHeight / 10) << "the panel showed before the operate start";
+    EXPECT_GE(frame(bound), (C::kWidth * C::kHeight - rowWidth * C::kEntrySize) / 2)
+        << "the bound panel does not show" << Everything();
+    EXPECT_EQ(columns, static_cast<int>(std::size(kControlledSkills))) << "the skill entries do not show in a row";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
 int CollectionWindowFramePixels(const Picture& picture)
 {
     using C = CollectionWindowFrame;

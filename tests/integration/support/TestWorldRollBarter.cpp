@@ -15,6 +15,7 @@
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -174,6 +175,19 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     payload->SetMember(kListValues, values);
     PropertyValue lists(kListsProperty);
     EXPECT_TRUE(lists.Append(element));
+    // The controlled entity panels' role list.
+    PropertyValue controlledValues(kListValues);
+    for (std::uint32_t id : {ControlledRoleList::kOperateStart, ControlledRoleList::kOperateEnd}) {
+        PropertyValue value(kListValue);
+        value.SetUInt(id);
+        EXPECT_TRUE(controlledValues.Append(value));
+    }
+    PropertyValue controlledKey(kListKey);
+    controlledKey.SetEnum(ControlledRoleList::kKey);
+    PropertyValue controlled(kListElement);
+    controlled.MakePayloadUnique()->SetMember(kListKey, controlledKey);
+    controlled.MakePayloadUnique()->SetMember(kListValues, controlledValues);
+    EXPECT_TRUE(lists.Append(controlled));
     PropertyCollection source;
     source.Set(lists);
     datfiletest::BuildFile file;

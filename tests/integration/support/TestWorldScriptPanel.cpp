@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/notice/EventMessage.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -14,6 +26,14 @@ namespace {
 
 constexpr DID kToggleWindowPicture = 0x410003A0, kToggleViewPicture = 0x410003A1, kControlledPanelPicture = 0x410003A2;
 constexpr std::uint32_t kTogglePanelType = 14, kToggleTextType = 16, kToggleButtonType = 9, kToggleViewType = 0x1000023A;
+// The plain skill option's class, the list's template entry struct, and the skill tree's
+// properties: the entity's tree, the tree's groups and column count, a group's entries and an
+// entry's skill (the group and entry structs are the test world's own).
+constexpr std::uint32_t kSkillOptionType = 0x1000021A;
+constexpr PropertyID kSkillTemplate = 0x7E0C0412;
+constexpr PropertyID kSkillTreeProperty = 0x100057AE, kTreeEntries = 0x100057B0, kTreeColumns = 0x10005C3E,
+                     kGroupEntries = 0x100057BC, kEntrySkill = 0x100057B1, kTreeGroup = 0x7E0C0413,
+                     kGroupEntry = 0x7E0C0414;
 
 SetImageAction* TogglePicture(DID image)
 {
@@ -73,8 +93,41 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
     SetText(close, u"X");
     panel.AddChild(close);
     constexpr std::uint32_t kListType = 7;
-    panel.AddChild(Element(F::kEntries, kListType, 10, 34, F::kWidth - 20, F::kHeight - 44));
+    for (const auto& [id, type] : {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
+                                   std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
+                                   std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
+                                   std::pair{PropertyID{listprop::kRowFlow}, PropertyType::Bool},
+                                   std::pair{kSkillTemplate, PropertyType::Struct},
+                                   std::pair{kSkillTreeProperty, PropertyType::UInt32},
+                                   std::pair{kTreeEntries, PropertyType::Array},
+                                   std::pair{kTreeColumns, PropertyType::Int},
+                                   std::pair{kTreeGroup, PropertyType::Struct},
+                                   std::pair{kGroupEntries, PropertyType::Array},
+                                   std::pair{kGroupEntry, PropertyType::Struct},
+                                   std::pair{kEntrySkill, PropertyType::UInt32}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    ElementDesc entries = Element(F::kEntries, kListType, F::kEntriesX, F::kEntriesY, F::kWidth - 20, F::kHeight - 44);
+    {
+        // The skill entries are made from the layout's skill option, flowing along the rows of
+        // the tree's column count.
+        entries.properties.SetBool(listprop::kRowFlow, true);
+        PropertyValue templates(listprop::kTemplates);
+        PropertyValue entry(kSkillTemplate);
+        PropertyPayload* fields = entry.MakePayloadUnique();
+        PropertyValue templateLayout(listprop::kTemplateLayout);
+        templateLayout.SetUInt(kControlledPanelLayout);
+        PropertyValue templateId(listprop::kTemplateId);
+        templateId.SetEnum(F::kSkillEntry);
+        fields->SetMember(listprop::kTemplateLayout, templateLayout);
+        fields->SetMember(listprop::kTemplateId, templateId);
+        templates.Append(entry);
+        entries.properties.Set(templates);
+    }
+    panel.AddChild(entries);
     desc->AddElement(panel);
+    ElementDesc skill = Element(F::kSkillEntry, kSkillOptionType, 0, 0, F::kEntrySize, F::kEntrySize);
+    skill.actions.push_back(TogglePicture(F::kSkillPicture));
+    desc->AddElement(skill);
     datfiletest::BuildFile file;
     file.id = kControlledPanelLayout;
     file.version = dataVersion;
@@ -83,6 +136,62 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kControlledPanelPicture, F::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(F::kSkillPicture, F::kEntryColour, 32, dataVersion));
+
+    // The walker's skill tree: one group holding the skills.
+    PropertyValue skills(kGroupEntries);
+    for (std::uint32_t id : kControlledSkills) {
+        PropertyValue skillId(kEntrySkill);
+        skillId.SetUInt(id);
+        PropertyValue skillEntry(kGroupEntry);
+        skillEntry.MakePayloadUnique()->SetMember(kEntrySkill, skillId);
+        EXPECT_TRUE(skills.Append(skillEntry));
+    }
+    PropertyValue group(kTreeGroup);
+    group.MakePayloadUnique()->SetMember(kGroupEntries, skills);
+    PropertyValue groups(kTreeEntries);
+    EXPECT_TRUE(groups.Append(group));
+    PropertyCollection tree;
+    tree.Set(groups);
+    tree.SetInt(kTreeColumns, kControlledColumns);
+    datfiletest::BuildFile treeFile;
+    EXPECT_EQ(MapToPropertyObjectDID(kControlledTree), kControlledTreeFile);
+    treeFile.id = kControlledTreeFile;
+    treeFile.version = dataVersion;
+    treeFile.bytes = proptest::WriteDBProperties(kControlledTreeFile, tree);
+    layout.gameLogicFiles.push_back(std::move(treeFile));
+}
+
+void QueueTestWorldOperateStart(testsupport::TestWorldServer& server)
+{
+    RegisterEntityRequestMessages();
+    MasterProperty* installed = MasterProperty::Get();
+    MasterProperty* table = installed;
+    if (table == nullptr) {
+        table = new MasterProperty(world::kMasterTable);
+        MasterProperty::Install(table);
+    }
+    if (table->FindDefinition(kSkillTreeProperty) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(kSkillTreeProperty, PropertyType::UInt32));
+    PropertyValue tree(kSkillTreeProperty);
+    tree.SetUInt(kControlledTree);
+    server.SendAfterEntry(new EntityPropertySetMessage(tree), world::kWalker, kOperateStartAfter - std::chrono::milliseconds(500),
+                          true);
+    if (installed == nullptr) {
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
+    // The operate start's block: the walker's id.
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    std::uint64_t walker = world::kWalker;
+    SerializeUInt64Field(writer, walker);
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto* message = new EventMessage();
+    message->noticeId = ControlledRoleList::kOperateStart;
+    message->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    server.SendAfterEntry(message, kFirstCharacter, kOperateStartAfter, true);
 }
 
 } // namespace testworld

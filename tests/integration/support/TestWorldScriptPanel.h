@@ -4,9 +4,11 @@
 // the player's own record, where it stays.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/TestWorldServer.h"
 
 namespace testworld {
 
@@ -28,14 +30,34 @@ void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t
 
 // The controlled entity panel's window (layout key 0x10000101): its frame with the entity's name,
 // the close button and the list of skill entries. The panel hides it at once and shows it only
-// while the player operates an entity, which nothing in the test world starts, so it stays hidden.
+// while the player operates an entity: QueueTestWorldOperateStart has the server start that.
 inline constexpr std::uint32_t kControlledPanelLayoutKey = 0x10000101;
 inline constexpr std::uint32_t kControlledPanelLayout = 0x220003A1;
 struct ControlledPanelFrame {
     static constexpr std::uint32_t kPanel = 0x1000375D, kClose = 0x10003763, kName = 0x10003762, kEntries = 0x1000398B;
     static constexpr int kX = 900, kY = 240, kWidth = 220, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xFFB02890; // an opaque magenta
+    // A skill entry of the list: a plain skill option, a solid cyan square.
+    static constexpr std::uint32_t kSkillEntry = 0x10003768, kSkillPicture = 0x41000410;
+    static constexpr int kEntriesX = 10, kEntriesY = 34, kEntrySize = 40;
+    static constexpr std::uint32_t kEntryColour = 0xFF30C8D8;
 };
 void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+// The controlled entity panels' role list (the game UI's keyed list 0x3F8): arbitrary notice ids
+// for the operate start and end; the other roles and the skill scripts stay without an id.
+struct ControlledRoleList {
+    static constexpr std::uint32_t kKey = 0x3F8;
+    static constexpr std::uint32_t kOperateStart = 0x7E0C0410, kOperateEnd = 0x7E0C0411;
+};
+// The walker's skill tree (a property object; its collection is file kControlledTreeFile): one
+// group of kControlledSkills entries in kControlledColumns columns.
+inline constexpr DID kControlledTree = 0x70000410, kControlledTreeFile = 0x79000410;
+inline constexpr std::uint32_t kControlledSkills[] = {0x70000411, 0x70000412, 0x70000413};
+inline constexpr std::int32_t kControlledColumns = 3;
+inline constexpr auto kOperateStartAfter = std::chrono::milliseconds(3000);
+// The server gives the walker its skill tree and, kOperateStartAfter after the entry, raises the
+// operate start on it (an EventMessage of the role's id with the walker's id).
+void QueueTestWorldOperateStart(testsupport::TestWorldServer& server);
 
 } // namespace testworld

@@ -97,6 +97,9 @@ constexpr std::uint16_t kLayoutValueType = 210;
 constexpr std::uint32_t kRaiseAlert = 0x01310001, kWithdrawAlert = 0x01310002;
 constexpr std::uint32_t kLoadPropertyObject = 0x00340004, kCopyObjectCollection = 0x0034000F;
 constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
+// The controlled entity's package (0x0EDD): the player may operate every entity (function 5) and
+// closing its panel (function 6) answers yes.
+constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kPanelClosedFunction = 6;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -987,6 +990,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
+    // (the entity as two slots): yes.
+    const std::uint32_t entityYes = as.Here();
+    as.Enter(0, 2).PushInt(1).Op(17);
     // (action): every action is ready.
     const std::uint32_t actionReady = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
@@ -1175,6 +1181,12 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    {
+        std::vector<std::int16_t> exports(kPanelClosedFunction + 1, -1);
+        exports[kMayOperateFunction] = 0;
+        exports[kPanelClosedFunction] = 0;
+        as.SetClass(kControlledPackage, {static_cast<std::int16_t>(kControlledPackage), {}, {}, {entityYes}, exports});
+    }
     package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
     {
         std::vector<std::int16_t> exports(kBarterCategoriesFunction + 1, -1);

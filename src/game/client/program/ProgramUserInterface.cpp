@@ -2,6 +2,7 @@
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "game/client/ui/currency/TradeRoleIds.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/ui/items/preview/PreviewSceneWorld.h"
 
 #include <memory>
@@ -1102,6 +1103,7 @@ public:
         // The shared tables are loaded: the roles of the roll, barter and store windows get
         // their ids before any of those windows listens.
         LoadTradeRoleIds();
+        LoadControlledRoleIds();
         GameUIPanelServices::Set(&m_panels);
         SetUIFrameworkServices(&m_framework);
     }

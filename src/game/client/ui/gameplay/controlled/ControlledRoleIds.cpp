@@ -3,6 +3,8 @@
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/gameplay/controlled/RoleNoticeDecoders.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 
 namespace {
 
@@ -48,4 +50,27 @@ bool FindControlledRole(std::uint32_t noticeId, ControlledRole& out)
             return true;
         }
     return false;
+}
+
+int LoadControlledRoleIds()
+{
+    ControlledRoleIds ids;
+    std::uint32_t index = 0;
+    int named = 0;
+    for (std::uint32_t& id : ids.notices) {
+        id = LookupKeyedDataId(kControlledRoleListKey, index++);
+        named += id != 0 ? 1 : 0;
+    }
+    for (std::uint32_t& id : ids.skillScripts) {
+        id = LookupKeyedDataId(kControlledRoleListKey, index++);
+        named += id != 0 ? 1 : 0;
+    }
+    if (!SetControlledRoleIds(ids)) {
+        SetControlledRoleIds(ControlledRoleIds{});
+        return -1;
+    }
+    const int decoders = RegisterRoleNoticeDecoders();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Controlled role ids: %d of %u roles named, %d notice decoders\n",
+                     named, static_cast<unsigned>(kControlledRoleCount + kSkillScriptCount), decoders);
+    return named;
 }

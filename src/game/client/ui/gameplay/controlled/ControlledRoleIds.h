@@ -50,5 +50,13 @@ struct ControlledRoleIds {
 // a generated notice family.
 bool SetControlledRoleIds(const ControlledRoleIds& ids);
 const ControlledRoleIds& GetControlledRoleIds();
+
+// The data set's keyed id list that names the roles at start-up: the notice roles in their order,
+// then the skill scripts in theirs; a list shorter than the roles leaves the rest without an id.
+inline constexpr std::uint32_t kControlledRoleListKey = 0x3F8;
+// Fills the table from that list (after the game UI's shared tables are loaded) and registers the
+// server's decoders of the named notices: the number of roles given an id, or -1 when the list's
+// table is refused (the table is then left empty and nothing registered).
+int LoadControlledRoleIds();
 // The role of a notice id of the table; false for 0 and ids the table does not hold.
 bool FindControlledRole(std::uint32_t noticeId, ControlledRole& out);
