@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
+#include "engine/shared/notice/NoticeNumberSlots.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/EntityWatcher.h"
 
@@ -39,11 +40,11 @@ public:
     }
     void RecvNotice_10000184(std::uint64_t, NoticeObject* item, std::int32_t, NoticeObject*) override
     {
-        OnCurrencyNotice(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(item)));
+        OnCurrencyNotice(NumberInObjectSlot(item));
     }
     void RecvNotice_100000AF(std::uint64_t, NoticeObject* item, std::int32_t, std::int32_t, NoticeObject*) override
     {
-        OnCurrencyNotice(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(item)));
+        OnCurrencyNotice(NumberInObjectSlot(item));
     }
     void RecvNotice_100003C2(std::int32_t currency, std::int32_t amount, std::int32_t) override;
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/shared/notice/NoticeNumberSlots.h"
+
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/EntityWatcher.h"
 #include "game/client/ui/GameUIPanel.h"
@@ -46,11 +48,11 @@ public:
     }
     void RecvNotice_10000184(std::uint64_t, NoticeObject* item, std::int32_t, NoticeObject*) override
     {
-        OnCurrencyNotice(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(item)));
+        OnCurrencyNotice(NumberInObjectSlot(item));
     }
     void RecvNotice_100000AF(std::uint64_t, NoticeObject* item, std::int32_t, std::int32_t, NoticeObject*) override
     {
-        OnCurrencyNotice(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(item)));
+        OnCurrencyNotice(NumberInObjectSlot(item));
     }
     void RecvNotice_100003C2(std::int32_t currency, std::int32_t amount, std::int32_t) override;
 

@@ -13,6 +13,7 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/NoticeNumberSlots.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/state/TriggerClient.h"
@@ -128,8 +129,7 @@ public:
     {
         CountChanged(item, count);
     }
-    // These two carry the item and its count in slots the notice table types as objects: the
-    // raiser puts the numbers there, so they are read from the slots' own bits.
+    // These two carry the item and its count in object slots (NoticeNumberSlots.h).
     void RecvNotice_10000184(std::uint64_t, NoticeObject* item, std::int32_t, NoticeObject* count) override
     {
         CountChanged(NumberInObjectSlot(item), NumberInObjectSlot(count));
@@ -137,14 +137,6 @@ public:
     void RecvNotice_100000AF(std::uint64_t, NoticeObject* item, std::int32_t, std::int32_t, NoticeObject* count) override
     {
         CountChanged(NumberInObjectSlot(item), NumberInObjectSlot(count));
-    }
-    static std::uint32_t NumberInObjectSlot(const NoticeObject* slot)
-    {
-        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(slot));
-    }
-    static NoticeObject* ObjectSlotOfNumber(std::uint32_t number)
-    {
-        return reinterpret_cast<NoticeObject*>(static_cast<std::uintptr_t>(number));
     }
     void RecvNotice_100003C2(std::int32_t item, std::int32_t count, std::int32_t) override
     {

@@ -15,6 +15,7 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/NoticeNumberSlots.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -133,14 +134,14 @@ public:
     {
         OnCountChanged(item, count);
     }
-    // These two carry the item and its count in slots the notice table types as objects.
+    // These two carry the item and its count in object slots (NoticeNumberSlots.h).
     void RecvNotice_10000184(std::uint64_t, NoticeObject* item, std::int32_t, NoticeObject* count) override
     {
-        OnCountChanged(Number(item), Number(count));
+        OnCountChanged(NumberInObjectSlot(item), NumberInObjectSlot(count));
     }
     void RecvNotice_100000AF(std::uint64_t, NoticeObject* item, std::int32_t, std::int32_t, NoticeObject* count) override
     {
-        OnCountChanged(Number(item), Number(count));
+        OnCountChanged(NumberInObjectSlot(item), NumberInObjectSlot(count));
     }
     void RecvNotice_100003C2(std::int32_t item, std::int32_t count, std::int32_t) override
     {
@@ -161,10 +162,6 @@ public:
     bool IsCached(DID item) const { return m_ownedCache.count(item) != 0; }
 
 private:
-    static std::uint32_t Number(const NoticeObject* slot)
-    {
-        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(slot));
-    }
     void OnWorldProperty(const PropertyValue& value);
     void ClearRows();
     void RefreshCost(UIElement* row, std::size_t k, std::uint32_t owned, std::uint32_t needed);

@@ -300,7 +300,7 @@ TEST_F(Barter, everyItemCountNoticeReadsTheItemAndTheCountFromItsOwnPlaces)
     Make();
     panel->Open(kNpc);
     const auto wood = static_cast<std::uint32_t>(kWood);
-    const auto item = B::ObjectSlotOfNumber(wood);
+    const auto item = ObjectSlotOfNumber(wood);
     struct Case {
         const char* notice;
         void (*send)(NoticeObject* item, std::uint32_t itemNumber, std::uint32_t count);
@@ -310,9 +310,9 @@ TEST_F(Barter, everyItemCountNoticeReadsTheItemAndTheCountFromItsOwnPlaces)
         {"0x100001B8", [](NoticeObject*, std::uint32_t i, std::uint32_t c) { ECM_Game04::SendNotice_100001B8(1, 0, 0, i, 0, c); }},
         {"0x10000021", [](NoticeObject*, std::uint32_t i, std::uint32_t c) { ECM_Game04::SendNotice_10000021(1, 0, 0, i, 0, c); }},
         {"0x10000184",
-         [](NoticeObject* o, std::uint32_t, std::uint32_t c) { ECM_Game04::SendNotice_10000184(1, o, 0, B::ObjectSlotOfNumber(c)); }},
+         [](NoticeObject* o, std::uint32_t, std::uint32_t c) { ECM_Game04::SendNotice_10000184(1, o, 0, ObjectSlotOfNumber(c)); }},
         {"0x100000AF",
-         [](NoticeObject* o, std::uint32_t, std::uint32_t c) { ECM_Game04::SendNotice_100000AF(1, o, 0, 0, B::ObjectSlotOfNumber(c)); }},
+         [](NoticeObject* o, std::uint32_t, std::uint32_t c) { ECM_Game04::SendNotice_100000AF(1, o, 0, 0, ObjectSlotOfNumber(c)); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(StateOf(0), 0u) << c.notice;
@@ -321,7 +321,7 @@ TEST_F(Barter, everyItemCountNoticeReadsTheItemAndTheCountFromItsOwnPlaces)
         c.send(item, wood, 3);
         EXPECT_EQ(StateOf(0), 0u) << c.notice;
         // Another item's count leaves the offer as it is.
-        c.send(B::ObjectSlotOfNumber(kStone), static_cast<std::uint32_t>(kStone), 0);
+        c.send(ObjectSlotOfNumber(kStone), static_cast<std::uint32_t>(kStone), 0);
         EXPECT_EQ(StateOf(0), 0u) << c.notice;
     }
 }
