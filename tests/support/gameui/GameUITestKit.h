@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../engine/client/ui/uielement/UITestWorld.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -273,6 +274,38 @@ public:
 
 private:
     ScriptCallRecorder m_recorder;
+};
+
+// A root's framework that knows one mapped layout: asked for its key and element, it builds the
+// description `describe` gives at that moment (properties defined by then take their values) in
+// the world, then lets `built` adjust the element; anything else it does not know. Elements go
+// with the world, so destroying one only forgets it.
+class OneLayoutHost final : public UIMainFramework {
+public:
+    OneLayoutHost(uitest::UIWorld& world, std::uint32_t layoutKey, UIElementID id, std::function<ElementDesc()> describe,
+                  std::function<void(UIElement&)> built = {})
+        : m_world(world), m_layoutKey(layoutKey), m_id(id), m_describe(std::move(describe)), m_built(std::move(built))
+    {
+    }
+    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
+    {
+        if (layoutKey != m_layoutKey || id != m_id) return nullptr;
+        UIElement* element = m_world.Build(m_describe());
+        if (element != nullptr && m_built) m_built(*element);
+        return element;
+    }
+    int DestroyElement(UIElement*& slot) override
+    {
+        slot = nullptr;
+        return 0;
+    }
+
+private:
+    uitest::UIWorld& m_world;
+    std::uint32_t m_layoutKey;
+    UIElementID m_id;
+    std::function<ElementDesc()> m_describe;
+    std::function<void(UIElement&)> m_built;
 };
 
 } // namespace gameuitest

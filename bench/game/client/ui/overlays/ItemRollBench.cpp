@@ -43,29 +43,17 @@ private:
     uitest::UIWorld& m_world;
 };
 
-class Root final : public UIMainFramework {
-public:
-    explicit Root(uitest::UIWorld& world) : m_world(world) {}
-    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
-    {
-        if (layoutKey != W::kLayoutKey || id != W::kWindow) return nullptr;
-        ElementDesc window = uitest::MakeDesc(id, 14, 0, 0, 200, 400);
-        // A spin that never ends while the benchmark runs: the period stays, the duration is far.
-        window.properties.SetFloat(W::kPeriod, 0.1f);
-        window.properties.SetFloat(W::kPeriodFactor, 1.0f);
-        window.properties.SetFloat(W::kDuration, 1e30f);
-        window.AddChild(uitest::MakeDesc(W::kRowList, UIElement_ListBox::kClassNumber, 0, 0, 100, 400));
-        return m_world.Build(window);
-    }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
-
-private:
-    uitest::UIWorld& m_world;
-};
+// The roll window's layout: its row list, and a spin that never ends while the benchmark runs
+// (the period stays, the duration is far).
+ElementDesc WindowDesc()
+{
+    ElementDesc window = uitest::MakeDesc(W::kWindow, 14, 0, 0, 200, 400);
+    window.properties.SetFloat(W::kPeriod, 0.1f);
+    window.properties.SetFloat(W::kPeriodFactor, 1.0f);
+    window.properties.SetFloat(W::kDuration, 1e30f);
+    window.AddChild(uitest::MakeDesc(W::kRowList, UIElement_ListBox::kClassNumber, 0, 0, 100, 400));
+    return window;
+}
 
 struct World {
     World()
@@ -81,7 +69,7 @@ struct World {
     }
     gameuitest::GameUIElementWorld ui;
     Scripts scripts{ui.World()};
-    Root root{ui.World()};
+    gameuitest::OneLayoutHost root{ui.World(), W::kLayoutKey, W::kWindow, WindowDesc};
     ItemRollManager manager{&root, 5};
     W* window = nullptr;
 };

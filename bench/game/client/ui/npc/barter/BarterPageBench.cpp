@@ -17,29 +17,15 @@ namespace barter_page_bench {
 
 using B = ::BarterPanel;
 
-class Host final : public UIMainFramework {
-public:
-    explicit Host(uitest::UIWorld& world) : m_world(world) {}
-    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
-    {
-        if (layoutKey != B::kLayoutKey || id != B::kRoot) return nullptr;
-        ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 600, 400);
-        root.AddChild(uitest::MakeDesc(B::kOfferList, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
-        root.AddChild(uitest::MakeDesc(B::kCategoryMenu, UIElement_Menu::kClassNumber, 0, 0, 100, 20));
-        root.AddChild(uitest::MakeDesc(B::kCategoryLabel, 14, 0, 0, 100, 20));
-        UIElement* built = m_world.Build(root);
-        built->SetIntProperty(B::kPerPage, 20);
-        return built;
-    }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
-
-private:
-    uitest::UIWorld& m_world;
-};
+// The window's layout: its offer list, category menu and label, 20 offers a page.
+ElementDesc WindowDesc()
+{
+    ElementDesc root = uitest::MakeDesc(B::kRoot, 14, 0, 0, 600, 400);
+    root.AddChild(uitest::MakeDesc(B::kOfferList, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
+    root.AddChild(uitest::MakeDesc(B::kCategoryMenu, UIElement_Menu::kClassNumber, 0, 0, 100, 20));
+    root.AddChild(uitest::MakeDesc(B::kCategoryLabel, 14, 0, 0, 100, 20));
+    return root;
+}
 
 class Panel final : public BarterPanel {
 public:
@@ -97,7 +83,8 @@ struct World {
     }
     gameuitest::GameUIElementWorld ui;
     Scripts scripts;
-    Host host{ui.World()};
+    gameuitest::OneLayoutHost host{ui.World(), B::kLayoutKey, B::kRoot, WindowDesc,
+                                   [](UIElement& built) { built.SetIntProperty(B::kPerPage, 20); }};
     std::unique_ptr<Panel> panel;
 };
 

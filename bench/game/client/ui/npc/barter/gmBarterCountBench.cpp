@@ -19,27 +19,13 @@ namespace gm_barter_count_bench {
 using P = ::gmBarterPanel;
 constexpr DID kWood = 0x70000002;
 
-class Host final : public UIMainFramework {
-public:
-    explicit Host(uitest::UIWorld& world) : m_world(world) {}
-    UIElement* CreateElementFromMappedLayout(std::uint32_t layoutKey, UIElementID id) override
-    {
-        if (layoutKey != P::kLayoutKey || id != P::kPanel) return nullptr;
-        ElementDesc root = uitest::MakeDesc(id, 14, 0, 0, 600, 400);
-        root.AddChild(uitest::MakeDesc(P::kOfferList, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
-        UIElement* built = m_world.Build(root);
-        built->SetIntProperty(P::kPageSize, 500);
-        return built;
-    }
-    int DestroyElement(UIElement*& slot) override
-    {
-        slot = nullptr;
-        return 0;
-    }
-
-private:
-    uitest::UIWorld& m_world;
-};
+// The panel's layout: its offer list, 500 offers a page.
+ElementDesc PanelDesc()
+{
+    ElementDesc root = uitest::MakeDesc(P::kPanel, 14, 0, 0, 600, 400);
+    root.AddChild(uitest::MakeDesc(P::kOfferList, UIElement_ListBox::kClassNumber, 0, 0, 300, 300));
+    return root;
+}
 
 struct Scripts final : gmBarterScripts {
     explicit Scripts(uitest::UIWorld& world) : m_world(world) { gmBarterScripts::Set(this); }
@@ -89,7 +75,8 @@ struct World {
     }
     gameuitest::GameUIElementWorld ui;
     Scripts scripts{ui.World()};
-    Host host{ui.World()};
+    gameuitest::OneLayoutHost host{ui.World(), P::kLayoutKey, P::kPanel, PanelDesc,
+                                   [](UIElement& built) { built.SetIntProperty(P::kPageSize, 500); }};
     std::unique_ptr<P> panel;
 };
 
