@@ -106,6 +106,13 @@ std::uint32_t ScriptStub::PushVariable(InterpValue value)
     return m_call->PushVariable(value);
 }
 
+std::uint32_t ScriptStub::PushVariable64(std::uint64_t bits, InterpTag tag)
+{
+    const std::uint32_t index = m_call->PushVariable(InterpValue::Make(static_cast<std::uint32_t>(bits), tag));
+    m_call->Push(InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), tag));
+    return index;
+}
+
 std::uint32_t ScriptStub::PushObjectVariable(std::uint32_t typeId, const void* value)
 {
     const std::uint32_t index = m_call->PushVariable(InterpValue::MakeHandle(kNullScriptHandle));

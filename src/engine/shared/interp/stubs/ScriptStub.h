@@ -90,6 +90,8 @@ public:
 
     // By-reference values: pushed first, each answering its slot index for PushReference.
     std::uint32_t PushVariable(InterpValue value);
+    // A 64-bit value as two slots, low half first, both with the tag: the first slot's index.
+    std::uint32_t PushVariable64(std::uint64_t bits, InterpTag tag);
     std::uint32_t PushObjectVariable(std::uint32_t typeId, const void* value);
     std::uint32_t PushStringVariable(const RefWString& text);
     void PushReference(std::uint32_t variableIndex);

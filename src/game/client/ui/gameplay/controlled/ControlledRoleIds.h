@@ -32,18 +32,38 @@ enum class ControlledRole : std::uint8_t {
 inline constexpr std::size_t kControlledRoleCount = static_cast<std::size_t>(ControlledRole::Count);
 
 // The skill scripts the scripts' package files by role: each runs on the local player with the
-// entity's InstanceID and the skill's DataID (state answers a word, may-use a bool, range a float,
-// use and toggle-off nothing). 0: not filed, answered as a failed script call.
-enum class SkillScript : std::uint8_t { State, CanUse, Range, Use, ToggleOff, Count };
+// entity's InstanceID and the skill's DataID (the group cooldown with the group's DataID in its
+// place); SkillSlotScripts.h gives each one's answer. 0: not filed, answered as a failed script call.
+enum class SkillScript : std::uint8_t { State, CanUse, Range, Use, ToggleOff, Cooldown, GroupCooldown, Induction, Count };
 inline constexpr std::size_t kSkillScriptCount = static_cast<std::size_t>(SkillScript::Count);
+
+// The fields of a skill's description record (its database property record), by the property ids
+// the game data files them under; 0: the record has no such field and the default stays.
+enum class SkillInfoField : std::uint8_t {
+    Name,             // StringInfo
+    CooldownGroup,    // DataID
+    PlayerProperties, // list of property ids watched on the player
+    EntityProperties, // list of property ids watched on the entity
+    RangeMode,        // int
+    RangeProperty,    // property id
+    FirstData,        // DataID
+    SecondData,       // DataID
+    ShowsCooldown,    // bool
+    ShowsAsToggle,    // bool
+    Count
+};
+inline constexpr std::size_t kSkillInfoFieldCount = static_cast<std::size_t>(SkillInfoField::Count);
 
 struct ControlledRoleIds {
     std::array<std::uint32_t, kControlledRoleCount> notices{};
     std::array<std::uint32_t, kSkillScriptCount> skillScripts{};
+    std::array<std::uint32_t, kSkillInfoFieldCount> skillInfo{};
     std::uint32_t& operator[](ControlledRole role) { return notices[static_cast<std::size_t>(role)]; }
     std::uint32_t operator[](ControlledRole role) const { return notices[static_cast<std::size_t>(role)]; }
     std::uint32_t& operator[](SkillScript script) { return skillScripts[static_cast<std::size_t>(script)]; }
     std::uint32_t operator[](SkillScript script) const { return skillScripts[static_cast<std::size_t>(script)]; }
+    std::uint32_t& operator[](SkillInfoField field) { return skillInfo[static_cast<std::size_t>(field)]; }
+    std::uint32_t operator[](SkillInfoField field) const { return skillInfo[static_cast<std::size_t>(field)]; }
 };
 
 // Installs the table; false (and the previous table kept) when an id is used twice or belongs to
@@ -52,7 +72,8 @@ bool SetControlledRoleIds(const ControlledRoleIds& ids);
 const ControlledRoleIds& GetControlledRoleIds();
 
 // The data set's keyed id list that names the roles at start-up: the notice roles in their order,
-// then the skill scripts in theirs; a list shorter than the roles leaves the rest without an id.
+// then the skill scripts in theirs, then the skill record's fields in theirs; a list shorter than
+// the roles leaves the rest without an id.
 inline constexpr std::uint32_t kControlledRoleListKey = 0x3F8;
 // Fills the table from that list (after the game UI's shared tables are loaded) and registers the
 // server's decoders of the named notices: the number of roles given an id, or -1 when the list's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -252,6 +253,9 @@ void gmEntitySkillSlot::UpdateCooldownDisplay()
         overlay->SetFloatProperty(kFraction, m_overlayFraction);
         overlay->SetFloatProperty(kTotal, 0.0f);
     }
+    if (!m_overlayShown)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntitySkillSlot: cooldown %.1f s for skill 0x%08X\n", length,
+                         m_skill);
     m_overlayShown = true;
     SetFlag(kFlagCooldown, true);
     UpdateState();
