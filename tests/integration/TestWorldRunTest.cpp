@@ -1541,11 +1541,26 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     QueueTestWorldOperateStart(m_server);
     m_server.Start();
     ASSERT_TRUE(StartClient());
-    EXPECT_TRUE(WaitForLog("Controlled role ids: 2 of 21 roles named, 2 notice decoders")) << Everything();
+    EXPECT_TRUE(WaitForLog("Controlled role ids: " + std::to_string(ControlledRoleList::kNamed) +
+                           " of 34 roles named, 2 notice decoders"))
+        << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     EXPECT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
                            std::to_string(std::size(kControlledSkills)) + " entries"))
         << Everything();
+    // The player used the first skill as it entered the world: its slot asks the skill scripts and
+    // shows the cooldown that use started, once.
+    char cooldown[96];
+    std::snprintf(cooldown, sizeof cooldown, "gmEntitySkillSlot: cooldown %.1f s for skill 0x%08X", kSkillCooldown,
+                  kControlledSkills[0]);
+    EXPECT_TRUE(WaitForLog(cooldown)) << Everything();
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        const auto first = log.find(cooldown);
+        EXPECT_EQ(log.find(cooldown, first + 1), std::string::npos) << "one line per start";
+        EXPECT_EQ(log.find("gmEntitySkillSlot: cooldown", log.find("gmEntitySkillSlot: cooldown") + 1), std::string::npos)
+            << "the other skills were not used";
+    }
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

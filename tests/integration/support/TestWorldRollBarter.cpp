@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "core/serialize/Archive.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -146,6 +150,9 @@ void AddStoreBar(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion
 // The game UI's keyed id lists (object key 0x1000000A): one list, the roles' ids under the
 // role list's key, the two roll notices first.
 constexpr std::uint32_t kKeyedListsKey = 0x1000000A;
+static_assert(ControlledRoleList::kNoticeRoles == kControlledRoleCount &&
+              std::size(ControlledRoleList::kSkillScripts) == kSkillScriptCount &&
+              std::size(ControlledRoleList::kSkillFields) == kSkillInfoFieldCount);
 constexpr DID kKeyedListsData = 0x220003F0;
 constexpr PropertyID kListsProperty = 0x10000F0A, kListElement = 0x10000F0C, kListKey = 0x100005E6,
                      kListValues = 0x10000F09, kListValue = 0x10000F0B;
@@ -175,9 +182,16 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     payload->SetMember(kListValues, values);
     PropertyValue lists(kListsProperty);
     EXPECT_TRUE(lists.Append(element));
-    // The controlled entity panels' role list.
+    // The controlled entity panels' role list: the notice roles, the skill scripts, the skill
+    // records' fields.
+    using C = ControlledRoleList;
+    std::vector<std::uint32_t> controlledIds(C::kNoticeRoles, 0);
+    controlledIds[0] = C::kOperateStart;
+    controlledIds[1] = C::kOperateEnd;
+    controlledIds.insert(controlledIds.end(), std::begin(C::kSkillScripts), std::end(C::kSkillScripts));
+    controlledIds.insert(controlledIds.end(), std::begin(C::kSkillFields), std::end(C::kSkillFields));
     PropertyValue controlledValues(kListValues);
-    for (std::uint32_t id : {ControlledRoleList::kOperateStart, ControlledRoleList::kOperateEnd}) {
+    for (std::uint32_t id : controlledIds) {
         PropertyValue value(kListValue);
         value.SetUInt(id);
         EXPECT_TRUE(controlledValues.Append(value));

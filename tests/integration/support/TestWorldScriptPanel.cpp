@@ -26,10 +26,10 @@ namespace {
 
 constexpr DID kToggleWindowPicture = 0x410003A0, kToggleViewPicture = 0x410003A1, kControlledPanelPicture = 0x410003A2;
 constexpr std::uint32_t kTogglePanelType = 14, kToggleTextType = 16, kToggleButtonType = 9, kToggleViewType = 0x1000023A;
-// The plain skill option's class, the list's template entry struct, and the skill tree's
+// The skill slot's class, the list's template entry struct, and the skill tree's
 // properties: the entity's tree, the tree's groups and column count, a group's entries and an
 // entry's skill (the group and entry structs are the test world's own).
-constexpr std::uint32_t kSkillOptionType = 0x1000021A;
+constexpr std::uint32_t kSkillOptionType = 0x10000208;
 constexpr PropertyID kSkillTemplate = 0x7E0C0412;
 constexpr PropertyID kSkillTreeProperty = 0x100057AE, kTreeEntries = 0x100057B0, kTreeColumns = 0x10005C3E,
                      kGroupEntries = 0x100057BC, kEntrySkill = 0x100057B1, kTreeGroup = 0x7E0C0413,
@@ -160,6 +160,37 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
     treeFile.version = dataVersion;
     treeFile.bytes = proptest::WriteDBProperties(kControlledTreeFile, tree);
     layout.gameLogicFiles.push_back(std::move(treeFile));
+
+    // The skills' records, by the field ids of the role list.
+    using L = ControlledRoleList;
+    const PropertyType fieldTypes[std::size(L::kSkillFields)] = {
+        PropertyType::StringInfo, PropertyType::UInt32, PropertyType::Array, PropertyType::Array, PropertyType::Int,
+        PropertyType::Enum,       PropertyType::UInt32, PropertyType::UInt32, PropertyType::Bool, PropertyType::Bool};
+    for (std::size_t i = 0; i < std::size(L::kSkillFields); ++i)
+        if (MasterProperty::Get()->FindDefinition(L::kSkillFields[i]) == nullptr)
+            AddMasterDefinitions(layout, {{L::kSkillFields[i], fieldTypes[i]}});
+    if (MasterProperty::Get()->FindDefinition(L::kWatchedProperty) == nullptr)
+        AddMasterDefinitions(layout, {{L::kWatchedProperty, PropertyType::UInt32}});
+    for (std::size_t i = 0; i < std::size(kControlledSkills); ++i) {
+        const DID record = MapToPropertyObjectDID(kControlledSkills[i]);
+        EXPECT_NE(record, InvalidDID);
+        datfiletest::BuildFile recordFile;
+        recordFile.id = record;
+        recordFile.version = dataVersion;
+        recordFile.bytes = proptest::WriteDBProperties(record, TestWorldSkillRecord(i));
+        layout.gameLogicFiles.push_back(std::move(recordFile));
+    }
+}
+
+PropertyCollection TestWorldSkillRecord(std::size_t index)
+{
+    using L = ControlledRoleList;
+    PropertyCollection record;
+    StringInfo name;
+    name.SetLiteral(RefWString(kControlledSkillNames[index]), false);
+    record.SetStringInfo(L::kSkillFields[0], name);
+    record.SetBool(L::kSkillFields[8], true);
+    return record;
 }
 
 void QueueTestWorldOperateStart(testsupport::TestWorldServer& server)

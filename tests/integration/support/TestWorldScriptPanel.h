@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "integration/support/TestWorldServer.h"
 
 namespace testworld {
@@ -37,24 +39,51 @@ struct ControlledPanelFrame {
     static constexpr std::uint32_t kPanel = 0x1000375D, kClose = 0x10003763, kName = 0x10003762, kEntries = 0x1000398B;
     static constexpr int kX = 900, kY = 240, kWidth = 220, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xFFB02890; // an opaque magenta
-    // A skill entry of the list: a plain skill option, a solid cyan square.
+    // A skill entry of the list: a skill slot, a solid cyan square.
     static constexpr std::uint32_t kSkillEntry = 0x10003768, kSkillPicture = 0x41000410;
     static constexpr int kEntriesX = 10, kEntriesY = 34, kEntrySize = 40;
     static constexpr std::uint32_t kEntryColour = 0xFF30C8D8;
 };
 void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The record of the walker's skill of that index: its name, and that it shows a cooldown (by the
+// role list's field ids; their definitions are in the master table once the panel is added).
+PropertyCollection TestWorldSkillRecord(std::size_t index);
 
 // The controlled entity panels' role list (the game UI's keyed list 0x3F8): arbitrary notice ids
-// for the operate start and end; the other roles and the skill scripts stay without an id.
+// for the operate start and end, the other notice roles without an id; then the skill scripts of
+// the test world's skill package (function n files the script of role n - 1: state, may use,
+// range, use, toggle off, cooldown, group cooldown, induction), of which range, toggle off and the
+// group cooldown are not filed; then the property ids of the skill records' fields.
 struct ControlledRoleList {
     static constexpr std::uint32_t kKey = 0x3F8;
     static constexpr std::uint32_t kOperateStart = 0x7E0C0410, kOperateEnd = 0x7E0C0411;
+    static constexpr std::uint32_t kNoticeRoles = 16;
+    static constexpr std::uint32_t kSkillPackage = 0x0EDE;
+    static constexpr std::uint32_t kStateFunction = 1, kCanUseFunction = 2, kUseFunction = 4, kCooldownFunction = 6,
+                                   kInductionFunction = 8;
+    static constexpr std::uint32_t kSkillScripts[8] = {
+        kSkillPackage << 16 | kStateFunction, kSkillPackage << 16 | kCanUseFunction, 0, kSkillPackage << 16 | kUseFunction, 0,
+        kSkillPackage << 16 | kCooldownFunction, 0, kSkillPackage << 16 | kInductionFunction};
+    // The skill records' fields in the table's order: name, cooldown group, the player's and the
+    // entity's watched properties, range mode, range property, the two DataIDs, shows a cooldown,
+    // shows as toggle; and the id of a watched property list's elements.
+    static constexpr std::uint32_t kSkillFields[10] = {0x7E0C0450, 0x7E0C0451, 0x7E0C0452, 0x7E0C0453, 0x7E0C0454,
+                                                       0x7E0C0455, 0x7E0C0456, 0x7E0C0457, 0x7E0C0458, 0x7E0C0459};
+    static constexpr std::uint32_t kWatchedProperty = 0x7E0C045A;
+    // The roles the list names: the two notices, five scripts and the ten fields.
+    static constexpr int kNamed = 2 + 5 + 10;
 };
 // The walker's skill tree (a property object; its collection is file kControlledTreeFile): one
 // group of kControlledSkills entries in kControlledColumns columns.
 inline constexpr DID kControlledTree = 0x70000410, kControlledTreeFile = 0x79000410;
 inline constexpr std::uint32_t kControlledSkills[] = {0x70000411, 0x70000412, 0x70000413};
 inline constexpr std::int32_t kControlledColumns = 3;
+// The skills' names in their records (the skill DataID's property record, file kControlledSkills'
+// id mapped), each showing a cooldown; the cooldown a use starts lasts kSkillCooldown seconds. The
+// player used the first skill as it entered the world.
+inline constexpr const char16_t* kControlledSkillNames[] = {u"Volley", u"Brace", u"Scatter"};
+inline constexpr double kSkillCooldown = 10.0;
+static_assert(std::size(kControlledSkillNames) == std::size(kControlledSkills));
 inline constexpr auto kOperateStartAfter = std::chrono::milliseconds(3000);
 // The server gives the walker its skill tree and, kOperateStartAfter after the entry, raises the
 // operate start on it (an EventMessage of the role's id with the walker's id).

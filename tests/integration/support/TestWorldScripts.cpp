@@ -36,6 +36,7 @@
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldRecordWindows.h"
+#include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldTriggerObject.h"
@@ -100,6 +101,11 @@ constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
 // The controlled entity's package (0x0EDD): the player may operate every entity (function 5) and
 // closing its panel (function 6) answers yes.
 constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kPanelClosedFunction = 6;
+// The skill slots' scripts, functions of the test world's skill package (ControlledRoleList): the
+// player keeps the time it last used a skill (the clock's native, a time of two slots) and which
+// skill it was in two members of its script object.
+constexpr std::uint32_t kClockNow = (204u << 16) | 1;
+constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -784,6 +790,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kQuestNames, kQuestFunction);
     RegisterCommand(as, kSummaryNames, kSummaryFunction);
     RegisterCommand(as, kRollNames, kRollFunction);
+    // The player used the walker's first skill as it entered the world.
+    as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
+    as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
     as.Op(19);
     // Each command's member gets (self, the command's text, its words). "say" sends the text to
     // the channel; "places" and "segments" send the listing of the world's named places and
@@ -993,6 +1002,32 @@ std::vector<std::uint8_t> ProgramImage()
     // (the entity as two slots): yes.
     const std::uint32_t entityYes = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
+    // The skill package's functions get (self, the entity as two slots, the skill), then the
+    // references of their answers. Every skill is idle and may be used.
+    const std::uint32_t skillIdle = as.Here();
+    as.Enter(0, 4).PushInt(0).Op(17);
+    const std::uint32_t skillUsable = as.Here();
+    as.Enter(0, 4).PushInt(1).Op(17);
+    // Using a skill keeps the time and the skill in the player's members.
+    const std::uint32_t skillUse = as.Here();
+    as.Enter(0, 4).CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
+    as.OpS(67, -4).Op(80, kUsedSkillMember).Op(10);
+    as.Op(19);
+    // (..., the start's reference, the length's reference): the skill last used cools down from its
+    // use for kSkillCooldown seconds; another answers nothing, so no cooldown runs.
+    const std::uint32_t skillCooldown = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        as.Enter(0, 8).OpS(67, -4).Op(76, kUsedSkillMember).Op(95).Jump(84, other);
+        as.Op(77, kUsedAtMember).OpS(67, -6).OpS(67, -5).Op(223).Op(11, 2);
+        as.PushDouble(kSkillCooldown).OpS(67, -8).OpS(67, -7).Op(223).Op(11, 2);
+        as.Bind(other);
+        as.Op(19);
+    }
+    // (..., the references of the length, the elapsed and the remaining time and the owner flag):
+    // no skill inducts, so nothing is written.
+    const std::uint32_t skillInduction = as.Here();
+    as.Enter(0, 12).Op(19);
     // (action): every action is ready.
     const std::uint32_t actionReady = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
@@ -1144,8 +1179,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardValue)).Op(17);
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
+    // The player's members: the saved layout, the time of its last skill use (none: -1) and that
+    // skill.
+    InterpValue neverUsed[2];
+    WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
-                {kPlayerClass, {InterpValue::MakeHandle(-1)}, {kLayoutMemberSlot},
+                {kPlayerClass, {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0)},
+                 {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction,
                   mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18,
@@ -1186,6 +1226,17 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kMayOperateFunction] = 0;
         exports[kPanelClosedFunction] = 0;
         as.SetClass(kControlledPackage, {static_cast<std::int16_t>(kControlledPackage), {}, {}, {entityYes}, exports});
+    }
+    {
+        using L = ControlledRoleList;
+        std::vector<std::int16_t> exports(L::kInductionFunction + 1, -1);
+        exports[L::kStateFunction] = 0;
+        exports[L::kCanUseFunction] = 1;
+        exports[L::kUseFunction] = 2;
+        exports[L::kCooldownFunction] = 3;
+        exports[L::kInductionFunction] = 4;
+        as.SetClass(L::kSkillPackage, {static_cast<std::int16_t>(L::kSkillPackage), {}, {},
+                                       {skillIdle, skillUsable, skillUse, skillCooldown, skillInduction}, exports});
     }
     package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
     {
