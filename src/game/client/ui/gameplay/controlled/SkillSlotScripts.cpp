@@ -104,10 +104,14 @@ void ReportSkillField(std::uint32_t skill, PropertyID id, const char* wanted, co
                      SkillFieldTypeName(found), wanted);
 }
 
-// A DataID or a property id: stored as a DataID or an enumeration.
+// A DataID or a property id: stored as a DataID, an enumeration or an int.
 bool ReadSkillWord(const PropertyValue& value, std::uint32_t& out)
 {
-    return value.GetUInt(out) || value.GetEnum(out);
+    std::int32_t number = 0;
+    if (value.GetUInt(out) || value.GetEnum(out)) return true;
+    if (!value.GetInt(number)) return false;
+    out = static_cast<std::uint32_t>(number);
+    return true;
 }
 
 // A list of property ids; out is left as it was unless every element is one.

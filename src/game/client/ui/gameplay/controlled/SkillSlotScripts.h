@@ -50,7 +50,8 @@ struct SkillInduction {
 // Fills out (id kept) from a skill's description record, each field from the property the table
 // files it under. A field the table does not file, or the record lacks, keeps its default; one of
 // the wrong type (a list holding anything but property ids included) is reported and keeps its
-// default too, and the rest are still read. The number of fields refused.
+// default too, and the rest are still read. Property ids and DataIDs may be stored as DataIDs,
+// enumerations or ints. The number of fields refused.
 int ReadSkillInfo(const PropertyCollection& record, const ControlledRoleIds& fields, SkillInfo& out);
 
 class SkillSlotScripts {

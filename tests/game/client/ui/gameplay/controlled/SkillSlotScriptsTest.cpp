@@ -300,6 +300,16 @@ TEST_F(SkillSlotScriptsTest, theLoaderFillsEachFieldFromTheRecordAndKeepsTheDefa
         EXPECT_EQ(info.showsAsToggle, c.field != kToggleField);
         EXPECT_EQ(info.secondData, 0x70000602u);
     }
+    // Property ids stored as ints are property ids too.
+    PropertyCollection intIds = CompleteRecord();
+    PropertyValue intList(kEntityField), intId(kModeField);
+    ASSERT_TRUE(intId.SetInt(0x10000205));
+    EXPECT_TRUE(intList.Append(intId));
+    intIds.Set(intList);
+    SkillInfo fromInts;
+    EXPECT_EQ(ReadSkillInfo(intIds, RoleIds(), fromInts), 0);
+    EXPECT_EQ(fromInts.entityProperties, (std::vector<std::uint32_t>{0x10000205}));
+
     SkillInfo empty;
     EXPECT_EQ(ReadSkillInfo(PropertyCollection(), RoleIds(), empty), 0);
     EXPECT_EQ(empty.rangeMode, 0);
