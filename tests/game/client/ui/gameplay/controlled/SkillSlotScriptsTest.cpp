@@ -22,6 +22,7 @@
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
 #include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -212,6 +213,34 @@ TEST_F(SkillSlotScriptsTest, aScriptTheTableDoesNotFileIsNeverCalled)
     EXPECT_FALSE(scripts.Induction(kEntity, kSkill, induction));
     EXPECT_EQ(recorder.calls, 0u);
     EXPECT_FALSE(scripts.SkillBarSwitch());
+}
+
+TEST(SkillRolesAtStartUp, theStartUpListNamesTheScriptsAfterTheNoticesAndTheRecordsFieldsAfterTheScripts)
+{
+    GetKeyedDataIdListTable().Clear();
+    std::vector<DID> list(kControlledRoleCount, 0);
+    for (std::size_t i = 0; i < kSkillScriptCount; ++i)
+        list.push_back(0x7E0C0500u + static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < kSkillInfoFieldCount; ++i)
+        list.push_back(0x7E0C0600u + static_cast<std::uint32_t>(i));
+    ASSERT_TRUE(GetKeyedDataIdListTable().Insert(kControlledRoleListKey, list));
+    EXPECT_EQ(LoadControlledRoleIds(), static_cast<int>(kSkillScriptCount + kSkillInfoFieldCount));
+    const ControlledRoleIds& ids = GetControlledRoleIds();
+    EXPECT_EQ(ids[SkillScript::Cooldown], 0x7E0C0505u);
+    EXPECT_EQ(ids[SkillScript::GroupCooldown], 0x7E0C0506u);
+    EXPECT_EQ(ids[SkillScript::Induction], 0x7E0C0507u);
+    EXPECT_EQ(ids[SkillInfoField::Name], 0x7E0C0600u);
+    EXPECT_EQ(ids[SkillInfoField::ShowsAsToggle], 0x7E0C0609u);
+
+    // A list that stops inside the fields leaves the rest of them unnamed.
+    GetKeyedDataIdListTable().Clear();
+    list.resize(kControlledRoleCount + kSkillScriptCount + 2);
+    ASSERT_TRUE(GetKeyedDataIdListTable().Insert(kControlledRoleListKey, list));
+    EXPECT_EQ(LoadControlledRoleIds(), static_cast<int>(kSkillScriptCount + 2));
+    EXPECT_EQ(GetControlledRoleIds()[SkillInfoField::CooldownGroup], 0x7E0C0601u);
+    EXPECT_EQ(GetControlledRoleIds()[SkillInfoField::PlayerProperties], 0u);
+    GetKeyedDataIdListTable().Clear();
+    SetControlledRoleIds(ControlledRoleIds{});
 }
 
 // --- The skill-info loader ---------------------------------------------------------------------
