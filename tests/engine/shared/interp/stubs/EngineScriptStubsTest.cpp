@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/ids/EngineScriptCallIds.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
+#include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/interp/values/EngineValueGraphFixture.h"
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "support/script/ScriptStubProbe.h"
@@ -126,6 +127,45 @@ TEST_F(EngineStubObjects, theStaticStubPassesItsNumberZeroExtended)
     ASSERT_EQ(RunStatus::Finished, InvokeScript_0F0A_0001(0xFFFF));
     ASSERT_EQ(1u, recorder.pushed.size());
     EXPECT_EQ(0x0000FFFFu, recorder.pushed[0].value);
+}
+
+TEST(ScriptStubVariables, aWideVariableTakesTwoSlotsWithItsTagAndPopsBackAsADouble)
+{
+    ScriptCallRecorder recorder;
+    HostedEntity hosted(recorder.Runtime());
+    recorder.variableSlots = 3;
+    recorder.editVariables = [](InterpValue* variables) {
+        WriteTwoSlotBits(variables + 1, DoubleToBits(2.5), InterpTag::Double);
+    };
+    double wide = 0.0;
+    std::uint32_t narrow = 0;
+    {
+        ScriptStub stub(0x7E000001, hosted.entity.get());
+        EXPECT_EQ(stub.PushVariable(InterpValue::MakeInt(7)), 0u);
+        EXPECT_EQ(stub.PushVariable64(DoubleToBits(-1.0), InterpTag::Double), 1u);
+        stub.PushReference(1);
+        stub.PushReference(0);
+        stub.Run();
+        stub.PopInto(wide);
+        stub.PopInto(narrow);
+    }
+    // The low half first, both halves tagged; the references name the first slot of each.
+    ASSERT_EQ(recorder.pushed.size(), 3u + 4u);
+    EXPECT_EQ(BitsToDouble(ReadTwoSlotBits(recorder.pushed.data() + 1)), -1.0);
+    EXPECT_EQ(recorder.pushed[1].tag, static_cast<std::uint32_t>(InterpTag::Double));
+    EXPECT_EQ(recorder.pushed[2].tag, static_cast<std::uint32_t>(InterpTag::Double));
+    EXPECT_EQ(recorder.pushed[4].value, 1u);
+    EXPECT_EQ(recorder.pushed[6].value, 0u);
+    EXPECT_EQ(wide, 2.5);
+    EXPECT_EQ(narrow, 7u);
+
+    // Without a runtime nothing is pushed and the outputs stay.
+    hosted.host->runtime = nullptr;
+    ScriptStub unopened(0x7E000001, hosted.entity.get());
+    unopened.PushVariable64(DoubleToBits(-1.0), InterpTag::Double);
+    unopened.Run();
+    unopened.PopInto(wide);
+    EXPECT_EQ(wide, 2.5);
 }
 
 } // namespace
