@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/LayoutApplier.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -25,7 +27,19 @@ void SetInterval(double (&interval)[2], double start, double length)
     }
 }
 
+bool ReadIconSettings(std::uint32_t skill, PropertyValue& out)
+{
+    return skill != 0 && InqDBProperty(skill, gmEntitySkillSlot::kIconSettings, out);
+}
+
+gmEntitySkillSlot::IconSettingsReader g_iconSettings = &ReadIconSettings;
+
 } // namespace
+
+void gmEntitySkillSlot::SetIconSettingsReader(IconSettingsReader reader)
+{
+    g_iconSettings = reader != nullptr ? reader : &ReadIconSettings;
+}
 
 gmEntitySkillSlot::gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc) : gmSkillOption(layout, desc)
 {
@@ -114,6 +128,7 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
     SkillSlotScripts& scripts = SkillSlotScripts::Get();
     if (!scripts.LoadInfo(skill, m_info)) return false;
     SetElementText(Part(kNameText), m_info.name);
+    ShowIcon();
     if (UIElement* button = Part(kUseButton)) button->SetVisible(true);
     SetUpUseButton();
     Subscribe();
@@ -121,6 +136,13 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
     UpdateUsable();
     UpdateRange();
     return true;
+}
+
+void gmEntitySkillSlot::ShowIcon()
+{
+    UIElement* icon = Part(kIcon);
+    PropertyValue settings;
+    if (icon != nullptr && g_iconSettings(m_skill, settings)) LayoutApplier::Apply(*icon, settings);
 }
 
 void gmEntitySkillSlot::Reset()

@@ -39,6 +39,8 @@ public:
     virtual bool ShownToPlayer(InstanceID entity);
     virtual void RunPanelScript(InstanceID entity);  // entity script 0x10002883
     virtual void StopPanelScript(InstanceID entity); // all its runs
+    // The record the portrait shows for the entity: its own DataID (0 when it is gone).
+    virtual DID PortraitRecord(InstanceID entity);
 };
 
 class gmControlledEntityPanel : public GameUIPanel,
@@ -87,6 +89,9 @@ public:
     std::uint32_t GetSkillTree() const { return m_skillTree; }
     std::int32_t GetColumns() const { return m_columns; }
     std::size_t GetEntryCount() const;
+    // The skill slots of the entries that hold a skill, those inside the groups' popups included.
+    std::size_t CountSkillSlots() const;
+    void ShowPortrait(InstanceID entity);
     bool AreVitalsShown() const { return m_vitalsShown; }
     ProjectileAimMarkers& AimMarkers() { return m_aimMarkers; }
 
