@@ -127,7 +127,10 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
     m_skill = skill;
     SkillSlotScripts& scripts = SkillSlotScripts::Get();
     if (!scripts.LoadInfo(skill, m_info)) return false;
-    SetElementText(Part(kNameText), m_info.name);
+    // A skill whose description names nothing shows no text rather than the missing-text marker.
+    StringInfo name = m_info.name;
+    if (name.IsEmpty()) name.SetLiteral(RefWString(), false);
+    SetElementText(Part(kNameText), name);
     ShowIcon();
     if (UIElement* button = Part(kUseButton)) button->SetVisible(true);
     SetUpUseButton();

@@ -14,6 +14,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/LayoutApplier.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -134,6 +135,7 @@ protected:
         desc.AddChild(uitest::MakeDesc(Slot::kUseButton, 9, 0, 0, 32, 32));
         desc.AddChild(uitest::MakeDesc(Slot::kCooldownOverlay, 14, 0, 0, 32, 32));
         desc.AddChild(uitest::MakeDesc(Slot::kInductionBar, 14, 0, 0, 32, 4));
+        desc.AddChild(uitest::MakeDesc(Slot::kNameText, 16, 0, 32, 32, 12));
         ElementDesc icon = uitest::MakeDesc(Slot::kIcon, 14, 0, 0, 32, 32);
         uitest::AddStates(icon, {kIconState});
         desc.AddChild(icon);
@@ -198,6 +200,19 @@ TEST_F(SkillEntries, setSkillNeedsAnEntityAValidSkillAndTheLocalPlayer)
     EXPECT_NE(button->GetFlags1() & 0x2000000u, 0u);
     entities.SetLocalPlayer(nullptr);
     EXPECT_FALSE(slot->SetSkill(kEntity, 0x11)) << "no local player";
+}
+
+TEST_F(SkillEntries, theNameTextShowsTheSkillsNameAndNothingForASkillWithoutOne)
+{
+    Slot* slot = MakeSlot();
+    auto* name = dynamic_cast<UIElement_Text*>(slot->FindDescendant(Slot::kNameText));
+    ASSERT_NE(name, nullptr);
+    scripts.info.name.SetLiteral(RefWString(u"Volley"), false);
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    EXPECT_EQ(name->GetText(), RefWString(u"Volley"));
+    scripts.info.name = StringInfo();
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x11));
+    EXPECT_TRUE(name->GetText().IsEmpty()) << "no missing-text marker";
 }
 
 TEST_F(SkillEntries, theCooldownOverlayShowsOnlyForARunningCooldownAndFollowsTheLaterEnd)
