@@ -36,7 +36,7 @@ constexpr PropertyID kSkillTemplate = 0x7E0C0412;
 constexpr PropertyID kSkillTreeProperty = 0x100057AE, kTreeEntries = 0x100057B0, kTreeColumns = 0x10005C3E,
                      kGroupEntries = 0x100057BC, kEntrySkill = 0x100057B1, kTreeGroup = 0x7E0C0413,
                      kGroupEntry = 0x7E0C0414, kGroupIcon = 0x10005CBF, kGroupTitle = 0x10005CDD,
-                     kSkillIcon = 0x10005B95, kLayoutImage = 0x10005B94, kPopupElement = 0x10005C9A,
+                     kSkillIconSettings = 0x10005B95, kLayoutImage = 0x10005B94, kPopupElement = 0x10005C9A,
                      kPopupListElement = 0x10005C9F;
 // The children of a slot and of a group.
 constexpr UIElementID kSlotIcon = 0x1000376A, kSlotUseButton = 0x1000379E, kSlotInduction = 0x1000377D,
@@ -181,7 +181,7 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
                                    std::pair{kEntrySkill, PropertyType::UInt32},
                                    std::pair{kGroupIcon, PropertyType::Struct},
                                    std::pair{kGroupTitle, PropertyType::StringInfo},
-                                   std::pair{kSkillIcon, PropertyType::Struct},
+                                   std::pair{kSkillIconSettings, PropertyType::Struct},
                                    std::pair{kLayoutImage, PropertyType::UInt32},
                                    std::pair{kPopupElement, PropertyType::Enum},
                                    std::pair{kPopupListElement, PropertyType::Enum}})
@@ -232,7 +232,7 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
     // Each skill's record: its icon settings.
     for (std::size_t i = 0; i < std::size(kControlledSkills); ++i) {
         PropertyCollection record;
-        record.Set(IconSettings(kSkillIcon, kControlledSkillIcons[i]));
+        record.Set(IconSettings(kSkillIconSettings, kControlledSkillIcons[i]));
         datfiletest::BuildFile skillFile;
         skillFile.id = MapToPropertyObjectDID(kControlledSkills[i]);
         skillFile.version = dataVersion;

@@ -84,9 +84,6 @@ protected:
     testsupport::SinkRef<testsupport::CapturingLogSink> m_sink{new testsupport::CapturingLogSink()};
 };
 
-} // namespace layoutapplier_test
-
-using namespace layoutapplier_test;
 
 TEST_F(LayoutApplierTest, eachSettingAppliesAloneOrTogetherAndAWrongOneIsIgnoredWithAWarning)
 {
@@ -162,3 +159,5 @@ TEST_F(LayoutApplierTest, theImageIsShownAfterTheStateSoTheStatesOwnPictureCanno
     ASSERT_NE(icon->GetMainImage(), nullptr);
     EXPECT_EQ(icon->GetMainImage()->GetImageId(), kIcon);
 }
+
+} // namespace layoutapplier_test

@@ -6,9 +6,9 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
-#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/DBProperties.h"
@@ -18,9 +18,9 @@
 #include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
-#include "game/client/ui/storage/RecordCatalogueViews.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/storage/RecordCatalogueViews.h"
 
 namespace {
 

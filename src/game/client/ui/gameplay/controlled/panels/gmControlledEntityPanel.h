@@ -4,6 +4,7 @@
 // otherwise), and the projectile aim markers bound to the same entity. Binding needs a live
 // entity the operate check (0x0EDD0005) allows; the operate notices bind and unbind it, and the
 // entity leaving the world unbinds it. Hiding it while bound runs the closed script (0x0EDD0006).
+// The portrait (a record view) shows the entity's own record, the DataID it was made from.
 // Main thread only.
 #pragma once
 
