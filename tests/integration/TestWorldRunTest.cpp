@@ -1532,7 +1532,8 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
 
 // The data set's role list names the operate notices, so their decoders are registered at
 // start-up; the server's operate start on the walker binds the controlled entity panel to it,
-// with one skill entry for each skill of the walker's tree.
+// with the walker's tree's entries (two lone skills and a group), every skill's slot holding its
+// skill (the group's two in its popup), and the walker's record in the portrait.
 TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToTheWalker)
 {
     ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
@@ -1545,8 +1546,12 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
                            " of 34 roles named, 2 notice decoders"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    // The portrait is given the walker's own record, the description it was created from.
+    char portrait[16];
+    std::snprintf(portrait, sizeof portrait, "0x%08X", static_cast<unsigned>(scripts::kWalkerScriptObject));
     EXPECT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
-                           std::to_string(std::size(kControlledSkills)) + " entries"))
+                           std::to_string(kControlledEntries) + " entries, " + std::to_string(std::size(kControlledSkills)) +
+                           " skill slots, portrait " + portrait))
         << Everything();
     // The player used the first skill as it entered the world: its slot asks the skill scripts and
     // shows the cooldown that use started, once.
@@ -1561,6 +1566,8 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
         EXPECT_EQ(log.find("gmEntitySkillSlot: cooldown", log.find("gmEntitySkillSlot: cooldown") + 1), std::string::npos)
             << "the other skills were not used";
     }
+    // Every icon bag of the tree and the skills' records was taken whole.
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("LayoutApplier:"), std::string::npos) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

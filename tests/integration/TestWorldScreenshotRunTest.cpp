@@ -1242,8 +1242,9 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
 }
 
 // The server's operate start on the walker binds the controlled entity panel: its magenta frame
-// shows with the walker's skill entries, a cyan square each, in one row.
-TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityPanelWithItsSkillEntries)
+// shows with the walker's skill entries in one row, each showing the icon its record names: the
+// two lone skills' own colours and the group button's blue.
+TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityPanelWithItsSkillSlotIcons)
 {
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
@@ -1259,27 +1260,31 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
     const Picture before = TakeShot("test-world-controlled-before.jpg", window);
-    ASSERT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, 3 entries")) << Everything();
+    ASSERT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
+                           std::to_string(kControlledEntries) + " entries"))
+        << Everything();
     std::this_thread::sleep_for(1s);
     const Picture bound = TakeShot("test-world-controlled.jpg", window);
     using C = ControlledPanelFrame;
     const auto frame = [](const Picture& shot) { return PixelsNear(shot, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour); };
-    const int rowWidth = static_cast<int>(std::size(kControlledSkills)) * C::kEntrySize;
-    const int entries = PixelsNear(bound, C::kX + C::kEntriesX, C::kY + C::kEntriesY, rowWidth, C::kEntrySize, C::kEntryColour);
-    // The row of squares: each skill's column holds its own cyan.
-    int columns = 0;
-    for (std::size_t i = 0; i < std::size(kControlledSkills); ++i)
-        columns += PixelsNear(bound, C::kX + C::kEntriesX + static_cast<int>(i) * C::kEntrySize + 4, C::kY + C::kEntriesY + 4,
-                              C::kEntrySize - 8, C::kEntrySize - 8, C::kEntryColour) >=
-                           (C::kEntrySize - 8) * (C::kEntrySize - 8) / 2
-                       ? 1
-                       : 0;
-    std::printf("Controlled panel: %d frame pixels before, %d bound, %d entry pixels, %d entry columns\n", frame(before),
-                frame(bound), entries, columns);
+    // Each entry's icon, inside its cell of the row: the lone skills first, then the group.
+    const std::uint32_t icons[kControlledEntries] = {kControlledSkillColours[0], kControlledSkillColours[1],
+                                                     kControlledGroupColour};
+    constexpr int inner = C::kIconSize - 8;
+    int shown = 0;
+    for (std::size_t i = 0; i < kControlledEntries; ++i) {
+        const int x = C::kX + C::kEntriesX + static_cast<int>(i) * C::kEntryWidth + C::kIconX + 4;
+        const int y = C::kY + C::kEntriesY + C::kIconY + 4;
+        const int own = PixelsNear(bound, x, y, inner, inner, icons[i]);
+        const int magenta = PixelsNear(bound, x, y, inner, inner, C::kColour);
+        std::printf("Controlled panel entry %zu: %d icon pixels, %d frame pixels\n", i, own, magenta);
+        EXPECT_GE(own, inner * inner / 2) << "entry " << i << " does not show its icon";
+        shown += own >= inner * inner / 2 ? 1 : 0;
+    }
+    std::printf("Controlled panel: %d frame pixels before, %d bound, %d icons shown\n", frame(before), frame(bound), shown);
     EXPECT_LT(frame(before), C::kWidth * C::kHeight / 10) << "the panel showed before the operate start";
-    EXPECT_GE(frame(bound), (C::kWidth * C::kHeight - rowWidth * C::kEntrySize) / 2)
-        << "the bound panel does not show" << Everything();
-    EXPECT_EQ(columns, static_cast<int>(std::size(kControlledSkills))) << "the skill entries do not show in a row";
+    const int row = static_cast<int>(kControlledEntries) * C::kEntryWidth * C::kEntryHeight;
+    EXPECT_GE(frame(bound), (C::kWidth * C::kHeight - row) / 2) << "the bound panel does not show" << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

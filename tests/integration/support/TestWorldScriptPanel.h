@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -31,21 +32,42 @@ struct ToggleWindowFrame {
 void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 // The controlled entity panel's window (layout key 0x10000101): its frame with the entity's name,
-// the close button and the list of skill entries. The panel hides it at once and shows it only
-// while the player operates an entity: QueueTestWorldOperateStart has the server start that.
+// the close button, the portrait and the list of skill entries. The panel hides it at once and
+// shows it only while the player operates an entity: QueueTestWorldOperateStart has the server
+// start that. The entries are skill slots (an icon with the use button, cooldown overlay and
+// induction bar over it and the skill's name under it) and skill groups (a group button showing
+// the group's icon and title, and the group's slots in a popup that stays closed).
 inline constexpr std::uint32_t kControlledPanelLayoutKey = 0x10000101;
 inline constexpr std::uint32_t kControlledPanelLayout = 0x220003A1;
 struct ControlledPanelFrame {
-    static constexpr std::uint32_t kPanel = 0x1000375D, kClose = 0x10003763, kName = 0x10003762, kEntries = 0x1000398B;
+    static constexpr std::uint32_t kPanel = 0x1000375D, kClose = 0x10003763, kName = 0x10003762, kEntries = 0x1000398B,
+                                   kPortrait = 0x100039B8;
     static constexpr int kX = 900, kY = 240, kWidth = 220, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xFFB02890; // an opaque magenta
-    // A skill entry of the list: a skill slot, a solid cyan square.
-    static constexpr std::uint32_t kSkillEntry = 0x10003768, kSkillPicture = 0x41000410;
-    static constexpr int kEntriesX = 10, kEntriesY = 34, kEntrySize = 40;
-    static constexpr std::uint32_t kEntryColour = 0xFF30C8D8;
+    // The entries' layout elements: a skill slot and a skill group.
+    static constexpr std::uint32_t kSkillEntry = 0x10003768, kGroupEntry = 0x1000398C, kSubGroupEntry = 0x1000398D;
+    // The group's popup and its list (the test world's own element ids).
+    static constexpr std::uint32_t kPopup = 0x7E0C0461, kPopupList = 0x7E0C0462;
+    static constexpr int kEntriesX = 10, kEntriesY = 34, kEntryWidth = 64, kEntryHeight = 64;
+    // An entry's icon (or group button) inside its cell; its name or title under it.
+    static constexpr int kIconX = 12, kIconY = 0, kIconSize = 40;
+    // The portrait sits in the title row, between the name and the close button.
+    static constexpr int kPortraitX = 160, kPortraitY = 6, kPortraitSize = 24;
 };
+// The walker's skills: the first kControlledLoneSkills stand alone beside a group of the others
+// (titled kControlledGroupTitle). Each skill's record holds its icon settings, a solid colour of
+// its own; so does the group.
+inline constexpr std::uint32_t kControlledSkills[] = {0x70000411, 0x70000412, 0x70000413, 0x70000414};
+inline constexpr std::size_t kControlledLoneSkills = 2;
+inline constexpr DID kControlledSkillIcons[] = {0x41000460, 0x41000461, 0x41000462, 0x41000463};
+inline constexpr std::uint32_t kControlledSkillColours[] = {0xFFE0A020, 0xFF40C040, 0xFFE04040, 0xFFF0F0F0};
+inline constexpr DID kControlledGroupIcon = 0x41000464;
+inline constexpr std::uint32_t kControlledGroupColour = 0xFF3050E0; // a strong blue
+inline constexpr char16_t kControlledGroupTitle[] = u"Salvo";
+// The panel's top-level entries: the two lone skills, then the group.
+inline constexpr std::size_t kControlledEntries = 3;
 void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
-// The record of the walker's skill of that index: its name, and that it shows a cooldown (by the
+// The record of the walker's skill of that index: its name, icon settings, and that it shows a cooldown (by the
 // role list's field ids; their definitions are in the master table once the panel is added).
 PropertyCollection TestWorldSkillRecord(std::size_t index);
 
@@ -74,14 +96,13 @@ struct ControlledRoleList {
     static constexpr int kNamed = 2 + 5 + 10;
 };
 // The walker's skill tree (a property object; its collection is file kControlledTreeFile): one
-// group of kControlledSkills entries in kControlledColumns columns.
+// row of the lone skills and the group, in kControlledColumns columns.
 inline constexpr DID kControlledTree = 0x70000410, kControlledTreeFile = 0x79000410;
-inline constexpr std::uint32_t kControlledSkills[] = {0x70000411, 0x70000412, 0x70000413};
 inline constexpr std::int32_t kControlledColumns = 3;
 // The skills' names in their records (the skill DataID's property record, file kControlledSkills'
 // id mapped), each showing a cooldown; the cooldown a use starts lasts kSkillCooldown seconds. The
 // player used the first skill as it entered the world.
-inline constexpr const char16_t* kControlledSkillNames[] = {u"Volley", u"Brace", u"Scatter"};
+inline constexpr const char16_t* kControlledSkillNames[] = {u"Volley", u"Brace", u"Scatter", u"Barrage"};
 inline constexpr double kSkillCooldown = 10.0;
 static_assert(std::size(kControlledSkillNames) == std::size(kControlledSkills));
 inline constexpr auto kOperateStartAfter = std::chrono::milliseconds(3000);

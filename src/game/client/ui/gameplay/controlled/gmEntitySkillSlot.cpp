@@ -5,8 +5,10 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uielement/system/LayoutApplier.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 
@@ -26,7 +28,19 @@ void SetInterval(double (&interval)[2], double start, double length)
     }
 }
 
+bool ReadIconSettings(std::uint32_t skill, PropertyValue& out)
+{
+    return skill != 0 && InqDBProperty(skill, gmEntitySkillSlot::kIconSettings, out);
+}
+
+gmEntitySkillSlot::IconSettingsReader g_iconSettings = &ReadIconSettings;
+
 } // namespace
+
+void gmEntitySkillSlot::SetIconSettingsReader(IconSettingsReader reader)
+{
+    g_iconSettings = reader != nullptr ? reader : &ReadIconSettings;
+}
 
 gmEntitySkillSlot::gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc) : gmSkillOption(layout, desc)
 {
@@ -114,7 +128,11 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
     m_skill = skill;
     SkillSlotScripts& scripts = SkillSlotScripts::Get();
     if (!scripts.LoadInfo(skill, m_info)) return false;
-    SetElementText(Part(kNameText), m_info.name);
+    // A skill whose description names nothing shows no text rather than the missing-text marker.
+    StringInfo name = m_info.name;
+    if (name.IsEmpty()) name.SetLiteral(RefWString(), false);
+    SetElementText(Part(kNameText), name);
+    ShowIcon();
     if (UIElement* button = Part(kUseButton)) button->SetVisible(true);
     SetUpUseButton();
     Subscribe();
@@ -122,6 +140,13 @@ bool gmEntitySkillSlot::SetSkill(InstanceID entity, std::uint32_t skill)
     UpdateUsable();
     UpdateRange();
     return true;
+}
+
+void gmEntitySkillSlot::ShowIcon()
+{
+    UIElement* icon = Part(kIcon);
+    PropertyValue settings;
+    if (icon != nullptr && g_iconSettings(m_skill, settings)) LayoutApplier::Apply(*icon, settings);
 }
 
 void gmEntitySkillSlot::Reset()

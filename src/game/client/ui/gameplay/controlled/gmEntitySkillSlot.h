@@ -4,7 +4,8 @@
 // (SkillSlotScripts). A cooldown of length 0 or with no start shows no overlay; with both the
 // skill's and its group's cooldown running the overlay follows the one that ends later. A slot
 // state change is sent to the slot itself as message 0x10000016 with the old state (the group
-// selector listens). Main thread only.
+// selector listens). The icon child shows the layout settings of the skill's database property
+// 0x10005B95 (an image and a visual state, through the layout applier). Main thread only.
 #pragma once
 
 #include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
@@ -26,6 +27,11 @@ public:
     // The use button names the skill and its entity.
     static constexpr PropertyID kButtonSkill = 0x10000421, kButtonEntity = 0x10005973;
     static constexpr PropertyID kShown = 589, kRemaining = 31, kFraction = 755, kTotal = 32;
+    // The skill's icon settings, a bag of layout settings in the skill's database record.
+    static constexpr PropertyID kIconSettings = 0x10005B95;
+    // How a skill's icon settings are read (the database by default; null restores it).
+    using IconSettingsReader = bool (*)(std::uint32_t skill, PropertyValue& out);
+    static void SetIconSettingsReader(IconSettingsReader reader);
 
     gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc);
     ~gmEntitySkillSlot() override;
@@ -36,6 +42,7 @@ public:
     bool SecondaryAction() override { return CancelInduction(); }
 
     bool SetSkill(InstanceID entity, std::uint32_t skill);
+    void ShowIcon();
     void Reset();
     void Refresh();
     bool SetSlotState(std::uint32_t state);

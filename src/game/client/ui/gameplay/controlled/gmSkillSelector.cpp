@@ -1,12 +1,14 @@
 #include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/LayoutApplier.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/element/ElementPlacement.h"
 
 namespace {
 
@@ -125,6 +127,8 @@ bool gmSkillSelector::Configure(InstanceID entity, const PropertyValue& bag)
     const auto mode = static_cast<std::int32_t>(BagWord(bag, kMode));
     if (m_slot != nullptr) m_slot->SetIntProperty(kModeProperty, mode);
     const bool all = FillOptions(entity, m_popupList, bag, mode);
+    PropertyValue icon;
+    if (m_groupButton != nullptr && BagMember(bag, kIconSettings, icon)) LayoutApplier::Apply(*m_groupButton, icon);
     PropertyValue title;
     StringInfo text;
     if (BagMember(bag, kTitle, title) && title.GetStringInfo(text)) SetElementText(FindDescendant(kTitleText), text);
@@ -134,6 +138,7 @@ bool gmSkillSelector::Configure(InstanceID entity, const PropertyValue& bag)
             if (columns->GetInt(n) && n > 0) m_popupList->SetIntProperty(kColumns, n);
         }
     m_popupList->Layout();
+    SizeElementToChildren(m_popup, true, true, false);
     return all;
 }
 

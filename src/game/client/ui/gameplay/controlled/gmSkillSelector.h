@@ -3,7 +3,8 @@
 // shown, and a popup list with one entry per skill of the group (entries may be groups again).
 // Using a skill of the popup makes it the shown skill and closes the popup; when that skill goes
 // idle the button comes back. An entry that cannot be configured is removed again and makes
-// Configure report false, while the later entries are still made. Main thread only.
+// Configure report false, while the later entries are still made. The group button shows the
+// group's icon settings (0x10005CBF, through the layout applier). Main thread only.
 #pragma once
 
 #include "game/client/ui/gameplay/controlled/gmSkillOption.h"

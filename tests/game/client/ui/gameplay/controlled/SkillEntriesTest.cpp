@@ -3,13 +3,18 @@
 // binding of an operated entity with its skill tree.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/LayoutApplier.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -21,6 +26,7 @@
 #include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
 #include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
 #include "game/client/ui/gameplay/controlled/panels/gmControlledEntityPanel.h"
+#include "game/client/ui/storage/RecordCatalogueViews.h"
 #include "shell/client/TriggerScheduler.h"
 
 namespace skill_entries_test {
@@ -79,7 +85,9 @@ UIElement* MakeEntry(UIElement_ListBox* list, UIElementID layoutElement)
     ++g_made;
     std::uint32_t type = layoutElement == gmSkillSelector::kSkillEntry ? Slot::kClassId : gmSkillSelector::kClassId;
     if (g_failEvery != 0 && g_made % g_failEvery == 0) type = 14;
-    UIElement* made = g_world->Build(uitest::MakeDesc(layoutElement, type, 0, 0, 32, 32));
+    ElementDesc desc = uitest::MakeDesc(layoutElement, type, 0, 0, 32, 32);
+    if (type == Slot::kClassId) desc.AddChild(uitest::MakeDesc(Slot::kIcon, 14, 0, 0, 32, 32));
+    UIElement* made = g_world->Build(desc);
     if (made != nullptr && list != nullptr) list->AppendItem(made);
     return made;
 }
@@ -103,7 +111,9 @@ protected:
                                 D{gmSkillSelector::kSkill, PropertyType::UInt32},
                                 D{gmSkillSelector::kSubGroup, PropertyType::Bool}, D{514, PropertyType::Int},
                                 D{gmSkillSelector::kModeProperty, PropertyType::Int}, D{Slot::kButtonSkill, PropertyType::UInt32},
-                                D{Slot::kButtonEntity, PropertyType::InstanceID}})
+                                D{Slot::kButtonEntity, PropertyType::InstanceID},
+                                D{LayoutApplier::kImage, PropertyType::UInt32},
+                                D{LayoutApplier::kVisualState, PropertyType::Enum}})
             if (table != nullptr && table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         entities.SetLocalPlayer(entities.Make(kPlayer));
         entities.Make(kEntity);
@@ -114,6 +124,7 @@ protected:
     }
     ~SkillEntries() override
     {
+        Slot::SetIconSettingsReader(nullptr);
         gmSkillSelector::SetEntryMaker(nullptr);
         g_world = nullptr;
         TriggerScheduler::Destroy();
@@ -124,8 +135,27 @@ protected:
         desc.AddChild(uitest::MakeDesc(Slot::kUseButton, 9, 0, 0, 32, 32));
         desc.AddChild(uitest::MakeDesc(Slot::kCooldownOverlay, 14, 0, 0, 32, 32));
         desc.AddChild(uitest::MakeDesc(Slot::kInductionBar, 14, 0, 0, 32, 4));
+        desc.AddChild(uitest::MakeDesc(Slot::kNameText, 16, 0, 32, 32, 12));
+        ElementDesc icon = uitest::MakeDesc(Slot::kIcon, 14, 0, 0, 32, 32);
+        uitest::AddStates(icon, {kIconState});
+        desc.AddChild(icon);
         return dynamic_cast<Slot*>(world.Build(desc));
     }
+    // A bag of layout settings: the image and, when given, the visual state.
+    static PropertyValue IconBag(DID image, StateID state = 0)
+    {
+        PropertyValue bag(kBag), picture(LayoutApplier::kImage), look(LayoutApplier::kVisualState);
+        picture.SetUInt(image);
+        bag.MakePayloadUnique()->SetMember(LayoutApplier::kImage, picture);
+        look.SetEnum(state);
+        if (state != 0) bag.MakePayloadUnique()->SetMember(LayoutApplier::kVisualState, look);
+        return bag;
+    }
+    static DID ImageOf(UIElement* element)
+    {
+        return element != nullptr && element->GetMainImage() != nullptr ? element->GetMainImage()->GetImageId() : 0;
+    }
+    static constexpr StateID kIconState = 0x10000177;
     // A group bag holding one entry per skill (0: a group entry).
     static PropertyValue Group(std::initializer_list<std::uint32_t> skills)
     {
@@ -170,6 +200,19 @@ TEST_F(SkillEntries, setSkillNeedsAnEntityAValidSkillAndTheLocalPlayer)
     EXPECT_NE(button->GetFlags1() & 0x2000000u, 0u);
     entities.SetLocalPlayer(nullptr);
     EXPECT_FALSE(slot->SetSkill(kEntity, 0x11)) << "no local player";
+}
+
+TEST_F(SkillEntries, theNameTextShowsTheSkillsNameAndNothingForASkillWithoutOne)
+{
+    Slot* slot = MakeSlot();
+    auto* name = dynamic_cast<UIElement_Text*>(slot->FindDescendant(Slot::kNameText));
+    ASSERT_NE(name, nullptr);
+    scripts.info.name.SetLiteral(RefWString(u"Volley"), false);
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    EXPECT_EQ(name->GetText(), RefWString(u"Volley"));
+    scripts.info.name = StringInfo();
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x11));
+    EXPECT_TRUE(name->GetText().IsEmpty()) << "no missing-text marker";
 }
 
 TEST_F(SkillEntries, theCooldownOverlayShowsOnlyForARunningCooldownAndFollowsTheLaterEnd)
@@ -284,6 +327,52 @@ TEST_F(SkillEntries, theGroupButtonStaysWithAnEmptyGroupAndOnlyTheUsedParameterC
     EXPECT_TRUE(selector->ToggleOrUse() || selector->GetSlot() == nullptr);
 }
 
+// Icon settings by skill, as the skills' records would hold them.
+std::map<std::uint32_t, PropertyValue> g_iconSettings;
+bool ReadPlayedIconSettings(std::uint32_t skill, PropertyValue& out)
+{
+    const auto found = g_iconSettings.find(skill);
+    if (found == g_iconSettings.end()) return false;
+    out = found->second;
+    return true;
+}
+
+TEST_F(SkillEntries, theSkillsIconSettingsReachTheIconChildAndTheGroupsReachItsButton)
+{
+    g_iconSettings.clear();
+    g_iconSettings[0x10] = IconBag(0x06000042, kIconState);
+    g_iconSettings[0x11] = IconBag(0x06000043);
+    Slot::SetIconSettingsReader(&ReadPlayedIconSettings);
+    Slot* slot = MakeSlot();
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    UIElement* icon = slot->FindDescendant(Slot::kIcon);
+    EXPECT_EQ(ImageOf(icon), 0x06000042u);
+    EXPECT_EQ(icon->GetState(), kIconState);
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x11));
+    EXPECT_EQ(ImageOf(icon), 0x06000043u) << "the next skill's icon";
+
+    // The group button shows the group's icon settings (0x10005CBF) once the group is configured.
+    ElementDesc desc = uitest::MakeDesc(0x7400, gmSkillSelector::kClassId, 0, 0, 64, 64);
+    desc.AddChild(uitest::MakeDesc(gmSkillSelector::kGroupButton, 9, 0, 0, 32, 32));
+    auto* selector = dynamic_cast<gmSkillSelector*>(world.Build(desc));
+    ASSERT_NE(selector, nullptr);
+    UIElement* popup = world.Build(uitest::MakeDesc(0x7401, 14, 0, 0, 10, 10));
+    auto* popupList = dynamic_cast<UIElement_ListBox*>(world.Build(uitest::MakeDesc(0x7402, 7, 0, 0, 100, 100), popup));
+    selector->AdoptPopup(popup, popupList);
+    selector->UpdateChildren();
+    if (MasterProperty::Get()->FindDefinition(gmSkillSelector::kIconSettings) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(gmSkillSelector::kIconSettings, PropertyType::Struct));
+    PropertyValue group = Group({0x10, 0x11});
+    group.MakePayloadUnique()->SetMember(gmSkillSelector::kIconSettings, IconBag(0x06000044));
+    EXPECT_TRUE(selector->Configure(kEntity, group));
+    EXPECT_EQ(ImageOf(selector->FindDescendant(gmSkillSelector::kGroupButton)), 0x06000044u);
+    ASSERT_EQ(popupList->GetItemCount(), 2);
+    EXPECT_EQ(ImageOf(popupList->GetItem(0)->FindDescendant(Slot::kIcon)), 0x06000042u) << "the popup's slots show theirs";
+    EXPECT_EQ(ImageOf(popupList->GetItem(1)->FindDescendant(Slot::kIcon)), 0x06000043u);
+    EXPECT_GE(popup->GetWidth(), 100) << "the popup is sized to its list";
+    g_iconSettings.clear();
+}
+
 // The operated entity's tree, played by the test.
 class TreeServices final : public ControlledEntityServices {
 public:
@@ -299,7 +388,9 @@ public:
     bool watchOff = true;
     void RunPanelScript(InstanceID) override { ++scriptRuns; }
     void StopPanelScript(InstanceID) override { ++scriptStops; }
+    DID PortraitRecord(InstanceID) override { return portrait; }
     std::uint32_t tree = 0x71;
+    DID portrait = 0x7000ABCD;
     bool hasEntries = true, columnsGiven = false;
     PropertyValue entries;
     int scriptRuns = 0, scriptStops = 0;
@@ -329,6 +420,8 @@ public:
         if (key != gmControlledEntityPanel::kLayoutKey) return nullptr;
         ElementDesc panel = uitest::MakeDesc(id, 14, 0, 0, 300, 200);
         panel.AddChild(uitest::MakeDesc(gmControlledEntityPanel::kEntryList, 7, 0, 40, 300, 160));
+        panel.AddChild(uitest::MakeDesc(gmControlledEntityPanel::kPortrait, gmControlledEntityPanel::kPortraitClass, 0, 0,
+                                        32, 32));
         return m_world.Build(panel);
     }
     int DestroyElement(UIElement*& slot) override
@@ -341,8 +434,22 @@ private:
     uitest::UIWorld& m_world;
 };
 
+// The portrait's record views without a catalogue layout or the player's script.
+class NoRecordViews final : public RecordCatalogueViewServices {
+public:
+    NoRecordViews() : m_before(SetRecordCatalogueViewServices(this)) {}
+    ~NoRecordViews() override { SetRecordCatalogueViewServices(m_before); }
+    UIElement* CreateLayout(UIElement*, std::uint32_t) override { return nullptr; }
+    std::uint32_t RecordState(DID) override { return 0; }
+    Entity* LocalPlayerSource() override { return nullptr; }
+
+private:
+    RecordCatalogueViewServices* m_before;
+};
+
 TEST_F(SkillEntries, theControlledPanelBindsALiveEntityTheOperateCheckAllowsAndLaysOutItsTree)
 {
+    NoRecordViews views;
     PanelHost host(world);
     host.SetState(true);
     TreeServices services;
@@ -363,7 +470,11 @@ TEST_F(SkillEntries, theControlledPanelBindsALiveEntityTheOperateCheckAllowsAndL
     ASSERT_TRUE(panel.IsShown());
     EXPECT_EQ(panel.GetColumns(), 4) << "the tree names no column count";
     EXPECT_EQ(panel.GetEntryCount(), 2u);
+    EXPECT_EQ(panel.CountSkillSlots(), 2u) << "both entries took their skills";
     EXPECT_EQ(services.scriptRuns, 1);
+    auto* portrait = dynamic_cast<RecordStatusElement*>(panel.GetElement()->FindDescendant(gmControlledEntityPanel::kPortrait));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->GetRecord(), 0x7000ABCDu) << "the portrait shows the entity's record";
     panel.SetState(false);
     EXPECT_EQ(scripts.panelClosed, 1) << "hidden while bound";
     panel.OnOperateStart(kEntity);

@@ -8,16 +8,19 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
+#include "game/client/ui/gameplay/controlled/gmEntitySkillSlot.h"
 #include "game/client/ui/gameplay/controlled/gmSkillSelector.h"
 #include "game/client/ui/gameplay/vitals/EntityVitalsElement.h"
 #include "game/client/ui/shared/TimedUICallbacks.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
 #include "game/client/ui/shared/element/ElementPlacement.h"
+#include "game/client/ui/storage/RecordCatalogueViews.h"
 
 namespace {
 
@@ -39,6 +42,22 @@ float DBFloat(std::uint32_t record, PropertyID id, float fallback)
     float out = fallback;
     if (record == 0 || !InqDBProperty(record, id, value) || !value.GetFloat(out)) out = fallback;
     return out;
+}
+
+std::size_t CountSlots(const UIElement_ListBox* list)
+{
+    std::size_t count = 0;
+    if (list == nullptr) return 0;
+    for (std::int32_t i = 0; i < list->GetItemCount(); ++i) {
+        UIElement* item = list->GetItem(i);
+        if (auto* slot = dynamic_cast<gmEntitySkillSlot*>(item)) {
+            count += slot->GetSkill() != 0 ? 1 : 0;
+        } else if (auto* group = dynamic_cast<gmSkillSelector*>(item)) {
+            if (group->GetSlot() != nullptr && group->GetSlot()->GetSkill() != 0) ++count;
+            count += CountSlots(group->GetPopupList());
+        }
+    }
+    return count;
 }
 
 std::int32_t DBInt(std::uint32_t record, PropertyID id, std::int32_t fallback)
@@ -159,6 +178,12 @@ void ControlledEntityServices::StopPanelScript(InstanceID entity)
         StopEntityScriptsAndForgetKey(live, gmControlledEntityPanel::kPanelScript);
 }
 
+DID ControlledEntityServices::PortraitRecord(InstanceID entity)
+{
+    WorldEntity* live = GetLiveEntityByInstanceID(entity);
+    return live != nullptr ? live->GetDataID() : InvalidDID;
+}
+
 gmControlledEntityPanel::gmControlledEntityPanel(UIMessageHandlerBase* host, ControlledEntityServices& services,
                                                  MarkerWorld& markers, LandingProbe& probe)
     : GameUIPanel(host, kLayoutKey, kPanel, kCloseButton), m_services(services), m_aimMarkers(services, markers, probe)
@@ -186,6 +211,18 @@ std::size_t gmControlledEntityPanel::GetEntryCount() const
     return m_entryList != nullptr ? static_cast<std::size_t>(m_entryList->GetItemCount()) : 0;
 }
 
+std::size_t gmControlledEntityPanel::CountSkillSlots() const
+{
+    return CountSlots(m_entryList);
+}
+
+void gmControlledEntityPanel::ShowPortrait(InstanceID entity)
+{
+    UIElement* child = GetElement() != nullptr ? GetElement()->FindDescendant(kPortrait) : nullptr;
+    if (auto* portrait = dynamic_cast<RecordStatusElement*>(child != nullptr ? child->IsA(kPortraitClass) : nullptr))
+        portrait->SetRecord(m_services.PortraitRecord(entity));
+}
+
 void gmControlledEntityPanel::BindEntity(InstanceID id)
 {
     if (id == m_entity && id != kInvalidEntityInstanceID) {
@@ -207,6 +244,7 @@ void gmControlledEntityPanel::BindEntity(InstanceID id)
     if (tree == 0) return;
     if (!LoadEntries(id, tree)) return;
     BindVitals(id);
+    ShowPortrait(id);
     m_services.RunPanelScript(id);
     SetState(true);
     if (m_entryList != nullptr) m_entryList->Layout();
@@ -214,8 +252,10 @@ void gmControlledEntityPanel::BindEntity(InstanceID id)
         SizeElementToChildren(panel->FindDescendant(kSizedChild), true, true, false);
         SizeElementToChildren(panel, true, true, false);
     }
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmControlledEntityPanel::BindEntity: 0x%016llX, %u entries\n",
-                     static_cast<unsigned long long>(id), static_cast<unsigned>(GetEntryCount()));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmControlledEntityPanel::BindEntity: 0x%016llX, %u entries, %u skill slots, portrait 0x%08X\n",
+                     static_cast<unsigned long long>(id), static_cast<unsigned>(GetEntryCount()),
+                     static_cast<unsigned>(CountSkillSlots()), static_cast<unsigned>(m_services.PortraitRecord(id)));
 }
 
 bool gmControlledEntityPanel::LoadEntries(InstanceID entity, std::uint32_t tree)

@@ -4,6 +4,7 @@
 // otherwise), and the projectile aim markers bound to the same entity. Binding needs a live
 // entity the operate check (0x0EDD0005) allows; the operate notices bind and unbind it, and the
 // entity leaving the world unbinds it. Hiding it while bound runs the closed script (0x0EDD0006).
+// The portrait (a record view) shows the entity's own record, the DataID it was made from.
 // Main thread only.
 #pragma once
 
@@ -39,6 +40,8 @@ public:
     virtual bool ShownToPlayer(InstanceID entity);
     virtual void RunPanelScript(InstanceID entity);  // entity script 0x10002883
     virtual void StopPanelScript(InstanceID entity); // all its runs
+    // The record the portrait shows for the entity: its own DataID (0 when it is gone).
+    virtual DID PortraitRecord(InstanceID entity);
 };
 
 class gmControlledEntityPanel : public GameUIPanel,
@@ -87,6 +90,9 @@ public:
     std::uint32_t GetSkillTree() const { return m_skillTree; }
     std::int32_t GetColumns() const { return m_columns; }
     std::size_t GetEntryCount() const;
+    // The skill slots of the entries that hold a skill, those inside the groups' popups included.
+    std::size_t CountSkillSlots() const;
+    void ShowPortrait(InstanceID entity);
     bool AreVitalsShown() const { return m_vitalsShown; }
     ProjectileAimMarkers& AimMarkers() { return m_aimMarkers; }
 
