@@ -33,6 +33,18 @@ bool IsDisplayNamed()
     return clientservices_detail::HasDisplay();
 }
 
+namespace {
+
+// The null runtime keeps a log of every call for the tests that inspect it; the client reads
+// none, and a frame's few thousand calls would fill it (a megabyte of entries) for nothing.
+void StopNullRuntimeCallLog()
+{
+    platform::d9::GetNullConfig().recordCalls = false;
+    platform::d9::ClearCallLog();
+}
+
+} // namespace
+
 void ClientServices::PrepareWindowSystem(bool headless)
 {
     using namespace clientservices_detail;
@@ -40,6 +52,7 @@ void ClientServices::PrepareWindowSystem(bool headless)
         return;
     if (headless || !HasDisplay()) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DEVICE|  No display in use: running headless\n");
+        StopNullRuntimeCallLog();
         return;
     }
     std::string reason;
@@ -54,6 +67,7 @@ void ClientServices::PrepareWindowSystem(bool headless)
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
         SetCoreMessagesOnDesktop(false);
+        StopNullRuntimeCallLog();
         return;
     }
     platform::SetWindowSystem(g_sdlWindows.get());
@@ -65,6 +79,7 @@ void ClientServices::PrepareWindowSystem(bool headless)
         LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "DEVICE|  No OpenGL 3.3 (%s): nothing is drawn\n",
                          error.c_str());
         platform::d9::RegisterD3D9Module();
+        StopNullRuntimeCallLog();
     }
 }
 

@@ -121,6 +121,11 @@ bool OpenALDevice::IsRealtekName(const std::string& name)
     return upper.find("REALTEK") != std::string::npos;
 }
 
+bool OpenALDevice::IsUnheardOutputName(const std::string& name)
+{
+    return name == "No Output";
+}
+
 std::vector<std::string> OpenALDevice::SplitDeviceList(const char* list)
 {
     std::vector<std::string> names;
@@ -200,6 +205,7 @@ bool OpenALDevice::OpenOutput()
     m_idleUpdates = 0;
     const char* opened = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
     m_openedName = opened != nullptr ? opened : "";
+    m_outputUnheard = IsUnheardOutputName(m_openedName);
     // Voices compute their own attenuation.
     alDistanceModel(AL_NONE);
     m_efxAvailable = false;
@@ -377,6 +383,7 @@ void OpenALDevice::CloseOutput()
     // A paused device closes as it is.
     m_canPause = false;
     m_outputPaused = false;
+    m_outputUnheard = false;
     ALCcontext* context = alcGetCurrentContext();
     if (context != nullptr) {
         ALCdevice* device = alcGetContextsDevice(context);
@@ -465,7 +472,10 @@ void OpenALDevice::Update()
     const std::vector<SoundVoice*> voices(m_voices);
     for (SoundVoice* voice : voices)
         if (std::find(m_voices.begin(), m_voices.end(), voice) != m_voices.end()) voice->FrameCheck();
-    if (!m_voices.empty())
+    const bool waitedFor = m_outputUnheard ? std::any_of(m_voices.begin(), m_voices.end(),
+                                                           [](const SoundVoice* voice) { return !voice->IsLooping(); })
+                                           : !m_voices.empty();
+    if (waitedFor)
         m_idleUpdates = 0;
     else if (m_idleUpdates < kIdleUpdatesBeforePause)
         ++m_idleUpdates;

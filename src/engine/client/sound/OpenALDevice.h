@@ -160,8 +160,14 @@ public:
     // Soft's ALC_SOFT_pause_device), so its mixer stops waking the processor while nothing
     // can sound; the next voice to register resumes it before it can start. A device
     // without the extension, and a loopback device, never pause.
+    // An output nobody hears (OpenAL Soft's null back end, "No Output") also pauses while
+    // every voice loops: its mix reaches no one and no voice can finish, so there is nothing
+    // to wait for. A voice that ends by itself resumes it, so its end comes when it would.
     static constexpr std::uint32_t kIdleUpdatesBeforePause = 30;
     bool IsOutputPaused() const noexcept { return m_outputPaused; }
+    bool IsOutputUnheard() const noexcept { return m_outputUnheard; }
+    // OpenAL Soft's name for the output of its null back end.
+    static bool IsUnheardOutputName(const std::string& name);
 
     // The input manager's device-change notice: reopen with the same index.
     void OnDeviceChange();
@@ -217,6 +223,7 @@ private:
     bool m_reverbApplied = false;
     bool m_canPause = false;
     bool m_outputPaused = false;
+    bool m_outputUnheard = false;
     std::uint32_t m_idleUpdates = 0;
     std::uint32_t m_effectSlot = 0;
     std::uint32_t m_effect = 0;

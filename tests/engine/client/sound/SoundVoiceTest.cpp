@@ -168,6 +168,39 @@ TEST_F(VoiceTest, AnIdleDevicePausesAndTheNextVoiceResumesIt)
     EXPECT_FALSE(device.IsOutputPaused());
 }
 
+// An output nobody hears pauses while every voice loops (nothing can finish), and a voice that
+// ends by itself resumes it and keeps it running; an output someone hears keeps mixing a loop.
+TEST_F(VoiceTest, AnUnheardOutputPausesUnderLoopsButNotUnderAVoiceThatEnds)
+{
+    SoundVoice* loop = Voice(Tone(SoundDescription::kFlagLooping));
+    ASSERT_NE(loop, nullptr);
+    ASSERT_TRUE(loop->IsLooping());
+    ASSERT_TRUE(loop->Start());
+    for (std::uint32_t i = 0; i <= OpenALDevice::kIdleUpdatesBeforePause; ++i)
+        device.Update();
+    if (!device.IsOutputUnheard()) {
+        EXPECT_FALSE(device.IsOutputPaused()) << "a heard output paused under a looping voice";
+        GTEST_SKIP() << "the output is \"" << device.GetOpenedName() << "\", not OpenAL Soft's null back end";
+    }
+    if (!device.IsOutputPaused()) GTEST_SKIP() << "OpenAL Soft without ALC_SOFT_pause_device";
+    EXPECT_EQ(SourceState(loop), AL_PLAYING) << "the loop stopped when the output paused";
+
+    SoundVoice* once = Voice(Tone());
+    ASSERT_NE(once, nullptr);
+    EXPECT_FALSE(device.IsOutputPaused()) << "a voice that ends found the output paused";
+    ASSERT_TRUE(once->Start());
+    for (std::uint32_t i = 0; i <= OpenALDevice::kIdleUpdatesBeforePause; ++i)
+        device.Update();
+    EXPECT_FALSE(device.IsOutputPaused()) << "paused while a voice that ends plays";
+}
+
+TEST(OpenALDeviceNames, OnlyTheNullBackEndsOutputIsUnheard)
+{
+    EXPECT_TRUE(OpenALDevice::IsUnheardOutputName("No Output"));
+    for (const char* name : {"", "no output", "No Output (2)", "OpenAL Soft on Built-in Audio", "Loopback"})
+        EXPECT_FALSE(OpenALDevice::IsUnheardOutputName(name)) << name;
+}
+
 TEST_F(VoiceTest, DistanceAttenuationIsLinearBetweenTheDistances)
 {
     VoiceRequest r;
