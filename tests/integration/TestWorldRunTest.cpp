@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -1539,6 +1540,7 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
+    QueueTestWorldLauncher(m_server);
     m_server.Start();
     ASSERT_TRUE(StartClient());
     EXPECT_TRUE(WaitForLog("Controlled role ids: 2 of 21 roles named, 2 notice decoders")) << Everything();
@@ -1546,6 +1548,9 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     EXPECT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
                            std::to_string(std::size(kControlledSkills)) + " entries"))
         << Everything();
+    EXPECT_TRUE(WaitForLog("ProjectileAimMarkers: 3 markers placed")) << Everything();
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    std::printf("%s\n", Everything().c_str());
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

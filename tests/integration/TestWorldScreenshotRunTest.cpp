@@ -28,6 +28,7 @@
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
