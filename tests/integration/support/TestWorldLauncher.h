@@ -35,7 +35,7 @@ struct LauncherAimValues {
 
 // The pin: a cone on a flat disc, of one solid bright orange, lit as the ground is.
 struct AimMarkerLook {
-    static constexpr float kDiscRadius = 0.8f, kDiscHeight = 0.08f, kConeRadius = 0.45f, kConeHeight = 1.1f;
+    static constexpr float kDiscRadius = 1.0f, kDiscHeight = 0.1f, kConeRadius = 0.6f, kConeHeight = 1.6f;
     static constexpr std::uint8_t kRed = 0xFF, kGreen = 0x78, kBlue = 0x00;
 };
 
