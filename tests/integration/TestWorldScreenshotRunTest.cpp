@@ -1300,6 +1300,7 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
             ++count;
         return count;
     };
+    ASSERT_EQ(rounds(), 1) << "the first picture came after the power's change" << Everything();
     const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
     while (rounds() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(100ms);

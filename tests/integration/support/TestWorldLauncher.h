@@ -39,7 +39,9 @@ struct AimMarkerLook {
     static constexpr std::uint8_t kRed = 0xFF, kGreen = 0x78, kBlue = 0x00;
 };
 
-inline constexpr auto kLauncherAimChangeAfter = std::chrono::milliseconds(7000);
+// Late enough for a loaded machine's picture of the first aim, and when the walker is on its
+// way back west, so the nearer pins stand clear of the boulder and the house.
+inline constexpr auto kLauncherAimChangeAfter = std::chrono::milliseconds(14000);
 
 // The records, the marker object, the pin's look and the properties' definitions; call while
 // the layout's master property table is installed.

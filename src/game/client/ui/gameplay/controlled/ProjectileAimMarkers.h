@@ -117,9 +117,9 @@ public:
     // creation fails.
     InstanceID EnsureEntity(MarkerWorld& world, const AmmunitionRecord& ammo);
     void DestroyEntity(MarkerWorld& world);
-    // True when the marker's entity was put at a landing point.
+    // True when the marker's entity was put at a landing point (given in placedAt when asked for).
     bool UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Frame& launcher, const LaunchAim& aim,
-                        const AmmunitionRecord& ammo, Vec3* landing = nullptr);
+                        const AmmunitionRecord& ammo, Vec3* placedAt = nullptr);
     std::uint32_t GetIndex() const { return m_index; }
     std::uint32_t GetAmmunition() const { return m_ammunition; }
     InstanceID GetEntity() const { return m_entity; }
