@@ -126,9 +126,8 @@ void AddTestWorldLauncher(clcachetest::ClientSetLayout& layout, std::uint32_t da
         kLauncherAmmunitionFile, proptest::WriteDBProperties(kLauncherAmmunitionFile, ammunition), dataVersion));
 
     // The marker object: an object of the template type whose collection names the pin's
-    // description, as the objects the server makes from their data objects have.
-    // Its script object is a plain one of the runtime's base class: the pin has no behaviour of
-    // its own.
+    // description, as the objects the server makes from their data objects have; its script
+    // object is a plain one of the runtime's base class (the pin has no behaviour of its own).
     constexpr auto kPlain = static_cast<std::uint16_t>(scripts::kRuntimeBaseClass);
     const std::uint8_t saved[] = {0x01,                   // one object
                                   0x00, 0x00, 0x00, 0x00, // its handle when saved
