@@ -31,6 +31,8 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldChat.h"
+#include "integration/support/TestWorldLauncher.h"
+#include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TestWorldPlugins.h"
@@ -184,6 +186,10 @@ int main(int argc, char** argv)
     if (!testworld::WriteTestWorldPlugins(home.DataHome() + "/Qorin", "tester"))
         std::fprintf(stderr, "qorin_test_world: the test plug-in could not be written\n");
     testworld::QueueTestWorldSession(server);
+    // Three seconds in, the player operates the walking character, a launcher: the controlled
+    // entity panel shows, and orange pins stand where its projectiles would land.
+    testworld::QueueTestWorldOperateStart(server);
+    testworld::QueueTestWorldLauncher(server);
     server.Start();
     // The chat server beside it, which greets the player on a channel.
     testsupport::TestWorldServer chat;

@@ -25,6 +25,8 @@
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
 #include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldLauncher.h"
+#include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -1568,6 +1570,63 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     }
     // Every icon bag of the tree and the skills' records was taken whole.
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("LayoutApplier:"), std::string::npos) << Everything();
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// The walker is a launcher when the server gives it its aim and ammunition: binding it makes one
+// marker per projectile of the ammunition record (three), each placed on the test world's ground
+// ahead of the walker; the server's lower power a few seconds later places them again, nearer.
+TEST_F(TestWorldRun, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMoveWhenItsPowerChanges)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    QueueTestWorldLauncher(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    const std::string placed = "ProjectileAimMarkers: 3 markers placed, the first at (";
+    ASSERT_TRUE(WaitForLog(placed)) << Everything();
+    // The power changes kLauncherAimChangeAfter after the entry: the second round follows it.
+    struct Round {
+        float x, y, z;
+    };
+    std::vector<Round> rounds;
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (rounds.size() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning()) {
+        rounds.clear();
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        for (auto at = log.find(placed); at != std::string::npos; at = log.find(placed, at + 1)) {
+            Round round{};
+            if (std::sscanf(log.c_str() + at + placed.size(), "%f, %f, %f)", &round.x, &round.y, &round.z) == 3)
+                rounds.push_back(round);
+        }
+        if (rounds.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(rounds.size(), 2u) << "one placement round for the bind, one for the power's change" << Everything();
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    // Three marker objects, made once: the second round moved them.
+    std::size_t made = 0;
+    for (auto at = log.find("EntityMarkerWorld::CreateMarker: 0x70000441 as "); at != std::string::npos;
+         at = log.find("EntityMarkerWorld::CreateMarker: 0x70000441 as ", at + 1))
+        ++made;
+    EXPECT_EQ(made, static_cast<std::size_t>(LauncherAimValues::kProjectiles)) << log;
+    // Where the walker walks (north 111, from west 90 to east 101): the landings lie ahead of it,
+    // on the ground the content's height field gives. A landing is the arc's last point above the
+    // ground, so it stands at most one 0.1 s step of the fall above it (the falling speed here
+    // stays below 10 m/s).
+    const CellLocation block = PlayerBlock();
+    for (const Round& round : rounds) {
+        EXPECT_GT(round.y, 111.0f + LauncherAimValues::kOffsetForward);
+        EXPECT_GE(round.x, 85.0f);
+        EXPECT_LE(round.x, 106.0f);
+        const float ground = content::GroundHeightIn(block, round.x, round.y);
+        EXPECT_GE(round.z, ground - 0.2f) << "below the ground";
+        EXPECT_LE(round.z, ground + 1.0f) << "above the ground by more than a step";
+    }
+    EXPECT_LT(rounds[1].y, rounds[0].y - 2.0f) << "the lower power does not land nearer the walker";
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

@@ -28,6 +28,7 @@
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldStore.h"
 #include "integration/support/TestWorldAuction.h"
 #include "integration/support/TestWorldNpcTrade.h"
@@ -1237,6 +1238,96 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     using C = ControlledPanelFrame;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
         << "the controlled entity panel shows while nothing is operated";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The launcher's pins: pixels of their bright orange (lit as the ground is: red near full, green
+// about half and no blue; the camp fire's flames have less green and more blue), and where they
+// stand: the rows they cover and their middle.
+struct PinRegion {
+    int pixels = 0, top = 0, bottom = -1;
+    double middleX = 0.0, middleY = 0.0;
+};
+PinRegion PinPixels(const Picture& picture, int top, int bottom)
+{
+    PinRegion pins;
+    double sumX = 0.0, sumY = 0.0;
+    for (int y = std::max(top, 0); y < bottom && y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            const int blue = pixel[0], green = pixel[1], red = pixel[2];
+            if (red <= 180 || green <= 120 || green >= 200 || blue >= 28 || red <= green + 40) continue;
+            if (pins.pixels == 0) pins.top = y;
+            pins.bottom = y;
+            ++pins.pixels;
+            sumX += x;
+            sumY += y;
+        }
+    if (pins.pixels > 0) {
+        pins.middleX = sumX / pins.pixels;
+        pins.middleY = sumY / pins.pixels;
+    }
+    return pins;
+}
+
+// The walker the player operates is a launcher: once the controlled entity panel binds it, an
+// orange pin stands on the ground where each of its three projectiles would land, ahead of the
+// walker's path, and when the server lowers the launcher's power the pins move nearer to it (lower
+// in the view). The lowest quarter of the view stays ground throughout.
+TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMoveWhenItsPowerChanges)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    QueueTestWorldLauncher(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const Picture before = TakeShot("test-world-aim-markers-before.jpg", window);
+    const std::string placed = "ProjectileAimMarkers: 3 markers placed";
+    ASSERT_TRUE(WaitForLog(placed)) << Everything();
+    // Late enough for a loaded machine to have drawn the pins, and well before the power changes.
+    std::this_thread::sleep_for(1s);
+    const Picture aimed = TakeShot("test-world-aim-markers.jpg", window);
+    // The second placement round follows the power's change.
+    const auto rounds = [&]() {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        int count = 0;
+        for (auto at = log.find(placed); at != std::string::npos; at = log.find(placed, at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_EQ(rounds(), 1) << "the first picture came after the power's change" << Everything();
+    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+    while (rounds() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+        std::this_thread::sleep_for(100ms);
+    ASSERT_GE(rounds(), 2) << "the pins were not placed again after the power changed" << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture moved = TakeShot("test-world-aim-markers-moved.jpg", window);
+    ASSERT_EQ(aimed.height, moved.height);
+    // The ground's part of the view: below the interface's bars along the top, above the lowest
+    // quarter.
+    const int groundTop = aimed.height / 6, lowestQuarter = aimed.height * 3 / 4;
+    const PinRegion none = PinPixels(before, groundTop, before.height);
+    const PinRegion first = PinPixels(aimed, groundTop, lowestQuarter);
+    const PinRegion second = PinPixels(moved, groundTop, lowestQuarter);
+    const int lowFirst = PinPixels(aimed, lowestQuarter, aimed.height).pixels;
+    const int lowSecond = PinPixels(moved, lowestQuarter, moved.height).pixels;
+    std::printf("Aim markers: %d pin pixels before; aimed %d (rows %d-%d, middle %.0f, %.0f); moved %d (rows %d-%d, "
+                "middle %.0f, %.0f); %d and %d in the lowest quarter\n",
+                none.pixels, first.pixels, first.top, first.bottom, first.middleX, first.middleY, second.pixels,
+                second.top, second.bottom, second.middleX, second.middleY, lowFirst, lowSecond);
+    constexpr int kPinPixels = 150;
+    EXPECT_LT(none.pixels, kPinPixels / 5) << "orange pins showed before the launcher was bound";
+    EXPECT_GE(first.pixels, kPinPixels) << "no pins on the ground after the bind" << Everything();
+    EXPECT_GE(second.pixels, kPinPixels) << "no pins on the ground after the power changed";
+    EXPECT_EQ(lowFirst, 0) << "pins in the lowest quarter of the view";
+    EXPECT_EQ(lowSecond, 0) << "pins in the lowest quarter of the view";
+    // A lower power lands nearer the walker: the pins come down the view.
+    EXPECT_GT(second.middleY, first.middleY + 8.0) << "the pins did not move when the power changed";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -79,6 +79,7 @@
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldMountWindow.h"
 #include "integration/support/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldLauncher.h"
 #include "integration/support/TestWorldStore.h"
 #include "game/client/ui/gameplay/auction/AuctionRows.h"
 #include "integration/support/TestWorldAuction.h"
@@ -877,6 +878,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
     AddTestWorldControlledPanel(layout, kDataVersion);
+    AddTestWorldLauncher(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);
     AddTestWorldAuction(layout, kDataVersion);
     AddTestWorldNpcTrade(layout, kDataVersion);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/position/Position.h"
 
 namespace aim {
@@ -108,13 +109,13 @@ void AimMarker::DestroyEntity(MarkerWorld& world)
     m_entity = kInvalidEntityInstanceID;
 }
 
-void AimMarker::UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Frame& launcher, const LaunchAim& aim,
-                               const AmmunitionRecord& ammo)
+bool AimMarker::UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Frame& launcher, const LaunchAim& aim,
+                               const AmmunitionRecord& ammo, Vec3* placedAt)
 {
     const InstanceID entity = EnsureEntity(world, ammo);
     Vec3 landing;
     const bool found = aim::PredictLanding(launcher, aim, ammo, m_index, probe, landing);
-    if (entity == kInvalidEntityInstanceID) return;
+    if (entity == kInvalidEntityInstanceID) return false;
     if (world.HasPhysicsShape(entity)) {
         if (found)
             world.PlaceMarker(entity, landing, 0);
@@ -123,6 +124,8 @@ void AimMarker::UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Fr
     } else if (found) {
         world.PlaceMarker(entity, landing, 2);
     }
+    if (found && placedAt != nullptr) *placedAt = landing;
+    return found;
 }
 
 ProjectileAimMarkers::~ProjectileAimMarkers()
@@ -176,7 +179,14 @@ void ProjectileAimMarkers::RebuildMarkers()
     const LaunchAim aim = m_source.GetAim(m_launcher);
     if (aim.ammunition == 0) return;
     const AmmunitionRecord ammo = m_source.GetAmmunition(aim.ammunition);
-    for (std::int32_t i = 0; i < ammo.count; ++i)
+    std::int32_t count = ammo.count;
+    if (count > kMostMarkers) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "ProjectileAimMarkers: ammunition 0x%08X asks for %d markers, %d are made\n", aim.ammunition,
+                         count, kMostMarkers);
+        count = kMostMarkers;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
         m_markers.push_back(std::make_unique<AimMarker>(aim.ammunition, static_cast<std::uint32_t>(i)));
 }
 
@@ -191,8 +201,20 @@ void ProjectileAimMarkers::UpdateAll()
     }
     const LaunchAim aim = m_source.GetAim(m_launcher);
     const AmmunitionRecord ammo = m_source.GetAmmunition(aim.ammunition);
+    // One line a round (rounds follow aim changes and launcher moves, never frames): how many
+    // markers stand at a landing point, and where the first of them stands in the launcher's block.
+    std::uint32_t placed = 0;
+    Vec3 first;
     for (auto& marker : m_markers)
-        marker->UpdatePosition(m_world, m_probe, frame, aim, ammo);
+        if (marker->UpdatePosition(m_world, m_probe, frame, aim, ammo, placed == 0 ? &first : nullptr)) ++placed;
+    if (m_markers.empty()) return;
+    if (placed == 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ProjectileAimMarkers: 0 of %u markers placed\n",
+                         static_cast<unsigned>(m_markers.size()));
+    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ProjectileAimMarkers: %u markers placed, the first at (%.1f, %.1f, %.1f)\n", placed,
+                         static_cast<double>(first.x), static_cast<double>(first.y), static_cast<double>(first.z));
 }
 
 void ProjectileAimMarkers::OnPropertyChanged(InstanceID entity, std::uint32_t property)

@@ -40,6 +40,8 @@ struct AmmunitionRecord {
                                    kPowerSpread = 0x10005ACD, kMarkerData = 0x10005C9B, kRunEffect = 0x10005CAC,
                                    kEndEffect = 0x10005E15, kIntensity = 0x10005CB6;
     static constexpr std::uint32_t kDefaultEffect = 0x100021EA;
+    // Without a marker object of its own, the data set's default one: key 0x10000042 of DID map 15.
+    static constexpr std::uint32_t kDefaultMarkerMap = 15, kDefaultMarkerKey = 0x10000042;
     std::int32_t count = 1;
     float powerBonus = 0.0f, headingSpread = 0.0f, powerSpread = 0.0f;
     std::uint32_t markerData = 0;
@@ -115,8 +117,9 @@ public:
     // creation fails.
     InstanceID EnsureEntity(MarkerWorld& world, const AmmunitionRecord& ammo);
     void DestroyEntity(MarkerWorld& world);
-    void UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Frame& launcher, const LaunchAim& aim,
-                        const AmmunitionRecord& ammo);
+    // True when the marker's entity was put at a landing point (given in placedAt when asked for).
+    bool UpdatePosition(MarkerWorld& world, LandingProbe& probe, const Frame& launcher, const LaunchAim& aim,
+                        const AmmunitionRecord& ammo, Vec3* placedAt = nullptr);
     std::uint32_t GetIndex() const { return m_index; }
     std::uint32_t GetAmmunition() const { return m_ammunition; }
     InstanceID GetEntity() const { return m_entity; }
@@ -129,6 +132,10 @@ private:
 
 class ProjectileAimMarkers : public RoleNoticeListener {
 public:
+    // The most markers one ammunition record gets: its count comes from the data set, and a
+    // count past any real launcher's would make an entity per projectile.
+    static constexpr std::int32_t kMostMarkers = 64;
+
     ProjectileAimMarkers(LauncherSource& source, MarkerWorld& world, LandingProbe& probe)
         : m_source(source), m_world(world), m_probe(probe)
     {

@@ -5,6 +5,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -111,7 +112,11 @@ AmmunitionRecord ControlledEntityServices::GetAmmunition(std::uint32_t ammunitio
     ammo.powerSpread = DBFloat(ammunition, AmmunitionRecord::kPowerSpread, ammo.powerSpread);
     ammo.intensity = DBFloat(ammunition, AmmunitionRecord::kIntensity, ammo.intensity);
     std::uint32_t word = 0;
-    if (ammunition != 0 && InqDBPropertyUInt(ammunition, AmmunitionRecord::kMarkerData, word)) ammo.markerData = word;
+    DID marker = InvalidDID;
+    if (ammunition != 0 && InqDBPropertyUInt(ammunition, AmmunitionRecord::kMarkerData, word))
+        ammo.markerData = word;
+    else if (TryLookupMappedDID(AmmunitionRecord::kDefaultMarkerMap, AmmunitionRecord::kDefaultMarkerKey, marker))
+        ammo.markerData = marker;
     if (ammunition != 0 && InqDBPropertyEnum(ammunition, AmmunitionRecord::kRunEffect, word)) ammo.runEffect = word;
     if (ammunition != 0 && InqDBPropertyEnum(ammunition, AmmunitionRecord::kEndEffect, word)) ammo.endEffect = word;
     return ammo;
