@@ -1,6 +1,8 @@
 // The scene frame's hot paths against their plain alternatives, side by side:
 //   - a whole SceneRender::Render of 5,000 visible objects on the null runtime against
-//     replaying the device calls it made; "list_growths" counts render-list growths per
+//     replaying the device calls it made (and the same of 500 objects, whose objects all stay
+//     in the core's own cache: what the larger frame costs an object beyond it is the cost of
+//     loading the objects); "list_growths" counts render-list growths per
 //     frame once the scene is steady (expected 0); and against that replay plus std::sort
 //     of the keys of the objects the frame ordered;
 //     and against that replay plus the calls into the objects' kinds every frame makes;
@@ -76,10 +78,10 @@ std::uint32_t ListCapacities()
 }
 
 struct BenchScene {
-    BenchScene()
+    explicit BenchScene(std::int64_t count = kRenderedObjects)
     {
         Scene::Create(scene);
-        for (int i = 0; i < kRenderedObjects; ++i) {
+        for (std::int64_t i = 0; i < count; ++i) {
             auto* o = new RenderedObject(i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
                                       i % 7 == 0 ? 0x800u : 0u, static_cast<float>(i % 100));
             scene->AddObject(o, false);
@@ -96,7 +98,7 @@ struct BenchScene {
 void BM_SceneRenderFrame(benchmark::State& state)
 {
     NullRenderEngine engine;
-    BenchScene bench;
+    BenchScene bench(state.range(0));
     CountingDevice device;
     SetSceneRenderDevice(&device);
     bench.Frame();
@@ -111,7 +113,7 @@ void BM_SceneRenderFrame(benchmark::State& state)
         benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
     SetSceneRenderDevice(nullptr);
 }
-BENCHMARK(BM_SceneRenderFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneRenderFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
 
 // Rebuilding the scene's object lists after an object came or went, against a plain walk that
 // puts the same 5,000 objects in a kept vector.
@@ -175,7 +177,7 @@ void ReplayCalls(const FrameCalls& counts, SceneRenderDevice& device, const Scen
 void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
 {
     NullRenderEngine engine;
-    BenchScene bench;
+    BenchScene bench(state.range(0));
     const FrameCalls counts = CountCallsOfAFrame(bench);
     SceneRenderDevice& plain = GetSceneRenderDevice();
     const SceneLight light;
@@ -186,7 +188,7 @@ void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)
     state.counters["draws"] = counts.draws;
     state.counters["scissors"] = counts.scissors;
 }
-BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
 
 // The least a frame must do beyond its device calls: put the objects it draws in order. The
 // replay of the frame's calls as above, plus std::sort of the frame's own keys (kind, then
@@ -194,7 +196,7 @@ BENCHMARK(BM_ReplayDeviceCallsOfAFrame)->Unit(benchmark::kMicrosecond);
 void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
 {
     NullRenderEngine engine;
-    BenchScene bench;
+    BenchScene bench(state.range(0));
     const FrameCalls counts = CountCallsOfAFrame(bench);
     // In the order the frame's sort met them: its candidates, last first.
     std::vector<std::uint64_t> keys;
@@ -212,7 +214,7 @@ void BM_ReplayDeviceCallsAndSortTheKeys(benchmark::State& state)
     }
     state.counters["keys"] = static_cast<double>(keys.size());
 }
-BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
 
 // The floor of a frame past its device calls: the calls into the objects' kinds that a frame
 // makes for every object of a steady scene (its transform, its fade, its preparation in the
@@ -222,7 +224,7 @@ BENCHMARK(BM_ReplayDeviceCallsAndSortTheKeys)->Unit(benchmark::kMicrosecond);
 void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
 {
     NullRenderEngine engine;
-    BenchScene bench;
+    BenchScene bench(state.range(0));
     const FrameCalls counts = CountCallsOfAFrame(bench);
     bench.scene->RefreshLists();
     const std::vector<SceneObject*> objects(bench.scene->allObjects.begin(), bench.scene->allObjects.end());
@@ -255,7 +257,7 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
     }
     state.counters["objects"] = static_cast<double>(objects.size());
 }
-BENCHMARK(BM_ReplayDeviceCallsAndTheKindsCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplayDeviceCallsAndTheKindsCalls)->Arg(kRenderedObjects)->Arg(kRenderedObjects / 10)->Unit(benchmark::kMicrosecond);
 
 struct SortInput {
     SortInput()

@@ -395,7 +395,13 @@ RouteSlots CurrentRouteSlots()
 // Begins the routes of the filter's walk, which routes every place of its list in turn.
 void BeginDenseRoutes(std::uint32_t count);
 
-void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
+// The filter's walk for one setting of the frame's switches that hold for the whole walk:
+// whether culling is in use, and whether the params ask none of the clip plane, the skip and
+// require queries and the flag 0x1 requirement (plain). Each setting is a walk of its own,
+// without the tests and the state the others need: the walk is the frame's longest, and its
+// tests of those switches for every object cost a tenth of the frame.
+template <bool Culling, bool Plain>
+void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
 {
     const SceneRenderParams& params = ActiveSceneRenderParams();
     const SceneRenderFrame& frame = GetSceneRenderFrame();
@@ -412,7 +418,7 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     // The skip and require queries the params ask, in one call per object.
     const std::uint32_t skipBit = params.skipQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Skip) : 0;
     const std::uint32_t requireBit = params.requireQuery ? SceneObject::RenderQueryBit(SceneRenderQuery::Require) : 0;
-    const std::uint32_t filterQueries = skipBit | requireBit;
+    const std::uint32_t filterQueries = Plain ? 0 : skipBit | requireBit;
 
     const CullSystem* cull = CullSystem::Get();
     const bool gate = !(cull != nullptr && cull->Options().useOcclusionCulling && cull->hardwareQueries);
@@ -426,10 +432,10 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     // The frame, the params and the update flag belong to the renderer, which the kinds'
     // preparation cannot reach: read once rather than again after every call into a kind.
     const std::uint32_t view = frame.viewIndex;
-    const bool cullingActive = frame.cullingActive;
-    const bool clip = params.clipPlaneEnabled;
+    constexpr bool cullingActive = Culling;
+    const bool clip = !Plain && params.clipPlaneEnabled;
     const bool strictClip = params.strictClip;
-    const bool requireFlag1 = params.requireFlag1;
+    const bool requireFlag1 = !Plain && params.requireFlag1;
     const bool globalUpdate = SceneGlobalUpdateFlag();
     const RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
     SceneObject* const* const candidate = candidates.Data();
@@ -474,6 +480,22 @@ void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         if (route) PrepareRoutedObject(slots, kept.Count() - 1, *object, keyShadows, excluded200);
     }
     if (route) g_visibleRoutes.densePlaces = kept.Count();
+}
+
+void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
+{
+    const SceneRenderParams& params = ActiveSceneRenderParams();
+    const bool plain = !params.clipPlaneEnabled && !params.skipQuery && !params.requireQuery && !params.requireFlag1;
+    if (GetSceneRenderFrame().cullingActive) {
+        if (plain)
+            FilterWalk<true, true>(candidates, out, route);
+        else
+            FilterWalk<true, false>(candidates, out, route);
+    } else if (plain) {
+        FilterWalk<false, true>(candidates, out, route);
+    } else {
+        FilterWalk<false, false>(candidates, out, route);
+    }
 }
 
 } // namespace scenerenderlists_detail

@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
@@ -397,6 +400,99 @@ TEST_F(SceneRenderNullFrame, eachObjectIsRoutedOnceAFrameBeforeTheChildrensTrans
         for (const SceneObject* o : scene->allObjects)
             if (o->parent != nullptr) want.push_back({o, true});
         EXPECT_EQ(steps, want) << "frame " << frame;
+    }
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+// A frame of a scene that stood still keeps the lists, order and sort of the frame before; a
+// change between two frames, made by a kind's own calls or the scene's, must still show in
+// what the next frame draws: the objects shown, opaque first in creation order, then the
+// translucent ones. A frame of another view between two leaves the first view's alone.
+TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChangedSceneShows)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    static std::vector<const SceneObject*> drawn;
+    class ChangingObject final : public TestSceneObject {
+    public:
+        ChangingObject() : TestSceneObject(SceneObject::KindCell)
+        {
+            onDraw = [](TestSceneObject& self) { drawn.push_back(&self); };
+        }
+        void PrepareToDraw(bool flag) override
+        {
+            TestSceneObject::PrepareToDraw(flag);
+            if (hidesWhenPrepared) hidden = true;
+            if (declines) willDraw = false;
+        }
+        bool hidesWhenPrepared = false;
+        bool declines = false;
+    };
+    std::vector<ChangingObject*> objects; // in creation order, as long as they are in the scene
+    const auto add = [&] {
+        objects.push_back(new ChangingObject);
+        scene->AddObject(objects.back(), false);
+    };
+    for (int i = 0; i < 8; ++i)
+        add();
+    const auto shown = [&] {
+        std::vector<const SceneObject*> opaque, translucent;
+        for (const ChangingObject* o : objects) {
+            if (o->hidden || o->hidesWhenPrepared || o->declines || !o->views[0].visible) continue;
+            (o->forcedTranslucent ? translucent : opaque).push_back(o);
+        }
+        opaque.insert(opaque.end(), translucent.begin(), translucent.end());
+        return opaque;
+    };
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    const auto frame = [&](std::uint32_t view) {
+        drawn.clear();
+        SceneRender::Render(*scene, 0, view, camera, camera, params, nullptr);
+        return drawn;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"nothing", [] {}},
+        {"one hidden by its kind as it is prepared", [&] { objects[2]->hidesWhenPrepared = true; }},
+        {"that one shown again",
+         [&] {
+             objects[2]->hidesWhenPrepared = false;
+             objects[2]->hidden = false;
+         }},
+        {"one whose kind declines to draw it", [&] { objects[5]->declines = true; }},
+        {"one no longer visible in the view", [&] { objects[3]->views[0].visible = false; }},
+        {"one removed",
+         [&] {
+             scene->RemoveObject(objects[6]);
+             objects.erase(objects.begin() + 6);
+         }},
+        {"one added", add},
+        {"one turned translucent", [&] { objects[1]->forcedTranslucent = true; }},
+        {"a frame of another view between", [&] { frame(1); }},
+        {"every change undone",
+         [&] {
+             for (ChangingObject* o : objects) {
+                 o->declines = false;
+                 o->forcedTranslucent = false;
+                 o->views[0].visible = true;
+             }
+         }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const auto want = shown();
+        EXPECT_EQ(frame(0), want) << change.what;
+        EXPECT_EQ(frame(0), want) << change.what << ", the frame after";
     }
     scene->Release();
     ShutdownSceneRender();
