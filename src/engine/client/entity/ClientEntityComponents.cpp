@@ -220,7 +220,7 @@ template <std::size_t Index>
 // distinct call site per step gives that call a history that tells the steps apart, and
 // the processor foresees its target. Measured on 17 creators an entity: called from a loop
 // the sequence cost 1.5 times creating the same components directly, with the attach
-// written into every step 1.7 times, this way 1.05 times.
+// written into every step 1.7 times, this way about 1.1 times.
 template <std::size_t... Index>
 HRESULT RunComponentSteps(EntityConstructionRequest& request, std::uint32_t applying, const CreatorTable& creators,
                           std::uint64_t& attached, std::index_sequence<Index...>)
