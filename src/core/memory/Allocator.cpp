@@ -119,7 +119,7 @@ void* Allocator::AllocateSlow(ThreadState& ts, std::size_t n) noexcept
         claimedNow = true;
     }
     AllocatorSlot& slot = *ts.slot;
-    if ((++slot.operationCount & (kDrainPeriod - 1)) == 0) {
+    if (slot.CountOperation()) {
         slot.ownerActive = true;
         DrainSlot(slot, ts);
         slot.ownerActive = false;
@@ -140,11 +140,15 @@ void* Allocator::AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcep
     for (;;) {
         BlockChunk* chunk = bin.partialHead;
         if (chunk == nullptr) {
-            void* memory = m_source->AllocateBytes(std::size_t{bin.blockSize} * kBlocksPerChunk + kChunkHeaderBytes);
+            const std::size_t chunkBytes = std::size_t{bin.blockSize} * kBlocksPerChunk + kChunkHeaderBytes;
+            void* memory = m_source->AllocateBytes(chunkBytes);
             if (memory == nullptr) {
                 return nullptr;
             }
             chunk = static_cast<BlockChunk*>(memory);
+            if ((reinterpret_cast<std::uintptr_t>(memory) + chunkBytes - 1) >> kCacheLinkAddressBits != 0) [[unlikely]] {
+                slot.cacheLimitLink = 0;   // its blocks would not fit a cache link: no caches
+            }
             chunk->use[0] = 0;
             chunk->use[1] = 0;
             chunk->use[2] = ~std::uint64_t{0} << (kBlocksPerChunk - 128);
@@ -235,13 +239,12 @@ void Allocator::FreeSlow(ThreadState& ts, void* p) noexcept
         // A local free the fast half handed over (a drain due) or bypassed:
         // drain when due, then cache the block while there is room, as the fast half does.
         AllocatorSlot& slot = *ts.slot;
-        if ((++slot.operationCount & (kDrainPeriod - 1)) == 0) {
+        if (slot.CountOperation()) {
             DrainSlot(slot, ts);
         }
         const std::uint32_t index = (headerWord >> 16) & 0xFF;
-        SizeClassBin& bin = slot.bins[cls];
-        if (index < kBlocksPerChunk && bin.cacheCount < bin.cacheLimit) {
-            CacheBlock(bin, p, headerWord);
+        if (index < kBlocksPerChunk && slot.cacheLinks[cls] < slot.cacheLimitLink) {
+            CacheBlock(slot.cacheLinks[cls], p, headerWord);
             return;
         }
         FreeIntoSlot(slot, p, cls, index);
@@ -299,13 +302,12 @@ void Allocator::OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockC
 void Allocator::FlushThreadCaches(AllocatorSlot& slot) noexcept
 {
     for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
-        SizeClassBin& bin = slot.bins[cls];
-        while (void* cached = bin.cacheHead) {
-            auto* user = Opaque(static_cast<unsigned char*>(cached));
+        std::uintptr_t& cacheLink = slot.cacheLinks[cls];
+        while (const std::uintptr_t link = cacheLink & kCacheLinkAddressMask) {
+            auto* user = Opaque(reinterpret_cast<unsigned char*>(link));
             std::uint32_t header;
-            std::memcpy(&bin.cacheHead, user, sizeof(void*));
-            std::memcpy(&header, user + sizeof(void*), 4);
-            --bin.cacheCount;
+            std::memcpy(&cacheLink, user, sizeof cacheLink);
+            std::memcpy(&header, user + sizeof cacheLink, 4);
             FreeIntoSlot(slot, user, cls, (header >> 16) & 0xFF);
         }
     }
@@ -380,7 +382,7 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
 {
     AllocatorSlot& slot = m_slots[number];
     if (!slot.initialized) {
-        slot.operationCount = 0;
+        slot.operationCountComplement = ~std::uint32_t{0};
         slot.nonEmptyBinCount = 0;
         slot.ownerActive = false;
         for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
@@ -390,10 +392,9 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
             bin.headerBase = MakeHeaderWord(number, cls, 0);
             bin.blockSize = BlockSizeOfClass(cls);
             bin.freeCount = 0;
-            bin.cacheHead = nullptr;
-            bin.cacheCount = 0;
-            bin.cacheLimit = m_options.threadCache ? kThreadCacheBlocks : 0;
+            slot.cacheLinks[cls] = 0;
         }
+        slot.cacheLimitLink = m_options.threadCache ? kThreadCacheBlocks * kCacheLinkOne : 0;
         slot.initialized = true;
     }
     // Otherwise the slot of an ended thread: its chunks and blocks carry over.

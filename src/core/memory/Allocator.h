@@ -86,6 +86,12 @@ constexpr std::uint32_t kFreshBlockFill = 0xFCFCFCFCu;
 constexpr std::size_t kPooledPrefix = 16;       // in front of a pooled user pointer
 constexpr std::size_t kLargePrefix = 32;        // in front of a large, aligned or system-heap one
 constexpr std::size_t kChunkHeaderBytes = 48;
+// A class's cache link (AllocatorSlot::cacheLinks): the head block's address in the low bits,
+// the number of cached blocks above them. User-space addresses here stay below 2^47.
+constexpr std::uint32_t kCacheLinkAddressBits = 48;
+constexpr std::uintptr_t kCacheLinkAddressMask = (std::uintptr_t{1} << kCacheLinkAddressBits) - 1;
+constexpr std::uintptr_t kCacheLinkOne = std::uintptr_t{1} << kCacheLinkAddressBits;
+static_assert(sizeof(std::uintptr_t) == 8, "the cache link packs a count above a 48-bit address");
 
 // The request sizes of one class; every block adds the 16-byte prefix and is rounded to
 // 16 bytes so that the next block stays aligned.
@@ -191,12 +197,6 @@ struct BlockChunk {
 static_assert(sizeof(BlockChunk) == allocator_detail::kChunkHeaderBytes);
 
 struct SizeClassBin {
-    // Blocks the owner freed lately, still marked in use in their chunks: the next
-    // allocations of the class take them back without touching a chunk. Each holds the next
-    // block at its start and its header word after that; its own header is cleared.
-    void* cacheHead = nullptr;
-    std::uint32_t cacheCount = 0;
-    std::uint32_t cacheLimit = 0;        // 0: frees go straight to the chunks
     BlockChunk* partialHead = nullptr;   // chunks with at least one free block
     BlockChunk* fullHead = nullptr;
     std::uint32_t headerBase = 0;        // the header of block 0: slot, class number, tag
@@ -210,13 +210,46 @@ struct SizeClassBin {
 // the remote-free head sits on lines of its own because other threads write it.
 struct alignas(128) AllocatorSlot {
     Allocator* allocator = nullptr;
-    std::uint32_t operationCount = 0;     // owner's allocations and local frees
+    // The owner's allocations and local frees, stored complemented: the next operation is a
+    // drain's when the low seven bits of the stored word are clear, which the fast halves
+    // test in the word itself and then count down in place.
+    std::uint32_t operationCountComplement = ~std::uint32_t{0};
     std::uint32_t nonEmptyBinCount = 0;
     std::uint8_t slotNumber = 0;
     bool ownerActive = false;             // an allocation is running its periodic drain
     bool initialized = false;
     std::thread::id ownerThread;
+    // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
+    // allocations of the class take them back without touching a chunk. A link packs the
+    // head block and the count of cached blocks (kCacheLinkAddressBits); each cached block
+    // holds at its start the link as it was before the block came in, and its header word
+    // after that; its own header is cleared. With the count inside the link a cached
+    // allocation is one load and one store of it; kept apart from the bins, the link is
+    // found by the class number alone.
+    std::uintptr_t cacheLinks[allocator_detail::kClassCount] = {};
+    std::uintptr_t cacheLimitLink = 0;   // the limit in the count's place; 0: no caches
     SizeClassBin bins[allocator_detail::kClassCount];
+
+    std::uint32_t OperationCount() const noexcept { return ~operationCountComplement; }
+    // Counts one operation; true when it is a multiple of 128, the drain's.
+    bool CountOperation() noexcept
+    {
+        return (~--operationCountComplement & (allocator_detail::kDrainPeriod - 1)) == 0;
+    }
+    // Whether the next operation is a drain's.
+    bool DrainDueNext() const noexcept
+    {
+        return (operationCountComplement & (allocator_detail::kDrainPeriod - 1)) == 0;
+    }
+
+    void* CacheHead(std::uint32_t cls) const noexcept
+    {
+        return reinterpret_cast<void*>(cacheLinks[cls] & allocator_detail::kCacheLinkAddressMask);
+    }
+    std::uint32_t CachedBlockCount(std::uint32_t cls) const noexcept
+    {
+        return static_cast<std::uint32_t>(cacheLinks[cls] >> allocator_detail::kCacheLinkAddressBits);
+    }
 
     alignas(128) std::atomic<void*> remoteFreeHead{nullptr};
     unsigned char remotePadding[120] = {};
@@ -308,8 +341,8 @@ private:
     void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
-    // Puts a block freed by its own thread at the head of its bin's cache (`word`: its header).
-    static void CacheBlock(SizeClassBin& bin, void* p, std::uint32_t word) noexcept;
+    // Puts a block freed by its own thread at the head of its class's cache (`word`: its header).
+    static void CacheBlock(std::uintptr_t& cacheLink, void* p, std::uint32_t word) noexcept;
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
@@ -393,30 +426,30 @@ private:
     if (slot == nullptr || n > allocator_detail::kLargestPooledRequest) [[unlikely]] {
         return nullptr;
     }
-    const std::uint32_t count = slot->operationCount + 1;
-    if ((count & (allocator_detail::kDrainPeriod - 1)) == 0) [[unlikely]] {
+    if (slot->DrainDueNext()) [[unlikely]] {
         return nullptr;   // the slow half drains the frees queued by other threads
     }
-    SizeClassBin& bin = slot->bins[allocator_detail::SizeClassOf(n)];
-    if (void* cached = bin.cacheHead) {
-        auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(cached));
+    const std::size_t cls = allocator_detail::SizeClassOf(n);
+    std::uintptr_t& cacheLink = slot->cacheLinks[cls];
+    if (const std::uintptr_t link = cacheLink & allocator_detail::kCacheLinkAddressMask) {
+        auto* user = allocator_detail::Opaque(reinterpret_cast<unsigned char*>(link));
         std::uint32_t header;
-        std::memcpy(&bin.cacheHead, user, sizeof(void*));
-        std::memcpy(&header, user + sizeof(void*), 4);
-        --bin.cacheCount;
+        std::memcpy(&cacheLink, user, sizeof cacheLink);
+        std::memcpy(&header, user + sizeof cacheLink, 4);
         allocator_detail::StoreHeaderWord(user, header);
         const std::uint32_t fill = allocator_detail::kFreshBlockFill;
         std::memcpy(user, &fill, 4);
-        slot->operationCount = count;
+        --slot->operationCountComplement;
         return user;
     }
+    SizeClassBin& bin = slot->bins[cls];
     BlockChunk* chunk = bin.partialHead;
     if (chunk == nullptr) [[unlikely]] {
         return nullptr;
     }
     void* p = TakeFromChunk(bin, *chunk);
     if (p != nullptr) [[likely]] {
-        slot->operationCount = count;
+        --slot->operationCountComplement;
     }
     return p;
 }
@@ -428,38 +461,41 @@ private:
     }
     const std::uint32_t word = allocator_detail::LoadHeaderWord(p);
     const std::uint32_t cls = (word >> 8) & 0xFF;
-    const std::uint32_t index = (word >> 16) & 0xFF;
-    if ((word & 0xFF0000FFu) != ts.localHeaderMatch || cls >= allocator_detail::kClassCount ||
-        index >= allocator_detail::kBlocksPerChunk) [[unlikely]] {
+    // Once slot and tag have matched, the index is below 160 exactly when the whole word is
+    // below this: the test needs no index of its own, which only a free into the chunk uses.
+    constexpr std::uint32_t kIndexLimitWord = std::uint32_t{allocator_detail::kHeaderTag} << 24 |
+                                              allocator_detail::kBlocksPerChunk << 16;
+    if ((word & 0xFF0000FFu) != ts.localHeaderMatch || word >= kIndexLimitWord ||
+        cls >= allocator_detail::kClassCount) [[unlikely]] {
         return false;
     }
     // A drain due is the slow half's.
     AllocatorSlot& slot = *ts.slot;
-    const std::uint32_t count = slot.operationCount + 1;
-    if ((count & (allocator_detail::kDrainPeriod - 1)) == 0) [[unlikely]] {
+    if (slot.DrainDueNext()) [[unlikely]] {
         return false;
     }
-    slot.operationCount = count;
-    SizeClassBin& bin = slot.bins[cls];
-    if (bin.cacheCount < bin.cacheLimit) [[likely]] {
-        CacheBlock(bin, p, word);
+    --slot.operationCountComplement;
+    std::uintptr_t& cacheLink = slot.cacheLinks[cls];
+    if (cacheLink < slot.cacheLimitLink) [[likely]] {
+        CacheBlock(cacheLink, p, word);
         return true;
     }
     // Past a full cache (a container freeing thousands of nodes at once) the block goes
     // back to its chunk here: through the slow half each such free paid a call and the
     // header checks again.
-    FreeIntoSlot(slot, p, cls, index);
+    FreeIntoSlot(slot, p, cls, (word >> 16) & 0xFF);
     return true;
 }
 
-[[gnu::always_inline]] inline void Allocator::CacheBlock(SizeClassBin& bin, void* p, std::uint32_t word) noexcept
+[[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, void* p, std::uint32_t word) noexcept
 {
     auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
-    std::memcpy(user, &bin.cacheHead, sizeof(void*));
-    std::memcpy(user + sizeof(void*), &word, 4);
+    const std::uintptr_t link = cacheLink;
+    std::memcpy(user, &link, sizeof link);
+    std::memcpy(user + sizeof link, &word, 4);
     allocator_detail::StoreHeaderWord(user, 0);
-    bin.cacheHead = user;
-    ++bin.cacheCount;
+    const std::uintptr_t count = (link >> allocator_detail::kCacheLinkAddressBits) + 1;
+    cacheLink = count << allocator_detail::kCacheLinkAddressBits | reinterpret_cast<std::uintptr_t>(user);
 }
 
 [[gnu::always_inline]] inline void Allocator::FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept

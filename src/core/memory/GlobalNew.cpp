@@ -86,11 +86,22 @@ inline void* NewOrNull(std::size_t n) noexcept
     return p;
 }
 
-inline void* NewOrReport(std::size_t n)
+[[gnu::noinline]] void* NewSlowOrReport(std::size_t n)
 {
-    void* p = NewOrNull(n);
+    void* p = NewSlow(n);
     if (p == nullptr) [[unlikely]] {
         ReportOutOfMemory(n);
+    }
+    return p;
+}
+
+// The report after the slow half, not after the fast one: keeping n for it made the fast
+// half save and restore a register on every allocation.
+inline void* NewOrReport(std::size_t n)
+{
+    void* p = Allocator::AllocateFast(tGlobalNewState, n);
+    if (p == nullptr) [[unlikely]] {
+        p = NewSlowOrReport(n);
     }
     return p;
 }

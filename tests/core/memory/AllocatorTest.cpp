@@ -166,11 +166,11 @@ TEST_F(AllocatorFixture, threadCacheHandsFreedBlocksBackAndReturnsThemToTheChunk
 
     allocator->Free(a, p);
     EXPECT_EQ(LoadHeaderWord(p), 0u);
-    EXPECT_EQ(bin.cacheCount, 1u);
+    EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), 1u);
     EXPECT_EQ(bin.freeCount, freeBefore) << "the chunk still counts the parked block as in use";
     allocator->Free(a, p);
     EXPECT_EQ(allocator->RejectedFreeCount(), 1u);
-    EXPECT_EQ(bin.cacheCount, 1u);
+    EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), 1u);
 
     void* again = allocator->Allocate(a, kRequest);
     EXPECT_EQ(again, p);
@@ -186,7 +186,7 @@ TEST_F(AllocatorFixture, threadCacheHandsFreedBlocksBackAndReturnsThemToTheChunk
     for (void* block : blocks) {
         allocator->Free(a, block);
     }
-    EXPECT_EQ(bin.cacheCount, kThreadCacheBlocks) << "a full cache sends frees to the chunks";
+    EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), kThreadCacheBlocks) << "a full cache sends frees to the chunks";
     EXPECT_EQ(bin.freeCount, freeWithAll + (blocks.size() - kThreadCacheBlocks));
     // A block freed past the full cache went to its chunk: freed again, it is refused.
     const std::uint64_t rejectedBefore = allocator->RejectedFreeCount();
@@ -195,8 +195,8 @@ TEST_F(AllocatorFixture, threadCacheHandsFreedBlocksBackAndReturnsThemToTheChunk
     EXPECT_EQ(bin.freeCount, freeWithAll + (blocks.size() - kThreadCacheBlocks));
 
     allocator->OnThreadExit(a);
-    EXPECT_EQ(bin.cacheCount, 0u);
-    EXPECT_EQ(bin.cacheHead, nullptr);
+    EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), 0u);
+    EXPECT_EQ(allocator->Slot(1).CacheHead(cls), nullptr);
     EXPECT_EQ(bin.freeCount, freeWithAll + blocks.size());
 }
 
@@ -277,7 +277,7 @@ TEST_F(AllocatorFixture, returnsAnotherThreadsFreeOnTheOwnersNext128thOperation)
     EXPECT_EQ(HeaderOf(p).tag, 0xBB);   // not freed yet
 
     std::vector<void*> taken;
-    while ((allocator->Slot(1).operationCount + 1) % kDrainPeriod != 0) {
+    while ((allocator->Slot(1).OperationCount() + 1) % kDrainPeriod != 0) {
         void* q = allocator->Allocate(a, 64);
         ASSERT_NE(q, p);
         taken.push_back(q);
@@ -296,7 +296,7 @@ TEST_F(AllocatorFixture, drainsQueuedFreesOnALocalFreeThatIsThe128thOperation)
     void* p = allocator->Allocate(a, 64);
     allocator->Free(b, p);
     std::vector<void*> taken;
-    while ((allocator->Slot(1).operationCount + 2) % kDrainPeriod != 0) {
+    while ((allocator->Slot(1).OperationCount() + 2) % kDrainPeriod != 0) {
         taken.push_back(allocator->Allocate(a, 100));
     }
     void* q = allocator->Allocate(a, 100);
@@ -318,16 +318,17 @@ TEST_F(AllocatorFixture, theDrainingLocalFreeStillParksItsBlockInTheCache)
     void* p = allocator->Allocate(a, 64);
     allocator->Free(b, p);
     std::vector<void*> taken;
-    while ((allocator->Slot(1).operationCount + 2) % kDrainPeriod != 0) {
+    while ((allocator->Slot(1).OperationCount() + 2) % kDrainPeriod != 0) {
         taken.push_back(allocator->Allocate(a, 100));
     }
     void* q = allocator->Allocate(a, 100);
-    const SizeClassBin& bin = allocator->Slot(1).bins[SizeClassOf(100)];
-    const std::uint32_t cachedBefore = bin.cacheCount;
+    const std::uint32_t cls = SizeClassOf(100);
+    const SizeClassBin& bin = allocator->Slot(1).bins[cls];
+    const std::uint32_t cachedBefore = allocator->Slot(1).CachedBlockCount(cls);
     const std::uint32_t freeBefore = bin.freeCount;
     allocator->Free(a, q); // the 128th operation
     EXPECT_EQ(LoadHeaderWord(p), 0u) << "the queued free was drained";
-    EXPECT_EQ(bin.cacheCount, cachedBefore + 1);
+    EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), cachedBefore + 1);
     EXPECT_EQ(bin.freeCount, freeBefore);
     EXPECT_EQ(allocator->Allocate(a, 100), q) << "the parked block comes back first";
     allocator->Free(a, q);

@@ -1,6 +1,7 @@
 #include "engine/client/entity/ClientEntityComponents.h"
 
 #include <new>
+#include <utility>
 
 #include "core/object/ServiceRegistry.h"
 #include "core/util/ProcessMode.h"
@@ -183,8 +184,10 @@ CreatorTable& Creators()
     return table;
 }
 
-// Calls one creation function and attaches what it made; the entity keeps its own reference.
-HRESULT AttachNewComponent(EntityConstructionRequest& request, ClientComponentCreator create)
+// Calls one creation function and attaches what it made; the entity takes over the
+// creator's reference (a component whose slot is taken is released). Out of line on
+// purpose, see RunComponentSteps.
+[[gnu::noinline]] HRESULT AttachNewComponent(EntityConstructionRequest& request, ClientComponentCreator create)
 {
     EntityComponent* component = nullptr;
     const HRESULT result = create(request, &component);
@@ -193,9 +196,38 @@ HRESULT AttachNewComponent(EntityConstructionRequest& request, ClientComponentCr
         return result;
     }
     if (component == nullptr) return E_POINTER;
-    request.entity->AttachComponent(component);
-    component->Release();
+    request.entity->AdoptComponent(component);
     return S_OK;
+}
+
+// One step: when its condition holds and its type has a creator, create and attach.
+template <std::size_t Index>
+[[gnu::always_inline]] inline HRESULT RunComponentStep(EntityConstructionRequest& request, std::uint32_t applying,
+                                                       const CreatorTable& creators, std::uint64_t& attached)
+{
+    constexpr ComponentStep step = kClientComponentSteps[Index];
+    if ((applying >> static_cast<std::uint32_t>(step.condition) & 1u) == 0) return S_OK;
+    // Read when the step runs: an earlier creator may have changed the table.
+    const ClientComponentCreator create = creators[step.componentType];
+    if (create == nullptr) return S_OK;
+    const HRESULT result = AttachNewComponent(request, create);
+    if (SUCCEEDED(result)) ++attached;
+    return result;
+}
+
+// The steps in order, up to the first failure, each written out with a call of its own to
+// AttachNewComponent. The creators are many targets of the one indirect call in there; a
+// distinct call site per step gives that call a history that tells the steps apart, and
+// the processor foresees its target. Measured on 17 creators an entity: called from a loop
+// the sequence cost 1.5 times creating the same components directly, with the attach
+// written into every step 1.7 times, this way about 1.1 times.
+template <std::size_t... Index>
+HRESULT RunComponentSteps(EntityConstructionRequest& request, std::uint32_t applying, const CreatorTable& creators,
+                          std::uint64_t& attached, std::index_sequence<Index...>)
+{
+    HRESULT result = S_OK;
+    (void)((SUCCEEDED(result = RunComponentStep<Index>(request, applying, creators, attached))) && ...);
+    return result;
 }
 
 bool HoldsAnimationProperties(const PropertyCollection& properties)
@@ -297,17 +329,15 @@ HRESULT CreateClientEntityComponents(EntityConstructionRequest& request, std::in
     // repeated a property look-up and every step paid a jump on its condition.
     const std::uint32_t applying = ApplyingConditions(request);
     // The table once, not once a step (each look-up passed the guard of its first use).
-    const CreatorTable& creators = Creators();
-    for (const ComponentStep& step : kClientComponentSteps) {
-        if ((applying >> static_cast<std::uint32_t>(step.condition) & 1u) == 0) continue;
-        const ClientComponentCreator create = creators[step.componentType];
-        if (create == nullptr) continue;
-        const HRESULT result = AttachNewComponent(request, create);
-        if (FAILED(result)) {
-            ++g_counts.failures;
-            return result;
-        }
-        ++g_counts.components;
+    std::uint64_t attached = 0;
+    const HRESULT result = RunComponentSteps(request, applying, Creators(), attached,
+                                             std::make_index_sequence<kClientComponentSteps.size()>());
+    // Counted apart and added once: an increment of the process-wide count per component
+    // made each wait for the last one's store.
+    g_counts.components += attached;
+    if (FAILED(result)) {
+        ++g_counts.failures;
+        return result;
     }
     ++g_counts.entities;
     return S_OK;

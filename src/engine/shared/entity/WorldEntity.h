@@ -71,6 +71,22 @@ public:
     // below 35: false and nothing changed otherwise), adds the entity's reference and tells
     // the component (SetEntity).
     bool AttachComponent(EntityComponent* component);
+    // AttachComponent taking over the caller's reference instead of adding one: on success
+    // the slot holds it; when the slot is taken (or the type out of range) the component is
+    // released. A new component then costs no AddRef and Release of its own, which the
+    // component creators paid for every component of every entity.
+    bool AdoptComponent(EntityComponent* component)
+    {
+        if (component == nullptr) return false;
+        const std::uint32_t type = component->GetComponentType();
+        if (type >= kEntityComponentTypeCount || components[type] != nullptr) {
+            component->Release();
+            return false;
+        }
+        components[type] = component;
+        component->SetEntity(this);
+        return true;
+    }
     // ClearEntity, Release, slot := null; false when the slot is empty.
     bool DetachComponent(std::uint32_t type);
     // Every occupied slot in slot order.

@@ -149,10 +149,26 @@ TEST_F(ClientComponentSequence, aScriptDescriptionGetsTheGameComponentLastExcept
 TEST_F(ClientComponentSequence, aFailureAtStepTwelveKeepsTheFirstElevenAndEndsTheSequence)
 {
     g_failingType = 34;
+    const ClientComponentCounts before = GetClientComponentCounts();
     EXPECT_EQ(Create(1, 0), E_FAIL);
     for (std::uint32_t type : {25u, 24u, 26u, 10u, 8u, 5u, 1u, 9u, 12u, 7u, 4u}) EXPECT_TRUE(Has(type)) << type;
     EXPECT_FALSE(Has(34));
     EXPECT_EQ(g_created.back(), 34u) << "nothing after the failing step was created";
+    // The eleven attached count; the entity does not, the failure does.
+    const ClientComponentCounts after = GetClientComponentCounts();
+    EXPECT_EQ(after.components - before.components, 11u);
+    EXPECT_EQ(after.entities, before.entities);
+    EXPECT_EQ(after.failures - before.failures, 1u);
+}
+
+TEST_F(ClientComponentSequence, aCompletedSequenceCountsTheEntityAndEachAttachedComponent)
+{
+    const ClientComponentCounts before = GetClientComponentCounts();
+    ASSERT_EQ(Create(1, 0), S_OK);
+    const ClientComponentCounts after = GetClientComponentCounts();
+    EXPECT_EQ(after.entities - before.entities, 1u);
+    EXPECT_EQ(after.components - before.components, g_created.size());
+    EXPECT_EQ(after.failures, before.failures);
 }
 
 TEST_F(ClientComponentSequence, aTypeWithoutCreatorIsPassedOver)

@@ -105,6 +105,38 @@ TEST_F(WorldEntityTest, attachRefusesAnOccupiedSlotAndATypeBeyondTheSlots)
     beyond->Release();
 }
 
+// Adopting keeps the caller's reference in the slot; a component it cannot place is released
+// (the caller's reference was its only one), and a null pointer changes nothing.
+TEST_F(WorldEntityTest, adoptKeepsTheCallersReferenceAndReleasesWhatItCannotPlace)
+{
+    WorldEntity entity;
+    auto* adopted = new FakeComponent(4);
+    adopted->AddRef(); // the test's own look at it
+    EXPECT_TRUE(entity.AdoptComponent(adopted));
+    EXPECT_EQ(entity.components[4], adopted);
+    EXPECT_EQ(adopted->GetEntity(), &entity);
+    EXPECT_EQ(adopted->GetRefCount(), 2) << "no reference added";
+
+    struct Case {
+        const char* what;
+        std::uint32_t type;
+    };
+    for (const Case& c : {Case{"occupied slot", 4}, Case{"type beyond the slots", 35}}) {
+        const std::int32_t destroyedBefore = FakeComponent::s_destroyed;
+        auto* refused = new FakeComponent(c.type);
+        EXPECT_FALSE(entity.AdoptComponent(refused)) << c.what;
+        EXPECT_EQ(FakeComponent::s_destroyed, destroyedBefore + 1) << c.what;
+    }
+    EXPECT_EQ(entity.components[4], adopted);
+    EXPECT_FALSE(entity.AdoptComponent(nullptr));
+
+    const std::int32_t destroyedBefore = FakeComponent::s_destroyed;
+    EXPECT_TRUE(entity.DetachComponent(4));
+    EXPECT_EQ(adopted->GetRefCount(), 1);
+    adopted->Release();
+    EXPECT_EQ(FakeComponent::s_destroyed, destroyedBefore + 1);
+}
+
 TEST_F(WorldEntityTest, theIteratorVisitsOccupiedSlotsInOrder)
 {
     WorldEntity entity;

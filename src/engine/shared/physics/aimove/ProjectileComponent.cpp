@@ -415,9 +415,7 @@ void LaunchProjectile(WorldEntity* entity, const ProjectileParams& params)
             SUCCEEDED(registry->CreateInstance(ProjectileComponent::ClassId, ProjectileComponent::OwnInterfaceId,
                                                nullptr, &raw)) &&
             raw != nullptr) {
-            auto* component = static_cast<EntityComponent*>(raw);
-            entity->AttachComponent(component);
-            component->Release();
+            entity->AdoptComponent(static_cast<EntityComponent*>(raw));
         }
     }
     if (ProjectileComponent* projectile = GetProjectileComponent(entity)) projectile->Init(params);

@@ -58,9 +58,7 @@ template <class Set> Set* FindOrAttachSet(WorldEntity* entity)
     if (Set* set = FindSet<Set>(entity)) return set;
     auto* set = new (std::nothrow) Set();
     if (set == nullptr) return nullptr;
-    const bool attached = entity->AttachComponent(set);
-    set->Release(); // the entity holds it now
-    return attached ? set : nullptr;
+    return entity->AdoptComponent(set) ? set : nullptr;
 }
 
 } // namespace
