@@ -5,6 +5,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/client/ui/uielement/system/LayoutApplier.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -380,7 +381,11 @@ void gmEntitySkillSlot::UpdateCooldownDisplay()
 
 void gmEntitySkillSlot::ClearCooldown()
 {
-    if (UIElement* overlay = Part(kCooldownOverlay)) overlay->SetVisible(false);
+    if (UIElement* overlay = Part(kCooldownOverlay)) {
+        // A hidden meter left running would still send its end message when its old time is up.
+        if (auto* meter = dynamic_cast<UIElement_Meter*>(overlay)) meter->StopAnimation();
+        overlay->SetVisible(false);
+    }
     m_overlayShown = false;
     m_overlayFraction = 0.0f;
     m_cooldown[0] = m_cooldown[1] = m_groupCooldown[0] = m_groupCooldown[1] = kNoTime;
