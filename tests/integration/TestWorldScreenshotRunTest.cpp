@@ -1278,8 +1278,11 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     const std::uint32_t icons[kControlledEntries] = {kControlledSkillColours[0], kControlledSkillColours[1],
                                                      kControlledGroupColour};
     constexpr int inner = C::kIconSize - 8, strip = 4;
-    const auto iconX = [](std::size_t i) { return C::kX + C::kEntriesX + static_cast<int>(i) * C::kEntryWidth + C::kIconX + 4; };
-    constexpr int iconTop = C::kY + C::kEntriesY + C::kIconY + 4, iconBottom = C::kY + C::kEntriesY + C::kIconY + C::kIconSize - 2 - strip;
+    const auto iconX = [](std::size_t i) {
+        return C::kX + C::kEntriesX + static_cast<int>(i) * C::kEntryWidth + C::kIconX + 4;
+    };
+    constexpr int iconTop = C::kY + C::kEntriesY + C::kIconY + 4,
+                  iconBottom = C::kY + C::kEntriesY + C::kIconY + C::kIconSize - 2 - strip;
     const auto lowest = [&](const Picture& shot, std::size_t i, std::uint32_t colour) {
         return PixelsNear(shot, iconX(i), iconBottom, inner, strip, colour);
     };
@@ -1287,8 +1290,9 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     for (std::size_t i = 0; i < kControlledEntries; ++i) {
         const int own = PixelsNear(bound, iconX(i), iconTop, inner, strip, icons[i]);
         const int magenta = PixelsNear(bound, iconX(i), iconTop, inner, inner, C::kColour);
-        std::printf("Controlled panel entry %zu: %d icon pixels at the top, %d frame pixels, lowest rows %d bare %d dark\n", i,
-                    own, magenta, lowest(bound, i, icons[i]), lowest(bound, i, C::kCooldownColour));
+        std::printf(
+            "Controlled panel entry %zu: %d icon pixels at the top, %d frame pixels, lowest rows %d bare %d dark\n", i,
+            own, magenta, lowest(bound, i, icons[i]), lowest(bound, i, C::kCooldownColour));
         EXPECT_GE(own, inner * strip / 2) << "entry " << i << " does not show its icon";
         shown += own >= inner * strip / 2 ? 1 : 0;
     }

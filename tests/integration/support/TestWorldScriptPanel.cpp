@@ -252,8 +252,10 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kControlledSkillIcons[i], kControlledSkillColours[i], 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kControlledGroupIcon, kControlledGroupColour, 32, dataVersion));
-    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCooldownPicture, F::kCooldownColour, 32, dataVersion));
-    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kInductionPicture, F::kInductionColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kCooldownPicture, F::kCooldownColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kInductionPicture, F::kInductionColour, 32, dataVersion));
 
     // The walker's skill tree: one row of the lone skills and the group of the others.
     PropertyValue row(kGroupEntries);

@@ -27,6 +27,7 @@ enum class ControlledRole : std::uint8_t {
     InfoOpen,       // global: entity
     InfoClose,      // global
     RequestOpen,    // global: entity, value
+
     SkillGroupCooldown, // from the player: group (skill), start, length (first, second)
     SkillUsed,          // from the player: entity, skill, value
     SkillUsable,        // from the player: entity (ask the may-use script again)

@@ -794,7 +794,8 @@ TEST_F(SkillEntries, aSlotSubscribesToTheNoticesItsSkillsDescriptionAsksForAndCl
 {
     RoleTable table(ArbitraryRoleIds());
     using R = ControlledRole;
-    const std::vector<R> always = {R::SkillBlocked, R::SkillState, R::SkillInduction, R::SkillCooldown, R::SkillRefresh};
+    const std::vector<R> always = {R::SkillBlocked, R::SkillState, R::SkillInduction, R::SkillCooldown,
+                                   R::SkillRefresh};
     struct Case {
         const char* name;
         SkillInfo info;
@@ -816,7 +817,8 @@ TEST_F(SkillEntries, aSlotSubscribesToTheNoticesItsSkillsDescriptionAsksForAndCl
         {"a valid second DataID", info(false, 0, 0, 0x30), {R::SkillUsed, R::SkillUsable}},
         {"the invalid second DataID", info(false, 0, 0, 0xFFFFFFFFu), {}},
         {"a valid first DataID", info(false, 0, 0x20, 0), {R::SkillGroupCooldown}},
-        {"everything", info(true, 1, 0x20, 0x30),
+        {"everything",
+         info(true, 1, 0x20, 0x30),
          {R::SkillFlag, R::SkillRange, R::SkillUsed, R::SkillUsable, R::SkillGroupCooldown}},
     };
     Entity* player = AsNoticeEntity(GetLocalPlayerEntity());
@@ -838,7 +840,8 @@ TEST_F(SkillEntries, aSlotSubscribesToTheNoticesItsSkillsDescriptionAsksForAndCl
         }
         slot->Clear();
         for (std::size_t i = 0; i < kControlledRoleCount; ++i)
-            EXPECT_FALSE(FireRoleNoticeToSource(player, static_cast<R>(i), arguments)) << "role " << i << " after Clear";
+            EXPECT_FALSE(FireRoleNoticeToSource(player, static_cast<R>(i), arguments))
+                << "role " << i << " after Clear";
     }
 }
 
@@ -912,7 +915,8 @@ TEST_F(SkillEntries, aCooldownOrInductionWithTimesThatAreNotFiniteCountsAsNone)
             notice.second = c.length;
             if (group) slot->SetCooldown(-1, 0);
             if (group) slot->SetGroupCooldown(95, 10);
-            FireRoleNoticeToSource(player, group ? ControlledRole::SkillGroupCooldown : ControlledRole::SkillCooldown, notice);
+            FireRoleNoticeToSource(player, group ? ControlledRole::SkillGroupCooldown : ControlledRole::SkillCooldown,
+                                   notice);
             EXPECT_FALSE(slot->IsOverlayShown());
             EXPECT_EQ(slot->GetFlags() & Slot::kFlagCooldown, 0u);
             float shown = 0.0f;
