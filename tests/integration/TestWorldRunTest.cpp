@@ -16,14 +16,15 @@
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
-#include "integration/support/TestWorldRecordWindows.h"
-#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldRecordWindows.h"
+#include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -1544,8 +1545,9 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
     QueueTestWorldOperateStart(m_server);
     m_server.Start();
     ASSERT_TRUE(StartClient());
-    EXPECT_TRUE(WaitForLog("Controlled role ids: " + std::to_string(ControlledRoleList::kNamed) +
-                           " of 34 roles named, 2 notice decoders"))
+    EXPECT_TRUE(WaitForLog("Controlled role ids: " + std::to_string(ControlledRoleList::kNamed) + " of " +
+                           std::to_string(kControlledRoleCount + kSkillScriptCount + kSkillInfoFieldCount) +
+                           " roles named, " + std::to_string(ControlledRoleList::kNoticeDecoders) + " notice decoders"))
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     // The portrait is given the walker's own record, the description it was created from.

@@ -1334,12 +1334,16 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
 
 // The server's operate start on the walker binds the controlled entity panel: its magenta frame
 // shows with the walker's skill entries in one row, each showing the icon its record names: the
-// two lone skills' own colours and the group button's blue.
+// two lone skills' own colours and the group button's blue, each with its whole name under it.
+// The player used the first skill as it entered: its icon is covered from below in dark grey while its
+// cooldown runs and bare once it is over. A click on the second skill uses it: the server hears
+// the use and answers with the skill refresh notice, and that skill's icon darkens at once.
 TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityPanelWithItsSkillSlotIcons)
 {
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
+    AnswerTestWorldSkillUses(m_server);
     m_server.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1354,28 +1358,60 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     ASSERT_TRUE(WaitForLog("gmControlledEntityPanel::BindEntity: 0x5000000000000040, " +
                            std::to_string(kControlledEntries) + " entries"))
         << Everything();
+    const auto boundAt = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(1s);
     const Picture bound = TakeShot("test-world-controlled.jpg", window);
     using C = ControlledPanelFrame;
     const auto frame = [](const Picture& shot) { return PixelsNear(shot, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour); };
-    // Each entry's icon, inside its cell of the row: the lone skills first, then the group.
+    // Each entry's icon, inside its cell of the row: the lone skills first, then the group. The
+    // overlay grows from the icon's lower edge, so the top of an icon stays bare for most of a
+    // cooldown and its lowest rows stay covered until the cooldown's last moment.
     const std::uint32_t icons[kControlledEntries] = {kControlledSkillColours[0], kControlledSkillColours[1],
                                                      kControlledGroupColour};
-    constexpr int inner = C::kIconSize - 8;
+    constexpr int inner = C::kIconSize - 8, strip = 4;
+    const auto iconX = [](std::size_t i) {
+        return C::kX + C::kEntriesX + static_cast<int>(i) * C::kEntryWidth + C::kIconX + 4;
+    };
+    constexpr int iconTop = C::kY + C::kEntriesY + C::kIconY + 4,
+                  iconBottom = C::kY + C::kEntriesY + C::kIconY + C::kIconSize - 2 - strip;
+    const auto lowest = [&](const Picture& shot, std::size_t i, std::uint32_t colour) {
+        return PixelsNear(shot, iconX(i), iconBottom, inner, strip, colour);
+    };
     int shown = 0;
     for (std::size_t i = 0; i < kControlledEntries; ++i) {
-        const int x = C::kX + C::kEntriesX + static_cast<int>(i) * C::kEntryWidth + C::kIconX + 4;
-        const int y = C::kY + C::kEntriesY + C::kIconY + 4;
-        const int own = PixelsNear(bound, x, y, inner, inner, icons[i]);
-        const int magenta = PixelsNear(bound, x, y, inner, inner, C::kColour);
-        std::printf("Controlled panel entry %zu: %d icon pixels, %d frame pixels\n", i, own, magenta);
-        EXPECT_GE(own, inner * inner / 2) << "entry " << i << " does not show its icon";
-        shown += own >= inner * inner / 2 ? 1 : 0;
+        const int own = PixelsNear(bound, iconX(i), iconTop, inner, strip, icons[i]);
+        const int magenta = PixelsNear(bound, iconX(i), iconTop, inner, inner, C::kColour);
+        std::printf(
+            "Controlled panel entry %zu: %d icon pixels at the top, %d frame pixels, lowest rows %d bare %d dark\n", i,
+            own, magenta, lowest(bound, i, icons[i]), lowest(bound, i, C::kCooldownColour));
+        EXPECT_GE(own, inner * strip / 2) << "entry " << i << " does not show its icon";
+        shown += own >= inner * strip / 2 ? 1 : 0;
     }
     std::printf("Controlled panel: %d frame pixels before, %d bound, %d icons shown\n", frame(before), frame(bound), shown);
     EXPECT_LT(frame(before), C::kWidth * C::kHeight / 10) << "the panel showed before the operate start";
     const int row = static_cast<int>(kControlledEntries) * C::kEntryWidth * C::kEntryHeight;
     EXPECT_GE(frame(bound), (C::kWidth * C::kHeight - row) / 2) << "the bound panel does not show" << Everything();
+    EXPECT_GE(lowest(bound, 0, C::kCooldownColour), inner * strip / 2) << "the first skill's cooldown does not show";
+    EXPECT_GE(lowest(bound, 1, icons[1]), inner * strip / 2) << "the second skill shows a cooldown it does not have";
+
+    // The first skill's cooldown ends kSkillCooldown after the entry, well within 8 s of the bind.
+    std::this_thread::sleep_until(boundAt + 8s);
+    const Picture over = TakeShot("test-world-controlled-cooled.jpg", window);
+    std::printf("Controlled panel after the cooldown: lowest rows of the first skill %d bare, %d dark\n",
+                lowest(over, 0, icons[0]), lowest(over, 0, C::kCooldownColour));
+    EXPECT_GE(lowest(over, 0, icons[0]), inner * strip / 2) << "the first skill's cooldown still shows";
+
+    // A click on the second skill's icon.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, iconX(1) + inner / 2, iconTop + inner / 2));
+    char cooldown[96];
+    std::snprintf(cooldown, sizeof cooldown, "gmEntitySkillSlot: cooldown %.1f s for skill 0x%08X", kSkillCooldown,
+                  kControlledSkills[1]);
+    ASSERT_TRUE(WaitForLog(cooldown)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const Picture used = TakeShot("test-world-controlled-used.jpg", window);
+    std::printf("Controlled panel after the click: lowest rows of the second skill %d bare, %d dark\n",
+                lowest(used, 1, icons[1]), lowest(used, 1, C::kCooldownColour));
+    EXPECT_GE(lowest(used, 1, C::kCooldownColour), inner * strip / 2) << "the used skill's cooldown does not show";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -14,6 +14,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/notice/EventMessage.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldSession.h"
@@ -25,6 +26,14 @@ namespace testworld {
 namespace {
 
 constexpr DID kToggleWindowPicture = 0x410003A0, kToggleViewPicture = 0x410003A1, kControlledPanelPicture = 0x410003A2;
+// The pictures of a slot's cooldown overlay and induction bar.
+constexpr DID kCooldownPicture = 0x41000465, kInductionPicture = 0x41000466;
+// A meter's fill settings: the fill mode, the direction it grows in (up, right), its picture and
+// how the picture is drawn (as it is); and what the slot sets to run it:
+// whether it animates, for how long, its value and the value it runs to.
+constexpr PropertyID kMeterFill = 834, kMeterDirection = 1762, kMeterImage = 287, kMeterDrawMode = 1534,
+                     kMeterAnimate = 589, kMeterDuration = 31, kMeterValue = 755, kMeterTarget = 32;
+constexpr std::uint32_t kMeterUp = 1, kMeterRight = 4, kMeterPlain = 2;
 constexpr std::uint32_t kTogglePanelType = 14, kToggleTextType = 16, kToggleButtonType = 9, kToggleViewType = 0x1000023A;
 // The skill entries' classes (slot, group, the portrait), the list's template entry struct, and
 // the skill tree's properties: the entity's tree, the tree's groups and column count, a group's
@@ -133,9 +142,16 @@ ElementDesc SkillSlot(UIElementID id)
     use.drawOrder = 1;
     slot.AddChild(use);
     for (const UIElementID meter : {kSlotCooldown, kSlotInduction}) {
+        const bool cooldown = meter == kSlotCooldown;
         ElementDesc bar = Element(meter, kMeterType, F::kIconX, F::kIconY, F::kIconSize, F::kIconSize);
         bar.drawOrder = 2;
         bar.properties.SetBool(uiprop::kHidden, true);
+        bar.properties.SetBool(kMeterFill, true);
+        bar.properties.SetEnum(kMeterDirection, cooldown ? kMeterUp : kMeterRight);
+        PropertyValue picture(kMeterImage);
+        picture.SetUInt(cooldown ? kCooldownPicture : kInductionPicture);
+        bar.properties.Set(picture);
+        bar.properties.SetEnum(kMeterDrawMode, kMeterPlain);
         slot.AddChild(bar);
     }
     slot.AddChild(Element(kSlotName, kToggleTextType, 0, F::kIconSize + 2, F::kEntryWidth, F::kEntryHeight - F::kIconSize - 2));
@@ -184,7 +200,15 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
                                    std::pair{kSkillIconSettings, PropertyType::Struct},
                                    std::pair{kLayoutImage, PropertyType::UInt32},
                                    std::pair{kPopupElement, PropertyType::Enum},
-                                   std::pair{kPopupListElement, PropertyType::Enum}})
+                                   std::pair{kPopupListElement, PropertyType::Enum},
+                                   std::pair{kMeterFill, PropertyType::Bool},
+                                   std::pair{kMeterDirection, PropertyType::Enum},
+                                   std::pair{kMeterImage, PropertyType::UInt32},
+                                   std::pair{kMeterDrawMode, PropertyType::Enum},
+                                   std::pair{kMeterAnimate, PropertyType::Bool},
+                                   std::pair{kMeterDuration, PropertyType::Float},
+                                   std::pair{kMeterValue, PropertyType::Float},
+                                   std::pair{kMeterTarget, PropertyType::Float}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kControlledPanelLayout);
@@ -228,6 +252,10 @@ void AddTestWorldControlledPanel(clcachetest::ClientSetLayout& layout, std::uint
         layout.surfaceFiles.push_back(
             testsupport::WriteSolidSurface(kControlledSkillIcons[i], kControlledSkillColours[i], 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kControlledGroupIcon, kControlledGroupColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kCooldownPicture, F::kCooldownColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kInductionPicture, F::kInductionColour, 32, dataVersion));
 
     // The walker's skill tree: one row of the lone skills and the group of the others.
     PropertyValue row(kGroupEntries);
@@ -292,6 +320,25 @@ PropertyCollection TestWorldSkillRecord(std::size_t index)
     return record;
 }
 
+namespace {
+
+// A role notice whose block is the walker's id.
+EventMessage* WalkerNotice(std::uint32_t noticeId)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    writer.SetFlags(Archive::kFlagCompact);
+    std::uint64_t walker = world::kWalker;
+    SerializeUInt64Field(writer, walker);
+    const BufferSlice written = writer.GetWrittenSlice();
+    auto* message = new EventMessage();
+    message->noticeId = noticeId;
+    message->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    return message;
+}
+
+} // namespace
+
 void QueueTestWorldOperateStart(testsupport::TestWorldServer& server)
 {
     RegisterEntityRequestMessages();
@@ -311,17 +358,21 @@ void QueueTestWorldOperateStart(testsupport::TestWorldServer& server)
         MasterProperty::ResetGlobal();
         table->Release();
     }
-    // The operate start's block: the walker's id.
-    MemoryArchive writer;
-    writer.InitForWrite();
-    writer.SetFlags(Archive::kFlagCompact);
-    std::uint64_t walker = world::kWalker;
-    SerializeUInt64Field(writer, walker);
-    const BufferSlice written = writer.GetWrittenSlice();
-    auto* message = new EventMessage();
-    message->noticeId = ControlledRoleList::kOperateStart;
-    message->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
-    server.SendAfterEntry(message, kFirstCharacter, kOperateStartAfter, true);
+    server.SendAfterEntry(WalkerNotice(ControlledRoleList::kOperateStart), kFirstCharacter, kOperateStartAfter, true);
+}
+
+void AnswerTestWorldSkillUses(testsupport::TestWorldServer& server)
+{
+    server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (typeId != Msg_30000038::kTypeId) return;
+        auto* message = new Msg_30000038();
+        const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
+        HRESULT status = E_FAIL;
+        message->SetPackedData(&status, slice, true, true);
+        const bool use = SUCCEEDED(status) && message->text == RefWString(kSkillUseText);
+        message->Release();
+        if (use) server.Send(WalkerNotice(ControlledRoleList::kSkillRefresh), kFirstCharacter);
+    });
 }
 
 } // namespace testworld

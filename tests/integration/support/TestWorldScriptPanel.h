@@ -48,9 +48,15 @@ struct ControlledPanelFrame {
     static constexpr std::uint32_t kSkillEntry = 0x10003768, kGroupEntry = 0x1000398C, kSubGroupEntry = 0x1000398D;
     // The group's popup and its list (the test world's own element ids).
     static constexpr std::uint32_t kPopup = 0x7E0C0461, kPopupList = 0x7E0C0462;
-    static constexpr int kEntriesX = 10, kEntriesY = 34, kEntryWidth = 64, kEntryHeight = 64;
+    // A cell is wide enough for a six-letter name in the data set's font.
+    static constexpr int kEntriesX = 10, kEntriesY = 34, kEntryWidth = 76, kEntryHeight = 64;
     // An entry's icon (or group button) inside its cell; its name or title under it.
-    static constexpr int kIconX = 12, kIconY = 0, kIconSize = 40;
+    static constexpr int kIconX = 18, kIconY = 0, kIconSize = 40;
+    // A running cooldown covers the icon from below in a dark grey, the dark part shrinking as it
+    // runs out; an induction fills a light grey bar from the left. Both are opaque: the UI canvas
+    // redraws only the meter's own area when it changes, so a translucent one would show the world
+    // through the panel rather than the icon under it.
+    static constexpr std::uint32_t kCooldownColour = 0xFF202020, kInductionColour = 0xFFC0C0C0;
     // The portrait sits in the title row, between the name and the close button.
     static constexpr int kPortraitX = 160, kPortraitY = 6, kPortraitSize = 24;
 };
@@ -79,7 +85,8 @@ PropertyCollection TestWorldSkillRecord(std::size_t index);
 struct ControlledRoleList {
     static constexpr std::uint32_t kKey = 0x3F8;
     static constexpr std::uint32_t kOperateStart = 0x7E0C0410, kOperateEnd = 0x7E0C0411;
-    static constexpr std::uint32_t kNoticeRoles = 16;
+    static constexpr std::uint32_t kSkillRefresh = 0x7E0C0463;
+    static constexpr std::uint32_t kNoticeRoles = 20;
     static constexpr std::uint32_t kSkillPackage = 0x0EDE;
     static constexpr std::uint32_t kStateFunction = 1, kCanUseFunction = 2, kUseFunction = 4, kCooldownFunction = 6,
                                    kInductionFunction = 8;
@@ -92,8 +99,9 @@ struct ControlledRoleList {
     static constexpr std::uint32_t kSkillFields[10] = {0x7E0C0450, 0x7E0C0451, 0x7E0C0452, 0x7E0C0453, 0x7E0C0454,
                                                        0x7E0C0455, 0x7E0C0456, 0x7E0C0457, 0x7E0C0458, 0x7E0C0459};
     static constexpr std::uint32_t kWatchedProperty = 0x7E0C045A;
-    // The roles the list names: the two notices, five scripts and the ten fields.
-    static constexpr int kNamed = 2 + 5 + 10;
+    // The roles the list names: the three notices, five scripts and the ten fields.
+    static constexpr int kNamed = 3 + 5 + 10;
+    static constexpr int kNoticeDecoders = 3;
 };
 // The walker's skill tree (a property object; its collection is file kControlledTreeFile): one
 // row of the lone skills and the group, in kControlledColumns columns.
@@ -109,5 +117,11 @@ inline constexpr auto kOperateStartAfter = std::chrono::milliseconds(3000);
 // The server gives the walker its skill tree and, kOperateStartAfter after the entry, raises the
 // operate start on it (an EventMessage of the role's id with the walker's id).
 void QueueTestWorldOperateStart(testsupport::TestWorldServer& server);
+// A skill's use script tells the server (client message 0x30000038 with the skill and
+// kSkillUseText); AnswerTestWorldSkillUses has the server answer each such message with the skill
+// refresh notice on the player for the walker, so the used skill's slot shows its cooldown at once.
+// It takes the server's client message handler. Set before the server starts.
+inline constexpr char16_t kSkillUseText[] = u"use";
+void AnswerTestWorldSkillUses(testsupport::TestWorldServer& server);
 
 } // namespace testworld

@@ -319,6 +319,8 @@ constexpr std::uint32_t kColumnMapInsert = 0x00230001, kColumnRecordType = 3617;
 // (value type 23: the map, the key, the 64-bit value); the reward package (0x0125: function 0x71
 // the selection source, 0x5B its options, 0x70 its value).
 constexpr std::uint32_t kCollectionEntryNameString = kRollNames + 1;
+// The text of a skill use's message to the server follows the collection entry's name.
+constexpr std::uint32_t kSkillUseString = kCollectionEntryNameString + 1;
 constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
 constexpr std::uint32_t kCollectionEntryPackage = 0x017E, kCollectionEntryNameFunction = 1,
                         kOwnedEntriesFunction = 2;
@@ -759,6 +761,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kSummaryCommand);
     as.AddString(kRollCommand);
     as.AddString(ItemCollectionData::kEntryName);
+    as.AddString(kSkillUseText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1008,10 +1011,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 4).PushInt(0).Op(17);
     const std::uint32_t skillUsable = as.Here();
     as.Enter(0, 4).PushInt(1).Op(17);
-    // Using a skill keeps the time and the skill in the player's members.
+    // Using a skill keeps the time and the skill in the player's members and tells the server
+    // (the skill, kSkillUseText).
     const std::uint32_t skillUse = as.Here();
     as.Enter(0, 4).CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.OpS(67, -4).Op(80, kUsedSkillMember).Op(10);
+    as.Op(15).Word(kSkillUseString).OpS(67, -4).CallNative(kSendTextMessage, kTwoArguments);
     as.Op(19);
     // (..., the start's reference, the length's reference): the skill last used cools down from its
     // use for kSkillCooldown seconds; another answers nothing, so no cooldown runs.

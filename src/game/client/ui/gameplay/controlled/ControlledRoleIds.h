@@ -27,6 +27,11 @@ enum class ControlledRole : std::uint8_t {
     InfoOpen,       // global: entity
     InfoClose,      // global
     RequestOpen,    // global: entity, value
+
+    SkillGroupCooldown, // from the player: group (skill), start, length (first, second)
+    SkillUsed,          // from the player: entity, skill, value
+    SkillUsable,        // from the player: entity (ask the may-use script again)
+    SkillRefresh,       // from the player: entity (ask every skill script again)
     Count
 };
 inline constexpr std::size_t kControlledRoleCount = static_cast<std::size_t>(ControlledRole::Count);

@@ -41,6 +41,8 @@ RoleFields FieldsOf(ControlledRole role)
     case ControlledRole::SkillBlocked:
     case ControlledRole::PickerRequest:
     case ControlledRole::InfoOpen:
+    case ControlledRole::SkillUsable:
+    case ControlledRole::SkillRefresh:
         return {.entity = true};
     case ControlledRole::MarkerDone:
         return {.value = true};
@@ -49,7 +51,10 @@ RoleFields FieldsOf(ControlledRole role)
     case ControlledRole::SkillRange:
         return {.entity = true, .measures = 1};
     case ControlledRole::SkillState:
+    case ControlledRole::SkillUsed:
         return {.entity = true, .skill = true, .value = true};
+    case ControlledRole::SkillGroupCooldown:
+        return {.skill = true, .measures = 2};
     case ControlledRole::SkillInduction:
         return {.entity = true, .skill = true, .measures = 3};
     case ControlledRole::SkillCooldown:

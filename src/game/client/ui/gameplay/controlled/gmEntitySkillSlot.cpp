@@ -5,12 +5,15 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/client/ui/uielement/system/LayoutApplier.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/shared/element/ElementHelpers.h"
+#include "game/client/ui/shared/entity/EntityListenerRegistries.h"
 
 namespace {
 
@@ -20,7 +23,8 @@ constexpr double kNoTime = -1.0;
 
 void SetInterval(double (&interval)[2], double start, double length)
 {
-    if (start != kNoTime && length > 0.0) {
+    // A time that is not finite (a server's notice can carry one) would show a meter of no value.
+    if (start != kNoTime && length > 0.0 && std::isfinite(start) && std::isfinite(start + length)) {
         interval[0] = start;
         interval[1] = start + length;
     } else {
@@ -49,17 +53,54 @@ gmEntitySkillSlot::gmEntitySkillSlot(LayoutDesc* layout, const ElementDesc& desc
 
 gmEntitySkillSlot::~gmEntitySkillSlot()
 {
+    Unsubscribe();
+    StopListeningToAllEntities(this);
     DetachAll();
+}
+
+std::vector<ControlledRole> gmEntitySkillSlot::NoticeRoles(const SkillInfo& info)
+{
+    // The refresh notice is heard always: it is what clears a failed state query's mark.
+    std::vector<ControlledRole> roles = {ControlledRole::SkillBlocked, ControlledRole::SkillState,
+                                         ControlledRole::SkillInduction, ControlledRole::SkillCooldown,
+                                         ControlledRole::SkillRefresh};
+    if (info.showsAsToggle) roles.push_back(ControlledRole::SkillFlag);
+    if (info.rangeMode > 0) roles.push_back(ControlledRole::SkillRange);
+    if (info.secondData != 0 && info.secondData != 0xFFFFFFFFu) {
+        roles.push_back(ControlledRole::SkillUsed);
+        roles.push_back(ControlledRole::SkillUsable);
+    }
+    if (info.firstData != 0 && info.firstData != 0xFFFFFFFFu) roles.push_back(ControlledRole::SkillGroupCooldown);
+    return roles;
+}
+
+void gmEntitySkillSlot::WatchProperties(WorldEntity* entity, const std::vector<std::uint32_t>& ids, bool watch)
+{
+    if (entity == nullptr) return;
+    for (const std::uint32_t id : ids) {
+        if (id == 0) continue;
+        if (watch)
+            EntityProperties::AddListener(entity, id, this, false);
+        else
+            EntityProperties::RemoveListener(entity, id, this);
+    }
 }
 
 void gmEntitySkillSlot::Subscribe()
 {
-    m_noticeSource = AsNoticeEntity(GetLocalPlayerEntity());
-    for (ControlledRole role : {ControlledRole::SkillBlocked, ControlledRole::SkillState, ControlledRole::SkillInduction,
-                                ControlledRole::SkillCooldown})
+    WorldEntity* player = GetLocalPlayerEntity();
+    m_noticeSource = AsNoticeEntity(player);
+    m_roles = NoticeRoles(m_info);
+    for (const ControlledRole role : m_roles)
         SubscribeRoleToSource(m_noticeSource, role);
-    if (m_info.showsAsToggle) SubscribeRoleToSource(m_noticeSource, ControlledRole::SkillFlag);
-    if (m_info.rangeMode > 0) SubscribeRoleToSource(m_noticeSource, ControlledRole::SkillRange);
+    if (player != nullptr) {
+        GetLocalPlayerID(m_watchedPlayer);
+        WatchProperties(player, m_info.playerProperties, true);
+    }
+    if (WorldEntity* entity = GetLiveEntityByInstanceID(m_entity)) {
+        m_watchedEntity = m_entity;
+        WatchProperties(entity, m_info.entityProperties, true);
+    }
 }
 
 void gmEntitySkillSlot::SetUpUseButton()
@@ -75,21 +116,57 @@ void gmEntitySkillSlot::SetUpUseButton()
 
 void gmEntitySkillSlot::Unsubscribe()
 {
+    // An entity that left the world took its listeners with it.
+    if (m_watchedPlayer != kInvalidEntityInstanceID)
+        WatchProperties(GetLiveEntityByInstanceID(m_watchedPlayer), m_info.playerProperties, false);
+    if (m_watchedEntity != kInvalidEntityInstanceID)
+        WatchProperties(GetLiveEntityByInstanceID(m_watchedEntity), m_info.entityProperties, false);
+    m_watchedPlayer = m_watchedEntity = kInvalidEntityInstanceID;
+    const std::vector<ControlledRole> roles = std::move(m_roles);
+    m_roles.clear();
     if (m_noticeSource == nullptr) return;
     // A player that left took its notice source with it, which forgot this slot already.
     if (AsNoticeEntity(GetLocalPlayerEntity()) != m_noticeSource) {
         m_noticeSource = nullptr;
         return;
     }
-    for (ControlledRole role : {ControlledRole::SkillBlocked, ControlledRole::SkillState, ControlledRole::SkillInduction,
-                                ControlledRole::SkillCooldown, ControlledRole::SkillFlag, ControlledRole::SkillRange})
+    for (const ControlledRole role : roles)
         UnsubscribeRoleFromSource(m_noticeSource, role);
     m_noticeSource = nullptr;
 }
 
+void gmEntitySkillSlot::OnPropertyAdded(void*, const PropertyValue& value)
+{
+    OnWatchedProperty(value.GetPropertyID());
+}
+
+void gmEntitySkillSlot::OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& newValue)
+{
+    OnWatchedProperty(newValue.GetPropertyID());
+}
+
+void gmEntitySkillSlot::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    OnWatchedProperty(value.GetPropertyID());
+}
+
+void gmEntitySkillSlot::OnWatchedProperty(PropertyID id)
+{
+    if (m_skill == 0) return;
+    UpdateUsable();
+    if (id != 0 && id == m_info.rangeProperty) UpdateRange();
+}
+
 void gmEntitySkillSlot::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)
 {
-    if (arguments.entity != m_entity || m_entity == kInvalidEntityInstanceID) return;
+    if (m_entity == kInvalidEntityInstanceID) return;
+    // The group's notice names its group, not an entity.
+    if (role == ControlledRole::SkillGroupCooldown) {
+        if (m_info.cooldownGroup != 0 && arguments.skill == m_info.cooldownGroup)
+            SetGroupCooldown(arguments.first, arguments.second);
+        return;
+    }
+    if (arguments.entity != m_entity) return;
     const bool skillMatches = arguments.skill == 0 || arguments.skill == m_skill;
     switch (role) {
     case ControlledRole::SkillBlocked:
@@ -114,6 +191,17 @@ void gmEntitySkillSlot::RecvRoleNotice(ControlledRole role, const RoleNoticeArgu
     case ControlledRole::SkillCooldown:
         if (!skillMatches) return;
         SetCooldown(arguments.first, arguments.second);
+        break;
+    case ControlledRole::SkillUsed:
+        if (!skillMatches) return;
+        UIElement::SendMessage(kSkillUsed, arguments.value, 0);
+        break;
+    case ControlledRole::SkillUsable:
+        UpdateUsable();
+        break;
+    case ControlledRole::SkillRefresh:
+        SetFlag(kFlagFailed, false);
+        Refresh();
         break;
     default:
         break;
@@ -227,6 +315,11 @@ void gmEntitySkillSlot::OnRangeNotice(float distance)
 
 void gmEntitySkillSlot::ShowInduction(const SkillInduction& induction)
 {
+    // Times that are not finite (a server's notice can carry them) make no induction.
+    if (!std::isfinite(induction.length) || !std::isfinite(induction.elapsed) || !std::isfinite(induction.remaining)) {
+        m_inductionOwned = false;
+        return;
+    }
     if (std::fabs(induction.length) > 0.0002) {
         double remaining = induction.remaining, fraction = 1.0;
         if (remaining <= 0.0)
@@ -288,7 +381,11 @@ void gmEntitySkillSlot::UpdateCooldownDisplay()
 
 void gmEntitySkillSlot::ClearCooldown()
 {
-    if (UIElement* overlay = Part(kCooldownOverlay)) overlay->SetVisible(false);
+    if (UIElement* overlay = Part(kCooldownOverlay)) {
+        // A hidden meter left running would still send its end message when its old time is up.
+        if (auto* meter = dynamic_cast<UIElement_Meter*>(overlay)) meter->StopAnimation();
+        overlay->SetVisible(false);
+    }
     m_overlayShown = false;
     m_overlayFraction = 0.0f;
     m_cooldown[0] = m_cooldown[1] = m_groupCooldown[0] = m_groupCooldown[1] = kNoTime;

@@ -5,14 +5,23 @@
 // skill's and its group's cooldown running the overlay follows the one that ends later. A slot
 // state change is sent to the slot itself as message 0x10000016 with the old state (the group
 // selector listens). The icon child shows the layout settings of the skill's database property
-// 0x10005B95 (an image and a visual state, through the layout applier). Main thread only.
+// 0x10005B95 (an image and a visual state, through the layout applier). The slot hears the
+// properties its skill's description names on the player and on the entity (any change asks the
+// may-use script again; the range property also the range), and the skill notices the
+// description asks for. A cooldown or an induction whose times are not finite (a server's
+// notice) counts as none. Main thread only.
 #pragma once
 
+#include <vector>
+
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/gameplay/controlled/RoleNoticeListener.h"
 #include "game/client/ui/gameplay/controlled/SkillSlotScripts.h"
 #include "game/client/ui/gameplay/controlled/gmSkillOption.h"
 
-class gmEntitySkillSlot : public gmSkillOption, public RoleNoticeListener {
+class WorldEntity;
+
+class gmEntitySkillSlot : public gmSkillOption, public RoleNoticeListener, public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000208;
     static constexpr std::uint32_t kSkillProperty = 0x100057B1;
@@ -62,6 +71,12 @@ public:
     // The skill notices the player raises; each must name this slot's entity and, where it
     // carries a skill, this slot's skill or none.
     void RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments) override;
+    void OnPropertyAdded(void* owner, const PropertyValue& value) override;
+    void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
+    // The skill notices the slot hears now: the ones every filled slot hears, and those its skill's
+    // description asks for.
+    static std::vector<ControlledRole> NoticeRoles(const SkillInfo& info);
 
     std::uint32_t GetSkill() const { return m_skill; }
     InstanceID GetEntity() const { return m_entity; }
@@ -84,6 +99,8 @@ private:
     void SetFlag(std::uint32_t flag, bool on);
     UIElement* Part(UIElementID id) const { return FindDescendant(id); }
     bool CooldownRunning(double now) const;
+    void OnWatchedProperty(PropertyID id);
+    void WatchProperties(WorldEntity* entity, const std::vector<std::uint32_t>& ids, bool watch);
 
     std::uint32_t m_skill = 0;
     InstanceID m_entity = kInvalidEntityInstanceID;
@@ -95,4 +112,7 @@ private:
     float m_overlayFraction = 0.0f, m_inductionFraction = 0.0f, m_inductionRemaining = 0.0f;
     StateID m_visual = 0, m_buttonState = 0;
     Entity* m_noticeSource = nullptr; // the player, while subscribed
+    std::vector<ControlledRole> m_roles; // the notices subscribed to
+    // The player and the entity whose properties are watched, by id (either may leave the world first).
+    InstanceID m_watchedPlayer = kInvalidEntityInstanceID, m_watchedEntity = kInvalidEntityInstanceID;
 };

@@ -119,6 +119,10 @@ TEST_F(RoleNoticeDecoders, eachRoleReadsItsFieldsAndFiresWhereItsNoticeIsRaised)
         {ControlledRole::SkillCooldown, ENTITY " 11 00 00 10 " D225 " " D15, 0x10000011, 0, 2.25, 1.5, 0, false},
         {ControlledRole::PickerClosing, "", 0, 0, 0, 0, 0, false},
         {ControlledRole::RequestOpen, ENTITY " 09 00 00 00 ff", 0, 9, 0, 0, 0, false}, // trailing bytes ignored
+        {ControlledRole::SkillGroupCooldown, "21 00 00 10 " D225 " " D15, 0x10000021, 0, 2.25, 1.5, 0, false},
+        {ControlledRole::SkillUsed, ENTITY " 11 00 00 10  48 06 00 10", 0x10000011, 0x10000648, 0, 0, 0, false},
+        {ControlledRole::SkillUsable, ENTITY, 0, 0, 0, 0, 0, false},
+        {ControlledRole::SkillRefresh, ENTITY, 0, 0, 0, 0, 0, false},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.role));
@@ -149,6 +153,7 @@ TEST_F(RoleNoticeDecoders, aMalformedBlockFiresNothingAndLosesNoListener)
         {ControlledRole::SkillFlag, ENTITY},                             // no flag byte
         {ControlledRole::SkillInduction, ENTITY " 11 00 00 10 " D15},   // two measures missing
         {ControlledRole::MarkerDone, "03 00"},
+        {ControlledRole::SkillGroupCooldown, "21 00 00 10 " D225}, // the length missing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block);

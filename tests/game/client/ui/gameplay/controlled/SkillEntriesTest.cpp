@@ -3,7 +3,11 @@
 // binding of an operated entity with its skill tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
@@ -60,7 +64,16 @@ public:
         length = group[1];
         return true;
     }
-    bool CanUse(InstanceID, std::uint32_t) override { return usable; }
+    bool CanUse(InstanceID, std::uint32_t) override
+    {
+        ++usableAsked;
+        return usable;
+    }
+    float Range(InstanceID, std::uint32_t) override
+    {
+        ++rangeAsked;
+        return 30.0f;
+    }
     void Use(InstanceID, std::uint32_t) override { ++uses; }
     void ToggleOff(InstanceID, std::uint32_t) override { ++toggledOff; }
     double Now() override { return now; }
@@ -72,7 +85,7 @@ public:
     std::uint32_t state = 0;
     bool stateAnswers = true, usable = true, operate = true;
     double cooldown[2] = {-1, 0}, group[2] = {-1, 0}, now = 100.0;
-    int uses = 0, toggledOff = 0, panelClosed = 0;
+    int uses = 0, toggledOff = 0, panelClosed = 0, usableAsked = 0, rangeAsked = 0;
 };
 
 uitest::UIWorld* g_world = nullptr;
@@ -773,6 +786,234 @@ TEST(SkillSlotScriptsByRole, aFiledScriptThatCannotRunAnswersAsAFailedCall)
     EXPECT_EQ(scripts.Range(0x0300000000000002ull, 0x10), 0.0f);
     scripts.Use(0x0300000000000002ull, 0x10);
     scripts.ToggleOff(0x0300000000000002ull, 0x10);
+}
+
+// The skill notices a slot hears follow its skill's description: five always, the others as it
+// asks; Clear undoes every one.
+TEST_F(SkillEntries, aSlotSubscribesToTheNoticesItsSkillsDescriptionAsksForAndClearUndoesThem)
+{
+    RoleTable table(ArbitraryRoleIds());
+    using R = ControlledRole;
+    const std::vector<R> always = {R::SkillBlocked, R::SkillState, R::SkillInduction, R::SkillCooldown,
+                                   R::SkillRefresh};
+    struct Case {
+        const char* name;
+        SkillInfo info;
+        std::vector<R> more;
+    };
+    const auto info = [](bool toggle, std::int32_t rangeMode, std::uint32_t first, std::uint32_t second) {
+        SkillInfo made;
+        made.showsAsToggle = toggle;
+        made.rangeMode = rangeMode;
+        made.firstData = first;
+        made.secondData = second;
+        return made;
+    };
+    const Case cases[] = {
+        {"a plain skill", info(false, 0, 0, 0), {}},
+        {"a toggle", info(true, 0, 0, 0), {R::SkillFlag}},
+        {"a positive range mode", info(false, 2, 0, 0), {R::SkillRange}},
+        {"a negative range mode", info(false, -1, 0, 0), {}},
+        {"a valid second DataID", info(false, 0, 0, 0x30), {R::SkillUsed, R::SkillUsable}},
+        {"the invalid second DataID", info(false, 0, 0, 0xFFFFFFFFu), {}},
+        {"a valid first DataID", info(false, 0, 0x20, 0), {R::SkillGroupCooldown}},
+        {"everything",
+         info(true, 1, 0x20, 0x30),
+         {R::SkillFlag, R::SkillRange, R::SkillUsed, R::SkillUsable, R::SkillGroupCooldown}},
+    };
+    Entity* player = AsNoticeEntity(GetLocalPlayerEntity());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripts.info = c.info;
+        Slot* slot = MakeSlot();
+        ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+        std::vector<R> expected = always;
+        expected.insert(expected.end(), c.more.begin(), c.more.end());
+        EXPECT_EQ(Slot::NoticeRoles(c.info), expected);
+        RoleNoticeArguments arguments;
+        arguments.entity = kEntity;
+        arguments.skill = 0x10;
+        for (std::size_t i = 0; i < kControlledRoleCount; ++i) {
+            const R role = static_cast<R>(i);
+            const bool heard = std::find(expected.begin(), expected.end(), role) != expected.end();
+            EXPECT_EQ(FireRoleNoticeToSource(player, role, arguments), heard) << "role " << i;
+        }
+        slot->Clear();
+        for (std::size_t i = 0; i < kControlledRoleCount; ++i)
+            EXPECT_FALSE(FireRoleNoticeToSource(player, static_cast<R>(i), arguments))
+                << "role " << i << " after Clear";
+    }
+}
+
+// The properties the description names are watched on the player and on the entity: a change asks
+// the may-use script again, one of the range property the range script too; Clear stops both.
+TEST_F(SkillEntries, aSlotWatchesTheDescriptionsPropertiesOnThePlayerAndTheEntityUntilCleared)
+{
+    constexpr PropertyID kOnPlayer = 0x7F10, kOnEntity = 0x7F11, kElsewhere = 0x7F12;
+    for (const PropertyID id : {kOnPlayer, kOnEntity, kElsewhere})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
+    scripts.info.playerProperties = {kOnPlayer};
+    scripts.info.entityProperties = {kOnEntity};
+    scripts.info.rangeMode = 1;
+    scripts.info.rangeProperty = kOnEntity;
+    Slot* slot = MakeSlot();
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    WorldEntity* player = GetLocalPlayerEntity();
+    WorldEntity* entity = GetLiveEntityByInstanceID(kEntity);
+    ASSERT_NE(entity, nullptr);
+    struct Case {
+        const char* name;
+        WorldEntity* on;
+        PropertyID id;
+        int usable, range;
+    };
+    const Case cases[] = {{"the player's watched property", player, kOnPlayer, 1, 0},
+                          {"the entity's watched range property", entity, kOnEntity, 1, 1},
+                          {"the entity's watched property on the player", player, kOnEntity, 0, 0},
+                          {"an unwatched property", entity, kElsewhere, 0, 0}};
+    std::int32_t value = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int usable = scripts.usableAsked, range = scripts.rangeAsked;
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInt(c.on, c.id, ++value));
+        EXPECT_EQ(scripts.usableAsked - usable, c.usable);
+        EXPECT_EQ(scripts.rangeAsked - range, c.range);
+    }
+    slot->Clear();
+    const int usable = scripts.usableAsked;
+    gameuitest::GameUIEntityWorld::SetInt(player, kOnPlayer, ++value);
+    gameuitest::GameUIEntityWorld::SetInt(entity, kOnEntity, ++value);
+    EXPECT_EQ(scripts.usableAsked, usable) << "nothing is watched after Clear";
+}
+
+// A server's notice may carry times that are not finite: such a cooldown is none (a running one
+// ends), and such an induction changes no bar and is nobody's.
+TEST_F(SkillEntries, aCooldownOrInductionWithTimesThatAreNotFiniteCountsAsNone)
+{
+    RoleTable table(ArbitraryRoleIds());
+    scripts.info.showsCooldown = true;
+    scripts.info.cooldownGroup = 0x20;
+    scripts.info.firstData = 0x20;
+    Slot* slot = MakeSlot();
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    Entity* player = AsNoticeEntity(GetLocalPlayerEntity());
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double start, length;
+    };
+    const Case cases[] = {{nan, 10}, {95, nan}, {95, inf}, {-inf, 10}, {inf, -inf}, {1e308, 1e308}};
+    for (const bool group : {false, true})
+        for (const Case c : cases) {
+            SCOPED_TRACE(testing::Message() << (group ? "group " : "skill ") << c.start << " " << c.length);
+            slot->SetCooldown(95, 10);
+            ASSERT_TRUE(slot->IsOverlayShown());
+            RoleNoticeArguments notice;
+            notice.entity = kEntity;
+            notice.skill = group ? 0x20 : 0x10;
+            notice.first = c.start;
+            notice.second = c.length;
+            if (group) slot->SetCooldown(-1, 0);
+            if (group) slot->SetGroupCooldown(95, 10);
+            FireRoleNoticeToSource(player, group ? ControlledRole::SkillGroupCooldown : ControlledRole::SkillCooldown,
+                                   notice);
+            EXPECT_FALSE(slot->IsOverlayShown());
+            EXPECT_EQ(slot->GetFlags() & Slot::kFlagCooldown, 0u);
+            float shown = 0.0f;
+            if (UIElement* overlay = slot->FindDescendant(Slot::kCooldownOverlay);
+                overlay != nullptr && overlay->GetFloatProperty(Slot::kFraction, shown)) {
+                EXPECT_FALSE(std::isnan(shown));
+            }
+        }
+
+    slot->SetSlotState(Slot::kStateInducting);
+    slot->ShowInduction(SkillInduction{4.0, 2.0, 2.0, true});
+    ASSERT_NEAR(slot->GetInductionFraction(), 0.5f, 1e-6);
+    for (const SkillInduction bad : {SkillInduction{nan, 2.0, 2.0, true}, SkillInduction{4.0, inf, 2.0, true},
+                                     SkillInduction{4.0, 2.0, -inf, true}}) {
+        RoleNoticeArguments notice;
+        notice.entity = kEntity;
+        notice.skill = 0x10;
+        notice.first = bad.length;
+        notice.second = bad.elapsed;
+        notice.third = bad.remaining;
+        notice.flag = bad.ownedByPlayer;
+        FireRoleNoticeToSource(player, ControlledRole::SkillInduction, notice);
+        EXPECT_NEAR(slot->GetInductionFraction(), 0.5f, 1e-6) << "the bar keeps what it showed";
+        EXPECT_NEAR(slot->GetInductionRemaining(), 2.0f, 1e-6);
+    }
+    // Nobody's induction: cancelling it does not use the skill again.
+    const int uses = scripts.uses;
+    EXPECT_TRUE(slot->CancelInduction());
+    EXPECT_EQ(scripts.uses, uses);
+}
+
+class UsedLog final : public UIElementObserver {
+public:
+    int HandleMessage(UIMessage& message) override
+    {
+        if (message.type == Slot::kSkillUsed) values.push_back(message.param1);
+        return kUINotHandled;
+    }
+    std::vector<std::uintptr_t> values;
+};
+
+// The used, usable, refresh and group notices: each does what its role says, and only for this
+// slot's entity, skill or group.
+TEST_F(SkillEntries, theUsedUsableRefreshAndGroupCooldownNoticesReachTheirSlot)
+{
+    RoleTable table(ArbitraryRoleIds());
+    scripts.info.showsCooldown = true;
+    scripts.info.cooldownGroup = 0x20;
+    scripts.info.firstData = 0x20;
+    scripts.info.secondData = 0x30;
+    Slot* slot = MakeSlot();
+    ASSERT_TRUE(slot->SetSkill(kEntity, 0x10));
+    UsedLog used;
+    slot->AddObserver(&used);
+    Entity* player = AsNoticeEntity(GetLocalPlayerEntity());
+    RoleNoticeArguments notice;
+    notice.entity = kEntity;
+    notice.skill = 0x11;
+    notice.value = 0x10000648;
+    FireRoleNoticeToSource(player, ControlledRole::SkillUsed, notice);
+    EXPECT_TRUE(used.values.empty()) << "another skill was used";
+    notice.skill = 0x10;
+    FireRoleNoticeToSource(player, ControlledRole::SkillUsed, notice);
+    EXPECT_EQ(used.values, std::vector<std::uintptr_t>{0x10000648});
+    slot->RemoveObserver(&used);
+
+    scripts.usable = false;
+    notice.entity = kPlayer;
+    FireRoleNoticeToSource(player, ControlledRole::SkillUsable, notice);
+    EXPECT_EQ(slot->GetFlags() & Slot::kFlagUnusable, 0u) << "another entity's notice";
+    notice.entity = kEntity;
+    FireRoleNoticeToSource(player, ControlledRole::SkillUsable, notice);
+    EXPECT_NE(slot->GetFlags() & Slot::kFlagUnusable, 0u);
+    scripts.usable = true;
+
+    // A failed state query marks the slot until the refresh notice asks every script again.
+    scripts.stateAnswers = false;
+    slot->Refresh();
+    ASSERT_NE(slot->GetFlags() & Slot::kFlagFailed, 0u);
+    scripts.stateAnswers = true;
+    scripts.cooldown[0] = 95;
+    scripts.cooldown[1] = 10;
+    FireRoleNoticeToSource(player, ControlledRole::SkillRefresh, notice);
+    EXPECT_EQ(slot->GetFlags() & Slot::kFlagFailed, 0u);
+    EXPECT_TRUE(slot->IsOverlayShown()) << "the refresh asked the cooldown script";
+
+    slot->ClearCooldown();
+    RoleNoticeArguments groupNotice;
+    groupNotice.skill = 0x21;
+    groupNotice.first = 95;
+    groupNotice.second = 20;
+    FireRoleNoticeToSource(player, ControlledRole::SkillGroupCooldown, groupNotice);
+    EXPECT_FALSE(slot->IsOverlayShown()) << "another group's cooldown";
+    groupNotice.skill = 0x20;
+    FireRoleNoticeToSource(player, ControlledRole::SkillGroupCooldown, groupNotice);
+    EXPECT_TRUE(slot->IsOverlayShown()) << "the group's notice names no entity";
+    EXPECT_NEAR(slot->GetOverlayFraction(), 15.0f / 20.0f, 1e-4);
 }
 
 } // namespace skill_entries_test
