@@ -23,8 +23,10 @@ namespace {
 constexpr int kWorlds = 9;
 constexpr int kBodies = 200;
 constexpr float kDt = 1.0f / 60.0f;
-// Steps of one run: ten seconds of the scene, landing and settling included.
-constexpr int kSteps = 600;
+// Steps of one run: 200 (falling and landing, most bodies still awake) and 800 (settled, most
+// asleep); each run starts from the same scene.
+constexpr int kShortRun = 200;
+constexpr int kLongRun = 800;
 
 struct BenchOwner final : PhysicsBodyOwner {
     std::uint32_t GetMobilityClass() const override { return 2; }
@@ -96,7 +98,8 @@ void BM_PhysicsSystemStep(benchmark::State& state)
     floorShape->RemoveReference();
     system->Release();
 }
-BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps);
+BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
+BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMillisecond)->Iterations(kLongRun);
 
 // What our layer gives its bodies and its worlds, read off one of each it makes.
 struct LayerSettings {
@@ -188,6 +191,7 @@ void BM_BulletDirectStep(benchmark::State& state)
         for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
             world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
 }
-BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps);
+BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
+BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kLongRun);
 
 } // namespace
