@@ -56,6 +56,8 @@ bool PredictLanding(const Frame& launcher, const LaunchAim& aim, const Ammunitio
     // One probe at a trajectory point lifted by L: whether the ground there is at or below it.
     const auto lands = [&](double t, Vec3& point) {
         point = TrajectoryPoint(o, a, v, t);
+        // A speed near the largest float carries the arc past what a float holds: no place.
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
         Vec3 lifted = point;
         lifted.z += static_cast<float>(lift);
         float ground = 0.0f;

@@ -120,6 +120,16 @@ TEST(AimLanding, aFlightLongerThanSixtySecondsSearchesBackwardFromSixtyOnly)
     probes = 0;
     EXPECT_FALSE(aim::PredictLanding(At(0, 0, 0), launch, AmmunitionRecord(), 0, ground, out, &probes));
     EXPECT_EQ(probes, 0u) << "an infinite speed lands nowhere at once";
+    // The largest float speed: the arc's far points do not fit a float, and none of them is
+    // probed or given as the landing.
+    launch.elevation = 45;
+    launch.speedAtZero = launch.speedAtOne = std::numeric_limits<float>::max();
+    ground.low = ground.high = 0.0f;
+    probes = 0;
+    if (aim::PredictLanding(At(0, 0, 0), launch, AmmunitionRecord(), 0, ground, out, &probes)) {
+        EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
+    }
+    EXPECT_LT(probes, 601u) << "points past a float's range were probed";
 }
 
 TEST(AimOrigin, theHeadingSpreadTurnsTheLaunchFrameByTheStepTimesTheFactor)
