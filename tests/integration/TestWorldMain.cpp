@@ -187,9 +187,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qorin_test_world: the test plug-in could not be written\n");
     testworld::QueueTestWorldSession(server);
     // Three seconds in, the player operates the walking character, a launcher: the controlled
-    // entity panel shows, and orange pins stand where its projectiles would land.
+    // entity panel shows, and orange pins stand where its projectiles would land; they follow its
+    // walk, and its shot retires them.
     testworld::QueueTestWorldOperateStart(server);
     testworld::QueueTestWorldLauncher(server);
+    testworld::QueueTestWorldLauncherNotices(server);
     server.Start();
     // The chat server beside it, which greets the player on a channel.
     testsupport::TestWorldServer chat;

@@ -17,6 +17,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
+#include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldChat.h"
@@ -1629,6 +1630,120 @@ TEST_F(TestWorldRun, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMove
         EXPECT_LE(round.z, ground + 1.0f) << "above the ground by more than a step";
     }
     EXPECT_LT(rounds[1].y, rounds[0].y - 2.0f) << "the lower power does not land nearer the walker";
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// The placement rounds of the aim markers the log holds so far: where each round put the first.
+struct AimRound {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    std::size_t at = 0; // where in the log
+};
+std::vector<AimRound> AimRounds(const std::string& log)
+{
+    const std::string placed = "ProjectileAimMarkers: 3 markers placed, the first at (";
+    std::vector<AimRound> rounds;
+    for (auto at = log.find(placed); at != std::string::npos; at = log.find(placed, at + 1)) {
+        AimRound round;
+        round.at = at;
+        if (std::sscanf(log.c_str() + at + placed.size(), "%f, %f, %f)", &round.x, &round.y, &round.z) == 3)
+            rounds.push_back(round);
+    }
+    return rounds;
+}
+std::size_t CountIn(const std::string& log, const std::string& text, std::size_t from = 0, std::size_t to = std::string::npos)
+{
+    std::size_t count = 0;
+    for (auto at = log.find(text, from); at != std::string::npos && at < to; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// The launcher's notices reach the markers through the role list's ids: the moved notice places
+// the pins again where the walker (five metres further east) now aims, the shot retires them
+// (their sparks stop, their flares start), each done notice removes one, and the reload makes
+// three new pins with their sparks.
+TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    QueueTestWorldLauncher(m_server);
+    QueueTestWorldLauncherNotices(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    // Bind, moved, reload.
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (AimRounds(testsupport::ReadWholeFile(LogPath())).size() < 3 && std::chrono::steady_clock::now() < deadline &&
+           m_client.IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::vector<AimRound> rounds = AimRounds(log);
+    ASSERT_GE(rounds.size(), 3u) << "rounds for the bind, the moved notice and the reload" << Everything();
+    // The walker walks east along one line: the pins follow it, at the same distance ahead.
+    EXPECT_GT(rounds[1].x, rounds[0].x + 3.0f) << "the pins did not follow the walker east";
+    EXPECT_NEAR(rounds[1].y, rounds[0].y, 0.5f);
+    char sparks[64], flare[64];
+    std::snprintf(sparks, sizeof sparks, "StartEffect: script 0x%08X on ", AmmunitionRecord::kDefaultEffect);
+    std::snprintf(flare, sizeof flare, "StartEffect: script 0x%08X on ", kAimMarkerEndEffect);
+    const auto shot = log.find("ProjectileAimMarkers: shot, 3 markers retired");
+    ASSERT_NE(shot, std::string::npos) << log;
+    EXPECT_GT(shot, rounds[1].at);
+    EXPECT_LT(shot, rounds[2].at);
+    // Before the shot: three pins, each with its sparks started; the moved round made none anew.
+    EXPECT_EQ(CountIn(log, "EntityMarkerWorld::CreateMarker: 0x70000441 as ", 0, shot), 3u) << log;
+    EXPECT_EQ(CountIn(log, std::string(sparks), 0, shot), 3u) << log;
+    EXPECT_EQ(CountIn(log, "not run"), 0u) << "an effect the pin's scripts do not file" << log;
+    // The shot: every pin's flare.
+    EXPECT_EQ(CountIn(log, std::string(flare), shot, rounds[2].at), 3u) << log;
+    for (int index = 0; index < LauncherAimValues::kProjectiles; ++index) {
+        const auto done = log.find("ProjectileAimMarkers: retired marker " + std::to_string(index) + " done");
+        EXPECT_GT(done, shot) << index;
+        EXPECT_LT(done, rounds[2].at) << index;
+    }
+    // The reload: three new pins, each with its sparks.
+    EXPECT_EQ(CountIn(log, "EntityMarkerWorld::CreateMarker: 0x70000441 as ", shot, rounds[2].at), 3u) << log;
+    EXPECT_EQ(CountIn(log, std::string(sparks), shot), 3u) << log;
+    EXPECT_EQ(CountIn(log, "ProjectileAimMarkers: marker "), 0u) << "a done notice for no marker";
+    EXPECT_EQ(CountIn(log, "is not a finite number"), 0u);
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+}
+
+// A power that is not a number, and a done notice for a marker that does not exist, each give a
+// warning and leave the pins as they stand: neither the power nor the moved notice while it
+// holds moves or hides one; the good power places them again.
+TEST_F(TestWorldRun, aLauncherValueThatIsNotANumberShouldBeWarnedOfAndLeaveItsAimMarkersStanding)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(Work(), TestWorldLayout()));
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    QueueTestWorldLauncher(m_server);
+    QueueTestWorldLauncherFaults(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClient());
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (AimRounds(testsupport::ReadWholeFile(LogPath())).size() < 2 && std::chrono::steady_clock::now() < deadline &&
+           m_client.IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::vector<AimRound> rounds = AimRounds(log);
+    ASSERT_GE(rounds.size(), 2u) << "rounds for the bind and the good power" << Everything();
+    const std::string warning =
+        "ProjectileAimMarkers: the launcher's power is not a finite number; the markers stay where they were";
+    // The bad power and the moved notice while it held.
+    EXPECT_EQ(CountIn(log, warning, rounds[0].at, rounds[1].at), 2u) << log;
+    char noSuch[128];
+    std::snprintf(noSuch, sizeof noSuch, "ProjectileAimMarkers: marker %u is done, but 0 markers are retired; nothing removed",
+                  LauncherFaultTimes::kMarkerIndex);
+    EXPECT_EQ(CountIn(log, noSuch, rounds[0].at, rounds[1].at), 1u) << log;
+    EXPECT_EQ(CountIn(log, "markers placed", log.find('\n', rounds[0].at), rounds[1].at), 0u) << "the pins moved on the bad power";
+    EXPECT_EQ(CountIn(log, "ProjectileAimMarkers: 0 of"), 0u) << "the pins left the world";
+    EXPECT_EQ(CountIn(log, "EntityMarkerWorld::CreateMarker: 0x70000441 as "), 3u) << "the pins were made anew";
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();

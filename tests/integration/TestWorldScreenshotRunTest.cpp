@@ -1246,7 +1246,7 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
 // about half and no blue; the camp fire's flames have less green and more blue), and where they
 // stand: the rows they cover and their middle.
 struct PinRegion {
-    int pixels = 0, top = 0, bottom = -1;
+    int pixels = 0, top = 0, bottom = -1, left = 0, right = -1;
     double middleX = 0.0, middleY = 0.0;
 };
 PinRegion PinPixels(const Picture& picture, int top, int bottom)
@@ -1258,8 +1258,13 @@ PinRegion PinPixels(const Picture& picture, int top, int bottom)
             const std::uint8_t* pixel = picture.At(x, y);
             const int blue = pixel[0], green = pixel[1], red = pixel[2];
             if (red <= 180 || green <= 120 || green >= 200 || blue >= 28 || red <= green + 40) continue;
-            if (pins.pixels == 0) pins.top = y;
+            if (pins.pixels == 0) {
+                pins.top = y;
+                pins.left = pins.right = x;
+            }
             pins.bottom = y;
+            pins.left = std::min(pins.left, x);
+            pins.right = std::max(pins.right, x);
             ++pins.pixels;
             sumX += x;
             sumY += y;
@@ -1328,6 +1333,130 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     EXPECT_EQ(lowSecond, 0) << "pins in the lowest quarter of the view";
     // A lower power lands nearer the walker: the pins come down the view.
     EXPECT_GT(second.middleY, first.middleY + 8.0) << "the pins did not move when the power changed";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// Pixels in a box of the picture that a test of their blue, green and red takes.
+template <class Test> int PixelsWhere(const Picture& picture, int left, int top, int right, int bottom, Test test)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < bottom && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < right && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (test(pixel[0], pixel[1], pixel[2])) ++count;
+        }
+    return count;
+}
+// The pins' sparks: a pink (red and blue both high over green), unlike the camp fire's yellow.
+bool SparkPixel(int blue, int green, int red)
+{
+    return red >= 170 && blue >= 150 && green + 30 <= std::min(red, blue);
+}
+// The pins' flares: a bright blue.
+bool FlarePixel(int blue, int green, int red)
+{
+    return blue >= 200 && blue >= red + 60 && green >= 120;
+}
+
+// The launcher's notices as the person at the screen sees them: the pins' pink sparks rise from
+// their tips while they aim; the moved notice (the walker has walked five metres east) carries them
+// to the right; the shot turns each pin's sparks into a blue flare; the done notices take the pins
+// away; the reload brings three new pins with sparks.
+TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemOnTheShotAndTakeThemAway)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    QueueTestWorldLauncher(m_server);
+    QueueTestWorldLauncherNotices(m_server);
+    m_server.Start();
+    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const Picture before = TakeShot("test-world-launcher-before.jpg", window);
+    const std::string placed = "ProjectileAimMarkers: 3 markers placed";
+    const auto rounds = [&]() {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        int count = 0;
+        for (auto at = log.find(placed); at != std::string::npos; at = log.find(placed, at + 1))
+            ++count;
+        return count;
+    };
+    const auto waitFor = [&](const auto& ready) {
+        const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+        while (!ready() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+            std::this_thread::sleep_for(100ms);
+        return ready();
+    };
+    ASSERT_TRUE(waitFor([&] { return rounds() >= 1; })) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture aimed = TakeShot("test-world-launcher-aimed.jpg", window);
+    ASSERT_EQ(rounds(), 1) << "the first picture came after the moved notice" << Everything();
+    ASSERT_TRUE(waitFor([&] { return rounds() >= 2; })) << "the pins did not follow the moved notice" << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture followed = TakeShot("test-world-launcher-followed.jpg", window);
+    ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: shot, 3 markers retired")) << Everything();
+    std::this_thread::sleep_for(600ms);
+    const Picture shot = TakeShot("test-world-launcher-shot.jpg", window);
+    ASSERT_EQ(testsupport::ReadWholeFile(LogPath()).find("ProjectileAimMarkers: retired marker 0 done"), std::string::npos)
+        << "the shot's picture came after the pins were done";
+    ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: retired marker 2 done")) << Everything();
+    std::this_thread::sleep_for(600ms);
+    const Picture gone = TakeShot("test-world-launcher-done.jpg", window);
+    ASSERT_EQ(rounds(), 2) << "the done picture came after the reload" << Everything();
+    ASSERT_TRUE(waitFor([&] { return rounds() >= 3; })) << "no new pins after the reload" << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture reloaded = TakeShot("test-world-launcher-reloaded.jpg", window);
+
+    const int groundTop = aimed.height / 6, lowestQuarter = aimed.height * 3 / 4;
+    const PinRegion none = PinPixels(before, groundTop, lowestQuarter);
+    const PinRegion first = PinPixels(aimed, groundTop, lowestQuarter);
+    const PinRegion second = PinPixels(followed, groundTop, lowestQuarter);
+    const PinRegion fired = PinPixels(shot, groundTop, lowestQuarter);
+    const PinRegion done = PinPixels(gone, groundTop, lowestQuarter);
+    const PinRegion again = PinPixels(reloaded, groundTop, lowestQuarter);
+    // The effects rise over the pins: a box from well above their tips down to their feet around
+    // their middle, left of the controlled entity panel; the same box in the picture after the
+    // done notices (no pins, no effects, the interface as it is then) counts what else shows there.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    const auto over = [&](const PinRegion& pins) {
+        const int x = static_cast<int>(pins.middleX), y = static_cast<int>(pins.middleY);
+        return Box{x - 100, std::max(groundTop, y - 90), std::min(x + 100, ControlledPanelFrame::kX), y + 20};
+    };
+    const auto count = [](const Picture& p, const Box& b, bool (*test)(int, int, int)) {
+        return PixelsWhere(p, b.left, b.top, b.right, b.bottom, test);
+    };
+    const Box aimedBox = over(first), followedBox = over(second), reloadedBox = over(again);
+    const int sparksAimed = count(aimed, aimedBox, SparkPixel), sparksBefore = count(gone, aimedBox, SparkPixel);
+    const int sparksReloaded = count(reloaded, reloadedBox, SparkPixel), sparksGone = count(gone, reloadedBox, SparkPixel);
+    const int flaresFollowed = count(followed, followedBox, FlarePixel), flaresShot = count(shot, followedBox, FlarePixel);
+    const int flaresGone = count(gone, followedBox, FlarePixel);
+    std::printf("Launcher notices: pins %d before; %d aimed (effect box columns %d-%d, rows %d-%d, middle %.0f, %.0f); %d followed "
+                "(middle %.0f, %.0f); %d shot; %d done; %d reloaded. Sparks %d aimed against %d done, %d reloaded "
+                "against %d done; flares %d shot against %d followed and %d done\n",
+                none.pixels, first.pixels, aimedBox.left, aimedBox.right, aimedBox.top, aimedBox.bottom, first.middleX,
+                first.middleY,
+                second.pixels, second.middleX, second.middleY, fired.pixels, done.pixels, again.pixels, sparksAimed,
+                sparksBefore, sparksReloaded, sparksGone, flaresShot, flaresFollowed, flaresGone);
+    constexpr int kPinPixels = 150, kEffectPixels = 60;
+    EXPECT_LT(none.pixels, kPinPixels / 5) << "orange pins showed before the launcher was bound";
+    EXPECT_GE(first.pixels, kPinPixels) << "no pins after the bind";
+    EXPECT_GE(second.pixels, kPinPixels) << "no pins after the moved notice";
+    EXPECT_GT(second.middleX, first.middleX + 20.0) << "the pins did not move right with the walker";
+    EXPECT_NEAR(second.middleY, first.middleY, 12.0) << "the pins did not stay as far ahead";
+    EXPECT_GE(sparksAimed, sparksBefore + kEffectPixels) << "no sparks over the aiming pins";
+    EXPECT_LT(flaresFollowed, flaresGone + kEffectPixels / 2) << "a flare before the shot";
+    EXPECT_GE(fired.pixels, kPinPixels / 2) << "the pins went at the shot, not at their done notices";
+    EXPECT_GE(flaresShot, flaresFollowed + kEffectPixels) << "no flares on the shot";
+    EXPECT_LT(done.pixels, kPinPixels / 5) << "pins stayed after their done notices";
+    EXPECT_LT(flaresGone, flaresFollowed + kEffectPixels / 2) << "the flares stayed after the pins went";
+    EXPECT_GE(again.pixels, kPinPixels) << "no pins after the reload";
+    EXPECT_GE(sparksReloaded, sparksGone + kEffectPixels) << "no sparks over the reloaded pins";
+    EXPECT_EQ(PinPixels(aimed, lowestQuarter, aimed.height).pixels, 0) << "pins in the lowest quarter of the view";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

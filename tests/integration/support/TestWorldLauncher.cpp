@@ -1,12 +1,14 @@
 #include "integration/support/TestWorldLauncher.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/math/Vec3.h"
+#include "core/serialize/Archive.h"
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -19,6 +21,13 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/desc/PSDescRecord.h"
+#include "engine/shared/script/node/effects/ScriptParticleNode.h"
+#include "engine/shared/script/table/DBScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
+#include "game/client/notice/EventMessage.h"
+#include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 #include "game/client/ui/gameplay/controlled/ProjectileAimMarkers.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
@@ -97,10 +106,110 @@ constexpr std::pair<PropertyID, PropertyType> kLauncherDefinitions[] = {
     {AmmunitionRecord::kIntensity, PropertyType::Float},
 };
 
+// A puff of the camp fire's kind (its additive puff material) at a key of its life.
+PEKeyframeDesc PuffKey(float time, float scale, const Color& colour)
+{
+    PEKeyframeDesc key;
+    key.Time = time;
+    key.ScaleX = key.ScaleY = scale;
+    key.Color = colour;
+    key.Mass = 0.0f;
+    return key;
+}
+
+// The running effect's sparks: small pink puffs rising a metre and a half from the pin's tip.
+// The end effect's flare: larger blue puffs welling up and out of the whole pin, many at once.
+datfiletest::BuildFile MarkerParticles(DID did, bool flare, std::uint32_t dataVersion)
+{
+    auto* system = new PSDescRecord();
+    system->SetDID(did);
+    system->desc.Material = content::kFireMaterialInstance;
+    system->desc.StartFade = 150.0f;
+    system->desc.StopFade = 200.0f;
+    system->desc.FastForward = flare ? 0.0f : 1.0f;
+    PEmitterDesc puffs;
+    puffs.BirthRate = flare ? 0.02f : 0.04f;
+    puffs.BlastCount = flare ? 3.0f : 1.0f;
+    puffs.MaxParticles = flare ? 120 : 40;
+    puffs.Lifespan = Waveform::WaveformConstant(flare ? 1.0f : 0.9f);
+    puffs.Velocity = Waveform::WaveformConstant(flare ? 2.5f : 1.6f);
+    puffs.MinSpread = Waveform::WaveformConstant(0.0f);
+    puffs.MaxSpread = Waveform::WaveformConstant(flare ? 50.0f : 8.0f);
+    puffs.Origin[2] = Waveform::WaveformConstant(flare ? 0.6f : AimMarkerLook::kDiscHeight + AimMarkerLook::kConeHeight);
+    if (flare)
+        puffs.Keyframes = {PuffKey(0.0f, 1.4f, Color{0.3f, 0.6f, 1.0f, 1.0f}),
+                           PuffKey(1.0f, 2.4f, Color{0.1f, 0.3f, 1.0f, 0.0f})};
+    else
+        puffs.Keyframes = {PuffKey(0.0f, 0.9f, Color{1.0f, 0.3f, 0.9f, 1.0f}),
+                           PuffKey(1.0f, 1.3f, Color{0.9f, 0.2f, 1.0f, 0.0f})};
+    system->desc.Emitters.push_back(puffs);
+    datfiletest::BuildFile file = content::ContentFile(did, dbtest::WriteObject(*system, dataVersion), dataVersion);
+    system->Release();
+    return file;
+}
+
+// The pin's script table: the running effect under the default key starts the sparks on it, the
+// end effect under the ammunition's key the flare.
+datfiletest::BuildFile MarkerScriptTable(std::uint32_t dataVersion)
+{
+    RegisterScriptParticleNodeTypes();
+    constexpr std::uint32_t kClientSideRoots = 2;
+    auto* scripts = new DBScriptTable(kAimMarkerScripts);
+    scripts->rootKinds = kClientSideRoots;
+    for (const auto& [key, system] : {std::pair{AmmunitionRecord::kDefaultEffect, kAimMarkerSparks},
+                                      std::pair{kAimMarkerEndEffect, kAimMarkerFlare}}) {
+        auto* particles = new ParticleScriptNode();
+        particles->SetPSDesc(system);
+        auto* root = new ScriptTreeNode();
+        root->SetDefinition(particles);
+        scripts->data.FindOrInsert(key)->roots.push_back(root);
+    }
+    return content::ContentFile(kAimMarkerScripts, content::StoredScriptTable(scripts), dataVersion);
+}
+
+// A launcher notice as the server raises it on the walker: the role's id and its block.
+EventMessage* LauncherNotice(std::uint32_t noticeId, const std::uint32_t* value = nullptr)
+{
+    auto* message = new EventMessage();
+    message->noticeId = noticeId;
+    if (value != nullptr) {
+        MemoryArchive writer;
+        writer.InitForWrite();
+        writer.SetFlags(Archive::kFlagCompact);
+        std::uint32_t word = *value;
+        writer.SerializeUInt32(word);
+        const BufferSlice written = writer.GetWrittenSlice();
+        message->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    }
+    return message;
+}
+
 void AddLauncherDefinitions(MasterProperty& table)
 {
     for (const auto& [id, type] : kLauncherDefinitions)
         if (table.FindDefinition(id) == nullptr) table.AddDefinition(proptest::MakeDefinition(id, type));
+}
+
+
+// A launcher property value, typed as the data set's definitions type it, sent at that time.
+template <class Fill>
+void SendLauncherProperty(testsupport::TestWorldServer& server, PropertyID id, std::chrono::milliseconds at, Fill fill)
+{
+    RegisterEntityRequestMessages();
+    MasterProperty* installed = MasterProperty::Get();
+    MasterProperty* table = installed;
+    if (table == nullptr) {
+        table = new MasterProperty(world::kMasterTable);
+        MasterProperty::Install(table);
+    }
+    AddLauncherDefinitions(*table);
+    PropertyValue value(id);
+    fill(value);
+    server.SendAfterEntry(new EntityPropertySetMessage(value), world::kWalker, at, true);
+    if (installed == nullptr) {
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
 }
 
 } // namespace
@@ -121,6 +230,7 @@ void AddTestWorldLauncher(clcachetest::ClientSetLayout& layout, std::uint32_t da
     ammunition.SetFloat(AmmunitionRecord::kHeadingSpread, V::kHeadingSpread);
     ammunition.SetFloat(AmmunitionRecord::kPowerSpread, V::kPowerSpread);
     ammunition.SetUInt(AmmunitionRecord::kMarkerData, kAimMarkerObject);
+    ammunition.SetEnum(AmmunitionRecord::kEndEffect, kAimMarkerEndEffect);
     EXPECT_EQ(MapToPropertyObjectDID(kLauncherAmmunition), kLauncherAmmunitionFile);
     layout.gameLogicFiles.push_back(content::ContentFile(
         kLauncherAmmunitionFile, proptest::WriteDBProperties(kLauncherAmmunitionFile, ammunition), dataVersion));
@@ -153,11 +263,23 @@ void AddTestWorldLauncher(clcachetest::ClientSetLayout& layout, std::uint32_t da
     // description says so, typed by the layout's table.
     PropertyCollection own;
     own.SetEnum(kPropertyCreationType, kCreationTypeUniqueClientOnlyImmobile);
+    // Its effects are scripts of its own table.
+    for (const auto& [id, type] : {std::pair{PropertyID{kPropertyScriptTables}, PropertyType::Array},
+                                   std::pair{PropertyID{kPropertyScriptTableMember}, PropertyType::UInt32}})
+        if (table->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    PropertyValue scriptTable(kPropertyScriptTableMember);
+    scriptTable.SetUInt(kAimMarkerScripts);
+    PropertyValue tables(kPropertyScriptTables);
+    EXPECT_TRUE(tables.Append(scriptTable));
+    own.Set(tables);
     EntityDesc description(0, kAimMarkerPin.visual);
     description.SetDID(kAimMarkerDescription);
     description.SetOwnProperties(own);
     content::PutFile(layout.gameLogicFiles,
                      content::ContentFile(kAimMarkerDescription, dbtest::WriteObject(description), dataVersion));
+    content::PutFile(layout.gameLogicFiles, MarkerScriptTable(dataVersion));
+    content::PutFile(layout.generalFiles, MarkerParticles(kAimMarkerSparks, false, dataVersion));
+    content::PutFile(layout.generalFiles, MarkerParticles(kAimMarkerFlare, true, dataVersion));
 }
 
 void QueueTestWorldLauncher(testsupport::TestWorldServer& server)
@@ -190,6 +312,34 @@ void QueueTestWorldLauncher(testsupport::TestWorldServer& server)
         MasterProperty::ResetGlobal();
         table->Release();
     }
+}
+
+void QueueTestWorldLauncherNotices(testsupport::TestWorldServer& server)
+{
+    using L = ControlledRoleList;
+    using T = LauncherNoticeTimes;
+    server.SendAfterEntry(LauncherNotice(L::kLauncherMoved), world::kWalker, T::kMoved, true);
+    server.SendAfterEntry(LauncherNotice(L::kLauncherShot), world::kWalker, T::kShot, true);
+    // Shot, the launcher is empty until it is loaded again.
+    SendLauncherProperty(server, LaunchAim::kAmmunition, T::kShot + std::chrono::milliseconds(100),
+                         [](PropertyValue& v) { v.SetUInt(0); });
+    for (std::uint32_t index = 0; index < static_cast<std::uint32_t>(LauncherAimValues::kProjectiles); ++index)
+        server.SendAfterEntry(LauncherNotice(L::kMarkerDone, &index), world::kWalker, T::kDone, true);
+    SendLauncherProperty(server, LaunchAim::kAmmunition, T::kReload,
+                         [](PropertyValue& v) { v.SetUInt(kLauncherAmmunition); });
+}
+
+void QueueTestWorldLauncherFaults(testsupport::TestWorldServer& server)
+{
+    using T = LauncherFaultTimes;
+    SendLauncherProperty(server, LaunchAim::kPower, T::kBadPower,
+                         [](PropertyValue& v) { v.SetFloat(std::numeric_limits<float>::quiet_NaN()); });
+    server.SendAfterEntry(LauncherNotice(ControlledRoleList::kLauncherMoved), world::kWalker, T::kMoved, true);
+    const std::uint32_t index = T::kMarkerIndex;
+    server.SendAfterEntry(LauncherNotice(ControlledRoleList::kMarkerDone, &index), world::kWalker, T::kNoSuchMarker,
+                          true);
+    SendLauncherProperty(server, LaunchAim::kPower, T::kGoodPower,
+                         [](PropertyValue& v) { v.SetFloat(LauncherAimValues::kPower); });
 }
 
 } // namespace testworld

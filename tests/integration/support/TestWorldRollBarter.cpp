@@ -189,6 +189,9 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     controlledIds[0] = C::kOperateStart;
     controlledIds[1] = C::kOperateEnd;
     controlledIds[static_cast<std::size_t>(ControlledRole::SkillRefresh)] = C::kSkillRefresh;
+    controlledIds[static_cast<std::size_t>(ControlledRole::LauncherMoved)] = C::kLauncherMoved;
+    controlledIds[static_cast<std::size_t>(ControlledRole::LauncherShot)] = C::kLauncherShot;
+    controlledIds[static_cast<std::size_t>(ControlledRole::MarkerDone)] = C::kMarkerDone;
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillScripts), std::end(C::kSkillScripts));
     controlledIds.insert(controlledIds.end(), std::begin(C::kSkillFields), std::end(C::kSkillFields));
     PropertyValue controlledValues(kListValues);

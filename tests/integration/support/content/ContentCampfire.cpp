@@ -212,6 +212,11 @@ datfiletest::BuildFile FireScriptTable()
 
 } // namespace
 
+std::vector<std::uint8_t> StoredScriptTable(DBScriptTable* scripts)
+{
+    return StoredScripts(scripts);
+}
+
 void AddContentCampfire(clcachetest::ClientSetLayout& layout)
 {
     PutFile(layout.surfaceFiles,

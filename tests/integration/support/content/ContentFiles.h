@@ -7,6 +7,8 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/shared/database/DBObject.h"
 
+class DBScriptTable;
+
 namespace testworld::content {
 
 // The grass texture the session's layout writes for the ground.
@@ -67,6 +69,9 @@ datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes);
 datfiletest::BuildFile ContentFile(DID did, std::vector<std::uint8_t> bytes, std::uint32_t dataVersion);
 // An object's stored form as a file; empty (with a test failure) when it does not write.
 datfiletest::BuildFile ContentObjectFile(DBObject& object);
+// A script table's stored form as the client reads it (without the editor's fields); the table
+// is released.
+std::vector<std::uint8_t> StoredScriptTable(DBScriptTable* scripts);
 // Puts the file in place of one of its id, or at the end.
 void PutFile(std::vector<datfiletest::BuildFile>& files, datfiletest::BuildFile file);
 

@@ -73,7 +73,11 @@ void EntityMarkerWorld::StartEffect(InstanceID marker, std::uint32_t scriptKey, 
     PropertyValue wave;
     MakeConstantWaveformValue(wave, kIntensityProperty, intensity);
     params.properties.Set(wave);
-    RunEntityScript(entity, scriptKey, params);
+    // One line a start (a marker starts its running effect once and its end effect once): a key
+    // its scripts do not file shows here.
+    const HRESULT run = RunEntityScript(entity, scriptKey, params);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityMarkerWorld::StartEffect: script 0x%08X on 0x%016llX %s\n",
+                     scriptKey, static_cast<unsigned long long>(marker), run == S_OK ? "started" : "not run");
 }
 
 void EntityMarkerWorld::StopEffect(InstanceID marker, std::uint32_t scriptKey)

@@ -56,6 +56,8 @@ bool PredictLanding(const Frame& launcher, const LaunchAim& aim, const Ammunitio
     // One probe at a trajectory point lifted by L: whether the ground there is at or below it.
     const auto lands = [&](double t, Vec3& point) {
         point = TrajectoryPoint(o, a, v, t);
+        // A speed near the largest float carries the arc past what a float holds: no place.
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
         Vec3 lifted = point;
         lifted.z += static_cast<float>(lift);
         float ground = 0.0f;
@@ -89,6 +91,22 @@ bool PredictLanding(const Frame& launcher, const LaunchAim& aim, const Ammunitio
     }
     if (probes != nullptr) *probes = made;
     return found;
+}
+
+// The first of the launcher's values the landing arithmetic cannot take, or null when all are
+// numbers: a non-finite one would put every marker nowhere, or at a point that is no place.
+const char* UnusableAimValue(const Frame& launcher, const LaunchAim& aim)
+{
+    const auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(launcher.origin)) return "position";
+    if (!std::isfinite(launcher.rotation.w) || !std::isfinite(launcher.rotation.x) || !std::isfinite(launcher.rotation.y) ||
+        !std::isfinite(launcher.rotation.z))
+        return "facing";
+    if (!std::isfinite(aim.power)) return "power";
+    if (!std::isfinite(aim.speedAtZero)) return "speed at power 0";
+    if (!std::isfinite(aim.speedAtOne)) return "speed at power 1";
+    if (!finite(aim.offset)) return "launch point offset";
+    return nullptr;
 }
 
 } // namespace aim
@@ -200,6 +218,16 @@ void ProjectileAimMarkers::UpdateAll()
         m_world.SetPlace(place);
     }
     const LaunchAim aim = m_source.GetAim(m_launcher);
+    if (m_markers.empty()) return;
+    // The server's values are outside input: one that is not a number leaves every marker where
+    // it stands (a marker taken out of the world for it would look like a miss).
+    if (const char* unusable = aim::UnusableAimValue(frame, aim)) {
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "ProjectileAimMarkers: the launcher's %s is not a finite number; the markers stay where they "
+                         "were\n",
+                         unusable);
+        return;
+    }
     const AmmunitionRecord ammo = m_source.GetAmmunition(aim.ammunition);
     // One line a round (rounds follow aim changes and launcher moves, never frames): how many
     // markers stand at a landing point, and where the first of them stands in the launcher's block.
@@ -207,7 +235,6 @@ void ProjectileAimMarkers::UpdateAll()
     Vec3 first;
     for (auto& marker : m_markers)
         if (marker->UpdatePosition(m_world, m_probe, frame, aim, ammo, placed == 0 ? &first : nullptr)) ++placed;
-    if (m_markers.empty()) return;
     if (placed == 0)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ProjectileAimMarkers: 0 of %u markers placed\n",
                          static_cast<unsigned>(m_markers.size()));
@@ -235,6 +262,8 @@ void ProjectileAimMarkers::RetireMarkers()
     m_retired = std::move(m_markers);
     m_markers.clear();
     if (m_launcher == kInvalidEntityInstanceID) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ProjectileAimMarkers: shot, %u markers retired\n",
+                     static_cast<unsigned>(m_retired.size()));
     const AmmunitionRecord ammo = m_source.GetAmmunition(m_source.GetAim(m_launcher).ammunition);
     for (auto& marker : m_retired)
         if (marker->GetEntity() != kInvalidEntityInstanceID) {
@@ -245,9 +274,17 @@ void ProjectileAimMarkers::RetireMarkers()
 
 void ProjectileAimMarkers::DropRetired(std::uint32_t index)
 {
-    if (index >= m_retired.size() || m_retired[index] == nullptr) return;
+    if (index >= m_retired.size()) {
+        // The index comes from the server: one past the retired markers names none of them.
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "ProjectileAimMarkers: marker %u is done, but %u markers are retired; nothing removed\n", index,
+                         static_cast<unsigned>(m_retired.size()));
+        return;
+    }
+    if (m_retired[index] == nullptr) return;
     m_retired[index]->DestroyEntity(m_world);
     m_retired[index].reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ProjectileAimMarkers: retired marker %u done\n", index);
 }
 
 void ProjectileAimMarkers::RecvRoleNotice(ControlledRole role, const RoleNoticeArguments& arguments)

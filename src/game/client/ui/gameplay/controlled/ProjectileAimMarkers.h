@@ -104,6 +104,9 @@ Vec3 TrajectoryPoint(const Frame& origin, double elevation, double speed, double
 // Where the projectile lands; false for no landing point. `probes` counts the probes made.
 bool PredictLanding(const Frame& launcher, const LaunchAim& aim, const AmmunitionRecord& ammo, std::uint32_t index,
                     LandingProbe& probe, Vec3& out, std::uint32_t* probes = nullptr);
+// The name of the first launcher value (its place, facing, power, speeds, launch offset) that is
+// not a finite number; null when every one is.
+const char* UnusableAimValue(const Frame& launcher, const LaunchAim& aim);
 } // namespace aim
 
 class AimMarker {

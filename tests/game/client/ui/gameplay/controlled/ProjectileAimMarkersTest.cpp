@@ -120,6 +120,16 @@ TEST(AimLanding, aFlightLongerThanSixtySecondsSearchesBackwardFromSixtyOnly)
     probes = 0;
     EXPECT_FALSE(aim::PredictLanding(At(0, 0, 0), launch, AmmunitionRecord(), 0, ground, out, &probes));
     EXPECT_EQ(probes, 0u) << "an infinite speed lands nowhere at once";
+    // The largest float speed: the arc's far points do not fit a float, and none of them is
+    // probed or given as the landing.
+    launch.elevation = 45;
+    launch.speedAtZero = launch.speedAtOne = std::numeric_limits<float>::max();
+    ground.low = ground.high = 0.0f;
+    probes = 0;
+    if (aim::PredictLanding(At(0, 0, 0), launch, AmmunitionRecord(), 0, ground, out, &probes)) {
+        EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
+    }
+    EXPECT_LT(probes, 601u) << "points past a float's range were probed";
 }
 
 TEST(AimOrigin, theHeadingSpreadTurnsTheLaunchFrameByTheStepTimesTheFactor)
@@ -139,12 +149,13 @@ public:
     bool IsLive(InstanceID id) override { return id == kLauncher; }
     bool GetFrame(InstanceID, Frame& out) override
     {
-        out = At(0, 0, 0);
+        out = frame;
         return true;
     }
     LaunchAim GetAim(InstanceID) override { return aim; }
     AmmunitionRecord GetAmmunition(std::uint32_t id) override { return ammo[id]; }
     static constexpr InstanceID kLauncher = 0x0300000000000007ull;
+    Frame frame = At(0, 0, 0);
     LaunchAim aim;
     std::map<std::uint32_t, AmmunitionRecord> ammo;
 };
@@ -202,6 +213,7 @@ TEST(AimMarkerSet, aLauncherWithoutAmmunitionHasNoMarkersAndChangingTheAmmunitio
     EXPECT_EQ(markers.GetRetired().size(), 1u);
     EXPECT_EQ(world.stopped.size(), 1u) << "the running effect stops and the end effect starts";
     markers.DropRetired(5);
+    markers.DropRetired(0xFFFFFFFFu);
     EXPECT_EQ(world.alive.size(), 1u) << "an index outside the retired set";
     markers.DropRetired(0);
     EXPECT_TRUE(world.alive.empty());
@@ -234,6 +246,56 @@ TEST(AimMarkerSet, aMarkerWithPhysicsLeavesTheWorldWithoutALandingAndAFailedCrea
     markers.UpdateAll();
     ASSERT_EQ(world.placed.count(entity), 1u);
     EXPECT_EQ(world.placed[entity].second, 2u) << "placement flags 2 without a physics shape";
+}
+
+// The server's aim values and the launcher's place are outside input: one that is not a number
+// leaves every marker where the last good round put it (none leaves the world for it), and the
+// next good value places them again.
+TEST(AimMarkerSet, aNonFiniteLauncherValueLeavesEveryMarkerWhereItStood)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*spoil)(FakeLauncher&);
+    };
+    const Case cases[] = {
+        {"power", [](FakeLauncher& l) { l.aim.power = kNaN; }},
+        {"speed at power 0", [](FakeLauncher& l) { l.aim.speedAtZero = -kInf; }},
+        {"speed at power 1", [](FakeLauncher& l) { l.aim.speedAtOne = kInf; }},
+        {"launch point offset", [](FakeLauncher& l) { l.aim.offset.y = kNaN; }},
+        {"position", [](FakeLauncher& l) { l.frame.origin.x = kInf; }},
+        {"facing", [](FakeLauncher& l) { l.frame.rotation.z = kNaN; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLauncher launcher;
+        FakeMarkers world;
+        HeightField ground;
+        launcher.ammo[0x51].count = 2;
+        launcher.aim.ammunition = 0x51;
+        ProjectileAimMarkers markers(launcher, world, ground);
+        markers.Bind(FakeLauncher::kLauncher);
+        ASSERT_EQ(world.placed.size(), 2u);
+        const auto before = world.placed;
+        const LaunchAim good = launcher.aim;
+        const Frame goodFrame = launcher.frame;
+        c.spoil(launcher);
+        EXPECT_STREQ(aim::UnusableAimValue(launcher.frame, launcher.aim), c.what);
+        markers.OnLauncherMoved(FakeLauncher::kLauncher);
+        markers.OnPropertyChanged(FakeLauncher::kLauncher, LaunchAim::kPower);
+        EXPECT_TRUE(world.outOfWorld.empty()) << "a marker left the world";
+        for (const auto& [id, place] : world.placed) {
+            EXPECT_EQ(place.first, before.at(id).first) << "a marker moved";
+        }
+        EXPECT_EQ(markers.GetMarkers().size(), 2u);
+        launcher.aim = good;
+        launcher.frame = goodFrame;
+        launcher.frame.origin.x = 4.0f;
+        markers.OnLauncherMoved(FakeLauncher::kLauncher);
+        EXPECT_NEAR(world.placed.begin()->second.first.x, before.begin()->second.first.x + 4.0f, 1e-3)
+            << "a good value places them again";
+    }
+    EXPECT_EQ(aim::UnusableAimValue(At(0, 0, 0), LaunchAim{}), nullptr);
 }
 
 } // namespace aim_markers_test
