@@ -6,7 +6,8 @@
 // the whole-client runs with its session (the character "Tester", the player and two objects
 // in a landblock of flat ground), and starts the client against it: in a window when a
 // display is there, headless otherwise or with "-headless". Options after "--" go to the
-// client as they are (e.g. "-- -maxframes 600"). The client runs in a private home folder, so
+// client as they are (e.g. "-- -maxframes 600", or "-- -maxframes 2000 -nofpslimit" for the
+// frame time without the frame limiter). The client runs in a private home folder, so
 // the developer's own settings are never touched, and writes to this terminal. It ends when the
 // client ends (close its window), and ends the client when it is ended itself (Ctrl+C, kill, a
 // closed terminal; killed outright, the client is still sent SIGTERM); the client's log is

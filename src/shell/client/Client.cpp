@@ -305,6 +305,8 @@ void Client::RegisterOptions(OptionRegistry& r)
     add(113, 0, "headless", "Run without a window or display (null window and render devices).", &m_headless, 1);
     add(1, 0, "scriptcrashtests", "Developers only: let scripts run the crash reporter's test (off by default).");
     add(34, 0, "maxframes", "<n>: Quit by itself after n frames (0: run until asked to quit).", &m_frameLimitOption);
+    add(113, 0, "nofpslimit", "Make frames as fast as the processor allows (sets Device.SleepEveryFrame to false).",
+        &m_noFrameRateLimit, 1);
     add(50, 0, "viewfrom",
         "<region>,<x>,<y>: Until a player is in the world, look at it from the centre of this landblock.",
         &m_viewFromOption);

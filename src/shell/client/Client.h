@@ -220,6 +220,8 @@ public:
     std::uint32_t GetFrameLimit() const { return m_frameLimit; }
     std::uint32_t GetFramesRun() const { return m_framesRun; }
     bool IsHeadless() const { return m_headless; }
+    // "-nofpslimit": the frame-rate limiter is off from the start (a whole-process measure).
+    bool IsFrameRateLimitOff() const { return m_noFrameRateLimit; }
     // "-viewfrom region,x,y": the outdoor landblock a client without a player looks at the world
     // from; false when the option was not given.
     bool GetViewFromBlock(std::uint32_t& region, std::uint32_t& blockX, std::uint32_t& blockY) const;
@@ -316,6 +318,7 @@ protected:
     bool m_logonBegun = false;
     bool m_connecting = false;
     bool m_headless = false;
+    bool m_noFrameRateLimit = false;
     std::uint32_t m_frameLimit = 0;
     std::int32_t m_frameLimitOption = 0;
     RefString m_viewFromOption;

@@ -336,6 +336,13 @@ bool Client::InitDisplay(const RefWString& title)
     if (!Device_WIN32::Init(m_windowed != 0, title, 1024, 768, true, false, RefString(), false))
         return false;
     m_displayStarted = true;
+    // Through the console's value text, as "Set" would, rather than the device state: the
+    // variable then shows the limiter off and can turn it back on. It is no preference, so
+    // nothing of the option is saved.
+    ConsoleEntry* sleepEveryFrame = nullptr;
+    if (m_noFrameRateLimit && Console::FindVariable("Device.SleepEveryFrame", sleepEveryFrame) &&
+        sleepEveryFrame != nullptr && sleepEveryFrame->AsValue() != nullptr)
+        sleepEveryFrame->AsValue()->SetValueText("false");
     CreateSoundManager();
     Info("Initializing the world manager...\n");
     if (!m_services->InitWorldManager())

@@ -269,6 +269,37 @@ TEST_F(ClientLifeTest, voiceOffShouldSkipEveryVoiceStep)
         EXPECT_EQ(std::count(m_calls.begin(), m_calls.end(), call), 0) << call;
 }
 
+TEST_F(ClientLifeTest, noFpsLimitShouldTurnTheLimiterOffOnlyWhenGiven)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool sleeps;
+    } cases[] = {{{}, true}, {{"-nofpslimit"}, false}, {{"-headless"}, true}, {{"-headless", "-nofpslimit"}, false}};
+    for (const Case& c : cases) {
+        const std::string name = c.args.empty() ? "none" : c.args.back();
+        gmClient& client = MakeClient(c.args);
+        ASSERT_TRUE(client.Initialize()) << name;
+        EXPECT_EQ(client.IsFrameRateLimitOff(), !c.sleeps) << name;
+        // The background rate is left as it was: with the option given the limiter ignores it.
+        for (const auto& [variable, text] : {std::pair<const char*, const char*>{"Device.SleepEveryFrame",
+                                                                                 c.sleeps ? "True" : "False"},
+                                             {"Device.InactiveSleepMaxFPS", "16"}}) {
+            ConsoleEntry* entry = nullptr;
+            ASSERT_TRUE(Console::FindVariable(variable, entry) && entry != nullptr && entry->AsValue() != nullptr)
+                << name << " " << variable;
+            RefString value;
+            entry->AsValue()->GetValueText(value);
+            EXPECT_STREQ(value.CStr(), text) << name << " " << variable;
+            EXPECT_FALSE(entry->AsValue()->IsPreference()) << name << " " << variable;
+        }
+        client.Shutdown();
+        m_client.reset();
+        Device_WIN32::ResetForTesting();
+        Console::ResetForTesting();
+        Clock::ResetForTesting();
+    }
+}
+
 TEST_F(ClientLifeTest, aGameSessionThatIsNotReadyShouldBeReleased)
 {
     m_services.gameSessionReady = false;
