@@ -180,12 +180,12 @@ TEST_F(SurfaceDraw, aTranslucentChildMovedOverItsOldPlaceShouldComposeOnceOverTh
     };
     solid(0x41000470, 0xFFE04040);
     solid(0x41000471, 0x90000000);
-    constexpr std::uint32_t kPlainCopy = 0, kBlend = 4;
+    constexpr std::uint32_t kPlainCopy = 0, kOver = 4; // kOver composes the picture over what lies under it
     UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xB0, 14, 0, 0, 64, 64));
     UIElement* icon = world.Build(MakeDesc(0xB1, 14, 0, 0, 32, 32), window);
     icon->SetImage(0x41000470, kPlainCopy);
     UIElement* overlay = world.Build(MakeDesc(0xB2, 14, 0, 16, 32, 16), window);
-    overlay->SetImage(0x41000471, kBlend);
+    overlay->SetImage(0x41000471, kOver);
     world.Manager().Update();
     UISurface& surface = *window->GetUISurface();
     const auto red = [&surface](std::int32_t x, std::int32_t y) {
