@@ -1465,9 +1465,10 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
 // The server's operate start on the walker binds the controlled entity panel: its magenta frame
 // shows with the walker's skill entries in one row, each showing the icon its record names: the
 // two lone skills' own colours and the group button's blue, each with its whole name under it.
-// The player used the first skill as it entered: its icon is covered from below in dark grey while its
-// cooldown runs and bare once it is over. A click on the second skill uses it: the server hears
-// the use and answers with the skill refresh notice, and that skill's icon darkens at once.
+// The player used the first skill as it entered: its icon is darkened from below while its cooldown
+// runs (its own hue still showing through, not black) and bare once it is over. A click on the
+// second skill uses it: the server hears the use and answers with the skill refresh notice, and
+// that skill's icon darkens at once.
 TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityPanelWithItsSkillSlotIcons)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -1507,13 +1508,26 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     const auto lowest = [&](const Picture& shot, std::size_t i, std::uint32_t colour) {
         return PixelsNear(shot, iconX(i), iconBottom, inner, strip, colour);
     };
+    // An icon's colour under the cooldown's translucent sweep: each channel mixed toward the
+    // sweep's by its alpha. Within the pixel match's reach of neither the bare icon nor black,
+    // and with the icon's hue (orange stays orange, green stays green).
+    const auto swept = [](std::uint32_t icon) {
+        const std::uint32_t sweep = C::kCooldownColour, alpha = sweep >> 24;
+        std::uint32_t mixed = 0xFF000000;
+        for (const int shift : {16, 8, 0}) {
+            const std::uint32_t under = (icon >> shift) & 0xFF, over = (sweep >> shift) & 0xFF;
+            mixed |= ((under * (255 - alpha) + over * alpha + 127) / 255) << shift;
+        }
+        return mixed;
+    };
+    constexpr std::uint32_t black = 0xFF000000;
     int shown = 0;
     for (std::size_t i = 0; i < kControlledEntries; ++i) {
         const int own = PixelsNear(bound, iconX(i), iconTop, inner, strip, icons[i]);
         const int magenta = PixelsNear(bound, iconX(i), iconTop, inner, inner, C::kColour);
         std::printf(
             "Controlled panel entry %zu: %d icon pixels at the top, %d frame pixels, lowest rows %d bare %d dark\n", i,
-            own, magenta, lowest(bound, i, icons[i]), lowest(bound, i, C::kCooldownColour));
+            own, magenta, lowest(bound, i, icons[i]), lowest(bound, i, swept(icons[i])));
         EXPECT_GE(own, inner * strip / 2) << "entry " << i << " does not show its icon";
         shown += own >= inner * strip / 2 ? 1 : 0;
     }
@@ -1521,14 +1535,17 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     EXPECT_LT(frame(before), C::kWidth * C::kHeight / 10) << "the panel showed before the operate start";
     const int row = static_cast<int>(kControlledEntries) * C::kEntryWidth * C::kEntryHeight;
     EXPECT_GE(frame(bound), (C::kWidth * C::kHeight - row) / 2) << "the bound panel does not show" << Everything();
-    EXPECT_GE(lowest(bound, 0, C::kCooldownColour), inner * strip / 2) << "the first skill's cooldown does not show";
+    EXPECT_GE(lowest(bound, 0, swept(icons[0])), inner * strip / 2)
+        << "the first skill's cooldown does not show as its icon darkened";
+    EXPECT_LT(lowest(bound, 0, black), inner * strip / 4) << "the first skill's cooldown hides its icon in black";
+    EXPECT_LT(lowest(bound, 0, icons[0]), inner * strip / 4) << "the first skill's cooldown does not darken its icon";
     EXPECT_GE(lowest(bound, 1, icons[1]), inner * strip / 2) << "the second skill shows a cooldown it does not have";
 
     // The first skill's cooldown ends kSkillCooldown after the entry, well within 8 s of the bind.
     std::this_thread::sleep_until(boundAt + 8s);
     const Picture over = TakeShot("test-world-controlled-cooled.jpg", window);
     std::printf("Controlled panel after the cooldown: lowest rows of the first skill %d bare, %d dark\n",
-                lowest(over, 0, icons[0]), lowest(over, 0, C::kCooldownColour));
+                lowest(over, 0, icons[0]), lowest(over, 0, swept(icons[0])));
     EXPECT_GE(lowest(over, 0, icons[0]), inner * strip / 2) << "the first skill's cooldown still shows";
 
     // A click on the second skill's icon.
@@ -1540,8 +1557,10 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     std::this_thread::sleep_for(500ms);
     const Picture used = TakeShot("test-world-controlled-used.jpg", window);
     std::printf("Controlled panel after the click: lowest rows of the second skill %d bare, %d dark\n",
-                lowest(used, 1, icons[1]), lowest(used, 1, C::kCooldownColour));
-    EXPECT_GE(lowest(used, 1, C::kCooldownColour), inner * strip / 2) << "the used skill's cooldown does not show";
+                lowest(used, 1, icons[1]), lowest(used, 1, swept(icons[1])));
+    EXPECT_GE(lowest(used, 1, swept(icons[1])), inner * strip / 2)
+        << "the used skill's cooldown does not show as its icon darkened";
+    EXPECT_LT(lowest(used, 1, black), inner * strip / 4) << "the used skill's cooldown hides its icon in black";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

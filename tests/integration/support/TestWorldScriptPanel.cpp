@@ -29,11 +29,11 @@ constexpr DID kToggleWindowPicture = 0x410003A0, kToggleViewPicture = 0x410003A1
 // The pictures of a slot's cooldown overlay and induction bar.
 constexpr DID kCooldownPicture = 0x41000465, kInductionPicture = 0x41000466;
 // A meter's fill settings: the fill mode, the direction it grows in (up, right), its picture and
-// how the picture is drawn (as it is); and what the slot sets to run it:
-// whether it animates, for how long, its value and the value it runs to.
+// how the picture is drawn (as it is, or composed over what lies under it); and what the slot sets to
+// run it: whether it animates, for how long, its value and the value it runs to.
 constexpr PropertyID kMeterFill = 834, kMeterDirection = 1762, kMeterImage = 287, kMeterDrawMode = 1534,
                      kMeterAnimate = 589, kMeterDuration = 31, kMeterValue = 755, kMeterTarget = 32;
-constexpr std::uint32_t kMeterUp = 1, kMeterRight = 4, kMeterPlain = 2;
+constexpr std::uint32_t kMeterUp = 1, kMeterRight = 4, kMeterPlain = 2, kMeterOver = 3;
 constexpr std::uint32_t kTogglePanelType = 14, kToggleTextType = 16, kToggleButtonType = 9, kToggleViewType = 0x1000023A;
 // The skill entries' classes (slot, group, the portrait), the list's template entry struct, and
 // the skill tree's properties: the entity's tree, the tree's groups and column count, a group's
@@ -151,7 +151,8 @@ ElementDesc SkillSlot(UIElementID id)
         PropertyValue picture(kMeterImage);
         picture.SetUInt(cooldown ? kCooldownPicture : kInductionPicture);
         bar.properties.Set(picture);
-        bar.properties.SetEnum(kMeterDrawMode, kMeterPlain);
+        // The cooldown's translucent dark picture darkens the icon it covers; the bar is opaque.
+        bar.properties.SetEnum(kMeterDrawMode, cooldown ? kMeterOver : kMeterPlain);
         slot.AddChild(bar);
     }
     slot.AddChild(Element(kSlotName, kToggleTextType, 0, F::kIconSize + 2, F::kEntryWidth, F::kEntryHeight - F::kIconSize - 2));

@@ -52,11 +52,10 @@ struct ControlledPanelFrame {
     static constexpr int kEntriesX = 10, kEntriesY = 34, kEntryWidth = 76, kEntryHeight = 64;
     // An entry's icon (or group button) inside its cell; its name or title under it.
     static constexpr int kIconX = 18, kIconY = 0, kIconSize = 40;
-    // A running cooldown covers the icon from below in a dark grey, the dark part shrinking as it
-    // runs out; an induction fills a light grey bar from the left. Both are opaque: the UI canvas
-    // redraws only the meter's own area when it changes, so a translucent one would show the world
-    // through the panel rather than the icon under it.
-    static constexpr std::uint32_t kCooldownColour = 0xFF202020, kInductionColour = 0xFFC0C0C0;
+    // A running cooldown darkens the icon from below with a translucent black, the dark part
+    // shrinking as it runs out, so the icon's colour still shows under it; an induction fills an
+    // opaque light grey bar from the left.
+    static constexpr std::uint32_t kCooldownColour = 0x90000000, kInductionColour = 0xFFC0C0C0;
     // The portrait sits in the title row, between the name and the close button.
     static constexpr int kPortraitX = 160, kPortraitY = 6, kPortraitSize = 24;
 };

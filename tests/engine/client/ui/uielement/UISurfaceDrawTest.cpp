@@ -7,6 +7,8 @@
 
 #include "UITestWorld.h"
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/core/texture/SurfaceTestSupport.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/font/FontTestSupport.h"
 #include "engine/client/render/ui/image/UIImage.h"
@@ -161,4 +163,56 @@ TEST_F(SurfaceDrawOnDevice, aWindowsImageShouldReachItsCanvasAndTheTextureItShow
     const auto& registered = GetRegisteredUIRenderObjects();
     EXPECT_NE(std::find(registered.begin(), registered.end(), surface->GetRenderObject()), registered.end())
         << "the frame draws it";
+}
+
+TEST_F(SurfaceDraw, aTranslucentChildMovedOverItsOldPlaceShouldComposeOnceOverTheSiblingUnderIt)
+{
+    // An opaque red icon and a translucent black overlay (alpha 0x90) in front of it, drawn with
+    // a blending mode: under the overlay the icon shows darkened, never emptied or darkened twice.
+    InstallEngineTypesOnce();
+    rendertest::ObjectTableCache cache;
+    const auto solid = [&cache](DID did, std::uint32_t argb) {
+        auto* s = new Surface();
+        ASSERT_TRUE(s->Init(8, 8, 21, 0));
+        for (std::uint32_t y = 0; y < 8; ++y)
+            for (std::uint32_t x = 0; x < 8; ++x) SetPixel32(*s, x, y, argb);
+        cache.Put(did, s);
+    };
+    solid(0x41000470, 0xFFE04040);
+    solid(0x41000471, 0x90000000);
+    constexpr std::uint32_t kPlainCopy = 0, kOver = 4; // kOver composes the picture over what lies under it
+    UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xB0, 14, 0, 0, 64, 64));
+    UIElement* icon = world.Build(MakeDesc(0xB1, 14, 0, 0, 32, 32), window);
+    icon->SetImage(0x41000470, kPlainCopy);
+    UIElement* overlay = world.Build(MakeDesc(0xB2, 14, 0, 16, 32, 16), window);
+    overlay->SetImage(0x41000471, kOver);
+    world.Manager().Update();
+    UISurface& surface = *window->GetUISurface();
+    const auto red = [&surface](std::int32_t x, std::int32_t y) {
+        FloatColour c;
+        EXPECT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, x, y));
+        EXPECT_GT(c.a, 0.99f) << "the icon under the overlay keeps the canvas opaque at " << x << "," << y;
+        return c.r;
+    };
+    const float iconRed = 0xE0 / 255.0f, darkened = iconRed * (1.0f - 0x90 / 255.0f);
+    EXPECT_NEAR(red(4, 4), iconRed, 0.02f);
+    EXPECT_NEAR(red(4, 20), darkened, 0.02f);
+
+    // The old place (rows 16-31) and the new one (rows 8-23) overlap in rows 16-23.
+    overlay->SetPosition(0, 8);
+    world.Manager().Update();
+    EXPECT_NEAR(red(4, 4), iconRed, 0.02f) << "outside both places nothing changed";
+    EXPECT_NEAR(red(4, 10), darkened, 0.02f) << "the new place only";
+    EXPECT_NEAR(red(4, 20), darkened, 0.02f) << "where the two places overlap the overlay is drawn once";
+    EXPECT_NEAR(red(4, 28), iconRed, 0.02f) << "the old place shows the icon again";
+    for (const IntRect& a : surface.GetRenderObject()->GetDirtyRects()) ADD_FAILURE() << "left dirty: " << RectText(a);
+
+    // Invalidated twice over the same rows in one frame, the overlay still composes once.
+    overlay->Invalidate();
+    overlay->InvalidateRelative(IntRect{0, 4, 31, 15});
+    icon->InvalidateRelative(IntRect{0, 0, 31, 12});
+    EXPECT_EQ(surface.GetDirtyAreas().size(), 2u) << "the overlapping areas are held as disjoint pieces";
+    world.Manager().Update();
+    EXPECT_NEAR(red(4, 12), darkened, 0.02f);
+    EXPECT_NEAR(red(4, 2), iconRed, 0.02f);
 }

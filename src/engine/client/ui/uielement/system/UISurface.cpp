@@ -224,10 +224,18 @@ void UISurface::AddDirtyArea(const IntRect& requested)
         area.bottom = static_cast<std::int32_t>(std::min<std::int64_t>(area.bottom, std::int64_t{m_canvasHeight} - 1));
     }
     if (!area.IsValid()) return;
+    // The render object keeps its dirty rectangles disjoint (an overlapping one is split into
+    // the parts outside the others), and the redraw takes the same list: each pixel is emptied
+    // once and every element composes over it once, so a translucent image over an area that
+    // was invalidated twice in a frame is not blended twice.
+    if (m_renderObject != nullptr) {
+        m_renderObject->AddDirtyRect(area);
+        m_dirty = m_renderObject->GetDirtyRects();
+        return;
+    }
     for (const IntRect& held : m_dirty)
         if (held.Contains(area)) return;
     m_dirty.push_back(area);
-    if (m_renderObject != nullptr) m_renderObject->AddDirtyRect(area);
 }
 
 std::vector<IntRect> UISurface::TakeDirtyAreas()

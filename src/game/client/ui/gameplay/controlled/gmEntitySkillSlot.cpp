@@ -408,10 +408,21 @@ void gmEntitySkillSlot::UpdateState()
     if (m_info.showsCooldown && CooldownRunning(now)) m_visual = kCoolingDown;
     SetState(m_visual);
     if (UIElement* button = Part(kUseButton)) button->SetState(m_buttonState);
-    const bool onScreen = IsVisible();
+    ShowRunningParts();
+}
+
+void gmEntitySkillSlot::ShowRunningParts()
+{
+    const bool onScreen = IsVisibleOnScreen();
     if (UIElement* bar = Part(kInductionBar)) bar->SetVisible(onScreen && m_slotState == kStateInducting);
     if (UIElement* overlay = Part(kCooldownOverlay))
         overlay->SetVisible(onScreen && m_info.showsCooldown && m_overlayShown);
+}
+
+void gmEntitySkillSlot::OnShownOnScreenChanged(bool shown)
+{
+    gmSkillOption::OnShownOnScreenChanged(shown);
+    if (shown) ShowRunningParts();
 }
 
 void gmEntitySkillSlot::Use()

@@ -49,6 +49,8 @@ public:
     void Clear() override { Reset(); }
     bool Configure(InstanceID entity, const PropertyValue& bag) override;
     bool SecondaryAction() override { return CancelInduction(); }
+    // Shown again (the slot or a window it sits in), a running cooldown or induction shows again.
+    void OnShownOnScreenChanged(bool shown) override;
 
     bool SetSkill(InstanceID entity, std::uint32_t skill);
     void ShowIcon();
@@ -64,6 +66,8 @@ public:
     void UpdateCooldownDisplay();
     void ClearCooldown();
     void UpdateState();
+    // The induction bar and the cooldown overlay show only while the slot is visible on screen.
+    void ShowRunningParts();
     void Use();
     bool CancelInduction();
     void SetLocked(bool locked) { m_locked = locked; }

@@ -142,7 +142,7 @@ protected:
         g_world = nullptr;
         TriggerScheduler::Destroy();
     }
-    Slot* MakeSlot()
+    Slot* MakeSlot(UIElement* parent = nullptr)
     {
         ElementDesc desc = uitest::MakeDesc(0x7100, Slot::kClassId, 0, 0, 32, 32);
         desc.AddChild(uitest::MakeDesc(Slot::kUseButton, 9, 0, 0, 32, 32));
@@ -152,7 +152,7 @@ protected:
         ElementDesc icon = uitest::MakeDesc(Slot::kIcon, 14, 0, 0, 32, 32);
         uitest::AddStates(icon, {kIconState});
         desc.AddChild(icon);
-        return dynamic_cast<Slot*>(world.Build(desc));
+        return dynamic_cast<Slot*>(world.Build(desc, parent));
     }
     // A bag of layout settings: the image and, when given, the visual state.
     static PropertyValue IconBag(DID image, StateID state = 0)
@@ -247,6 +247,36 @@ TEST_F(SkillEntries, theCooldownOverlayShowsOnlyForARunningCooldownAndFollowsThe
     slot->SetGroupCooldown(90, 40);
     EXPECT_NEAR(slot->GetOverlayFraction(), 30.0f / 40.0f, 1e-4) << "the group's cooldown ends later";
     EXPECT_EQ(slot->GetVisualState(), Slot::kCoolingDown);
+}
+
+TEST_F(SkillEntries, theOverlayAndTheInductionBarShowOnlyWhileTheSlotIsVisibleOnScreen)
+{
+    scripts.info.showsCooldown = true;
+    UIElement* window = world.Build(uitest::MakeDesc(0x7000, 14, 0, 0, 100, 60));
+    Slot* slot = MakeSlot(window);
+    slot->SetSkill(kEntity, 0x10);
+    UIElement* overlay = slot->FindDescendant(Slot::kCooldownOverlay);
+    UIElement* bar = slot->FindDescendant(Slot::kInductionBar);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(bar, nullptr);
+
+    window->SetVisible(false);
+    slot->SetCooldown(95, 10);
+    EXPECT_TRUE(slot->SetSlotState(Slot::kStateInducting));
+    EXPECT_TRUE(slot->IsOverlayShown()) << "the cooldown runs";
+    EXPECT_TRUE(slot->IsVisible()) << "only the window is hidden";
+    EXPECT_FALSE(overlay->IsVisible()) << "a slot in a hidden window shows no overlay";
+    EXPECT_FALSE(bar->IsVisible()) << "nor its induction bar";
+
+    window->SetVisible(true);
+    EXPECT_TRUE(overlay->IsVisible()) << "shown again, the running cooldown shows";
+    EXPECT_TRUE(bar->IsVisible()) << "and so does the induction";
+
+    slot->ClearCooldown();
+    window->SetVisible(false);
+    window->SetVisible(true);
+    EXPECT_FALSE(overlay->IsVisible()) << "a cooldown that ended does not come back with the window";
+    EXPECT_TRUE(bar->IsVisible());
 }
 
 TEST_F(SkillEntries, clickingWhileTheSkillCannotBeUsedDoesNothingAndAnActiveToggleSwitchesOff)
