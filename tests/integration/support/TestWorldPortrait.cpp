@@ -53,8 +53,8 @@ void AddTestWorldPortrait(clcachetest::ClientSetLayout& layout, std::uint32_t da
     desc->Release();
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
-    layout.surfaceFiles.push_back(
-        testsupport::WriteSurface(kPortraitPicture, P::kPictureSize, P::kPictureSize, kPortraitArgbFormat, PortraitFacePixels(), dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSurface(kPortraitPicture, P::kPictureSize, P::kPictureSize,
+                                                            kPortraitArgbFormat, PortraitFacePixels(), dataVersion));
 }
 
 void SetWalkerPortraitKind(PropertyCollection& record)

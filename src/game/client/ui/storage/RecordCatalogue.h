@@ -8,8 +8,8 @@
 // Created by the first Get, destroyed with the UI. Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
