@@ -24,6 +24,7 @@
 #include "integration/support/TestWorldMapWindow.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldRecordWindows.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScriptPanel.h"
@@ -1558,6 +1559,12 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
                            std::to_string(kControlledEntries) + " entries, " + std::to_string(std::size(kControlledSkills)) +
                            " skill slots, portrait " + portrait))
         << Everything();
+    // The record catalogue names the walker's kind's layout from the data set, and the portrait makes it.
+    EXPECT_TRUE(WaitForLog("RecordCatalogue: 1 record kind layouts")) << Everything();
+    char portraitLayout[80];
+    std::snprintf(portraitLayout, sizeof portraitLayout, "RecordStatusElement: record %s shows layout 0x%08X", portrait,
+                  static_cast<unsigned>(WalkerPortrait::kElement));
+    EXPECT_TRUE(WaitForLog(portraitLayout)) << Everything();
     // The player used the first skill as it entered the world: its slot asks the skill scripts and
     // shows the cooldown that use started, once.
     char cooldown[96];

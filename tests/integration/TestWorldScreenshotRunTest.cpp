@@ -50,6 +50,7 @@
 #include "integration/support/TestWorldOptions.h"
 #include "integration/support/TestWorldPanel.h"
 #include "integration/support/TestWorldPlugins.h"
+#include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
@@ -1563,6 +1564,42 @@ TEST_F(TestWorldScreenshot, theServersOperateStartShouldShowTheControlledEntityP
     EXPECT_LT(lowest(used, 1, black), inner * strip / 4) << "the used skill's cooldown hides its icon in black";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// The bound panel's portrait shows the walker's record in the layout of its kind: the face's
+// dark hair over its sandy skin, in the title row; before the operate start neither shows there.
+TEST_F(TestWorldScreenshot, theControlledEntityPanelShouldShowTheWalkersPortraitOnceBound)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    QueueTestWorldOperateStart(m_server);
+    m_server.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    const Picture before = TakeShot("test-world-portrait-before.jpg", window);
+    ASSERT_TRUE(WaitForLog("RecordStatusElement: record 0x70000011 shows layout")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const Picture bound = TakeShot("test-world-portrait.jpg", window);
+    using C = ControlledPanelFrame;
+    using P = WalkerPortrait;
+    // The hair covers the upper 12 of the picture's 32 rows (9 of the portrait's 24), the face the rest.
+    constexpr int left = C::kX + C::kPortraitX + 4, width = C::kPortraitSize - 8;
+    constexpr int hairTop = C::kY + C::kPortraitY + 2, faceTop = C::kY + C::kPortraitY + 13, rows = 5;
+    const auto hair = [&](const Picture& shot) { return PixelsNear(shot, left, hairTop, width, rows, P::kHairColour); };
+    const auto face = [&](const Picture& shot) { return PixelsNear(shot, left, faceTop, width, rows, P::kFaceColour); };
+    std::printf("Portrait: hair %d before, %d bound; face %d before, %d bound\n", hair(before), hair(bound), face(before),
+                face(bound));
+    EXPECT_GE(hair(bound), width * rows / 2) << "the portrait's hair does not show" << Everything();
+    EXPECT_GE(face(bound), width * rows / 2) << "the portrait's face does not show" << Everything();
+    EXPECT_LT(face(before), width * rows / 4) << "the portrait showed before the operate start";
+    ASSERT_TRUE(m_client.IsRunning()) << Everything();
 }
 
 int CollectionWindowFramePixels(const Picture& picture)

@@ -24,6 +24,7 @@
 #include "game/client/ui/component/tracker/RecordTrackerList.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/TestWorldCharacterScreen.h"
+#include "integration/support/TestWorldPortrait.h"
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/TestWorldFrontEnd.h"
 #include "integration/support/TestWorldGameWindow.h"
@@ -1343,6 +1344,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                                             {kMountWindowLayoutKey, kMountWindowLayout},
                                                             {kToggleWindowLayoutKey, kToggleWindowLayout},
                                                             {kControlledPanelLayoutKey, kControlledPanelLayout},
+                                                            {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
                                                             {kPlateLayoutKey, kPlateLayout},
                                                             {ChatWindowPlace::kTabLayoutKey, ChatWindowPlace::kTabLayout},
                                                             {ChatWindowPlace::kMenuLayoutKey, ChatWindowPlace::kMenuLayout},

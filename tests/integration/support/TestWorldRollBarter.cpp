@@ -19,6 +19,7 @@
 #include "game/client/ui/currency/TradeRoleIds.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -206,6 +207,19 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     controlled.MakePayloadUnique()->SetMember(kListKey, controlledKey);
     controlled.MakePayloadUnique()->SetMember(kListValues, controlledValues);
     EXPECT_TRUE(lists.Append(controlled));
+    // The record catalogue's kinds' layouts.
+    PropertyValue kindValues(kListValues);
+    for (std::uint32_t id : TestWorldKindLayouts()) {
+        PropertyValue value(kListValue);
+        value.SetUInt(id);
+        EXPECT_TRUE(kindValues.Append(value));
+    }
+    PropertyValue kindKey(kListKey);
+    kindKey.SetEnum(TestWorldKindLayoutListKey());
+    PropertyValue kinds(kListElement);
+    kinds.MakePayloadUnique()->SetMember(kListKey, kindKey);
+    kinds.MakePayloadUnique()->SetMember(kListValues, kindValues);
+    EXPECT_TRUE(lists.Append(kinds));
     PropertyCollection source;
     source.Set(lists);
     datfiletest::BuildFile file;

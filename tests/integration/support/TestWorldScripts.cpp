@@ -3,6 +3,7 @@
 #include "integration/support/TestWorldBank.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldMail.h"
+#include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldVendor.h"
 #include "integration/support/TestWorldQuest.h"
 
@@ -1526,6 +1527,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
         if (did == kWalkerScriptObject) {
             properties.SetEnum(kTypeFlagsProperty, kWalkerTypeFlags);
             properties.SetEnum(kModeProperty, kWalkerMode);
+            SetWalkerPortraitKind(properties);
         }
         const DID propertiesDid = MapToPropertyObjectDID(did);
         EXPECT_NE(propertiesDid, InvalidDID);

@@ -74,6 +74,7 @@
 #include "integration/support/TestWorldGameWindow.h"
 #include "integration/support/TestWorldBagWindow.h"
 #include "integration/support/TestWorldDialogs.h"
+#include "integration/support/TestWorldPortrait.h"
 #include "integration/support/TestWorldStatWindow.h"
 #include "integration/support/TestWorldItemCollection.h"
 #include "integration/support/TestWorldRecordWindows.h"
@@ -898,6 +899,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldVitals(layout, kDataVersion);
     AddTestWorldNameplates(layout, kDataVersion);
     AddTestWorldLcdScreens(layout, kDataVersion);
+    AddTestWorldPortrait(layout, kDataVersion);
     AddTestWorldScripts(layout, kDataVersion);
     MasterProperty::ResetGlobal();
     table->Release();

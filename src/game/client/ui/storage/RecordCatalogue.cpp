@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/records/text/DisplayTexts.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/storage/ElementMaps.h"
 
 namespace {
@@ -56,6 +58,16 @@ std::uint32_t RecordAggregate::CountOf(DID entry, std::uint32_t category) const
     if (found == m_counts.end()) return 0;
     const auto count = found->second.find(category);
     return count != found->second.end() ? count->second : 0;
+}
+
+std::size_t ReadRecordKindLayouts(const std::vector<DID>& list, std::map<std::uint32_t, std::uint32_t>& out)
+{
+    std::size_t added = 0;
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+        if (list[i + 1] == 0) continue;
+        if (out.emplace(list[i], list[i + 1]).second) ++added;
+    }
+    return added;
 }
 
 std::uint32_t RecordCatalogueData::KindOf(DID record)
@@ -172,8 +184,23 @@ RecordAggregate* RecordCatalogue::LookupAggregate(DID groupKey) const
     return found != m_aggregates.end() ? found->second.get() : nullptr;
 }
 
+void RecordCatalogue::LoadKindLayouts()
+{
+    // The shared tables are read at the game UI's display start, which may follow the first use.
+    const std::vector<DID>* list = GetKeyedDataIdListTable().Find(kRecordKindLayoutListKey);
+    if (list == nullptr) return;
+    m_kindLayoutsLoaded = true;
+    const std::size_t added = ReadRecordKindLayouts(*list, m_defaultData.layouts);
+    if (list->size() % 2 != 0)
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "RecordCatalogue: the kind layout list ends in kind 0x%08X without its layout\n",
+                         static_cast<unsigned>(list->back()));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCatalogue: %zu record kind layouts\n", added);
+}
+
 std::uint32_t RecordCatalogue::LayoutIdOf(DID record)
 {
+    if (m_data == nullptr && !m_kindLayoutsLoaded) LoadKindLayouts();
     return Data().LayoutOfKind(Data().KindOf(record));
 }
 

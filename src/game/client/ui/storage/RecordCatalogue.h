@@ -3,10 +3,12 @@
 // updated) and read by the catalogue views and other windows. A record's kind is its database
 // enumeration 0x10005C85; kind 1 records are summaries and count into their own totals. The
 // record table (a record's group key, a kind's layout) and the aggregates' data come from
-// RecordCatalogueData, whose in-memory form stands until the game's record table is wired.
+// RecordCatalogueData. The in-memory form stands until the game's record table is wired; it takes
+// its kinds' layouts from the data set's keyed id list kRecordKindLayoutListKey on first need.
 // Created by the first Get, destroyed with the UI. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +63,14 @@ public:
     std::map<DID, std::uint32_t> kinds;
 };
 
+// The data set's keyed id list (of the game UI's shared tables) naming each record kind's layout:
+// pairs of a kind and its layout id, the layout made from the catalogue's layout key.
+inline constexpr std::uint32_t kRecordKindLayoutListKey = 0x3FA;
+// Adds the list's kind -> layout pairs to out: an entry of out, or an earlier pair of the same
+// kind, wins; a pair of layout 0 and a last kind without its layout are skipped. The number of
+// kinds added.
+std::size_t ReadRecordKindLayouts(const std::vector<DID>& list, std::map<std::uint32_t, std::uint32_t>& out);
+
 class RecordCatalogue final : public ECM_Game28 {
 public:
     // The instance, made on first use; null when it cannot be made.
@@ -112,10 +122,13 @@ public:
 
 private:
     RecordAggregate* FindOrCreate(DID key);
+    // The in-memory table's kind layouts from the data set, once its list is there.
+    void LoadKindLayouts();
     void AddToTotals(DID record, const CategoryCounts& counts);
 
     std::map<DID, std::unique_ptr<RecordAggregate>> m_aggregates;
     std::map<std::uint32_t, std::uint32_t> m_summaryTotals, m_totals;
     RecordCatalogueData* m_data = nullptr;
     InMemoryRecordCatalogueData m_defaultData;
+    bool m_kindLayoutsLoaded = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -355,6 +356,8 @@ void RecordStatusElement::SetRecord(DID record)
     made->SetState(state);
     catalogue->ApplyDescription(made, record);
     made->SetPosition(0, 0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordStatusElement: record 0x%08X shows layout 0x%08X\n",
+                     static_cast<unsigned>(record), static_cast<unsigned>(layout));
     if (Entity* player = services.LocalPlayerSource(); player != nullptr && player != m_playerSource) {
         ECM_Game11::SubscribeToSource(player, ECM_Game11::kId_1000020D, this);
         m_playerSource = player;

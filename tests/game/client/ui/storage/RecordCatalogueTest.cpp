@@ -8,6 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/shared/GameUIDataTables.h"
 #include "game/client/ui/storage/RecordCatalogueViews.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -106,6 +107,47 @@ struct ViewFixture : CatalogueFixture {
     FakeViewServices services{ui.World()};
     RecordCatalogueViewServices* previous = nullptr;
 };
+
+TEST(RecordCatalogue, readsTheKindLayoutPairsOfTheDataSetsList)
+{
+    struct Case {
+        const char* what;
+        std::vector<DID> list;
+        std::map<std::uint32_t, std::uint32_t> before, after;
+        std::size_t added;
+    };
+    const Case cases[] = {
+        {"an empty list", {}, {}, {}, 0},
+        {"two pairs", {2, 0x7C01, 1, 0x7C02}, {}, {{2, 0x7C01}, {1, 0x7C02}}, 2},
+        {"a last kind without its layout", {2, 0x7C01, 1}, {}, {{2, 0x7C01}}, 1},
+        {"a pair of layout 0", {2, 0, 1, 0x7C02}, {}, {{1, 0x7C02}}, 1},
+        {"the earlier pair of a kind", {2, 0x7C01, 2, 0x7C03}, {}, {{2, 0x7C01}}, 1},
+        {"an entry the table has", {2, 0x7C01, 1, 0x7C02}, {{2, 0x7C09}}, {{2, 0x7C09}, {1, 0x7C02}}, 1},
+    };
+    for (const Case& c : cases) {
+        std::map<std::uint32_t, std::uint32_t> table = c.before;
+        EXPECT_EQ(ReadRecordKindLayouts(c.list, table), c.added) << c.what;
+        EXPECT_EQ(table, c.after) << c.what;
+    }
+}
+
+// The catalogue's own table takes its kinds' layouts from the keyed list once the list is there:
+// a look-up before the game UI's tables are read finds none and does not stop a later one.
+TEST(RecordCatalogue, theOwnTableTakesItsKindLayoutsFromTheKeyedListOnceItIsThere)
+{
+    GetKeyedDataIdListTable().Clear();
+    RecordCatalogue* catalogue = RecordCatalogue::Get();
+    ASSERT_NE(catalogue, nullptr);
+    auto* own = dynamic_cast<InMemoryRecordCatalogueData*>(&catalogue->Data());
+    ASSERT_NE(own, nullptr);
+    own->kinds = {{kChapter, 2}, {kSummary, 1}};
+    EXPECT_EQ(catalogue->LayoutIdOf(kChapter), 0u) << "no list yet";
+    ASSERT_TRUE(GetKeyedDataIdListTable().Insert(kRecordKindLayoutListKey, {2, kChapterLayout, 1}));
+    EXPECT_EQ(catalogue->LayoutIdOf(kChapter), kChapterLayout);
+    EXPECT_EQ(catalogue->LayoutIdOf(kSummary), 0u) << "a kind without its layout";
+    RecordCatalogue::Destroy();
+    GetKeyedDataIdListTable().Clear();
+}
 
 TEST(RecordCatalogue, aRecordsItemsAreItsGroupsEntriesInTypeOrderAndFlaggedWhenHeld)
 {
