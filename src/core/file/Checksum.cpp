@@ -79,37 +79,53 @@ bool HasAvx2() noexcept
     return has;
 }
 
-// The same byte-position sums as SumWholeBlocks over 32-byte halves, two a step in 256-bit
-// lanes (a packet's data is checksummed once when it is built and once when it arrives).
-__attribute__((target("avx2"))) std::uint32_t SumWholeHalvesAvx2(const std::uint8_t* p, std::uint32_t halves)
+// With byte shuffles each 32-bit lane can be turned big-endian in place, and the sum modulo
+// 2^32 is then plain wrapping lane adds: one shuffle and one add per 32 bytes, four independent
+// sums so the adds do not wait on each other. The 0 to 7 whole words after the last 32 bytes
+// come in one masked load, and the 1 to 3 bytes after them from the last four bytes shifted
+// up, so a packet's data (summed when it is built and again when it arrives) costs one call
+// with no loop over its end. Needs at least 4 bytes.
+__attribute__((target("avx2"))) std::uint32_t SumWordsAvx2(const std::uint8_t* p, std::uint32_t length)
 {
-    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
-    const auto load = [](const std::uint8_t* at) { return reinterpret_cast<const __m256i*>(at); };
-    __m256i total = _mm256_setzero_si256();
-    while (halves != 0) {
-        std::uint32_t pairs = halves / 2 < 128 ? halves / 2 : 128;
-        halves -= 2 * pairs;
-        __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
-        for (; pairs != 0; --pairs, p += 64) {
-            const __m256i a = _mm256_loadu_si256(load(p));
-            const __m256i b = _mm256_loadu_si256(load(p + 32));
-            even = _mm256_add_epi32(even, _mm256_add_epi32(_mm256_and_si256(a, mask), _mm256_and_si256(b, mask)));
-            odd = _mm256_add_epi32(odd, _mm256_add_epi32(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)));
-        }
-        if (halves == 1) {
-            const __m256i a = _mm256_loadu_si256(load(p));
-            even = _mm256_add_epi32(even, _mm256_and_si256(a, mask));
-            odd = _mm256_add_epi32(odd, _mm256_srli_epi16(a, 8));
-            halves = 0;
-        }
-        total = _mm256_add_epi32(
-            total, _mm256_add_epi32(_mm256_slli_epi32(even, 24), _mm256_slli_epi32(_mm256_srli_epi32(even, 16), 8)));
-        total = _mm256_add_epi32(total, _mm256_add_epi32(_mm256_slli_epi32(odd, 16), _mm256_srli_epi32(odd, 16)));
+    const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, //
+                                          3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    const auto words = [&](const std::uint8_t* from) __attribute__((target("avx2"))) {
+        return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), swap);
+    };
+    __m256i s0 = _mm256_setzero_si256(), s1 = _mm256_setzero_si256();
+    __m256i s2 = _mm256_setzero_si256(), s3 = _mm256_setzero_si256();
+    const std::uint8_t* at = p;
+    const std::uint8_t* const end = p + length;
+    for (; end - at >= 128; at += 128) {
+        s0 = _mm256_add_epi32(s0, words(at));
+        s1 = _mm256_add_epi32(s1, words(at + 32));
+        s2 = _mm256_add_epi32(s2, words(at + 64));
+        s3 = _mm256_add_epi32(s3, words(at + 96));
     }
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    if (end - at >= 64) {
+        s0 = _mm256_add_epi32(s0, words(at));
+        s1 = _mm256_add_epi32(s1, words(at + 32));
+        at += 64;
+    }
+    if (end - at >= 32) {
+        s2 = _mm256_add_epi32(s2, words(at));
+        at += 32;
+    }
+    const auto left = static_cast<std::uint32_t>(end - at);
+    if (left >= 4) {
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(left / 4)), lanes);
+        const __m256i rest = _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask);
+        s3 = _mm256_add_epi32(s3, _mm256_shuffle_epi8(rest, swap));
+    }
+    const __m256i all = _mm256_add_epi32(_mm256_add_epi32(s0, s1), _mm256_add_epi32(s2, s3));
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    auto total = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    if (const std::uint32_t bytes = length & 3; bytes != 0)
+        total += checksum_detail::LoadBigEndian32(end - 4) << (32 - 8 * bytes);
+    return total;
 }
 #endif
 
@@ -117,16 +133,11 @@ __attribute__((target("avx2"))) std::uint32_t SumWholeHalvesAvx2(const std::uint
 
 std::uint32_t checksum_detail::WordSumChecksumLong(const std::uint8_t* p, std::uint32_t length)
 {
-    std::uint32_t sum = length << 16;
-    std::uint32_t done = 0;
+    const std::uint32_t sum = length << 16;
 #if defined(QORIN_CHECKSUM_AVX2)
-    if (length >= 32 && HasAvx2()) {
-        sum += SumWholeHalvesAvx2(p, length / 32);
-        done = length & ~31u;
-    }
+    if (HasAvx2()) return sum + SumWordsAvx2(p, length); // length >= 16
 #endif
-    if (length - done >= 16) sum += SumWholeBlocks(p + done, (length - done) / 16);
-    return sum + SumTail(p, length & ~15u, length);
+    return sum + SumWholeBlocks(p, length / 16) + SumTail(p, length & ~15u, length);
 }
 
 void RunningChecksum16::Update(const void* bytes, std::size_t length)

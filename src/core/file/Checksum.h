@@ -9,17 +9,26 @@
 
 namespace checksum_detail {
 
-// The words and bytes from `from` to the end, big-endian whatever the machine.
+inline std::uint32_t LoadBigEndian32(const std::uint8_t* p) noexcept
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+    return word;
+}
+
+// The words and bytes from `from` to the end, big-endian whatever the machine. The 1 to 3
+// bytes after the last word are, when the piece has four bytes, the low bytes of its last
+// four shifted up: no loop over them.
 inline std::uint32_t SumTail(const std::uint8_t* p, std::uint32_t from, std::uint32_t length) noexcept
 {
     std::uint32_t sum = 0;
     std::uint32_t i = from;
-    for (; length - i >= 4; i += 4) {
-        std::uint32_t word;
-        std::memcpy(&word, p + i, 4);
-        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
-        sum += word;
-    }
+    for (; length - i >= 4; i += 4)
+        sum += LoadBigEndian32(p + i);
+    const std::uint32_t bytes = length - i;
+    if (bytes == 0) return sum;
+    if (length >= 4) return sum + (LoadBigEndian32(p + length - 4) << (32 - 8 * bytes));
     std::uint32_t shift = 24;
     for (; i < length; ++i, shift -= 8)
         sum += static_cast<std::uint32_t>(p[i]) << shift;

@@ -1,5 +1,6 @@
 #include "core/file/Checksum.h"
 
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,22 @@ TEST(Checksum, wordSumOfBuffersPastTheLaneLimitShouldMatchTheWordByWordSum)
         mixed[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
     EXPECT_EQ(WordSumChecksum(mixed.data(), static_cast<std::uint32_t>(mixed.size())),
               WordByWordSum(mixed.data(), static_cast<std::uint32_t>(mixed.size())));
+}
+
+// Random bytes at every start offset within a 32-byte lane, at lengths around each step of the
+// wide loop (16, 32, 64, 128 bytes) and the packet sizes, must give the word-by-word sum.
+TEST(Checksum, wordSumOfRandomBytesShouldMatchTheWordByWordSumAtEveryAlignment)
+{
+    std::mt19937 random(156);
+    std::vector<std::uint8_t> bytes(1600);
+    for (std::uint8_t& b : bytes)
+        b = static_cast<std::uint8_t>(random());
+    const std::uint32_t lengths[] = {0,  1,  2,  3,  4,  5,  15,  16,  17,  31,  32,  33,  63,  64,  65,  127,
+                                     128, 129, 159, 191, 192, 193, 255, 256, 370, 376, 399, 400, 401, 1400, 1567};
+    for (std::uint32_t length : lengths)
+        for (std::uint32_t offset = 0; offset < 32; ++offset)
+            ASSERT_EQ(WordSumChecksum(bytes.data() + offset, length), WordByWordSum(bytes.data() + offset, length))
+                << "offset " << offset << " length " << length;
 }
 
 TEST(Checksum, runningChecksumShouldFollowTheRegisterIn16Bits)
