@@ -20,9 +20,10 @@
 // cached in the key itself); every placement and lookup then goes through it.
 //
 // Lookups in a map of more than a few nodes go through a lookup index beside the chains: an
-// open-addressed array (power-of-two size, linear probing, at most three quarters full, a quarter while small) of one slot
-// per distinct key, holding the first node of that key in chain order together with a copy
-// of the key when the key is small and trivially copyable (else its 32-bit hash). A hit
+// open-addressed array (power-of-two size, linear probing, at most three quarters full, a
+// quarter while small) of one slot per distinct key, holding the first node of that key in
+// chain order together with a copy of the key when the key is small and trivially copyable
+// (else its 32-bit hash): 12 bytes a slot for keys of up to four bytes, 16 for wider. A hit
 // then costs one cache line of the index and never touches the node for small keys, and a
 // miss ends at the first empty slot, usually in the same line; walking the chains instead
 // costs two dependent loads before the first key compare. The chains stay the single
@@ -844,10 +845,26 @@ private:
         std::is_same_v<Traits, HashMapKeyTraits<Key>> &&
         (std::is_integral_v<Key> || std::is_enum_v<Key> || std::is_pointer_v<Key>);
 
-    struct IndexSlot {
-        Node* node;                                                   // null: empty
-        std::conditional_t<kIndexKeepsKey, Key, std::uint32_t> probe; // the key, or its hash
+    using IndexProbe = std::conditional_t<kIndexKeepsKey, Key, std::uint32_t>; // the key, or its hash
+
+    struct WideIndexSlot {
+        Node* node; // null: empty
+        IndexProbe probe;
     };
+    // A probe of four bytes or less beside an 8-byte pointer would leave a quarter of a 16-byte
+    // slot as padding: those slots are packed to 12 bytes, so a map of ten thousand ids keeps
+    // its index well inside the L2 cache and a million-entry index fits the L3. The pointer
+    // then lies on a 4-byte boundary (x86-64 loads it as any other); one slot in eight
+    // straddles two cache lines, which costs less than the lines a third more slots fill.
+#pragma pack(push, 4)
+    struct NarrowIndexSlot {
+        Node* node; // null: empty
+        IndexProbe probe;
+    };
+#pragma pack(pop)
+    using IndexSlot = std::conditional_t<(sizeof(IndexProbe) <= 4), NarrowIndexSlot, WideIndexSlot>;
+    static_assert(sizeof(IndexSlot) <= sizeof(WideIndexSlot));
+    static_assert(sizeof(IndexProbe) > 4 || sizeof(Node*) != 8 || sizeof(IndexSlot) == 12);
 
     // States of m_indexState: no duplicate key linked since the last reset; a duplicate was
     // linked (an unlink then looks for the next node of its key); the index could not be
@@ -892,7 +909,7 @@ private:
         return static_cast<std::uint32_t>(hash >> m_indexShift);
     }
 
-    bool IndexSlotMatches(const IndexSlot& slot, const Key& key, const decltype(IndexSlot::probe)& probe) const noexcept
+    bool IndexSlotMatches(const IndexSlot& slot, const Key& key, const IndexProbe& probe) const noexcept
     {
         if constexpr (kIndexKeepsKey) {
             (void)probe;

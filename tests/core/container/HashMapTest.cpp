@@ -491,12 +491,16 @@ TEST(HashMap, aMissBesideKeysOfTheSameBucketIsAMiss)
 }
 
 // Every way of linking, unlinking and relinking mixed at random on growing maps, for each
-// kind of plain key, against a plain multiset. The 64-bit keys are drawn so that many pairs
+// kind of plain key, against a plain multiset (16- and 32-bit keys sit in the index's packed
+// slots, 64-bit keys and pointers in its wide ones). The 64-bit keys are drawn so that many pairs
 // share a hash (their halves sum to the same value) and a bucket; the pointer keys are
 // addresses in one array.
 template <class Key> struct KeyKind;
 template <> struct KeyKind<std::uint32_t> {
     static std::uint32_t Make(std::uint32_t i) { return i * 47u; }
+};
+template <> struct KeyKind<std::uint16_t> {
+    static std::uint16_t Make(std::uint32_t i) { return static_cast<std::uint16_t>(i * 47u); }
 };
 template <> struct KeyKind<std::uint64_t> {
     static std::uint64_t Make(std::uint32_t i)
@@ -515,7 +519,7 @@ template <> struct KeyKind<const char*> {
 
 template <class Key> class HashMapKeyKinds : public ::testing::Test {
 };
-using PlainKeys = ::testing::Types<std::uint32_t, std::uint64_t, const char*>;
+using PlainKeys = ::testing::Types<std::uint16_t, std::uint32_t, std::uint64_t, const char*>;
 TYPED_TEST_SUITE(HashMapKeyKinds, PlainKeys);
 
 TYPED_TEST(HashMapKeyKinds, lookupsAgreeWithAModelThroughEveryChange)
