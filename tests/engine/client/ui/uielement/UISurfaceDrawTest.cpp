@@ -180,7 +180,8 @@ TEST_F(SurfaceDraw, aTranslucentChildMovedOverItsOldPlaceShouldComposeOnceOverTh
     };
     solid(0x41000470, 0xFFE04040);
     solid(0x41000471, 0x90000000);
-    constexpr std::uint32_t kPlainCopy = 0, kOver = 2; // drawer modes: kOver composes the picture over what lies under it
+    // Drawer modes: kOver composes the picture over what lies under it.
+    constexpr std::uint32_t kPlainCopy = 0, kOver = 2;
     UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xB0, 14, 0, 0, 64, 64));
     UIElement* icon = world.Build(MakeDesc(0xB1, 14, 0, 0, 32, 32), window);
     icon->SetImage(0x41000470, kPlainCopy);
