@@ -241,11 +241,12 @@ TEST_F(SurfaceDraw, aLayoutDrawModeShouldBlendTheImageOverTheBackgroundOnceConve
         float r, g, b; // what the canvas holds under the picture
     };
     // Alpha blend: halfway from the background to red. Multiply: the background times red
-    // (0x40, 0, 0), half applied. Colour: the picture's hue at the background's brightness, half applied.
+    // (0x40, 0, 0), half applied. Colour: the picture's hue at the background's brightness (0xC0, 0, 0),
+    // half applied.
     const Case cases[] = {
         {4, "alpha blend", 0x9F / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f},
         {3, "multiply", 0x40 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f},
-        {1, "colour", -1.0f, -1.0f, -1.0f},
+        {1, "colour", 0x7F / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f},
     };
     DID windowId = 0xC0;
     for (const Case& c : cases) {
@@ -261,14 +262,8 @@ TEST_F(SurfaceDraw, aLayoutDrawModeShouldBlendTheImageOverTheBackgroundOnceConve
         ASSERT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(beside, 12, 12));
         EXPECT_NEAR(beside.r, 0x40 / 255.0f, 0.02f) << "the background shows beside the picture";
         EXPECT_GT(under.a, 0.99f) << "the blend keeps the opaque background";
-        if (c.r >= 0.0f) {
-            EXPECT_NEAR(under.r, c.r, 0.02f);
-            EXPECT_NEAR(under.g, c.g, 0.02f);
-            EXPECT_NEAR(under.b, c.b, 0.02f);
-        } else {
-            EXPECT_GT(under.r, 0x60 / 255.0f) << "red hue: more red than a multiply or the background";
-            EXPECT_LT(under.g, 0x80 / 255.0f);
-            EXPECT_LT(under.b, 0xC0 / 255.0f);
-        }
+        EXPECT_NEAR(under.r, c.r, 0.02f);
+        EXPECT_NEAR(under.g, c.g, 0.02f);
+        EXPECT_NEAR(under.b, c.b, 0.02f);
     }
 }
