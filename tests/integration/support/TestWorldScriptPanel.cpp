@@ -33,7 +33,8 @@ constexpr DID kCooldownPicture = 0x41000465, kInductionPicture = 0x41000466;
 // run it: whether it animates, for how long, its value and the value it runs to.
 constexpr PropertyID kMeterFill = 834, kMeterDirection = 1762, kMeterImage = 287, kMeterDrawMode = 1534,
                      kMeterAnimate = 589, kMeterDuration = 31, kMeterValue = 755, kMeterTarget = 32;
-constexpr std::uint32_t kMeterUp = 1, kMeterRight = 4, kMeterPlain = 2, kMeterOver = 3;
+// The meter's draw modes are layout values: 2 copies, 4 alpha-blends.
+constexpr std::uint32_t kMeterUp = 1, kMeterRight = 4, kMeterPlain = 2, kMeterOver = 4;
 constexpr std::uint32_t kTogglePanelType = 14, kToggleTextType = 16, kToggleButtonType = 9, kToggleViewType = 0x1000023A;
 // The skill entries' classes (slot, group, the portrait), the list's template entry struct, and
 // the skill tree's properties: the entity's tree, the tree's groups and column count, a group's

@@ -180,7 +180,8 @@ TEST_F(SurfaceDraw, aTranslucentChildMovedOverItsOldPlaceShouldComposeOnceOverTh
     };
     solid(0x41000470, 0xFFE04040);
     solid(0x41000471, 0x90000000);
-    constexpr std::uint32_t kPlainCopy = 0, kOver = 4; // kOver composes the picture over what lies under it
+    // Drawer modes: kOver composes the picture over what lies under it.
+    constexpr std::uint32_t kPlainCopy = 0, kOver = 2;
     UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xB0, 14, 0, 0, 64, 64));
     UIElement* icon = world.Build(MakeDesc(0xB1, 14, 0, 0, 32, 32), window);
     icon->SetImage(0x41000470, kPlainCopy);
@@ -215,4 +216,54 @@ TEST_F(SurfaceDraw, aTranslucentChildMovedOverItsOldPlaceShouldComposeOnceOverTh
     world.Manager().Update();
     EXPECT_NEAR(red(4, 12), darkened, 0.02f);
     EXPECT_NEAR(red(4, 2), iconRed, 0.02f);
+}
+
+TEST_F(SurfaceDraw, aLayoutDrawModeShouldBlendTheImageOverTheBackgroundOnceConverted)
+{
+    // A half-transparent red picture (alpha 0x80) over an opaque background (0x40, 0x80, 0xC0),
+    // each named by its layout value: the canvas shows what that layout value means, converted
+    // once when the element stores it.
+    InstallEngineTypesOnce();
+    rendertest::ObjectTableCache cache;
+    const auto solid = [&cache](DID did, std::uint32_t argb) {
+        auto* s = new Surface();
+        ASSERT_TRUE(s->Init(8, 8, 21, 0));
+        for (std::uint32_t y = 0; y < 8; ++y)
+            for (std::uint32_t x = 0; x < 8; ++x) SetPixel32(*s, x, y, argb);
+        cache.Put(did, s);
+    };
+    solid(0x41000480, 0xFF4080C0);
+    solid(0x41000481, 0x80FF0000);
+    constexpr std::uint32_t kLayoutCopy = 2;
+    struct Case {
+        std::uint32_t layoutMode;
+        const char* meaning;
+        float r, g, b; // what the canvas holds under the picture
+    };
+    // Alpha blend: halfway from the background to red. Multiply: the background times red
+    // (0x40, 0, 0), half applied. Colour: the picture's hue at the background's brightness (0xC0, 0, 0),
+    // half applied.
+    const Case cases[] = {
+        {4, "alpha blend", 0x9F / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f},
+        {3, "multiply", 0x40 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f},
+        {1, "colour", 0x7F / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f},
+    };
+    DID windowId = 0xC0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(windowId++, 14, 0, 0, 16, 16));
+        window->SetImageWithMode(0x41000480, kLayoutCopy);
+        UIElement* picture = world.Build(MakeDesc(windowId++, 14, 0, 0, 8, 8), window);
+        picture->SetImageWithMode(0x41000481, c.layoutMode);
+        world.Manager().Update();
+        UISurface& surface = *window->GetUISurface();
+        FloatColour under, beside;
+        ASSERT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(under, 4, 4));
+        ASSERT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(beside, 12, 12));
+        EXPECT_NEAR(beside.r, 0x40 / 255.0f, 0.02f) << "the background shows beside the picture";
+        EXPECT_GT(under.a, 0.99f) << "the blend keeps the opaque background";
+        EXPECT_NEAR(under.r, c.r, 0.02f);
+        EXPECT_NEAR(under.g, c.g, 0.02f);
+        EXPECT_NEAR(under.b, c.b, 0.02f);
+    }
 }

@@ -37,8 +37,10 @@ public:
         // otherwise the tiling walk picks its source itself.
         PixelRect source{area.left, area.top, std::min(area.right, w - 1), std::min(area.bottom, h - 1)};
         if (!source.IsValid()) source = PixelRect{0, 0, w - 1, h - 1};
+        // drawMode is already the drawer's mode: the element converted the layout's value when
+        // it stored it.
         const bool tinted = &image == element.GetOverlayImage();
-        image.TiledBlit(tinted, UIImage::ImageBlendOperation(drawMode), opacity, ToPixelRect(elementRect),
+        image.TiledBlit(tinted, drawMode, opacity, ToPixelRect(elementRect),
                         ToPixelRect(clip), source, 0, 0, canvas);
         m_drawn = true;
     }

@@ -395,7 +395,7 @@ void CharacterNamingSection::FillPresetList()
         if (UIElement* item = m_presetList->CreateItemFromTemplateAt(0, nullptr)) {
             item->SetEnumProperty(kPresetProperty, preset);
             SetChildText(item, kPresetChild, name);
-            if (UIElement* picture = FindChildElement(item, kPresetItemIcon)) picture->SetImage(icon, kIconDrawMode);
+            if (UIElement* picture = FindChildElement(item, kPresetItemIcon)) picture->SetImageWithMode(icon, kIconDrawMode);
         }
     }
     if (m_presetList != nullptr && !m_presets.empty()) m_presetList->SelectIndex(select, false);
@@ -477,7 +477,7 @@ void CharacterNamingSection::ShowPresetInfo(std::uint32_t preset)
         SetChildText(m_rootElement, kPresetDetail, detail);
     const DID icon = ports.GetPresetIcon(preset);
     UIElement* picture = FindChildElement(m_rootElement, kPresetIcon);
-    if (picture != nullptr && icon != InvalidDID) picture->SetImage(icon, kIconDrawMode);
+    if (picture != nullptr && icon != InvalidDID) picture->SetImageWithMode(icon, kIconDrawMode);
 }
 
 int CharacterNamingSection::HandleMessage(UIMessage& message)

@@ -125,7 +125,7 @@ void RaceClassSection::FillRaceList()
         for (const auto& [id, image] : {std::pair{kRaceItemImage, m_screen.Ports().GetRaceImage(race, variant)},
                                         std::pair{kRaceItemExtraImage, m_screen.Ports().GetRaceExtraImage(race, variant)}})
             if (UIElement* picture = FindChildElement(item, id); picture != nullptr && image != InvalidDID)
-                picture->SetImage(image, kImageSourceKind);
+                picture->SetImageWithMode(image, kImageSourceKind);
     }
     if (m_races.empty()) return;
     const std::uint32_t wanted = m_screen.GetCreationRecord().race;
@@ -164,10 +164,10 @@ void RaceClassSection::FillClassList()
         SetChildText(item, kClassItemText, name);
         const DID image = m_screen.Ports().GetClassImage(value);
         if (image == InvalidDID) continue;
-        if (UIElement* picture = FindChildElement(item, kClassItemImage)) picture->SetImage(image, kImageSourceKind);
+        if (UIElement* picture = FindChildElement(item, kClassItemImage)) picture->SetImageWithMode(image, kImageSourceKind);
         const DID extra = m_screen.Ports().GetClassExtraImage(value);
         if (extra == InvalidDID) continue;
-        if (UIElement* picture = FindChildElement(item, kClassItemExtraImage)) picture->SetImage(extra, kImageSourceKind);
+        if (UIElement* picture = FindChildElement(item, kClassItemExtraImage)) picture->SetImageWithMode(extra, kImageSourceKind);
     }
 }
 

@@ -188,7 +188,7 @@ bool RewardEntries::AddIcons(const Build& b)
                                 icon->SetVisible(true);
                                 caption->SetVisible(true);
                                 std::uint32_t image = 0;
-                                if (Services().DataUInt(entry.thing, kIconImage, image)) icon->SetImage(image, kImageDrawMode);
+                                if (Services().DataUInt(entry.thing, kIconImage, image)) icon->SetImageWithMode(image, kImageDrawMode);
                                 StringInfo text;
                                 if (Services().IconText(entry.thing, text)) CaptionWithTooltip(element, *caption, text);
                                 return kDone;
@@ -210,7 +210,7 @@ bool RewardEntries::AddNamedIcons(const Build& b)
                                 StringInfo shown;
                                 shown.SetTokenAndTable(kNamedCaptionToken, kNamedCaptionTable);
                                 shown.SetVariableStringInfo(kNamedCaptionVariable, name);
-                                icon->SetImage(image, kImageDrawMode);
+                                icon->SetImageWithMode(image, kImageDrawMode);
                                 CaptionWithTooltip(element, *caption, shown);
                                 SetElementTooltipText(&element, name);
                                 return kDone;

@@ -148,7 +148,7 @@ bool RewardList::AddRewardSections(DID record)
         SetElementText(made->FindDescendant(0x10002FA0), named.value);
         std::uint32_t image = 0;
         if (UIElement* picture = made->FindDescendant(0x10002FA1); picture != nullptr && services.DataUInt(named.key, 0x10000E9C, image))
-            picture->SetImage(image, RewardEntries::kImageDrawMode);
+            picture->SetImageWithMode(image, RewardEntries::kImageDrawMode);
         add(made);
     }
     if (static_cast<std::int32_t>(rewards.word11) > 0) {

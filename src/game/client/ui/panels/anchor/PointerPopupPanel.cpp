@@ -11,7 +11,7 @@ void PointerPopupPanel::ShowAt(std::uint32_t side, std::int32_t x, std::int32_t 
     const std::int32_t w = GetWidth(), h = GetHeight();
     if (side >= 1 && side <= 4) {
         DataID image;
-        if (GetDataIDProperty(kSideImages[side - 1], image)) SetImage(image.did, 4);
+        if (GetDataIDProperty(kSideImages[side - 1], image)) SetImageWithMode(image.did, 4);
         switch (side) {
         case 1:
             x -= w / 2;

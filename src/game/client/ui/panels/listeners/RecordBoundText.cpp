@@ -116,7 +116,7 @@ void RecordBoundText::SetRecord(std::uint32_t recordId)
         text = StringInfo();
         if (m_secondText != nullptr && m_record.GetStringInfo(kSecondText, text)) SetTextOf(m_secondText, text);
         std::uint32_t image = 0;
-        if (m_image != nullptr && m_record.GetUInt(kImage, image) && image != 0) m_image->SetImage(image, 4);
+        if (m_image != nullptr && m_record.GetUInt(kImage, image) && image != 0) m_image->SetImageWithMode(image, 4);
         UpdateMeter();
     }
     if (m_markWithId) {

@@ -81,7 +81,7 @@ void ShowIcon(UIElement* icon, std::uint32_t image)
 {
     if (icon == nullptr) return;
     const bool shown = image != 0 && image != GetScriptRecordNoneId();
-    if (shown) icon->SetImage(image, 4);
+    if (shown) icon->SetImageWithMode(image, 4);
     icon->SetVisible(shown);
 }
 
