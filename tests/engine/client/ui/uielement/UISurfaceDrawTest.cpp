@@ -29,10 +29,26 @@ protected:
     SurfaceDraw() { SetSurfaceDevice(&textures); }
     ~SurfaceDraw() override { SetSurfaceDevice(nullptr); }
 
-    static Pixel At(UISurface& surface, std::int32_t x, std::int32_t y)
+    static FloatColour CanvasPixel(UISurface& surface, std::int32_t x, std::int32_t y)
     {
         FloatColour c;
-        EXPECT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, x, y));
+        EXPECT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, x, y)) << x << "," << y;
+        return c;
+    }
+
+    // An 8x8 picture of one colour, found by its DataID while the cache lives.
+    static void PutSolidPicture(rendertest::ObjectTableCache& cache, DID did, std::uint32_t argb)
+    {
+        auto* s = new Surface();
+        ASSERT_TRUE(s->Init(8, 8, 21, 0));
+        for (std::uint32_t y = 0; y < 8; ++y)
+            for (std::uint32_t x = 0; x < 8; ++x) SetPixel32(*s, x, y, argb);
+        cache.Put(did, s);
+    }
+
+    static Pixel At(UISurface& surface, std::int32_t x, std::int32_t y)
+    {
+        const FloatColour c = CanvasPixel(surface, x, y);
         if (c.a < 0.5f) return Pixel::Empty;
         return c.r > 0.9f ? Pixel::Border : Pixel::Body;
     }
@@ -171,15 +187,8 @@ TEST_F(SurfaceDraw, aTranslucentChildMovedOverItsOldPlaceShouldComposeOnceOverTh
     // a blending mode: under the overlay the icon shows darkened, never emptied or darkened twice.
     InstallEngineTypesOnce();
     rendertest::ObjectTableCache cache;
-    const auto solid = [&cache](DID did, std::uint32_t argb) {
-        auto* s = new Surface();
-        ASSERT_TRUE(s->Init(8, 8, 21, 0));
-        for (std::uint32_t y = 0; y < 8; ++y)
-            for (std::uint32_t x = 0; x < 8; ++x) SetPixel32(*s, x, y, argb);
-        cache.Put(did, s);
-    };
-    solid(0x41000470, 0xFFE04040);
-    solid(0x41000471, 0x90000000);
+    PutSolidPicture(cache, 0x41000470, 0xFFE04040);
+    PutSolidPicture(cache, 0x41000471, 0x90000000);
     // Drawer modes: kOver composes the picture over what lies under it.
     constexpr std::uint32_t kPlainCopy = 0, kOver = 2;
     UIElement* window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0xB0, 14, 0, 0, 64, 64));
@@ -190,8 +199,7 @@ TEST_F(SurfaceDraw, aTranslucentChildMovedOverItsOldPlaceShouldComposeOnceOverTh
     world.Manager().Update();
     UISurface& surface = *window->GetUISurface();
     const auto red = [&surface](std::int32_t x, std::int32_t y) {
-        FloatColour c;
-        EXPECT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(c, x, y));
+        const FloatColour c = CanvasPixel(surface, x, y);
         EXPECT_GT(c.a, 0.99f) << "the icon under the overlay keeps the canvas opaque at " << x << "," << y;
         return c.r;
     };
@@ -225,15 +233,8 @@ TEST_F(SurfaceDraw, aLayoutDrawModeShouldBlendTheImageOverTheBackgroundOnceConve
     // once when the element stores it.
     InstallEngineTypesOnce();
     rendertest::ObjectTableCache cache;
-    const auto solid = [&cache](DID did, std::uint32_t argb) {
-        auto* s = new Surface();
-        ASSERT_TRUE(s->Init(8, 8, 21, 0));
-        for (std::uint32_t y = 0; y < 8; ++y)
-            for (std::uint32_t x = 0; x < 8; ++x) SetPixel32(*s, x, y, argb);
-        cache.Put(did, s);
-    };
-    solid(0x41000480, 0xFF4080C0);
-    solid(0x41000481, 0x80FF0000);
+    PutSolidPicture(cache, 0x41000480, 0xFF4080C0);
+    PutSolidPicture(cache, 0x41000481, 0x80FF0000);
     constexpr std::uint32_t kLayoutCopy = 2;
     struct Case {
         std::uint32_t layoutMode;
@@ -257,9 +258,7 @@ TEST_F(SurfaceDraw, aLayoutDrawModeShouldBlendTheImageOverTheBackgroundOnceConve
         picture->SetImageWithMode(0x41000481, c.layoutMode);
         world.Manager().Update();
         UISurface& surface = *window->GetUISurface();
-        FloatColour under, beside;
-        ASSERT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(under, 4, 4));
-        ASSERT_TRUE(surface.GetCanvasImage()->GetSurface()->GetWholeRegion().GetPixel(beside, 12, 12));
+        const FloatColour under = CanvasPixel(surface, 4, 4), beside = CanvasPixel(surface, 12, 12);
         EXPECT_NEAR(beside.r, 0x40 / 255.0f, 0.02f) << "the background shows beside the picture";
         EXPECT_GT(under.a, 0.99f) << "the blend keeps the opaque background";
         EXPECT_NEAR(under.r, c.r, 0.02f);
