@@ -111,6 +111,15 @@ std::uint32_t PropertyValueToUInt32OrZero(const PropertyValue& v)
     return PropertyValueToUInt32(v, out) ? out : 0;
 }
 
+bool PropertyValueToIdWord(const PropertyValue& v, std::uint32_t& out)
+{
+    if (v.GetUInt(out) || v.GetEnum(out)) return true;
+    std::int32_t number = 0;
+    if (!v.GetInt(number)) return false;
+    out = static_cast<std::uint32_t>(number);
+    return true;
+}
+
 bool PropertyValueToInt32(const PropertyValue& v, std::int32_t& out)
 {
     return ConvertNumber(v, out, [](double x, std::uint32_t word, bool isFloat, std::int32_t& result) {

@@ -31,6 +31,9 @@ bool PropertyValueToUInt32(const PropertyValue& v, std::uint32_t& out);
 std::uint32_t PropertyValueToUInt32OrZero(const PropertyValue& v);
 bool PropertyValueToInt32(const PropertyValue& v, std::int32_t& out);
 bool PropertyValueToFloat(const PropertyValue& v, float& out);
+// An id or DataID as data files store one: a 32-bit unsigned value, an enumeration, or a signed
+// integer taken by its bits. Other types fail (no float, no array).
+bool PropertyValueToIdWord(const PropertyValue& v, std::uint32_t& out);
 // Stores x into a float, integer or 64-bit integer value (truncated); other types fail.
 bool SetPropertyValueFromFloat(float x, PropertyValue& v);
 

@@ -259,4 +259,26 @@ TEST_F(PropertyValueOperations, aWordThatDoesNotParseNamesTheTextAsNeitherIntege
     EXPECT_EQ(own.GetView().find(u"as either an integer"), std::u16string_view::npos) << "the parser's own message";
 }
 
+TEST_F(PropertyValueOperations, anIdWordIsAnUnsignedWordAnEnumerationOrASignedIntByItsBits)
+{
+    const struct {
+        const char* what;
+        PropertyValue value;
+        bool read;
+        std::uint32_t word;
+    } cases[] = {
+        {"unsigned word", InlineValue(kFile, 0x70000411u), true, 0x70000411u},
+        {"enumeration", InlineValue(kMode, 2), true, 2},
+        {"signed int", IntValue(kCount, -1), true, 0xFFFFFFFFu},
+        {"float", FloatOf(3.0f), false, 41},
+        {"bool", BoolOf(true), false, 41},
+        {"unbound", PropertyValue(), false, 41},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t word = 41;
+        EXPECT_EQ(PropertyValueToIdWord(c.value, word), c.read) << c.what;
+        EXPECT_EQ(word, c.word) << c.what;
+    }
+}
+
 } // namespace

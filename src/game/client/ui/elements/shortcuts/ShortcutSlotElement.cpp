@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/elements/base/ElementLookup.h"
 #include "game/client/ui/elements/base/ElementPropertyDeclarations.h"
@@ -79,13 +80,7 @@ bool ReadWord(const PropertyCollection& record, PropertyID id, std::uint32_t& ou
 {
     PropertyValue value;
     if (!record.Get(id, value)) return false;
-    std::int32_t signedValue = 0;
-    if (value.GetEnum(out) || value.GetUInt(out)) return true;
-    if (value.GetInt(signedValue)) {
-        out = static_cast<std::uint32_t>(signedValue);
-        return true;
-    }
-    return false;
+    return PropertyValueToIdWord(value, out);
 }
 
 } // namespace

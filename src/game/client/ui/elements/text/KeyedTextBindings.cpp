@@ -5,6 +5,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 
 namespace {
 
@@ -48,15 +49,6 @@ constexpr Binder kBinders[KeyedTextBindings::kBinderCount] = {
     {0x10003CBB, 0, 14, {}, BinderRule::PresentFound},
 };
 
-bool ReadWord(const PropertyValue& value, std::uint32_t& out)
-{
-    std::int32_t signedValue = 0;
-    if (value.GetEnum(out) || value.GetUInt(out)) return true;
-    if (!value.GetInt(signedValue)) return false;
-    out = static_cast<std::uint32_t>(signedValue);
-    return true;
-}
-
 UIElement* FindBound(UIElement& owner, std::uint32_t id, std::uint32_t classNumber)
 {
     if (id == 0) return nullptr;
@@ -73,7 +65,7 @@ bool RunBinder(UIElement& owner, const PropertyCollection* record, const Binder&
     const bool present = record != nullptr && record->Get(binder.key, entry);
     if (binder.childId == 0) {
         std::uint32_t id = 0;
-        const bool named = present && ReadWord(entry, id) && id != 0;
+        const bool named = present && PropertyValueToIdWord(entry, id) && id != 0;
         out.child = named ? FindBound(owner, id, binder.classNumber) : nullptr;
         switch (binder.rule) {
         case BinderRule::Required: return named && out.child != nullptr;
@@ -86,13 +78,13 @@ bool RunBinder(UIElement& owner, const PropertyCollection* record, const Binder&
     const PropertyCollection* sub = entry.GetSubCollection();
     PropertyValue idValue;
     std::uint32_t id = 0;
-    const bool named = sub != nullptr && sub->Get(binder.childId, idValue) && ReadWord(idValue, id) && id != 0;
+    const bool named = sub != nullptr && sub->Get(binder.childId, idValue) && PropertyValueToIdWord(idValue, id) && id != 0;
     out.child = named ? FindBound(owner, id, binder.classNumber) : nullptr;
     // Binder 6 judges its values only; the others need their child id too.
     bool ok = named || binder.rule == BinderRule::ValuesNonZero;
     for (std::size_t i = 0; i < binder.values.size() && binder.values[i] != 0; ++i) {
         PropertyValue v;
-        const bool has = sub != nullptr && sub->Get(binder.values[i], v) && ReadWord(v, out.values[i]);
+        const bool has = sub != nullptr && sub->Get(binder.values[i], v) && PropertyValueToIdWord(v, out.values[i]);
         const bool optional = binder.rule == BinderRule::ValuesNonZero && i == 2;
         if (optional ? (has && out.values[i] == 0) : (!has || out.values[i] == 0)) ok = false;
     }

@@ -9,6 +9,7 @@
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/gameplay/controlled/ControlledRoleIds.h"
 
@@ -104,16 +105,6 @@ void ReportSkillField(std::uint32_t skill, PropertyID id, const char* wanted, co
                      SkillFieldTypeName(found), wanted);
 }
 
-// A DataID or a property id: stored as a DataID, an enumeration or an int.
-bool ReadSkillWord(const PropertyValue& value, std::uint32_t& out)
-{
-    std::int32_t number = 0;
-    if (value.GetUInt(out) || value.GetEnum(out)) return true;
-    if (!value.GetInt(number)) return false;
-    out = static_cast<std::uint32_t>(number);
-    return true;
-}
-
 // A list of property ids; out is left as it was unless every element is one.
 bool ReadSkillIdList(const PropertyValue& value, std::vector<std::uint32_t>& out)
 {
@@ -124,7 +115,7 @@ bool ReadSkillIdList(const PropertyValue& value, std::vector<std::uint32_t>& out
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue element;
         std::uint32_t id = 0;
-        if (!value.GetArrayElement(i, element) || !ReadSkillWord(element, id)) return false;
+        if (!value.GetArrayElement(i, element) || !PropertyValueToIdWord(element, id)) return false;
         ids.push_back(id);
     }
     out = std::move(ids);
@@ -146,15 +137,15 @@ int ReadSkillInfo(const PropertyCollection& record, const ControlledRoleIds& fie
         ++refused;
     };
     field(SkillInfoField::Name, "a text", [&](const PropertyValue& v) { return v.GetStringInfo(out.name); });
-    field(SkillInfoField::CooldownGroup, "a DataID", [&](const PropertyValue& v) { return ReadSkillWord(v, out.cooldownGroup); });
+    field(SkillInfoField::CooldownGroup, "a DataID", [&](const PropertyValue& v) { return PropertyValueToIdWord(v, out.cooldownGroup); });
     field(SkillInfoField::PlayerProperties, "a list of property ids",
           [&](const PropertyValue& v) { return ReadSkillIdList(v, out.playerProperties); });
     field(SkillInfoField::EntityProperties, "a list of property ids",
           [&](const PropertyValue& v) { return ReadSkillIdList(v, out.entityProperties); });
     field(SkillInfoField::RangeMode, "an int", [&](const PropertyValue& v) { return v.GetInt(out.rangeMode); });
-    field(SkillInfoField::RangeProperty, "a property id", [&](const PropertyValue& v) { return ReadSkillWord(v, out.rangeProperty); });
-    field(SkillInfoField::FirstData, "a DataID", [&](const PropertyValue& v) { return ReadSkillWord(v, out.firstData); });
-    field(SkillInfoField::SecondData, "a DataID", [&](const PropertyValue& v) { return ReadSkillWord(v, out.secondData); });
+    field(SkillInfoField::RangeProperty, "a property id", [&](const PropertyValue& v) { return PropertyValueToIdWord(v, out.rangeProperty); });
+    field(SkillInfoField::FirstData, "a DataID", [&](const PropertyValue& v) { return PropertyValueToIdWord(v, out.firstData); });
+    field(SkillInfoField::SecondData, "a DataID", [&](const PropertyValue& v) { return PropertyValueToIdWord(v, out.secondData); });
     field(SkillInfoField::ShowsCooldown, "a bool", [&](const PropertyValue& v) { return v.GetBool(out.showsCooldown); });
     field(SkillInfoField::ShowsAsToggle, "a bool", [&](const PropertyValue& v) { return v.GetBool(out.showsAsToggle); });
     return refused;
