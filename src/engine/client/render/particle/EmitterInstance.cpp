@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include "engine/client/render/particle/ParticleCorners.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/shared/geometry/Frame.h"
@@ -826,8 +829,8 @@ float EmitterInstance::EmitterFade(const PEmitterDesc& d, float fastForward, dou
     return static_cast<float>(std::clamp(fade, 0.0, 1.0));
 }
 
-bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
-                                   std::uint32_t room, std::uint32_t& vertexCount)
+bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
+                                           std::uint32_t room, std::uint32_t& vertexCount)
 {
     namespace pf = particlefeature;
     const std::int32_t corners = GetParticleCornerCount();
@@ -932,6 +935,180 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
             emit(k, out[k].x, out[k].y, out[k].z);
     }
     vertexCount += written;
+    return writable == needed;
+}
+
+namespace {
+
+// What one axis sprite writes besides its corners' positions, as the vector words its
+// vertices are stored in: the colour and the corners' texture coordinates, the normal's
+// zeros around them. A vertex is 9 words, so a quad's 36 words are 9 stores of 4, and the
+// positions fall across those stores at a different place for each corner.
+struct AxisSpriteWords {
+    __m128 afterFirst;   // 0, 0, colour, u0
+    __m128 v0;           // v0, 0, 0, 0
+    __m128 afterSecond;  // 0, 0, 0, colour
+    __m128 thirdUv;      // u1, v1, -, -
+    __m128 beforeFourth; // colour, u2, v2, 0
+    __m128 last;         // 0, colour, u3, v3
+};
+
+AxisSpriteWords MakeAxisSpriteWords(std::uint32_t colour, const float* u, const float* v)
+{
+    float c;
+    std::memcpy(&c, &colour, sizeof c);
+    return {_mm_setr_ps(0.0f, 0.0f, c, u[0]), _mm_setr_ps(v[0], 0.0f, 0.0f, 0.0f), _mm_setr_ps(0.0f, 0.0f, 0.0f, c),
+            _mm_setr_ps(u[1], v[1], 0.0f, 0.0f),  _mm_setr_ps(c, u[2], v[2], 0.0f),  _mm_setr_ps(0.0f, c, u[3], v[3])};
+}
+
+// The offsets of the sprite's corners from its view-space centre, in vertex order (x, the
+// depth axis z, then y) with a zero normal word: corner k's position is the centre plus
+// offset k, one add for all three coordinates.
+struct AxisSpriteOffsets {
+    __m128 corner[4];
+};
+
+AxisSpriteOffsets MakeAxisSpriteOffsets(const SpriteEdges& e)
+{
+    return {{_mm_setr_ps(e.x0, e.z1, e.y, 0.0f), _mm_setr_ps(e.x0, e.z0, e.y, 0.0f),
+             _mm_setr_ps(e.x1, e.z0, e.y, 0.0f), _mm_setr_ps(e.x1, e.z1, e.y, 0.0f)}};
+}
+
+template <int Words> inline __m128 WordsUp(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4 * Words));
+}
+template <int Words> inline __m128 WordsDown(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(v), 4 * Words));
+}
+
+// Writes a sprite's 3 or 4 vertices from its corner positions (each x, y, z, 0).
+inline void WriteAxisSprite(float* out, __m128 c0, __m128 c1, __m128 c2, __m128 c3, const AxisSpriteWords& w,
+                            bool quad)
+{
+    _mm_storeu_ps(out, c0);
+    _mm_storeu_ps(out + 4, w.afterFirst);
+    _mm_storeu_ps(out + 8, _mm_move_ss(WordsUp<1>(c1), w.v0));
+    _mm_storeu_ps(out + 12, w.afterSecond);
+    _mm_storeu_ps(out + 16, _mm_movelh_ps(w.thirdUv, c2));
+    _mm_storeu_ps(out + 20, WordsDown<2>(c2));
+    if (quad) {
+        _mm_storeu_ps(out + 24, _mm_or_ps(w.beforeFourth, WordsUp<3>(c3)));
+        _mm_storeu_ps(out + 28, WordsDown<1>(c3));
+        _mm_storeu_ps(out + 32, w.last);
+        return;
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 24), w.beforeFourth);
+    _mm_store_ss(out + 26, _mm_movehl_ps(w.beforeFourth, w.beforeFourth));
+}
+
+} // namespace
+
+bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
+                                   std::uint32_t room, std::uint32_t& vertexCount)
+{
+    namespace pf = particlefeature;
+    const std::int32_t corners = GetParticleCornerCount();
+    if (corners == 0 || system == nullptr || system->desc == nullptr) return true;
+    const ParticleLayout& l = store.layout;
+    // Stretched and motion-aligned sprites need the whole particle; only the axis sprites,
+    // which most emitters draw, are built here.
+    if (SelectParticleCornerBuilder(l.featureWord) != &BuildAxisQuadCorners)
+        return FillVerticesOneByOne(view, sizeFactor, now, dest, room, vertexCount);
+    const PSDesc& sd = *system->desc;
+    const double emitterTime = now - (system->restartTime + desc->StartTime);
+    const float fade = EmitterFade(*desc, sd.FastForward, emitterTime);
+    const auto cornerCount = static_cast<std::uint32_t>(corners);
+    const std::uint32_t needed = store.count * cornerCount;
+    const std::uint32_t writable = std::min(needed, room);
+    const std::uint32_t particles = std::min(store.count, writable / cornerCount);
+    const float fraction = sd.TimeStep > 0.0002f ? static_cast<float>((now - lastStep) / sd.TimeStep) : 1.0f;
+    const float blend = std::clamp(fraction, 0.0f, 1.0f);
+    const Vec3 pivot{desc->PivotOrigin[0].ValueAt(now), desc->PivotOrigin[1].ValueAt(now),
+                     desc->PivotOrigin[2].ValueAt(now)};
+    static constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    static constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const bool animated = desc->NumUFrames > 1 || desc->NumVFrames > 1;
+    const bool keyframed = l.Has(pf::kKeyframeBinding);
+    const bool hasPrevious = l.Has(pf::kPreviousPosition);
+    const bool hasScale = l.Has(pf::kScale);
+    const bool hasBirth = l.Has(pf::kBirthTime);
+    const bool hasStartFrame = l.Has(pf::kStartFrame);
+    const std::uint32_t atPosition = l.position, atPrevious = l.previousPosition, atScale = l.scale,
+                        atBirth = l.birthTime, atStartFrame = l.startFrame;
+    const std::size_t recordSize = l.recordSize;
+    std::uint8_t* const records = store.block;
+    // The view's rows as vectors: the view-space centre is the sum of the rows weighted by the
+    // centre's coordinates, each lane added in the order a scalar product would, so the
+    // vertices come out the same to the bit. A view without perspective gives w = 1 (the
+    // camera's does): the divide by it is skipped.
+    const __m128 row0 = _mm_loadu_ps(view), row1 = _mm_loadu_ps(view + 4), row2 = _mm_loadu_ps(view + 8),
+                 row3 = _mm_loadu_ps(view + 12);
+    const bool perspective = view[3] != 0.0f || view[7] != 0.0f || view[11] != 0.0f || view[15] != 1.0f;
+    const __m128 positionWords = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    // Size, colour and texture frame that no particle changes are built once for them all.
+    const bool sizeVaries = keyframed || hasScale;
+    const bool wordsVary = keyframed || animated;
+    const std::uint32_t plainColour = PackVertexColour(1.0f, 1.0f, 1.0f, 1.0f * fade);
+    AxisSpriteOffsets offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, sizeFactor * 1.0f, sizeFactor * 1.0f));
+    AxisSpriteWords words = MakeAxisSpriteWords(plainColour, kCornerU, kCornerV);
+    ParticleCursor cursor{records, l};
+    const bool quad = cornerCount == 4;
+    float* out = reinterpret_cast<float*>(dest);
+    const std::size_t wordsPerSprite = cornerCount * (sizeof(NormalColourVertex) / sizeof(float));
+    for (std::uint32_t i = 0; i < particles; ++i, out += wordsPerSprite) {
+        std::uint8_t* const record = records + i * recordSize;
+        float x = LoadParticleValue<float>(record, atPosition), y = LoadParticleValue<float>(record, atPosition + 4),
+              z = LoadParticleValue<float>(record, atPosition + 8);
+        if (hasPrevious) {
+            const float px = LoadParticleValue<float>(record, atPrevious),
+                        py = LoadParticleValue<float>(record, atPrevious + 4),
+                        pz = LoadParticleValue<float>(record, atPrevious + 8);
+            x = px + (x - px) * blend;
+            y = py + (y - py) * blend;
+            z = pz + (z - pz) * blend;
+        }
+        __m128 centre = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), row0),
+                                                         _mm_mul_ps(_mm_set1_ps(y), row1)),
+                                              _mm_mul_ps(_mm_set1_ps(z), row2)),
+                                   row3);
+        if (perspective) {
+            const float w = _mm_cvtss_f32(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 3, 3, 3)));
+            centre = _mm_mul_ps(centre, _mm_set1_ps(std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f));
+        }
+        // The vertex's y is the sprite's depth axis (z), its z the view's depth (y).
+        const __m128 base = _mm_and_ps(_mm_shuffle_ps(centre, centre, _MM_SHUFFLE(3, 1, 2, 0)), positionWords);
+        if (sizeVaries || wordsVary) {
+            const double age = hasBirth ? now - LoadParticleValue<double>(record, atBirth) : 0.0;
+            float width = 1.0f, height = 1.0f;
+            std::uint32_t colour = plainColour;
+            if (keyframed) {
+                Color look{1.0f, 1.0f, 1.0f, 1.0f};
+                cursor.record = record;
+                GetKeyframeLook(age, cursor, width, height, look);
+                colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
+            }
+            if (sizeVaries) {
+                float size = sizeFactor;
+                if (hasScale) size *= LoadParticleValue<float>(record, atScale);
+                offsets = MakeAxisSpriteOffsets(MakeSpriteEdges(pivot, size * width, size * height));
+            }
+            if (wordsVary) {
+                float u[4] = {kCornerU[0], kCornerU[1], kCornerU[2], kCornerU[3]};
+                float v[4] = {kCornerV[0], kCornerV[1], kCornerV[2], kCornerV[3]};
+                if (animated) {
+                    const float randomValue = hasStartFrame ? LoadParticleValue<float>(record, atStartFrame) : 0.0f;
+                    for (std::uint32_t k = 0; k < cornerCount; ++k)
+                        AnimateFrame(u[k], v[k], *desc, randomValue, age);
+                }
+                words = MakeAxisSpriteWords(colour, u, v);
+            }
+        }
+        WriteAxisSprite(out, _mm_add_ps(base, offsets.corner[0]), _mm_add_ps(base, offsets.corner[1]),
+                        _mm_add_ps(base, offsets.corner[2]), _mm_add_ps(base, offsets.corner[3]), words, quad);
+    }
+    vertexCount += particles * cornerCount;
     return writable == needed;
 }
 

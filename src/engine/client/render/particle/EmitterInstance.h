@@ -184,6 +184,11 @@ public:
     // Camera-facing corners of every particle, written at dest; false when room ran out.
     bool FillVertices(const float* view, float sizeFactor, double now, NormalColourVertex* dest, std::uint32_t room,
                       std::uint32_t& vertexCount);
+    // The same vertices built a particle at a time through the emitter's corner builder: the
+    // fill of stretched and motion-aligned sprites, and for axis sprites the measure of the
+    // vector fill that FillVertices gives them.
+    bool FillVerticesOneByOne(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
+                              std::uint32_t room, std::uint32_t& vertexCount);
 
     PSDescParticleSystem* system = nullptr;
     std::uint32_t index = 0;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/particle/ParticleCorners.h"
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/particle/ParticleTestDescriptions.h"
 
 namespace {
 
@@ -178,6 +180,118 @@ TEST(ParticleFillTest, theQuadStandsAboutTheViewSpaceCentre)
         EXPECT_GT(buffer[2].x, buffer[0].x) << c.w;
         system->Release();
         FrameTimeSeconds = 0.0;
+    }
+    ResetParticleRegistries();
+}
+
+// The fill builds axis sprites a vector at a time; for every kind of emitter it must write
+// what building them a particle at a time writes, to the bit, and not a byte beyond.
+TEST(ParticleFillTest, theVectorFillWritesWhatTheFillOneByOneWrites)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Turned about z by a 3-4-5 angle, moved, and one with perspective (w about 2).
+    const float turned[16] = {0.6f, 0.8f, 0, 0, -0.8f, 0.6f, 0, 0, 0, 0, 1, 0, 3.5f, -7.25f, 11.0f, 1};
+    const float perspective[16] = {1.2f, 0, 0, 0.01f, 0, 0.9f, 0.3f, 0.02f, 0, -0.3f, 0.9f, 0.5f, 1, 2, 3, 2};
+    struct Case {
+        const char* name;
+        std::int32_t shape;
+        bool keyframes;     // a ballistic key from birth, then one blending size and colour
+        bool scaled;        // a per-particle size
+        std::int32_t frames; // U × 2 frames at 8 per second, started at random
+        Vec3 pivot;
+        float fadeIn;
+        float timeStep;
+        const float* view;
+        float size;
+        std::uint32_t room; // 0: room for every particle
+        bool streak;        // drawn through the stretched builder in both fills
+    };
+    const Case cases[] = {
+        {"plain quads", 2, false, false, 1, {}, 0.0f, 0.0f, identity, 1.0f, 0, false},
+        {"plain triangles", 1, false, false, 1, {}, 0.0f, 0.0f, identity, 1.0f, 0, false},
+        {"turned view, pivot, size", 2, false, false, 1, {0.25f, -0.5f, 0.75f}, 0.0f, 0.0f, turned, 2.5f, 0, false},
+        {"perspective triangles", 1, false, false, 1, {0.1f, 0.2f, -0.3f}, 0.0f, 0.0f, perspective, 1.0f, 0, false},
+        {"keyframes, interpolated", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, false},
+        {"keyframes, faded, perspective", 1, true, false, 1, {0.5f, 0, 0}, 2.0f, 0.05f, perspective, 0.75f, 0, false},
+        {"scaled", 2, false, true, 1, {0, 0.3f, 0.4f}, 0.0f, 0.0f, turned, 1.5f, 0, false},
+        {"scaled keyframes", 2, true, true, 1, {}, 0.0f, 0.05f, perspective, 1.0f, 0, false},
+        {"animated", 2, false, false, 4, {}, 0.0f, 0.0f, identity, 1.0f, 0, false},
+        {"animated keyframes", 1, true, true, 3, {0.2f, 0.2f, 0.2f}, 1.0f, 0.05f, turned, 1.0f, 0, false},
+        {"room for part of the quads", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 4 * 17 + 3, false},
+        {"room for part of the triangles", 1, false, true, 1, {}, 0.0f, 0.0f, identity, 1.0f, 3 * 5 + 1, false},
+        {"no room", 2, false, false, 1, {}, 0.0f, 0.0f, identity, 1.0f, 2, false},
+        {"streaks", 2, true, false, 1, {}, 0.0f, 0.05f, turned, 1.0f, 0, true},
+    };
+    for (const Case& c : cases) {
+        ResetParticleRegistries();
+        PSDesc desc;
+        desc.TimeStep = c.timeStep;
+        desc.Emitters.resize(1);
+        PEmitterDesc& e = desc.Emitters[0];
+        e.ParticleShape = c.shape;
+        e.MaxParticles = 64;
+        e.BirthRate = 0.05f;
+        e.BlastCount = 8.0f;
+        e.Lifespan = Waveform::WaveformConstant(100.0f);
+        e.Shape = 3;
+        e.Scale = Waveform::WaveformConstant(6.0f);
+        e.Velocity = Waveform::WaveformConstant(2.0f);
+        e.MaxSpread = Waveform::WaveformConstant(60.0f);
+        if (c.keyframes) {
+            e.Keyframes.push_back(particletest::Key(0.0f, 1.0f, 2));
+            PEKeyframeDesc blend = particletest::Key(2.0f, 1.0f, 2);
+            blend.Flags |= keyframeflag::kSize | keyframeflag::kColour;
+            blend.ScaleX = 3.0f;
+            blend.ScaleY = 0.5f;
+            blend.Color = Color{0.2f, 0.45f, 0.7f, 0.9f};
+            e.Keyframes.push_back(blend);
+        }
+        if (c.scaled) e.ParticleScale.Set(Waveform::Sine, 1.0f, 0.5f, 0.0f, 3.0f);
+        if (c.frames > 1) {
+            e.NumUFrames = c.frames;
+            e.NumVFrames = 2;
+            e.FramesPerSec = 8;
+            e.RandomizeStartFrame = true;
+        }
+        for (std::size_t k = 0; k < 3; ++k)
+            e.PivotOrigin[k] = Waveform::WaveformConstant((&c.pivot.x)[k]);
+        e.FadeIn = c.fadeIn;
+        if (c.streak) e.Streak = Waveform::WaveformConstant(0.1f);
+        auto* system = new PSDescParticleSystem();
+        system->desc = &desc;
+        system->CreateEmitters();
+        system->RestartAt(0.0);
+        EmitterInstance& emitter = *system->emitters[0];
+        for (double t = 0.01; t < 0.5; t += 0.03) {
+            emitter.Emit(t);
+            emitter.Update(t);
+        }
+        ASSERT_GT(emitter.store.count, 20u) << c.name;
+        EXPECT_EQ(c.streak, SelectParticleCornerBuilder(emitter.store.layout.featureWord) != &BuildAxisQuadCorners)
+            << c.name;
+        const double now = emitter.lastStep + 0.6 * c.timeStep;
+        const auto corners = static_cast<std::uint32_t>(emitter.GetParticleCornerCount());
+        const std::uint32_t room = c.room != 0 ? c.room : emitter.store.count * corners;
+        std::vector<NormalColourVertex> vector(room + 8), oneByOne(room + 8);
+        std::memset(vector.data(), 0xA5, vector.size() * sizeof(NormalColourVertex));
+        std::memset(oneByOne.data(), 0xA5, oneByOne.size() * sizeof(NormalColourVertex));
+        std::uint32_t vectorCount = 5, oneByOneCount = 5;
+        const bool vectorFitted = emitter.FillVertices(c.view, c.size, now, vector.data(), room, vectorCount);
+        const bool oneByOneFitted =
+            emitter.FillVerticesOneByOne(c.view, c.size, now, oneByOne.data(), room, oneByOneCount);
+        EXPECT_EQ(oneByOneFitted, vectorFitted) << c.name;
+        EXPECT_EQ(c.room == 0, vectorFitted) << c.name;
+        EXPECT_EQ(oneByOneCount, vectorCount) << c.name;
+        EXPECT_EQ(5 + room / corners * corners, vectorCount) << c.name;
+        int differing = 0;
+        for (std::size_t i = 0; i < vector.size(); ++i)
+            differing += std::memcmp(&vector[i], &oneByOne[i], sizeof(NormalColourVertex)) != 0;
+        EXPECT_EQ(0, differing) << c.name;
+        // The particles stand apart: a fill that wrote one particle's sprite for all would show.
+        if (room >= 2 * corners) {
+            EXPECT_NE(vector[0].x, vector[corners].x) << c.name;
+        }
+        system->Release();
     }
     ResetParticleRegistries();
 }
