@@ -1139,8 +1139,11 @@ bool EmitterInstance::Update(double now)
     if (needsAttractors)
         for (const ParticleAttractor* a : GetParticleRegistry().attractors)
             if (a != nullptr && IsAttractorActive(*a, now)) activeAttractors.push_back(a);
-    for (std::uint32_t i = 0; i < store.count;) {
-        const ParticleCursor c{store.Record(i), store.layout};
+    // Records without a birth time neither move nor die. One cursor serves every record: it
+    // carries a copy of the layout, made once rather than for each particle.
+    ParticleCursor c{nullptr, store.layout};
+    for (std::uint32_t i = 0; c.layout.Has(pf::kBirthTime) && i < store.count;) {
+        c.record = store.Record(i);
         if (UpdateParticle(step, now, c)) {
             ++i;
             continue;
