@@ -205,13 +205,15 @@ BENCHMARK(BM_CallLoopLua);
 // branch), and each step writes the stack slots and the frame records as the instructions apart
 // leave them. No checks, no budget, no plan lookup: a pre-decoded threaded loop over the same
 // memory traffic. The loop itself does all of this too, and more; the gap between the two is
-// what its checks, budget and general forms cost.
+// what its checks, budget and general forms cost. The joined arithmetic floor runs the whole
+// statement `sum = sum + i * 3 + 1` (eight instructions, the two first steps above) in one
+// step, with the same final writes: what a plan joining a statement into one dispatch could reach.
 namespace loop_floor {
 
 struct Step {
     const void* label = nullptr;
-    std::int32_t a = 0, b = 0; // slots (from fp) the step reads or writes
-    std::uint32_t k = 0;       // a constant, or the frame word of a call's enter
+    std::int32_t a = 0, b = 0, c = 0; // slots (from fp) the step reads or writes
+    std::uint32_t k = 0; // a constant, or the frame word of a call's enter
     std::uint32_t kTag = 0;
     const Step* to = nullptr;  // a branch's target, a call's first step after the enter
 };
@@ -227,7 +229,7 @@ std::int32_t StoreSlot(std::uint32_t op)
 
 // Runs the loop at word `start` (its enter) of `words` on `stack`; returns the first slot.
 std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, InterpValue* stack,
-                  InterpFrameRecord* records, bool build)
+                  InterpFrameRecord* records, bool build, bool joinStatement = false)
 {
     static std::vector<Step> steps;
     auto opAt = [&](std::uint32_t w) { return words[w] & 0xFFu; };
@@ -239,38 +241,46 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
             Step& st = steps[at];
             const std::uint32_t op = opAt(at);
             const std::uint32_t next = opAt(at + 1);
-            if (op >= 157 && op <= 160 && next >= 157 && next <= 160 && opAt(at + 2) == 3 && opAt(at + 3) == 27) {
-                st = {&&local_local_small_mul, LoadSlot(op), LoadSlot(next),
+            if (joinStatement && op >= 157 && op <= 160 && next >= 157 && next <= 160 && opAt(at + 2) == 3 &&
+                opAt(at + 3) == 27 && opAt(at + 4) == 23 && opAt(at + 5) == 7 && opAt(at + 6) == 23 &&
+                opAt(at + 7) >= 168 && opAt(at + 7) <= 174) {
+                st = {&&statement, LoadSlot(op), LoadSlot(next), StoreSlot(opAt(at + 7)),
+                      static_cast<std::uint32_t>(static_cast<std::int16_t>(words[at + 2] >> 16)),
+                      (words[at + 2] >> 8) & 0xFFu, nullptr};
+                at += 7;
+            } else if (op >= 157 && op <= 160 && next >= 157 && next <= 160 && opAt(at + 2) == 3 &&
+                       opAt(at + 3) == 27) {
+                st = {&&local_local_small_mul, LoadSlot(op), LoadSlot(next), 0,
                       static_cast<std::uint32_t>(static_cast<std::int16_t>(words[at + 2] >> 16)),
                       (words[at + 2] >> 8) & 0xFFu, nullptr};
                 at += 3;
             } else if (op == 23 && next == 7 && opAt(at + 2) == 23 && opAt(at + 3) >= 168 && opAt(at + 3) <= 174) {
-                st = {&&add_one_add_store, StoreSlot(opAt(at + 3)), 0, 1, 2, nullptr};
+                st = {&&add_one_add_store, StoreSlot(opAt(at + 3)), 0, 0, 1, 2, nullptr};
                 at += 3;
             } else if ((op == 69 || (op >= 157 && op <= 160)) && next == 35 && opAt(at + 2) >= 168 &&
                        opAt(at + 2) <= 174) {
-                st = {&&local_increment_store, LoadSlot(op), StoreSlot(opAt(at + 2)), 0, 0, nullptr};
+                st = {&&local_increment_store, LoadSlot(op), StoreSlot(opAt(at + 2)), 0, 0, 0, nullptr};
                 at += 2;
             } else if ((op == 69 || (op >= 157 && op <= 160)) && next == 35) {
-                st = {&&local_increment, LoadSlot(op), 0, 0, 0, nullptr};
+                st = {&&local_increment, LoadSlot(op), 0, 0, 0, 0, nullptr};
                 at += 1;
             } else if (op >= 157 && op <= 160 && next == 1 && opAt(at + 3) == 206) {
-                st = {&&local_word_branch_ge, LoadSlot(op), 0, words[at + 2], (words[at + 1] >> 8) & 0xFFu,
+                st = {&&local_word_branch_ge, LoadSlot(op), 0, 0, words[at + 2], (words[at + 1] >> 8) & 0xFFu,
                       &steps[branchTarget(at + 3)]};
                 at += 3;
             } else if (op >= 157 && op <= 160 && next == 17) {
-                st = {&&local_finish, LoadSlot(op), 0, 0, 0, nullptr};
+                st = {&&local_finish, LoadSlot(op), 0, 0, 0, 0, nullptr};
                 at += 1;
             } else if (op >= 157 && op <= 160 && next == 22) {
-                st = {&&local, LoadSlot(op), 0, 0, 0, nullptr};
+                st = {&&local, LoadSlot(op), 0, 0, 0, 0, nullptr};
             } else if (op == 22) {
                 const std::uint32_t enter = words[at + 1] / 4; // code offsets count bytes
-                st = {&&call_enter, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
+                st = {&&call_enter, 0, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
                 at += 1;
             } else if (op == 17) {
-                st = {&&return_one, 0, 0, 0, 0, nullptr};
+                st = {&&return_one, 0, 0, 0, 0, 0, nullptr};
             } else if (op >= 168 && op <= 174 && next >= 157 && next <= 160) {
-                st = {&&store, StoreSlot(op), 0, 0, 0, nullptr};
+                st = {&&store, StoreSlot(op), 0, 0, 0, 0, nullptr};
             }
         }
         return 0;
@@ -308,6 +318,24 @@ local_local_small_mul: {
     sp[0].tag = fp[st->a].tag;
     sp += 2;
     FLOOR_NEXT(4);
+}
+statement: {
+    // The slots' words are read one by one: a 64-bit read of a slot written as two words would
+    // wait for those stores to reach the cache. The first push's writes are overwritten unread.
+    const std::uint32_t av = fp[st->a].value;
+    const std::uint32_t bv = fp[st->b].value;
+    const std::uint32_t m = static_cast<std::uint32_t>(
+        interp_arith::Mul(static_cast<std::int32_t>(bv), static_cast<std::int32_t>(st->k)));
+    const std::uint32_t r = av + m + 1u;
+    sp[2].value = st->k;
+    sp[2].tag = st->kTag;
+    sp[1].value = 1u;
+    sp[1].tag = 2;
+    sp[0].value = r;
+    sp[0].tag = 2;
+    fp[st->c].value = r;
+    fp[st->c].tag = 2;
+    FLOOR_NEXT(8);
 }
 add_one_add_store: {
     const std::uint32_t r = sp[-2].value + sp[-1].value + 1u;
@@ -390,13 +418,13 @@ local_finish:
 
 } // namespace loop_floor
 
-void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart)
+void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart, bool joinStatement = false)
 {
     StartOnce();
     const std::uint32_t start = offsetAfterStart / 4;
     std::vector<InterpValue> stack(InterpStackBlock::kValueSlots);
     std::vector<InterpFrameRecord> records(InterpStackBlock::kFrameRecords);
-    loop_floor::Run(g_words, start, stack.data(), records.data(), true);
+    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement);
     for (auto _ : state) {
         benchmark::DoNotOptimize(loop_floor::Run(g_words, start, stack.data(), records.data(), false));
     }
@@ -413,11 +441,16 @@ void BM_ArithmeticLoopFloor(benchmark::State& s)
 {
     RunFloor(s, g_loops.arithmetic);
 }
+void BM_ArithmeticLoopFloorJoined(benchmark::State& s)
+{
+    RunFloor(s, g_loops.arithmetic, true);
+}
 void BM_CallLoopFloor(benchmark::State& s)
 {
     RunFloor(s, g_loops.calls);
 }
 BENCHMARK(BM_ArithmeticLoopFloor);
+BENCHMARK(BM_ArithmeticLoopFloorJoined);
 BENCHMARK(BM_CallLoopFloor);
 
 // A collection over a graph of live objects kept by global roots (mark time per live object).
