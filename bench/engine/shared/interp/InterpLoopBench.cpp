@@ -213,9 +213,9 @@ namespace loop_floor {
 struct Step {
     const void* label = nullptr;
     std::int32_t a = 0, b = 0, c = 0; // slots (from fp) the step reads or writes
-    std::uint32_t k = 0; // a constant, or the frame word of a call's enter
+    std::uint32_t k = 0;              // a constant, or the frame word of a call's enter
     std::uint32_t kTag = 0;
-    const Step* to = nullptr;  // a branch's target, a call's first step after the enter
+    const Step* to = nullptr; // a branch's target, a call's first step after the enter
 };
 
 std::int32_t LoadSlot(std::uint32_t op)
@@ -244,15 +244,23 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
             if (joinStatement && op >= 157 && op <= 160 && next >= 157 && next <= 160 && opAt(at + 2) == 3 &&
                 opAt(at + 3) == 27 && opAt(at + 4) == 23 && opAt(at + 5) == 7 && opAt(at + 6) == 23 &&
                 opAt(at + 7) >= 168 && opAt(at + 7) <= 174) {
-                st = {&&statement, LoadSlot(op), LoadSlot(next), StoreSlot(opAt(at + 7)),
+                st = {&&statement,
+                      LoadSlot(op),
+                      LoadSlot(next),
+                      StoreSlot(opAt(at + 7)),
                       static_cast<std::uint32_t>(static_cast<std::int16_t>(words[at + 2] >> 16)),
-                      (words[at + 2] >> 8) & 0xFFu, nullptr};
+                      (words[at + 2] >> 8) & 0xFFu,
+                      nullptr};
                 at += 7;
             } else if (op >= 157 && op <= 160 && next >= 157 && next <= 160 && opAt(at + 2) == 3 &&
                        opAt(at + 3) == 27) {
-                st = {&&local_local_small_mul, LoadSlot(op), LoadSlot(next), 0,
+                st = {&&local_local_small_mul,
+                      LoadSlot(op),
+                      LoadSlot(next),
+                      0,
                       static_cast<std::uint32_t>(static_cast<std::int16_t>(words[at + 2] >> 16)),
-                      (words[at + 2] >> 8) & 0xFFu, nullptr};
+                      (words[at + 2] >> 8) & 0xFFu,
+                      nullptr};
                 at += 3;
             } else if (op == 23 && next == 7 && opAt(at + 2) == 23 && opAt(at + 3) >= 168 && opAt(at + 3) <= 174) {
                 st = {&&add_one_add_store, StoreSlot(opAt(at + 3)), 0, 0, 1, 2, nullptr};
@@ -265,7 +273,7 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
                 st = {&&local_increment, LoadSlot(op), 0, 0, 0, 0, nullptr};
                 at += 1;
             } else if (op >= 157 && op <= 160 && next == 1 && opAt(at + 3) == 206) {
-                st = {&&local_word_branch_ge, LoadSlot(op), 0, 0, words[at + 2], (words[at + 1] >> 8) & 0xFFu,
+                st = {&&local_word_branch_ge,      LoadSlot(op), 0, 0, words[at + 2], (words[at + 1] >> 8) & 0xFFu,
                       &steps[branchTarget(at + 3)]};
                 at += 3;
             } else if (op >= 157 && op <= 160 && next == 17) {
@@ -303,29 +311,29 @@ std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, 
 #define FLOOR_NEXT(n)                                                                                                  \
     do {                                                                                                               \
         st += (n);                                                                                                     \
-        goto* st->label;                                                                                               \
+        goto * st->label;                                                                                              \
     } while (0)
-    goto* st->label;
-local_local_small_mul: {
+    goto * st->label;
+local_local_small_mul : {
     const std::uint32_t av = fp[st->a].value;
     const std::uint32_t bv = fp[st->b].value;
     sp[0].value = av;
     sp[2].value = st->k;
     sp[2].tag = st->kTag;
-    sp[1].value = static_cast<std::uint32_t>(interp_arith::Mul(static_cast<std::int32_t>(bv),
-                                                                static_cast<std::int32_t>(st->k)));
+    sp[1].value =
+        static_cast<std::uint32_t>(interp_arith::Mul(static_cast<std::int32_t>(bv), static_cast<std::int32_t>(st->k)));
     sp[1].tag = 2;
     sp[0].tag = fp[st->a].tag;
     sp += 2;
     FLOOR_NEXT(4);
 }
-statement: {
+statement : {
     // The slots' words are read one by one: a 64-bit read of a slot written as two words would
     // wait for those stores to reach the cache. The first push's writes are overwritten unread.
     const std::uint32_t av = fp[st->a].value;
     const std::uint32_t bv = fp[st->b].value;
-    const std::uint32_t m = static_cast<std::uint32_t>(
-        interp_arith::Mul(static_cast<std::int32_t>(bv), static_cast<std::int32_t>(st->k)));
+    const std::uint32_t m =
+        static_cast<std::uint32_t>(interp_arith::Mul(static_cast<std::int32_t>(bv), static_cast<std::int32_t>(st->k)));
     const std::uint32_t r = av + m + 1u;
     sp[2].value = st->k;
     sp[2].tag = st->kTag;
@@ -337,7 +345,7 @@ statement: {
     fp[st->c].tag = 2;
     FLOOR_NEXT(8);
 }
-add_one_add_store: {
+add_one_add_store : {
     const std::uint32_t r = sp[-2].value + sp[-1].value + 1u;
     sp[-1].value = 1u;
     sp[-1].tag = 2;
@@ -348,7 +356,7 @@ add_one_add_store: {
     sp -= 2;
     FLOOR_NEXT(4);
 }
-local_increment_store: {
+local_increment_store : {
     const std::uint32_t r = fp[st->a].value + 1u;
     sp[0].value = r;
     sp[0].tag = 2;
@@ -356,14 +364,14 @@ local_increment_store: {
     fp[st->b].tag = 2;
     FLOOR_NEXT(3);
 }
-local_increment: {
+local_increment : {
     const std::uint32_t r = fp[st->a].value + 1u;
     sp[0].value = r;
     sp[0].tag = 2;
     ++sp;
     FLOOR_NEXT(2);
 }
-local_word_branch_ge: {
+local_word_branch_ge : {
     const std::uint32_t av = fp[st->a].value;
     sp[0].value = av;
     sp[0].tag = fp[st->a].tag;
@@ -371,7 +379,7 @@ local_word_branch_ge: {
     sp[1].tag = st->kTag;
     if (!(static_cast<std::int32_t>(av) >= static_cast<std::int32_t>(st->k))) {
         st = st->to;
-        goto* st->label;
+        goto * st->label;
     }
     FLOOR_NEXT(4);
 }
@@ -382,7 +390,7 @@ local:
     sp[0].tag = fp[st->a].tag;
     ++sp;
     FLOOR_NEXT(1);
-call_enter: {
+call_enter : {
     rec->savedIp = reinterpret_cast<const std::uint32_t*>(st + 2);
     ++rec;
     rec->fp = sp;
@@ -393,9 +401,9 @@ call_enter: {
     }
     sp += (st->k & 0xFFFFu) / 8;
     st = st->to;
-    goto* st->label;
+    goto * st->label;
 }
-return_one: {
+return_one : {
     InterpValue* const to = fp - rec->argumentBytes / 8;
     to[0].value = sp[-1].value;
     to[0].tag = sp[-1].tag;
@@ -403,7 +411,7 @@ return_one: {
     --rec;
     fp = rec->fp;
     st = reinterpret_cast<const Step*>(rec->savedIp);
-    goto* st->label;
+    goto * st->label;
 }
 store:
     --sp;
