@@ -11,6 +11,7 @@
 #include "core/object/GuidText.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/ScriptImage.h"
+#include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/interp/InterpInternal.h"
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -56,6 +57,7 @@ struct Loops {
 };
 
 Loops g_loops;
+std::vector<std::uint32_t> g_words; // the two loops' code, as the image holds it before linking
 std::vector<std::uint8_t> g_imageBytes;
 ScriptImage g_image;
 
@@ -85,6 +87,7 @@ void StartOnce()
     e.Op(157).Op(1, 0, 2).Word(kLoopCount).BranchTo(206, callTop);
     e.Op(157).Op(17);
     g_loops.callInstructions = 3 + 10.0 * kLoopCount + 2;
+    g_words = e.words;
 
     auto u32 = [](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -192,6 +195,271 @@ void BM_CallLoopLua(benchmark::State& s)
 BENCHMARK(BM_ArithmeticLoopLua);
 BENCHMARK(BM_CallLoopLua);
 #endif
+
+// The floor of the two loops: what is left of the execution loop's work on them when only the
+// unavoidable part stays. The code is decoded once into one step per dispatch the loop's plan
+// makes for it (four per pass of the arithmetic loop: a local, a local, a constant and the
+// multiply; the add, the constant, the add and the store; a local's increment stored; a local,
+// a word constant and the branch; and for the call loop: the local pushed, the call with its
+// enter, the argument's increment, the return, the store, the local, the constant and the
+// branch), and each step writes the stack slots and the frame records as the instructions apart
+// leave them. No checks, no budget, no plan lookup: a pre-decoded threaded loop over the same
+// memory traffic. The loop itself does all of this too, and more; the gap between the two is
+// what its checks, budget and general forms cost. The joined arithmetic floor runs the whole
+// statement `sum = sum + i * 3 + 1` (eight instructions, the two first steps above) in one
+// step, with the same final writes: what a plan joining a statement into one dispatch could reach.
+namespace loop_floor {
+
+struct Step {
+    const void* label = nullptr;
+    std::int32_t a = 0, b = 0, c = 0; // slots (from fp) the step reads or writes
+    std::uint32_t k = 0;              // a constant, or the frame word of a call's enter
+    std::uint32_t kTag = 0;
+    const Step* to = nullptr; // a branch's target, a call's first step after the enter
+};
+
+std::int32_t LoadSlot(std::uint32_t op)
+{
+    return op == 69 ? -1 : static_cast<std::int32_t>(op) - 157;
+}
+std::int32_t StoreSlot(std::uint32_t op)
+{
+    return static_cast<std::int32_t>(op) - 171;
+}
+
+// Runs the loop at word `start` (its enter) of `words` on `stack`; returns the first slot.
+std::uint32_t Run(const std::vector<std::uint32_t>& words, std::uint32_t start, InterpValue* stack,
+                  InterpFrameRecord* records, bool build, bool joinStatement = false)
+{
+    static std::vector<Step> steps;
+    auto opAt = [&](std::uint32_t w) { return words[w] & 0xFFu; };
+    auto branchTarget = [&](std::uint32_t w) { return w + 1 + static_cast<std::int16_t>(words[w] >> 16) / 4; };
+    if (build) {
+        steps.assign(words.size() + 1, Step{});
+        // The groups the plan makes of these two loops, by their first word.
+        for (std::uint32_t at = 0; at + 1 < words.size(); ++at) {
+            Step& st = steps[at];
+            const std::uint32_t op = opAt(at);
+            const std::uint32_t next = opAt(at + 1);
+            if (joinStatement && op >= 157 && op <= 160 && next >= 157 && next <= 160 && opAt(at + 2) == 3 &&
+                opAt(at + 3) == 27 && opAt(at + 4) == 23 && opAt(at + 5) == 7 && opAt(at + 6) == 23 &&
+                opAt(at + 7) >= 168 && opAt(at + 7) <= 174) {
+                st = {&&statement,
+                      LoadSlot(op),
+                      LoadSlot(next),
+                      StoreSlot(opAt(at + 7)),
+                      static_cast<std::uint32_t>(static_cast<std::int16_t>(words[at + 2] >> 16)),
+                      (words[at + 2] >> 8) & 0xFFu,
+                      nullptr};
+                at += 7;
+            } else if (op >= 157 && op <= 160 && next >= 157 && next <= 160 && opAt(at + 2) == 3 &&
+                       opAt(at + 3) == 27) {
+                st = {&&local_local_small_mul,
+                      LoadSlot(op),
+                      LoadSlot(next),
+                      0,
+                      static_cast<std::uint32_t>(static_cast<std::int16_t>(words[at + 2] >> 16)),
+                      (words[at + 2] >> 8) & 0xFFu,
+                      nullptr};
+                at += 3;
+            } else if (op == 23 && next == 7 && opAt(at + 2) == 23 && opAt(at + 3) >= 168 && opAt(at + 3) <= 174) {
+                st = {&&add_one_add_store, StoreSlot(opAt(at + 3)), 0, 0, 1, 2, nullptr};
+                at += 3;
+            } else if ((op == 69 || (op >= 157 && op <= 160)) && next == 35 && opAt(at + 2) >= 168 &&
+                       opAt(at + 2) <= 174) {
+                st = {&&local_increment_store, LoadSlot(op), StoreSlot(opAt(at + 2)), 0, 0, 0, nullptr};
+                at += 2;
+            } else if ((op == 69 || (op >= 157 && op <= 160)) && next == 35) {
+                st = {&&local_increment, LoadSlot(op), 0, 0, 0, 0, nullptr};
+                at += 1;
+            } else if (op >= 157 && op <= 160 && next == 1 && opAt(at + 3) == 206) {
+                st = {&&local_word_branch_ge,      LoadSlot(op), 0, 0, words[at + 2], (words[at + 1] >> 8) & 0xFFu,
+                      &steps[branchTarget(at + 3)]};
+                at += 3;
+            } else if (op >= 157 && op <= 160 && next == 17) {
+                st = {&&local_finish, LoadSlot(op), 0, 0, 0, 0, nullptr};
+                at += 1;
+            } else if (op >= 157 && op <= 160 && next == 22) {
+                st = {&&local, LoadSlot(op), 0, 0, 0, 0, nullptr};
+            } else if (op == 22) {
+                const std::uint32_t enter = words[at + 1] / 4; // code offsets count bytes
+                st = {&&call_enter, 0, 0, 0, words[enter + 1], 0, &steps[enter + 2]};
+                at += 1;
+            } else if (op == 17) {
+                st = {&&return_one, 0, 0, 0, 0, 0, nullptr};
+            } else if (op >= 168 && op <= 174 && next >= 157 && next <= 160) {
+                st = {&&store, StoreSlot(op), 0, 0, 0, 0, nullptr};
+            }
+        }
+        return 0;
+    }
+    // The prologue (enter, the locals zeroed) runs once per run: done here without dispatch.
+    const std::uint32_t frame = words[start + 1];
+    InterpFrameRecord* rec = records;
+    rec->savedIp = nullptr;
+    InterpValue* sp = stack;
+    InterpValue* fp = sp;
+    rec->fp = fp;
+    rec->argumentBytes = frame >> 16;
+    for (std::uint32_t i = 0; i < (frame & 0xFFFFu) / 8; ++i) {
+        fp[i] = {0u, 2u};
+    }
+    sp += (frame & 0xFFFFu) / 8;
+    // Past the constant and the store that zero each local.
+    const Step* st = &steps[start + 2 + 2 * ((frame & 0xFFFFu) / 8)];
+    std::uint32_t result = 0;
+#define FLOOR_NEXT(n)                                                                                                  \
+    do {                                                                                                               \
+        st += (n);                                                                                                     \
+        goto * st->label;                                                                                              \
+    } while (0)
+    goto * st->label;
+local_local_small_mul : {
+    const std::uint32_t av = fp[st->a].value;
+    const std::uint32_t bv = fp[st->b].value;
+    sp[0].value = av;
+    sp[2].value = st->k;
+    sp[2].tag = st->kTag;
+    sp[1].value =
+        static_cast<std::uint32_t>(interp_arith::Mul(static_cast<std::int32_t>(bv), static_cast<std::int32_t>(st->k)));
+    sp[1].tag = 2;
+    sp[0].tag = fp[st->a].tag;
+    sp += 2;
+    FLOOR_NEXT(4);
+}
+statement : {
+    // The slots' words are read one by one: a 64-bit read of a slot written as two words would
+    // wait for those stores to reach the cache. The first push's writes are overwritten unread.
+    const std::uint32_t av = fp[st->a].value;
+    const std::uint32_t bv = fp[st->b].value;
+    const std::uint32_t m =
+        static_cast<std::uint32_t>(interp_arith::Mul(static_cast<std::int32_t>(bv), static_cast<std::int32_t>(st->k)));
+    const std::uint32_t r = av + m + 1u;
+    sp[2].value = st->k;
+    sp[2].tag = st->kTag;
+    sp[1].value = 1u;
+    sp[1].tag = 2;
+    sp[0].value = r;
+    sp[0].tag = 2;
+    fp[st->c].value = r;
+    fp[st->c].tag = 2;
+    FLOOR_NEXT(8);
+}
+add_one_add_store : {
+    const std::uint32_t r = sp[-2].value + sp[-1].value + 1u;
+    sp[-1].value = 1u;
+    sp[-1].tag = 2;
+    sp[-2].value = r;
+    sp[-2].tag = 2;
+    fp[st->a].value = r;
+    fp[st->a].tag = 2;
+    sp -= 2;
+    FLOOR_NEXT(4);
+}
+local_increment_store : {
+    const std::uint32_t r = fp[st->a].value + 1u;
+    sp[0].value = r;
+    sp[0].tag = 2;
+    fp[st->b].value = r;
+    fp[st->b].tag = 2;
+    FLOOR_NEXT(3);
+}
+local_increment : {
+    const std::uint32_t r = fp[st->a].value + 1u;
+    sp[0].value = r;
+    sp[0].tag = 2;
+    ++sp;
+    FLOOR_NEXT(2);
+}
+local_word_branch_ge : {
+    const std::uint32_t av = fp[st->a].value;
+    sp[0].value = av;
+    sp[0].tag = fp[st->a].tag;
+    sp[1].value = st->k;
+    sp[1].tag = st->kTag;
+    if (!(static_cast<std::int32_t>(av) >= static_cast<std::int32_t>(st->k))) {
+        st = st->to;
+        goto * st->label;
+    }
+    FLOOR_NEXT(4);
+}
+local:
+    // Field by field, as the loop copies: a 64-bit load of a slot just written as two 32-bit
+    // words would wait for those stores to reach the cache.
+    sp[0].value = fp[st->a].value;
+    sp[0].tag = fp[st->a].tag;
+    ++sp;
+    FLOOR_NEXT(1);
+call_enter : {
+    rec->savedIp = reinterpret_cast<const std::uint32_t*>(st + 2);
+    ++rec;
+    rec->fp = sp;
+    rec->argumentBytes = st->k >> 16;
+    fp = sp;
+    for (std::uint32_t i = 0; i < (st->k & 0xFFFFu) / 8; ++i) {
+        sp[i] = {0xCDCDCDCDu, 0xCDCDCDCDu};
+    }
+    sp += (st->k & 0xFFFFu) / 8;
+    st = st->to;
+    goto * st->label;
+}
+return_one : {
+    InterpValue* const to = fp - rec->argumentBytes / 8;
+    to[0].value = sp[-1].value;
+    to[0].tag = sp[-1].tag;
+    sp = to + 1;
+    --rec;
+    fp = rec->fp;
+    st = reinterpret_cast<const Step*>(rec->savedIp);
+    goto * st->label;
+}
+store:
+    --sp;
+    fp[st->a].value = sp->value;
+    fp[st->a].tag = sp->tag;
+    FLOOR_NEXT(1);
+local_finish:
+    result = fp[st->a].value;
+#undef FLOOR_NEXT
+    return result;
+}
+
+} // namespace loop_floor
+
+void RunFloor(benchmark::State& state, const std::uint32_t& offsetAfterStart, bool joinStatement = false)
+{
+    StartOnce();
+    const std::uint32_t start = offsetAfterStart / 4;
+    std::vector<InterpValue> stack(InterpStackBlock::kValueSlots);
+    std::vector<InterpFrameRecord> records(InterpStackBlock::kFrameRecords);
+    loop_floor::Run(g_words, start, stack.data(), records.data(), true, joinStatement);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loop_floor::Run(g_words, start, stack.data(), records.data(), false));
+    }
+    const std::uint64_t n = kLoopCount;
+    const auto expected = static_cast<std::uint32_t>(start == g_loops.arithmetic / 4 ? 3 * (n * (n - 1) / 2) + n : n);
+    if (loop_floor::Run(g_words, start, stack.data(), records.data(), false) != expected) {
+        state.SkipWithError("the floor loop computed another result");
+    }
+    state.counters["loops/s"] =
+        benchmark::Counter(double(kLoopCount) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ArithmeticLoopFloor(benchmark::State& s)
+{
+    RunFloor(s, g_loops.arithmetic);
+}
+void BM_ArithmeticLoopFloorJoined(benchmark::State& s)
+{
+    RunFloor(s, g_loops.arithmetic, true);
+}
+void BM_CallLoopFloor(benchmark::State& s)
+{
+    RunFloor(s, g_loops.calls);
+}
+BENCHMARK(BM_ArithmeticLoopFloor);
+BENCHMARK(BM_ArithmeticLoopFloorJoined);
+BENCHMARK(BM_CallLoopFloor);
 
 // A collection over a graph of live objects kept by global roots (mark time per live object).
 void BM_CollectLiveObjects(benchmark::State& state)
