@@ -357,4 +357,5 @@ BENCHMARK_TEMPLATE(SmallChurn, ProgramHeap)->Name("SmallChurn/Ours")->Threads(1)
 BENCHMARK_TEMPLATE(SmallChurn, MallocHeap)->Name("SmallChurn/Malloc")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, MallocHeap)->Name("SmallPairs/Malloc")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, FreeListFloorHeap)->Name("SmallChurn/Floor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, FreeListFloorHeap)->Name("SmallPairs/Floor")->Threads(1)->Threads(4)->UseRealTime();
