@@ -138,15 +138,16 @@ constexpr std::uint32_t ComputeSizeClass(std::size_t n)
     return static_cast<std::uint32_t>(((n + 63) >> 6) + 42);
 }
 
-// The same mapping as a table over (n + 3) / 4: every class boundary falls between two
-// such groups, and a lookup costs no branch on the size.
+// The same mapping as a table over every pooled size: a lookup costs no branch on the size,
+// and indexed by the size itself no arithmetic before it (1,409 bytes, of which the small
+// requests use the first lines).
 struct SizeClassTable {
-    std::uint8_t classOfGroup[(kLargestPooledRequest + 3) / 4 + 1];
+    std::uint8_t classOfSize[kLargestPooledRequest + 1];
 
-    constexpr SizeClassTable() : classOfGroup()
+    constexpr SizeClassTable() : classOfSize()
     {
-        for (std::size_t group = 0; group < sizeof classOfGroup; ++group) {
-            classOfGroup[group] = static_cast<std::uint8_t>(ComputeSizeClass(group * 4));
+        for (std::size_t n = 0; n < sizeof classOfSize; ++n) {
+            classOfSize[n] = static_cast<std::uint8_t>(ComputeSizeClass(n));
         }
     }
 };
@@ -154,7 +155,7 @@ inline constexpr SizeClassTable kSizeClassTable;
 
 constexpr std::uint32_t SizeClassOf(std::size_t n)
 {
-    return kSizeClassTable.classOfGroup[(n + 3) >> 2];
+    return kSizeClassTable.classOfSize[n];
 }
 
 constexpr std::uint32_t MakeHeaderWord(std::uint32_t slot, std::uint32_t cls, std::uint32_t index)
@@ -372,8 +373,9 @@ private:
     void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
-    // Puts a block freed by its own thread at the head of its class's cache (`word`: its header).
-    static void CacheBlock(std::uintptr_t& cacheLink, void* p, std::uint32_t word) noexcept;
+    // Puts a block freed by its own thread at the head of its class's cache (`word`: its
+    // header; `user` made opaque by the caller).
+    static void CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept;
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
@@ -469,7 +471,7 @@ private:
         std::uint32_t header;
         std::memcpy(&cacheLink, user, sizeof cacheLink);
         std::memcpy(&header, user + sizeof cacheLink, 4);
-        allocator_detail::StoreHeaderWord(user, header);
+        std::memcpy(user - 4, &header, 4);
         const std::uint32_t fill = allocator_detail::kFreshBlockFill;
         std::memcpy(user, &fill, 4);
         return user;
@@ -488,8 +490,11 @@ private:
     if (p == nullptr) {
         return true;
     }
-    const std::uint32_t word = allocator_detail::LoadHeaderWord(p);
-    const std::uint32_t cls = (word >> 8) & 0xFF;
+    // One opaque copy of the pointer for every access below: each further one cost a register move.
+    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
+    std::uint32_t word;
+    std::memcpy(&word, user - 4, 4);
+    const std::uintptr_t cls = (word >> 8) & 0xFF;
     // Once slot and tag have matched, the index is below 160 exactly when the whole word is
     // below this: the test needs no index of its own, which only a free into the chunk uses.
     // The class is tested on the full cache's path only (AllocatorSlot::cacheLinks).
@@ -506,7 +511,7 @@ private:
     }
     std::uintptr_t& cacheLink = slot.cacheLinks[cls];
     if (allocator_detail::CacheLinkHasRoom(cacheLink)) [[likely]] {
-        CacheBlock(cacheLink, p, word);
+        CacheBlock(cacheLink, user, word);
         return true;
     }
     if (cls >= allocator_detail::kClassCount) [[unlikely]] {
@@ -516,17 +521,17 @@ private:
     // Past a full cache (a container freeing thousands of nodes at once) the block goes
     // back to its chunk here: through the slow half each such free paid a call and the
     // header checks again.
-    FreeIntoSlot(slot, p, cls, (word >> 16) & 0xFF);
+    FreeIntoSlot(slot, user, static_cast<std::uint32_t>(cls), (word >> 16) & 0xFF);
     return true;
 }
 
-[[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, void* p, std::uint32_t word) noexcept
+[[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept
 {
-    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
     const std::uintptr_t link = cacheLink;
+    const std::uint32_t cleared = 0;
     std::memcpy(user, &link, sizeof link);
     std::memcpy(user + sizeof link, &word, 4);
-    allocator_detail::StoreHeaderWord(user, 0);
+    std::memcpy(user - 4, &cleared, 4);
     cacheLink = (reinterpret_cast<std::uintptr_t>(user) << allocator_detail::kCacheLinkCountBits) +
                 (link & allocator_detail::kCacheLinkCountMask) + 1;
 }
