@@ -1,5 +1,6 @@
 #include "core/memory/Allocator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -254,7 +255,14 @@ void Allocator::FreeSlow(ThreadState& ts, void* p) noexcept
         FreeIntoSlot(slot, p, cls, index);
         return;
     }
-    // Another thread's block: queue it to the owning slot.
+    // Another thread's block: queue it to the owning slot, with its hint for the drain.
+    if (ts.remoteHintSlot != slotNumber) {
+        ts.remoteHintSlot = static_cast<std::uint8_t>(slotNumber);
+        std::fill(std::begin(ts.remoteHints), std::end(ts.remoteHints), nullptr);
+    }
+    void*& hint = ts.remoteHints[ts.remoteHintNext++ % kRemoteHintDistance];
+    std::memcpy(static_cast<unsigned char*>(p) + sizeof(void*), &hint, sizeof hint);
+    hint = p;
     std::atomic<void*>& head = m_slots[slotNumber].remoteFreeHead;
     void* old = head.load(std::memory_order_relaxed);
     do {
@@ -348,7 +356,12 @@ void Allocator::DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept
             return;
         }
         void* next;
+        void* ahead;
         std::memcpy(&next, p, sizeof next);
+        std::memcpy(&ahead, static_cast<unsigned char*>(p) + sizeof next, sizeof ahead);
+        // Its header and link; a prefetch never faults, even where nothing is mapped any more.
+        __builtin_prefetch(static_cast<unsigned char*>(ahead) - 4);
+        __builtin_prefetch(static_cast<unsigned char*>(ahead) + sizeof next);
         FreeIntoSlot(slot, p, cls, (word >> 16) & 0xFF);
         if (ReleaseSlotIfEmpty(slot, holder)) {
             return;

@@ -86,6 +86,9 @@ constexpr std::uint32_t kFreshBlockFill = 0xFCFCFCFCu;
 constexpr std::size_t kPooledPrefix = 16;       // in front of a pooled user pointer
 constexpr std::size_t kLargePrefix = 32;        // in front of a large, aligned or system-heap one
 constexpr std::size_t kChunkHeaderBytes = 48;
+// How many blocks further down a slot's remote-free stack a queued block's hint points
+// (AllocatorThreadState::remoteHints).
+constexpr std::uint32_t kRemoteHintDistance = 4;
 // A class's cache link (AllocatorSlot::cacheLinks): the number of cached blocks in the low
 // byte, the head block's address above it. User-space addresses here stay below 2^56.
 constexpr std::uint32_t kCacheLinkCountBits = 8;
@@ -296,6 +299,15 @@ struct AllocatorThreadState {
     std::uint32_t localHeaderMatch = 0xFFFFFFFFu;
     std::uint8_t slotNumber = 0;   // 0 none yet, 1..59 private, 60 system heap for good
     bool ended = false;
+    // The blocks this thread queued last to one other slot's remote-free stack, the newest at
+    // remoteHintNext - 1. A block queued there carries, after its link, the one this thread
+    // queued kRemoteHintDistance blocks before it, most often as many blocks further down the
+    // stack: the owner's drain, which otherwise waits for one block's line after the other,
+    // fetches that one ahead. Only a hint: the block may have been drained and reused since,
+    // and the drain only prefetches it.
+    std::uint8_t remoteHintSlot = 0;
+    std::uint32_t remoteHintNext = 0;
+    void* remoteHints[allocator_detail::kRemoteHintDistance] = {};
 };
 
 struct AllocatorOptions {
