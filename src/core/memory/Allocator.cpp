@@ -360,8 +360,10 @@ void Allocator::DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept
         std::memcpy(&next, p, sizeof next);
         std::memcpy(&ahead, static_cast<unsigned char*>(p) + sizeof next, sizeof ahead);
         // Its header and link; a prefetch never faults, even where nothing is mapped any more.
-        __builtin_prefetch(static_cast<unsigned char*>(ahead) - 4);
-        __builtin_prefetch(static_cast<unsigned char*>(ahead) + sizeof next);
+        if (ahead != nullptr) {
+            __builtin_prefetch(static_cast<unsigned char*>(ahead) - 4);
+            __builtin_prefetch(static_cast<unsigned char*>(ahead) + sizeof next);
+        }
         FreeIntoSlot(slot, p, cls, (word >> 16) & 0xFF);
         if (ReleaseSlotIfEmpty(slot, holder)) {
             return;

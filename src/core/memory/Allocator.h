@@ -99,11 +99,11 @@ constexpr std::uintptr_t kNoCacheLink = kCacheLinkCountMask;
 static_assert(kThreadCacheBlocks < kCacheLinkCountMask);
 static_assert(sizeof(std::uintptr_t) == 8, "the cache link packs an address above an 8-bit count");
 
-constexpr void* CacheLinkHead(std::uintptr_t link)
+inline void* CacheLinkHead(std::uintptr_t link) noexcept
 {
     return reinterpret_cast<void*>(link >> kCacheLinkCountBits);
 }
-constexpr bool CacheLinkHasRoom(std::uintptr_t link)
+constexpr bool CacheLinkHasRoom(std::uintptr_t link) noexcept
 {
     return (link & kCacheLinkCountMask) < kThreadCacheBlocks;
 }

@@ -428,6 +428,7 @@ TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTh
         AllocatorOptions options;
         options.threadCache = cache;
         allocator = Make(options);
+        Allocator::ThreadState a;   // of this instance
         allocator->Free(a, allocator->Allocate(a, 16));   // a holds slot 1
         const long long out = source.bytesOut;
         void* large = allocator->Allocate(a, 3000);
@@ -435,13 +436,17 @@ TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTh
         ASSERT_EQ(HeaderOf(large).slot, 1);
         ASSERT_EQ(HeaderOf(aligned).sizeClass, kAlignedClass);
         const std::uint32_t operations = allocator->Slot(1).OperationCount();
+        std::vector<std::uint32_t> cached;
+        for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
+            cached.push_back(allocator->Slot(1).CachedBlockCount(cls));
+        }
         allocator->Free(a, large);
         allocator->Free(a, aligned);
         EXPECT_EQ(source.bytesOut, out);
         EXPECT_EQ(allocator->Slot(1).OperationCount(), operations);
         EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
         for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
-            EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), 0u) << cls;
+            EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), cached[cls]) << cls;
         }
     }
 }
