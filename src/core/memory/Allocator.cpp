@@ -318,8 +318,8 @@ void Allocator::FlushThreadCaches(AllocatorSlot& slot) noexcept
         while (void* head = CacheLinkHead(cacheLink)) {
             auto* user = Opaque(static_cast<unsigned char*>(head));
             std::uint32_t header;
-            std::memcpy(&cacheLink, user, sizeof cacheLink);
-            std::memcpy(&header, user + sizeof cacheLink, 4);
+            std::memcpy(&cacheLink, user - kCachedLinkOffset, sizeof cacheLink);
+            std::memcpy(&header, user - kCachedHeaderOffset, 4);
             FreeIntoSlot(slot, user, cls, (header >> 16) & 0xFF);
         }
     }

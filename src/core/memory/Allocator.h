@@ -84,6 +84,11 @@ constexpr std::uint8_t kLargeClass = 255;
 constexpr std::uint8_t kHeaderTag = 0xBB;
 constexpr std::uint32_t kFreshBlockFill = 0xFCFCFCFCu;
 constexpr std::size_t kPooledPrefix = 16;       // in front of a pooled user pointer
+// Where a cached block keeps its cache link and header word: in the prefix, in front of the
+// header, so that caching a block writes only the line its header is on, which the free has
+// just read. After the user pointer they straddled two lines for one block in four.
+constexpr std::size_t kCachedLinkOffset = 16;   // before the user pointer
+constexpr std::size_t kCachedHeaderOffset = 8;
 constexpr std::size_t kLargePrefix = 32;        // in front of a large, aligned or system-heap one
 constexpr std::size_t kChunkHeaderBytes = 48;
 // How many blocks further down a slot's remote-free stack a queued block's hint points
@@ -254,8 +259,8 @@ struct alignas(128) AllocatorSlot {
     // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
     // allocations of the class take them back without touching a chunk. A link packs the
     // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
-    // holds at its start the link as it was before the block came in, and its header word
-    // after that; its own header is cleared. With the count inside the link a cached
+    // holds in its prefix the link as it was before the block came in, and its header word
+    // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
     // allocation is one load and one store of it; kept apart from the bins, the link is
     // found by the class number alone. There is a link for every value of the header's class
     // byte: those past the pooled classes stay kNoCacheLink, so a free finds a large or
@@ -481,8 +486,8 @@ private:
     if (void* head = allocator_detail::CacheLinkHead(cacheLink)) {
         auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(head));
         std::uint32_t header;
-        std::memcpy(&cacheLink, user, sizeof cacheLink);
-        std::memcpy(&header, user + sizeof cacheLink, 4);
+        std::memcpy(&cacheLink, user - allocator_detail::kCachedLinkOffset, sizeof cacheLink);
+        std::memcpy(&header, user - allocator_detail::kCachedHeaderOffset, 4);
         std::memcpy(user - 4, &header, 4);
         const std::uint32_t fill = allocator_detail::kFreshBlockFill;
         std::memcpy(user, &fill, 4);
@@ -541,8 +546,8 @@ private:
 {
     const std::uintptr_t link = cacheLink;
     const std::uint32_t cleared = 0;
-    std::memcpy(user, &link, sizeof link);
-    std::memcpy(user + sizeof link, &word, 4);
+    std::memcpy(user - allocator_detail::kCachedLinkOffset, &link, sizeof link);
+    std::memcpy(user - allocator_detail::kCachedHeaderOffset, &word, 4);
     std::memcpy(user - 4, &cleared, 4);
     cacheLink = (reinterpret_cast<std::uintptr_t>(user) << allocator_detail::kCacheLinkCountBits) +
                 (link & allocator_detail::kCacheLinkCountMask) + 1;
