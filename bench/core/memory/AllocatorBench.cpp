@@ -13,7 +13,9 @@
 //     blocks and hands each batch to its consumer, which frees it (every free crosses
 //     threads); each side's heap calls alone are timed.
 //   - SmallPairs/Floor: the pairs through a bare per-thread free list per size class, the
-//     least a cached heap does (the floor of both sides of the pairs).
+//     least a cached heap does (the floor of both sides of the pairs);
+//   - SmallChurn/Floor: the small churn through the same free list: the floor of the churn,
+//     whose frees each read the header of a block nothing has touched for thousands of steps.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include <benchmark/benchmark.h>
@@ -45,8 +47,8 @@ struct ProgramHeap {
 // The least any heap with a per-thread cache does for a block that is freed and soon taken
 // again: the request's size class, a pop from that class's thread-local free list and the
 // class written in front of the block; on free the class read back and a push. No checks,
-// no chunks, nothing shared between threads. The pairs' floor: glibc's per-thread cache and
-// ours both do this much and a little more.
+// no chunks, nothing shared between threads. The pairs' and the small churn's floor: glibc's
+// per-thread cache and ours both do this much and a little more.
 struct FreeListFloorHeap {
     static constexpr std::size_t kPrefix = 16;
     struct Lists {
@@ -357,4 +359,5 @@ BENCHMARK_TEMPLATE(SmallChurn, ProgramHeap)->Name("SmallChurn/Ours")->Threads(1)
 BENCHMARK_TEMPLATE(SmallChurn, MallocHeap)->Name("SmallChurn/Malloc")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, MallocHeap)->Name("SmallPairs/Malloc")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, FreeListFloorHeap)->Name("SmallChurn/Floor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, FreeListFloorHeap)->Name("SmallPairs/Floor")->Threads(1)->Threads(4)->UseRealTime();

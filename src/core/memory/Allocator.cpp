@@ -1,5 +1,6 @@
 #include "core/memory/Allocator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -136,7 +137,6 @@ void* Allocator::AllocateSlow(ThreadState& ts, std::size_t n) noexcept
 void* Allocator::AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept
 {
     SizeClassBin& bin = slot.bins[cls];
-    const bool heldChunks = bin.partialHead != nullptr || bin.fullHead != nullptr;
     for (;;) {
         BlockChunk* chunk = bin.partialHead;
         if (chunk == nullptr) {
@@ -145,24 +145,29 @@ void* Allocator::AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcep
             if (memory == nullptr) {
                 return nullptr;
             }
-            chunk = static_cast<BlockChunk*>(memory);
-            if ((reinterpret_cast<std::uintptr_t>(memory) + chunkBytes - 1) >> kCacheLinkAddressBits != 0) [[unlikely]] {
-                slot.cacheLimitLink = 0;   // its blocks would not fit a cache link: no caches
+            if ((reinterpret_cast<std::uintptr_t>(memory) + chunkBytes - 1) >> (64 - kCacheLinkCountBits) != 0) [[unlikely]] {
+                // Its blocks would not fit a cache link. Putting the cached blocks back may
+                // change this bin's lists too.
+                DisableThreadCaches(slot);
             }
+            if (bin.partialHead == nullptr && bin.fullHead == nullptr) {
+                ++slot.nonEmptyBinCount;
+            }
+            chunk = static_cast<BlockChunk*>(memory);
             chunk->use[0] = 0;
             chunk->use[1] = 0;
             chunk->use[2] = ~std::uint64_t{0} << (kBlocksPerChunk - 128);
-            chunk->next = nullptr;
+            chunk->next = bin.partialHead;
             chunk->prev = nullptr;
             chunk->freeCount = kBlocksPerChunk;
             chunk->reserved = 0;
+            if (bin.partialHead != nullptr) {
+                bin.partialHead->prev = chunk;
+            }
             bin.partialHead = chunk;
             bin.freeCount += kBlocksPerChunk;
         }
         if (void* p = TakeFromChunk(bin, *chunk)) {
-            if (!heldChunks) {
-                ++slot.nonEmptyBinCount;
-            }
             return p;
         }
         // Counts and bits disagree: the chunk has no free block after all.
@@ -243,14 +248,21 @@ void Allocator::FreeSlow(ThreadState& ts, void* p) noexcept
             DrainSlot(slot, ts);
         }
         const std::uint32_t index = (headerWord >> 16) & 0xFF;
-        if (index < kBlocksPerChunk && slot.cacheLinks[cls] < slot.cacheLimitLink) {
-            CacheBlock(slot.cacheLinks[cls], p, headerWord);
+        if (index < kBlocksPerChunk && CacheLinkHasRoom(slot.cacheLinks[cls])) {
+            CacheBlock(slot.cacheLinks[cls], Opaque(static_cast<unsigned char*>(p)), headerWord);
             return;
         }
         FreeIntoSlot(slot, p, cls, index);
         return;
     }
-    // Another thread's block: queue it to the owning slot.
+    // Another thread's block: queue it to the owning slot, with its hint for the drain.
+    if (ts.remoteHintSlot != slotNumber) {
+        ts.remoteHintSlot = static_cast<std::uint8_t>(slotNumber);
+        std::fill(std::begin(ts.remoteHints), std::end(ts.remoteHints), nullptr);
+    }
+    void*& hint = ts.remoteHints[ts.remoteHintNext++ % kRemoteHintDistance];
+    std::memcpy(static_cast<unsigned char*>(p) + sizeof(void*), &hint, sizeof hint);
+    hint = p;
     std::atomic<void*>& head = m_slots[slotNumber].remoteFreeHead;
     void* old = head.load(std::memory_order_relaxed);
     do {
@@ -303,13 +315,21 @@ void Allocator::FlushThreadCaches(AllocatorSlot& slot) noexcept
 {
     for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
         std::uintptr_t& cacheLink = slot.cacheLinks[cls];
-        while (const std::uintptr_t link = cacheLink & kCacheLinkAddressMask) {
-            auto* user = Opaque(reinterpret_cast<unsigned char*>(link));
+        while (void* head = CacheLinkHead(cacheLink)) {
+            auto* user = Opaque(static_cast<unsigned char*>(head));
             std::uint32_t header;
-            std::memcpy(&cacheLink, user, sizeof cacheLink);
-            std::memcpy(&header, user + sizeof cacheLink, 4);
+            std::memcpy(&cacheLink, user - kCachedLinkOffset, sizeof cacheLink);
+            std::memcpy(&header, user - kCachedHeaderOffset, 4);
             FreeIntoSlot(slot, user, cls, (header >> 16) & 0xFF);
         }
+    }
+}
+
+void Allocator::DisableThreadCaches(AllocatorSlot& slot) noexcept
+{
+    FlushThreadCaches(slot);
+    for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
+        slot.cacheLinks[cls] = kNoCacheLink;
     }
 }
 
@@ -336,7 +356,14 @@ void Allocator::DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept
             return;
         }
         void* next;
+        void* ahead;
         std::memcpy(&next, p, sizeof next);
+        std::memcpy(&ahead, static_cast<unsigned char*>(p) + sizeof next, sizeof ahead);
+        // Its header and link; a prefetch never faults, even where nothing is mapped any more.
+        if (ahead != nullptr) {
+            __builtin_prefetch(static_cast<unsigned char*>(ahead) - 4);
+            __builtin_prefetch(static_cast<unsigned char*>(ahead) + sizeof next);
+        }
         FreeIntoSlot(slot, p, cls, (word >> 16) & 0xFF);
         if (ReleaseSlotIfEmpty(slot, holder)) {
             return;
@@ -382,7 +409,8 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
 {
     AllocatorSlot& slot = m_slots[number];
     if (!slot.initialized) {
-        slot.operationCountComplement = ~std::uint32_t{0};
+        slot.operationsToDrain = kDrainPeriod;
+        slot.drainPeriodsDone = 0;
         slot.nonEmptyBinCount = 0;
         slot.ownerActive = false;
         for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
@@ -392,9 +420,10 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
             bin.headerBase = MakeHeaderWord(number, cls, 0);
             bin.blockSize = BlockSizeOfClass(cls);
             bin.freeCount = 0;
-            slot.cacheLinks[cls] = 0;
         }
-        slot.cacheLimitLink = m_options.threadCache ? kThreadCacheBlocks * kCacheLinkOne : 0;
+        for (std::uint32_t cls = 0; cls < std::size(slot.cacheLinks); ++cls) {
+            slot.cacheLinks[cls] = m_options.threadCache && cls < kClassCount ? 0 : kNoCacheLink;
+        }
         slot.initialized = true;
     }
     // Otherwise the slot of an ended thread: its chunks and blocks carry over.

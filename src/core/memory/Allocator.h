@@ -84,14 +84,34 @@ constexpr std::uint8_t kLargeClass = 255;
 constexpr std::uint8_t kHeaderTag = 0xBB;
 constexpr std::uint32_t kFreshBlockFill = 0xFCFCFCFCu;
 constexpr std::size_t kPooledPrefix = 16;       // in front of a pooled user pointer
+// Where a cached block keeps its cache link and header word: in the prefix, in front of the
+// header, so that caching a block writes only the line its header is on, which the free has
+// just read. After the user pointer they straddled two lines for one block in four.
+constexpr std::size_t kCachedLinkOffset = 16;   // before the user pointer
+constexpr std::size_t kCachedHeaderOffset = 8;
 constexpr std::size_t kLargePrefix = 32;        // in front of a large, aligned or system-heap one
 constexpr std::size_t kChunkHeaderBytes = 48;
-// A class's cache link (AllocatorSlot::cacheLinks): the head block's address in the low bits,
-// the number of cached blocks above them. User-space addresses here stay below 2^47.
-constexpr std::uint32_t kCacheLinkAddressBits = 48;
-constexpr std::uintptr_t kCacheLinkAddressMask = (std::uintptr_t{1} << kCacheLinkAddressBits) - 1;
-constexpr std::uintptr_t kCacheLinkOne = std::uintptr_t{1} << kCacheLinkAddressBits;
-static_assert(sizeof(std::uintptr_t) == 8, "the cache link packs a count above a 48-bit address");
+// How many blocks further down a slot's remote-free stack a queued block's hint points
+// (AllocatorThreadState::remoteHints).
+constexpr std::uint32_t kRemoteHintDistance = 4;
+// A class's cache link (AllocatorSlot::cacheLinks): the number of cached blocks in the low
+// byte, the head block's address above it. User-space addresses here stay below 2^56.
+constexpr std::uint32_t kCacheLinkCountBits = 8;
+constexpr std::uintptr_t kCacheLinkCountMask = (std::uintptr_t{1} << kCacheLinkCountBits) - 1;
+// No head and a count no cache reaches: every free goes to the chunk. The link of a slot
+// without caches, and of the header class bytes that name no pooled class.
+constexpr std::uintptr_t kNoCacheLink = kCacheLinkCountMask;
+static_assert(kThreadCacheBlocks < kCacheLinkCountMask);
+static_assert(sizeof(std::uintptr_t) == 8, "the cache link packs an address above an 8-bit count");
+
+inline void* CacheLinkHead(std::uintptr_t link) noexcept
+{
+    return reinterpret_cast<void*>(link >> kCacheLinkCountBits);
+}
+constexpr bool CacheLinkHasRoom(std::uintptr_t link) noexcept
+{
+    return (link & kCacheLinkCountMask) < kThreadCacheBlocks;
+}
 
 // The request sizes of one class; every block adds the 16-byte prefix and is rounded to
 // 16 bytes so that the next block stays aligned.
@@ -126,15 +146,16 @@ constexpr std::uint32_t ComputeSizeClass(std::size_t n)
     return static_cast<std::uint32_t>(((n + 63) >> 6) + 42);
 }
 
-// The same mapping as a table over (n + 3) / 4: every class boundary falls between two
-// such groups, and a lookup costs no branch on the size.
+// The same mapping as a table over every pooled size: a lookup costs no branch on the size,
+// and indexed by the size itself no arithmetic before it (1,409 bytes, of which the small
+// requests use the first lines).
 struct SizeClassTable {
-    std::uint8_t classOfGroup[(kLargestPooledRequest + 3) / 4 + 1];
+    std::uint8_t classOfSize[kLargestPooledRequest + 1];
 
-    constexpr SizeClassTable() : classOfGroup()
+    constexpr SizeClassTable() : classOfSize()
     {
-        for (std::size_t group = 0; group < sizeof classOfGroup; ++group) {
-            classOfGroup[group] = static_cast<std::uint8_t>(ComputeSizeClass(group * 4));
+        for (std::size_t n = 0; n < sizeof classOfSize; ++n) {
+            classOfSize[n] = static_cast<std::uint8_t>(ComputeSizeClass(n));
         }
     }
 };
@@ -142,12 +163,26 @@ inline constexpr SizeClassTable kSizeClassTable;
 
 constexpr std::uint32_t SizeClassOf(std::size_t n)
 {
-    return kSizeClassTable.classOfGroup[(n + 3) >> 2];
+    return kSizeClassTable.classOfSize[n];
 }
 
 constexpr std::uint32_t MakeHeaderWord(std::uint32_t slot, std::uint32_t cls, std::uint32_t index)
 {
     return slot | (cls << 8) | (index << 16) | (std::uint32_t{kHeaderTag} << 24);
+}
+
+// Counts one operation of a fast half (AllocatorSlot::operationsToDrain); true when it is the
+// drain's. One decrement of the word in place, whose zero flag is the answer: the plain form
+// kept the old count in a register to put it back, a load, a store and a test apart.
+[[gnu::always_inline]] inline bool CountFastOperation(std::uint32_t& operationsToDrain) noexcept
+{
+#if defined(__x86_64__)
+    bool drainDue;
+    asm("subl $1, %0" : "+m"(operationsToDrain), "=@ccz"(drainDue));
+    return drainDue;
+#else
+    return --operationsToDrain == 0;
+#endif
 }
 
 // Headers and chunks lie outside the object the compiler knows a pointer to; hiding where
@@ -210,10 +245,12 @@ struct SizeClassBin {
 // the remote-free head sits on lines of its own because other threads write it.
 struct alignas(128) AllocatorSlot {
     Allocator* allocator = nullptr;
-    // The owner's allocations and local frees, stored complemented: the next operation is a
-    // drain's when the low seven bits of the stored word are clear, which the fast halves
-    // test in the word itself and then count down in place.
-    std::uint32_t operationCountComplement = ~std::uint32_t{0};
+    // The owner's allocations and local frees, as the operations left up to the next drain's
+    // (1..128) and the drains' periods gone by. A fast half counts its operation with one
+    // decrement and sees the drain's come in the same instruction; it puts the count back
+    // when it hands over, so that the slow half counts the operation itself.
+    std::uint32_t operationsToDrain = allocator_detail::kDrainPeriod;
+    std::uint32_t drainPeriodsDone = 0;
     std::uint32_t nonEmptyBinCount = 0;
     std::uint8_t slotNumber = 0;
     bool ownerActive = false;             // an allocation is running its periodic drain
@@ -221,34 +258,37 @@ struct alignas(128) AllocatorSlot {
     std::thread::id ownerThread;
     // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
     // allocations of the class take them back without touching a chunk. A link packs the
-    // head block and the count of cached blocks (kCacheLinkAddressBits); each cached block
-    // holds at its start the link as it was before the block came in, and its header word
-    // after that; its own header is cleared. With the count inside the link a cached
+    // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
+    // holds in its prefix the link as it was before the block came in, and its header word
+    // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
     // allocation is one load and one store of it; kept apart from the bins, the link is
-    // found by the class number alone.
-    std::uintptr_t cacheLinks[allocator_detail::kClassCount] = {};
-    std::uintptr_t cacheLimitLink = 0;   // the limit in the count's place; 0: no caches
+    // found by the class number alone. There is a link for every value of the header's class
+    // byte: those past the pooled classes stay kNoCacheLink, so a free finds a large or
+    // over-aligned block of its own thread on the full cache's path and needs no class test
+    // before it.
+    std::uintptr_t cacheLinks[256] = {};
     SizeClassBin bins[allocator_detail::kClassCount];
 
-    std::uint32_t OperationCount() const noexcept { return ~operationCountComplement; }
+    std::uint32_t OperationCount() const noexcept
+    {
+        return drainPeriodsDone * allocator_detail::kDrainPeriod + (allocator_detail::kDrainPeriod - operationsToDrain);
+    }
     // Counts one operation; true when it is a multiple of 128, the drain's.
     bool CountOperation() noexcept
     {
-        return (~--operationCountComplement & (allocator_detail::kDrainPeriod - 1)) == 0;
-    }
-    // Whether the next operation is a drain's.
-    bool DrainDueNext() const noexcept
-    {
-        return (operationCountComplement & (allocator_detail::kDrainPeriod - 1)) == 0;
+        if (--operationsToDrain != 0) {
+            return false;
+        }
+        operationsToDrain = allocator_detail::kDrainPeriod;
+        ++drainPeriodsDone;
+        return true;
     }
 
-    void* CacheHead(std::uint32_t cls) const noexcept
-    {
-        return reinterpret_cast<void*>(cacheLinks[cls] & allocator_detail::kCacheLinkAddressMask);
-    }
+    void* CacheHead(std::uint32_t cls) const noexcept { return allocator_detail::CacheLinkHead(cacheLinks[cls]); }
     std::uint32_t CachedBlockCount(std::uint32_t cls) const noexcept
     {
-        return static_cast<std::uint32_t>(cacheLinks[cls] >> allocator_detail::kCacheLinkAddressBits);
+        const std::uintptr_t link = cacheLinks[cls];
+        return link == allocator_detail::kNoCacheLink ? 0 : static_cast<std::uint32_t>(link & allocator_detail::kCacheLinkCountMask);
     }
 
     alignas(128) std::atomic<void*> remoteFreeHead{nullptr};
@@ -264,6 +304,15 @@ struct AllocatorThreadState {
     std::uint32_t localHeaderMatch = 0xFFFFFFFFu;
     std::uint8_t slotNumber = 0;   // 0 none yet, 1..59 private, 60 system heap for good
     bool ended = false;
+    // The blocks this thread queued last to one other slot's remote-free stack, the newest at
+    // remoteHintNext - 1. A block queued there carries, after its link, the one this thread
+    // queued kRemoteHintDistance blocks before it, most often as many blocks further down the
+    // stack: the owner's drain, which otherwise waits for one block's line after the other,
+    // fetches that one ahead. Only a hint: the block may have been drained and reused since,
+    // and the drain only prefetches it.
+    std::uint8_t remoteHintSlot = 0;
+    std::uint32_t remoteHintNext = 0;
+    void* remoteHints[allocator_detail::kRemoteHintDistance] = {};
 };
 
 struct AllocatorOptions {
@@ -341,12 +390,14 @@ private:
     void* AllocateFromBin(AllocatorSlot& slot, std::uint32_t cls) noexcept;
     void* AllocatePrefixed(std::size_t n, std::size_t alignment, std::uint32_t headerWord, bool fill) noexcept;
     static void FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept;
-    // Puts a block freed by its own thread at the head of its class's cache (`word`: its header).
-    static void CacheBlock(std::uintptr_t& cacheLink, void* p, std::uint32_t word) noexcept;
+    // Puts a block freed by its own thread at the head of its class's cache (`word`: its
+    // header; `user` made opaque by the caller).
+    static void CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept;
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
     void FlushThreadCaches(AllocatorSlot& slot) noexcept;
+    void DisableThreadCaches(AllocatorSlot& slot) noexcept;
     bool ReleaseSlotIfEmpty(AllocatorSlot& slot, ThreadState& holder) noexcept;
     bool ClaimSlot(ThreadState& ts) noexcept;
     void BindSlot(ThreadState& ts, std::uint32_t number) noexcept;
@@ -426,30 +477,27 @@ private:
     if (slot == nullptr || n > allocator_detail::kLargestPooledRequest) [[unlikely]] {
         return nullptr;
     }
-    if (slot->DrainDueNext()) [[unlikely]] {
+    if (allocator_detail::CountFastOperation(slot->operationsToDrain)) [[unlikely]] {
+        slot->operationsToDrain = 1;
         return nullptr;   // the slow half drains the frees queued by other threads
     }
     const std::size_t cls = allocator_detail::SizeClassOf(n);
     std::uintptr_t& cacheLink = slot->cacheLinks[cls];
-    if (const std::uintptr_t link = cacheLink & allocator_detail::kCacheLinkAddressMask) {
-        auto* user = allocator_detail::Opaque(reinterpret_cast<unsigned char*>(link));
+    if (void* head = allocator_detail::CacheLinkHead(cacheLink)) {
+        auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(head));
         std::uint32_t header;
-        std::memcpy(&cacheLink, user, sizeof cacheLink);
-        std::memcpy(&header, user + sizeof cacheLink, 4);
-        allocator_detail::StoreHeaderWord(user, header);
+        std::memcpy(&cacheLink, user - allocator_detail::kCachedLinkOffset, sizeof cacheLink);
+        std::memcpy(&header, user - allocator_detail::kCachedHeaderOffset, 4);
+        std::memcpy(user - 4, &header, 4);
         const std::uint32_t fill = allocator_detail::kFreshBlockFill;
         std::memcpy(user, &fill, 4);
-        --slot->operationCountComplement;
         return user;
     }
     SizeClassBin& bin = slot->bins[cls];
     BlockChunk* chunk = bin.partialHead;
-    if (chunk == nullptr) [[unlikely]] {
-        return nullptr;
-    }
-    void* p = TakeFromChunk(bin, *chunk);
-    if (p != nullptr) [[likely]] {
-        --slot->operationCountComplement;
+    void* p = chunk != nullptr ? TakeFromChunk(bin, *chunk) : nullptr;
+    if (p == nullptr) [[unlikely]] {
+        ++slot->operationsToDrain;   // the slow half counts it
     }
     return p;
 }
@@ -459,43 +507,50 @@ private:
     if (p == nullptr) {
         return true;
     }
-    const std::uint32_t word = allocator_detail::LoadHeaderWord(p);
-    const std::uint32_t cls = (word >> 8) & 0xFF;
+    // One opaque copy of the pointer for every access below: each further one cost a register move.
+    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
+    std::uint32_t word;
+    std::memcpy(&word, user - 4, 4);
+    const std::uintptr_t cls = (word >> 8) & 0xFF;
     // Once slot and tag have matched, the index is below 160 exactly when the whole word is
     // below this: the test needs no index of its own, which only a free into the chunk uses.
+    // The class is tested on the full cache's path only (AllocatorSlot::cacheLinks).
     constexpr std::uint32_t kIndexLimitWord = std::uint32_t{allocator_detail::kHeaderTag} << 24 |
                                               allocator_detail::kBlocksPerChunk << 16;
-    if ((word & 0xFF0000FFu) != ts.localHeaderMatch || word >= kIndexLimitWord ||
-        cls >= allocator_detail::kClassCount) [[unlikely]] {
+    if ((word & 0xFF0000FFu) != ts.localHeaderMatch || word >= kIndexLimitWord) [[unlikely]] {
         return false;
     }
     // A drain due is the slow half's.
     AllocatorSlot& slot = *ts.slot;
-    if (slot.DrainDueNext()) [[unlikely]] {
+    if (allocator_detail::CountFastOperation(slot.operationsToDrain)) [[unlikely]] {
+        slot.operationsToDrain = 1;
         return false;
     }
-    --slot.operationCountComplement;
     std::uintptr_t& cacheLink = slot.cacheLinks[cls];
-    if (cacheLink < slot.cacheLimitLink) [[likely]] {
-        CacheBlock(cacheLink, p, word);
+    if (allocator_detail::CacheLinkHasRoom(cacheLink)) [[likely]] {
+        CacheBlock(cacheLink, user, word);
         return true;
+    }
+    if (cls >= allocator_detail::kClassCount) [[unlikely]] {
+        ++slot.operationsToDrain;   // large or over-aligned: the slow half's, which counts nothing
+        return false;
     }
     // Past a full cache (a container freeing thousands of nodes at once) the block goes
     // back to its chunk here: through the slow half each such free paid a call and the
     // header checks again.
-    FreeIntoSlot(slot, p, cls, (word >> 16) & 0xFF);
+    FreeIntoSlot(slot, user, static_cast<std::uint32_t>(cls), (word >> 16) & 0xFF);
     return true;
 }
 
-[[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, void* p, std::uint32_t word) noexcept
+[[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept
 {
-    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
     const std::uintptr_t link = cacheLink;
-    std::memcpy(user, &link, sizeof link);
-    std::memcpy(user + sizeof link, &word, 4);
-    allocator_detail::StoreHeaderWord(user, 0);
-    const std::uintptr_t count = (link >> allocator_detail::kCacheLinkAddressBits) + 1;
-    cacheLink = count << allocator_detail::kCacheLinkAddressBits | reinterpret_cast<std::uintptr_t>(user);
+    const std::uint32_t cleared = 0;
+    std::memcpy(user - allocator_detail::kCachedLinkOffset, &link, sizeof link);
+    std::memcpy(user - allocator_detail::kCachedHeaderOffset, &word, 4);
+    std::memcpy(user - 4, &cleared, 4);
+    cacheLink = (reinterpret_cast<std::uintptr_t>(user) << allocator_detail::kCacheLinkCountBits) +
+                (link & allocator_detail::kCacheLinkCountMask) + 1;
 }
 
 [[gnu::always_inline]] inline void Allocator::FreeIntoSlot(AllocatorSlot& slot, void* p, std::uint32_t cls, std::uint32_t index) noexcept

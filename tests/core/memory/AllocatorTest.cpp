@@ -337,6 +337,183 @@ TEST_F(AllocatorFixture, theDrainingLocalFreeStillParksItsBlockInTheCache)
     }
 }
 
+// Whichever path serves the owner's 128th operation, that operation drains the queued frees
+// first; and every operation, on whichever path, counts once.
+TEST_F(AllocatorFixture, drainsOnEvery128thOperationWhicheverPathServesIt)
+{
+    using Operation = void (*)(Allocator&, Allocator::ThreadState&, std::vector<void*>&, int round);
+    struct DrainCase {
+        const char* what;
+        bool cache;
+        Operation operation;   // round 0 at an ordinary time, round 1 as the drain's
+    };
+    const Operation allocateSmall = [](Allocator& heap, Allocator::ThreadState& ts, std::vector<void*>& keep, int) {
+        keep.push_back(heap.Allocate(ts, 24));
+    };
+    const Operation freeLast = [](Allocator& heap, Allocator::ThreadState& ts, std::vector<void*>& keep, int) {
+        heap.Free(ts, keep.back());
+        keep.pop_back();
+    };
+    const DrainCase cases[] = {
+        {"allocation from the cache", true, allocateSmall},
+        {"allocation from a chunk", false, allocateSmall},
+        {"allocation that needs a new chunk", true,
+         [](Allocator& heap, Allocator::ThreadState& ts, std::vector<void*>& keep, int round) {
+             keep.push_back(heap.Allocate(ts, 1000 + 100 * static_cast<std::size_t>(round)));   // a class not used yet
+         }},
+        {"large allocation", true,
+         [](Allocator& heap, Allocator::ThreadState& ts, std::vector<void*>& keep, int) {
+             keep.push_back(heap.Allocate(ts, 5000));
+         }},
+        {"local free into the cache", true, freeLast},
+        {"local free into a chunk", false, freeLast},
+    };
+    for (const DrainCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AllocatorOptions options;
+        options.threadCache = c.cache;
+        allocator = Make(options);
+        Allocator::ThreadState owner;
+        Allocator::ThreadState other;
+        std::vector<void*> keep;
+        // Something in the cache to allocate from, and blocks to free.
+        for (int i = 0; i < 4; ++i) {
+            keep.push_back(allocator->Allocate(owner, 24));
+        }
+        allocator->Free(owner, keep.back());
+        keep.pop_back();
+        void* queued = allocator->Allocate(owner, 64);
+        allocator->Free(other, queued);
+        ASSERT_EQ(allocator->Slot(1).remoteFreeHead.load(), queued);
+
+        std::uint32_t before = allocator->Slot(1).OperationCount();
+        c.operation(*allocator, owner, keep, 0);
+        EXPECT_EQ(allocator->Slot(1).OperationCount(), before + 1) << "an ordinary operation counts once";
+        // Up to one operation before the drain's.
+        std::vector<void*> small;
+        while ((allocator->Slot(1).OperationCount() + 1) % kDrainPeriod != 0) {
+            before = allocator->Slot(1).OperationCount();
+            if (small.empty() || before % 2 == 0) {
+                small.push_back(allocator->Allocate(owner, 24));
+            } else {
+                allocator->Free(owner, small.back());
+                small.pop_back();
+            }
+            ASSERT_EQ(allocator->Slot(1).OperationCount(), before + 1);
+            ASSERT_EQ(allocator->Slot(1).remoteFreeHead.load(), queued) << "drained early";
+        }
+        before = allocator->Slot(1).OperationCount();
+        c.operation(*allocator, owner, keep, 1);
+        EXPECT_EQ(allocator->Slot(1).OperationCount(), before + 1);
+        EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+        EXPECT_EQ(LoadHeaderWord(queued), 0u) << "the queued block went back to its chunk";
+        // The next operation is an ordinary one again.
+        keep.push_back(allocator->Allocate(owner, 24));
+        EXPECT_EQ(allocator->Slot(1).OperationCount(), before + 2);
+        for (void* p : keep) {
+            allocator->Free(owner, p);
+        }
+        for (void* p : small) {
+            allocator->Free(owner, p);
+        }
+    }
+}
+
+// Large and over-aligned blocks freed by their own thread go straight back to the source,
+// cache or no cache, and count as no operation of the slot.
+TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTheSource)
+{
+    for (bool cache : {false, true}) {
+        SCOPED_TRACE(cache);
+        AllocatorOptions options;
+        options.threadCache = cache;
+        allocator = Make(options);
+        Allocator::ThreadState a;   // of this instance
+        allocator->Free(a, allocator->Allocate(a, 16));   // a holds slot 1
+        const long long out = source.bytesOut;
+        void* large = allocator->Allocate(a, 3000);
+        void* aligned = allocator->AllocateAligned(a, 100, 64);
+        ASSERT_EQ(HeaderOf(large).slot, 1);
+        ASSERT_EQ(HeaderOf(aligned).sizeClass, kAlignedClass);
+        const std::uint32_t operations = allocator->Slot(1).OperationCount();
+        std::vector<std::uint32_t> cached;
+        for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
+            cached.push_back(allocator->Slot(1).CachedBlockCount(cls));
+        }
+        allocator->Free(a, large);
+        allocator->Free(a, aligned);
+        EXPECT_EQ(source.bytesOut, out);
+        EXPECT_EQ(allocator->Slot(1).OperationCount(), operations);
+        EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
+        for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
+            EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), cached[cls]) << cls;
+        }
+    }
+}
+
+// A queued block carries a hint to a block its thread queued earlier. When those blocks have
+// been drained and handed out again, the hints are stale: the drain must still take back
+// exactly the queued blocks and nothing else.
+TEST_F(AllocatorFixture, drainsCorrectlyWhateverTheHintsOfQueuedBlocksPointAt)
+{
+    struct HintCase {
+        const char* what;
+        int firstRound;    // blocks queued, then drained and allocated again
+        int secondRound;   // blocks queued after that, to be drained
+        bool twoFreers;    // the second round queued from two threads in turn
+    };
+    const HintCase cases[] = {
+        {"no earlier blocks", 0, 9, false},
+        {"fewer than the hint distance", 2, 3, false},
+        {"stale hints into reused blocks", 9, 9, false},
+        {"two freeing threads interleaved", 5, 12, true},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        allocator = Make();
+        Allocator::ThreadState owner;
+        Allocator::ThreadState freers[2];
+        std::vector<void*> live;
+        auto queueRound = [&](int count, bool two) {
+            std::vector<void*> queued;
+            for (int i = 0; i < count; ++i) {
+                void* p = allocator->Allocate(owner, 48);
+                std::memset(p, 0xA5, 48);
+                allocator->Free(freers[two ? i % 2 : 0], p);
+                queued.push_back(p);
+            }
+            return queued;
+        };
+        live.push_back(allocator->Allocate(owner, 48));   // the bin holds a chunk throughout
+        std::memset(live.back(), 0x5A, 48);
+        queueRound(c.firstRound, false);
+        allocator->DrainRemoteFrees(owner);
+        // The drained blocks come back with user data over their links and hints.
+        for (int i = 0; i < c.firstRound; ++i) {
+            void* p = allocator->Allocate(owner, 48);
+            std::memset(p, 0x5A, 48);
+            live.push_back(p);
+        }
+        const std::uint32_t cls = SizeClassOf(48);
+        const std::uint32_t freeBefore = allocator->Slot(1).bins[cls].freeCount;
+        const std::vector<void*> queued = queueRound(c.secondRound, c.twoFreers);
+        allocator->DrainRemoteFrees(owner);
+        EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+        EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
+        EXPECT_EQ(allocator->Slot(1).bins[cls].freeCount, freeBefore);
+        for (void* p : queued) {
+            EXPECT_EQ(LoadHeaderWord(p), 0u);
+        }
+        for (void* p : live) {
+            EXPECT_EQ(HeaderOf(p).tag, kHeaderTag) << "a live block stays live";
+            EXPECT_EQ(FirstWord(p), 0x5A5A5A5Au);
+        }
+        for (void* p : live) {
+            allocator->Free(owner, p);
+        }
+    }
+}
+
 TEST_F(AllocatorFixture, letsANewThreadAdoptTheSlotOfAnEndedThreadAndFreeItsBlocksLocally)
 {
     void* p = allocator->Allocate(a, 200);
