@@ -35,6 +35,9 @@ public:
         return out;
     }
 
+    // Whether the next Next() takes a keyed half already made (no batch to make first).
+    bool HasKeyedWord() const noexcept { return m_nextKeyed != kBatch; }
+
     // The counter an id of this sequence was made at: one more for each id after it (the
     // first is random). For an id made elsewhere it is some number all the same.
     std::uint64_t CounterOf(const GUID& id) const noexcept
