@@ -5,6 +5,8 @@
 #include "core/object/GuidText.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
 #include <wmmintrin.h>
 #define QORIN_GUID_SEQUENCE_AES 1
 #endif
@@ -69,6 +71,18 @@ bool HasAesInstructions() noexcept
     return has;
 }
 
+// AES on two blocks per instruction (256-bit registers), where the processor has it.
+bool HasWideAesInstructions() noexcept
+{
+    // Not every compiler's feature test knows "vaes": its bit (leaf 7, ECX bit 9) read here.
+    static const bool has = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        const bool vaes = __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 9)) != 0;
+        return vaes && HasAesInstructions() && (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    }();
+    return has;
+}
+
 template <int Rcon> __attribute__((target("aes,sse2"))) __m128i ExpandStep(__m128i key) noexcept
 {
     __m128i assist = _mm_shuffle_epi32(_mm_aeskeygenassist_si128(key, Rcon), _MM_SHUFFLE(3, 3, 3, 3));
@@ -117,6 +131,26 @@ __attribute__((target("aes,sse2"))) void AesKeystream(const std::uint8_t roundKe
     }
 }
 
+// The same keystream two blocks at a time: half the instructions of the form above, which
+// the rounds' throughput bounds. `count` is even.
+__attribute__((target("vaes,avx2"))) void AesKeystreamWide(const std::uint8_t roundKeys[176], std::uint64_t first,
+                                                           std::uint64_t* out, std::uint32_t count) noexcept
+{
+    __m256i k[11];
+    for (int r = 0; r < 11; ++r) {
+        k[r] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * r)));
+    }
+    for (std::uint32_t i = 0; i < count; i += 2) {
+        __m256i block = _mm256_set_epi64x(0, static_cast<long long>(first + i + 1), 0, static_cast<long long>(first + i));
+        block = _mm256_xor_si256(block, k[0]);
+        for (int r = 1; r < 10; ++r) {
+            block = _mm256_aesenc_epi128(block, k[r]);
+        }
+        block = _mm256_aesenclast_epi128(block, k[10]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), block);
+    }
+}
+
 __attribute__((target("aes,sse2"))) void EncryptOne(const std::uint8_t roundKeys[176], const std::uint8_t in[16],
                                                     std::uint8_t out[16]) noexcept
 {
@@ -142,6 +176,7 @@ GuidSequence::GuidSequence()
     std::memcpy(&m_counter, reinterpret_cast<const std::uint8_t*>(&b) + 8, sizeof m_counter);
 #if defined(QORIN_GUID_SEQUENCE_AES)
     m_aes = HasAesInstructions();
+    m_wideAes = HasWideAesInstructions();
     if (m_aes) ExpandAesKey(m_key, m_roundKeys);
 #endif
 }
@@ -163,12 +198,34 @@ bool guid_sequence_detail::EncryptAesBlock(const std::uint64_t key[2], const std
 #endif
 }
 
+bool guid_sequence_detail::WideAesKeystream(const std::uint64_t key[2], std::uint64_t first, std::uint64_t* out,
+                                            std::uint32_t blocks) noexcept
+{
+#if defined(QORIN_GUID_SEQUENCE_AES)
+    if (!HasWideAesInstructions() || blocks % 2 != 0) return false;
+    alignas(16) std::uint8_t roundKeys[176];
+    ExpandAesKey(key, roundKeys);
+    AesKeystreamWide(roundKeys, first, out, blocks);
+    return true;
+#else
+    (void)key;
+    (void)first;
+    (void)out;
+    (void)blocks;
+    return false;
+#endif
+}
+
 void GuidSequence::Refill() noexcept
 {
 #if defined(QORIN_GUID_SEQUENCE_AES)
     if (m_aes) {
         static_assert(kBatch % 8 == 0);
-        AesKeystream(m_roundKeys, m_block, m_keyed, kBatch / 2);
+        if (m_wideAes) {
+            AesKeystreamWide(m_roundKeys, m_block, m_keyed, kBatch / 2);
+        } else {
+            AesKeystream(m_roundKeys, m_block, m_keyed, kBatch / 2);
+        }
         m_block += kBatch / 2;
         m_nextKeyed = 0;
         return;
