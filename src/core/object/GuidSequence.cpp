@@ -131,8 +131,31 @@ __attribute__((target("aes,sse2"))) void AesKeystream(const std::uint8_t roundKe
     }
 }
 
-// The same keystream two blocks at a time: half the instructions of the form above, which
-// the rounds' throughput bounds. `count` is even.
+// Blocks first .. first + 2 * N - 1, N registers of two, each round given to all of them
+// before the next: the rounds of one register wait on each other, those of different
+// registers do not.
+template <int N>
+__attribute__((target("vaes,avx2"))) inline void AesKeystreamGroup(const __m256i k[11], std::uint64_t first,
+                                                                   std::uint64_t* out) noexcept
+{
+    __m256i b[N];
+    for (int j = 0; j < N; ++j) {
+        const auto n = static_cast<long long>(first + 2 * static_cast<std::uint64_t>(j));
+        b[j] = _mm256_xor_si256(_mm256_set_epi64x(0, n + 1, 0, n), k[0]);
+    }
+    for (int r = 1; r < 10; ++r) {
+        for (int j = 0; j < N; ++j) {
+            b[j] = _mm256_aesenc_epi128(b[j], k[r]);
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), _mm256_aesenclast_epi128(b[j], k[10]));
+    }
+}
+
+// The same keystream two blocks at a time, eight blocks side by side: half the
+// instructions of the form above, and enough of them in flight to keep the AES units busy.
+// `count` is even.
 __attribute__((target("vaes,avx2"))) void AesKeystreamWide(const std::uint8_t roundKeys[176], std::uint64_t first,
                                                            std::uint64_t* out, std::uint32_t count) noexcept
 {
@@ -140,14 +163,12 @@ __attribute__((target("vaes,avx2"))) void AesKeystreamWide(const std::uint8_t ro
     for (int r = 0; r < 11; ++r) {
         k[r] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * r)));
     }
-    for (std::uint32_t i = 0; i < count; i += 2) {
-        __m256i block = _mm256_set_epi64x(0, static_cast<long long>(first + i + 1), 0, static_cast<long long>(first + i));
-        block = _mm256_xor_si256(block, k[0]);
-        for (int r = 1; r < 10; ++r) {
-            block = _mm256_aesenc_epi128(block, k[r]);
-        }
-        block = _mm256_aesenclast_epi128(block, k[10]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), block);
+    std::uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        AesKeystreamGroup<4>(k, first + i, out + 2 * i);
+    }
+    for (; i < count; i += 2) {
+        AesKeystreamGroup<1>(k, first + i, out + 2 * i);
     }
 }
 

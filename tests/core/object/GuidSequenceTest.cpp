@@ -75,7 +75,7 @@ TEST(GuidSequence, theWideKeystreamIsTheCipherOfEachCounterBlock)
     const std::uint64_t firsts[] = {0, 1, 0xfffffffffffffffdull, 0x00000000ffffffffull};
     for (const auto& key : keys) {
         for (const std::uint64_t first : firsts) {
-            constexpr std::uint32_t kBlocks = 6;
+            constexpr std::uint32_t kBlocks = 10; // a group of eight side by side, then two
             std::uint64_t wide[2 * kBlocks] = {};
             if (!guid_sequence_detail::WideAesKeystream(key, first, wide, kBlocks)) {
                 GTEST_SKIP() << "no wide AES instructions: the sequence uses the narrow form";
