@@ -5,6 +5,8 @@
 #include "core/object/GuidText.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
 #include <wmmintrin.h>
 #define QORIN_GUID_SEQUENCE_AES 1
 #endif
@@ -69,6 +71,18 @@ bool HasAesInstructions() noexcept
     return has;
 }
 
+// AES on two blocks per instruction (256-bit registers), where the processor has it.
+bool HasWideAesInstructions() noexcept
+{
+    // Not every compiler's feature test knows "vaes": its bit (leaf 7, ECX bit 9) read here.
+    static const bool has = [] {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        const bool vaes = __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 9)) != 0;
+        return vaes && HasAesInstructions() && (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    }();
+    return has;
+}
+
 template <int Rcon> __attribute__((target("aes,sse2"))) __m128i ExpandStep(__m128i key) noexcept
 {
     __m128i assist = _mm_shuffle_epi32(_mm_aeskeygenassist_si128(key, Rcon), _MM_SHUFFLE(3, 3, 3, 3));
@@ -117,6 +131,47 @@ __attribute__((target("aes,sse2"))) void AesKeystream(const std::uint8_t roundKe
     }
 }
 
+// Blocks first .. first + 2 * N - 1, N registers of two, each round given to all of them
+// before the next: the rounds of one register wait on each other, those of different
+// registers do not.
+template <int N>
+__attribute__((target("vaes,avx2"))) inline void AesKeystreamGroup(const __m256i k[11], std::uint64_t first,
+                                                                   std::uint64_t* out) noexcept
+{
+    __m256i b[N];
+    for (int j = 0; j < N; ++j) {
+        const auto n = static_cast<long long>(first + 2 * static_cast<std::uint64_t>(j));
+        b[j] = _mm256_xor_si256(_mm256_set_epi64x(0, n + 1, 0, n), k[0]);
+    }
+    for (int r = 1; r < 10; ++r) {
+        for (int j = 0; j < N; ++j) {
+            b[j] = _mm256_aesenc_epi128(b[j], k[r]);
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), _mm256_aesenclast_epi128(b[j], k[10]));
+    }
+}
+
+// The same keystream two blocks at a time, eight blocks side by side: half the
+// instructions of the form above, and enough of them in flight to keep the AES units busy.
+// `count` is even.
+__attribute__((target("vaes,avx2"))) void AesKeystreamWide(const std::uint8_t roundKeys[176], std::uint64_t first,
+                                                           std::uint64_t* out, std::uint32_t count) noexcept
+{
+    __m256i k[11];
+    for (int r = 0; r < 11; ++r) {
+        k[r] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * r)));
+    }
+    std::uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        AesKeystreamGroup<4>(k, first + i, out + 2 * i);
+    }
+    for (; i < count; i += 2) {
+        AesKeystreamGroup<1>(k, first + i, out + 2 * i);
+    }
+}
+
 __attribute__((target("aes,sse2"))) void EncryptOne(const std::uint8_t roundKeys[176], const std::uint8_t in[16],
                                                     std::uint8_t out[16]) noexcept
 {
@@ -142,6 +197,7 @@ GuidSequence::GuidSequence()
     std::memcpy(&m_counter, reinterpret_cast<const std::uint8_t*>(&b) + 8, sizeof m_counter);
 #if defined(QORIN_GUID_SEQUENCE_AES)
     m_aes = HasAesInstructions();
+    m_wideAes = HasWideAesInstructions();
     if (m_aes) ExpandAesKey(m_key, m_roundKeys);
 #endif
 }
@@ -163,12 +219,34 @@ bool guid_sequence_detail::EncryptAesBlock(const std::uint64_t key[2], const std
 #endif
 }
 
+bool guid_sequence_detail::WideAesKeystream(const std::uint64_t key[2], std::uint64_t first, std::uint64_t* out,
+                                            std::uint32_t blocks) noexcept
+{
+#if defined(QORIN_GUID_SEQUENCE_AES)
+    if (!HasWideAesInstructions() || blocks % 2 != 0) return false;
+    alignas(16) std::uint8_t roundKeys[176];
+    ExpandAesKey(key, roundKeys);
+    AesKeystreamWide(roundKeys, first, out, blocks);
+    return true;
+#else
+    (void)key;
+    (void)first;
+    (void)out;
+    (void)blocks;
+    return false;
+#endif
+}
+
 void GuidSequence::Refill() noexcept
 {
 #if defined(QORIN_GUID_SEQUENCE_AES)
     if (m_aes) {
         static_assert(kBatch % 8 == 0);
-        AesKeystream(m_roundKeys, m_block, m_keyed, kBatch / 2);
+        if (m_wideAes) {
+            AesKeystreamWide(m_roundKeys, m_block, m_keyed, kBatch / 2);
+        } else {
+            AesKeystream(m_roundKeys, m_block, m_keyed, kBatch / 2);
+        }
         m_block += kBatch / 2;
         m_nextKeyed = 0;
         return;

@@ -19,6 +19,11 @@ namespace guid_sequence_detail {
 // One AES-128 block under the key (its 16 bytes in memory order), for checking the schedule
 // against known answers; false where the processor has no AES instructions.
 bool EncryptAesBlock(const std::uint64_t key[2], const std::uint8_t in[16], std::uint8_t out[16]) noexcept;
+// The keystream of the counter blocks first .. first + blocks - 1 (each the counter's eight
+// bytes, then eight zero bytes) made two blocks at a time, as the sequence makes it where the
+// processor allows; false where it does not (or for an odd count).
+bool WideAesKeystream(const std::uint64_t key[2], std::uint64_t first, std::uint64_t* out,
+                      std::uint32_t blocks) noexcept;
 } // namespace guid_sequence_detail
 
 class GuidSequence {
@@ -34,6 +39,9 @@ public:
         std::memcpy(&out, words, sizeof out);
         return out;
     }
+
+    // Whether the next Next() takes a keyed half already made (no batch to make first).
+    bool HasKeyedWord() const noexcept { return m_nextKeyed != kBatch; }
 
     // The counter an id of this sequence was made at: one more for each id after it (the
     // first is random). For an id made elsewhere it is some number all the same.
@@ -56,6 +64,7 @@ private:
     std::uint64_t m_keyed[kBatch] = {};
     std::uint32_t m_nextKeyed = kBatch;
     bool m_aes = false;
+    bool m_wideAes = false; // two blocks per instruction
     std::uint64_t m_block = 0; // the next AES counter block
     alignas(16) std::uint8_t m_roundKeys[176] = {};
 };

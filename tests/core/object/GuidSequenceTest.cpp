@@ -67,6 +67,31 @@ TEST(GuidSequence, theBlockCipherGivesThePublishedAes128Answer)
     EXPECT_EQ(0, std::memcmp(out, expected, sizeof expected));
 }
 
+// The keystream made two blocks at a time is block for block the cipher of the counter, also
+// where the counter's low word carries into the next.
+TEST(GuidSequence, theWideKeystreamIsTheCipherOfEachCounterBlock)
+{
+    const std::uint64_t keys[][2] = {{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull}, {~0ull, 0x123456789abcdefull}};
+    const std::uint64_t firsts[] = {0, 1, 0xfffffffffffffffdull, 0x00000000ffffffffull};
+    for (const auto& key : keys) {
+        for (const std::uint64_t first : firsts) {
+            constexpr std::uint32_t kBlocks = 10; // a group of eight side by side, then two
+            std::uint64_t wide[2 * kBlocks] = {};
+            if (!guid_sequence_detail::WideAesKeystream(key, first, wide, kBlocks)) {
+                GTEST_SKIP() << "no wide AES instructions: the sequence uses the narrow form";
+            }
+            for (std::uint32_t i = 0; i < kBlocks; ++i) {
+                std::uint8_t in[16] = {};
+                const std::uint64_t counter = first + i;
+                std::memcpy(in, &counter, sizeof counter);
+                std::uint8_t out[16];
+                ASSERT_TRUE(guid_sequence_detail::EncryptAesBlock(key, in, out));
+                EXPECT_EQ(0, std::memcmp(out, wide + 2 * i, sizeof out)) << "block " << i << " from " << first;
+            }
+        }
+    }
+}
+
 // Ids keep coming distinct across many batches of keyed halves, and two sequences share
 // none of their keyed halves.
 TEST(GuidSequence, keyedHalvesStayDistinctAcrossBatches)

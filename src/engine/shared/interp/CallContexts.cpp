@@ -85,7 +85,8 @@ constexpr std::uint32_t kRecentCalls = 64;
 
 // One pool item per open call: its block, the context that owns the block and its node in
 // the map by id, so opening a call takes one item from the pool and nothing from the heap.
-// The block comes first: a context's `base` is its record.
+// The block comes first: a context's `base` is its record. The context's `base` and
+// `ownsBlock` belong to the record, not to a call: they are set when the record is made.
 //
 // Most calls open, run and close within a few other opens and nobody asks for them by id
 // meanwhile. A new call therefore only takes the slot of its id's counter in the window of
@@ -100,7 +101,6 @@ struct OpenCallRecord {
     };
     std::uint64_t counter; // of the id: its slot in the window while not mapped
     std::uint32_t hash;    // of node.key once mapped, kept for the unlink
-    bool mapped;
 };
 static_assert(std::is_standard_layout_v<OpenCallRecord>);
 static_assert(std::is_trivially_destructible_v<OpenCallNode>);
@@ -110,9 +110,20 @@ OpenCallRecord* RecordOf(InterpStackBlock* block) noexcept
     return reinterpret_cast<OpenCallRecord*>(block);
 }
 
+// The record of a record's own context, by its address: closing a call then needs no load
+// before the record can go back, so the next open does not wait on one.
+OpenCallRecord* RecordOfOwnContext(InterpCallContext* context) noexcept
+{
+    return reinterpret_cast<OpenCallRecord*>(reinterpret_cast<std::uint8_t*>(context) -
+                                             offsetof(OpenCallRecord, context));
+}
+
 struct CallState {
     // Records are never returned to the heap while the process runs.
     FixedSizePool blocks{sizeof(OpenCallRecord), kBlocksPerChunk};
+    // The record the latest close gave back, kept out of the pool: a call that opens and
+    // closes over and over takes it without the free list's chain of loads and stores.
+    OpenCallRecord* spare = nullptr;
     // The map of open calls by id, linking the records' nodes: the first prime bucket count,
     // no bucket array until used.
     OpenCallMap open{PrimeTable[0]};
@@ -123,10 +134,18 @@ struct CallState {
     InterpResumedCallCloser closer = nullptr;
 };
 
+CallState* g_calls = nullptr; // made at first use; lives for the process, as the pool's blocks do
+
+[[gnu::noinline]] CallState& MakeCalls()
+{
+    g_calls = new CallState();
+    return *g_calls;
+}
+
 [[gnu::always_inline]] inline CallState& Calls()
 {
-    static CallState* state = new CallState(); // lives for the process, as the pool's blocks do
-    return *state;
+    CallState* const calls = g_calls;
+    return calls != nullptr ? *calls : MakeCalls();
 }
 
 void StoreWord(std::uint8_t* p, std::uint32_t v) noexcept
@@ -145,6 +164,21 @@ std::uint32_t LoadWord(const std::uint8_t* p) noexcept
 OpenCallRecord*& RecentSlot(CallState& calls, std::uint64_t counter) noexcept
 {
     return calls.recent[counter % kRecentCalls];
+}
+
+// An open call is in its slot of the window until a later open moves it into the map.
+bool IsMapped(CallState& calls, const OpenCallRecord* record) noexcept
+{
+    return RecentSlot(calls, record->counter) != record;
+}
+
+// A record made in pool memory, with what stays the same for every call it carries.
+OpenCallRecord* MakeRecord(void* memory) noexcept
+{
+    auto* record = new (memory) OpenCallRecord; // the stack slots stay unwritten
+    record->context.base = &record->block;
+    record->context.ownsBlock = true;
+    return record;
 }
 
 // The GUID an id was made from (its last 16 bytes, as OpenCall wrote them).
@@ -178,7 +212,9 @@ GUID GuidOfId(const InterpCallId& callId) noexcept
         record->node.key = block->callId;
         record->hash = CallIdKeyTraits::Hash(record->node.key);
     }
-    record->mapped = true;
+    if (InterpRuntime* runtime = block->runtime) {
+        ++InterpRuntimeAccess::MappedCalls(runtime);
+    }
 }
 
 void MapRecentCalls(CallState& calls)
@@ -201,20 +237,15 @@ InterpCallContext* FindOpenCall(CallState& calls, const InterpCallId& callId)
     return entry != nullptr ? *entry : nullptr;
 }
 
-[[gnu::always_inline]] inline InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
+// Writes a new call into a record (a live one: the spare, or one just made in pool memory):
+// registers at the stack base, the bottom frame record, the block's state as for a call that
+// never ran, and the id.
+[[gnu::always_inline]] inline InterpCallContext* SetUpCall(OpenCallRecord* record, InterpRuntime* runtime,
+                                                          const InterpRuntimeId& runtimeWords, const GUID& guid,
+                                                          std::uint64_t counter)
 {
-    CallState& calls = Calls();
-    // The id first: its words stay in registers while the record is set up around them.
-    // The GUID part makes the id unique in the process and hard to guess.
-    const GUID guid = calls.callIds.Next();
-    const std::uint64_t counter = calls.callIds.CounterOf(guid);
-    const InterpRuntimeId runtimeWords = runtimeId;
-    void* memory = calls.blocks.Allocate();
-    auto* record = new (memory) OpenCallRecord; // the stack slots stay unwritten
     InterpStackBlock* block = &record->block;
     InterpCallContext* context = &record->context;
-    context->base = block;
-    context->ownsBlock = true;
     context->sp = block->values;
     context->fp = block->values;
     context->rec = block->records;
@@ -222,6 +253,12 @@ InterpCallContext* FindOpenCall(CallState& calls, const InterpCallId& callId)
     block->records[0] = {nullptr, block->values, 0};
     block->runtime = runtime;
     block->startTime = -1.0;
+    // No wait pending, not inside a native, no observer, not suspended: the fields from the
+    // wait token to the block's end, cleared at once.
+    static_assert(sizeof(InterpStackBlock) - offsetof(InterpStackBlock, suspended) <= alignof(InterpStackBlock),
+                  "the flag of a suspended call ends the block");
+    std::memset(reinterpret_cast<std::uint8_t*>(block) + offsetof(InterpStackBlock, waitToken), 0,
+                sizeof(InterpStackBlock) - offsetof(InterpStackBlock, waitToken));
     std::uint8_t* const id = block->callId.bytes.data();
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t w[2] = {runtimeWords[0] | (std::uint64_t{runtimeWords[1]} << 32),
@@ -242,15 +279,62 @@ InterpCallContext* FindOpenCall(CallState& calls, const InterpCallId& callId)
         std::memcpy(g + 8, guid.Data4, 8);
     }
     record->counter = counter;
-    record->mapped = false;
-    OpenCallRecord*& slot = RecentSlot(calls, counter);
+    return context;
+}
+
+// The new call takes its counter's slot in the window; a call that still holds the slot has
+// stayed open through a whole window of later calls and moves into the map.
+[[gnu::always_inline]] inline InterpCallContext* EnterWindow(CallState& calls, OpenCallRecord* record)
+{
+    OpenCallRecord*& slot = RecentSlot(calls, record->counter);
     if (slot != nullptr) {
-        MapCall(calls, slot); // open through a whole window of later calls
+        MapCall(calls, slot);
     }
     slot = record;
-    if (runtime != nullptr) {
-        ++InterpRuntimeAccess::OpenCallCount(runtime);
+    return &record->context;
+}
+
+[[gnu::noinline]] InterpCallContext* EnterOccupiedWindow(CallState& calls, OpenCallRecord* record)
+{
+    return EnterWindow(calls, record);
+}
+
+// Every case: the state made first, a record from the pool, a batch of keyed words drawn.
+[[gnu::noinline]] InterpCallContext* OpenCallInFull(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
+{
+    CallState& calls = Calls();
+    const GUID guid = calls.callIds.Next();
+    const std::uint64_t counter = calls.callIds.CounterOf(guid);
+    OpenCallRecord* record = calls.spare;
+    if (record != nullptr) {
+        calls.spare = nullptr;
+    } else {
+        record = MakeRecord(calls.blocks.Allocate());
     }
+    SetUpCall(record, runtime, runtimeId, guid, counter);
+    return EnterWindow(calls, record);
+}
+
+// The usual open: the spare record, a keyed word at hand, a free slot in the window. It makes
+// no call but for the rare cases, which end it, so it needs no frame.
+[[gnu::always_inline]] inline InterpCallContext* OpenCall(InterpRuntime* runtime, const InterpRuntimeId& runtimeId)
+{
+    CallState* const calls = g_calls;
+    if (calls == nullptr || calls->spare == nullptr || !calls->callIds.HasKeyedWord()) [[unlikely]] {
+        return OpenCallInFull(runtime, runtimeId);
+    }
+    // The id first: its words stay in registers while the record is set up around them.
+    // The GUID part makes the id unique in the process and hard to guess.
+    const GUID guid = calls->callIds.Next();
+    const std::uint64_t counter = calls->callIds.CounterOf(guid);
+    OpenCallRecord* const record = calls->spare;
+    calls->spare = nullptr;
+    InterpCallContext* const context = SetUpCall(record, runtime, runtimeId, guid, counter);
+    OpenCallRecord*& slot = RecentSlot(*calls, counter);
+    if (slot != nullptr) [[unlikely]] {
+        return EnterOccupiedWindow(*calls, record);
+    }
+    slot = record;
     return context;
 }
 
@@ -287,27 +371,34 @@ InterpCallContext* RunningCopyOf(const InterpStackBlock* block)
 
 [[gnu::always_inline]] inline void DestroyCall(CallState& calls, InterpCallContext* context)
 {
-    InterpStackBlock* block = context->base;
     // Only a record's own context owns its block and is registered; a working copy frees
     // nothing. The call leaves the registry before its observer hears of it.
-    OpenCallRecord* const record = context->ownsBlock ? RecordOf(block) : nullptr;
-    if (record != nullptr) {
+    if (!context->ownsBlock) {
+        if (context->base->observer != nullptr) {
+            ReleaseObserver(context->base);
+        }
+        return;
+    }
+    OpenCallRecord* const record = RecordOfOwnContext(context);
+    InterpStackBlock* const block = &record->block;
+    if (IsMapped(calls, record)) {
         if (InterpRuntime* runtime = block->runtime) {
-            --InterpRuntimeAccess::OpenCallCount(runtime);
+            --InterpRuntimeAccess::MappedCalls(runtime);
         }
-        if (record->mapped) {
-            UnmapCall(calls, record);
-        } else {
-            RecentSlot(calls, record->counter) = nullptr;
-        }
+        UnmapCall(calls, record);
+    } else {
+        RecentSlot(calls, record->counter) = nullptr;
     }
     if (block->observer != nullptr) {
         ReleaseObserver(block);
     }
-    if (record != nullptr) {
-        record->~OpenCallRecord();
-        calls.blocks.Release(record);
+    // The latest closed record is the next to serve (its memory is the warmest); the one it
+    // displaces goes to the pool, which hands out the latest released first in turn.
+    if (OpenCallRecord* const displaced = calls.spare) {
+        displaced->~OpenCallRecord();
+        calls.blocks.Release(displaced);
     }
+    calls.spare = record; // stays a record, for the next open to set up again
 }
 
 // Calls visit with the owning context of every open call: mapped ones in map order, then
@@ -324,15 +415,24 @@ template <class Visit> void ForEachOpenCall(CallState& calls, Visit&& visit)
     }
 }
 
-// The open calls of a runtime, oldest first.
-std::vector<OpenCallRecord*> OpenCallsOf(CallState& calls, const InterpRuntime* runtime)
+// The open calls of a runtime, oldest first; without the map, those in the window only.
+std::vector<OpenCallRecord*> OpenCallsOf(CallState& calls, const InterpRuntime* runtime, bool withMap = true)
 {
     std::vector<OpenCallRecord*> list;
-    ForEachOpenCall(calls, [&](InterpCallContext* context) {
+    const auto add = [&](InterpCallContext* context) {
         if (context->base->runtime == runtime) {
             list.push_back(RecordOf(context->base));
         }
-    });
+    };
+    if (withMap) {
+        ForEachOpenCall(calls, add);
+    } else {
+        for (OpenCallRecord* record : calls.recent) {
+            if (record != nullptr) {
+                add(&record->context);
+            }
+        }
+    }
     std::sort(list.begin(), list.end(),
               [](const OpenCallRecord* a, const OpenCallRecord* b) { return a->counter < b->counter; });
     return list;
@@ -382,15 +482,20 @@ void interp_internal::CloseAllCalls()
 
 void interp_internal::CloseCallsOf(InterpRuntime* runtime)
 {
-    if (InterpRuntimeAccess::OpenCallCount(runtime) == 0) {
-        return; // the common case: nothing to look for
+    if (g_calls == nullptr) {
+        return; // no call was ever opened
     }
-    CallState& calls = Calls();
-    const std::vector<OpenCallRecord*> list = OpenCallsOf(calls, runtime);
+    CallState& calls = *g_calls;
+    // The window is a few pointers to look through; the map only when it holds calls of the
+    // runtime, which is rare (calls that stay open through a window of later ones).
+    const std::vector<OpenCallRecord*> list =
+        OpenCallsOf(calls, runtime, InterpRuntimeAccess::MappedCalls(runtime) != 0);
     for (auto it = list.rbegin(); it != list.rend(); ++it) { // newest first
         OpenCallRecord* const record = *it;
         if (RunningCopyOf(&record->block) != nullptr) {
-            --InterpRuntimeAccess::OpenCallCount(runtime);
+            if (IsMapped(calls, record)) {
+                --InterpRuntimeAccess::MappedCalls(runtime);
+            }
             record->block.runtime = nullptr;
         } else {
             DestroyCall(calls, &record->context);
@@ -420,17 +525,38 @@ InterpCallContext* InterpOpenDetachedCall()
     return OpenCall(nullptr, InterpRuntimeId{kRuntimeKindDefault, 0, 0, 0});
 }
 
-void InterpCloseCall(RunStatus status, InterpCallContext* context)
+namespace {
+
+[[gnu::noinline]] void CloseCallInFull(InterpCallContext* context)
 {
-    if (context == nullptr || (status != RunStatus::Finished && status != RunStatus::Failed)) {
-        return;
-    }
     // A call that is inside the loop right now cannot go away under it.
     CallState& calls = Calls();
     if (RunningCopyOf(calls, context->base) != nullptr) {
         return;
     }
     DestroyCall(calls, context);
+}
+
+} // namespace
+
+void InterpCloseCall(RunStatus status, InterpCallContext* context)
+{
+    if (context == nullptr || (status != RunStatus::Finished && status != RunStatus::Failed)) {
+        return;
+    }
+    // The usual close: no loop running, an unmapped call without an observer, the spare
+    // place free. It makes no call, so it needs no frame; anything else closes in full.
+    CallState* const calls = g_calls;
+    if (calls != nullptr && calls->running.empty() && context->ownsBlock && calls->spare == nullptr) [[likely]] {
+        OpenCallRecord* const record = RecordOfOwnContext(context);
+        OpenCallRecord*& slot = RecentSlot(*calls, record->counter);
+        if (slot == record && record->block.observer == nullptr) [[likely]] {
+            slot = nullptr;
+            calls->spare = record;
+            return;
+        }
+    }
+    CloseCallInFull(context);
 }
 
 RunStatus InterpRunByOffset(InterpCallContext* context, std::uint32_t codeOffset)

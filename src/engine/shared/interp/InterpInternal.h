@@ -14,7 +14,8 @@ class ScriptProgram;
 struct InterpRuntimeAccess {
     static InterpRuntime* Make() { return new InterpRuntime(); }
     static void SetId(InterpRuntime* r, const InterpRuntimeId& id) { r->m_id = id; }
-    static std::uint32_t& OpenCallCount(InterpRuntime* r) { return r->m_openCallCount; }
+    // The runtime's open calls that have left the window of recent calls for the map.
+    static std::uint32_t& MappedCalls(InterpRuntime* r) { return r->m_mappedCalls; }
 };
 
 namespace interp_internal {

@@ -49,7 +49,7 @@ private:
 
     std::uint32_t m_index = 0;
     InterpRuntimeId m_id{};
-    std::uint32_t m_openCallCount = 0;
+    std::uint32_t m_mappedCalls = 0;
     ScriptHandle m_owner = kNullScriptHandle;
 };
 

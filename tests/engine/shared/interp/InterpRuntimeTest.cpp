@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "InterpTestSupport.h"
@@ -394,6 +399,272 @@ TEST_F(InterpScriptCalls, tooManyArgumentsFailTheCallInsteadOfOverflowing)
         call.PushInt(1);
     }
     EXPECT_EQ(call.Call(0x00010000), RunStatus::Failed);
+}
+
+// --- Reuse of a closed call's memory ------------------------------------------------------
+// A closed call's memory serves the next open: whatever the last call left in it, the new
+// call starts clean, under an id of its own, and is found (and the old one not) by id; a
+// runtime's destruction finds its calls wherever they are kept.
+constexpr NativeId kReuseWaitNative = TestNativeId(40);
+constexpr NativeId kReuseFailNative = TestNativeId(41);
+
+// Leaves the call waiting for an answer that never comes.
+NativeStatus ReuseWaitForever(InterpCallContext* context)
+{
+    InterpSetPendingNative(context, kReuseWaitNative);
+    return NativeStatus::Suspended;
+}
+
+NativeStatus ReuseFail(InterpCallContext*)
+{
+    return NativeStatus::Error;
+}
+
+class ReuseObserver final : public InterpCallObserver {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    void OnCallFinished(InterpCallContext*) override {}
+    void OnCallFailed(InterpCallContext*) override {}
+    int refs = 0;
+};
+
+// The GUID half of a call id, which the runtime half does not make unique.
+std::string ReuseGuidHalf(const InterpCallId& id)
+{
+    return std::string(reinterpret_cast<const char*>(id.bytes.data()) + 16, 16);
+}
+
+class InterpCallReuse : public InterpFixture {
+protected:
+    void SetUp() override
+    {
+        natives.extra = {{kReuseWaitNative, &ReuseWaitForever}, {kReuseFailNative, &ReuseFail}};
+        finishes = as.Here();
+        as.Enter(0, 0).PushInt(6).PushInt(7).Op(18); // returns two slots
+        waits = as.Here();
+        as.Enter(0, 0).PushInt(5).CallNative(kReuseWaitNative, 8).Op(17);
+        fails = as.Here();
+        as.Enter(0, 0).PushInt(5).CallNative(kReuseFailNative, 8).Op(17);
+        Start();
+    }
+
+    // Opens this many brief calls, each closed at once: a call open meanwhile leaves the
+    // window of recent calls for the map.
+    static void OpenBriefCalls(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            InterpCloseCall(RunStatus::Finished, InterpOpenDetachedCall());
+        }
+    }
+
+    // What a new call on `runtime` holds, whatever its memory held before.
+    static void ExpectClean(const InterpCallContext* c, const InterpRuntime* runtime)
+    {
+        const InterpStackBlock* block = c->base;
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(c->ownsBlock);
+        EXPECT_EQ(c->sp, block->values);
+        EXPECT_EQ(c->fp, block->values);
+        EXPECT_EQ(c->ip, nullptr);
+        EXPECT_EQ(c->rec, block->records);
+        EXPECT_EQ(block->records[0].savedIp, nullptr);
+        EXPECT_EQ(block->records[0].fp, block->values);
+        EXPECT_EQ(block->records[0].argumentBytes, 0u);
+        EXPECT_EQ(block->runtime, runtime);
+        EXPECT_EQ(block->startTime, -1.0);
+        EXPECT_EQ(block->waitToken, 0u);
+        EXPECT_FALSE(block->insideNative);
+        EXPECT_EQ(block->observer, nullptr);
+        EXPECT_EQ(block->observerWord, 0u);
+        EXPECT_FALSE(block->suspended);
+        const InterpRuntimeId expected =
+            runtime != nullptr ? runtime->GetId() : InterpRuntimeId{kRuntimeKindDefault, 0, 0, 0};
+        InterpRuntimeId words;
+        std::memcpy(words.data(), block->callId.bytes.data(), sizeof words);
+        EXPECT_EQ(words, expected);
+        EXPECT_EQ(FindCallContext(block->callId), c);
+    }
+
+    std::uint32_t finishes = 0;
+    std::uint32_t waits = 0;
+    std::uint32_t fails = 0;
+};
+
+// Each way a call can leave its memory: run to any end, closed waiting, flags and an
+// observer left behind, moved into the map before it closed.
+TEST_F(InterpCallReuse, theNextCallInAClosedCallsMemoryStartsClean)
+{
+    ReuseObserver observer;
+    struct Case {
+        const char* name;
+        RunStatus closeWith;
+        std::function<void(InterpCallContext*)> use;
+    };
+    const std::vector<Case> cases = {
+        {"finished with results", RunStatus::Finished,
+         [&](InterpCallContext* c) { ASSERT_EQ(InterpRunByOffset(c, finishes), RunStatus::Finished); }},
+        {"failed inside a native", RunStatus::Failed,
+         [&](InterpCallContext* c) { ASSERT_EQ(InterpRunByOffset(c, fails), RunStatus::Failed); }},
+        {"closed while waiting", RunStatus::Failed,
+         [&](InterpCallContext* c) {
+             ASSERT_EQ(InterpRunByOffset(c, waits), RunStatus::Suspended);
+             ASSERT_TRUE(InterpIsPending(c));
+             ASSERT_TRUE(c->base->suspended);
+         }},
+        {"inside-native flag left set", RunStatus::Finished,
+         [&](InterpCallContext* c) { InterpSetInsideNative(c, true); }},
+        {"observer attached, never run", RunStatus::Finished,
+         [&](InterpCallContext* c) {
+             SetObserver(c, &observer);
+             c->base->observerWord = 9;
+         }},
+        {"observer attached, run to its end", RunStatus::Finished,
+         [&](InterpCallContext* c) {
+             SetObserver(c, &observer);
+             ASSERT_EQ(InterpRunByOffset(c, finishes), RunStatus::Finished);
+         }},
+        {"moved into the map by later calls", RunStatus::Finished,
+         [&](InterpCallContext* c) {
+             c->sp += 3;
+             OpenBriefCalls(100);
+             ASSERT_EQ(FindCallContext(c->base->callId), c);
+         }},
+        {"moved into the map by counting buckets", RunStatus::Failed,
+         [&](InterpCallContext* c) {
+             ASSERT_GE(InterpOpenCallBucketCount(), 11u);
+             ASSERT_EQ(InterpRunByOffset(c, waits), RunStatus::Suspended);
+         }},
+    };
+    InterpRuntime* entity = InterpRuntime::Create({kRuntimeKindEntity, 0, 77, 0});
+    for (const Case& test : cases) {
+        for (InterpRuntime* next : {InterpCurrentRuntime(), entity, static_cast<InterpRuntime*>(nullptr)}) {
+            SCOPED_TRACE(std::string(test.name) + (next == nullptr ? ", then detached" : ", then on a runtime"));
+            const std::uint32_t open = InterpOpenCallCount();
+            InterpCallContext* used = InterpOpenCall(InterpCurrentRuntime());
+            test.use(used);
+            const InterpCallId usedId = used->base->callId;
+            InterpCloseCall(test.closeWith, used);
+            EXPECT_EQ(observer.refs, 0) << "the closed call let its observer go";
+            EXPECT_EQ(InterpOpenCallCount(), open);
+            EXPECT_EQ(FindCallContext(usedId), nullptr);
+
+            InterpCallContext* fresh = next != nullptr ? InterpOpenCall(next) : InterpOpenDetachedCall();
+            EXPECT_EQ(fresh, used) << "the closed call's memory serves the next open";
+            ExpectClean(fresh, next);
+            EXPECT_NE(ReuseGuidHalf(fresh->base->callId), ReuseGuidHalf(usedId));
+            EXPECT_EQ(FindCallContext(usedId), nullptr) << "the old id does not find the new call";
+            ASSERT_EQ(InterpRunByOffset(fresh, finishes), RunStatus::Finished) << "and it runs as any call";
+            EXPECT_EQ(fresh->base->values[0].AsInt(), 6);
+            EXPECT_EQ(fresh->base->values[1].AsInt(), 7);
+            InterpCloseCall(RunStatus::Finished, fresh);
+            EXPECT_EQ(InterpOpenCallCount(), open);
+        }
+    }
+    InterpRuntime::Destroy(entity);
+}
+
+// Ids never repeat, however calls nest and however long some stay open, and every open
+// call is found by its id while a closed one is not.
+TEST_F(InterpCallReuse, idsStayUniqueAndFindTheirCallAcrossReuse)
+{
+    std::set<std::string> seen;
+    std::vector<std::pair<InterpCallContext*, InterpCallId>> lasting;
+    std::vector<InterpCallId> closed;
+    const std::uint32_t open = InterpOpenCallCount();
+    auto draw = [&](InterpCallContext* c) {
+        EXPECT_TRUE(seen.insert(ReuseGuidHalf(c->base->callId)).second) << "an id came twice";
+        return c->base->callId;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        InterpCallContext* outer = InterpOpenCall(InterpCurrentRuntime());
+        const InterpCallId outerId = draw(outer);
+        if (i % 3 == 0) {
+            InterpCallContext* inner = InterpOpenDetachedCall();
+            const InterpCallId innerId = draw(inner);
+            ASSERT_EQ(FindCallContext(innerId), inner);
+            InterpCloseCall(RunStatus::Finished, inner);
+            closed.push_back(innerId);
+        }
+        if (i % 97 == 0) {
+            lasting.emplace_back(outer, outerId);
+        } else {
+            ASSERT_EQ(FindCallContext(outerId), outer);
+            InterpCloseCall(RunStatus::Finished, outer);
+            closed.push_back(outerId);
+        }
+        if (i % 500 == 499) {
+            for (const auto& [call, id] : lasting) {
+                ASSERT_EQ(FindCallContext(id), call) << "a call open through " << i << " others";
+            }
+            for (const InterpCallId& id : closed) {
+                ASSERT_EQ(FindCallContext(id), nullptr);
+            }
+            closed.clear();
+        }
+    }
+    EXPECT_EQ(InterpOpenCallCount(), open + lasting.size());
+    for (const auto& [call, id] : lasting) {
+        EXPECT_EQ(FindCallContext(id), call);
+        InterpCloseCall(RunStatus::Finished, call);
+        EXPECT_EQ(FindCallContext(id), nullptr);
+    }
+    EXPECT_EQ(InterpOpenCallCount(), open);
+}
+
+// A runtime that goes takes its open calls with it, whether they are among the recent calls,
+// in the map, or both, and also after calls of it left the map by closing; other calls stay.
+TEST_F(InterpCallReuse, aDestroyedRuntimeTakesItsCallsWhereverTheyAreKept)
+{
+    enum Step { OpenOne, OpenOneToClose, CloseIt, Later, Buckets };
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"recent only", {OpenOne, OpenOne}},
+        {"mapped only", {OpenOne, OpenOne, Later}},
+        {"mapped and recent", {OpenOne, Later, OpenOne}},
+        {"mapped through the bucket count, then recent", {OpenOne, Buckets, OpenOne}},
+        {"a mapped call closed, then recent", {OpenOneToClose, Later, CloseIt, OpenOne}},
+        {"a mapped call closed, then mapped again", {OpenOneToClose, OpenOne, Later, CloseIt, OpenOne, Later}},
+        {"none left open", {OpenOneToClose, Later, CloseIt}},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        InterpRuntime* runtime = InterpRuntime::Create({kRuntimeKindEntity, 0, 90, 0});
+        InterpCallContext* other = InterpOpenCall(InterpCurrentRuntime());
+        const InterpCallId otherId = other->base->callId;
+        const std::uint32_t open = InterpOpenCallCount();
+        std::vector<InterpCallId> ids;
+        InterpCallContext* toClose = nullptr;
+        for (const Step step : steps) {
+            switch (step) {
+            case OpenOne:
+                ids.push_back(InterpOpenCall(runtime)->base->callId);
+                break;
+            case OpenOneToClose:
+                toClose = InterpOpenCall(runtime);
+                break;
+            case CloseIt:
+                InterpCloseCall(RunStatus::Finished, toClose);
+                toClose = nullptr;
+                break;
+            case Later:
+                OpenBriefCalls(70);
+                break;
+            case Buckets:
+                InterpOpenCallBucketCount();
+                break;
+            }
+        }
+        ASSERT_EQ(toClose, nullptr);
+        EXPECT_EQ(runtime->GetOpenCalls().size(), ids.size());
+        EXPECT_EQ(InterpOpenCallCount(), open + ids.size());
+        InterpRuntime::Destroy(runtime);
+        EXPECT_EQ(InterpOpenCallCount(), open);
+        for (const InterpCallId& id : ids) {
+            EXPECT_EQ(FindCallContext(id), nullptr);
+        }
+        EXPECT_EQ(FindCallContext(otherId), other);
+        InterpCloseCall(RunStatus::Finished, other);
+    }
 }
 
 } // namespace
