@@ -12,6 +12,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/natives/entity/EntityDescEntry.h"
 #include "engine/shared/interp/natives/entity/VolumeMonitorRecord.h"
+#include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
 
 namespace entity_native_test {
 namespace {
@@ -90,8 +91,8 @@ TEST_F(EntityDescEntryNatives, movementParametersAreCopiedAndValuesKeyedByTheirI
 
     ASSERT_TRUE(Returned(On(0x00980009), 1));
     EXPECT_EQ(1, Result().AsInt());
-    ASSERT_TRUE(Returned(On(0x00980004, {Handle(NewValue(kPropertyValueType, TargetValue(11)))}), 0));
-    ASSERT_TRUE(Returned(On(0x00980004, {Handle(NewValue(kPropertyValueType, TargetValue(12)))}), 0));
+    ASSERT_TRUE(Returned(On(0x00980004, {Handle(NewValue(interp_natives::kPropertyValueType, TargetValue(11)))}), 0));
+    ASSERT_TRUE(Returned(On(0x00980004, {Handle(NewValue(interp_natives::kPropertyValueType, TargetValue(12)))}), 0));
     ASSERT_TRUE(Returned(On(0x00980009), 1));
     EXPECT_EQ(0, Result().AsInt());
     std::uint32_t stored = 0;
