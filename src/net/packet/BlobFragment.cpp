@@ -15,6 +15,9 @@ namespace blob_fragment_detail {
 
 std::atomic<std::uint64_t> g_defaultId{0};
 
+constexpr std::uint32_t kShortHeaderCopy = 16;
+static_assert(kShortHeaderCopy <= kMaxFragmentHeaderSize);
+
 // WriteVarUInt with the archive's error as the result.
 bool SerializeVar(Archive& archive, std::uint32_t& value)
 {
@@ -137,6 +140,7 @@ BlobFragment* BlobFragment::Read(Archive& archive, Clock* clock)
 
 bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t available)
 {
+    using blob_fragment_detail::kShortHeaderCopy;
     WireReader in(bytes, available);
     if (!in.Byte(kind) || !in.Byte(flags)) return false;
     const std::uint8_t k = kind & 0x7F;
@@ -176,9 +180,15 @@ bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t availabl
             return false;
         std::memcpy(&timing.latestSendClock, &clockBits, sizeof clockBits);
     }
-    if (in.Used() > kMaxFragmentHeaderSize) return false;
-    std::memcpy(m_header, bytes, in.Used());
-    m_headerSize = in.Used();
+    const std::uint32_t used = in.Used();
+    if (used > kMaxFragmentHeaderSize) return false;
+    // Most headers are a few bytes: a fixed-size copy (the bytes after the header are left in
+    // the spare room of m_header, past the header size) spares a call with a variable length.
+    if (used <= kShortHeaderCopy && available >= kShortHeaderCopy)
+        std::memcpy(m_header, bytes, kShortHeaderCopy);
+    else
+        std::memcpy(m_header, bytes, used);
+    m_headerSize = used;
     return true;
 }
 

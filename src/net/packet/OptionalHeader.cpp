@@ -198,6 +198,9 @@ Registry& GetRegistry()
 
 std::once_flag g_standardOnce;
 std::atomic<std::uint32_t> g_standardRegistered{0};
+// Set once the standard readers are in: every packet read checks it instead of entering the
+// once-call (a library call and four thread-local stores each time).
+std::atomic<bool> g_standardReady{false};
 
 void RegisterStandardOnce()
 {
@@ -268,7 +271,10 @@ bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader, Opt
 
 void RegisterStandardOptionalHeaders()
 {
-    std::call_once(optional_header_detail::g_standardOnce, optional_header_detail::RegisterStandardOnce);
+    using namespace optional_header_detail;
+    if (g_standardReady.load(std::memory_order_acquire)) return;
+    std::call_once(g_standardOnce, RegisterStandardOnce);
+    g_standardReady.store(true, std::memory_order_release);
 }
 
 std::uint32_t GetRegisteredOptionalHeaderFlags(std::uint32_t* out, std::uint32_t capacity)
