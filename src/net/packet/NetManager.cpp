@@ -478,7 +478,9 @@ int NetManager::ReceiveDatagram(NetReceiveRecord& record)
     return FrameDatagram(record, n);
 }
 
-int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
+// Every datagram goes through here: the connection lookup and the counters stay inline
+// whatever room the batch this source is compiled in leaves the inliner.
+[[gnu::flatten]] int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
 {
     std::uint8_t* buffer = record.GetBuffer();
     if (n > 0) {

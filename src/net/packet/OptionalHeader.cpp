@@ -10,6 +10,7 @@
 #include "core/time/Clock.h"
 #include "net/packet/NetPacket.h"
 #include "net/packet/NetWire.h"
+#include "net/packet/PacketHeader.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/packet/WireReader.h"
 
@@ -165,7 +166,18 @@ bool OptionalHeader::DecodePayload(Archive& archive)
 
 bool OptionalHeader::KeepWirePayload(const std::uint8_t* start, const WireReader& in)
 {
-    return SetPayload(start, static_cast<std::uint32_t>(in.Cursor() - start));
+    const auto length = static_cast<std::uint32_t>(in.Cursor() - start);
+    // The payloads of every packet (acknowledgements, echoes, flow bytes) are a few bytes: when
+    // the datagram has the bytes, a fixed-size copy into the inline room (whatever follows the
+    // payload lands past its length) spares the call with a variable length.
+    constexpr std::uint32_t kShortCopy = 16;
+    static_assert(kShortCopy <= kInlinePayload);
+    if (length <= kShortCopy && !m_heap && in.Left() >= kShortCopy - length) {
+        std::memcpy(m_inline, start, kShortCopy);
+        m_length = length;
+        return true;
+    }
+    return SetPayload(start, length);
 }
 
 bool OptionalHeader::ReadFromWire(WireReader& /*in*/, Clock* /*clock*/)
