@@ -98,14 +98,16 @@ bool BlobFragment::Encode()
     MemoryArchive archive;
     archive.InitForWrite(window);
     archive.SetCursor(0);
-    if (!WriteHeader(archive) || archive.IsInError()) return false;
-    m_headerSize = archive.GetCursor();
-    return true;
+    const bool written = WriteHeader(archive) && !archive.IsInError();
+    if (written) m_headerSize = archive.GetCursor();
+    // A refused header may have overwritten some of the bytes the old size still covers.
+    m_headerChecksum = ComputeChecksum32(m_header, m_headerSize);
+    return written;
 }
 
 std::uint32_t BlobFragment::ComputeChecksum() const
 {
-    return ComputeChecksum32(m_header, m_headerSize) + ComputeChecksum32(m_data.GetData(), m_dataSize);
+    return m_headerChecksum + ComputeChecksum32(m_data.GetData(), m_dataSize);
 }
 
 bool BlobFragment::StampForSend(Clock* clock)
@@ -189,6 +191,7 @@ bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t availabl
     else
         std::memcpy(m_header, bytes, used);
     m_headerSize = used;
+    m_headerChecksum = ComputeChecksum32(m_header, used);
     return true;
 }
 
@@ -207,6 +210,7 @@ void BlobFragment::ResetFields() noexcept
     timing = FragmentTiming{};
     m_dataSize = 0;
     m_headerSize = 0;
+    m_headerChecksum = 0;
 }
 
 void BlobFragment::StampArrival(Clock* clock)
@@ -226,6 +230,7 @@ std::uint32_t BlobFragment::ReadFromDatagram(BufferSlice& block, std::uint32_t o
         ReleaseData();
         m_dataSize = 0;
         m_headerSize = 0;
+        m_headerChecksum = 0;
         return 0;
     }
     StampArrival(clock);

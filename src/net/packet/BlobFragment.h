@@ -136,5 +136,8 @@ private:
     bool m_borrowed = false;
     std::uint32_t m_dataSize = 0;
     std::uint32_t m_headerSize = 0;
+    // Of the header bytes, taken whenever they are written (encoded or read), so a packet
+    // sums only the data each time it takes the fragment.
+    std::uint32_t m_headerChecksum = 0;
     std::uint8_t m_header[kMaxFragmentHeaderSize] = {};
 };

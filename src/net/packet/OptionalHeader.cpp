@@ -114,11 +114,6 @@ void OptionalHeader::operator delete(void* p, std::size_t size) noexcept
     ::operator delete(p);
 }
 
-std::uint32_t OptionalHeader::ComputePayloadChecksum() const noexcept
-{
-    return ComputeChecksum32(GetPayload(), m_length);
-}
-
 bool OptionalHeader::RefreshPayload(Clock* /*clock*/)
 {
     return false;
@@ -136,6 +131,7 @@ bool OptionalHeader::SetPayload(const std::uint8_t* bytes, std::uint32_t length)
         m_heap = std::move(heap);
     }
     m_length = length;
+    m_checksum = ComputeChecksum32(GetPayload(), length);
     return true;
 }
 
@@ -175,6 +171,7 @@ bool OptionalHeader::KeepWirePayload(const std::uint8_t* start, const WireReader
     if (length <= kShortCopy && !m_heap && in.Left() >= kShortCopy - length) {
         std::memcpy(m_inline, start, kShortCopy);
         m_length = length;
+        m_checksum = ComputeChecksum32(m_inline, length);
         return true;
     }
     return SetPayload(start, length);
