@@ -562,7 +562,10 @@ bool NetManager::AcceptsConnectionlessFrom(const NetReceiveRecord& record) const
     return !m_haveConnectionlessPeer || record.sender == m_connectionlessPeer;
 }
 
-bool NetManager::ReceivePacket(NetReceiveRecord& record)
+// The parse of every received packet: its header walk, fragment reads and attaching are
+// inlined into this one body (a few kilobytes), so nothing of it pays a call or spills the
+// wire reader, whatever room the batch this source is compiled in leaves the inliner.
+[[gnu::flatten]] bool NetManager::ReceivePacket(NetReceiveRecord& record)
 {
     const PacketHeader& header = record.header;
     const bool connected = record.connection != nullptr;

@@ -365,10 +365,8 @@ bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, Archive& archiv
     return true;
 }
 
-// Every received packet with headers comes here: the header walk and the attaching stay in
-// one body.
-[[gnu::flatten]] bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock,
-                                          MemoryArchive& fallback, OptionalHeader** spares)
+bool ReadOptionalHeaders(std::uint32_t flags, NetPacket& packet, WireReader& in, Clock* clock, MemoryArchive& fallback,
+                         OptionalHeader** spares)
 {
     const auto viaFallback = [&](OptionalHeaderReader reader, WireReader& bytes) -> OptionalHeader* {
         fallback.InitForRead(BufferSlice(bytes.Cursor(), bytes.Left()));
