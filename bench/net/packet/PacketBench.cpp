@@ -1,6 +1,7 @@
 // Hot paths of the packet layer, each beside the plain alternative in the same run:
 //   - ComputeChecksum32 against a memcpy of the same bytes;
-//   - building, checksumming and parsing a 400-byte packet against a memcpy of 400 bytes;
+//   - building, checksumming and parsing a 400-byte packet against a memcpy of 400 bytes, and
+//     against its floor (the same datagram built and read with no records);
 //   - parsing optional headers and fragments alone;
 //   - the gathered send to loopback against copying the pieces into one buffer first.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include "net/packet/NetManager.h"
 #include "net/packet/NetWire.h"
 #include "net/packet/StandardHeaders.h"
+#include "net/packet/WireReader.h"
 
 namespace {
 
@@ -119,6 +121,70 @@ void BM_BuildChecksumParse400(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BuildChecksumParse400);
+
+// The floor of the pair above: the same 400-byte datagram built and read back with only the
+// work the wire format itself asks for. Building sums the three pieces (ack payload, fragment
+// header, data), stores the header with its checksum and copies the pieces after it; reading
+// loads the header, takes off its checksum, reads the ack word and the fragment header's
+// fields, sums the same three pieces and compares. No packet record, no header or fragment
+// object, no counters, no connection: what BM_BuildChecksumParse400 costs above this is the
+// bookkeeping of the records.
+void BM_BuildChecksumParse400Floor(benchmark::State& state)
+{
+    PacketFixture fixture;
+    std::uint8_t* buffer = fixture.manager.GetReceiveRecord().GetBuffer();
+    const AckHeader& ack = *fixture.ack;
+    const BlobFragment& fragment = *fixture.fragment;
+    std::uint64_t accepted = 0;
+    for (auto _ : state) {
+        // Build.
+        const std::uint8_t* data = fragment.GetData().GetData();
+        const std::uint32_t payloadChecksum = ComputeChecksum32(ack.GetPayload(), ack.GetPayloadLength()) +
+                                              ComputeChecksum32(fragment.GetHeaderBytes(), fragment.GetHeaderSize()) +
+                                              ComputeChecksum32(data, fragment.GetDataSize());
+        PacketHeader header;
+        header.recipientId = 0x0102;
+        header.payloadSize =
+            static_cast<std::uint16_t>(ack.GetPayloadLength() + fragment.GetHeaderSize() + fragment.GetDataSize());
+        header.flags = kPacketFlagSequenced | kPacketFlagBlobFragments | ack.GetFlag();
+        header.sequence = 1;
+        header.Store(buffer);
+        netwire::StoreBE32(buffer + 12, PacketHeader::ComputeHeaderChecksum(buffer) + payloadChecksum);
+        std::uint32_t at = kPacketHeaderSize;
+        std::memcpy(buffer + at, ack.GetPayload(), ack.GetPayloadLength());
+        at += ack.GetPayloadLength();
+        std::memcpy(buffer + at, fragment.GetHeaderBytes(), fragment.GetHeaderSize());
+        at += fragment.GetHeaderSize();
+        std::memcpy(buffer + at, data, fragment.GetDataSize());
+        at += fragment.GetDataSize();
+        benchmark::ClobberMemory();
+
+        // Read back.
+        const PacketHeader read = PacketHeader::Load(buffer);
+        const std::uint32_t expected = read.checksum - PacketHeader::ComputeHeaderChecksum(buffer);
+        WireReader in(buffer + kPacketHeaderSize, at - kPacketHeaderSize);
+        const std::uint8_t* ackStart = in.Cursor();
+        std::uint32_t acked = 0;
+        std::uint8_t kind = 0, flags = 0;
+        std::uint32_t totalSize = 0, dataSize = 0;
+        bool ok = in.WordBE32(acked);
+        std::uint32_t sum = ComputeChecksum32(ackStart, 4);
+        const std::uint8_t* fragmentStart = in.Cursor();
+        ok = ok && in.Byte(kind) && in.Byte(flags) && in.Var(totalSize) && in.Var(dataSize);
+        if (ok && (in.Used() & 1) != 0) {
+            std::uint8_t pad = 0;
+            ok = in.Byte(pad);
+        }
+        const auto headerSize = static_cast<std::uint32_t>(in.Cursor() - fragmentStart);
+        const std::uint8_t* received = in.Take(dataSize);
+        ok = ok && received != nullptr && in.Left() == 0;
+        if (ok) sum += ComputeChecksum32(fragmentStart, headerSize) + ComputeChecksum32(received, dataSize);
+        if (ok && sum == expected && acked == 7 && totalSize == dataSize) ++accepted;
+    }
+    if (accepted != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("packet rejected");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BuildChecksumParse400Floor);
 
 void BM_ParseOnly400(benchmark::State& state)
 {

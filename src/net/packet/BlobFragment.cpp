@@ -15,6 +15,9 @@ namespace blob_fragment_detail {
 
 std::atomic<std::uint64_t> g_defaultId{0};
 
+constexpr std::uint32_t kShortHeaderCopy = 16;
+static_assert(kShortHeaderCopy <= kMaxFragmentHeaderSize);
+
 // WriteVarUInt with the archive's error as the result.
 bool SerializeVar(Archive& archive, std::uint32_t& value)
 {
@@ -95,14 +98,16 @@ bool BlobFragment::Encode()
     MemoryArchive archive;
     archive.InitForWrite(window);
     archive.SetCursor(0);
-    if (!WriteHeader(archive) || archive.IsInError()) return false;
-    m_headerSize = archive.GetCursor();
-    return true;
+    const bool written = WriteHeader(archive) && !archive.IsInError();
+    if (written) m_headerSize = archive.GetCursor();
+    // A refused header may have overwritten some of the bytes the old size still covers.
+    m_headerChecksum = ComputeChecksum32(m_header, m_headerSize);
+    return written;
 }
 
 std::uint32_t BlobFragment::ComputeChecksum() const
 {
-    return ComputeChecksum32(m_header, m_headerSize) + ComputeChecksum32(m_data.GetData(), m_dataSize);
+    return m_headerChecksum + ComputeChecksum32(m_data.GetData(), m_dataSize);
 }
 
 bool BlobFragment::StampForSend(Clock* clock)
@@ -137,6 +142,7 @@ BlobFragment* BlobFragment::Read(Archive& archive, Clock* clock)
 
 bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t available)
 {
+    using blob_fragment_detail::kShortHeaderCopy;
     WireReader in(bytes, available);
     if (!in.Byte(kind) || !in.Byte(flags)) return false;
     const std::uint8_t k = kind & 0x7F;
@@ -176,9 +182,16 @@ bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t availabl
             return false;
         std::memcpy(&timing.latestSendClock, &clockBits, sizeof clockBits);
     }
-    if (in.Used() > kMaxFragmentHeaderSize) return false;
-    std::memcpy(m_header, bytes, in.Used());
-    m_headerSize = in.Used();
+    const std::uint32_t used = in.Used();
+    if (used > kMaxFragmentHeaderSize) return false;
+    // Most headers are a few bytes: a fixed-size copy (the bytes after the header are left in
+    // the spare room of m_header, past the header size) spares a call with a variable length.
+    if (used <= kShortHeaderCopy && available >= kShortHeaderCopy)
+        std::memcpy(m_header, bytes, kShortHeaderCopy);
+    else
+        std::memcpy(m_header, bytes, used);
+    m_headerSize = used;
+    m_headerChecksum = ComputeChecksum32(m_header, used);
     return true;
 }
 
@@ -197,6 +210,7 @@ void BlobFragment::ResetFields() noexcept
     timing = FragmentTiming{};
     m_dataSize = 0;
     m_headerSize = 0;
+    m_headerChecksum = 0;
 }
 
 void BlobFragment::StampArrival(Clock* clock)
@@ -216,6 +230,7 @@ std::uint32_t BlobFragment::ReadFromDatagram(BufferSlice& block, std::uint32_t o
         ReleaseData();
         m_dataSize = 0;
         m_headerSize = 0;
+        m_headerChecksum = 0;
         return 0;
     }
     StampArrival(clock);

@@ -128,12 +128,16 @@ private:
     // The receiving side's stamps of a traced fragment.
     void StampArrival(Clock* clock);
     // Reads the header fields from at most `available` bytes and keeps a copy of the header
-    // bytes; false when they are malformed or cut short.
-    bool ParseHeader(const std::uint8_t* bytes, std::uint32_t available);
+    // bytes; false when they are malformed or cut short. Inline in both readers: the
+    // datagram reader runs it for every fragment received.
+    [[gnu::always_inline]] inline bool ParseHeader(const std::uint8_t* bytes, std::uint32_t available);
 
     BufferSlice m_data;
     bool m_borrowed = false;
     std::uint32_t m_dataSize = 0;
     std::uint32_t m_headerSize = 0;
+    // Of the header bytes, taken whenever they are written (encoded or read), so a packet
+    // sums only the data each time it takes the fragment.
+    std::uint32_t m_headerChecksum = 0;
     std::uint8_t m_header[kMaxFragmentHeaderSize] = {};
 };

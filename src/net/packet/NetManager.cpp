@@ -84,8 +84,8 @@ NetReceiveRecord::~NetReceiveRecord()
 {
     // The fallback archive's window may wrap our buffers; let go of it first.
     m_fallbackArchive.InitForRead(BufferSlice());
-    RecycleFragments();
-    Clear();
+    HandOverContents([this](BlobFragment* fragment) { RecycleFragment(fragment); },
+                     [](OptionalHeader* kept) { kept->Release(); });
     for (std::uint32_t i = 0; i < m_spareCount; ++i) m_spareFragments[i]->Release();
     m_spareCount = 0;
     for (OptionalHeader*& header : m_spareHeaders) {
@@ -94,38 +94,33 @@ NetReceiveRecord::~NetReceiveRecord()
     }
 }
 
-void NetReceiveRecord::RecycleHeaders() noexcept
+void NetReceiveRecord::RecycleHeader(OptionalHeader* header) noexcept
 {
-    OptionalHeader* headers[kMaxPacketHeaders];
-    const std::uint32_t n = TakeHeaders(headers);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        OptionalHeader* header = headers[i];
-        OptionalHeader*& spare = m_spareHeaders[std::countr_zero(header->GetFlag())];
-        // Only the record holds it: nobody can see it change when it is read into again.
-        if (spare == nullptr && header->GetRefCount() == 1) {
-            spare = header;
-            continue;
-        }
-        header->Release();
+    OptionalHeader*& spare = m_spareHeaders[std::countr_zero(header->GetFlag())];
+    // Only the record holds it: nobody can see it change when it is read into again.
+    if (spare == nullptr && header->GetRefCount() == 1) {
+        spare = header;
+        return;
     }
+    header->Release();
 }
 
-void NetReceiveRecord::RecycleFragments() noexcept
+void NetReceiveRecord::RecycleFragment(BlobFragment* fragment) noexcept
 {
-    BlobFragment* fragments[kMaxPacketFragments];
-    const std::uint32_t n = TakeFragments(fragments);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        BlobFragment* fragment = fragments[i];
-        if (fragment->GetRefCount() == 1 && m_spareCount < kMaxPacketFragments) {
-            // It keeps its share of the buffer's block, so the next datagram's fragment read
-            // into it borrows the bytes without counting the block up and down.
-            m_spareFragments[m_spareCount++] = fragment;
-            continue;
-        }
-        // Kept by someone past this datagram: its bytes must outlive the buffer.
-        fragment->OwnData();
-        fragment->Release();
+    if (fragment->GetRefCount() == 1 && m_spareCount < kMaxPacketFragments) {
+        // It keeps its share of the buffer's block, so the next datagram's fragment read
+        // into it borrows the bytes without counting the block up and down.
+        m_spareFragments[m_spareCount++] = fragment;
+        return;
     }
+    KeepFragmentBytes(fragment);
+}
+
+void NetReceiveRecord::KeepFragmentBytes(BlobFragment* fragment) noexcept
+{
+    // Kept by someone past this datagram: its bytes must outlive the buffer.
+    fragment->OwnData();
+    fragment->Release();
 }
 
 BlobFragment* NetReceiveRecord::TakeSpareFragment()
@@ -136,9 +131,8 @@ BlobFragment* NetReceiveRecord::TakeSpareFragment()
 
 void NetReceiveRecord::Reset()
 {
-    RecycleFragments();
-    RecycleHeaders();
-    Clear();
+    HandOverContents([this](BlobFragment* fragment) { RecycleFragment(fragment); },
+                     [this](OptionalHeader* kept) { RecycleHeader(kept); });
     header = PacketHeader{};
     wireChecksum = 0;
     complete = false;
@@ -484,7 +478,9 @@ int NetManager::ReceiveDatagram(NetReceiveRecord& record)
     return FrameDatagram(record, n);
 }
 
-int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
+// Every datagram goes through here: the connection lookup and the counters stay inline
+// whatever room the batch this source is compiled in leaves the inliner.
+[[gnu::flatten]] int NetManager::FrameDatagram(NetReceiveRecord& record, int n)
 {
     std::uint8_t* buffer = record.GetBuffer();
     if (n > 0) {
@@ -566,7 +562,10 @@ bool NetManager::AcceptsConnectionlessFrom(const NetReceiveRecord& record) const
     return !m_haveConnectionlessPeer || record.sender == m_connectionlessPeer;
 }
 
-bool NetManager::ReceivePacket(NetReceiveRecord& record)
+// The parse of every received packet: its header walk, fragment reads and attaching are
+// inlined into this one body (a few kilobytes), so nothing of it pays a call or spills the
+// wire reader, whatever room the batch this source is compiled in leaves the inliner.
+[[gnu::flatten]] bool NetManager::ReceivePacket(NetReceiveRecord& record)
 {
     const PacketHeader& header = record.header;
     const bool connected = record.connection != nullptr;

@@ -135,8 +135,11 @@ public:
 private:
     friend class NetManager;
     void SetPacket(std::uint8_t* bytes, std::uint32_t length);
-    void RecycleFragments() noexcept;
-    void RecycleHeaders() noexcept;
+    // A header or fragment of the last datagram: kept to be read into again when only the
+    // record holds it, else let go (a fragment with a copy of the bytes it borrowed).
+    void RecycleHeader(OptionalHeader* header) noexcept;
+    void RecycleFragment(BlobFragment* fragment) noexcept;
+    [[gnu::noinline, gnu::cold]] static void KeepFragmentBytes(BlobFragment* fragment) noexcept;
 
     std::unique_ptr<std::uint8_t[]> m_buffer;
     BufferSlice m_bufferSlice;

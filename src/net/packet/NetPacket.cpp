@@ -16,18 +16,6 @@ struct SpinLockGuard {
     SpinLock& held;
 };
 
-// Moves the first `count` entries to out, leaving the array empty.
-template <class T> std::uint32_t HandOver(T** from, std::uint32_t& count, T** out) noexcept
-{
-    const std::uint32_t n = count;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        out[i] = from[i];
-        from[i] = nullptr;
-    }
-    count = 0;
-    return n;
-}
-
 } // namespace
 
 NetPacket* NetPacket::Take(std::uint16_t recipient, NetPacketPool* pool)
@@ -68,16 +56,6 @@ std::int32_t NetPacket::Release() noexcept
     return count;
 }
 
-std::uint32_t NetPacket::TakeFragments(BlobFragment** out) noexcept
-{
-    return HandOver(m_fragments, m_fragmentCount, out);
-}
-
-std::uint32_t NetPacket::TakeHeaders(OptionalHeader** out) noexcept
-{
-    return HandOver(m_headers, m_headerCount, out);
-}
-
 void NetPacket::Clear()
 {
     for (std::uint32_t i = 0; i < m_headerCount; ++i) {
@@ -90,16 +68,7 @@ void NetPacket::Clear()
     }
     m_headerCount = 0;
     m_fragmentCount = 0;
-    recipient = 0;
-    earliestDeadline = 0.0f;
-    payloadSize = 0;
-    sequence = 0;
-    keyedValue = 0;
-    checksum = 0;
-    packetFlags = 0;
-    queueLink = nullptr;
-    openLink = nullptr;
-    pendingSends = 0;
+    ResetFields();
 }
 
 bool NetPacket::CanAddHeader(const OptionalHeader& header) const

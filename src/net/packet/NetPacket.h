@@ -110,15 +110,46 @@ public:
 protected:
     NetPacket() = default;
     virtual ~NetPacket();
-    // Hands the fragments over to the caller (their references with them); the packet holds
-    // none afterwards. Returns how many were written to out (room for kMaxPacketFragments).
-    std::uint32_t TakeFragments(BlobFragment** out) noexcept;
-    // The same for the headers (room for kMaxPacketHeaders); the payload size and checksum are
-    // left for Clear.
-    std::uint32_t TakeHeaders(OptionalHeader** out) noexcept;
+    // Empties the record as Clear does, but hands each fragment and then each header over to
+    // the given routine (its reference with it) instead of releasing it. The slots are
+    // emptied in the same pass: a record read into again costs one walk over what it held.
+    template <class OnFragment, class OnHeader>
+    void HandOverContents(OnFragment&& onFragment, OnHeader&& onHeader) noexcept
+    {
+        const std::uint32_t fragments = m_fragmentCount;
+        for (std::uint32_t i = 0; i < fragments; ++i) {
+            BlobFragment* fragment = m_fragments[i];
+            m_fragments[i] = nullptr;
+            onFragment(fragment);
+        }
+        const std::uint32_t headers = m_headerCount;
+        for (std::uint32_t i = 0; i < headers; ++i) {
+            OptionalHeader* header = m_headers[i];
+            m_headers[i] = nullptr;
+            onHeader(header);
+        }
+        m_fragmentCount = 0;
+        m_headerCount = 0;
+        ResetFields();
+    }
 
 private:
     friend class NetPacketPool;
+
+    // Every field Clear zeroes but the header and fragment arrays.
+    void ResetFields() noexcept
+    {
+        recipient = 0;
+        earliestDeadline = 0.0f;
+        payloadSize = 0;
+        sequence = 0;
+        keyedValue = 0;
+        checksum = 0;
+        packetFlags = 0;
+        queueLink = nullptr;
+        openLink = nullptr;
+        pendingSends = 0;
+    }
 
     std::atomic<std::int32_t> m_refCount{1};
     NetPacketPool* m_pool = nullptr;

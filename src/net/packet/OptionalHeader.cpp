@@ -10,6 +10,7 @@
 #include "core/time/Clock.h"
 #include "net/packet/NetPacket.h"
 #include "net/packet/NetWire.h"
+#include "net/packet/PacketHeader.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/packet/WireReader.h"
 
@@ -113,11 +114,6 @@ void OptionalHeader::operator delete(void* p, std::size_t size) noexcept
     ::operator delete(p);
 }
 
-std::uint32_t OptionalHeader::ComputePayloadChecksum() const noexcept
-{
-    return ComputeChecksum32(GetPayload(), m_length);
-}
-
 bool OptionalHeader::RefreshPayload(Clock* /*clock*/)
 {
     return false;
@@ -135,6 +131,7 @@ bool OptionalHeader::SetPayload(const std::uint8_t* bytes, std::uint32_t length)
         m_heap = std::move(heap);
     }
     m_length = length;
+    m_checksum = ComputeChecksum32(GetPayload(), length);
     return true;
 }
 
@@ -165,7 +162,19 @@ bool OptionalHeader::DecodePayload(Archive& archive)
 
 bool OptionalHeader::KeepWirePayload(const std::uint8_t* start, const WireReader& in)
 {
-    return SetPayload(start, static_cast<std::uint32_t>(in.Cursor() - start));
+    const auto length = static_cast<std::uint32_t>(in.Cursor() - start);
+    // The payloads of every packet (acknowledgements, echoes, flow bytes) are a few bytes: when
+    // the datagram has the bytes, a fixed-size copy into the inline room (whatever follows the
+    // payload lands past its length) spares the call with a variable length.
+    constexpr std::uint32_t kShortCopy = 16;
+    static_assert(kShortCopy <= kInlinePayload);
+    if (length <= kShortCopy && !m_heap && in.Left() >= kShortCopy - length) {
+        std::memcpy(m_inline, start, kShortCopy);
+        m_length = length;
+        m_checksum = ComputeChecksum32(m_inline, length);
+        return true;
+    }
+    return SetPayload(start, length);
 }
 
 bool OptionalHeader::ReadFromWire(WireReader& /*in*/, Clock* /*clock*/)
@@ -198,6 +207,9 @@ Registry& GetRegistry()
 
 std::once_flag g_standardOnce;
 std::atomic<std::uint32_t> g_standardRegistered{0};
+// Set once the standard readers are in: every packet read checks it instead of entering the
+// once-call (a library call and four thread-local stores each time).
+std::atomic<bool> g_standardReady{false};
 
 void RegisterStandardOnce()
 {
@@ -268,7 +280,10 @@ bool RegisterOptionalHeader(std::uint32_t flag, OptionalHeaderReader reader, Opt
 
 void RegisterStandardOptionalHeaders()
 {
-    std::call_once(optional_header_detail::g_standardOnce, optional_header_detail::RegisterStandardOnce);
+    using namespace optional_header_detail;
+    if (g_standardReady.load(std::memory_order_acquire)) return;
+    std::call_once(g_standardOnce, RegisterStandardOnce);
+    g_standardReady.store(true, std::memory_order_release);
 }
 
 std::uint32_t GetRegisteredOptionalHeaderFlags(std::uint32_t* out, std::uint32_t capacity)

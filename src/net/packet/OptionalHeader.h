@@ -50,7 +50,8 @@ public:
     std::uint32_t GetProps() const noexcept { return m_props; }
     const std::uint8_t* GetPayload() const noexcept { return m_heap ? m_heap.get() : m_inline; }
     std::uint32_t GetPayloadLength() const noexcept { return m_length; }
-    std::uint32_t ComputePayloadChecksum() const noexcept;
+    // Taken when the payload is written (encoded or read), not each time a packet sums it.
+    std::uint32_t ComputePayloadChecksum() const noexcept { return m_checksum; }
 
     // Reads every field anew straight from a datagram's bytes at the reader's cursor and keeps
     // the payload bytes they took (the wire readers of the registry, and the receive record
@@ -113,6 +114,7 @@ private:
     std::uint32_t m_flag;
     std::uint32_t m_props;
     std::uint32_t m_length = 0;
+    std::uint32_t m_checksum = 0; // of the payload bytes, kept with them
     std::uint8_t m_inline[kInlinePayload] = {};
     std::unique_ptr<std::uint8_t[]> m_heap;
 };

@@ -19,22 +19,29 @@ public:
     {
     }
 
-    bool Byte(std::uint8_t& value) noexcept
+    // Every read is always inline: one call left out of line takes the reader's address and
+    // keeps its cursor in memory for the whole parse (the compiler did so with Word64).
+    [[gnu::always_inline]] bool Byte(std::uint8_t& value) noexcept
     {
         return Take<1>(value, [](const std::uint8_t* at) { return *at; });
     }
-    bool Word16(std::uint16_t& value) noexcept { return Take<2>(value, serialize_detail::LoadLE16); }
-    bool Word32(std::uint32_t& value) noexcept { return Take<4>(value, serialize_detail::LoadLE32); }
-    bool Word64(std::uint64_t& value) noexcept
+    [[gnu::always_inline]] bool Word16(std::uint16_t& value) noexcept
+    {
+        return Take<2>(value, serialize_detail::LoadLE16);
+    }
+    [[gnu::always_inline]] bool Word32(std::uint32_t& value) noexcept
+    {
+        return Take<4>(value, serialize_detail::LoadLE32);
+    }
+    [[gnu::always_inline]] bool Word64(std::uint64_t& value) noexcept
     {
         return Take<8>(value, [](const std::uint8_t* at) {
             return serialize_detail::LoadLE32(at) | (std::uint64_t{serialize_detail::LoadLE32(at + 4)} << 32);
         });
     }
-    bool WordBE32(std::uint32_t& value) noexcept { return Take<4>(value, netwire::LoadBE32); }
+    [[gnu::always_inline]] bool WordBE32(std::uint32_t& value) noexcept { return Take<4>(value, netwire::LoadBE32); }
 
-    // The 1-, 2- or 4-byte form of WriteVarUInt. Always inline: a call would take the
-    // reader's address and keep its cursor in memory for the whole parse.
+    // The 1-, 2- or 4-byte form of WriteVarUInt.
     [[gnu::always_inline]] bool Var(std::uint32_t& value) noexcept
     {
         if (m_left < 1) return false;
@@ -56,7 +63,7 @@ public:
         return true;
     }
     // n bytes at the cursor (the cursor advances), or null when fewer are left.
-    const std::uint8_t* Take(std::uint32_t n) noexcept
+    [[gnu::always_inline]] const std::uint8_t* Take(std::uint32_t n) noexcept
     {
         if (m_left < n) return nullptr;
         const std::uint8_t* p = m_at;
@@ -69,7 +76,7 @@ public:
     std::uint32_t Used() const noexcept { return static_cast<std::uint32_t>(m_at - m_start); }
     std::uint32_t Left() const noexcept { return m_left; }
     // Moves the cursor n bytes on; the caller knows they are there (a fallback reader took them).
-    void Skip(std::uint32_t n) noexcept { Advance(n <= m_left ? n : m_left); }
+    [[gnu::always_inline]] void Skip(std::uint32_t n) noexcept { Advance(n <= m_left ? n : m_left); }
 
 private:
     // A fixed-width value when enough bytes are left: loaded, and the cursor past it.
@@ -82,7 +89,7 @@ private:
         return true;
     }
 
-    void Advance(std::uint32_t n) noexcept
+    [[gnu::always_inline]] void Advance(std::uint32_t n) noexcept
     {
         m_at += n;
         m_left -= n;

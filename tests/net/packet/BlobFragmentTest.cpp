@@ -2,6 +2,7 @@
 
 #include "core/serialize/Archive.h"
 #include "net/packet/BlobFragment.h"
+#include "PacketTestUtil.h"
 #include "support/Bytes.h"
 
 using testsupport::Bytes;
@@ -132,6 +133,69 @@ TEST(BlobFragment, dataSize464ShouldBeAccepted)
     Bytes data(465, 0);
     EXPECT_FALSE(big->SetData(BufferSlice(data.data(), 465)));
     big->Release();
+}
+
+// The fragment checksum is the sum of the header bytes it shows plus the sum of its data,
+// after every way its header bytes are written: encoding, encoding again with other fields, a
+// refused encoding, stamping before a send, and reading.
+TEST(BlobFragment, checksumShouldFollowTheHeaderBytesAsLastWritten)
+{
+    const auto expected = [](const BlobFragment& fragment) {
+        const std::uint8_t* data = fragment.GetData().GetData();
+        return packettest::Sum32(HeaderOf(fragment)) +
+               (fragment.GetDataSize() == 0 ? 0u : packettest::Sum32(Bytes(data, data + fragment.GetDataSize())));
+    };
+    const Bytes abc = HexBytes("41 42 43");
+    BlobFragment* fragment = new BlobFragment();
+    EXPECT_EQ(fragment->ComputeChecksum(), 0u);
+    fragment->totalSize = 3;
+    ASSERT_TRUE(fragment->SetData(BufferSlice(abc.data(), 3)));
+    ASSERT_TRUE(fragment->Encode());
+    EXPECT_BYTES_EQ(HexBytes("01 40 03 03"), HeaderOf(*fragment));
+    EXPECT_EQ(fragment->ComputeChecksum(), expected(*fragment));
+
+    // Other fields, a longer header.
+    fragment->kind = 3;
+    fragment->streamWord = 0x1234;
+    fragment->channelWord = 0x0506;
+    fragment->id = 0x1122334455667788ull;
+    ASSERT_TRUE(fragment->Encode());
+    EXPECT_GT(fragment->GetHeaderSize(), 4u);
+    EXPECT_EQ(fragment->ComputeChecksum(), expected(*fragment));
+
+    // Refused (no sizes with data): what the header bytes show is still what is summed.
+    fragment->flags |= kFragmentFlagNoSizes;
+    EXPECT_FALSE(fragment->Encode());
+    EXPECT_EQ(fragment->ComputeChecksum(), expected(*fragment));
+    fragment->flags = static_cast<std::uint8_t>(fragment->flags & ~kFragmentFlagNoSizes);
+
+    // Stamped before a send: the timing block changes the header bytes.
+    fragment->extraWord = 1;
+    ASSERT_TRUE(fragment->Encode());
+    const std::uint32_t beforeStamp = fragment->ComputeChecksum();
+    EXPECT_EQ(beforeStamp, expected(*fragment));
+    EXPECT_TRUE(fragment->StampForSend(nullptr));
+    EXPECT_EQ(fragment->ComputeChecksum(), expected(*fragment));
+    EXPECT_NE(fragment->ComputeChecksum(), beforeStamp);
+
+    // Read back through an archive, and read into again from shorter bytes.
+    Bytes wire = Concat(HeaderOf(*fragment), abc);
+    MemoryArchive archive;
+    BlobFragment* read = ReadBytes(wire, archive);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->ComputeChecksum(), fragment->ComputeChecksum());
+    const Bytes shorter = HexBytes("01 40 03 03 41 42 43");
+    archive.InitForRead(BufferSlice(shorter.data(), static_cast<std::uint32_t>(shorter.size())));
+    ASSERT_TRUE(read->ReadFrom(archive, nullptr, false));
+    EXPECT_EQ(read->ComputeChecksum(), packettest::Sum32(HexBytes("01 40 03 03")) + packettest::Sum32(abc));
+    // A refused read leaves nothing to sum.
+    const Bytes refused = HexBytes("01 50 00 00 03 03");
+    archive.InitForRead(BufferSlice(refused.data(), static_cast<std::uint32_t>(refused.size())));
+    EXPECT_FALSE(read->ReadFrom(archive, nullptr, false));
+    EXPECT_EQ(read->GetHeaderSize(), 0u);
+    EXPECT_EQ(read->ComputeChecksum(), 0u);
+    read->Release();
+    fragment->Release();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "net/packet/OptionalHeader.h"
 #include "net/packet/StandardHeaders.h"
 #include "net/packet/WireReader.h"
+#include "PacketTestUtil.h"
 #include "support/Bytes.h"
 #include "support/FakeClock.h"
 
@@ -424,6 +425,87 @@ TEST(WrappedMilliseconds, shouldWrapEveryTimeIntoThirtyTwoBitsWithoutOverflow)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WrappedMilliseconds(c.seconds), c.ms) << c.seconds;
+}
+
+// The payload checksum is kept with the payload: whichever way the bytes were last written
+// (encoded, refreshed, read through an archive, read from the wire into a new header or into
+// one read before), it is the sum of exactly those bytes.
+TEST(OptionalHeaderChecksum, shouldBeTheSumOfThePayloadAsLastWritten)
+{
+    const auto sum = [](const OptionalHeader& header) { return packettest::Sum32(PayloadOf(header)); };
+    testsupport::FakeClock fake;
+    Clock* clock = new Clock();
+    clock->Start();
+
+    Owned<EchoRequestHeader> echo{new EchoRequestHeader(7)};
+    EXPECT_EQ(echo->ComputePayloadChecksum(), 0u); // nothing written yet
+    ASSERT_TRUE(echo->Encode());
+    EXPECT_EQ(echo->ComputePayloadChecksum(), (4u << 16) + 7u);
+    fake.AdvanceMilliseconds(1500);
+    ASSERT_TRUE(echo->RefreshPayload(clock));
+    EXPECT_EQ(echo->ComputePayloadChecksum(), (4u << 16) + 1500u);
+
+    auto* list = new RetransmitRequestHeader();
+    for (std::uint32_t i = 1; i <= 20; ++i) list->Add(i);
+    Owned<RetransmitRequestHeader> longList{list};
+    ASSERT_TRUE(longList->Encode());
+    EXPECT_EQ(longList->GetPayloadLength(), 84u);
+    EXPECT_EQ(longList->ComputePayloadChecksum(), sum(*longList.p));
+
+    struct Case {
+        const char* name;
+        std::uint32_t flag;
+        Bytes wire;   // the payload
+        Bytes after;  // bytes of the datagram after it
+    };
+    Bytes twenty = HexBytes("00 00 00 14");
+    for (std::uint8_t i = 1; i <= 20; ++i) twenty.insert(twenty.end(), {0, 0, 0, i});
+    const Case cases[] = {
+        {"ack ending the datagram", 0x4000, HexBytes("00 00 00 07"), {}},
+        {"ack followed by more bytes", 0x4000, HexBytes("00 00 00 08"), Bytes(20, 0x5A)},
+        {"echo answer followed by a few bytes", 0x4000000, HexBytes("00 00 05 dc 00 00 00 1e"), Bytes(3, 0x5A)},
+        {"flow bytes followed by more bytes", 0x8000000, HexBytes("10 00 00 00 05 00"), Bytes(16, 0x5A)},
+        {"long retransmit request", 0x1000, twenty, Bytes(16, 0x5A)},
+        {"short retransmit request followed by more bytes", 0x1000, HexBytes("00 00 00 01 00 00 00 09"),
+         Bytes(16, 0x5A)},
+        {"short retransmit request ending the datagram", 0x1000, HexBytes("00 00 00 01 00 00 00 0a"), {}},
+    };
+    OptionalHeader* spares[32] = {};
+    MemoryArchive fallback;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes datagram = c.wire;
+        datagram.insert(datagram.end(), c.after.begin(), c.after.end());
+        const std::uint32_t expected = packettest::Sum32(c.wire);
+
+        Owned<OptionalHeader> viaArchive{ReadPayload(GetOptionalHeaderReader(c.flag), c.wire)};
+        ASSERT_NE(viaArchive.p, nullptr);
+        EXPECT_EQ(viaArchive->ComputePayloadChecksum(), expected);
+
+        WireReader fresh(datagram.data(), static_cast<std::uint32_t>(datagram.size()));
+        Owned<OptionalHeader> viaWire{GetOptionalHeaderWireReader(c.flag)(fresh, clock)};
+        ASSERT_NE(viaWire.p, nullptr);
+        EXPECT_BYTES_EQ(c.wire, PayloadOf(*viaWire.p));
+        EXPECT_EQ(viaWire->ComputePayloadChecksum(), expected);
+
+        // Read into the spare of the flag, which holds what the case before read (for the
+        // retransmit requests a long list first, then short ones).
+        NetPacket* packet = NetPacket::Take(0, nullptr);
+        WireReader again(datagram.data(), static_cast<std::uint32_t>(datagram.size()));
+        ASSERT_TRUE(ReadOptionalHeaders(c.flag, *packet, again, clock, fallback, spares));
+        OptionalHeader* read = packet->GetHeader(0);
+        EXPECT_BYTES_EQ(c.wire, PayloadOf(*read));
+        EXPECT_EQ(read->ComputePayloadChecksum(), expected);
+        EXPECT_EQ(packet->checksum, expected);
+        read->AddRef();
+        packet->Release();
+        OptionalHeader*& spare = spares[std::countr_zero(c.flag)];
+        if (spare != nullptr) spare->Release();
+        spare = read;
+    }
+    for (OptionalHeader* spare : spares)
+        if (spare != nullptr) spare->Release();
+    clock->Release();
 }
 
 TEST(EchoHeaders, shouldRefreshFromTheClockAndComputeTheRoundTrip)
