@@ -232,45 +232,68 @@ void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
 {
     DropFlatIndex();
     if (count == 0 || count > 0x3FFFFFFFu) return;
-    std::uint32_t bits = 4;
-    while ((std::size_t{1} << bits) < count) ++bits;
-    m_flatShift = 32 - bits;
-    // A counting sort by bucket, stable: within a bucket the entries keep their walk order, so
-    // of two entries with one id the first walked is the one found, as in the tree.
-    m_flatStarts.assign((std::size_t{1} << bits) + 1, 0);
-    for (std::size_t i = 0; i < count; ++i)
-        ++m_flatStarts[FlatBucket(entries[i].fileId) + 1];
-    for (std::size_t b = 1; b < m_flatStarts.size(); ++b)
-        m_flatStarts[b] += m_flatStarts[b - 1];
-    m_flatEntries.resize(count);
-    std::vector<std::uint32_t> next(m_flatStarts.begin(), m_flatStarts.end() - 1);
-    for (std::size_t i = 0; i < count; ++i)
-        m_flatEntries[next[FlatBucket(entries[i].fileId)]++] = entries[i];
+    // The walk lists a sound tree in strictly ascending id order, and then the tree finds
+    // every listed entry where the walk met it and nothing else. A directory out of order
+    // (damage: an id twice, or in a subtree it does not belong to) keeps being searched, so
+    // that a listing never changes what a load answers.
+    for (std::size_t i = 1; i < count; ++i)
+        if (entries[i - 1].fileId >= entries[i].fileId) return;
+    // The id that marks an empty slot: 0 (never saved), else the smallest id not held.
+    std::uint32_t emptyId = 0;
+    while (emptyId < count && entries[emptyId].fileId == emptyId) ++emptyId;
+    m_flatEmptyId = emptyId;
+    // Two thirds full: most loads find their entry in its home slot or the next one.
+    m_flatSlots.assign(count + count / 2 + 1, FlatSlot{emptyId});
+    const std::size_t capacity = m_flatSlots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FileEntry& e = entries[i];
+        std::size_t at = FlatHome(e.fileId);
+        while (m_flatSlots[at].fileId != emptyId)
+            if (++at == capacity) at = 0;
+        m_flatSlots[at] = {e.fileId, e.flags, e.version, e.dataOffset, e.size, e.time, e.iteration, e.dataSize, e.reserved};
+    }
 }
 
 void DirectoryTree::DropFlatIndex() noexcept
 {
-    m_flatEntries.clear();
-    m_flatStarts.clear();
-    m_flatShift = 0;
+    std::vector<FlatSlot>().swap(m_flatSlots);
+    m_flatEmptyId = 0;
 }
 
-const FileEntry* DirectoryTree::FindFlat(std::uint32_t fileId) const noexcept
+const DirectoryTree::FlatSlot* DirectoryTree::FindFlat(std::uint32_t fileId) const noexcept
 {
-    const std::uint32_t bucket = FlatBucket(fileId);
-    const FileEntry* const end = m_flatEntries.data() + m_flatStarts[bucket + 1];
-    for (const FileEntry* e = m_flatEntries.data() + m_flatStarts[bucket]; e != end; ++e)
-        if (e->fileId == fileId) return e;
-    return nullptr;
+    if (fileId == m_flatEmptyId) return nullptr;
+    const FlatSlot* const slots = m_flatSlots.data();
+    const std::size_t capacity = m_flatSlots.size();
+    // The table always keeps empty slots, so the probe ends.
+    for (std::size_t at = FlatHome(fileId);;) {
+        const FlatSlot& slot = slots[at];
+        if (slot.fileId == fileId) return &slot;
+        if (slot.fileId == m_flatEmptyId) return nullptr;
+        if (++at == capacity) at = 0;
+    }
 }
 
 PDISKERR DirectoryTree::Find(std::uint32_t fileId, FileEntry* entry)
 {
     Guard guard(m_lock);
-    if (!m_flatStarts.empty()) {
-        const FileEntry* found = FindFlat(fileId);
+    if (!m_flatSlots.empty()) {
+        const FlatSlot* found = FindFlat(fileId);
         if (found == nullptr) return PDISKERR_NOT_FOUND;
-        if (entry != nullptr) *entry = *found;
+        if (entry != nullptr) {
+            FileEntry& e = *entry;
+            e.flags = found->flags;
+            e.version = found->version;
+            e.fileId = found->fileId;
+            e.dataOffset = found->dataOffset;
+            e.size = found->size;
+            e.time = found->time;
+            e.iteration = found->iteration;
+            e.dataSize = found->dataSize;
+            e.reserved = found->reserved;
+            e.work0 = 0;
+            e.work1 = 0;
+        }
         return 0;
     }
     DirectoryNode* node = nullptr;
