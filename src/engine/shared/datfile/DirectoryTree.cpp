@@ -1,6 +1,10 @@
 #include "engine/shared/datfile/DirectoryTree.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 using namespace datfile_le;
 
@@ -228,6 +232,48 @@ PDISKERR DirectoryTree::FindLocked(std::uint32_t fileId, DirectoryNode** found, 
     return PDISKERR_DAMAGED;
 }
 
+// --- The flat index ----------------------------------------------------------------------
+
+void DirectoryTree::FlatTable::Allocate(std::size_t count, const FlatSlot& fill)
+{
+    Free();
+    if (count == 0) return;
+    const std::size_t bytes = count * sizeof(FlatSlot);
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (bytes >= kHugePage) {
+        // Mapped with a huge page of room, then trimmed to start on a 2 MiB boundary.
+        const std::size_t length = (bytes + 4095) & ~std::size_t{4095};
+        void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(raw);
+            const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+            if (aligned > start) ::munmap(raw, aligned - start);
+            const std::uintptr_t end = start + length + kHugePage;
+            if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+            // Advice only: without huge pages the table works the same.
+            (void)::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+            m_slots = reinterpret_cast<FlatSlot*>(aligned);
+            m_mappedBytes = length;
+        }
+    }
+    if (m_slots == nullptr) m_slots = static_cast<FlatSlot*>(::operator new(bytes, std::align_val_t{alignof(FlatSlot)}));
+    std::uninitialized_fill_n(m_slots, count, fill);
+    m_count = count;
+}
+
+void DirectoryTree::FlatTable::Free() noexcept
+{
+    if (m_slots != nullptr) {
+        if (m_mappedBytes != 0)
+            ::munmap(m_slots, m_mappedBytes);
+        else
+            ::operator delete(m_slots, std::align_val_t{alignof(FlatSlot)});
+    }
+    m_slots = nullptr;
+    m_count = 0;
+    m_mappedBytes = 0;
+}
+
 void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
 {
     DropFlatIndex();
@@ -243,28 +289,29 @@ void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
     while (emptyId < count && entries[emptyId].fileId == emptyId) ++emptyId;
     m_flatEmptyId = emptyId;
     // Two thirds full: most loads find their entry in its home slot or the next one.
-    m_flatSlots.assign(count + count / 2 + 1, FlatSlot{emptyId});
-    const std::size_t capacity = m_flatSlots.size();
+    m_flatSlots.Allocate(count + count / 2 + 1, FlatSlot{emptyId});
+    FlatSlot* const slots = m_flatSlots.Data();
+    const std::size_t capacity = m_flatSlots.Size();
     for (std::size_t i = 0; i < count; ++i) {
         const FileEntry& e = entries[i];
         std::size_t at = FlatHome(e.fileId);
-        while (m_flatSlots[at].fileId != emptyId)
+        while (slots[at].fileId != emptyId)
             if (++at == capacity) at = 0;
-        m_flatSlots[at] = {e.fileId, e.flags, e.version, e.dataOffset, e.size, e.time, e.iteration, e.dataSize, e.reserved};
+        slots[at] = {e.fileId, e.flags, e.version, e.dataOffset, e.size, e.time, e.iteration, e.dataSize, e.reserved};
     }
 }
 
 void DirectoryTree::DropFlatIndex() noexcept
 {
-    std::vector<FlatSlot>().swap(m_flatSlots);
+    m_flatSlots.Free();
     m_flatEmptyId = 0;
 }
 
 const DirectoryTree::FlatSlot* DirectoryTree::FindFlat(std::uint32_t fileId) const noexcept
 {
     if (fileId == m_flatEmptyId) return nullptr;
-    const FlatSlot* const slots = m_flatSlots.data();
-    const std::size_t capacity = m_flatSlots.size();
+    const FlatSlot* const slots = m_flatSlots.Data();
+    const std::size_t capacity = m_flatSlots.Size();
     // The table always keeps empty slots, so the probe ends.
     for (std::size_t at = FlatHome(fileId);;) {
         const FlatSlot& slot = slots[at];
@@ -277,7 +324,7 @@ const DirectoryTree::FlatSlot* DirectoryTree::FindFlat(std::uint32_t fileId) con
 PDISKERR DirectoryTree::Find(std::uint32_t fileId, FileEntry* entry)
 {
     Guard guard(m_lock);
-    if (!m_flatSlots.empty()) {
+    if (!m_flatSlots.Empty()) {
         const FlatSlot* found = FindFlat(fileId);
         if (found == nullptr) return PDISKERR_NOT_FOUND;
         if (entry != nullptr) {

@@ -104,6 +104,29 @@ private:
         std::uint32_t dataSize = 0;
         std::uint32_t reserved = 0;
     };
+    // The slots of the flat index. A large table is mapped on its own, aligned to 2 MiB and
+    // marked for huge pages: a load's probe into a table of megabytes then rarely misses the
+    // TLB as well as the cache.
+    class FlatTable {
+    public:
+        FlatTable() = default;
+        ~FlatTable() { Free(); }
+        FlatTable(const FlatTable&) = delete;
+        FlatTable& operator=(const FlatTable&) = delete;
+
+        // `count` slots, each a copy of `fill`.
+        void Allocate(std::size_t count, const FlatSlot& fill);
+        void Free() noexcept;
+        bool Empty() const noexcept { return m_count == 0; }
+        std::size_t Size() const noexcept { return m_count; }
+        FlatSlot* Data() noexcept { return m_slots; }
+        const FlatSlot* Data() const noexcept { return m_slots; }
+
+    private:
+        FlatSlot* m_slots = nullptr;
+        std::size_t m_count = 0;
+        std::size_t m_mappedBytes = 0; // 0: from operator new
+    };
 
     bool CheckNode(const DirectoryNode& node) const;
     DirectoryNode* FetchNode(std::uint32_t size, std::uint32_t offset, PDISKERR& code);
@@ -129,7 +152,7 @@ private:
     std::size_t FlatHome(std::uint32_t fileId) const noexcept
     {
         // A multiplicative hash scaled to the table: consecutive ids land evenly spread.
-        return static_cast<std::size_t>((std::uint64_t{fileId * 0x9E3779B1u} * m_flatSlots.size()) >> 32);
+        return static_cast<std::size_t>((std::uint64_t{fileId * 0x9E3779B1u} * m_flatSlots.Size()) >> 32);
     }
 
     BlockFile* m_blockFile = nullptr;
@@ -146,6 +169,6 @@ private:
     // entry aligned to 32, so it never straddles a cache line: a load mostly costs the one
     // miss of its home slot (a table of bucket starts beside the entries cost a second,
     // dependent one). Empty slots carry an id the directory does not hold.
-    std::vector<FlatSlot> m_flatSlots;
+    FlatTable m_flatSlots;
     std::uint32_t m_flatEmptyId = 0;
 };

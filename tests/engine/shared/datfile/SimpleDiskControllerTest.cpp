@@ -607,6 +607,69 @@ INSTANTIATE_TEST_SUITE_P(
         listedindex::Layout{"IdMisplaced", {20}, {{5, 10}, {3, 30}}, {0, 25}}),
     [](const ::testing::TestParamInfo<listedindex::Layout>& info) { return std::string(info.param.name); });
 
+namespace listedindex {
+
+// A subtree over entries [lo, hi): a leaf of up to 60, else up to 40 subtrees with the
+// entries between them as keys.
+rawdat::RawChild BuildSubtree(rawdat::RawImage& image, const std::vector<rawdat::RawEntry>& e, std::size_t lo,
+                              std::size_t hi)
+{
+    if (hi - lo <= 60) return image.AddNode({e.begin() + lo, e.begin() + hi}, {});
+    const std::size_t parts = std::min<std::size_t>(40, (hi - lo + 1) / 2);
+    const std::size_t below = hi - lo - (parts - 1);
+    std::vector<rawdat::RawEntry> keys;
+    std::vector<rawdat::RawChild> children;
+    std::size_t at = lo;
+    for (std::size_t i = 0; i < parts; ++i) {
+        const std::size_t take = below / parts + (i < below % parts ? 1 : 0);
+        children.push_back(BuildSubtree(image, e, at, at + take));
+        at += take;
+        if (i + 1 < parts) keys.push_back(e[at++]);
+    }
+    return image.AddNode(keys, children);
+}
+
+} // namespace listedindex
+
+// A directory of tens of thousands of entries (three levels) gets an index of megabytes,
+// placed in memory of its own: every entry must still load as the tree answered it.
+TEST_F(SimpleDiskControllerTest, aLargeListedDirectoryShouldAnswerEveryLoadAsTheTreeDid)
+{
+    constexpr std::uint32_t kCount = 70000;
+    rawdat::RawImage image;
+    image.engineVersion = 112;
+    image.gameVersion = 7;
+    image.dataFileIdHigh = 0x01030000;
+    std::vector<rawdat::RawEntry> entries;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        rawdat::RawEntry e = image.AddFile(3 * i + 1, rawdat::Pattern(1 + i % 4, i), false);
+        e.iteration = i;
+        entries.push_back(e);
+    }
+    const rawdat::RawChild root = listedindex::BuildSubtree(image, entries, 0, entries.size());
+    image.rootOffset = root.offset;
+    image.rootSize = root.size;
+    image.AddFreeRanges({4096});
+    ASSERT_TRUE(rawdat::WriteFileBytes(Path(), image.Finish()));
+
+    SimpleDiskController c;
+    ASSERT_TRUE(Open(c, DiskInitParams::kReadOnly));
+    std::vector<FileEntry> before(kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) ASSERT_TRUE(c.GetFileEntry(3 * i + 1, &before[i])) << i;
+    std::vector<FileEntry> list;
+    ASSERT_TRUE(c.ListFiles(list));
+    ASSERT_EQ(list.size(), kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        FileEntry after;
+        ASSERT_TRUE(c.GetFileEntry(3 * i + 1, &after)) << i;
+        ASSERT_EQ(listedindex::Fields(after), listedindex::Fields(before[i])) << i;
+        ASSERT_FALSE(c.GetFileEntry(3 * i + 2, nullptr)) << i;
+    }
+    for (std::uint32_t i = 0; i < kCount; i += 997) EXPECT_EQ(LoadBytes(c, 3 * i + 1), rawdat::Pattern(1 + i % 4, i)) << i;
+    EXPECT_FALSE(c.GetFileEntry(0, nullptr));
+    EXPECT_FALSE(c.GetFileEntry(3 * kCount + 1, nullptr));
+}
+
 // Changes that rewrite entries in place (not by insert or removal) must reach loads of a
 // listed directory too.
 struct ListedChange {
