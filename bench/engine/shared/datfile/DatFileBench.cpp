@@ -148,6 +148,43 @@ void BM_LoadSmallFiles_Pread(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSmallFiles_Pread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor of the archive's loads: the one pread each load must make, of the same bytes at
+// the places the archive's entries give in the archive file itself, with the content buffer
+// sized as a load sizes it. The rest of BM_LoadSmallFiles_Archive is the lookup and the
+// bookkeeping around it.
+void BM_LoadSmallFiles_ArchiveFloor(benchmark::State& state)
+{
+    GetSmallFiles();
+    std::vector<std::uint64_t> offsets(kSmallFiles);
+    std::vector<std::uint32_t> sizes(kSmallFiles);
+    {
+        SimpleDiskController c;
+        DiskInitParams p = CreateParams("small.dat", -1);
+        p.flags = DiskInitParams::kReadOnly;
+        c.InitFile(p);
+        std::vector<FileEntry> list;
+        c.ListFiles(list);
+        for (const FileEntry& e : list) {
+            if (e.fileId == 0 || e.fileId > kSmallFiles) continue;
+            offsets[e.fileId - 1] = std::uint64_t{e.dataOffset} + kLinkSize;
+            sizes[e.fileId - 1] = e.size;
+        }
+    }
+    const int fd = ::open((BenchDir() + "/small.dat").c_str(), O_RDONLY);
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+            const std::uint32_t index = random() % kSmallFiles;
+            buffer.resize(sizes[index]);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offsets[index])));
+        }
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+}
+BENCHMARK(BM_LoadSmallFiles_ArchiveFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 constexpr std::uint32_t kLarge = 64u << 20;
 
 // The large file's bytes, and each archive or plain file holding them, are made once: the

@@ -1,6 +1,10 @@
 #include "engine/shared/datfile/DirectoryTree.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 using namespace datfile_le;
 
@@ -228,49 +232,115 @@ PDISKERR DirectoryTree::FindLocked(std::uint32_t fileId, DirectoryNode** found, 
     return PDISKERR_DAMAGED;
 }
 
+// --- The flat index ----------------------------------------------------------------------
+
+void DirectoryTree::FlatTable::Allocate(std::size_t count, const FlatSlot& fill)
+{
+    Free();
+    if (count == 0) return;
+    const std::size_t bytes = count * sizeof(FlatSlot);
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (bytes >= kHugePage) {
+        // Mapped with a huge page of room, then trimmed to start on a 2 MiB boundary.
+        const std::size_t length = (bytes + 4095) & ~std::size_t{4095};
+        void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(raw);
+            const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+            if (aligned > start) ::munmap(raw, aligned - start);
+            const std::uintptr_t end = start + length + kHugePage;
+            if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+            // Advice only: without huge pages the table works the same.
+            (void)::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+            m_slots = reinterpret_cast<FlatSlot*>(aligned);
+            m_mappedBytes = length;
+        }
+    }
+    if (m_slots == nullptr) m_slots = static_cast<FlatSlot*>(::operator new(bytes, std::align_val_t{alignof(FlatSlot)}));
+    std::uninitialized_fill_n(m_slots, count, fill);
+    m_count = count;
+}
+
+void DirectoryTree::FlatTable::Free() noexcept
+{
+    if (m_slots != nullptr) {
+        if (m_mappedBytes != 0)
+            ::munmap(m_slots, m_mappedBytes);
+        else
+            ::operator delete(m_slots, std::align_val_t{alignof(FlatSlot)});
+    }
+    m_slots = nullptr;
+    m_count = 0;
+    m_mappedBytes = 0;
+}
+
 void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
 {
     DropFlatIndex();
     if (count == 0 || count > 0x3FFFFFFFu) return;
-    std::uint32_t bits = 4;
-    while ((std::size_t{1} << bits) < count) ++bits;
-    m_flatShift = 32 - bits;
-    // A counting sort by bucket, stable: within a bucket the entries keep their walk order, so
-    // of two entries with one id the first walked is the one found, as in the tree.
-    m_flatStarts.assign((std::size_t{1} << bits) + 1, 0);
-    for (std::size_t i = 0; i < count; ++i)
-        ++m_flatStarts[FlatBucket(entries[i].fileId) + 1];
-    for (std::size_t b = 1; b < m_flatStarts.size(); ++b)
-        m_flatStarts[b] += m_flatStarts[b - 1];
-    m_flatEntries.resize(count);
-    std::vector<std::uint32_t> next(m_flatStarts.begin(), m_flatStarts.end() - 1);
-    for (std::size_t i = 0; i < count; ++i)
-        m_flatEntries[next[FlatBucket(entries[i].fileId)]++] = entries[i];
+    // The walk lists a sound tree in strictly ascending id order, and then the tree finds
+    // every listed entry where the walk met it and nothing else. A directory out of order
+    // (damage: an id twice, or in a subtree it does not belong to) keeps being searched, so
+    // that a listing never changes what a load answers.
+    for (std::size_t i = 1; i < count; ++i)
+        if (entries[i - 1].fileId >= entries[i].fileId) return;
+    // The id that marks an empty slot: 0 (never saved), else the smallest id not held.
+    std::uint32_t emptyId = 0;
+    while (emptyId < count && entries[emptyId].fileId == emptyId) ++emptyId;
+    m_flatEmptyId = emptyId;
+    // Two thirds full: most loads find their entry in its home slot or the next one.
+    m_flatSlots.Allocate(count + count / 2 + 1, FlatSlot{emptyId});
+    FlatSlot* const slots = m_flatSlots.Data();
+    const std::size_t capacity = m_flatSlots.Size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FileEntry& e = entries[i];
+        std::size_t at = FlatHome(e.fileId);
+        while (slots[at].fileId != emptyId)
+            if (++at == capacity) at = 0;
+        slots[at] = {e.fileId, e.flags, e.version, e.dataOffset, e.size, e.time, e.iteration, e.dataSize, e.reserved};
+    }
 }
 
 void DirectoryTree::DropFlatIndex() noexcept
 {
-    m_flatEntries.clear();
-    m_flatStarts.clear();
-    m_flatShift = 0;
+    m_flatSlots.Free();
+    m_flatEmptyId = 0;
 }
 
-const FileEntry* DirectoryTree::FindFlat(std::uint32_t fileId) const noexcept
+const DirectoryTree::FlatSlot* DirectoryTree::FindFlat(std::uint32_t fileId) const noexcept
 {
-    const std::uint32_t bucket = FlatBucket(fileId);
-    const FileEntry* const end = m_flatEntries.data() + m_flatStarts[bucket + 1];
-    for (const FileEntry* e = m_flatEntries.data() + m_flatStarts[bucket]; e != end; ++e)
-        if (e->fileId == fileId) return e;
-    return nullptr;
+    if (fileId == m_flatEmptyId) return nullptr;
+    const FlatSlot* const slots = m_flatSlots.Data();
+    const std::size_t capacity = m_flatSlots.Size();
+    // The table always keeps empty slots, so the probe ends.
+    for (std::size_t at = FlatHome(fileId);;) {
+        const FlatSlot& slot = slots[at];
+        if (slot.fileId == fileId) return &slot;
+        if (slot.fileId == m_flatEmptyId) return nullptr;
+        if (++at == capacity) at = 0;
+    }
 }
 
 PDISKERR DirectoryTree::Find(std::uint32_t fileId, FileEntry* entry)
 {
     Guard guard(m_lock);
-    if (!m_flatStarts.empty()) {
-        const FileEntry* found = FindFlat(fileId);
+    if (!m_flatSlots.Empty()) {
+        const FlatSlot* found = FindFlat(fileId);
         if (found == nullptr) return PDISKERR_NOT_FOUND;
-        if (entry != nullptr) *entry = *found;
+        if (entry != nullptr) {
+            FileEntry& e = *entry;
+            e.flags = found->flags;
+            e.version = found->version;
+            e.fileId = found->fileId;
+            e.dataOffset = found->dataOffset;
+            e.size = found->size;
+            e.time = found->time;
+            e.iteration = found->iteration;
+            e.dataSize = found->dataSize;
+            e.reserved = found->reserved;
+            e.work0 = 0;
+            e.work1 = 0;
+        }
         return 0;
     }
     DirectoryNode* node = nullptr;

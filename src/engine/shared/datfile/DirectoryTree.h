@@ -13,9 +13,9 @@
 //
 // Every operation takes the tree's spin lock; the archive lock is taken outside it.
 //
-// Once a walk has listed the whole directory (the client lists it after opening), Find
-// answers from a flat id -> entry table instead of descending the tree; any change to the
-// directory drops the table until the next full walk.
+// Once a walk has listed the whole directory (the client lists it after opening) and found
+// it in order, Find answers from a flat id -> entry table instead of descending the tree;
+// any change to the directory drops the table until the next full walk.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +91,43 @@ private:
         SpinLock& m_lock;
     };
 
+    // One entry of the flat index (the stored fields of a FileEntry; the working words of a
+    // directory entry are always 0).
+    struct alignas(32) FlatSlot {
+        std::uint32_t fileId = 0;
+        std::uint16_t flags = 0;
+        std::uint16_t version = 0;
+        std::uint32_t dataOffset = 0;
+        std::uint32_t size = 0;
+        std::uint32_t time = 0;
+        std::uint32_t iteration = 0;
+        std::uint32_t dataSize = 0;
+        std::uint32_t reserved = 0;
+    };
+    // The slots of the flat index. A large table is mapped on its own, aligned to 2 MiB and
+    // marked for huge pages: a load's probe into a table of megabytes then rarely misses the
+    // TLB as well as the cache.
+    class FlatTable {
+    public:
+        FlatTable() = default;
+        ~FlatTable() { Free(); }
+        FlatTable(const FlatTable&) = delete;
+        FlatTable& operator=(const FlatTable&) = delete;
+
+        // `count` slots, each a copy of `fill`.
+        void Allocate(std::size_t count, const FlatSlot& fill);
+        void Free() noexcept;
+        bool Empty() const noexcept { return m_count == 0; }
+        std::size_t Size() const noexcept { return m_count; }
+        FlatSlot* Data() noexcept { return m_slots; }
+        const FlatSlot* Data() const noexcept { return m_slots; }
+
+    private:
+        FlatSlot* m_slots = nullptr;
+        std::size_t m_count = 0;
+        std::size_t m_mappedBytes = 0; // 0: from operator new
+    };
+
     bool CheckNode(const DirectoryNode& node) const;
     DirectoryNode* FetchNode(std::uint32_t size, std::uint32_t offset, PDISKERR& code);
     DirectoryNode* FetchChild(DirectoryNode* parent, std::uint32_t index, PDISKERR& code);
@@ -111,8 +148,12 @@ private:
     PDISKERR FreeContent(const FileEntry& entry);
     void BuildFlatIndex(const FileEntry* entries, std::size_t count);
     void DropFlatIndex() noexcept;
-    const FileEntry* FindFlat(std::uint32_t fileId) const noexcept;
-    std::uint32_t FlatBucket(std::uint32_t fileId) const noexcept { return (fileId * 0x9E3779B1u) >> m_flatShift; }
+    const FlatSlot* FindFlat(std::uint32_t fileId) const noexcept;
+    std::size_t FlatHome(std::uint32_t fileId) const noexcept
+    {
+        // A multiplicative hash scaled to the table: consecutive ids land evenly spread.
+        return static_cast<std::size_t>((std::uint64_t{fileId * 0x9E3779B1u} * m_flatSlots.Size()) >> 32);
+    }
 
     BlockFile* m_blockFile = nullptr;
     const std::uint32_t* m_controllerFlags = nullptr;
@@ -123,12 +164,11 @@ private:
     std::uint32_t m_useCounter = 0;
     SpinLock m_lock;
     std::vector<std::uint8_t> m_nodeBytes;
-    // The flat index: the entries grouped by a hash of their id into a power of two of
-    // buckets at least as many as the entries, and where each bucket starts (one more for the
-    // end). A load reads the bucket's start, then the bucket's few entries side by side: one
-    // cache miss where a table of positions cost one for the slot and one for each entry
-    // probed, for the same memory.
-    std::vector<FileEntry> m_flatEntries;
-    std::vector<std::uint32_t> m_flatStarts;
-    std::uint32_t m_flatShift = 0;
+    // The flat index: an open-addressed table of the stored entries, about two thirds full,
+    // probed linearly from the slot the id hashes to. A slot is the 32 stored bytes of an
+    // entry aligned to 32, so it never straddles a cache line: a load mostly costs the one
+    // miss of its home slot (a table of bucket starts beside the entries cost a second,
+    // dependent one). Empty slots carry an id the directory does not hold.
+    FlatTable m_flatSlots;
+    std::uint32_t m_flatEmptyId = 0;
 };

@@ -46,9 +46,13 @@ void ReaderWriterLock::AcquireShared()
 {
     const bool nested = FindHold(this) != nullptr;
     AddHold(this); // before waiting: a throw from the table leaves the lock untouched
+    std::uint32_t state = m_state.load(std::memory_order_relaxed);
+    while ((state & kClosed) == 0)
+        if (m_state.compare_exchange_weak(state, state + 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return;
     std::unique_lock<std::mutex> guard(m_mutex);
     if (m_writerDepth == 0 && m_readersMayEnter) {
-        ++m_readers;
+        m_state.fetch_add(1, std::memory_order_acquire);
         return;
     }
     const std::thread::id self = std::this_thread::get_id();
@@ -58,7 +62,7 @@ void ReaderWriterLock::AcquireShared()
         return m_readersMayEnter || nested;
     });
     --m_waiting;
-    ++m_readers;
+    m_state.fetch_add(1, std::memory_order_acquire);
 }
 
 void ReaderWriterLock::WaitExclusive(std::unique_lock<std::mutex>& guard)
@@ -66,7 +70,7 @@ void ReaderWriterLock::WaitExclusive(std::unique_lock<std::mutex>& guard)
     const std::thread::id self = std::this_thread::get_id();
     ++m_waiting;
     m_changed.wait(guard, [&] {
-        return (m_writerDepth > 0 && m_writer == self) || (m_writerDepth == 0 && m_readers == 0);
+        return (m_writerDepth > 0 && m_writer == self) || (m_writerDepth == 0 && Readers() == 0);
     });
     --m_waiting;
     ++m_writerDepth;
@@ -78,16 +82,20 @@ void ReaderWriterLock::AcquireExclusive()
     std::unique_lock<std::mutex> guard(m_mutex);
     ++m_writersPending;
     m_readersMayEnter = false;
+    m_state.fetch_or(kClosed);
     WaitExclusive(guard);
 }
 
 void ReaderWriterLock::ReleaseShared()
 {
     DropHold(this);
+    const std::uint32_t before = m_state.fetch_sub(1, std::memory_order_release);
+    if ((before & kClosed) == 0) return; // nobody waits while the lock is open to readers
+    // A writer may be waiting for the readers to leave: it checks the count under the mutex,
+    // so taking the mutex before the wake-up cannot slip between its check and its wait.
     bool waiters = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        --m_readers;
         waiters = m_waiting > 0;
     }
     if (waiters) m_changed.notify_all();
@@ -102,6 +110,7 @@ void ReaderWriterLock::ReleaseExclusive()
         if (m_writersPending <= 0) {
             m_writersPending = 0;
             m_readersMayEnter = true;
+            m_state.fetch_and(~kClosed);
         }
         if (m_writerDepth == 0) m_writer = std::thread::id();
     }
@@ -112,10 +121,11 @@ void ReaderWriterLock::UpgradeToExclusive()
 {
     DropHold(this);
     std::unique_lock<std::mutex> guard(m_mutex);
-    --m_readers;
     // The upgrade is a writer request like any other, released by ReleaseExclusive.
     ++m_writersPending;
     m_readersMayEnter = false;
+    m_state.fetch_or(kClosed);
+    m_state.fetch_sub(1, std::memory_order_release);
     WaitExclusive(guard);
     guard.unlock();
     m_changed.notify_all();
@@ -123,8 +133,7 @@ void ReaderWriterLock::UpgradeToExclusive()
 
 std::int32_t ReaderWriterLock::GetReaders() const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_readers;
+    return static_cast<std::int32_t>(Readers());
 }
 
 std::int32_t ReaderWriterLock::GetWritersPending() const

@@ -11,11 +11,16 @@
 // release wakes all waiters, which re-check their condition.
 //
 // Each thread counts its own shared holds of each lock in a small thread-local table, so a
-// load neither looks up nor updates a shared map of reader threads.
+// load neither looks up nor updates a shared map of reader threads. The count of readers
+// is one atomic word with a "closed" bit that is set while any exclusive request is pending
+// or held: while it is clear, a reader enters and leaves with one atomic operation each and
+// no mutex; while it is set, readers take the mutex, and the last reader out wakes the
+// waiting writer.
 //
 // Callers take the lock through a LockHolder, which releases it when it is destroyed.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -36,11 +41,16 @@ public:
     std::int32_t GetWaiting() const;
 
 private:
-    void WaitExclusive(std::unique_lock<std::mutex>& guard);
+    static constexpr std::uint32_t kClosed = 0x80000000u;
 
+    void WaitExclusive(std::unique_lock<std::mutex>& guard);
+    std::uint32_t Readers() const { return m_state.load(std::memory_order_acquire) & ~kClosed; }
+
+    // Readers holding the lock, and kClosed while m_writersPending is above 0 (changed only
+    // under the mutex, together with m_readersMayEnter).
+    std::atomic<std::uint32_t> m_state{0};
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::int32_t m_readers = 0;
     std::int32_t m_writerDepth = 0;
     std::int32_t m_waiting = 0;
     std::int32_t m_writersPending = 0;

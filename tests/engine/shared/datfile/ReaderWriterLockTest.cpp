@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,54 @@ TEST(LockHolder, noLockingModeShouldTakeNothing)
         EXPECT_EQ(lock.GetReaders(), 1);
     }
     EXPECT_EQ(lock.GetReaders(), 0);
+}
+
+// Readers that enter without the mutex while writers come and go (some by upgrading): a
+// writer must never overlap a reader or another writer, nested reads must never deadlock
+// against a waiting writer, and every wait must end (a lost wake-up would hang the test).
+TEST(ReaderWriterLock, readersWithoutTheMutexShouldNeverOverlapAWriter)
+{
+    ReaderWriterLock lock;
+    std::atomic<int> readersInside{0};
+    std::atomic<int> writersInside{0};
+    std::atomic<int> overlaps{0};
+    constexpr int kRounds = 4000;
+    auto read = [&](int seed) {
+        for (int i = 0; i < kRounds; ++i) {
+            lock.AcquireShared();
+            if ((i + seed) % 7 == 0) lock.AcquireShared(); // nested
+            readersInside.fetch_add(1);
+            if (writersInside.load() != 0) overlaps.fetch_add(1);
+            readersInside.fetch_sub(1);
+            if ((i + seed) % 7 == 0) lock.ReleaseShared();
+            lock.ReleaseShared();
+        }
+    };
+    auto write = [&](bool upgrade) {
+        for (int i = 0; i < kRounds / 8; ++i) {
+            LockHolder holder;
+            if (upgrade) {
+                holder.Acquire(&lock, LockHolder::kShared);
+                holder.Upgrade(&lock);
+            } else {
+                holder.Acquire(&lock, LockHolder::kExclusive);
+            }
+            if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) overlaps.fetch_add(1);
+            std::this_thread::yield();
+            if (readersInside.load() != 0) overlaps.fetch_add(1);
+            writersInside.fetch_sub(1);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int r = 0; r < 4; ++r) threads.emplace_back(read, r);
+    threads.emplace_back(write, false);
+    threads.emplace_back(write, true);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(lock.GetReaders(), 0);
+    EXPECT_EQ(lock.GetWritersPending(), 0);
+    // Open to readers again: one enters and leaves on its own.
+    lock.AcquireShared();
+    EXPECT_EQ(lock.GetReaders(), 1);
+    lock.ReleaseShared();
 }

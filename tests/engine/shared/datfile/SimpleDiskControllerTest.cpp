@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -479,6 +480,237 @@ TEST_P(EngineVersionTest, changesAfterAListingShouldReachLaterLoads)
     EXPECT_EQ(LoadBytes(c, 78), rawdat::Pattern(2500, 9));
     for (std::uint32_t id = 100; id <= 200; ++id) EXPECT_EQ(LoadBytes(c, id), rawdat::Pattern(100 + id, id)) << id;
 }
+
+// After a listing, loads are answered from an index of the listed entries instead of the
+// tree. Whatever the ids (0 held, the extremes, spread wide) and even for a directory out of
+// order, a load must answer exactly what the tree answered before the listing, and miss the
+// ids the tree missed.
+namespace listedindex {
+
+struct Layout {
+    const char* name;
+    std::vector<std::uint32_t> rootIds;
+    std::vector<std::vector<std::uint32_t>> leaves; // none: the root is a leaf
+    std::vector<std::uint32_t> missing;             // ids that must not load
+};
+
+std::vector<std::uint32_t> Spread(std::uint32_t seed, std::uint32_t from, std::uint32_t to, std::size_t n)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> ids;
+    while (ids.size() < n) {
+        const std::uint32_t id = from + static_cast<std::uint32_t>(random() % (std::uint64_t{to} - from));
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<std::uint32_t> Range(std::uint32_t from, std::uint32_t to)
+{
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = from; id <= to; ++id) ids.push_back(id);
+    return ids;
+}
+
+// Every field a load hands back.
+auto Fields(const FileEntry& e)
+{
+    return std::make_tuple(e.flags, e.version, e.fileId, e.dataOffset, e.size, e.time, e.iteration, e.dataSize,
+                           e.reserved, e.work0, e.work1);
+}
+
+struct Answer {
+    bool found = false;
+    FileEntry entry;
+    Bytes bytes;
+};
+
+Answer Ask(SimpleDiskController& c, std::uint32_t id)
+{
+    Answer a;
+    a.found = c.GetFileEntry(id, &a.entry);
+    bool ok = false;
+    if (a.found) a.bytes = LoadBytes(c, id, &ok);
+    a.found = a.found && ok;
+    return a;
+}
+
+} // namespace listedindex
+
+class ListedIndexTest : public SimpleDiskControllerTest, public ::testing::WithParamInterface<listedindex::Layout> {};
+
+TEST_P(ListedIndexTest, loadsAfterAListingShouldAnswerAsTheTreeDid)
+{
+    const listedindex::Layout& layout = GetParam();
+    rawdat::RawImage image;
+    image.engineVersion = 112;
+    image.gameVersion = 7;
+    image.dataFileIdHigh = 0x01030000;
+    std::uint32_t serial = 0;
+    std::vector<std::uint32_t> held;
+    auto entriesFor = [&](const std::vector<std::uint32_t>& ids) {
+        std::vector<rawdat::RawEntry> entries;
+        for (const std::uint32_t id : ids) {
+            ++serial; // an id listed twice gets other content and fields the second time
+            rawdat::RawEntry e = image.AddFile(id, rawdat::Pattern(10 + serial % 97, serial), false,
+                                               static_cast<std::uint16_t>(1 + serial % 3));
+            e.iteration = 3 * serial + 1;
+            e.time = 0x5000 + serial;
+            entries.push_back(e);
+            held.push_back(id);
+        }
+        return entries;
+    };
+    std::vector<rawdat::RawChild> children;
+    for (const auto& leaf : layout.leaves) children.push_back(image.AddNode(entriesFor(leaf), {}));
+    const rawdat::RawChild root = image.AddNode(entriesFor(layout.rootIds), children);
+    image.rootOffset = root.offset;
+    image.rootSize = root.size;
+    image.AddFreeRanges({4096});
+    ASSERT_TRUE(rawdat::WriteFileBytes(Path(), image.Finish()));
+
+    std::vector<std::uint32_t> asked = held;
+    asked.insert(asked.end(), layout.missing.begin(), layout.missing.end());
+    SimpleDiskController c;
+    ASSERT_TRUE(Open(c, DiskInitParams::kReadOnly));
+    std::vector<listedindex::Answer> before;
+    for (const std::uint32_t id : asked) before.push_back(listedindex::Ask(c, id));
+    for (const std::uint32_t id : layout.missing) EXPECT_FALSE(listedindex::Ask(c, id).found) << std::hex << id;
+    std::vector<FileEntry> list;
+    ASSERT_TRUE(c.ListFiles(list));
+    ASSERT_EQ(list.size(), held.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const listedindex::Answer after = listedindex::Ask(c, asked[i]);
+        EXPECT_EQ(after.found, before[i].found) << std::hex << asked[i];
+        if (!after.found || !before[i].found) continue;
+        EXPECT_EQ(listedindex::Fields(after.entry), listedindex::Fields(before[i].entry)) << std::hex << asked[i];
+        EXPECT_EQ(after.bytes, before[i].bytes) << std::hex << asked[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ListedIndexTest,
+    ::testing::Values(
+        listedindex::Layout{"TwoLevels", {41}, {listedindex::Range(1, 40), listedindex::Range(42, 90)}, {0, 91, 0xFFFFFFFFu}},
+        // With 0 held, empty places in the index need another id; it must still be missed.
+        listedindex::Layout{"ZeroHeld", {0, 1, 2, 4, 5, 9}, {}, {3, 6, 10, 0xFFFFFFFFu}},
+        listedindex::Layout{"ZeroToSixty", listedindex::Range(0, 60), {}, {61, 62, 0x80000000u}},
+        listedindex::Layout{"Extremes", {0, 7, 0x80000000u, 0xFFFF1234u, 0xFFFFFFFEu, 0xFFFFFFFFu}, {},
+                            {1, 8, 0x7FFFFFFFu, 0xFFFF0000u}},
+        listedindex::Layout{"SpreadWide", {0x40000000u, 0xA0000000u},
+                            {listedindex::Spread(1, 1, 0x40000000u, 50), listedindex::Spread(2, 0x40000001u, 0xA0000000u, 50),
+                             listedindex::Spread(3, 0xA0000001u, 0xFFFFFFFFu, 50)},
+                            {0, 0x40000001u, 0xFFFFFFFFu}},
+        // Damage: an id in a node and again below it; an id in a subtree it does not belong to.
+        listedindex::Layout{"IdTwice", {20}, {{5, 10, 20}, {30, 40}}, {0, 25}},
+        listedindex::Layout{"IdMisplaced", {20}, {{5, 10}, {3, 30}}, {0, 25}}),
+    [](const ::testing::TestParamInfo<listedindex::Layout>& info) { return std::string(info.param.name); });
+
+namespace listedindex {
+
+// A subtree over entries [lo, hi): a leaf of up to 60, else up to 40 subtrees with the
+// entries between them as keys.
+rawdat::RawChild BuildSubtree(rawdat::RawImage& image, const std::vector<rawdat::RawEntry>& e, std::size_t lo,
+                              std::size_t hi)
+{
+    if (hi - lo <= 60) return image.AddNode({e.begin() + lo, e.begin() + hi}, {});
+    const std::size_t parts = std::min<std::size_t>(40, (hi - lo + 1) / 2);
+    const std::size_t below = hi - lo - (parts - 1);
+    std::vector<rawdat::RawEntry> keys;
+    std::vector<rawdat::RawChild> children;
+    std::size_t at = lo;
+    for (std::size_t i = 0; i < parts; ++i) {
+        const std::size_t take = below / parts + (i < below % parts ? 1 : 0);
+        children.push_back(BuildSubtree(image, e, at, at + take));
+        at += take;
+        if (i + 1 < parts) keys.push_back(e[at++]);
+    }
+    return image.AddNode(keys, children);
+}
+
+} // namespace listedindex
+
+// A directory of tens of thousands of entries (three levels) gets an index of megabytes,
+// placed in memory of its own: every entry must still load as the tree answered it.
+TEST_F(SimpleDiskControllerTest, aLargeListedDirectoryShouldAnswerEveryLoadAsTheTreeDid)
+{
+    constexpr std::uint32_t kCount = 70000;
+    rawdat::RawImage image;
+    image.engineVersion = 112;
+    image.gameVersion = 7;
+    image.dataFileIdHigh = 0x01030000;
+    std::vector<rawdat::RawEntry> entries;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        rawdat::RawEntry e = image.AddFile(3 * i + 1, rawdat::Pattern(1 + i % 4, i), false);
+        e.iteration = i;
+        entries.push_back(e);
+    }
+    const rawdat::RawChild root = listedindex::BuildSubtree(image, entries, 0, entries.size());
+    image.rootOffset = root.offset;
+    image.rootSize = root.size;
+    image.AddFreeRanges({4096});
+    ASSERT_TRUE(rawdat::WriteFileBytes(Path(), image.Finish()));
+
+    SimpleDiskController c;
+    ASSERT_TRUE(Open(c, DiskInitParams::kReadOnly));
+    std::vector<FileEntry> before(kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) ASSERT_TRUE(c.GetFileEntry(3 * i + 1, &before[i])) << i;
+    std::vector<FileEntry> list;
+    ASSERT_TRUE(c.ListFiles(list));
+    ASSERT_EQ(list.size(), kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        FileEntry after;
+        ASSERT_TRUE(c.GetFileEntry(3 * i + 1, &after)) << i;
+        ASSERT_EQ(listedindex::Fields(after), listedindex::Fields(before[i])) << i;
+        ASSERT_FALSE(c.GetFileEntry(3 * i + 2, nullptr)) << i;
+    }
+    for (std::uint32_t i = 0; i < kCount; i += 997) EXPECT_EQ(LoadBytes(c, 3 * i + 1), rawdat::Pattern(1 + i % 4, i)) << i;
+    EXPECT_FALSE(c.GetFileEntry(0, nullptr));
+    EXPECT_FALSE(c.GetFileEntry(3 * kCount + 1, nullptr));
+}
+
+// Changes that rewrite entries in place (not by insert or removal) must reach loads of a
+// listed directory too.
+struct ListedChange {
+    const char* name;
+    bool (*apply)(SimpleDiskController& c);
+    std::uint32_t (*iteration)(std::uint32_t id); // the iteration each id must then have
+};
+
+class ListedChangeTest : public SimpleDiskControllerTest, public ::testing::WithParamInterface<ListedChange> {};
+
+TEST_P(ListedChangeTest, shouldReachLoadsOfAListedDirectory)
+{
+    SimpleDiskController c;
+    ASSERT_TRUE(Create(c, BuildOptions()));
+    for (std::uint32_t id = 1; id <= 120; ++id) ASSERT_TRUE(SaveBytes(c, id, rawdat::Pattern(40 + id, id), 1, id)) << id;
+    std::vector<FileEntry> list;
+    ASSERT_TRUE(c.ListFiles(list));
+    for (std::uint32_t id = 1; id <= 120; ++id) ASSERT_EQ(c.GetFileIteration(id), id);
+    ASSERT_TRUE(GetParam().apply(c));
+    for (std::uint32_t id = 1; id <= 120; ++id) {
+        EXPECT_EQ(c.GetFileIteration(id), GetParam().iteration(id)) << id;
+        EXPECT_EQ(LoadBytes(c, id), rawdat::Pattern(40 + id, id)) << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListedChangeTest,
+    ::testing::Values(
+        ListedChange{"ClampIterations", [](SimpleDiskController& c) { return c.ClampIterations(50); },
+                     [](std::uint32_t id) { return std::min(id, 50u); }},
+        ListedChange{"ResetIterations",
+                     [](SimpleDiskController& c) {
+                         IterationRecord::Entry keep;
+                         keep.iteration = 77;
+                         keep.id.low = 7;
+                         return c.ResetIterations({keep});
+                     },
+                     [](std::uint32_t id) { return id == 7 ? 77u : 1u; }},
+        ListedChange{"MetadataOnlySave", [](SimpleDiskController& c) { return SaveBytes(c, 30, {}, 5, 99, 4); },
+                     [](std::uint32_t id) { return id == 30 ? 99u : id; }}),
+    [](const ::testing::TestParamInfo<ListedChange>& info) { return std::string(info.param.name); });
 
 TEST_P(EngineVersionTest, insertingSixtyTwoIdsShouldSplitTheRootOnce)
 {
