@@ -56,8 +56,9 @@ namespace clientlife_detail {
 constexpr std::uint32_t kEnumIdLanguages = 74;
 constexpr std::uint32_t kNetworkPumpBudgetMs = 50;
 // Frames nobody can see, once nothing has happened for a while: enough to keep the timers,
-// scripts and connection of an idle client running.
-constexpr std::uint32_t kIdleFramesPerSecond = 4;
+// scripts and connection of an idle client running, and news from the server waits at most
+// half a second before the frames come at the inactive rate again.
+constexpr std::uint32_t kIdleFramesPerSecond = 2;
 constexpr std::uint32_t kNetworkDrainMs = 5000;
 
 // Every allocation that consults the new-handler ends in the crash reporter's out-of-memory
