@@ -1,5 +1,7 @@
 #include "net/client/ClientMessageRouter.h"
 
+#include <algorithm>
+
 #include "core/serialize/Archive.h"
 #include "net/message/NetMessage.h"
 
@@ -27,9 +29,10 @@ bool ClientMessageRouter::BuildSendOptions(WireMessage& record, MessageSendOptio
     return true;
 }
 
-int ClientMessageRouter::ShouldDeliver(WireMessage&, const MessageSendOptions&)
+int ClientMessageRouter::ShouldDeliver(WireMessage& record, const MessageSendOptions&)
 {
     ++m_delivered;
+    if (std::find(m_routineTypes.begin(), m_routineTypes.end(), record.typeId) == m_routineTypes.end()) ++m_news;
     return 2;
 }
 

@@ -8,6 +8,9 @@
 // not parse drops the record rather than delivering it with options that were not sent.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "net/message/WireMessage.h"
 
 class ClientMessageRouter final : public MessageRouter {
@@ -23,8 +26,15 @@ public:
     // Delivered records and records dropped because their routing data did not parse.
     std::uint32_t GetDeliveredCount() const { return m_delivered; }
     std::uint32_t GetUnroutableCount() const { return m_unroutable; }
+    // Types the server sends on its own schedule whether or not anything changed (a verdict
+    // on each move report, say): delivered and counted as the others, but left out of the
+    // news count, which tells an idle client that something happened.
+    void SetRoutineTypes(std::vector<std::uint32_t> types) { m_routineTypes = std::move(types); }
+    std::uint32_t GetNewsCount() const { return m_news; }
 
 private:
+    std::vector<std::uint32_t> m_routineTypes;
+    std::uint32_t m_news = 0;
     std::uint32_t m_delivered = 0;
     std::uint32_t m_unroutable = 0;
 };

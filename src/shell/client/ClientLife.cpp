@@ -55,6 +55,10 @@ namespace clientlife_detail {
 
 constexpr std::uint32_t kEnumIdLanguages = 74;
 constexpr std::uint32_t kNetworkPumpBudgetMs = 50;
+// Frames nobody can see, once nothing has happened for a while: enough to keep the timers,
+// scripts and connection of an idle client running, and news from the server waits at most
+// half a second before the frames come at the inactive rate again.
+constexpr std::uint32_t kIdleFramesPerSecond = 2;
 constexpr std::uint32_t kNetworkDrainMs = 5000;
 
 // Every allocation that consults the new-handler ends in the crash reporter's out-of-memory
@@ -332,6 +336,7 @@ bool Client::InitDisplay(const RefWString& title)
     m_services->PrepareWindowSystem(m_headless);
     m_services->PrepareRenderDevice(m_headless);
     Device_WIN32::SetPumpFrameCallback(&RunFrame);
+    Device_WIN32::SetIdleFrameRate(kIdleFramesPerSecond);
     Device_WIN32::SetEnforceMinimumClientSize(true);
     if (!Device_WIN32::Init(m_windowed != 0, title, 1024, 768, true, false, RefString(), false))
         return false;

@@ -56,6 +56,8 @@ struct DeviceState {
     std::uint32_t engineSpeed = 4;
     double limiterLast = 0.0;
     double limiterCarry = 0.0;
+    std::uint32_t idleFrameRate = 0;
+    double lastActivity = 0.0;
     bool (*sleepFunction)(std::uint32_t) = nullptr;
 
     // Display options.

@@ -266,6 +266,14 @@ void Device_WIN32::SetPumpFrameCallback(int (*callback)())
 {
     State().pumpFrameCallback = callback;
 }
+void Device_WIN32::SetIdleFrameRate(std::uint32_t framesPerSecond)
+{
+    State().idleFrameRate = framesPerSecond;
+}
+void Device_WIN32::NoteActivity()
+{
+    State().lastActivity = GetTimerSeconds() * 1000.0;
+}
 void Device_WIN32::SetApplicationKind(std::uint32_t kind)
 {
     State().applicationKind = kind;
@@ -742,6 +750,7 @@ int Device_WIN32::PumpMessages()
             result = 2;
             continue;
         }
+        NoteActivity();
         WindowProc(message);
     }
     // A stall raised by the network thread counts as the frame message it stands for.
@@ -791,6 +800,11 @@ std::uint32_t DisplayRefreshRate()
 
 } // namespace device_detail
 
+namespace {
+// How long nothing must happen before unseen frames slow to the idle rate.
+constexpr double kQuietBeforeIdleMs = 3000.0;
+} // namespace
+
 double Device_WIN32::SleepFor(double milliseconds, double& last)
 {
     if (last == 0.0) last = NowMilliseconds();
@@ -824,6 +838,15 @@ void Device_WIN32::LimitFrameRate()
     // busy drawing them. Synced to the refresh, the presentation waits for it instead (a wait
     // here too would make frames miss the refresh they were drawn for).
     if (seen && rate == 0 && !s.syncToRefresh) rate = device_detail::DisplayRefreshRate();
+    // Frames that cannot be seen at all only keep the client's clocks, scripts and
+    // connection going: once nothing has happened for a while they come at the idle rate,
+    // as each one costs about the same however little changed in it. What happens next
+    // waits at most one idle period, and then the usual rate is back.
+    if (s.lastActivity == 0.0) s.lastActivity = now;
+    const bool unseen = !Windows().HasDisplay() || s.minimized;
+    if (!seen && unseen && s.idleFrameRate > 0 && now - s.lastActivity >= kQuietBeforeIdleMs &&
+        (rate == 0 || rate > s.idleFrameRate))
+        rate = s.idleFrameRate;
     bool capped = false;
     if (rate > 0) {
         const double period = 1030.0 / static_cast<double>(rate);

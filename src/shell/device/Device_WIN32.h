@@ -82,6 +82,9 @@ public:
     static void LimitFrameRate();
     static void RequestQuit();
     static LRESULT WindowProc(const platform::WindowMessage& message);
+    // Something happened that the next frames should show at once (a window message, news
+    // from the server): frames nobody can see leave their idle rate for a while.
+    static void NoteActivity();
 
     // State read by other subsystems.
     static platform::WindowId GetWindow();
@@ -95,6 +98,9 @@ public:
     // Set by the application before Init.
     static void SetEnforceMinimumClientSize(bool enforce);
     static void SetPumpFrameCallback(int (*callback)());
+    // The rate of frames nobody can see (no display, or a minimised window) once nothing
+    // has happened for a while; 0, the default, keeps them at the inactive rate.
+    static void SetIdleFrameRate(std::uint32_t framesPerSecond);
     // The process mode word (ApplicationKind); the probe window is made only for 0x40000001.
     static void SetApplicationKind(std::uint32_t kind);
     // The safe-mode reset of the "safe" option, applied by the next LoadDisplaySettings.

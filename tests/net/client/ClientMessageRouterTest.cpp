@@ -58,3 +58,31 @@ TEST(ClientMessageRouter, theRecordsAddressAndRoutingDataMakeTheOptions)
         record->Release();
     }
 }
+
+TEST(ClientMessageRouter, routineTypesAreDeliveredButLeftOutOfTheNewsCount)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> routine;
+        std::uint32_t type;
+        std::uint32_t news;
+    };
+    const Case cases[] = {
+        {"no routine types: everything is news", {}, 0xCC, 1},
+        {"a routine type", {0xCC, 0xCE}, 0xCC, 0},
+        {"the other routine type", {0xCC, 0xCE}, 0xCE, 0},
+        {"a type beside the routine ones", {0xCC, 0xCE}, 0xCD, 1},
+    };
+    for (const Case& c : cases) {
+        ClientMessageRouter router;
+        router.SetRoutineTypes(c.routine);
+        WireMessage* record = new WireMessage();
+        record->typeId = c.type;
+        MessageSendOptions options;
+        ASSERT_TRUE(router.BuildSendOptions(*record, options)) << c.name;
+        EXPECT_EQ(router.ShouldDeliver(*record, options), 2) << c.name << ": delivered all the same";
+        EXPECT_EQ(router.GetDeliveredCount(), 1u) << c.name;
+        EXPECT_EQ(router.GetNewsCount(), c.news) << c.name;
+        record->Release();
+    }
+}

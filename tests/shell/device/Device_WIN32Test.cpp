@@ -370,6 +370,79 @@ TEST_F(FrameRateLimiter, withoutADisplayShouldCapAtTheInactiveRateWhileActive)
     EXPECT_EQ(s_sleeps, 100);
 }
 
+TEST_F(FrameRateLimiter, unseenFramesShouldSlowToTheIdleRateOnlyAfterThreeQuietSeconds)
+{
+    struct Case {
+        const char* name;
+        bool display;
+        bool minimise;
+        bool background;
+        std::uint32_t idleRate;
+        double idlePeriod;
+    };
+    const Case cases[] = {
+        {"headless", false, false, false, 4, 1030.0 / 4.0},
+        {"minimised window", true, true, false, 4, 1030.0 / 4.0},
+        {"headless and minimised", false, true, false, 5, 1030.0 / 5.0},
+        {"window in the background: it is still seen", true, false, true, 4, 1030.0 / 16.0},
+        {"headless without an idle rate", false, false, false, 0, 1030.0 / 16.0},
+        {"an idle rate above the inactive one", false, false, false, 30, 1030.0 / 16.0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(InitDevice()) << c.name;
+        Device_WIN32::SetIdleFrameRate(c.idleRate);
+        m_windows.SetHasDisplay(c.display);
+        Device_WIN32::PumpMessages(); // what the start-up left queued
+        if (c.minimise) {
+            m_windows.MinimizeWindow(Device_WIN32::GetWindow());
+            Post(WM_SIZE, SIZE_MINIMIZED);
+            Device_WIN32::PumpMessages();
+        }
+        if (c.background) Device_WIN32::OnDeactivate();
+        ASSERT_EQ(Device_WIN32::IsMinimized(), c.minimise) << c.name;
+        Device_WIN32::LimitFrameRate();
+        // Forty inactive frames take 2.6 s: still within the quiet spell.
+        EXPECT_NEAR(RunFrames(40) / 40.0, 1030.0 / 16.0, 0.05) << c.name;
+        RunFrames(10);
+        EXPECT_NEAR(RunFrames(20) / 20.0, c.idlePeriod, 0.05) << c.name;
+        Device_WIN32::Cleanup();
+        Device_WIN32::ResetForTesting();
+        Device_WIN32::SetSleepFunctionForTesting(&FakeSleep);
+    }
+}
+
+TEST_F(FrameRateLimiter, activityShouldBringBackTheInactiveRateForThreeSeconds)
+{
+    struct Case {
+        const char* name;
+        UINT message; // 0: the client notes news from the server
+    };
+    const Case cases[] = {
+        {"news noted by the client", 0},
+        {"a key in the window", WM_KEYDOWN},
+        {"the pointer moving over it", WM_MOUSEMOVE},
+    };
+    ASSERT_TRUE(InitDevice());
+    Device_WIN32::SetIdleFrameRate(4);
+    m_windows.SetHasDisplay(false);
+    Device_WIN32::LimitFrameRate();
+    RunFrames(60);
+    ASSERT_NEAR(RunFrames(8) / 8.0, 1030.0 / 4.0, 0.05) << "idle before anything happens";
+    for (const Case& c : cases) {
+        if (c.message == 0) {
+            Device_WIN32::NoteActivity();
+        } else {
+            Post(c.message);
+            Device_WIN32::PumpMessages();
+        }
+        // The frame already waiting ends its idle period; those after it come at the inactive rate.
+        RunFrames(1);
+        EXPECT_NEAR(RunFrames(40) / 40.0, 1030.0 / 16.0, 0.05) << c.name;
+        RunFrames(10);
+        EXPECT_NEAR(RunFrames(8) / 8.0, 1030.0 / 4.0, 0.05) << c.name << ": idle again after three quiet seconds";
+    }
+}
+
 } // namespace
 
 namespace {

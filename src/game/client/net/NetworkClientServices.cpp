@@ -11,6 +11,7 @@
 #include "net/client/NetQueue.h"
 #include "shell/client/Client.h"
 #include "shell/client/LogonParameters.h"
+#include "shell/device/Device_WIN32.h"
 
 // Turns the endpoint's records into the application's connection events.
 class NetworkClientServices::Listener final : public NetEventListener, public NetStatusListener {
@@ -53,9 +54,17 @@ private:
     NetworkClientServices& m_owner;
 };
 
+namespace {
+// The verdict on each move report, and an object's place as the server sees it: a client
+// that stands still in a still world gets them several times a second.
+constexpr std::uint32_t kMovementStateType = 0xCC;
+constexpr std::uint32_t kPositionEventType = 0xCE;
+} // namespace
+
 NetworkClientServices::NetworkClientServices()
     : m_router(std::make_unique<ClientMessageRouter>()), m_listener(std::make_unique<Listener>(*this))
 {
+    m_router->SetRoutineTypes({kMovementStateType, kPositionEventType});
 }
 
 NetworkClientServices::~NetworkClientServices()
@@ -81,6 +90,12 @@ void NetworkClientServices::PumpNetwork(std::uint32_t budgetMs)
 {
     if (m_component != nullptr)
         m_component->Pump(budgetMs);
+    // The server's routine answers keep coming to a client that stands still; anything else
+    // it sends may change what the frames show.
+    if (m_router->GetNewsCount() != m_newsSeen) {
+        m_newsSeen = m_router->GetNewsCount();
+        Device_WIN32::NoteActivity();
+    }
 }
 
 void NetworkClientServices::DisconnectNetwork()

@@ -81,4 +81,5 @@ private:
     bool m_loggedOn = false;    // the current logon run succeeded
     bool m_sessionLost = false; // that session's loss was reported
     float m_silentFor = 0.0f;   // the silence that ended it (0: the network layer's own report)
+    std::uint32_t m_newsSeen = 0; // the router's news count at the last pump
 };
