@@ -4,7 +4,7 @@
 // physics: the direct side's bodies and solver take the settings read off the bodies and the
 // world our layer makes, and each side runs the same fixed number of steps from the same start
 // (the bodies fall, land and settle at the same moments); "moving" counts the bodies still awake
-// at the end.
+// at the end. LayerBodiesBulletStep is the floor: our layer's bodies stepped by Bullet alone.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -193,5 +193,72 @@ void BM_BulletDirectStep(benchmark::State& state)
 }
 BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
 BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kLongRun);
+
+// The floor of our step: the bodies our layer builds (its shapes, settings and allocations),
+// each world's made as PhysicsSystemStep makes them, stepped by Bullet alone in worlds set up
+// as the direct side's, so nothing of our layer runs per step (no collision filter, no moved
+// list or border check, no copying back).
+void BM_LayerBodiesBulletStep(benchmark::State& state)
+{
+    struct World {
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{&configuration};
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    };
+    StartPhysicsKit(false);
+    const LayerSettings layer;
+    std::vector<std::unique_ptr<World>> worlds;
+    std::vector<std::unique_ptr<BenchOwner>> owners;
+    std::vector<platform::physkit::KitRigidBody*> bodies;
+    platform::physkit::KitShape* box = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    platform::physkit::KitShape* floorShape = platform::physkit::KitShape::CreateBox({80.0f, 80.0f, 0.5f});
+    int landscape = 0;
+    for (int w = 0; w < kWorlds; ++w) {
+        worlds.push_back(std::make_unique<World>());
+        World& world = *worlds.back();
+        world.world.setGravity(btVector3(0, 0, -9.8f));
+        btContactSolverInfo& solver = world.world.getSolverInfo();
+        solver.m_numIterations = layer.solverIterations;
+        solver.m_tau = layer.solverTau;
+        solver.m_damping = layer.solverDamp;
+        BodyPose floorPose;
+        floorPose.position = Vec3(0, 0, -0.5f);
+        LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);
+        world.world.addRigidBody(floor->NativeBody());
+        bodies.push_back(floor);
+        for (int i = 0; i < kBodies; ++i) {
+            owners.push_back(std::make_unique<BenchOwner>());
+            EntityBody* body = CreateEntityBody(
+                PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(owners.back().get()), kWotRigidBodyEntity, 1}, nullptr,
+                box);
+            BodyPose pose;
+            pose.position = BodyPosition(i);
+            SetBodyPose(*body, pose);
+            world.world.addRigidBody(body->NativeBody());
+            body->NativeBody()->activate(true);
+            bodies.push_back(body);
+        }
+    }
+    for (auto _ : state)
+        for (auto& world : worlds)
+            world->world.stepSimulation(kDt, 0);
+    int moving = 0;
+    for (auto* body : bodies)
+        moving += body->NativeBody()->isActive() && body->NativeBody()->getInvMass() > 0.0f ? 1 : 0;
+    state.counters["moving"] = moving;
+    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto& world : worlds)
+        for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
+    for (auto* body : bodies)
+        body->RemoveReference();
+    box->RemoveReference();
+    floorShape->RemoveReference();
+}
+BENCHMARK(BM_LayerBodiesBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
+BENCHMARK(BM_LayerBodiesBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kLongRun);
 
 } // namespace
