@@ -135,28 +135,51 @@ struct LayerSettings {
     float solverTau = 0.6f, solverDamp = 1.0f;
 };
 
+// A Bullet world set up as PhysicsWorld sets up its own: gravity and the solver's settings.
+struct DirectWorld {
+    explicit DirectWorld(const LayerSettings& layer)
+    {
+        world.setGravity(btVector3(0, 0, -9.8f));
+        btContactSolverInfo& info = world.getSolverInfo();
+        info.m_numIterations = layer.solverIterations;
+        info.m_tau = layer.solverTau;
+        info.m_damping = layer.solverDamp;
+    }
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+// Steps the worlds, counts the bodies still moving (visit calls its argument with each
+// btRigidBody) and takes every object out of its world before the bodies go.
+template <class VisitBodies>
+void StepDirectWorlds(benchmark::State& state, std::vector<std::unique_ptr<DirectWorld>>& worlds, VisitBodies visit)
+{
+    for (auto _ : state)
+        for (auto& world : worlds)
+            world->world.stepSimulation(kDt, 0);
+    int moving = 0;
+    visit([&](const btRigidBody& body) { moving += body.isActive() && body.getInvMass() > 0.0f ? 1 : 0; });
+    state.counters["moving"] = moving;
+    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto& world : worlds)
+        for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
+}
+
 void BM_BulletDirectStep(benchmark::State& state)
 {
-    struct World {
-        btDefaultCollisionConfiguration configuration;
-        btCollisionDispatcher dispatcher{&configuration};
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    };
     const LayerSettings layer;
     btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
     btBoxShape floorShape(btVector3(80.0f, 80.0f, 0.5f));
-    std::vector<std::unique_ptr<World>> worlds;
+    std::vector<std::unique_ptr<DirectWorld>> worlds;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     for (int w = 0; w < kWorlds; ++w) {
-        worlds.push_back(std::make_unique<World>());
-        World& world = *worlds.back();
-        world.world.setGravity(btVector3(0, 0, -9.8f));
-        btContactSolverInfo& solver = world.world.getSolverInfo();
-        solver.m_numIterations = layer.solverIterations;
-        solver.m_tau = layer.solverTau;
-        solver.m_damping = layer.solverDamp;
+        worlds.push_back(std::make_unique<DirectWorld>(layer));
+        DirectWorld& world = *worlds.back();
         btRigidBody::btRigidBodyConstructionInfo floorInfo(0.0f, nullptr, &floorShape);
         floorInfo.m_startWorldTransform.setOrigin(btVector3(0, 0, -0.5f));
         floorInfo.m_friction = layer.floorFriction;
@@ -178,18 +201,9 @@ void BM_BulletDirectStep(benchmark::State& state)
             world.world.addRigidBody(bodies.back().get());
         }
     }
-    for (auto _ : state)
-        for (auto& world : worlds)
-            world->world.stepSimulation(kDt, 0);
-    int moving = 0;
-    for (auto& body : bodies)
-        moving += body->isActive() && body->getInvMass() > 0.0f ? 1 : 0;
-    state.counters["moving"] = moving;
-    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    for (auto& world : worlds)
-        for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
-            world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
+    StepDirectWorlds(state, worlds, [&](auto&& count) {
+        for (auto& body : bodies) count(*body);
+    });
 }
 BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
 BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kLongRun);
@@ -200,29 +214,17 @@ BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kLongR
 // list or border check, no copying back).
 void BM_LayerBodiesBulletStep(benchmark::State& state)
 {
-    struct World {
-        btDefaultCollisionConfiguration configuration;
-        btCollisionDispatcher dispatcher{&configuration};
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    };
     StartPhysicsKit(false);
     const LayerSettings layer;
-    std::vector<std::unique_ptr<World>> worlds;
+    std::vector<std::unique_ptr<DirectWorld>> worlds;
     std::vector<std::unique_ptr<BenchOwner>> owners;
     std::vector<platform::physkit::KitRigidBody*> bodies;
     platform::physkit::KitShape* box = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
     platform::physkit::KitShape* floorShape = platform::physkit::KitShape::CreateBox({80.0f, 80.0f, 0.5f});
     int landscape = 0;
     for (int w = 0; w < kWorlds; ++w) {
-        worlds.push_back(std::make_unique<World>());
-        World& world = *worlds.back();
-        world.world.setGravity(btVector3(0, 0, -9.8f));
-        btContactSolverInfo& solver = world.world.getSolverInfo();
-        solver.m_numIterations = layer.solverIterations;
-        solver.m_tau = layer.solverTau;
-        solver.m_damping = layer.solverDamp;
+        worlds.push_back(std::make_unique<DirectWorld>(layer));
+        DirectWorld& world = *worlds.back();
         BodyPose floorPose;
         floorPose.position = Vec3(0, 0, -0.5f);
         LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);
@@ -241,18 +243,9 @@ void BM_LayerBodiesBulletStep(benchmark::State& state)
             bodies.push_back(body);
         }
     }
-    for (auto _ : state)
-        for (auto& world : worlds)
-            world->world.stepSimulation(kDt, 0);
-    int moving = 0;
-    for (auto* body : bodies)
-        moving += body->NativeBody()->isActive() && body->NativeBody()->getInvMass() > 0.0f ? 1 : 0;
-    state.counters["moving"] = moving;
-    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    for (auto& world : worlds)
-        for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
-            world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
+    StepDirectWorlds(state, worlds, [&](auto&& count) {
+        for (auto* body : bodies) count(*body->NativeBody());
+    });
     for (auto* body : bodies)
         body->RemoveReference();
     box->RemoveReference();
