@@ -16,6 +16,16 @@ namespace pf = particlefeature;
 
 namespace {
 
+// Texture coordinates of a sprite's corners, in the order the corner builders emit them.
+constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+
+template <class Desc>
+Vec3 PivotAt(Desc& desc, double now)
+{
+    return Vec3{desc.PivotOrigin[0].ValueAt(now), desc.PivotOrigin[1].ValueAt(now), desc.PivotOrigin[2].ValueAt(now)};
+}
+
 constexpr float kParticleTolerance = 0.0002f;
 
 // A count the description data gives as a floating-point number: not a number or none below
@@ -844,10 +854,7 @@ bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, 
     const float fraction = sd.TimeStep > 0.0002f ? static_cast<float>((now - lastStep) / sd.TimeStep) : 1.0f;
     const ParticleLayout& l = store.layout;
     const ParticleCornerBuilder build = SelectParticleCornerBuilder(l.featureWord);
-    const Vec3 pivot{desc->PivotOrigin[0].ValueAt(now), desc->PivotOrigin[1].ValueAt(now),
-                     desc->PivotOrigin[2].ValueAt(now)};
-    static constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    static constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const Vec3 pivot = PivotAt(*desc, now);
     // A texture of one frame leaves the corners' coordinates as they are.
     const bool animated = desc->NumUFrames > 1 || desc->NumVFrames > 1;
     const bool keyframed = l.Has(pf::kKeyframeBinding);
@@ -1025,10 +1032,7 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
     const std::uint32_t particles = std::min(store.count, writable / cornerCount);
     const float fraction = sd.TimeStep > 0.0002f ? static_cast<float>((now - lastStep) / sd.TimeStep) : 1.0f;
     const float blend = std::clamp(fraction, 0.0f, 1.0f);
-    const Vec3 pivot{desc->PivotOrigin[0].ValueAt(now), desc->PivotOrigin[1].ValueAt(now),
-                     desc->PivotOrigin[2].ValueAt(now)};
-    static constexpr float kCornerU[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    static constexpr float kCornerV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const Vec3 pivot = PivotAt(*desc, now);
     const bool animated = desc->NumUFrames > 1 || desc->NumVFrames > 1;
     const bool keyframed = l.Has(pf::kKeyframeBinding);
     const bool hasPrevious = l.Has(pf::kPreviousPosition);
