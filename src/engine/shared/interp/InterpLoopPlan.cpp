@@ -535,7 +535,11 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
     }
     for (const Edge& edge : edges) {
         const std::int32_t distance = distanceOf(runs[edge.to].body);
-        if (distance == 0) {
+        // The taken branch gives back what its run paid for the members after it and pays for
+        // the target run and its start: one net amount, which must fit a byte.
+        const std::int32_t pay = std::int32_t{m_steps[insns[runs[edge.to].first].at].rest} + 1 -
+                                 std::int32_t{m_steps[insns[edge.member].at].rest};
+        if (distance == 0 || pay < INT8_MIN || pay > INT8_MAX) {
             continue;
         }
         if (edge.to != edge.from) {
@@ -546,6 +550,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             runs[edge.from].bounds = grown;
         }
         m_steps[insns[edge.member].at].loopBody = distance;
+        m_steps[insns[edge.member].at].branchPay = static_cast<std::int8_t>(pay);
     }
     for (const Run& run : runs) {
         InterpLoopStep& step = m_steps[insns[run.first].at];
