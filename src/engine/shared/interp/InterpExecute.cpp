@@ -1008,8 +1008,8 @@ RunStatus RunLoop(InterpCallContext* work)
             // The instruction after the enter starts a run or stands apart (the plan made sure).
             ip = enter_ + 2;
             const std::int32_t entered_ = STEP_AT(enter_ + 1).loopBody;
-            if (entered_ != 0 && allowance > std::uint64_t{STEP_AT(ip).rest} + 1) {
-                allowance -= std::uint64_t{STEP_AT(ip).rest} + 2;
+            if (entered_ != 0 && allowance >= STEP_AT(enter_ + 1).callPay) {
+                allowance -= STEP_AT(enter_ + 1).callPay;
                 insn = ip;
                 word = *ip++;
                 goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + entered_);

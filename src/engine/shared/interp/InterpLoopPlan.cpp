@@ -578,10 +578,12 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             const Run& run = runs[static_cast<std::size_t>(runAt[enter + 2])];
             const std::int32_t runBelow = std::max({arguments, run.bounds.below - locals, -run.bounds.low});
             const std::int32_t runAbove = std::max({locals, locals + run.bounds.above, run.bounds.high});
-            if (runBelow <= 0xFF && runAbove <= 0xFF && distanceOf(run.body) != 0) {
+            const std::uint32_t pay = std::uint32_t{m_steps[enter + 2].rest} + 2;
+            if (runBelow <= 0xFF && runAbove <= 0xFF && pay <= 0xFF && distanceOf(run.body) != 0) {
                 below = runBelow;
                 above = runAbove;
                 distance = distanceOf(run.body);
+                m_steps[enter + 1].callPay = static_cast<std::uint8_t>(pay);
             }
         }
         m_steps[enter].below = static_cast<std::uint8_t>(below);

@@ -124,6 +124,9 @@ struct InterpLoopStep {
         // target run and its start, net of what its own run paid for the members after the
         // branch (below 1 when its run paid more than the target run needs).
         std::int8_t branchPay;
+        // The frame word of an enter with `loopBody`: the budget a planned call pays at once
+        // (the enter, and the run after it with its first instruction).
+        std::uint8_t callPay;
     };
     union {
         // A Start's bounds:
