@@ -15,6 +15,7 @@
 // without checks of their own (InterpStraightOps.inc holds both forms). A run that would fail
 // executes in the checked forms, so every failure still stops on its own instruction and every
 // budget on the same instruction as one paid instruction by instruction.
+#include <algorithm>
 #include <cstring>
 
 #include "core/string/RefString.h"
@@ -99,7 +100,10 @@ RunStatus RunLoop(InterpCallContext* work)
     const std::uint32_t* insn = ip;
     RunStatus status = RunStatus::Failed;
     // Counts down once per instruction; the unlimited allowance outlasts any run.
-    std::uint64_t allowance = interp_internal::RunAllowance();
+    // An allowance past kLongestRun lasts as long as an unlimited one; held below it, it also
+    // stays exact as a signed count.
+    constexpr std::uint64_t kLongestRun = std::uint64_t{1} << 62;
+    std::uint64_t allowance = std::min(interp_internal::RunAllowance(), kLongestRun);
     bool outOfBudget = false;
     interp_internal::SetBudgetExhausted(false);
 
@@ -262,6 +266,12 @@ RunStatus RunLoop(InterpCallContext* work)
 // caller is the bottom record; ip then stands on the caller's next instruction.
 #define RETURN_FROM_FRAME(results)                                                                                     \
     do {                                                                                                               \
+        RETURN_TO_CALLER(results);                                                                                     \
+        REQUIRE(ip != nullptr);                                                                                        \
+    } while (0)
+// The same, leaving the caller's return address unchecked.
+#define RETURN_TO_CALLER(results)                                                                                      \
+    do {                                                                                                               \
         InterpValue* const to_ = fp - rec->argumentBytes / 8;                                                          \
         FRAME_CHECK(to_ >= stackBase && to_ + (results) <= stackEnd);                                                  \
         const InterpValue* const from_ = sp - (results);                                                               \
@@ -269,15 +279,23 @@ RunStatus RunLoop(InterpCallContext* work)
             CopySlot(to_[i_], from_[i_]);                                                                              \
         }                                                                                                              \
         sp = to_ + (results);                                                                                          \
-        REQUIRE(rec > bottomRecord);                                                                                   \
-        --rec;                                                                                                         \
-        fp = rec->fp;                                                                                                  \
-        ip = rec->savedIp;                                                                                             \
-        if (rec == bottomRecord) {                                                                                     \
+        POP_RECORD();                                                                                                  \
+    } while (0)
+// Back to the caller's record; the bottom record finishes the run. One comparison tells both
+// apart from the common case.
+#define POP_RECORD()                                                                                                   \
+    do {                                                                                                               \
+        if (rec <= bottomRecord + 1) [[unlikely]] {                                                                    \
+            REQUIRE(rec > bottomRecord);                                                                               \
+            --rec;                                                                                                     \
+            fp = rec->fp;                                                                                              \
+            ip = rec->savedIp;                                                                                         \
             status = RunStatus::Finished;                                                                              \
             goto leave;                                                                                                \
         }                                                                                                              \
-        REQUIRE(ip != nullptr);                                                                                        \
+        --rec;                                                                                                         \
+        fp = rec->fp;                                                                                                  \
+        ip = rec->savedIp;                                                                                             \
     } while (0)
 
     static const void* const kDispatch[256] = {
@@ -912,17 +930,20 @@ RunStatus RunLoop(InterpCallContext* work)
 // whose checks its run took over) skips the start's checks, which still hold, and pays only the
 // budget. Branches are members, never starts: a start's step holds its run's bounds instead.
 #undef JUMP_BY
+// The budget such a branch pays is one amount from its own step (the target's run and start,
+// less what its run paid for the members after the branch), so the target's step is not read.
 #define JUMP_BY(offset)                                                                                                \
     do {                                                                                                               \
         const std::int32_t loopBody_ = STEP_AT(insn).loopBody;                                                         \
-        allowance += STEP_AT(insn).rest;                                                                               \
         ip += (offset) >> 2; /* a whole number of words: the plan checked it */                                        \
-        if (loopBody_ != 0 && allowance > STEP_AT(ip).rest) {                                                          \
-            allowance -= std::uint64_t{STEP_AT(ip).rest} + 1;                                                          \
+        const std::int64_t left_ = static_cast<std::int64_t>(allowance) - STEP_AT(insn).branchPay;                     \
+        if (loopBody_ != 0 && left_ >= 0) {                                                                            \
+            allowance = static_cast<std::uint64_t>(left_);                                                             \
             insn = ip;                                                                                                 \
             word = *ip++;                                                                                              \
             goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + loopBody_);                        \
         }                                                                                                              \
+        allowance += STEP_AT(insn).rest;                                                                               \
     } while (0)
 #undef THEN_STORE_LOCAL
 #define THEN_STORE_LOCAL() ((void)0)
@@ -987,8 +1008,8 @@ RunStatus RunLoop(InterpCallContext* work)
             // The instruction after the enter starts a run or stands apart (the plan made sure).
             ip = enter_ + 2;
             const std::int32_t entered_ = STEP_AT(enter_ + 1).loopBody;
-            if (entered_ != 0 && allowance > std::uint64_t{STEP_AT(ip).rest} + 1) {
-                allowance -= std::uint64_t{STEP_AT(ip).rest} + 2;
+            if (entered_ != 0 && allowance >= STEP_AT(enter_ + 1).callPay) {
+                allowance -= STEP_AT(enter_ + 1).callPay;
                 insn = ip;
                 word = *ip++;
                 goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + entered_);
@@ -997,12 +1018,22 @@ RunStatus RunLoop(InterpCallContext* work)
             goto* STEP_AT(insn).label;
         }
         // A return ending a run: the run paid for the instruction at the return's site.
+// A null return address lies outside the plan too, so the return site's range check covers it.
 #define RETURN_IN_RUN(n, results)                                                                                      \
     startreturn_##n : START_RUN(n);                                                                                    \
-    return_##n : RETURN_FROM_FRAME(results);                                                                           \
+    return_##n : RETURN_TO_CALLER(results);                                                                            \
+    if (reinterpret_cast<std::uintptr_t>(ip) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes) [[unlikely]] { \
+        REQUIRE(ip != nullptr);                                                                                        \
+        insn = ip;                                                                                                     \
+        word = *ip++;                                                                                                  \
+        goto* kDispatch[word & 0xFFu];                                                                                 \
+    }                                                                                                                  \
     insn = ip;                                                                                                         \
     word = *ip++;                                                                                                      \
-    PLANNED_DISPATCH();
+    if (STEP_AT(insn).kind == InterpLoopStep::Member) {                                                                \
+        goto* kDispatch[word & 0xFFu];                                                                                 \
+    }                                                                                                                  \
+    goto* STEP_AT(insn).label;
         RETURN_IN_RUN(17, 1u)
         RETURN_IN_RUN(18, 2u)
         RETURN_IN_RUN(19, 0u)
@@ -1284,6 +1315,8 @@ leave:
 #undef PLANNED_NEXT
 #undef PLANNED_DISPATCH
 #undef RETURN_FROM_FRAME
+#undef RETURN_TO_CALLER
+#undef POP_RECORD
 #undef FRAME_CHECK
 #undef STEP_AT
 #undef imm

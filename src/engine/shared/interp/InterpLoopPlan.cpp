@@ -535,7 +535,11 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
     }
     for (const Edge& edge : edges) {
         const std::int32_t distance = distanceOf(runs[edge.to].body);
-        if (distance == 0) {
+        // The taken branch gives back what its run paid for the members after it and pays for
+        // the target run and its start: one net amount, which must fit a byte.
+        const std::int32_t pay = std::int32_t{m_steps[insns[runs[edge.to].first].at].rest} + 1 -
+                                 std::int32_t{m_steps[insns[edge.member].at].rest};
+        if (distance == 0 || pay < INT8_MIN || pay > INT8_MAX) {
             continue;
         }
         if (edge.to != edge.from) {
@@ -546,6 +550,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             runs[edge.from].bounds = grown;
         }
         m_steps[insns[edge.member].at].loopBody = distance;
+        m_steps[insns[edge.member].at].branchPay = static_cast<std::int8_t>(pay);
     }
     for (const Run& run : runs) {
         InterpLoopStep& step = m_steps[insns[run.first].at];
@@ -573,10 +578,12 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             const Run& run = runs[static_cast<std::size_t>(runAt[enter + 2])];
             const std::int32_t runBelow = std::max({arguments, run.bounds.below - locals, -run.bounds.low});
             const std::int32_t runAbove = std::max({locals, locals + run.bounds.above, run.bounds.high});
-            if (runBelow <= 0xFF && runAbove <= 0xFF && distanceOf(run.body) != 0) {
+            const std::uint32_t pay = std::uint32_t{m_steps[enter + 2].rest} + 2;
+            if (runBelow <= 0xFF && runAbove <= 0xFF && pay <= 0xFF && distanceOf(run.body) != 0) {
                 below = runBelow;
                 above = runAbove;
                 distance = distanceOf(run.body);
+                m_steps[enter + 1].callPay = static_cast<std::uint8_t>(pay);
             }
         }
         m_steps[enter].below = static_cast<std::uint8_t>(below);

@@ -120,6 +120,13 @@ struct InterpLoopStep {
     union {
         std::int8_t slot = 0;     // inside a run, the frame slot a one-slot local load or store names
         std::uint8_t constantTag; // a member pushing a small constant: the tag it pushes (`constant` the word)
+        // A branch member with `loopBody`: the budget its taken branch pays at once for the
+        // target run and its start, net of what its own run paid for the members after the
+        // branch (below 1 when its run paid more than the target run needs).
+        std::int8_t branchPay;
+        // The frame word of an enter with `loopBody`: the budget a planned call pays at once
+        // (the enter, and the run after it with its first instruction).
+        std::uint8_t callPay;
     };
     union {
         // A Start's bounds:

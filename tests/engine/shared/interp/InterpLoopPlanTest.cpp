@@ -529,4 +529,49 @@ TEST_F(CallPlan, aBranchBackToARunEndingWithACallTakesOverItsChecks)
     EXPECT_EQ(At(17).above, 1) << "the value f's first run pushes";
 }
 
+// A branch that skips its target's checks pays the target run's budget in one amount: what the
+// target run and its start cost, less what its own run paid for the members after the branch
+// (nothing or less when those outnumber the target's). A planned call pays the enter and the run
+// after it, with its first instruction, in one amount too.
+TEST_F(CallPlan, branchesAndCallsPastTheChecksPayTheirBudgetInOneAmount)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> code;
+        std::uint32_t branch, callFrame;
+        std::int32_t branchPay;
+        std::uint32_t callPay;
+    };
+    const std::vector<Case> cases{
+        // 4..9: the run ending with the call (five members after its start); 11..16: the run of
+        // the branch at 14, two members after it; f: 17, 18: enter; 19..21: its run
+        {"a longer target",
+         {Word(16), Frame(1, 0), Word(5), Word(171), Word(7), Word(7), Word(7), Word(11, 3), Word(157), Word(22), 0,
+          Word(171), Word(157), Word(3, 3), Br(206, 14, 4), Word(157), Word(17), Word(16), Frame(0, 1), Word(69),
+          Word(35), Word(17)},
+         14, 18, 4, 4},
+        // 4, 5: local and call; 7..13: store, local, word constant, branch back to 4, local and
+        // return; f: 14, 15: enter; 16..18: its run
+        {"as many members after the branch as the target has",
+         {Word(16), Frame(1, 0), Word(5), Word(171), Word(157), Word(22), 0, Word(171), Word(157), Word(1), 9,
+          Br(206, 11, 4), Word(157), Word(17), Word(16), Frame(0, 1), Word(69), Word(35), Word(17)},
+         11, 15, 0, 4},
+        // the same with two more members after the branch
+        {"more members after the branch",
+         {Word(16), Frame(1, 0), Word(5), Word(171), Word(157), Word(22), 0, Word(171), Word(157), Word(1), 9,
+          Br(206, 11, 4), Word(157), Word(7), Word(23), Word(17), Word(16), Frame(0, 1), Word(69), Word(35),
+          Word(17)},
+         11, 17, -2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto callee = static_cast<std::int32_t>(c.callFrame - 1);
+        PlanWithLinks(c.code, {callee});
+        ASSERT_NE(At(c.branch).loopBody, 0);
+        EXPECT_EQ(At(c.branch).branchPay, c.branchPay);
+        ASSERT_NE(At(c.callFrame).loopBody, 0);
+        EXPECT_EQ(At(c.callFrame).callPay, c.callPay);
+    }
+}
+
 } // namespace loop_plan_test
