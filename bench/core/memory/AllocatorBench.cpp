@@ -16,8 +16,14 @@
 //     least a cached heap does (the floor of both sides of the pairs);
 //   - SmallChurn/Floor: the small churn through the same free list: the floor of the churn,
 //     whose frees each read the header of a block nothing has touched for thousands of steps.
+//   - SmallChurn/HeaderFloor, SmallPairs/HeaderFloor: the same free list with the work our
+//     frees cannot skip: our size classes, each freed block's header word read and checked
+//     (class and live mark) and marked freed. What is left between it and Ours is the
+//     allocator's own bookkeeping.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
+#include "core/memory/Allocator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -89,6 +95,66 @@ struct FreeListFloorHeap {
         Lists& lists = Mine();
         std::memcpy(p, &lists.heads[cls], sizeof(void*));
         lists.heads[cls] = p;
+    }
+};
+
+// The free list above with the checks every free of ours has to make: the block's class from
+// our size class table, its 4-byte header word (class and a live mark) directly in front of
+// the user pointer, read back and checked on free and then set to zero, the freed mark, so a
+// second free is caught; the list link in the 16-byte prefix, in front of the header, where
+// ours keeps a cached block's. No slot, no chunk index, no cache cap, no drain.
+struct HeaderFloorHeap {
+    static constexpr std::size_t kPrefix = allocator_detail::kPooledPrefix;
+    static constexpr std::size_t kLinkOffset = allocator_detail::kCachedLinkOffset;
+    static constexpr std::uint32_t kLiveMark = std::uint32_t{allocator_detail::kHeaderTag} << 24;
+    struct Lists {
+        void* heads[allocator_detail::kClassCount] = {};
+        std::uint64_t rejected = 0;
+        ~Lists()
+        {
+            for (void*& head : heads)
+                while (head != nullptr) {
+                    void* next;
+                    std::memcpy(&next, static_cast<unsigned char*>(head) - kLinkOffset, sizeof next);
+                    std::free(static_cast<unsigned char*>(head) - kPrefix);
+                    head = next;
+                }
+        }
+    };
+    static Lists& Mine()
+    {
+        static thread_local Lists lists;
+        return lists;
+    }
+    static void* Allocate(std::size_t n)
+    {
+        const std::uint32_t cls = allocator_detail::SizeClassOf(n);
+        Lists& lists = Mine();
+        auto* block = static_cast<unsigned char*>(lists.heads[cls]);
+        if (block != nullptr) {
+            std::memcpy(&lists.heads[cls], block - kLinkOffset, sizeof(void*));
+        } else {
+            block = static_cast<unsigned char*>(std::malloc(allocator_detail::BlockSizeOfClass(cls))) + kPrefix;
+        }
+        const std::uint32_t word = kLiveMark | cls << 8;
+        std::memcpy(block - 4, &word, 4);
+        return block;
+    }
+    static void Free(void* p)
+    {
+        auto* block = static_cast<unsigned char*>(p);
+        std::uint32_t word;
+        std::memcpy(&word, block - 4, 4);
+        const std::uint32_t cls = (word >> 8) & 0xFF;
+        Lists& lists = Mine();
+        if ((word & 0xFF000000u) != kLiveMark || cls >= allocator_detail::kClassCount) [[unlikely]] {
+            ++lists.rejected;
+            return;
+        }
+        const std::uint32_t freed = 0;
+        std::memcpy(block - 4, &freed, 4);
+        std::memcpy(block - kLinkOffset, &lists.heads[cls], sizeof(void*));
+        lists.heads[cls] = block;
     }
 };
 
@@ -361,3 +427,5 @@ BENCHMARK_TEMPLATE(SmallPairs, ProgramHeap)->Name("SmallPairs/Ours")->Threads(1)
 BENCHMARK_TEMPLATE(SmallPairs, MallocHeap)->Name("SmallPairs/Malloc")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, FreeListFloorHeap)->Name("SmallChurn/Floor")->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, FreeListFloorHeap)->Name("SmallPairs/Floor")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallChurn, HeaderFloorHeap)->Name("SmallChurn/HeaderFloor")->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, HeaderFloorHeap)->Name("SmallPairs/HeaderFloor")->Threads(1)->Threads(4)->UseRealTime();
