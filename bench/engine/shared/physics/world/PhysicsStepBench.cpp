@@ -47,16 +47,76 @@ public:
     std::uint16_t GetVisualDebuggerPort() const override { return 0; }
 };
 
-void BM_PhysicsSystemStep(benchmark::State& state)
+bool IsMoving(const btRigidBody& body)
 {
-    StartPhysicsKit(false);
-    auto* system = new TestSystem();
-    std::vector<std::unique_ptr<PhysicsWorld>> worlds;
+    return body.isActive() && body.getInvMass() > 0.0f;
+}
+
+// What a step's run reports: the bodies still moving, and the share of the frame budget.
+void ReportStep(benchmark::State& state, int moving)
+{
+    state.counters["moving"] = moving;
+    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The bodies our layer builds for each world: a floor, and kBodies boxes each with an owner.
+// They are released when the scene goes, after the worlds have let them go.
+struct LayerBodies {
+    LayerBodies()
+    {
+        StartPhysicsKit(false);
+        box = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+        floorShape = platform::physkit::KitShape::CreateBox({80.0f, 80.0f, 0.5f});
+    }
+    ~LayerBodies()
+    {
+        for (auto* body : bodies)
+            body->RemoveReference();
+        box->RemoveReference();
+        floorShape->RemoveReference();
+    }
+    LayerBodies(const LayerBodies&) = delete;
+    LayerBodies& operator=(const LayerBodies&) = delete;
+
+    LandscapeBody* NewFloor()
+    {
+        BodyPose pose;
+        pose.position = Vec3(0, 0, -0.5f);
+        LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, pose, false);
+        bodies.push_back(floor);
+        return floor;
+    }
+    // Box i of a world, and where it starts.
+    EntityBody* NewBox(int i, BodyPose& pose)
+    {
+        owners.push_back(std::make_unique<BenchOwner>());
+        EntityBody* body = CreateEntityBody(
+            PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(owners.back().get()), kWotRigidBodyEntity, 1}, nullptr, box);
+        pose.position = BodyPosition(i);
+        bodies.push_back(body);
+        return body;
+    }
+    int Moving() const
+    {
+        int moving = 0;
+        for (const auto* body : bodies)
+            moving += IsMoving(*body->NativeBody()) ? 1 : 0;
+        return moving;
+    }
+
     std::vector<std::unique_ptr<BenchOwner>> owners;
     std::vector<platform::physkit::KitRigidBody*> bodies;
-    platform::physkit::KitShape* box = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
-    platform::physkit::KitShape* floorShape = platform::physkit::KitShape::CreateBox({80.0f, 80.0f, 0.5f});
+    platform::physkit::KitShape* box = nullptr;
+    platform::physkit::KitShape* floorShape = nullptr;
     int landscape = 0;
+};
+
+void BM_PhysicsSystemStep(benchmark::State& state)
+{
+    LayerBodies scene;
+    auto* system = new TestSystem();
+    std::vector<std::unique_ptr<PhysicsWorld>> worlds;
     for (int w = 0; w < kWorlds; ++w) {
         CellLocation key;
         key.region = 1;
@@ -65,37 +125,19 @@ void BM_PhysicsSystemStep(benchmark::State& state)
         key.cell = 0;
         worlds.push_back(std::make_unique<PhysicsWorld>(key));
         system->AddWorld(worlds.back().get());
-        BodyPose floorPose;
-        floorPose.position = Vec3(0, 0, -0.5f);
-        LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);
-        worlds.back()->AddBody(floor);
-        bodies.push_back(floor);
+        worlds.back()->AddBody(scene.NewFloor());
         for (int i = 0; i < kBodies; ++i) {
-            owners.push_back(std::make_unique<BenchOwner>());
-            EntityBody* body = CreateEntityBody(
-                PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(owners.back().get()), kWotRigidBodyEntity, 1}, nullptr,
-                box);
             BodyPose pose;
-            pose.position = BodyPosition(i);
+            EntityBody* body = scene.NewBox(i, pose);
             AddBodyToWorld(*body, *worlds.back(), pose);
-            bodies.push_back(body);
         }
     }
     for (auto _ : state)
         system->Step(kDt);
-    int moving = 0;
-    for (auto* body : bodies)
-        moving += body->NativeBody()->isActive() && body->NativeBody()->getInvMass() > 0.0f ? 1 : 0;
-    state.counters["moving"] = moving;
-    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportStep(state, scene.Moving());
     for (auto& world : worlds)
         system->RemoveWorld(world.get());
     worlds.clear();
-    for (auto* body : bodies)
-        body->RemoveReference();
-    box->RemoveReference();
-    floorShape->RemoveReference();
     system->Release();
 }
 BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
@@ -152,19 +194,15 @@ struct DirectWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
-// Steps the worlds, counts the bodies still moving (visit calls its argument with each
-// btRigidBody) and takes every object out of its world before the bodies go.
-template <class VisitBodies>
-void StepDirectWorlds(benchmark::State& state, std::vector<std::unique_ptr<DirectWorld>>& worlds, VisitBodies visit)
+// Steps the worlds, reports the bodies still moving (moving() counts them) and takes every
+// object out of its world before the bodies go.
+template <class CountMoving>
+void StepDirectWorlds(benchmark::State& state, std::vector<std::unique_ptr<DirectWorld>>& worlds, CountMoving moving)
 {
     for (auto _ : state)
         for (auto& world : worlds)
             world->world.stepSimulation(kDt, 0);
-    int moving = 0;
-    visit([&](const btRigidBody& body) { moving += body.isActive() && body.getInvMass() > 0.0f ? 1 : 0; });
-    state.counters["moving"] = moving;
-    state.counters["budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kDt,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ReportStep(state, moving());
     for (auto& world : worlds)
         for (int i = world->world.getNumCollisionObjects() - 1; i >= 0; --i)
             world->world.removeCollisionObject(world->world.getCollisionObjectArray()[i]);
@@ -201,8 +239,11 @@ void BM_BulletDirectStep(benchmark::State& state)
             world.world.addRigidBody(bodies.back().get());
         }
     }
-    StepDirectWorlds(state, worlds, [&](auto&& count) {
-        for (auto& body : bodies) count(*body);
+    StepDirectWorlds(state, worlds, [&] {
+        int moving = 0;
+        for (const auto& body : bodies)
+            moving += IsMoving(*body) ? 1 : 0;
+        return moving;
     });
 }
 BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
@@ -214,42 +255,22 @@ BENCHMARK(BM_BulletDirectStep)->Unit(benchmark::kMillisecond)->Iterations(kLongR
 // list or border check, no copying back).
 void BM_LayerBodiesBulletStep(benchmark::State& state)
 {
-    StartPhysicsKit(false);
+    LayerBodies scene;
     const LayerSettings layer;
     std::vector<std::unique_ptr<DirectWorld>> worlds;
-    std::vector<std::unique_ptr<BenchOwner>> owners;
-    std::vector<platform::physkit::KitRigidBody*> bodies;
-    platform::physkit::KitShape* box = platform::physkit::KitShape::CreateBox({0.5f, 0.5f, 0.5f});
-    platform::physkit::KitShape* floorShape = platform::physkit::KitShape::CreateBox({80.0f, 80.0f, 0.5f});
-    int landscape = 0;
     for (int w = 0; w < kWorlds; ++w) {
         worlds.push_back(std::make_unique<DirectWorld>(layer));
         DirectWorld& world = *worlds.back();
-        BodyPose floorPose;
-        floorPose.position = Vec3(0, 0, -0.5f);
-        LandscapeBody* floor = CreateLandscapeBody(&landscape, floorShape, floorPose, false);
-        world.world.addRigidBody(floor->NativeBody());
-        bodies.push_back(floor);
+        world.world.addRigidBody(scene.NewFloor()->NativeBody());
         for (int i = 0; i < kBodies; ++i) {
-            owners.push_back(std::make_unique<BenchOwner>());
-            EntityBody* body = CreateEntityBody(
-                PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(owners.back().get()), kWotRigidBodyEntity, 1}, nullptr,
-                box);
             BodyPose pose;
-            pose.position = BodyPosition(i);
+            EntityBody* body = scene.NewBox(i, pose);
             SetBodyPose(*body, pose);
             world.world.addRigidBody(body->NativeBody());
             body->NativeBody()->activate(true);
-            bodies.push_back(body);
         }
     }
-    StepDirectWorlds(state, worlds, [&](auto&& count) {
-        for (auto* body : bodies) count(*body->NativeBody());
-    });
-    for (auto* body : bodies)
-        body->RemoveReference();
-    box->RemoveReference();
-    floorShape->RemoveReference();
+    StepDirectWorlds(state, worlds, [&] { return scene.Moving(); });
 }
 BENCHMARK(BM_LayerBodiesBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kShortRun);
 BENCHMARK(BM_LayerBodiesBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kLongRun);
