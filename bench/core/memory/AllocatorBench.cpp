@@ -50,6 +50,29 @@ struct ProgramHeap {
     static void Free(void* p) { ::operator delete(p); }
 };
 
+// A floor heap's per-thread lists: a head per class, each block's link kLinkBack bytes before
+// the user pointer, and the blocks kPrefix bytes into what malloc gave, freed with the thread.
+template <std::size_t kClasses, std::size_t kPrefix, std::size_t kLinkBack>
+struct FloorLists {
+    void* heads[kClasses] = {};
+    std::uint64_t rejected = 0;
+    ~FloorLists()
+    {
+        for (void*& head : heads)
+            while (head != nullptr) {
+                void* next;
+                std::memcpy(&next, static_cast<unsigned char*>(head) - kLinkBack, sizeof next);
+                std::free(static_cast<unsigned char*>(head) - kPrefix);
+                head = next;
+            }
+    }
+    static FloorLists& Mine()
+    {
+        static thread_local FloorLists lists;
+        return lists;
+    }
+};
+
 // The least any heap with a per-thread cache does for a block that is freed and soon taken
 // again: the request's size class, a pop from that class's thread-local free list and the
 // class written in front of the block; on free the class read back and a push. No checks,
@@ -57,24 +80,8 @@ struct ProgramHeap {
 // per-thread cache and ours both do this much and a little more.
 struct FreeListFloorHeap {
     static constexpr std::size_t kPrefix = 16;
-    struct Lists {
-        void* heads[128] = {};
-        ~Lists()
-        {
-            for (void*& head : heads)
-                while (head != nullptr) {
-                    void* next;
-                    std::memcpy(&next, head, sizeof next);
-                    std::free(static_cast<unsigned char*>(head) - kPrefix);
-                    head = next;
-                }
-        }
-    };
-    static Lists& Mine()
-    {
-        static thread_local Lists lists;
-        return lists;
-    }
+    using Lists = FloorLists<128, kPrefix, 0>;
+    static Lists& Mine() { return Lists::Mine(); }
     static void* Allocate(std::size_t n)
     {
         const auto cls = static_cast<std::uint32_t>((n + 15) >> 4);
@@ -107,25 +114,8 @@ struct HeaderFloorHeap {
     static constexpr std::size_t kPrefix = allocator_detail::kPooledPrefix;
     static constexpr std::size_t kLinkOffset = allocator_detail::kCachedLinkOffset;
     static constexpr std::uint32_t kLiveMark = std::uint32_t{allocator_detail::kHeaderTag} << 24;
-    struct Lists {
-        void* heads[allocator_detail::kClassCount] = {};
-        std::uint64_t rejected = 0;
-        ~Lists()
-        {
-            for (void*& head : heads)
-                while (head != nullptr) {
-                    void* next;
-                    std::memcpy(&next, static_cast<unsigned char*>(head) - kLinkOffset, sizeof next);
-                    std::free(static_cast<unsigned char*>(head) - kPrefix);
-                    head = next;
-                }
-        }
-    };
-    static Lists& Mine()
-    {
-        static thread_local Lists lists;
-        return lists;
-    }
+    using Lists = FloorLists<allocator_detail::kClassCount, kPrefix, kLinkOffset>;
+    static Lists& Mine() { return Lists::Mine(); }
     static void* Allocate(std::size_t n)
     {
         const std::uint32_t cls = allocator_detail::SizeClassOf(n);
