@@ -270,10 +270,6 @@ void Device_WIN32::SetIdleFrameRate(std::uint32_t framesPerSecond)
 {
     State().idleFrameRate = framesPerSecond;
 }
-void Device_WIN32::NoteActivity()
-{
-    State().lastActivity = GetTimerSeconds() * 1000.0;
-}
 void Device_WIN32::SetApplicationKind(std::uint32_t kind)
 {
     State().applicationKind = kind;
@@ -804,6 +800,11 @@ namespace {
 // How long nothing must happen before unseen frames slow to the idle rate.
 constexpr double kQuietBeforeIdleMs = 3000.0;
 } // namespace
+
+void Device_WIN32::NoteActivity()
+{
+    State().lastActivity = NowMilliseconds();
+}
 
 double Device_WIN32::SleepFor(double milliseconds, double& last)
 {
