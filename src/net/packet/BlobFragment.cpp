@@ -15,8 +15,7 @@ namespace blob_fragment_detail {
 
 std::atomic<std::uint64_t> g_defaultId{0};
 
-constexpr std::uint32_t kShortHeaderCopy = 16;
-static_assert(kShortHeaderCopy <= kMaxFragmentHeaderSize);
+static_assert(kShortWireCopy <= kMaxFragmentHeaderSize);
 
 // WriteVarUInt with the archive's error as the result.
 bool SerializeVar(Archive& archive, std::uint32_t& value)
@@ -142,7 +141,6 @@ BlobFragment* BlobFragment::Read(Archive& archive, Clock* clock)
 
 bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t available)
 {
-    using blob_fragment_detail::kShortHeaderCopy;
     WireReader in(bytes, available);
     if (!in.Byte(kind) || !in.Byte(flags)) return false;
     const std::uint8_t k = kind & 0x7F;
@@ -184,12 +182,7 @@ bool BlobFragment::ParseHeader(const std::uint8_t* bytes, std::uint32_t availabl
     }
     const std::uint32_t used = in.Used();
     if (used > kMaxFragmentHeaderSize) return false;
-    // Most headers are a few bytes: a fixed-size copy (the bytes after the header are left in
-    // the spare room of m_header, past the header size) spares a call with a variable length.
-    if (used <= kShortHeaderCopy && available >= kShortHeaderCopy)
-        std::memcpy(m_header, bytes, kShortHeaderCopy);
-    else
-        std::memcpy(m_header, bytes, used);
+    CopyWirePiece(m_header, bytes, used, available);
     m_headerSize = used;
     m_headerChecksum = ComputeChecksum32(m_header, used);
     return true;

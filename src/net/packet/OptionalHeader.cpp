@@ -163,13 +163,11 @@ bool OptionalHeader::DecodePayload(Archive& archive)
 bool OptionalHeader::KeepWirePayload(const std::uint8_t* start, const WireReader& in)
 {
     const auto length = static_cast<std::uint32_t>(in.Cursor() - start);
-    // The payloads of every packet (acknowledgements, echoes, flow bytes) are a few bytes: when
-    // the datagram has the bytes, a fixed-size copy into the inline room (whatever follows the
-    // payload lands past its length) spares the call with a variable length.
-    constexpr std::uint32_t kShortCopy = 16;
-    static_assert(kShortCopy <= kInlinePayload);
-    if (length <= kShortCopy && !m_heap && in.Left() >= kShortCopy - length) {
-        std::memcpy(m_inline, start, kShortCopy);
+    // The payloads of every packet (acknowledgements, echoes, flow bytes) are a few bytes and
+    // fit the inline room.
+    static_assert(kShortWireCopy <= kInlinePayload);
+    if (length <= kShortWireCopy && !m_heap) {
+        CopyWirePiece(m_inline, start, length, length + in.Left());
         m_length = length;
         m_checksum = ComputeChecksum32(m_inline, length);
         return true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/serialize/Archive.h"
 #include "net/packet/NetWire.h"
@@ -99,3 +100,17 @@ private:
     const std::uint8_t* m_at;
     std::uint32_t m_left;
 };
+
+// The short pieces a packet keeps of its datagram (header payloads, fragment headers) are a
+// few bytes each: when the datagram has 16 bytes from `from`, a fixed 16-byte copy spares the
+// call with a variable length (what follows the piece lands in `to` past its length, which
+// must have room for 16).
+inline constexpr std::uint32_t kShortWireCopy = 16;
+[[gnu::always_inline]] inline void CopyWirePiece(std::uint8_t* to, const std::uint8_t* from, std::uint32_t length,
+                                                 std::uint32_t readable) noexcept
+{
+    if (length <= kShortWireCopy && readable >= kShortWireCopy)
+        std::memcpy(to, from, kShortWireCopy);
+    else
+        std::memcpy(to, from, length);
+}
