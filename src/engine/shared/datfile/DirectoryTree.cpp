@@ -297,7 +297,7 @@ void DirectoryTree::BuildFlatIndex(const FileEntry* entries, std::size_t count)
         std::size_t at = FlatHome(e.fileId);
         while (slots[at].fileId != emptyId)
             if (++at == capacity) at = 0;
-        slots[at] = {e.fileId, e.flags, e.version, e.dataOffset, e.size, e.time, e.iteration, e.dataSize, e.reserved};
+        slots[at] = FlatSlot::Of(e);
     }
 }
 
@@ -327,20 +327,7 @@ PDISKERR DirectoryTree::Find(std::uint32_t fileId, FileEntry* entry)
     if (!m_flatSlots.Empty()) {
         const FlatSlot* found = FindFlat(fileId);
         if (found == nullptr) return PDISKERR_NOT_FOUND;
-        if (entry != nullptr) {
-            FileEntry& e = *entry;
-            e.flags = found->flags;
-            e.version = found->version;
-            e.fileId = found->fileId;
-            e.dataOffset = found->dataOffset;
-            e.size = found->size;
-            e.time = found->time;
-            e.iteration = found->iteration;
-            e.dataSize = found->dataSize;
-            e.reserved = found->reserved;
-            e.work0 = 0;
-            e.work1 = 0;
-        }
+        if (entry != nullptr) found->CopyTo(*entry);
         return 0;
     }
     DirectoryNode* node = nullptr;

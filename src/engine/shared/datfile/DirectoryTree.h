@@ -103,6 +103,25 @@ private:
         std::uint32_t iteration = 0;
         std::uint32_t dataSize = 0;
         std::uint32_t reserved = 0;
+
+        static FlatSlot Of(const FileEntry& e) noexcept
+        {
+            return {e.fileId, e.flags, e.version, e.dataOffset, e.size, e.time, e.iteration, e.dataSize, e.reserved};
+        }
+        void CopyTo(FileEntry& e) const noexcept
+        {
+            e.flags = flags;
+            e.version = version;
+            e.fileId = fileId;
+            e.dataOffset = dataOffset;
+            e.size = size;
+            e.time = time;
+            e.iteration = iteration;
+            e.dataSize = dataSize;
+            e.reserved = reserved;
+            e.work0 = 0;
+            e.work1 = 0;
+        }
     };
     // The slots of the flat index. A large table is mapped on its own, aligned to 2 MiB and
     // marked for huge pages: a load's probe into a table of megabytes then rarely misses the
