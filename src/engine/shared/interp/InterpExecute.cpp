@@ -393,6 +393,32 @@ RunStatus RunLoop(InterpCallContext* work)
     X(212, ua <= ub)                                                                                                   \
     X(214, ua >= ub)
 #define FUSED_UNARIES(X) X(35, +) X(37, -)
+// The parts of a statement (InterpLoopPlan.h): the sequence's shapes, and the operations of each of
+// its three places (one list each, since a list cannot expand inside itself).
+#define STATEMENT_SHAPES(X, ...)                                                                                       \
+    X(ls, GATHER_SMALL, PUSH_CONSTANT_SECOND, LocalSmall, __VA_ARGS__)
+#define STATEMENT_SEQUENCE_OPS(X, ...)                                                                                 \
+    X(23, Add(a, b), __VA_ARGS__) X(25, Sub(a, b), __VA_ARGS__) X(27, Mul(a, b), __VA_ARGS__)
+#define STATEMENT_THEN_OPS(X, ...)                                                                                     \
+    X(23, Add(a, b), __VA_ARGS__) X(25, Sub(a, b), __VA_ARGS__) X(27, Mul(a, b), __VA_ARGS__)
+
+#define STATEMENT_CONSTANTS(X, ...) X(smallstore, false, __VA_ARGS__) X(wordstore, true, __VA_ARGS__)
+#define STATEMENT_TAKERS(X, ...)                                                                                       \
+    X(23, Add(a, b), __VA_ARGS__) X(25, Sub(a, b), __VA_ARGS__) X(27, Mul(a, b), __VA_ARGS__)
+// Every statement form, as X(name, gather, push second, shape, sequence op, its expression, then op,
+// its expression, constant kind, whether the constant is a word, taker, its expression).
+#define STATEMENT_BY_TAKER(t, texpr, kind, word, m, mexpr, n, nexpr, shape, G, P, S, X)                                \
+    X(shape##_##n##_##m##_##kind##_##t, G, P, S, n, nexpr, m, mexpr, kind, word, t, texpr)
+#define STATEMENT_BY_CONSTANT(kind, word, m, mexpr, n, nexpr, shape, G, P, S, X)                                       \
+    STATEMENT_TAKERS(STATEMENT_BY_TAKER, kind, word, m, mexpr, n, nexpr, shape, G, P, S, X)
+#define STATEMENT_BY_THEN(m, mexpr, n, nexpr, shape, G, P, S, X)                                                       \
+    STATEMENT_CONSTANTS(STATEMENT_BY_CONSTANT, m, mexpr, n, nexpr, shape, G, P, S, X)
+#define STATEMENT_BY_SEQUENCE(n, nexpr, shape, G, P, S, X)                                                             \
+    STATEMENT_THEN_OPS(STATEMENT_BY_THEN, n, nexpr, shape, G, P, S, X)
+
+#define STATEMENT_BY_SHAPE(shape, G, P, S, X) STATEMENT_SEQUENCE_OPS(STATEMENT_BY_SEQUENCE, shape, G, P, S, X)
+
+#define STATEMENT_FORMS(X) STATEMENT_SHAPES(STATEMENT_BY_SHAPE, X)
 // Every joined constant form (a constant of a kind, then the member taking it, and for the
 // storing kinds the store after that), with the taker's body; for each operation that may run
 // before it.
@@ -509,13 +535,24 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSE_BRANCH
 #undef FUSE_UNARY
 #undef FUSE
+        const void* statement[kInterpStatementForms] = {};
+        const void* startStatement[kInterpStatementForms] = {};
+#define REGISTER_STATEMENT(name, G, P, S, n, nexpr, m, mexpr, kind, word, t, texpr)                                    \
+    {                                                                                                                  \
+        const int form_ = InterpStatementForm(InterpFusedShape::S, InterpFusedOperation(n), InterpFusedOperation(m),   \
+                                              word, InterpFusedOperation(t));                                          \
+        statement[form_] = &&statement_##name;                                                                         \
+        startStatement[form_] = &&startstatement_##name;                                                               \
+    }
+        STATEMENT_FORMS(REGISTER_STATEMENT)
+#undef REGISTER_STATEMENT
         const void* const returns[3] = {&&return_17, &&return_18, &&return_19};
         const void* const startReturns[3] = {&&startreturn_17, &&startreturn_18, &&startreturn_19};
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
                                     startLocalFused, operationThen, &&call_22, &&startcall_22, returns,
-                                    startReturns},
+                                    startReturns, statement, startStatement},
                    links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
@@ -1243,6 +1280,30 @@ RunStatus RunLoop(InterpCallContext* work)
         FUSED_BINARIES(FUSED_BINARY_FORMS)
         FUSED_BRANCHES(FUSED_BRANCH_FORMS)
         FUSED_UNARIES(FUSED_UNARY_FORMS)
+        // Statements: the local, the sequence, the operation and the joined constant form after it,
+        // each part with ip and insn on its own instruction as apart, in one dispatch.
+#define STATEMENT_FORM(name, G, P, S, n, nexpr, m, mexpr, kind, word, t, texpr)                                        \
+    startstatement_##name : START_FUSED();                                                                             \
+    goto statement_##name;                                                                                             \
+    statement_##name : LOCAL_THEN();                                                                                   \
+    SEQ_BINARY(G(), P(), false, nexpr);                                                                                \
+    TAKE_NEXT();                                                                                                       \
+    BIN32(mexpr);                                                                                                      \
+    TAKE_NEXT();                                                                                                       \
+    JOINED_BODY_##kind(texpr) NEXT();
+        STATEMENT_FORMS(STATEMENT_FORM)
+#undef STATEMENT_FORM
+#undef STATEMENT_FORMS
+#undef STATEMENT_BY_SHAPE
+#undef STATEMENT_BY_SEQUENCE
+#undef STATEMENT_BY_THEN
+#undef STATEMENT_BY_CONSTANT
+#undef STATEMENT_BY_TAKER
+#undef STATEMENT_TAKERS
+#undef STATEMENT_CONSTANTS
+#undef STATEMENT_THEN_OPS
+#undef STATEMENT_SEQUENCE_OPS
+#undef STATEMENT_SHAPES
 #undef FUSED_BINARY_FORMS
 #undef FUSED_BRANCH_FORMS
 #undef FUSED_UNARY_FORMS
