@@ -119,8 +119,8 @@ constexpr std::uint32_t kInterpStatementForms = 3 * 3 * 3 * 2 * 3;
 // -1 when the parts make no statement.
 constexpr int InterpStatementForm(InterpFusedShape shape, int operation, int then, bool word, int taker) noexcept
 {
-    if (shape == InterpFusedShape::LocalUnary || operation < 0 || operation > 2 || then < 0 || then > 2 ||
-        taker < 0 || taker > 2) {
+    if (shape == InterpFusedShape::LocalUnary || operation < 0 || operation > 2 || then < 0 || then > 2 || taker < 0 ||
+        taker > 2) {
         return -1;
     }
     return (((static_cast<int>(shape) * 3 + operation) * 3 + then) * 2 + (word ? 1 : 0)) * 3 + taker;

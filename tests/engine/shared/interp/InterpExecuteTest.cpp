@@ -989,17 +989,12 @@ INSTANTIATE_TEST_SUITE_P(Slices, InterpFusedSlice, testing::Range<std::size_t>(0
 TEST_F(InterpFused, everyStatementActsAsItsInstructionsApart)
 {
     const std::uint32_t loads[] = {I(157), I(158), I(159), I(160), I(67, 2), I(69), I(155), I(156)};
-    const SeqInsn seconds[] = {{I(3, static_cast<std::uint16_t>(-5), 2)},
-                               {I(3, 9, 5)},
-                               {I(5)},
-                               {I(7)},
-                               {I(182)},
-                               {I(1, 0, 2), true, 0x80000001u},
-                               {I(158)}};
-    const SeqInsn constants[] = {{I(3, static_cast<std::uint16_t>(-5), 2)}, {I(3, 9, 5)}, {I(5)}, {I(7)},
-                                 {I(182)}, {I(1, 0, 2), true, 0x80000001u}, {I(1, 0, 6), true, 3}};
-    const std::uint32_t stores[] = {I(171), I(168), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2)), I(173),
-                                    0};
+    const SeqInsn seconds[] = {{I(3, static_cast<std::uint16_t>(-5), 2)}, {I(3, 9, 5)}, {I(5)}, {I(7)}, {I(182)},
+                               {I(1, 0, 2), true, 0x80000001u},           {I(158)}};
+    const SeqInsn constants[] = {
+        {I(3, static_cast<std::uint16_t>(-5), 2)}, {I(3, 9, 5)},         {I(5)}, {I(7)}, {I(182)},
+        {I(1, 0, 2), true, 0x80000001u},           {I(1, 0, 6), true, 3}};
+    const std::uint32_t stores[] = {I(171), I(168), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2)), I(173), 0};
     const std::uint8_t binaries[] = {23, 25, 27};
     std::size_t turn = 0;
     for (const std::uint8_t op : binaries) {
@@ -1021,8 +1016,8 @@ TEST_F(InterpFused, everyStatementActsAsItsInstructionsApart)
                     ++turn;
                     SCOPED_TRACE(testing::Message()
                                  << "second " << (second.word & 0xFFu) << ", op " << int(op) << ", then " << int(then)
-                                 << ", constant " << (constant.word & 0xFFu) << ", taker " << int(taker)
-                                 << ", store " << (store & 0xFFu));
+                                 << ", constant " << (constant.word & 0xFFu) << ", taker " << int(taker) << ", store "
+                                 << (store & 0xFFu));
                     for (const bool atStart : {false, true}) {
                         SCOPED_TRACE(testing::Message() << "at start " << atStart);
                         const std::vector<InterpValue> joined = RunSequence(statement, false, atStart);
