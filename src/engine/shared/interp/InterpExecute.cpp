@@ -16,6 +16,7 @@
 // executes in the checked forms, so every failure still stops on its own instruction and every
 // budget on the same instruction as one paid instruction by instruction.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/string/RefString.h"
@@ -68,6 +69,10 @@ inline void CopySlot(InterpValue& to, const InterpValue& from) noexcept
     to.tag = from.tag;
 }
 
+// A value the compiler must take as a new one: kept in a register of its own, not coalesced with
+// the variable it was copied from.
+#define HOLD_IN_REGISTER(v) asm("" : "+r"(v))
+
 // The loop's registers must stay in general registers and every handler must keep its own
 // dispatch jump: GCC would otherwise pack sp and fp into one vector register and merge the
 // handlers' identical tails into one shared jump.
@@ -88,10 +93,14 @@ RunStatus RunLoop(InterpCallContext* work)
     InterpStackBlock* const block = work->base;
     InterpValue* const stackBase = block->values;
     InterpValue* const stackEnd = block->values + InterpStackBlock::kValueSlots;
-    InterpFrameRecord* const bottomRecord = block->records;
-    InterpFrameRecord* const lastRecord = block->records + InterpStackBlock::kFrameRecords - 1;
-    ReferenceTable& table = ReferenceTable::Instance();
     (void)stackEnd; // used by the checks only
+    ReferenceTable& table = ReferenceTable::Instance();
+    // The stack's end and the frame records lie at fixed distances from its base: derived where
+    // they are compared, they take no register of their own (nor a stack slot the call and the
+    // return would reload).
+#define bottomRecord (reinterpret_cast<InterpFrameRecord*>(stackBase + InterpStackBlock::kValueSlots))
+#define lastRecord (bottomRecord + (InterpStackBlock::kFrameRecords - 1))
+    static_assert(offsetof(InterpStackBlock, records) == sizeof(InterpValue) * InterpStackBlock::kValueSlots);
 
     InterpValue* sp = work->sp;
     InterpValue* fp = work->fp;
@@ -269,33 +278,37 @@ RunStatus RunLoop(InterpCallContext* work)
         RETURN_TO_CALLER(results);                                                                                     \
         REQUIRE(ip != nullptr);                                                                                        \
     } while (0)
-// The same, leaving the caller's return address unchecked.
+// The same, leaving the caller's return address unchecked. The record is read once into a
+// register of its own: the loop keeps `rec` in memory, and a return reading and stepping it there
+// would wait on its own store before reading the caller's frame.
 #define RETURN_TO_CALLER(results)                                                                                      \
     do {                                                                                                               \
-        InterpValue* const to_ = fp - rec->argumentBytes / 8;                                                          \
+        InterpFrameRecord* returning_ = rec;                                                                           \
+        HOLD_IN_REGISTER(returning_);                                                                                  \
+        InterpValue* const to_ = fp - returning_->argumentBytes / 8;                                                   \
         FRAME_CHECK(to_ >= stackBase && to_ + (results) <= stackEnd);                                                  \
         const InterpValue* const from_ = sp - (results);                                                               \
         for (std::uint32_t i_ = 0; i_ != (results); ++i_) {                                                            \
             CopySlot(to_[i_], from_[i_]);                                                                              \
         }                                                                                                              \
         sp = to_ + (results);                                                                                          \
-        POP_RECORD();                                                                                                  \
+        POP_RECORD(returning_);                                                                                        \
     } while (0)
 // Back to the caller's record; the bottom record finishes the run. One comparison tells both
 // apart from the common case.
-#define POP_RECORD()                                                                                                   \
+#define POP_RECORD(returning)                                                                                          \
     do {                                                                                                               \
-        if (rec <= bottomRecord + 1) [[unlikely]] {                                                                    \
-            REQUIRE(rec > bottomRecord);                                                                               \
-            --rec;                                                                                                     \
+        if ((returning) <= bottomRecord + 1) [[unlikely]] {                                                            \
+            REQUIRE((returning) > bottomRecord);                                                                       \
+            rec = (returning) - 1;                                                                                     \
             fp = rec->fp;                                                                                              \
             ip = rec->savedIp;                                                                                         \
             status = RunStatus::Finished;                                                                              \
             goto leave;                                                                                                \
         }                                                                                                              \
-        --rec;                                                                                                         \
-        fp = rec->fp;                                                                                                  \
-        ip = rec->savedIp;                                                                                             \
+        rec = (returning) - 1;                                                                                         \
+        fp = (returning)[-1].fp;                                                                                       \
+        ip = (returning)[-1].savedIp;                                                                                  \
     } while (0)
 
     static const void* const kDispatch[256] = {
@@ -342,12 +355,12 @@ RunStatus RunLoop(InterpCallContext* work)
             outOfBudget = true;                                                                                        \
             FAIL();                                                                                                    \
         }                                                                                                              \
-        word = *ip++;                                                                                                  \
+        ++ip;                                                                                                          \
     } while (0)
 #define CHECKED_NEXT()                                                                                                 \
     do {                                                                                                               \
         FETCH_PAID();                                                                                                  \
-        goto* kDispatch[word & 0xFFu];                                                                                 \
+        goto* kDispatch[insnWord & 0xFFu];                                                                                 \
     } while (0)
     // Straight runs of the program are entered through the plan: a run is entered at its start
     // only, so an ip inside a run (or outside the code) continues in the checked forms.
@@ -380,6 +393,32 @@ RunStatus RunLoop(InterpCallContext* work)
     X(212, ua <= ub)                                                                                                   \
     X(214, ua >= ub)
 #define FUSED_UNARIES(X) X(35, +) X(37, -)
+// The parts of a statement (InterpLoopPlan.h): the sequence's shapes, and the operations of each of
+// its three places (one list each, since a list cannot expand inside itself).
+#define STATEMENT_SHAPES(X, ...)                                                                                       \
+    X(ls, GATHER_SMALL, PUSH_CONSTANT_SECOND, LocalSmall, __VA_ARGS__)
+#define STATEMENT_SEQUENCE_OPS(X, ...)                                                                                 \
+    X(23, Add(a, b), __VA_ARGS__) X(25, Sub(a, b), __VA_ARGS__) X(27, Mul(a, b), __VA_ARGS__)
+#define STATEMENT_THEN_OPS(X, ...)                                                                                     \
+    X(23, Add(a, b), __VA_ARGS__) X(25, Sub(a, b), __VA_ARGS__) X(27, Mul(a, b), __VA_ARGS__)
+
+#define STATEMENT_CONSTANTS(X, ...) X(smallstore, false, __VA_ARGS__) X(wordstore, true, __VA_ARGS__)
+#define STATEMENT_TAKERS(X, ...)                                                                                       \
+    X(23, Add(a, b), __VA_ARGS__) X(25, Sub(a, b), __VA_ARGS__) X(27, Mul(a, b), __VA_ARGS__)
+// Every statement form, as X(name, gather, push second, shape, sequence op, its expression, then op,
+// its expression, constant kind, whether the constant is a word, taker, its expression).
+#define STATEMENT_BY_TAKER(t, texpr, kind, word, m, mexpr, n, nexpr, shape, G, P, S, X)                                \
+    X(shape##_##n##_##m##_##kind##_##t, G, P, S, n, nexpr, m, mexpr, kind, word, t, texpr)
+#define STATEMENT_BY_CONSTANT(kind, word, m, mexpr, n, nexpr, shape, G, P, S, X)                                       \
+    STATEMENT_TAKERS(STATEMENT_BY_TAKER, kind, word, m, mexpr, n, nexpr, shape, G, P, S, X)
+#define STATEMENT_BY_THEN(m, mexpr, n, nexpr, shape, G, P, S, X)                                                       \
+    STATEMENT_CONSTANTS(STATEMENT_BY_CONSTANT, m, mexpr, n, nexpr, shape, G, P, S, X)
+#define STATEMENT_BY_SEQUENCE(n, nexpr, shape, G, P, S, X)                                                             \
+    STATEMENT_THEN_OPS(STATEMENT_BY_THEN, n, nexpr, shape, G, P, S, X)
+
+#define STATEMENT_BY_SHAPE(shape, G, P, S, X) STATEMENT_SEQUENCE_OPS(STATEMENT_BY_SEQUENCE, shape, G, P, S, X)
+
+#define STATEMENT_FORMS(X) STATEMENT_SHAPES(STATEMENT_BY_SHAPE, X)
 // Every joined constant form (a constant of a kind, then the member taking it, and for the
 // storing kinds the store after that), with the taker's body; for each operation that may run
 // before it.
@@ -496,13 +535,24 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef FUSE_BRANCH
 #undef FUSE_UNARY
 #undef FUSE
+        const void* statement[kInterpStatementForms] = {};
+        const void* startStatement[kInterpStatementForms] = {};
+#define REGISTER_STATEMENT(name, G, P, S, n, nexpr, m, mexpr, kind, word, t, texpr)                                    \
+    {                                                                                                                  \
+        const int form_ = InterpStatementForm(InterpFusedShape::S, InterpFusedOperation(n), InterpFusedOperation(m),   \
+                                              word, InterpFusedOperation(t));                                          \
+        statement[form_] = &&statement_##name;                                                                         \
+        startStatement[form_] = &&startstatement_##name;                                                               \
+    }
+        STATEMENT_FORMS(REGISTER_STATEMENT)
+#undef REGISTER_STATEMENT
         const void* const returns[3] = {&&return_17, &&return_18, &&return_19};
         const void* const startReturns[3] = {&&startreturn_17, &&startreturn_18, &&startreturn_19};
         plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
                                     startLocalFused, operationThen, &&call_22, &&startcall_22, returns,
-                                    startReturns},
+                                    startReturns, statement, startStatement},
                    links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
@@ -514,7 +564,7 @@ RunStatus RunLoop(InterpCallContext* work)
     do {                                                                                                               \
         if (reinterpret_cast<std::uintptr_t>(insn) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes ||       \
             STEP_AT(insn).kind == InterpLoopStep::Member) {                                                            \
-            goto* kDispatch[word & 0xFFu];                                                                             \
+            goto* kDispatch[insnWord & 0xFFu];                                                                             \
         }                                                                                                              \
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
@@ -524,10 +574,12 @@ RunStatus RunLoop(InterpCallContext* work)
         PLANNED_DISPATCH();                                                                                            \
     } while (0)
 #define NEXT() CHECKED_NEXT()
-#define imm (word >> 16)
-#define simm static_cast<std::int32_t>(static_cast<std::int16_t>(word >> 16))
-#define tagByte ((word >> 8) & 0xFFu)
-    std::uint32_t word = 0;
+#define imm (insnWord >> 16)
+#define simm static_cast<std::int32_t>(static_cast<std::int16_t>(insnWord >> 16))
+#define tagByte ((insnWord >> 8) & 0xFFu)
+    // The word of the instruction being executed is read where a form needs it, not at every
+    // dispatch: it would otherwise take a register of its own across every handler.
+#define insnWord (*insn)
     PLANNED_NEXT();
     {
 
@@ -594,7 +646,7 @@ RunStatus RunLoop(InterpCallContext* work)
         op_17:
         op_18:
         op_19: {
-            const std::uint32_t op = word & 0xFFu;
+            const std::uint32_t op = insnWord & 0xFFu;
             const std::uint32_t results = op == 17 ? 1u : (op == 18 ? 2u : 0u);
             HAVE(static_cast<std::ptrdiff_t>(results));
             RETURN_FROM_FRAME(results);
@@ -689,7 +741,7 @@ RunStatus RunLoop(InterpCallContext* work)
     } while (0)
         op_70:
         op_71: {
-            const std::uint32_t n = (word & 0xFFu) == 70 ? 1u : 2u;
+            const std::uint32_t n = (insnWord & 0xFFu) == 70 ? 1u : 2u;
             HAVE(static_cast<std::ptrdiff_t>(n + 1));
             const std::int32_t index = static_cast<std::int32_t>(POP32());
             InterpValue* s = fp + index;
@@ -703,7 +755,7 @@ RunStatus RunLoop(InterpCallContext* work)
         // --- Members and references --------------------------------------------------------
         op_74:
         op_75: {
-            const std::uint32_t n = (word & 0xFFu) == 74 ? 1u : 2u;
+            const std::uint32_t n = (insnWord & 0xFFu) == 74 ? 1u : 2u;
             HAVE(1);
             const ScriptObject* object = table.Lookup(static_cast<ScriptHandle>(POP32()));
             REQUIRE(object != nullptr && object->slots != nullptr && imm + n <= object->slotCount);
@@ -715,7 +767,7 @@ RunStatus RunLoop(InterpCallContext* work)
         }
         op_76:
         op_77: {
-            const std::uint32_t n = (word & 0xFFu) == 76 ? 1u : 2u;
+            const std::uint32_t n = (insnWord & 0xFFu) == 76 ? 1u : 2u;
             CHECK(SLOT_OK(fp - 1, 1));
             const ScriptObject* object = table.Lookup(fp[-1].AsInt());
             REQUIRE(object != nullptr && object->slots != nullptr && imm + n <= object->slotCount);
@@ -727,7 +779,7 @@ RunStatus RunLoop(InterpCallContext* work)
         }
         op_78:
         op_79: {
-            const std::uint32_t n = (word & 0xFFu) == 78 ? 1u : 2u;
+            const std::uint32_t n = (insnWord & 0xFFu) == 78 ? 1u : 2u;
             HAVE(static_cast<std::ptrdiff_t>(n + 1));
             const ScriptObject* object = table.Lookup(static_cast<ScriptHandle>(POP32()));
             REQUIRE(object != nullptr && object->slots != nullptr && imm + n <= object->slotCount);
@@ -738,7 +790,7 @@ RunStatus RunLoop(InterpCallContext* work)
         }
         op_80:
         op_81: {
-            const std::uint32_t n = (word & 0xFFu) == 80 ? 1u : 2u;
+            const std::uint32_t n = (insnWord & 0xFFu) == 80 ? 1u : 2u;
             HAVE(static_cast<std::ptrdiff_t>(n));
             CHECK(SLOT_OK(fp - 1, 1));
             const ScriptObject* object = table.Lookup(fp[-1].AsInt());
@@ -770,7 +822,7 @@ RunStatus RunLoop(InterpCallContext* work)
         op_221:
         op_222:
         op_223: {
-            const std::uint32_t op = word & 0xFFu;
+            const std::uint32_t op = insnWord & 0xFFu;
             const std::uint32_t n = (op == 220 || op == 222) ? 1u : 2u;
             const bool store = op >= 222;
             HAVE(store ? static_cast<std::ptrdiff_t>(n + 2) : 2);
@@ -813,7 +865,7 @@ RunStatus RunLoop(InterpCallContext* work)
             REQUIRE(static_cast<std::uint64_t>(codeEnd - pairs) >= std::uint64_t{count} * 2);
             ip = pairs + std::size_t{count} * 2;
             std::int32_t offset = defaultOffset;
-            if ((word & 0xFFu) == 87) {
+            if ((insnWord & 0xFFu) == 87) {
                 for (std::uint32_t i = 0; i < count; ++i) {
                     if (static_cast<std::int32_t>(pairs[2 * i]) == value) {
                         offset = static_cast<std::int32_t>(pairs[2 * i + 1]);
@@ -854,7 +906,7 @@ RunStatus RunLoop(InterpCallContext* work)
                                                  (std::uint64_t{triples[3 * i + 1]} << 32));
             };
             std::int32_t offset = defaultOffset;
-            if ((word & 0xFFu) == 88) {
+            if ((insnWord & 0xFFu) == 88) {
                 for (std::uint32_t i = 0; i < count; ++i) {
                     if (keyAt(i) == value) {
                         offset = static_cast<std::int32_t>(triples[3 * i + 2]);
@@ -887,7 +939,7 @@ RunStatus RunLoop(InterpCallContext* work)
             const auto a = static_cast<std::int32_t>(sp[-2].value);
             REQUIRE(interp_arith::CanDivide(a, b));
             --sp;
-            sp[-1].value = static_cast<std::uint32_t>((word & 0xFFu) == 29 ? a / b : a % b);
+            sp[-1].value = static_cast<std::uint32_t>((insnWord & 0xFFu) == 29 ? a / b : a % b);
             sp[-1].tag = kTagInt;
             NEXT();
         }
@@ -898,7 +950,7 @@ RunStatus RunLoop(InterpCallContext* work)
             const auto a = static_cast<std::int64_t>(ReadTwoSlotBits(sp - 4));
             REQUIRE(interp_arith::CanDivide(a, b));
             sp -= 4;
-            PUSH64(static_cast<std::uint64_t>((word & 0xFFu) == 30 ? a / b : a % b), kTagInt64);
+            PUSH64(static_cast<std::uint64_t>((insnWord & 0xFFu) == 30 ? a / b : a % b), kTagInt64);
             NEXT();
         }
 
@@ -923,7 +975,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #define NEXT()                                                                                                         \
     do {                                                                                                               \
         insn = ip;                                                                                                     \
-        word = *ip++;                                                                                                  \
+        ++ip;                                                                                                          \
         goto* STEP_AT(insn).label;                                                                                     \
     } while (0)
 // A branch back to its own run's start with the stack as the start found it (or to a start
@@ -940,7 +992,7 @@ RunStatus RunLoop(InterpCallContext* work)
         if (loopBody_ != 0 && left_ >= 0) {                                                                            \
             allowance = static_cast<std::uint64_t>(left_);                                                             \
             insn = ip;                                                                                                 \
-            word = *ip++;                                                                                              \
+            ++ip;                                                                                                      \
             goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + loopBody_);                        \
         }                                                                                                              \
         allowance += STEP_AT(insn).rest;                                                                               \
@@ -1011,7 +1063,7 @@ RunStatus RunLoop(InterpCallContext* work)
             if (entered_ != 0 && allowance >= STEP_AT(enter_ + 1).callPay) {
                 allowance -= STEP_AT(enter_ + 1).callPay;
                 insn = ip;
-                word = *ip++;
+                ++ip;        
                 goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + entered_);
             }
             FETCH_PAID();
@@ -1025,13 +1077,13 @@ RunStatus RunLoop(InterpCallContext* work)
     if (reinterpret_cast<std::uintptr_t>(ip) - reinterpret_cast<std::uintptr_t>(codeBegin) >= planBytes) [[unlikely]] { \
         REQUIRE(ip != nullptr);                                                                                        \
         insn = ip;                                                                                                     \
-        word = *ip++;                                                                                                  \
-        goto* kDispatch[word & 0xFFu];                                                                                 \
+        ++ip;                                                                                                          \
+        goto* kDispatch[insnWord & 0xFFu];                                                                                 \
     }                                                                                                                  \
     insn = ip;                                                                                                         \
-    word = *ip++;                                                                                                      \
+    ++ip;                                                                                                              \
     if (STEP_AT(insn).kind == InterpLoopStep::Member) {                                                                \
-        goto* kDispatch[word & 0xFFu];                                                                                 \
+        goto* kDispatch[insnWord & 0xFFu];                                                                                 \
     }                                                                                                                  \
     goto* STEP_AT(insn).label;
         RETURN_IN_RUN(17, 1u)
@@ -1068,7 +1120,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #define TAKE_NEXT()                                                                                                    \
     do {                                                                                                               \
         insn = ip;                                                                                                     \
-        word = *ip++;                                                                                                  \
+        ++ip;                                                                                                          \
     } while (0)
 // With the store, the body reads the code first and keeps the values in registers (see the
 // fused sequences below for why).
@@ -1121,7 +1173,7 @@ RunStatus RunLoop(InterpCallContext* work)
 #define SLOT_HERE() static_cast<std::int32_t>(STEP_AT(insn).slot)
 #define START_FUSED()                                                                                                  \
     do {                                                                                                               \
-        if (!RUN_FITS()) goto* kDispatch[word & 0xFFu];                                                                \
+        if (!RUN_FITS()) goto* kDispatch[insnWord & 0xFFu];                                                                \
         allowance -= std::uint64_t{STEP_AT(insn).rest} + 1;                                                            \
     } while (0)
 #define LOCAL_THEN()                                                                                                   \
@@ -1200,9 +1252,8 @@ RunStatus RunLoop(InterpCallContext* work)
         (void)ua;                                                                                                      \
         (void)ub;                                                                                                      \
         insn = op_;                                                                                                    \
-        word = branchWord_;                                                                                            \
         ip = op_ + 1;                                                                                                  \
-        if (!(expr)) JUMP_BY(simm);                                                                                    \
+        if (!(expr)) JUMP_BY(static_cast<std::int32_t>(static_cast<std::int16_t>(branchWord_ >> 16)));                 \
     } while (0)
 #define SEQ_UNARY(stores, sign)                                                                                        \
     do {                                                                                                               \
@@ -1229,6 +1280,30 @@ RunStatus RunLoop(InterpCallContext* work)
         FUSED_BINARIES(FUSED_BINARY_FORMS)
         FUSED_BRANCHES(FUSED_BRANCH_FORMS)
         FUSED_UNARIES(FUSED_UNARY_FORMS)
+        // Statements: the local, the sequence, the operation and the joined constant form after it,
+        // each part with ip and insn on its own instruction as apart, in one dispatch.
+#define STATEMENT_FORM(name, G, P, S, n, nexpr, m, mexpr, kind, word, t, texpr)                                        \
+    startstatement_##name : START_FUSED();                                                                             \
+    goto statement_##name;                                                                                             \
+    statement_##name : LOCAL_THEN();                                                                                   \
+    SEQ_BINARY(G(), P(), false, nexpr);                                                                                \
+    TAKE_NEXT();                                                                                                       \
+    BIN32(mexpr);                                                                                                      \
+    TAKE_NEXT();                                                                                                       \
+    JOINED_BODY_##kind(texpr) NEXT();
+        STATEMENT_FORMS(STATEMENT_FORM)
+#undef STATEMENT_FORM
+#undef STATEMENT_FORMS
+#undef STATEMENT_BY_SHAPE
+#undef STATEMENT_BY_SEQUENCE
+#undef STATEMENT_BY_THEN
+#undef STATEMENT_BY_CONSTANT
+#undef STATEMENT_BY_TAKER
+#undef STATEMENT_TAKERS
+#undef STATEMENT_CONSTANTS
+#undef STATEMENT_THEN_OPS
+#undef STATEMENT_SEQUENCE_OPS
+#undef STATEMENT_SHAPES
 #undef FUSED_BINARY_FORMS
 #undef FUSED_BRANCH_FORMS
 #undef FUSED_UNARY_FORMS
@@ -1285,6 +1360,9 @@ leave:
     return status;
 }
 
+#undef insnWord
+#undef bottomRecord
+#undef lastRecord
 #undef SYNC
 #undef FAIL
 #undef REQUIRE
@@ -1317,6 +1395,7 @@ leave:
 #undef RETURN_FROM_FRAME
 #undef RETURN_TO_CALLER
 #undef POP_RECORD
+#undef HOLD_IN_REGISTER
 #undef FRAME_CHECK
 #undef STEP_AT
 #undef imm

@@ -420,10 +420,32 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         for (std::size_t i = first; i < end;) {
             std::size_t length = fusedAt(i, first, end, form);
             const void* label = length != 0 ? (i == first ? labels.startFused : labels.fused)[form] : nullptr;
+            const void* inRun = length != 0 ? labels.fused[form] : nullptr; // the label past the run's checks
             if (length == 0 && prefixes && IsLocalLoad(opAt(i))) {
                 if (const std::size_t after = fusedAt(i + 1, first, end, form); after != 0) {
                     label = (i == first ? labels.startLocalFused : labels.localFused)[form];
+                    inRun = labels.localFused[form];
                     length = label != nullptr ? after + 1 : 0;
+                }
+                if (length != 0 && labels.statement != nullptr && labels.startStatement != nullptr) {
+                    // The operation after the sequence, a constant, its taker and the store.
+                    const std::size_t then = i + length;
+                    const auto shape = static_cast<InterpFusedShape>(form / (2 * kInterpFusedOperations));
+                    const bool sequenceStores = (form / kInterpFusedOperations) % 2 != 0;
+                    const void* joined = then + 3 < end ? joinedWithNext(then + 1, end) : nullptr;
+                    if (!sequenceStores && joined != nullptr) {
+                        const bool word = opAt(then + 1) == 1;
+                        const bool stores =
+                            joined == (word ? labels.wordThenStoring : labels.smallThenStoring)[opAt(then + 2)];
+                        const int statement = InterpStatementForm(
+                            shape, static_cast<int>(form % kInterpFusedOperations), InterpFusedOperation(opAt(then)),
+                            word, InterpFusedOperation(opAt(then + 2)));
+                        if (stores && statement >= 0 && labels.statement[statement] != nullptr) {
+                            label = (i == first ? labels.startStatement : labels.statement)[statement];
+                            inRun = labels.statement[statement];
+                            length += 4;
+                        }
+                    }
                 }
             }
             if (length == 0 && i != first && labels.operationThen != nullptr && i + 2 < end) {
@@ -446,7 +468,7 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
             }
             m_steps[insns[i].at].label = label;
             if (i == first) {
-                body = label == labels.startFused[form] ? labels.fused[form] : labels.localFused[form];
+                body = inRun;
             }
             i += length;
         }

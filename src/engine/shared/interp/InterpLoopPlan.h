@@ -63,6 +63,10 @@ struct InterpLoopLabels {
     // it is all of its run (null: none).
     const void* const* returns = nullptr;
     const void* const* startReturns = nullptr;
+    // kInterpStatementForms entries, by InterpStatementForm: a statement inside a run, and the same
+    // where it starts its run (null: none).
+    const void* const* statement = nullptr;
+    const void* const* startStatement = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
@@ -104,6 +108,22 @@ constexpr std::uint32_t InterpOperationThenForm(int operation, bool word, bool s
     return (static_cast<std::uint32_t>(operation) * kInterpJoinedKinds + (word ? 2u : 0u) + (stores ? 1u : 0u)) *
                kInterpFusedOperations +
            static_cast<std::uint32_t>(taker);
+}
+// A statement such as `x = a + b * k + c`: a load of a local before a fused sequence of the shapes
+// LocalSmall, LocalWord or LocalLocal that ends with a 32-bit add, subtract or multiply and no
+// store, then an add, subtract or multiply followed by a constant joined with its taker (an add,
+// subtract or multiply) and the store after that, all in one dispatch: the value each part leaves
+// on the stack for the next stays in a register.
+constexpr std::uint32_t kInterpStatementForms = 3 * 3 * 3 * 2 * 3;
+// `operation`, `then` and `taker` as InterpFusedOperation gives them (each one of the first three);
+// -1 when the parts make no statement.
+constexpr int InterpStatementForm(InterpFusedShape shape, int operation, int then, bool word, int taker) noexcept
+{
+    if (shape == InterpFusedShape::LocalUnary || operation < 0 || operation > 2 || then < 0 || then > 2 || taker < 0 ||
+        taker > 2) {
+        return -1;
+    }
+    return (((static_cast<int>(shape) * 3 + operation) * 3 + then) * 2 + (word ? 1 : 0)) * 3 + taker;
 }
 // The index of a sequence's entry in the fused label tables.
 constexpr std::uint32_t InterpFusedForm(InterpFusedShape shape, bool stores, int operation) noexcept

@@ -980,6 +980,73 @@ TEST_P(InterpFusedSlice, everySequenceActsAsItsInstructionsApart)
 
 INSTANTIATE_TEST_SUITE_P(Slices, InterpFusedSlice, testing::Range<std::size_t>(0, kFusedSlices));
 
+// A statement such as `x = a + b * 3 + 1`: a local, a sequence taking a second local or a
+// constant, an operation, a constant and the operation taking it, and a store. Every operation in
+// each of the three places with every constant form after it, the sequence's second value and the
+// store rotating through their forms (the statement joins those with a small constant second and
+// a store; the others run as their parts), at a run's start and inside a run, must leave the stack
+// and the slots as the instructions apart do.
+TEST_F(InterpFused, everyStatementActsAsItsInstructionsApart)
+{
+    const std::uint32_t loads[] = {I(157), I(158), I(159), I(160), I(67, 2), I(69), I(155), I(156)};
+    const SeqInsn seconds[] = {{I(3, static_cast<std::uint16_t>(-5), 2)}, {I(3, 9, 5)}, {I(5)}, {I(7)}, {I(182)},
+                               {I(1, 0, 2), true, 0x80000001u},           {I(158)}};
+    const SeqInsn constants[] = {
+        {I(3, static_cast<std::uint16_t>(-5), 2)}, {I(3, 9, 5)},         {I(5)}, {I(7)}, {I(182)},
+        {I(1, 0, 2), true, 0x80000001u},           {I(1, 0, 6), true, 3}};
+    const std::uint32_t stores[] = {I(171), I(168), I(174), I(72, 1), I(72, static_cast<std::uint16_t>(-2)), I(173), 0};
+    const std::uint8_t binaries[] = {23, 25, 27};
+    std::size_t turn = 0;
+    for (const std::uint8_t op : binaries) {
+        for (const std::uint8_t then : binaries) {
+            for (const SeqInsn& constant : constants) {
+                for (const std::uint8_t taker : binaries) {
+                    const SeqInsn& second = seconds[turn % std::size(seconds)];
+                    const std::uint32_t store = stores[turn % std::size(stores)];
+                    std::vector<SeqInsn> statement{{loads[turn % std::size(loads)]},
+                                                   {loads[(turn + 3) % std::size(loads)]},
+                                                   second,
+                                                   {I(op)},
+                                                   {I(then)},
+                                                   constant,
+                                                   {I(taker)}};
+                    if (store != 0) {
+                        statement.push_back({store});
+                    }
+                    ++turn;
+                    SCOPED_TRACE(testing::Message()
+                                 << "second " << (second.word & 0xFFu) << ", op " << int(op) << ", then " << int(then)
+                                 << ", constant " << (constant.word & 0xFFu) << ", taker " << int(taker) << ", store "
+                                 << (store & 0xFFu));
+                    for (const bool atStart : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << "at start " << atStart);
+                        const std::vector<InterpValue> joined = RunSequence(statement, false, atStart);
+                        const std::vector<InterpValue> apart = RunSequence(statement, true, atStart);
+                        for (std::uint32_t i = 0; i < kSeen; ++i) {
+                            EXPECT_EQ(joined[i].value, apart[i].value) << "slot " << i;
+                            EXPECT_EQ(joined[i].tag, apart[i].tag) << "slot " << i;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A statement in a run that cannot pass its checks runs in the checked forms and stops on the
+// failing instruction: here the store, far below the stack, after the rest ran.
+TEST_F(InterpFused, aStatementThatWouldFailStopsOnItsStore)
+{
+    as.Enter(2, 0).PushInt(4).Op(171).PushInt(5).Op(172);
+    as.Op(157).Op(158).Op(3, 3, 2).Op(27).Op(23).Op(7).Op(23);
+    const std::uint32_t storeAt = as.Here();
+    as.Op(72, static_cast<std::uint16_t>(-100)).Op(157).Op(17);
+    Start();
+    EXPECT_EQ(Run(0), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), storeAt);
+    EXPECT_EQ(Slot(2).AsInt(), 20) << "4 + 5 * 3 + 1 stands on the stack";
+}
+
 // A jump onto an inner instruction of a sequence runs the instructions from there: the plan
 // must not have fused the ones before it with the ones after.
 TEST_F(InterpFused, aJumpOntoTheMiddleOfASequenceRunsFromThere)
@@ -1052,6 +1119,50 @@ TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
     InterpSetInstructionBudget(at.size());
     ASSERT_EQ(Run(0), RunStatus::Finished);
     EXPECT_EQ(Slot(0).AsInt(), 6) << "1 + 4, plus 1";
+}
+
+// Budgets that end inside a statement, in a loop going round it, stop on the instruction they
+// end before, in any pass: `sum = sum + i * 3 + 1; i = i + 1` while i < 3.
+TEST_F(InterpBudget, aBudgetEndingInsideAStatementStopsOnItsInstruction)
+{
+    std::vector<std::uint32_t> at;
+    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) {
+        at.push_back(as.Here());
+        as.Op(code, immediate, code == 3 || code == 1 ? 2 : 0);
+    };
+    at.push_back(as.Here());
+    as.Enter(2, 0);
+    op(5), op(171), op(5), op(172); // 1..4: both locals 0
+    auto top = as.NewLabel();
+    as.Bind(top);
+    std::vector<std::uint32_t> pass;
+    const std::size_t bodyFirst = at.size();
+    op(157), op(158), op(3, 3), op(27), op(23), op(7), op(23), op(171); // the statement
+    op(158), op(35), op(172);                                           // i = i + 1
+    op(158), op(1);
+    as.Word(3);
+    at.push_back(as.Here());
+    as.Jump(206, top); // back while i < 3
+    const std::vector<std::uint32_t> body(at.begin() + static_cast<std::ptrdiff_t>(bodyFirst), at.end());
+    op(157), op(17);
+    // The instructions in the order they run: the prologue, three passes, the end.
+    std::vector<std::uint32_t> order(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(bodyFirst));
+    for (int i = 0; i < 3; ++i) {
+        order.insert(order.end(), body.begin(), body.end());
+    }
+    order.push_back(at[at.size() - 2]);
+    order.push_back(at.back());
+    Start();
+    for (std::uint64_t budget = 1; budget < order.size(); ++budget) {
+        SCOPED_TRACE(budget);
+        InterpSetInstructionBudget(budget);
+        ASSERT_EQ(Run(0), RunStatus::Failed);
+        EXPECT_TRUE(InterpBudgetExhausted());
+        EXPECT_EQ(IpOffset(), order[budget]);
+    }
+    InterpSetInstructionBudget(order.size());
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 12) << "1 + 4 + 7";
 }
 
 // A loop whose body is one run goes round without the start's checks: every budget still stops

@@ -38,6 +38,9 @@ struct Labels {
     const void* startLocalFusedTable[kInterpFusedForms];
     char operationThen[kInterpOperationThenForms];
     const void* operationThenTable[kInterpOperationThenForms];
+    char statement[kInterpStatementForms], startStatement[kInterpStatementForms];
+    const void* statementTable[kInterpStatementForms];
+    const void* startStatementTable[kInterpStatementForms];
     char call, startCall, returns[3], startReturns[3];
     const void* returnsTable[3];
     const void* startReturnsTable[3];
@@ -51,6 +54,10 @@ struct Labels {
         }
         for (std::uint32_t form = 0; form < kInterpOperationThenForms; ++form) {
             operationThenTable[form] = &operationThen[form];
+        }
+        for (std::uint32_t form = 0; form < kInterpStatementForms; ++form) {
+            statementTable[form] = &statement[form];
+            startStatementTable[form] = &startStatement[form];
         }
         // Like the loop: increment and decrement follow a local alone, branches store nothing.
         for (std::uint32_t shape = 0; shape < kInterpFusedShapes; ++shape) {
@@ -87,24 +94,27 @@ struct Labels {
     }
     InterpLoopLabels Table() const
     {
-        return {checkedTable,
-                inRunTable,
-                storingTable,
-                startTable,
-                startStoringTable,
-                smallTable,
-                smallStoringTable,
-                wordTable,
-                wordStoringTable,
-                fuses ? fusedTable : nullptr,
-                fuses ? startFusedTable : nullptr,
-                fuses ? localFusedTable : nullptr,
-                fuses ? startLocalFusedTable : nullptr,
-                fuses ? operationThenTable : nullptr,
-                calls ? &call : nullptr,
-                calls ? &startCall : nullptr,
-                calls ? returnsTable : nullptr,
-                calls ? startReturnsTable : nullptr};
+        InterpLoopLabels table{checkedTable,
+                               inRunTable,
+                               storingTable,
+                               startTable,
+                               startStoringTable,
+                               smallTable,
+                               smallStoringTable,
+                               wordTable,
+                               wordStoringTable,
+                               fuses ? fusedTable : nullptr,
+                               fuses ? startFusedTable : nullptr,
+                               fuses ? localFusedTable : nullptr,
+                               fuses ? startLocalFusedTable : nullptr,
+                               fuses ? operationThenTable : nullptr,
+                               calls ? &call : nullptr,
+                               calls ? &startCall : nullptr,
+                               calls ? returnsTable : nullptr,
+                               calls ? startReturnsTable : nullptr};
+        table.statement = fuses ? statementTable : nullptr;
+        table.startStatement = fuses ? startStatementTable : nullptr;
+        return table;
     }
     const void* Fused(InterpFusedShape shape, bool stores, std::uint32_t op) const
     {
@@ -268,6 +278,37 @@ class FusedPlan : public LoopPlan {
 protected:
     FusedPlan() { labels.fuses = true; }
 };
+
+// A local, a sequence with a small constant, an operation and a constant with its taker and the
+// store: one statement, at a run's start and inside a run, but not where its run ends before
+// its store.
+TEST_F(FusedPlan, aStatementRunsInOneDispatchWhenItsRunHoldsAllOfIt)
+{
+    using S = InterpFusedShape;
+    Plan({Word(16),  16,                                                                             // 0, 1: enter
+          Word(157), Word(158), Word(3, 3),      Word(27), Word(23), Word(7),  Word(23),  Word(171), // 2..9
+          Word(158), Word(157), Word(3, 5),      Word(25), Word(23), Word(7),  Word(23),  Word(172), // 10..17
+          Word(157), Word(158), Word(3, 2),      Word(23), Word(7),  Word(23), Word(171), Word(158), // 18..25
+          Word(1),   40,        Br(206, 28, 22),                                                     // 26..28
+          Word(157), Word(17)});
+    const int first = InterpStatementForm(S::LocalSmall, InterpFusedOperation(27), InterpFusedOperation(23), false,
+                                          InterpFusedOperation(23));
+    const int second = InterpStatementForm(S::LocalSmall, InterpFusedOperation(25), InterpFusedOperation(23), false,
+                                           InterpFusedOperation(23));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(At(2).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(2).label, &labels.startStatement[first]) << "local 0 + local 1 * 3 + 1 into local 0";
+    EXPECT_EQ(At(10).kind, InterpLoopStep::Member);
+    EXPECT_EQ(At(10).label, &labels.statement[second]) << "local 1 + local 0 - 5 + 1 into local 1, inside the run";
+    EXPECT_EQ(At(13).kind, InterpLoopStep::Member) << "the statement's inner members stay members of its run";
+    EXPECT_EQ(At(18).label, labels.LocalFused(S::LocalSmall, false, 23))
+        << "the branch lands on the constant after the add: the run ends before it";
+    EXPECT_EQ(At(22).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(12).constant, 5u) << "the constants stay in their steps for the statement to read";
+    EXPECT_EQ(At(15).constant, 1u);
+}
 
 TEST_F(FusedPlan, aLocalWithAConstantOrALocalAndTheOperationTakingThemRunInOneDispatch)
 {
