@@ -98,14 +98,15 @@ struct BroadPhaseHandle {
     SceneObject* owner = nullptr;
 };
 
-// One per scene view. The stamp comes first: the selection reads the visibility and the
-// filter writes the stamp of every object, and the first view then keeps both in one line.
+// One per scene view. The stamp and the visibility come first: the filter writes the one
+// and the selection reads the other of every object, and the first view keeps both in the
+// object's second cache line, beside the other fields those walks read.
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
+    bool visible = true;
     float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
     float sortValue = 0.0f; // to the centre of the bounds
     float sortDepth = 0.0f; // to the farthest point of the bounds
-    bool visible = true;
     float fade = 1.0f;
     float startFade = 0.0f; // the fade when the running fade began
     std::uint32_t fadeState = 0;
@@ -133,7 +134,10 @@ struct SceneFadeSettings {
 };
 SceneFadeSettings& GetSceneFadeSettings();
 
-class SceneObject {
+// Aligned to a cache line, so that the fields the frame reads of every object (the first two
+// lines, below) take two lines of every object and not three: the frame walks thousands of
+// objects several times over, and their lines do not stay in the core's cache between walks.
+class alignas(64) SceneObject {
 public:
     enum Kind : std::uint32_t {
         KindEntity = 0x1,
@@ -378,11 +382,11 @@ public:
 
     // ---- fields ----
     // The fields the frame reads of every object it draws come first, within the first two
-    // cache lines beside the table pointer, then the world bounds and the views: the frame
-    // walks thousands of objects several times over and spent most of its time waiting on
-    // the lines it loads of each. The lights share the first line with the kind and flags:
-    // every draw chooses from them, and most objects' drawing reads nothing else of the
-    // second line.
+    // cache lines beside the table pointer, ending with the first view's stamp and
+    // visibility; then the rest of the views and the world bounds: the frame walks thousands
+    // of objects several times over and spent most of its time waiting on the lines it loads
+    // of each. The lights share the first line with the kind and flags: every draw chooses
+    // from them, and most objects' drawing reads nothing else of the second line.
     std::uint32_t serialNumber = 0;
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
@@ -421,8 +425,8 @@ public:
     float alpha = 1.0f;
     // The visibility stamp at which the object last entered a visible list, per view.
     std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    BoundingBox worldBounds;
     SceneObjectView views[4];
+    BoundingBox worldBounds;
 
     // ---- the rest
     Scene* scene = nullptr;
