@@ -391,29 +391,30 @@ public:
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
     std::uint32_t sortKey = 0;
-    std::uint32_t culledStamp = 0xFFFFFFFFu;
     std::uint32_t lightCount = 0;
+    // The flags the transform walk and the selection test of every object, in its first line:
+    // a steady object's transform update then reads no other.
+    bool boundsChanged = true; // "transform dirty again": the box must reach the database
+    bool transformDirty = true;
+    bool willDraw = true;
+    bool hidden = false;
     CullProxyPort* firstProxy = nullptr;
     Buffer<SceneObject*> lights;
     SceneObject* parent = nullptr;
     CullProxyPort* secondProxy = nullptr;
-    SceneObject* root = this;
-    bool boundsChanged = true; // "transform dirty again": the box must reach the database
+    std::uint32_t culledStamp = 0xFFFFFFFFu;
     bool forcedUpdate = false;
     bool touchesCell = true;   // the cell links changed
-    bool willDraw = true;
     bool proxyMatrixDirty = true; // the cull proxies have not seen the current world matrix
     bool inherited = false;
     bool lightsChosen = false;
     bool keyShadowCaster = false;
-    bool hidden = false;
     bool deferredQueued = false;
     bool notifiedVisible = false;
     bool alwaysDrawn = false;
     bool retestVisibleCell = false;
     bool inVisibleCell = false;
     bool inSpatialDatabase = false;
-    bool transformDirty = true;
 
     // ---- scene render state
     bool parentDecidesVisibility = false; // the parent's visibility stands for this object's
@@ -426,6 +427,7 @@ public:
     // The visibility stamp at which the object last entered a visible list, per view.
     std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     SceneObjectView views[4];
+    SceneObject* root = this;
     BoundingBox worldBounds;
 
     // ---- the rest

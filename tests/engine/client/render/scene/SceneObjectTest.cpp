@@ -89,6 +89,8 @@ TEST(SceneObject, theFieldsEveryFrameWalkReadsLieInTheFirstTwoCacheLines)
         EXPECT_TRUE(within(&object->flags, sizeof object->flags, 64));
         EXPECT_TRUE(within(&object->lights, sizeof object->lights, 64));
         EXPECT_TRUE(within(&object->parent, sizeof object->parent, 64));
+        EXPECT_TRUE(within(&object->boundsChanged, 1, 64));
+        EXPECT_TRUE(within(&object->transformDirty, 1, 64));
         EXPECT_TRUE(within(&object->willDraw, 1, 128));
         EXPECT_TRUE(within(&object->hidden, 1, 128));
         EXPECT_TRUE(within(&object->alpha, sizeof object->alpha, 128));
