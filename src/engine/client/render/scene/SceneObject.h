@@ -390,18 +390,23 @@ public:
     std::uint32_t serialNumber = 0;
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
-    std::uint32_t sortKey = 0;
-    std::uint32_t lightCount = 0;
-    // The flags the transform walk and the selection test of every object, in its first line:
-    // a steady object's transform update then reads no other.
+    // The opacity of the object's preparation for the current view (entities compute it;
+    // below 254/255 an entity is drawn translucent).
+    float alpha = 1.0f;
+    // The flags the transform walk, the selection and the routing test of every object, in
+    // its first line: a steady object's transform update reads no other, and the filter's
+    // walk only writes to the second.
     bool boundsChanged = true; // "transform dirty again": the box must reach the database
     bool transformDirty = true;
     bool willDraw = true;
     bool hidden = false;
+    bool forcedTranslucent = false;
     CullProxyPort* firstProxy = nullptr;
     Buffer<SceneObject*> lights;
     SceneObject* parent = nullptr;
     CullProxyPort* secondProxy = nullptr;
+    std::uint32_t sortKey = 0;
+    std::uint32_t lightCount = 0;
     std::uint32_t culledStamp = 0xFFFFFFFFu;
     bool forcedUpdate = false;
     bool touchesCell = true;   // the cell links changed
@@ -419,11 +424,7 @@ public:
     // ---- scene render state
     bool parentDecidesVisibility = false; // the parent's visibility stands for this object's
     bool propagatesVisibility = false;    // a visible object makes its parent visible
-    bool forcedTranslucent = false;
     bool shadowSuppressed = false;
-    // The opacity of the object's preparation for the current view (entities compute it;
-    // below 254/255 an entity is drawn translucent).
-    float alpha = 1.0f;
     // The visibility stamp at which the object last entered a visible list, per view.
     std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     SceneObjectView views[4];

@@ -91,9 +91,10 @@ TEST(SceneObject, theFieldsEveryFrameWalkReadsLieInTheFirstTwoCacheLines)
         EXPECT_TRUE(within(&object->parent, sizeof object->parent, 64));
         EXPECT_TRUE(within(&object->boundsChanged, 1, 64));
         EXPECT_TRUE(within(&object->transformDirty, 1, 64));
-        EXPECT_TRUE(within(&object->willDraw, 1, 128));
-        EXPECT_TRUE(within(&object->hidden, 1, 128));
-        EXPECT_TRUE(within(&object->alpha, sizeof object->alpha, 128));
+        EXPECT_TRUE(within(&object->willDraw, 1, 64));
+        EXPECT_TRUE(within(&object->hidden, 1, 64));
+        EXPECT_TRUE(within(&object->alpha, sizeof object->alpha, 64));
+        EXPECT_TRUE(within(&object->forcedTranslucent, 1, 64));
         EXPECT_TRUE(within(&object->viewStamp, sizeof object->viewStamp, 128));
         EXPECT_TRUE(within(&object->views[0].lastHandledStamp, sizeof(std::uint32_t), 128));
         EXPECT_TRUE(within(&object->views[0].visible, 1, 128));
