@@ -320,7 +320,10 @@ void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObje
         return position != nullptr && IsNearCamera(*position, camera);
     };
     if (!g_switches.rebuild) {
-        for (SceneObject* object : candidates) {
+        const std::uint32_t n = candidates.Count();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            PrefetchSceneObject(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+            SceneObject* object = candidates[i];
             if (object == nullptr) continue;
             object->UpdateTransform(camera);
             if ((object->flags & SceneObject::FlagFreeStanding) != 0 || !object->boundsChanged) continue;
@@ -367,7 +370,10 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     if (!cullingSwitch) {
         // Without culling no object is culled, every parent passes and no proxy is told:
         // the preparation and the drawable tests alone, in a walk of their own.
-        for (SceneObject* object : candidates) {
+        const std::uint32_t n = candidates.Count();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            PrefetchSceneObject<2>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+            SceneObject* object = candidates[i];
             if (object == nullptr) continue;
             object->PrepareToDraw(true);
             if (!object->hidden && object->willDraw && object->views[viewIndex].visible &&
@@ -379,7 +385,10 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool staticCellCulling = g_switches.staticCellCulling && static_cast<bool>(inVisibleCell);
     const bool occlusion = g_switches.occlusion;
     const bool occluders = g_switches.occluders;
-    for (SceneObject* object : candidates) {
+    const std::uint32_t n = candidates.Count();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        PrefetchSceneObject<2>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = candidates[i];
         if (object == nullptr) continue;
         const bool culling = (object->flags & SceneObject::FlagCullExempt) == 0 && !object->hidden;
         bool culled = false;

@@ -450,6 +450,24 @@ public:
     Buffer<SceneObject*> litObjects;
 };
 
+// Asks the memory for the first lines of the object a walk over a list of objects reaches a
+// few places further on (any entry, null among them: a prefetch never faults). The walks
+// of the frame load each object's first lines and little else, and the objects lie far
+// apart in memory, where the core cannot guess them: waiting for those lines was most of
+// their time. Lines is how many of the first lines: 1 or 2.
+template <int Lines = 1> inline void PrefetchSceneObject(const SceneObject* const* entries, std::uint32_t count,
+                                                        std::uint32_t index)
+{
+    static_assert(Lines == 1 || Lines == 2);
+    if (index >= count) return;
+    const auto at = reinterpret_cast<std::uintptr_t>(entries[index]);
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    if constexpr (Lines == 2) __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+}
+// How many places ahead the walks ask: far enough to cover the memory's latency with the
+// work of the objects between.
+inline constexpr std::uint32_t kSceneObjectPrefetchDistance = 8;
+
 // The next serial number a construction takes (tests).
 std::uint32_t PeekNextSceneObjectSerial();
 
