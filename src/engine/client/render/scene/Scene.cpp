@@ -372,7 +372,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         // the preparation and the drawable tests alone, in a walk of their own.
         const std::uint32_t n = candidates.Count();
         for (std::uint32_t i = 0; i < n; ++i) {
-            PrefetchSceneObject<2>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+            PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
             SceneObject* object = candidates[i];
             if (object == nullptr) continue;
             object->PrepareToDraw(true);
@@ -387,7 +387,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool occluders = g_switches.occluders;
     const std::uint32_t n = candidates.Count();
     for (std::uint32_t i = 0; i < n; ++i) {
-        PrefetchSceneObject<2>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+        PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
         SceneObject* object = candidates[i];
         if (object == nullptr) continue;
         const bool culling = (object->flags & SceneObject::FlagCullExempt) == 0 && !object->hidden;

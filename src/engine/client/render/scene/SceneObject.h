@@ -99,8 +99,8 @@ struct BroadPhaseHandle {
 };
 
 // One per scene view. The stamp and the visibility come first: the filter writes the one
-// and the selection reads the other of every object, and the first view keeps both in the
-// object's second cache line, beside the other fields those walks read.
+// and the selection reads the other of every object, and the first view keeps both within
+// the object's first 128 bytes, beside the other fields those walks read.
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
     bool visible = true;
@@ -134,10 +134,12 @@ struct SceneFadeSettings {
 };
 SceneFadeSettings& GetSceneFadeSettings();
 
-// Aligned to a cache line, so that the fields the frame reads of every object (the first two
-// lines, below) take two lines of every object and not three: the frame walks thousands of
-// objects several times over, and their lines do not stay in the core's cache between walks.
-class alignas(64) SceneObject {
+// Not aligned to a cache line: an aligned object comes from the system heap at an uneven
+// distance from the one made before it, where the allocator's pools place the objects of
+// one kind at even steps, which the core follows ahead of a walk in creation order. The
+// walks measured faster so, though the fields they read (the first 128 bytes, below) then
+// cross three lines of most objects rather than two.
+class SceneObject {
 public:
     enum Kind : std::uint32_t {
         KindEntity = 0x1,
@@ -381,12 +383,12 @@ public:
     void ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffset);
 
     // ---- fields ----
-    // The fields the frame reads of every object it draws come first, within the first two
-    // cache lines beside the table pointer, ending with the first view's stamp and
-    // visibility; then the rest of the views and the world bounds: the frame walks thousands
-    // of objects several times over and spent most of its time waiting on the lines it loads
-    // of each. The lights share the first line with the kind and flags: every draw chooses
-    // from them, and most objects' drawing reads nothing else of the second line.
+    // The fields the frame reads of every object it draws come first, within the first 128
+    // bytes beside the table pointer, ending with the first view's stamp and visibility;
+    // then the rest of the views and the world bounds: the frame walks thousands of objects
+    // several times over and spent most of its time waiting on the lines it loads of each.
+    // The lights share the first 64 bytes with the kind and flags: every draw chooses from
+    // them, and most objects' drawing reads nothing else of the next 64.
     std::uint32_t serialNumber = 0;
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
@@ -450,19 +452,21 @@ public:
     Buffer<SceneObject*> litObjects;
 };
 
-// Asks the memory for the first lines of the object a walk over a list of objects reaches a
-// few places further on (any entry, null among them: a prefetch never faults). The walks
-// of the frame load each object's first lines and little else, and the objects lie far
-// apart in memory, where the core cannot guess them: waiting for those lines was most of
-// their time. Lines is how many of the first lines: 1 or 2.
-template <int Lines = 1> inline void PrefetchSceneObject(const SceneObject* const* entries, std::uint32_t count,
-                                                        std::uint32_t index)
+// Asks the memory for the first bytes of the object a walk over a list of objects reaches a
+// few places further on (any entry, null among them: a prefetch never faults): the lines
+// that hold them, which are one more than their size in lines for most objects. The walks of
+// the frame read each object's first bytes and little else, and the objects lie hundreds of
+// bytes apart, in list orders the core does not follow: waiting for those lines was most of
+// their time. Bytes is 64 or 128.
+template <std::uint32_t Bytes = 64>
+inline void PrefetchSceneObject(const SceneObject* const* entries, std::uint32_t count, std::uint32_t index)
 {
-    static_assert(Lines == 1 || Lines == 2);
+    static_assert(Bytes == 64 || Bytes == 128);
     if (index >= count) return;
     const auto at = reinterpret_cast<std::uintptr_t>(entries[index]);
     __builtin_prefetch(reinterpret_cast<const void*>(at));
-    if constexpr (Lines == 2) __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+    if constexpr (Bytes == 128) __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + Bytes - 1));
 }
 // How many places ahead the walks ask: far enough to cover the memory's latency with the
 // work of the objects between.

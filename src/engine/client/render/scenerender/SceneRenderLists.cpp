@@ -443,7 +443,7 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
 
     for (std::uint32_t i = candidates.Count(); i-- > 0;) {
         // Backwards: the place as many before, which wraps past the first to none.
-        PrefetchSceneObject<2>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
+        PrefetchSceneObject<128>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
         SceneObject* object = candidate[i];
         if (object == nullptr) continue;
         bool update = false;

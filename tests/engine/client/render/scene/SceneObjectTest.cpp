@@ -71,16 +71,16 @@ TEST(SceneObject, startsAsItsOwnRootWithEmptyBoundsAndDirtyTransform)
     }
 }
 
-// The fields every walk of the frame reads of every object lie in the object's first two
-// cache lines, wherever the object was allocated: on the heap, by a kind, or on the stack.
-TEST(SceneObject, theFieldsEveryFrameWalkReadsLieInTheFirstTwoCacheLines)
+// The fields every walk of the frame reads of every object lie in the object's first 128
+// bytes (the transform walk's, the draws' and the routing's reads in the first 64), wherever
+// the object was allocated: on the heap, by a kind, or on the stack.
+TEST(SceneObject, theFieldsEveryFrameWalkReadsLieInTheFirst128Bytes)
 {
     SceneTestObject onStack;
     auto onHeap = std::make_unique<SceneTestObject>();
     for (const SceneObject* object : {static_cast<const SceneObject*>(&onStack),
                                       static_cast<const SceneObject*>(onHeap.get())}) {
         const auto base = reinterpret_cast<std::uintptr_t>(object);
-        EXPECT_EQ(base % 64, 0u);
         const auto within = [base](const void* field, std::size_t size, std::uintptr_t end) {
             const auto at = reinterpret_cast<std::uintptr_t>(field);
             return at >= base && at + size <= base + end;
