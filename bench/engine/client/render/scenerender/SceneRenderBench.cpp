@@ -240,12 +240,15 @@ void BM_ReplayDeviceCallsAndTheKindsCalls(benchmark::State& state)
             object->PrepareToDraw(true);
         for (SceneObject* object : objects)
             object->PrepareToDraw(false);
-        // The routing's questions: the owner flags, an entity's sort key, the render queries.
+        // The routing's questions: the owner flags; an entity's sort key, asked only while
+        // the sorted entity list is in use (S1); the render queries, which only an opaque
+        // object's lists depend on.
         std::uint32_t answers = 0;
+        const bool sortedEntities = GetSceneListSwitches().s1;
         for (SceneObject* object : objects) {
             answers += object->OwnerFlags(0xFFFFFFFFu);
-            if (object->kind == SceneObject::KindEntity) answers += object->GetDescriptionSortKey();
-            answers += object->RenderQueries(0xFFFFFFFFu);
+            if (sortedEntities && object->kind == SceneObject::KindEntity) answers += object->GetDescriptionSortKey();
+            if (!object->IsTranslucent()) answers += object->RenderQueries(0xFFFFFFFFu);
         }
         benchmark::DoNotOptimize(answers);
         for (SceneObject* object : objects)

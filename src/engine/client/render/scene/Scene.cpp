@@ -320,7 +320,10 @@ void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObje
         return position != nullptr && IsNearCamera(*position, camera);
     };
     if (!g_switches.rebuild) {
-        for (SceneObject* object : candidates) {
+        const std::uint32_t n = candidates.Count();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            PrefetchSceneObject(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+            SceneObject* object = candidates[i];
             if (object == nullptr) continue;
             object->UpdateTransform(camera);
             if ((object->flags & SceneObject::FlagFreeStanding) != 0 || !object->boundsChanged) continue;
@@ -359,18 +362,41 @@ void Scene::SynchronizeVisibility(const Position& camera, const Buffer<SceneObje
 void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
                           const std::function<bool(SceneObject&)>& inVisibleCell)
 {
-    const SceneCullStamps& stamps = GetSceneCullStamps();
+    // The switches and the view belong to the frame, which the kinds' calls below do not
+    // change: read once, not again after every call into a kind.
+    const std::uint32_t viewIndex = GetSceneCullStamps().viewIndex & 3;
+    const bool cullingSwitch = g_switches.culling;
     SceneListAppender selected(out, candidates.Count());
-    for (SceneObject* object : candidates) {
+    if (!cullingSwitch) {
+        // Without culling no object is culled, every parent passes and no proxy is told:
+        // the preparation and the drawable tests alone, in a walk of their own.
+        const std::uint32_t n = candidates.Count();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+            SceneObject* object = candidates[i];
+            if (object == nullptr) continue;
+            object->PrepareToDraw(true);
+            if (!object->hidden && object->willDraw && object->views[viewIndex].visible &&
+                (object->flags & SceneObject::FlagNeverDrawn) == 0)
+                selected.Add(object);
+        }
+        return;
+    }
+    const bool staticCellCulling = g_switches.staticCellCulling && static_cast<bool>(inVisibleCell);
+    const bool occlusion = g_switches.occlusion;
+    const bool occluders = g_switches.occluders;
+    const std::uint32_t n = candidates.Count();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = candidates[i];
         if (object == nullptr) continue;
-        const bool culling =
-            g_switches.culling && (object->flags & SceneObject::FlagCullExempt) == 0 && !object->hidden;
+        const bool culling = (object->flags & SceneObject::FlagCullExempt) == 0 && !object->hidden;
         bool culled = false;
         if (culling) {
             // Without its cells the object's proxies stand in no cell the culling camera
             // visits, and the library never reports the object visible.
             object->UpdateVisibilityCells(originCell);
-            if (g_switches.staticCellCulling && inVisibleCell && !inVisibleCell(*object)) {
+            if (staticCellCulling && !inVisibleCell(*object)) {
                 culled = true;
             } else if (object->proxyMatrixDirty) {
                 if (object->firstProxy != nullptr) object->firstProxy->SetWorldMatrix(object->drawMatrix);
@@ -378,7 +404,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
                 object->proxyMatrixDirty = false;
             }
         }
-        SceneObjectView& view = object->views[stamps.viewIndex & 3];
+        SceneObjectView& view = object->views[viewIndex];
         const bool wasVisible = view.visible;
         if (culled) {
             view.visible = false;
@@ -393,10 +419,9 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         if (culling) {
             if (object->firstProxy != nullptr && wasVisible != view.visible)
                 object->firstProxy->SetProperty0(view.visible);
-            if (object->secondProxy != nullptr) object->secondProxy->SetProperty0(view.visible && g_switches.occluders);
+            if (object->secondProxy != nullptr) object->secondProxy->SetProperty0(view.visible && occluders);
             if (view.visible && object->firstProxy != nullptr && (object->flags & SceneObject::FlagSortGroup) == 0 &&
-                (!g_switches.occlusion ||
-                 (!object->alwaysDrawn && (object->parent == nullptr || !object->parent->alwaysDrawn))))
+                (!occlusion || (!object->alwaysDrawn && (object->parent == nullptr || !object->parent->alwaysDrawn))))
                 object->firstProxy->SetProperty(8, 1);
         }
     }

@@ -98,14 +98,15 @@ struct BroadPhaseHandle {
     SceneObject* owner = nullptr;
 };
 
-// One per scene view. The stamp comes first: the selection reads the visibility and the
-// filter writes the stamp of every object, and the first view then keeps both in one line.
+// One per scene view. The stamp and the visibility come first: the filter writes the one
+// and the selection reads the other of every object, and the first view keeps both within
+// the object's first 128 bytes, beside the other fields those walks read.
 struct SceneObjectView {
     std::uint32_t lastHandledStamp = 0xFFFFFFFFu;
+    bool visible = true;
     float distance = 0.0f;  // from the view's camera to the nearest point of the world bounds
     float sortValue = 0.0f; // to the centre of the bounds
     float sortDepth = 0.0f; // to the farthest point of the bounds
-    bool visible = true;
     float fade = 1.0f;
     float startFade = 0.0f; // the fade when the running fade began
     std::uint32_t fadeState = 0;
@@ -133,6 +134,11 @@ struct SceneFadeSettings {
 };
 SceneFadeSettings& GetSceneFadeSettings();
 
+// Not aligned to a cache line: an aligned object comes from the system heap at an uneven
+// distance from the one made before it, where the allocator's pools place the objects of
+// one kind at even steps, which the core follows ahead of a walk in creation order. The
+// walks measured faster so, though the fields they read (the first 128 bytes, below) then
+// cross three lines of most objects rather than two.
 class SceneObject {
 public:
     enum Kind : std::uint32_t {
@@ -377,52 +383,55 @@ public:
     void ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffset);
 
     // ---- fields ----
-    // The fields the frame reads of every object it draws come first, within the first two
-    // cache lines beside the table pointer, then the world bounds and the views: the frame
-    // walks thousands of objects several times over and spent most of its time waiting on
-    // the lines it loads of each. The lights share the first line with the kind and flags:
-    // every draw chooses from them, and most objects' drawing reads nothing else of the
-    // second line.
+    // The fields the frame reads of every object it draws come first, within the first 128
+    // bytes beside the table pointer, ending with the first view's stamp and visibility;
+    // then the rest of the views and the world bounds: the frame walks thousands of objects
+    // several times over and spent most of its time waiting on the lines it loads of each.
+    // The lights share the first 64 bytes with the kind and flags: every draw chooses from
+    // them, and most objects' drawing reads nothing else of the next 64.
     std::uint32_t serialNumber = 0;
     std::uint32_t kind = 0;
     std::uint32_t flags = 0;
-    std::uint32_t sortKey = 0;
-    std::uint32_t culledStamp = 0xFFFFFFFFu;
-    std::uint32_t lightCount = 0;
+    // The opacity of the object's preparation for the current view (entities compute it;
+    // below 254/255 an entity is drawn translucent).
+    float alpha = 1.0f;
+    // The flags the transform walk, the selection and the routing test of every object, in
+    // its first line: a steady object's transform update reads no other, and the filter's
+    // walk only writes to the second.
+    bool boundsChanged = true; // "transform dirty again": the box must reach the database
+    bool transformDirty = true;
+    bool willDraw = true;
+    bool hidden = false;
+    bool forcedTranslucent = false;
     CullProxyPort* firstProxy = nullptr;
     Buffer<SceneObject*> lights;
     SceneObject* parent = nullptr;
     CullProxyPort* secondProxy = nullptr;
-    SceneObject* root = this;
-    bool boundsChanged = true; // "transform dirty again": the box must reach the database
+    std::uint32_t sortKey = 0;
+    std::uint32_t lightCount = 0;
+    std::uint32_t culledStamp = 0xFFFFFFFFu;
     bool forcedUpdate = false;
     bool touchesCell = true;   // the cell links changed
-    bool willDraw = true;
     bool proxyMatrixDirty = true; // the cull proxies have not seen the current world matrix
     bool inherited = false;
     bool lightsChosen = false;
     bool keyShadowCaster = false;
-    bool hidden = false;
     bool deferredQueued = false;
     bool notifiedVisible = false;
     bool alwaysDrawn = false;
     bool retestVisibleCell = false;
     bool inVisibleCell = false;
     bool inSpatialDatabase = false;
-    bool transformDirty = true;
 
     // ---- scene render state
     bool parentDecidesVisibility = false; // the parent's visibility stands for this object's
     bool propagatesVisibility = false;    // a visible object makes its parent visible
-    bool forcedTranslucent = false;
     bool shadowSuppressed = false;
-    // The opacity of the object's preparation for the current view (entities compute it;
-    // below 254/255 an entity is drawn translucent).
-    float alpha = 1.0f;
     // The visibility stamp at which the object last entered a visible list, per view.
     std::uint32_t viewStamp[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    BoundingBox worldBounds;
     SceneObjectView views[4];
+    SceneObject* root = this;
+    BoundingBox worldBounds;
 
     // ---- the rest
     Scene* scene = nullptr;
@@ -442,6 +451,26 @@ public:
     // Lights: the objects they light this frame.
     Buffer<SceneObject*> litObjects;
 };
+
+// Asks the memory for the first bytes of the object a walk over a list of objects reaches a
+// few places further on (any entry, null among them: a prefetch never faults): the lines
+// that hold them, which are one more than their size in lines for most objects. The walks of
+// the frame read each object's first bytes and little else, and the objects lie hundreds of
+// bytes apart, in list orders the core does not follow: waiting for those lines was most of
+// their time. Bytes is 64 or 128.
+template <std::uint32_t Bytes = 64>
+inline void PrefetchSceneObject(const SceneObject* const* entries, std::uint32_t count, std::uint32_t index)
+{
+    static_assert(Bytes == 64 || Bytes == 128);
+    if (index >= count) return;
+    const auto at = reinterpret_cast<std::uintptr_t>(entries[index]);
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+    if constexpr (Bytes == 128) __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + Bytes - 1));
+}
+// How many places ahead the walks ask: far enough to cover the memory's latency with the
+// work of the objects between.
+inline constexpr std::uint32_t kSceneObjectPrefetchDistance = 8;
 
 // The next serial number a construction takes (tests).
 std::uint32_t PeekNextSceneObjectSerial();

@@ -132,7 +132,9 @@ inline std::uint8_t ChooseLights(const LightChoiceInputs& in, const SceneCamera&
 void DrawUnlitOrChosen(const SceneCamera& camera, const Buffer<SceneObject*>& list, bool wantCode, bool allowSlot)
 {
     const LightChoiceInputs in = CurrentLightChoiceInputs();
-    for (SceneObject* object : list) {
+    for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
+        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = list[i];
         if (object == nullptr) continue;
         if ((object->flags & 0x2u) != 0) {
             in.device.ResetLightBinding();
@@ -305,7 +307,9 @@ void SceneRender::DrawListPlain(const SceneCamera& camera, const Buffer<SceneObj
     const bool codeSwitch = CodeSwitch();
     const bool special = ActiveSceneRenderParams().specialView;
     const LightChoiceInputs in = CurrentLightChoiceInputs();
-    for (SceneObject* object : list) {
+    for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
+        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = list[i];
         if (object == nullptr) continue;
         std::uint32_t code = ChooseLights(in, camera, *object, codeSwitch, true, true);
         if (special) {
@@ -331,7 +335,9 @@ void SceneRender::DrawListLit(const SceneCamera& camera, const Buffer<SceneObjec
 {
     const LightChoiceInputs in = CurrentLightChoiceInputs();
     const SceneRenderFrame& frame = in.frame;
-    for (SceneObject* object : list) {
+    for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
+        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = list[i];
         if (object == nullptr) continue;
         const bool t = (object->flags & 0x40u) != 0 && !object->alwaysDrawn;
         if (leaveShadowPassObjects && t && (object->flags & 0x400u) != 0 && object->lights.IsEmpty() &&
@@ -474,7 +480,9 @@ void SceneRender::DrawTranslucentIndex(const SceneCamera& camera, bool firstDraw
     const std::uint32_t mode = SceneRenderOptions().TranslucentObjectMode;
     const bool codeSwitch = CodeSwitch();
     const LightChoiceInputs in = CurrentLightChoiceInputs();
-    for (SceneObject* object : list) {
+    for (std::uint32_t i = 0, n = list.Count(); i < n; ++i) {
+        PrefetchSceneObject(list.Data(), n, i + kSceneObjectPrefetchDistance);
+        SceneObject* object = list[i];
         if (object == nullptr) continue;
         std::uint32_t code = 0;
         if ((object->flags & 0x2u) != 0) device.ResetLightBinding();

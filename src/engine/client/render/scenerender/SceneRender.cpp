@@ -351,8 +351,10 @@ void SceneRender::UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const
     }
     // The fade pass: every object of the list runs its view fade against the fresh distances,
     // so that objects out of sight fade in when they come within range.
-    for (SceneObject* object : objects)
-        if (object != nullptr) object->UpdateFade();
+    for (std::uint32_t i = 0, n = objects.Count(); i < n; ++i) {
+        PrefetchSceneObject(objects.Data(), n, i + kSceneObjectPrefetchDistance);
+        if (objects[i] != nullptr) objects[i]->UpdateFade();
+    }
     if (params.updateDecals && GetSceneRenderServices().HasDecalManager()) GetSceneRenderServices().UpdateDecalManager();
     if (params.updateImposters) GetSceneRenderServices().UpdateImposters();
 }

@@ -442,6 +442,8 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     SceneListAppender kept(out, candidates.Count());
 
     for (std::uint32_t i = candidates.Count(); i-- > 0;) {
+        // Backwards: the place as many before, which wraps past the first to none.
+        PrefetchSceneObject<128>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
         SceneObject* object = candidate[i];
         if (object == nullptr) continue;
         bool update = false;

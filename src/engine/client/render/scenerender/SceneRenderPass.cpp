@@ -203,6 +203,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
     // The list is looked up once: the call for each object cost as much as the walk.
     const Buffer<SceneObject*>& drawList = RenderList(::DrawList);
     for (std::uint32_t i = drawList.Count(); i-- > 0;) {
+        PrefetchSceneObject(drawList.Data(), drawList.Count(), i - kSceneObjectPrefetchDistance);
         SceneObject* object = drawList[i];
         if ((object->flags & (0x2u | 0x10u)) == 0) object->GatherLights();
     }

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,36 @@ TEST(SceneObject, startsAsItsOwnRootWithEmptyBoundsAndDirtyTransform)
         EXPECT_TRUE(v.visible);
         EXPECT_FLOAT_EQ(v.fade, 1.0f);
         EXPECT_EQ(v.lastHandledStamp, 0xFFFFFFFFu);
+    }
+}
+
+// The fields every walk of the frame reads of every object lie in the object's first 128
+// bytes (the transform walk's, the draws' and the routing's reads in the first 64), wherever
+// the object was allocated: on the heap, by a kind, or on the stack.
+TEST(SceneObject, theFieldsEveryFrameWalkReadsLieInTheFirst128Bytes)
+{
+    SceneTestObject onStack;
+    auto onHeap = std::make_unique<SceneTestObject>();
+    for (const SceneObject* object : {static_cast<const SceneObject*>(&onStack),
+                                      static_cast<const SceneObject*>(onHeap.get())}) {
+        const auto base = reinterpret_cast<std::uintptr_t>(object);
+        const auto within = [base](const void* field, std::size_t size, std::uintptr_t end) {
+            const auto at = reinterpret_cast<std::uintptr_t>(field);
+            return at >= base && at + size <= base + end;
+        };
+        EXPECT_TRUE(within(&object->kind, sizeof object->kind, 64));
+        EXPECT_TRUE(within(&object->flags, sizeof object->flags, 64));
+        EXPECT_TRUE(within(&object->lights, sizeof object->lights, 64));
+        EXPECT_TRUE(within(&object->parent, sizeof object->parent, 64));
+        EXPECT_TRUE(within(&object->boundsChanged, 1, 64));
+        EXPECT_TRUE(within(&object->transformDirty, 1, 64));
+        EXPECT_TRUE(within(&object->willDraw, 1, 64));
+        EXPECT_TRUE(within(&object->hidden, 1, 64));
+        EXPECT_TRUE(within(&object->alpha, sizeof object->alpha, 64));
+        EXPECT_TRUE(within(&object->forcedTranslucent, 1, 64));
+        EXPECT_TRUE(within(&object->viewStamp, sizeof object->viewStamp, 128));
+        EXPECT_TRUE(within(&object->views[0].lastHandledStamp, sizeof(std::uint32_t), 128));
+        EXPECT_TRUE(within(&object->views[0].visible, 1, 128));
     }
 }
 

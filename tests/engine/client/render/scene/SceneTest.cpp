@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,68 @@ TEST_F(SceneTest, selectVisibleKeepsDrawableObjectsAndCullsOutsideVisibleCells)
     ASSERT_EQ(out.Count(), 1u);
     EXPECT_EQ(out[0], shown);
     EXPECT_FALSE(outside->views[0].visible);
+}
+
+// Which objects the selection keeps, with culling off (no parent or proxy step applies) and
+// on, in the view the stamps name.
+TEST_F(SceneTest, selectVisibleKeepsTheDrawableObjectsOfTheViewWithAndWithoutCulling)
+{
+    struct Case {
+        const char* name;
+        void (*change)(SceneTestObject& object, SceneTestObject& parent);
+        bool keptWithoutCulling;
+        bool keptWithCulling;
+    };
+    const Case cases[] = {
+        {"a plain object", [](SceneTestObject&, SceneTestObject&) {}, true, true},
+        {"a hidden object", [](SceneTestObject& o, SceneTestObject&) { o.hidden = true; }, false, false},
+        {"one not visible in the view", [](SceneTestObject& o, SceneTestObject&) { o.views[2].visible = false; },
+         false, false},
+        {"one not visible in another view", [](SceneTestObject& o, SceneTestObject&) { o.views[0].visible = false; },
+         true, true},
+        {"one never drawn", [](SceneTestObject& o, SceneTestObject&) { o.flags |= SceneObject::FlagNeverDrawn; },
+         false, false},
+        {"the child of a hidden parent",
+         [](SceneTestObject& o, SceneTestObject& parent) {
+             o.SetParent(&parent);
+             parent.hidden = true;
+         },
+         true, false},
+        {"a culling-exempt child of a hidden parent",
+         [](SceneTestObject& o, SceneTestObject& parent) {
+             o.SetParent(&parent);
+             o.flags |= SceneObject::FlagCullExempt;
+             parent.hidden = true;
+         },
+         true, true},
+    };
+    GetSceneCullStamps().viewIndex = 2;
+    for (const Case& c : cases) {
+        for (const bool culling : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (culling ? ", culling" : ", no culling"));
+            SceneTestObject parent;
+            SceneTestObject object;
+            parent.hidden = false;
+            c.change(object, parent);
+            object.willDraw = false; // the preparation sets it again
+            GetSceneCullSwitches().culling = culling;
+            Buffer<SceneObject*> candidates;
+            candidates.Add(nullptr);
+            candidates.Add(&object);
+            Buffer<SceneObject*> out;
+            out.Add(&parent); // the selection appends
+            scene->SelectVisible(candidates, out);
+            EXPECT_TRUE(object.willDraw);
+            const bool kept = culling ? c.keptWithCulling : c.keptWithoutCulling;
+            ASSERT_EQ(out.Count(), kept ? 2u : 1u);
+            EXPECT_EQ(out[0], &parent);
+            if (kept) {
+                EXPECT_EQ(out[1], &object);
+            }
+            object.SetParent(nullptr);
+        }
+    }
+    GetSceneCullStamps().viewIndex = 0;
 }
 
 TEST_F(SceneTest, clearRemovesEveryObjectAndCell)
