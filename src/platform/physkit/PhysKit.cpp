@@ -1004,38 +1004,62 @@ KitWorldObject* KitWorldObject::FromNative(const btCollisionObject* object) noex
     return object != nullptr ? static_cast<KitWorldObject*>(object->getUserPointer()) : nullptr;
 }
 
+const KitWorldObject::Property* KitWorldObject::FindProperty(std::uint32_t key) const noexcept
+{
+    for (std::size_t i = 0; i < m_inlineCount; ++i)
+        if (m_inlineProperties[i].key == key) return &m_inlineProperties[i];
+    for (const Property& p : m_moreProperties)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+KitWorldObject::Property* KitWorldObject::FindProperty(std::uint32_t key) noexcept
+{
+    return const_cast<Property*>(static_cast<const KitWorldObject*>(this)->FindProperty(key));
+}
+
 void KitWorldObject::SetProperty(std::uint32_t key, std::uint64_t value)
 {
-    for (Property& p : m_properties) {
-        if (p.key == key) {
-            p.value = value;
-            return;
-        }
+    if (Property* p = FindProperty(key)) {
+        p->value = value;
+        return;
     }
-    m_properties.push_back(Property{key, value});
+    if (m_inlineCount < kInlineProperties)
+        m_inlineProperties[m_inlineCount++] = Property{key, value};
+    else
+        m_moreProperties.push_back(Property{key, value});
 }
 
 std::uint64_t KitWorldObject::GetProperty(std::uint32_t key) const noexcept
 {
-    for (const Property& p : m_properties)
-        if (p.key == key) return p.value;
-    return 0;
+    const Property* p = FindProperty(key);
+    return p != nullptr ? p->value : 0;
 }
 
 bool KitWorldObject::HasProperty(std::uint32_t key) const noexcept
 {
-    for (const Property& p : m_properties)
-        if (p.key == key) return true;
-    return false;
+    return FindProperty(key) != nullptr;
 }
 
 void KitWorldObject::RemoveProperty(std::uint32_t key)
 {
-    for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+    for (auto it = m_moreProperties.begin(); it != m_moreProperties.end(); ++it) {
         if (it->key == key) {
-            m_properties.erase(it);
+            m_moreProperties.erase(it);
             return;
         }
+    }
+    for (std::size_t i = 0; i < m_inlineCount; ++i) {
+        if (m_inlineProperties[i].key != key) continue;
+        // The others keep their order; the first heap property, if any, moves in behind them.
+        for (std::size_t j = i + 1; j < m_inlineCount; ++j)
+            m_inlineProperties[j - 1] = m_inlineProperties[j];
+        --m_inlineCount;
+        if (!m_moreProperties.empty()) {
+            m_inlineProperties[m_inlineCount++] = m_moreProperties.front();
+            m_moreProperties.erase(m_moreProperties.begin());
+        }
+        return;
     }
 }
 

@@ -453,7 +453,15 @@ private:
     KitShape* m_shape;
     btCollisionObject* m_object = nullptr;
     KitWorld* m_world = nullptr;
-    std::vector<Property> m_properties;
+    // The first few properties live in the object itself (a body carries three: its type,
+    // owner and world), so reading them, as the world's pair filter does for every pair, costs
+    // no visit elsewhere; any more go to the heap after them.
+    static constexpr std::size_t kInlineProperties = 4;
+    Property m_inlineProperties[kInlineProperties] = {};
+    std::size_t m_inlineCount = 0;
+    std::vector<Property> m_moreProperties;
+    Property* FindProperty(std::uint32_t key) noexcept;
+    const Property* FindProperty(std::uint32_t key) const noexcept;
     std::vector<KitRemovalListener*> m_removalListeners;
     std::uint64_t m_joined = 0;
     void NotifyRemoved();

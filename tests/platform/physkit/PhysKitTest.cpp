@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <limits>
+#include <map>
 #include <vector>
 
 using namespace platform::physkit;
@@ -59,6 +60,41 @@ TEST(KitWorldObject, PropertiesAreSetReadAndRemovedByKeyAndAbsentReadsZero)
     body->RemoveProperty(2);
     EXPECT_FALSE(body->HasProperty(2));
     EXPECT_EQ(body->GetBroadPhaseType(), KitBroadPhaseType::Entity);
+    body->RemoveReference();
+    shape->RemoveReference();
+}
+
+// However many properties an object carries and in whatever order they come and go (more than
+// fit in the object, removed from the front, the middle and the back, set again), every key
+// reads what was last set and absent keys read zero.
+TEST(KitWorldObject, ManyPropertiesComingAndGoingReadAsLastSet)
+{
+    KitShape* shape = KitShape::CreateSphere(0.5f);
+    KitRigidBody* body = MakeBox(shape, KitMotionType::Fixed, {});
+    std::map<std::uint32_t, std::uint64_t> expected;
+    auto check = [&](int step) {
+        for (std::uint32_t key = 0; key < 12; ++key) {
+            auto it = expected.find(key);
+            EXPECT_EQ(body->HasProperty(key), it != expected.end()) << "step " << step << " key " << key;
+            EXPECT_EQ(body->GetProperty(key), it != expected.end() ? it->second : 0u) << "step " << step;
+        }
+    };
+    // Sets (key, value) with value 0 standing for a removal.
+    const std::pair<std::uint32_t, std::uint64_t> operations[] = {
+        {0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}, {5, 15}, {6, 16}, {1, 21}, {5, 25}, {0, 0},  {4, 0},
+        {7, 17}, {8, 18}, {3, 0},  {2, 0},  {9, 19}, {6, 26}, {0, 30}, {1, 0}, {8, 0}, {5, 0},  {10, 20},
+        {11, 31}, {9, 0}, {7, 0},  {6, 0},  {0, 0},  {10, 0}, {11, 0}, {3, 33}, {3, 43}};
+    int step = 0;
+    for (const auto& [key, value] : operations) {
+        if (value == 0) {
+            body->RemoveProperty(key);
+            expected.erase(key);
+        } else {
+            body->SetProperty(key, value);
+            expected[key] = value;
+        }
+        check(step++);
+    }
     body->RemoveReference();
     shape->RemoveReference();
 }
