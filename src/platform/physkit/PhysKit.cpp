@@ -1370,6 +1370,13 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+// Where a collision object keeps its activation state (the name is Bullet's, reachable from a
+// class of ours derived from it).
+struct ActivationFieldOf final : btCollisionObject {
+    static constexpr int btCollisionObject::* kField = &ActivationFieldOf::m_activationState1;
+};
+constexpr int btCollisionObject::* kActivationField = ActivationFieldOf::kField;
+
 // How far the shape's box reaches from the object's origin at any rotation: Bullet's boxes of
 // a shape at a transform are its box at the identity moved and turned, so they lie within the
 // sphere around that box. A little is added, so that rounding never makes a box that pokes
@@ -1613,7 +1620,13 @@ void KitWorld::CheckBorder()
     const KitAabb& box = m_settings.broadPhaseWorldAabb;
     std::vector<KitWorldObject*>& left = m_leftWorld;
     left.clear();
-    for (BorderWatch& watch : m_borderWatch) {
+    // The activation of each body sits in Bullet's object, out of the cache by now for bodies
+    // asleep: fetch it a few bodies ahead.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = m_borderWatch.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&(m_borderWatch[i + kAhead].native->*physkit_world::kActivationField));
+        BorderWatch& watch = m_borderWatch[i];
         if (watch.checked && !watch.native->isActive()) continue;
         watch.checked = true;
         const bool outside = !IsWellInside(watch) && !physkit_convert::AabbInside(watch.object->GetAabb(), box);

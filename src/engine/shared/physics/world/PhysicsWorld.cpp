@@ -341,7 +341,7 @@ void PhysicsWorld::Step(float dt)
     // Each owner is its own allocation, out of the cache by now: fetch a few owners ahead, so
     // the walk waits for none of them. The size is read again on every turn, as an owner's
     // copy may change what the world holds.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < m_syncedOwners.size(); ++i) {
         if (i + kAhead < m_syncedOwners.size()) __builtin_prefetch(m_syncedOwners[i + kAhead]);
         m_syncedOwners[i]->SyncFromPhysicsBody();
