@@ -1472,8 +1472,9 @@ bool KitWorld::RemoveEntity(KitRigidBody* body)
     if (body == nullptr || body->m_world != this) return false;
     if (m_bullet != nullptr) m_bullet->world.removeRigidBody(body->NativeBody());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), body));
-    m_borderWatch.erase(std::find_if(m_borderWatch.begin(), m_borderWatch.end(),
-                                     [body](const BorderWatch& watch) { return watch.object == body; }));
+    const auto watch = std::find_if(m_borderWatch.begin(), m_borderWatch.end(),
+                                    [body](const BorderWatch& w) { return w.object == body; });
+    if (watch != m_borderWatch.end()) m_borderWatch.erase(watch);
     body->m_world = nullptr;
     body->NotifyRemoved();
     body->RemoveReference();
