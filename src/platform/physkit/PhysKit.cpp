@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
@@ -1003,38 +1004,62 @@ KitWorldObject* KitWorldObject::FromNative(const btCollisionObject* object) noex
     return object != nullptr ? static_cast<KitWorldObject*>(object->getUserPointer()) : nullptr;
 }
 
+const KitWorldObject::Property* KitWorldObject::FindProperty(std::uint32_t key) const noexcept
+{
+    for (std::size_t i = 0; i < m_inlineCount; ++i)
+        if (m_inlineProperties[i].key == key) return &m_inlineProperties[i];
+    for (const Property& p : m_moreProperties)
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
+KitWorldObject::Property* KitWorldObject::FindProperty(std::uint32_t key) noexcept
+{
+    return const_cast<Property*>(static_cast<const KitWorldObject*>(this)->FindProperty(key));
+}
+
 void KitWorldObject::SetProperty(std::uint32_t key, std::uint64_t value)
 {
-    for (Property& p : m_properties) {
-        if (p.key == key) {
-            p.value = value;
-            return;
-        }
+    if (Property* p = FindProperty(key)) {
+        p->value = value;
+        return;
     }
-    m_properties.push_back(Property{key, value});
+    if (m_inlineCount < kInlineProperties)
+        m_inlineProperties[m_inlineCount++] = Property{key, value};
+    else
+        m_moreProperties.push_back(Property{key, value});
 }
 
 std::uint64_t KitWorldObject::GetProperty(std::uint32_t key) const noexcept
 {
-    for (const Property& p : m_properties)
-        if (p.key == key) return p.value;
-    return 0;
+    const Property* p = FindProperty(key);
+    return p != nullptr ? p->value : 0;
 }
 
 bool KitWorldObject::HasProperty(std::uint32_t key) const noexcept
 {
-    for (const Property& p : m_properties)
-        if (p.key == key) return true;
-    return false;
+    return FindProperty(key) != nullptr;
 }
 
 void KitWorldObject::RemoveProperty(std::uint32_t key)
 {
-    for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+    for (auto it = m_moreProperties.begin(); it != m_moreProperties.end(); ++it) {
         if (it->key == key) {
-            m_properties.erase(it);
+            m_moreProperties.erase(it);
             return;
         }
+    }
+    for (std::size_t i = 0; i < m_inlineCount; ++i) {
+        if (m_inlineProperties[i].key != key) continue;
+        // The others keep their order; the first heap property, if any, moves in behind them.
+        for (std::size_t j = i + 1; j < m_inlineCount; ++j)
+            m_inlineProperties[j - 1] = m_inlineProperties[j];
+        --m_inlineCount;
+        if (!m_moreProperties.empty()) {
+            m_inlineProperties[m_inlineCount++] = m_moreProperties.front();
+            m_moreProperties.erase(m_moreProperties.begin());
+        }
+        return;
     }
 }
 
@@ -1167,7 +1192,16 @@ KitPhantom* KitPhantom::Create(KitShape* shape, const KitTransform& transform)
 // the ghost's own pair list.
 class KitPhantomNative final : public btPairCachingGhostObject {
 public:
-    explicit KitPhantomNative(KitPhantom& owner) : m_owner(owner) {}
+    // The dispatcher asks every pair whether both sides collide with each other (a flag each
+    // body carries) before it computes contact points; a phantom answers no to everybody.
+    explicit KitPhantomNative(KitPhantom& owner) : m_owner(owner) { m_checkCollideWith = 1; }
+
+    // A phantom learns its overlaps from the broad phase and never takes a contact response, so
+    // contact points between it and a body would be computed on every step for nobody: a
+    // phantom over resting bodies kept the narrow phase solving their penetration while the
+    // world idled. The kit's own phantom queries (casts, closest points) find their algorithms
+    // themselves.
+    bool checkCollideWithOverride(const btCollisionObject*) const override { return false; }
 
     void addOverlappingObjectInternal(btBroadphaseProxy* otherProxy, btBroadphaseProxy* thisProxy) override
     {
@@ -1336,26 +1370,31 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
-// A phantom learns its overlaps from the broad phase and never takes a contact response, so
-// contact points between it and a body would be computed on every step for nobody: a phantom
-// over resting bodies kept the narrow phase solving their penetration while the world idled.
-// The kit's own phantom queries (casts, closest points) find their algorithms themselves.
-struct PhantomlessDispatcher final : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
-    {
-        if (a->getInternalType() == btCollisionObject::CO_GHOST_OBJECT ||
-            b->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
-            return false;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
+// Where a collision object keeps its activation state (the name is Bullet's, reachable from a
+// class of ours derived from it).
+struct ActivationFieldOf final : btCollisionObject {
+    static constexpr int btCollisionObject::* kField = &ActivationFieldOf::m_activationState1;
 };
+constexpr int btCollisionObject::* kActivationField = ActivationFieldOf::kField;
+
+// How far the shape's box reaches from the object's origin at any rotation: Bullet's boxes of
+// a shape at a transform are its box at the identity moved and turned, so they lie within the
+// sphere around that box. A little is added, so that rounding never makes a box that pokes
+// out look inside.
+float ShapeReach(const btCollisionObject& object)
+{
+    btVector3 centre;
+    btScalar radius = 0;
+    object.getCollisionShape()->getBoundingSphere(centre, radius);
+    const float reach = centre.length() + radius;
+    return std::isfinite(reach) ? reach * 1.001f + 0.01f : std::numeric_limits<float>::infinity();
+}
 
 } // namespace physkit_world
 
 struct KitWorld::BulletParts {
     btDefaultCollisionConfiguration configuration;
-    physkit_world::PhantomlessDispatcher dispatcher{&configuration};
+    btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btGhostPairCallback ghostCallback;
@@ -1416,10 +1455,9 @@ KitRigidBody* KitWorld::AddEntity(KitRigidBody* body, bool activate)
     if (body == nullptr || body->m_world != nullptr) return nullptr;
     body->AddReference();
     body->m_world = this;
-    body->m_outsideWorld = false;
-    body->m_borderChecked = false;
     body->m_joined = m_nextJoin++;
     m_objects.push_back(body);
+    m_borderWatch.push_back(BorderWatch{body->Native(), body, physkit_world::ShapeReach(*body->Native())});
     if (m_bullet != nullptr) {
         m_bullet->world.addRigidBody(body->NativeBody());
         // A fixed body stays asleep as Bullet leaves it: awake, it would keep every pair with a
@@ -1434,6 +1472,9 @@ bool KitWorld::RemoveEntity(KitRigidBody* body)
     if (body == nullptr || body->m_world != this) return false;
     if (m_bullet != nullptr) m_bullet->world.removeRigidBody(body->NativeBody());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), body));
+    const auto watch = std::find_if(m_borderWatch.begin(), m_borderWatch.end(),
+                                    [body](const BorderWatch& w) { return w.object == body; });
+    if (watch != m_borderWatch.end()) m_borderWatch.erase(watch);
     body->m_world = nullptr;
     body->NotifyRemoved();
     body->RemoveReference();
@@ -1562,24 +1603,39 @@ void KitWorld::Step(float dt)
     CheckBorder();
 }
 
+bool KitWorld::IsWellInside(const BorderWatch& watch) const noexcept
+{
+    const KitAabb& box = m_settings.broadPhaseWorldAabb;
+    const btVector3& at = watch.native->getWorldTransform().getOrigin();
+    const float reach = watch.reach;
+    return at.x() - reach > box.min.x && at.y() - reach > box.min.y && at.z() - reach > box.min.z &&
+           at.x() + reach < box.max.x && at.y() + reach < box.max.y && at.z() + reach < box.max.z;
+}
+
 void KitWorld::CheckBorder()
 {
     // A body asleep since its last check has not moved (whatever moves one wakes it), so only
-    // awake bodies and bodies not yet checked are measured. The walk only marks; the bodies
-    // that left are told afterwards, as a border handler may take bodies out of the world.
+    // awake bodies and bodies not yet checked are measured, and only those near the border by
+    // their box. The walk only marks; the bodies that left are told afterwards, as a border
+    // handler may take bodies out of the world.
     const KitAabb& box = m_settings.broadPhaseWorldAabb;
     std::vector<KitWorldObject*>& left = m_leftWorld;
     left.clear();
-    for (KitWorldObject* object : m_objects) {
-        if (object->GetBroadPhaseType() != KitBroadPhaseType::Entity) continue;
-        if (object->m_borderChecked && !object->m_object->isActive()) continue;
-        object->m_borderChecked = true;
-        const bool outside = !physkit_convert::AabbInside(object->GetAabb(), box);
-        if (outside && !object->m_outsideWorld) {
-            object->m_outsideWorld = true;
-            left.push_back(object);
+    // The activation of each body sits in Bullet's object, out of the cache by now for bodies
+    // asleep: fetch it a few bodies ahead.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = m_borderWatch.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&(m_borderWatch[i + kAhead].native->*physkit_world::kActivationField));
+        BorderWatch& watch = m_borderWatch[i];
+        if (watch.checked && !watch.native->isActive()) continue;
+        watch.checked = true;
+        const bool outside = !IsWellInside(watch) && !physkit_convert::AabbInside(watch.object->GetAabb(), box);
+        if (outside && !watch.outside) {
+            watch.outside = true;
+            left.push_back(watch.object);
         } else if (!outside) {
-            object->m_outsideWorld = false;
+            watch.outside = false;
         }
     }
     if (left.empty()) return;

@@ -453,11 +453,16 @@ private:
     KitShape* m_shape;
     btCollisionObject* m_object = nullptr;
     KitWorld* m_world = nullptr;
-    std::vector<Property> m_properties;
+    // The first few properties live in the object itself (a body carries three: its type,
+    // owner and world), so reading them, as the world's pair filter does for every pair, costs
+    // no visit elsewhere; any more go to the heap after them.
+    static constexpr std::size_t kInlineProperties = 4;
+    Property m_inlineProperties[kInlineProperties] = {};
+    std::size_t m_inlineCount = 0;
+    std::vector<Property> m_moreProperties;
+    Property* FindProperty(std::uint32_t key) noexcept;
+    const Property* FindProperty(std::uint32_t key) const noexcept;
     std::vector<KitRemovalListener*> m_removalListeners;
-    bool m_outsideWorld = false;
-    // The border check has looked at it since it joined: asleep, it cannot have moved since.
-    bool m_borderChecked = false;
     std::uint64_t m_joined = 0;
     void NotifyRemoved();
 };
@@ -665,7 +670,20 @@ public:
 private:
     friend class KitPhantom;
     struct BulletParts;
+    // What the border check keeps of one entity in the world, side by side with the others so
+    // that its walk over bodies asleep touches nothing but this array and their activation.
+    struct BorderWatch {
+        btCollisionObject* native = nullptr;
+        KitWorldObject* object = nullptr;
+        // Bounds the shape's box around the object's origin whatever its rotation: a body that
+        // far inside the world box on every side is inside without measuring its box.
+        float reach = 0.0f;
+        // Looked at since it joined: asleep, it cannot have moved since.
+        bool checked = false;
+        bool outside = false;
+    };
     void CheckBorder();
+    bool IsWellInside(const BorderWatch& watch) const noexcept;
     void UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box);
 
     KitWorldSettings m_settings;
@@ -674,6 +692,8 @@ private:
     const KitCollisionFilter* m_filter = nullptr;
     BorderHandler m_border;
     std::vector<KitWorldObject*> m_objects;
+    // The entities, in the order they joined.
+    std::vector<BorderWatch> m_borderWatch;
     std::vector<KitWorldObject*> m_leftWorld; // the border check's marks, kept for its storage
     std::vector<KitWorldObject*> m_phantoms;
     // The number the next object to join takes (the order QueryAabb answers in).

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <limits>
+#include <map>
 #include <vector>
 
 using namespace platform::physkit;
@@ -59,6 +60,41 @@ TEST(KitWorldObject, PropertiesAreSetReadAndRemovedByKeyAndAbsentReadsZero)
     body->RemoveProperty(2);
     EXPECT_FALSE(body->HasProperty(2));
     EXPECT_EQ(body->GetBroadPhaseType(), KitBroadPhaseType::Entity);
+    body->RemoveReference();
+    shape->RemoveReference();
+}
+
+// However many properties an object carries and in whatever order they come and go (more than
+// fit in the object, removed from the front, the middle and the back, set again), every key
+// reads what was last set and absent keys read zero.
+TEST(KitWorldObject, ManyPropertiesComingAndGoingReadAsLastSet)
+{
+    KitShape* shape = KitShape::CreateSphere(0.5f);
+    KitRigidBody* body = MakeBox(shape, KitMotionType::Fixed, {});
+    std::map<std::uint32_t, std::uint64_t> expected;
+    auto check = [&](int step) {
+        for (std::uint32_t key = 0; key < 12; ++key) {
+            auto it = expected.find(key);
+            EXPECT_EQ(body->HasProperty(key), it != expected.end()) << "step " << step << " key " << key;
+            EXPECT_EQ(body->GetProperty(key), it != expected.end() ? it->second : 0u) << "step " << step;
+        }
+    };
+    // Sets (key, value) with value 0 standing for a removal.
+    const std::pair<std::uint32_t, std::uint64_t> operations[] = {
+        {0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}, {5, 15}, {6, 16}, {1, 21}, {5, 25}, {0, 0},  {4, 0},
+        {7, 17}, {8, 18}, {3, 0},  {2, 0},  {9, 19}, {6, 26}, {0, 30}, {1, 0}, {8, 0}, {5, 0},  {10, 20},
+        {11, 31}, {9, 0}, {7, 0},  {6, 0},  {0, 0},  {10, 0}, {11, 0}, {3, 33}, {3, 43}};
+    int step = 0;
+    for (const auto& [key, value] : operations) {
+        if (value == 0) {
+            body->RemoveProperty(key);
+            expected.erase(key);
+        } else {
+            body->SetProperty(key, value);
+            expected[key] = value;
+        }
+        check(step++);
+    }
     body->RemoveReference();
     shape->RemoveReference();
 }
@@ -768,3 +804,90 @@ TEST(KitDisplay, EveryPieceOfAShapeBecomesATriangleListInItsFrame)
     for (KitShape* shape : {list, moved, sphere, box, mesh})
         shape->RemoveReference();
 }
+
+struct KitBorderCase {
+    const char* name;
+    // 0 box of half size 1, 1 a sphere of radius 0.5 moved 3 along x, 2 a capsule along z
+    // (half length 1, radius 0.5).
+    int shape;
+    KitVector position;
+    KitQuaternion rotation;
+    bool outside;
+};
+
+namespace {
+
+KitShape* MakeBorderShape(int which)
+{
+    switch (which) {
+    case 0: return KitShape::CreateBox({1, 1, 1});
+    case 1: {
+        KitShape* sphere = KitShape::CreateSphere(0.5f);
+        KitShape* moved = KitShape::CreateTransform(sphere, KitTransform{{3, 0, 0}, {}});
+        sphere->RemoveReference();
+        return moved;
+    }
+    default: return KitShape::CreateCapsule({0, 0, -1}, {0, 0, 1}, 0.5f);
+    }
+}
+
+bool InsideBox(const KitAabb& inner, const KitAabb& outer)
+{
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+const float kEighth = 0.38268343f; // sin 22.5°
+const float kEighthCos = 0.92387953f;
+const float kQuarter = 0.70710678f;
+
+} // namespace
+
+class BorderByBox : public ::testing::TestWithParam<KitBorderCase> {};
+
+// A body is outside exactly when its box pokes out of the world box, whatever its rotation and
+// wherever its shape lies from its origin; bodies far enough inside are not measured, and that
+// must never hide one whose turned or off-centre shape reaches out.
+TEST_P(BorderByBox, aBodyIsReportedExactlyWhenItsBoxPokesOut)
+{
+    const KitBorderCase& c = GetParam();
+    KitWorldSettings settings;
+    settings.broadPhaseWorldAabb = KitAabb{{-10, -10, -10}, {10, 10, 10}};
+    KitWorld world(settings, KitBackEnd::Bullet);
+    std::vector<KitWorldObject*> left;
+    world.SetBorderHandler([&](KitWorldObject& o) { left.push_back(&o); });
+    KitShape* shape = MakeBorderShape(c.shape);
+    KitRigidBodySettings body;
+    body.shape = shape;
+    body.motion = KitMotionType::Keyframed;
+    body.position = c.position;
+    body.rotation = c.rotation;
+    KitRigidBody* object = KitRigidBody::Create(body);
+    world.AddEntity(object);
+    ASSERT_EQ(!InsideBox(object->GetAabb(), settings.broadPhaseWorldAabb), c.outside) << "the case's own premise";
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(left.size(), c.outside ? 1u : 0u);
+    // Moved by hand to the mirrored place it is judged the same way.
+    left.clear();
+    object->SetPositionAndRotation({0, 0, 0}, {});
+    world.Step(1.0f / 60.0f);
+    object->SetPositionAndRotation({-c.position.x, -c.position.y, -c.position.z},
+                                   KitQuaternion{-c.rotation.x, -c.rotation.y, -c.rotation.z, c.rotation.w});
+    world.Step(1.0f / 60.0f);
+    const bool mirroredOutside = !InsideBox(object->GetAabb(), settings.broadPhaseWorldAabb);
+    EXPECT_EQ(left.size(), mirroredOutside ? 1u : 0u);
+    object->RemoveReference();
+    shape->RemoveReference();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BorderByBox,
+    ::testing::Values(KitBorderCase{"boxJustInside", 0, {8.9f, 0, 0}, {}, false},
+                      KitBorderCase{"boxTurnedPokesOut", 0, {8.9f, 0, 0}, {0, 0, kEighth, kEighthCos}, true},
+                      KitBorderCase{"boxTurnedWellInside", 0, {8.2f, 0, 0}, {0, 0, kEighth, kEighthCos}, false},
+                      KitBorderCase{"boxOutAlongY", 0, {0, 9.2f, 0}, {}, true},
+                      KitBorderCase{"offCentreShapeReachesOut", 1, {6.8f, 0, 0}, {}, true},
+                      KitBorderCase{"offCentreShapeTurnedBack", 1, {6.8f, 0, 0}, {0, 0, 1, 0}, false},
+                      KitBorderCase{"capsuleOutAlongZ", 2, {0, 0, 8.6f}, {}, true},
+                      KitBorderCase{"capsuleLaidDownInside", 2, {0, 0, 8.6f}, {kQuarter, 0, 0, kQuarter}, false}),
+    [](const ::testing::TestParamInfo<KitBorderCase>& info) { return std::string(info.param.name); });

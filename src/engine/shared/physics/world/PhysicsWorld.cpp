@@ -106,6 +106,7 @@ PhysicsWorld::~PhysicsWorld()
     m_removals.ClearAll();
     for (OwnerSet& registry : m_registries)
         registry.Clear();
+    m_syncedOwners.clear();
 }
 
 // --- Presences ----------------------------------------------------------------------------------------
@@ -227,10 +228,30 @@ PhysicsWorld::OwnerSet* PhysicsWorld::RegistryForBody(const KitWorldObject& obje
     }
 }
 
+bool PhysicsWorld::InsertOwner(OwnerSet& registry, PhysicsBodyOwner* owner)
+{
+    if (!registry.InsertKey(owner)) return false;
+    if (&registry == &m_registries[kSyncedOwners]) m_syncedOwners.push_back(owner);
+    return true;
+}
+
+void PhysicsWorld::EraseOwner(OwnerSet& registry, PhysicsBodyOwner* owner)
+{
+    if (!registry.RemoveAndDelete(owner) || &registry != &m_registries[kSyncedOwners]) return;
+    // The copy-back's order is nobody's concern, so the last owner takes the place of the one
+    // that goes.
+    for (std::size_t i = 0; i < m_syncedOwners.size(); ++i) {
+        if (m_syncedOwners[i] != owner) continue;
+        m_syncedOwners[i] = m_syncedOwners.back();
+        m_syncedOwners.pop_back();
+        return;
+    }
+}
+
 bool PhysicsWorld::AddOwnedBody(KitRigidBody* body)
 {
     if (body == nullptr) return false;
-    if (OwnerSet* registry = RegistryForBody(*body)) registry->InsertKey(OwnerOf(*body));
+    if (OwnerSet* registry = RegistryForBody(*body)) InsertOwner(*registry, OwnerOf(*body));
     return m_kitWorld->AddEntity(body, true) != nullptr;
 }
 
@@ -252,7 +273,7 @@ bool PhysicsWorld::RemoveOwnedBody(KitRigidBody* body)
 {
     if (body == nullptr) return true;
     if (!m_destroying)
-        if (OwnerSet* registry = RegistryForBody(*body)) registry->RemoveAndDelete(OwnerOf(*body));
+        if (OwnerSet* registry = RegistryForBody(*body)) EraseOwner(*registry, OwnerOf(*body));
     m_kitWorld->RemoveEntity(body);
     return true;
 }
@@ -317,6 +338,12 @@ void PhysicsWorld::Step(float dt)
 {
     m_kitWorld->Step(dt);
     if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->OnKitWorldStepped(*this);
-    for (auto it = m_registries[kSyncedOwners].Begin(); it != m_registries[kSyncedOwners].End(); ++it)
-        it->key->SyncFromPhysicsBody();
+    // Each owner is its own allocation, out of the cache by now: fetch a few owners ahead, so
+    // the walk waits for none of them. The size is read again on every turn, as an owner's
+    // copy may change what the world holds.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < m_syncedOwners.size(); ++i) {
+        if (i + kAhead < m_syncedOwners.size()) __builtin_prefetch(m_syncedOwners[i + kAhead]);
+        m_syncedOwners[i]->SyncFromPhysicsBody();
+    }
 }

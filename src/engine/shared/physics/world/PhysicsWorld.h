@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/container/HashMap.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
@@ -87,6 +88,8 @@ public:
     // Every entity of the landblock re-normalises its stored position.
     void RefreshEntityPositions();
     bool IsRegistered(Registry registry, const PhysicsBodyOwner* owner) const;
+    // The owners a step copies back, in the order it calls them (the synced registry's owners).
+    const std::vector<PhysicsBodyOwner*>& GetSyncedOwners() const noexcept { return m_syncedOwners; }
 
     // Advances the kit world by dt, then the owners of the synced registry copy their bodies back.
     void Step(float dt);
@@ -106,12 +109,17 @@ private:
     void PurgeRemovals();
     void TakeOutOfKitWorld(PhysicsPresence& presence);
     void CountDown(const PhysicsPresence& presence);
+    bool InsertOwner(OwnerSet& registry, PhysicsBodyOwner* owner);
+    void EraseOwner(OwnerSet& registry, PhysicsBodyOwner* owner);
 
     std::uint32_t m_word = 1;
     std::unique_ptr<platform::physkit::KitWorld> m_kitWorld;
     std::unique_ptr<platform::physkit::KitCollisionFilter> m_filter;
     LandblockKey m_landblock;
     OwnerSet m_registries[kRegistryCount];
+    // The synced registry's owners side by side: the copy-back after every step walks this
+    // array instead of the registry's scattered nodes.
+    std::vector<PhysicsBodyOwner*> m_syncedOwners;
     PresenceMap m_presences{23};
     RemovalList m_removals{23};
     std::uint32_t m_countedPresences = 0;

@@ -57,6 +57,16 @@ bool MoveBodyIfInWorld(platform::physkit::KitPhantom& phantom, const platform::p
     return true;
 }
 
+PhysicsOwnerInfo WorldCollisionFilter::PairSideOf(const KitWorldObject& object)
+{
+    PhysicsOwnerInfo side;
+    const std::uint64_t owner = object.GetProperty(kKitPropertyOwner);
+    if (owner == 0) return side;
+    side.owner = reinterpret_cast<void*>(static_cast<std::uintptr_t>(owner));
+    side.type = static_cast<WorldObjectType>(object.GetProperty(kKitPropertyType));
+    return side;
+}
+
 bool WorldCollisionFilter::DecidePair(const PhysicsOwnerInfo& a, const PhysicsOwnerInfo& b)
 {
     constexpr std::uint32_t kRigidPartners =
@@ -72,9 +82,7 @@ bool WorldCollisionFilter::IsCollisionEnabled(const KitWorldObject& a, const Kit
     const bool phantomA = a.GetBroadPhaseType() == KitBroadPhaseType::Phantom;
     const bool phantomB = b.GetBroadPhaseType() == KitBroadPhaseType::Phantom;
     if (phantomA || phantomB) return a.GetBroadPhaseType() != b.GetBroadPhaseType();
-    PhysicsOwnerInfo infoA;
-    PhysicsOwnerInfo infoB;
-    ReadOwnerInfo(a, infoA);
-    ReadOwnerInfo(b, infoB);
-    return DecidePair(infoA, infoB);
+    // The decision reads the types and owners only: the InstanceID that ReadOwnerInfo completes
+    // from each owner's entity would cost a visit to every owner for every pair.
+    return DecidePair(PairSideOf(a), PairSideOf(b));
 }

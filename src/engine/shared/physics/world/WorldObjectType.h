@@ -64,6 +64,9 @@ public:
                             const platform::physkit::KitWorldObject& b) const override;
     // The decision for two non-phantom objects' owner records.
     static bool DecidePair(const PhysicsOwnerInfo& a, const PhysicsOwnerInfo& b);
+    // What the decision reads of one object: ReadOwnerInfo's owner and type (the defaults
+    // when it has no owner), without the InstanceID.
+    static PhysicsOwnerInfo PairSideOf(const platform::physkit::KitWorldObject& object);
     // Child shapes of collections and rays are always enabled.
     static bool IsShapeCollectionChildEnabled() { return true; }
     static bool IsRayEnabled() { return true; }

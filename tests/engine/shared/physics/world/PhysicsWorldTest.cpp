@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/shared/physics/PhysicsTestDoubles.h"
 
@@ -196,4 +199,95 @@ TEST(PhysicsWorld, BoxesDroppedOnAFixedFloorComeToRest)
     EXPECT_EQ(boxes.syncCalls, 120);
     world.RemoveBody(floor);
     floor->RemoveReference();
+}
+
+namespace {
+
+// An owner of class 2 that copies its body's transform into its own record, as an entity does.
+class TransformCopyingOwner final : public FakePhysicsOwner {
+public:
+    TransformCopyingOwner() : FakePhysicsOwner(2) {}
+    void SyncFromPhysicsBody() override
+    {
+        FakePhysicsOwner::SyncFromPhysicsBody();
+        if (!bodies.empty()) copied = bodies.front()->GetTransform();
+    }
+    platform::physkit::KitTransform copied;
+    // The copies a test counts on: one per step while registered.
+    int expected = 0;
+};
+
+bool SameTransform(const platform::physkit::KitTransform& a, const platform::physkit::KitTransform& b)
+{
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
+           a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
+           a.rotation.w == b.rotation.w;
+}
+
+} // namespace
+
+// Owners join and leave a running world in every order (first, middle, last of the copy-back's
+// array, and one owner with two bodies); after every step each owner still registered has its
+// body's transform and was called exactly once, and the ones gone are called no more.
+TEST(PhysicsWorld, EverySyncedOwnerCopiesItsBodyAfterEveryStepWhileOwnersComeAndGo)
+{
+    FakePhysicsNeighbours neighbours;
+    PhysicsWorld world(MakeLandblock(), KitBackEnd::Bullet);
+    std::vector<std::unique_ptr<TransformCopyingOwner>> owners;
+    auto add = [&](int i) {
+        owners.push_back(std::make_unique<TransformCopyingOwner>());
+        owners.back()->AddBox(world, kWotRigidBodyEntity, Vec3(2.0f * static_cast<float>(i), 0, 1.0f + 0.5f * i));
+        return owners.back().get();
+    };
+    for (int i = 0; i < 6; ++i)
+        add(i);
+    auto check = [&](int step) {
+        std::vector<PhysicsBodyOwner*> registered;
+        for (const auto& owner : owners) {
+            const bool in = world.IsRegistered(PhysicsWorld::kSyncedOwners, owner.get());
+            if (in) registered.push_back(owner.get());
+            EXPECT_EQ(owner->syncCalls, owner->expected) << "step " << step;
+            if (in) {
+                EXPECT_TRUE(SameTransform(owner->copied, owner->bodies.front()->GetTransform())) << "step " << step;
+            }
+        }
+        std::vector<PhysicsBodyOwner*> synced = world.GetSyncedOwners();
+        std::sort(synced.begin(), synced.end());
+        std::sort(registered.begin(), registered.end());
+        EXPECT_EQ(synced, registered) << "step " << step;
+    };
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            for (const auto& owner : owners)
+                if (world.IsRegistered(PhysicsWorld::kSyncedOwners, owner.get())) ++owner->expected;
+            world.Step(1.0f / 60.0f);
+            check(i);
+        }
+    };
+    step(5);
+    RemoveBodyFromWorld(*owners[0]->bodies.front()); // the array's first
+    step(3);
+    RemoveBodyFromWorld(*owners[5]->bodies.front()); // its last
+    step(3);
+    RemoveBodyFromWorld(*owners[2]->bodies.front()); // one in the middle
+    add(6);
+    step(3);
+    // A second body of one owner registers it once; taking either body out takes the owner out.
+    TransformCopyingOwner* twice = owners[3].get();
+    twice->AddBox(world, kWotRigidBodyEntity, Vec3(-4, 0, 3));
+    EXPECT_EQ(std::count(world.GetSyncedOwners().begin(), world.GetSyncedOwners().end(), twice), 1);
+    step(2);
+    RemoveBodyFromWorld(*twice->bodies.back());
+    EXPECT_FALSE(world.IsRegistered(PhysicsWorld::kSyncedOwners, twice));
+    step(2);
+    // An owner that comes back after leaving is synced again, once per step.
+    BodyPose pose;
+    pose.position = Vec3(0, 5, 2);
+    AddBodyToWorld(*owners[0]->bodies.front(), world, pose);
+    step(4);
+    EXPECT_EQ(world.GetSyncedOwners().size(), 4u);
+    for (const auto& owner : owners)
+        for (KitRigidBody* body : owner->bodies)
+            if (IsBodyInWorld(*body)) RemoveBodyFromWorld(*body);
+    EXPECT_TRUE(world.GetSyncedOwners().empty());
 }

@@ -68,6 +68,21 @@ TEST_P(CollisionFilterPairs, DecideByTypeAndOwner)
     EXPECT_EQ(WorldCollisionFilter::DecidePair(a, b), c.enabled);
 }
 
+// The filter the kit worlds call decides the same from the bodies' properties, and reads no
+// more of an owner than its address (these owners are not physics objects at all).
+TEST_P(CollisionFilterPairs, TheWorldFilterDecidesTheSameFromTheBodies)
+{
+    const WorldObjectFilterCase& c = GetParam();
+    platform::physkit::KitShape* shape = platform::physkit::KitShape::CreateSphere(1.0f);
+    KitRigidBody* a = MakeBody(shape, c.typeA, c.ownerA);
+    KitRigidBody* b = MakeBody(shape, c.typeB, c.ownerB);
+    const WorldCollisionFilter filter;
+    EXPECT_EQ(filter.IsCollisionEnabled(*a, *b), c.enabled);
+    a->RemoveReference();
+    b->RemoveReference();
+    shape->RemoveReference();
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, CollisionFilterPairs, ::testing::ValuesIn(kFilterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
