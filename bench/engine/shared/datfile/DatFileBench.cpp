@@ -96,10 +96,57 @@ struct SmallFiles {
             (void)::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
             at += bytes.size();
         }
+        // The archive's close (and every open) syncs its file; the plain file is synced too,
+        // or its writeback could run during whichever side is measured first.
+        (void)::fsync(fd);
         ::close(fd);
         c.Close();
+        // Both files then get the same first reads before anything is measured: one pass
+        // through each whole file, then one pass of the random loads each side makes. The
+        // first repetition in a process was otherwise slower by 10-25 %, for every side, and
+        // without interleaving it always fell on the archive.
+        ReadWholeFile(BenchDir() + "/small.dat");
+        ReadWholeFile(plainPath);
+        WarmUp();
     }
+    static void ReadWholeFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::vector<std::uint8_t> chunk(1u << 20);
+        for (off_t at = 0;; at += static_cast<off_t>(chunk.size()))
+            if (::pread(fd, chunk.data(), chunk.size(), at) <= 0) break;
+        ::close(fd);
+    }
+    void WarmUp() const;
 };
+
+DiskInitParams ReadOnlyParams(const std::string& name)
+{
+    DiskInitParams p = CreateParams(name, -1);
+    p.flags = DiskInitParams::kReadOnly;
+    return p;
+}
+
+void SmallFiles::WarmUp() const
+{
+    std::mt19937 random(7);
+    SimpleDiskController c;
+    c.InitFile(ReadOnlyParams("small.dat"));
+    std::vector<FileEntry> list;
+    c.ListFiles(list);
+    DatContent content;
+    FileEntry entry;
+    for (std::uint32_t i = 0; i < kSmallFiles; ++i) c.LoadFile(random() % kSmallFiles + 1, &content, &entry, DiskFileOptions());
+    c.Close();
+    const int fd = ::open(plainPath.c_str(), O_RDONLY);
+    std::vector<std::uint8_t> buffer;
+    for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+        const std::uint32_t index = random() % kSmallFiles;
+        buffer.resize(sizes[index]);
+        (void)::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offsets[index]));
+    }
+    ::close(fd);
+}
 
 SmallFiles& GetSmallFiles()
 {
