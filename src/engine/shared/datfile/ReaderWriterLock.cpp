@@ -1,79 +1,51 @@
 #include "engine/shared/datfile/ReaderWriterLock.h"
 
-#include <cstddef>
 #include <vector>
 
 namespace {
 
 // The calling thread's shared holds: {lock, depth} for each lock it holds shared. A thread
-// rarely holds more than one or two locks at a time, so the first few sit in a plain
-// thread-local array: constant-initialised, it is reached without the guard call a
-// thread-local object with a constructor costs on every use, and a load's enter and leave
-// neither allocate nor free. Holds beyond the array go to a vector.
+// rarely holds more than one or two locks at a time.
 struct SharedHold {
     const ReaderWriterLock* lock;
     std::int32_t depth;
 };
-constexpr std::size_t kInlineHolds = 8;
-struct InlineHolds {
-    SharedHold holds[kInlineHolds];
-    std::size_t count;
-};
-thread_local constinit InlineHolds t_inlineHolds{};
-thread_local std::vector<SharedHold> t_moreHolds;
+thread_local std::vector<SharedHold> t_sharedHolds;
 
-SharedHold* FindHold(const ReaderWriterLock* lock)
+std::int32_t* FindHold(const ReaderWriterLock* lock)
 {
-    InlineHolds& own = t_inlineHolds;
-    for (std::size_t i = 0; i < own.count; ++i)
-        if (own.holds[i].lock == lock) return &own.holds[i];
-    if (own.count < kInlineHolds) return nullptr; // the vector is used only once the array is full
-    for (SharedHold& hold : t_moreHolds)
-        if (hold.lock == lock) return &hold;
+    for (SharedHold& hold : t_sharedHolds)
+        if (hold.lock == lock) return &hold.depth;
     return nullptr;
 }
 
-// A first hold of `lock` by this thread.
-void AddNewHold(const ReaderWriterLock* lock)
+void AddHold(const ReaderWriterLock* lock)
 {
-    InlineHolds& own = t_inlineHolds;
-    if (own.count < kInlineHolds) {
-        own.holds[own.count++] = {lock, 1};
+    if (std::int32_t* depth = FindHold(lock)) {
+        ++*depth;
         return;
     }
-    t_moreHolds.push_back({lock, 1});
+    t_sharedHolds.push_back({lock, 1});
 }
 
 void DropHold(const ReaderWriterLock* lock)
 {
-    SharedHold* hold = FindHold(lock);
-    if (hold == nullptr || --hold->depth > 0) return;
-    InlineHolds& own = t_inlineHolds;
-    if (hold >= own.holds && hold < own.holds + own.count) {
-        // The array stays packed: its last hold, or one from the vector, fills the gap.
-        if (own.count == kInlineHolds && !t_moreHolds.empty()) {
-            *hold = t_moreHolds.back();
-            t_moreHolds.pop_back();
-        } else {
-            *hold = own.holds[--own.count];
+    for (std::size_t i = 0; i < t_sharedHolds.size(); ++i) {
+        if (t_sharedHolds[i].lock != lock) continue;
+        if (--t_sharedHolds[i].depth <= 0) {
+            t_sharedHolds[i] = t_sharedHolds.back();
+            t_sharedHolds.pop_back();
         }
         return;
     }
-    *hold = t_moreHolds.back();
-    t_moreHolds.pop_back();
 }
 
 } // namespace
 
 void ReaderWriterLock::AcquireShared()
 {
-    SharedHold* hold = FindHold(this);
-    const bool nested = hold != nullptr;
-    // Counted before waiting: a throw from the table leaves the lock untouched.
-    if (nested)
-        ++hold->depth;
-    else
-        AddNewHold(this);
+    const bool nested = FindHold(this) != nullptr;
+    AddHold(this); // before waiting: a throw from the table leaves the lock untouched
     std::uint32_t state = m_state.load(std::memory_order_relaxed);
     while ((state & kClosed) == 0)
         if (m_state.compare_exchange_weak(state, state + 1, std::memory_order_acquire, std::memory_order_relaxed))
