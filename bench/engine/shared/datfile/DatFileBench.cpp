@@ -105,8 +105,8 @@ struct SmallFiles {
         c.Close();
         // Both files then get the same first reads before anything is measured: one pass
         // through each whole file, then one pass of the random loads each side makes. The
-        // first repetition in a process was otherwise slower by 10-25 %, for every side, and
-        // without interleaving it always fell on the archive.
+        // first repetition in a process was otherwise 10-25 % slower, whichever side it
+        // measured; without interleaving that was always the archive.
         ReadWholeFile(BenchDir() + "/small.dat");
         ReadWholeFile(plainPath);
         WarmUp();
@@ -138,7 +138,8 @@ void SmallFiles::WarmUp() const
     c.ListFiles(list);
     DatContent content;
     FileEntry entry;
-    for (std::uint32_t i = 0; i < kSmallFiles; ++i) c.LoadFile(random() % kSmallFiles + 1, &content, &entry, DiskFileOptions());
+    for (std::uint32_t i = 0; i < kSmallFiles; ++i)
+        c.LoadFile(random() % kSmallFiles + 1, &content, &entry, DiskFileOptions());
     c.Close();
     const int fd = ::open(plainPath.c_str(), O_RDONLY);
     std::vector<std::uint8_t> buffer;
@@ -230,7 +231,8 @@ void BM_LoadSmallFiles_ArchiveFloor(benchmark::State& state)
         for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
             const std::uint32_t index = random() % kSmallFiles;
             buffer.resize(places.sizes[index]);
-            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(places.offsets[index])));
+            const auto at = static_cast<off_t>(places.offsets[index]);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), at));
         }
     }
     ::close(fd);
