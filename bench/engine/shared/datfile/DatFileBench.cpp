@@ -16,8 +16,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/thread/SpinLock.h"
 #include "engine/shared/datfile/BlockFile.h"
 #include "engine/shared/datfile/DiskController.h"
+#include "engine/shared/datfile/ReaderWriterLock.h"
 
 namespace {
 
@@ -96,10 +98,58 @@ struct SmallFiles {
             (void)::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
             at += bytes.size();
         }
+        // The archive's close (and every open) syncs its file; the plain file is synced too,
+        // or its writeback could run during whichever side is measured first.
+        (void)::fsync(fd);
         ::close(fd);
         c.Close();
+        // Both files then get the same first reads before anything is measured: one pass
+        // through each whole file, then one pass of the random loads each side makes. The
+        // first repetition in a process was otherwise 10-25 % slower, whichever side it
+        // measured; without interleaving that was always the archive.
+        ReadWholeFile(BenchDir() + "/small.dat");
+        ReadWholeFile(plainPath);
+        WarmUp();
     }
+    static void ReadWholeFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::vector<std::uint8_t> chunk(1u << 20);
+        for (off_t at = 0;; at += static_cast<off_t>(chunk.size()))
+            if (::pread(fd, chunk.data(), chunk.size(), at) <= 0) break;
+        ::close(fd);
+    }
+    void WarmUp() const;
 };
+
+DiskInitParams ReadOnlyParams(const std::string& name)
+{
+    DiskInitParams p = CreateParams(name, -1);
+    p.flags = DiskInitParams::kReadOnly;
+    return p;
+}
+
+void SmallFiles::WarmUp() const
+{
+    std::mt19937 random(7);
+    SimpleDiskController c;
+    c.InitFile(ReadOnlyParams("small.dat"));
+    std::vector<FileEntry> list;
+    c.ListFiles(list);
+    DatContent content;
+    FileEntry entry;
+    for (std::uint32_t i = 0; i < kSmallFiles; ++i)
+        c.LoadFile(random() % kSmallFiles + 1, &content, &entry, DiskFileOptions());
+    c.Close();
+    const int fd = ::open(plainPath.c_str(), O_RDONLY);
+    std::vector<std::uint8_t> buffer;
+    for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+        const std::uint32_t index = random() % kSmallFiles;
+        buffer.resize(sizes[index]);
+        (void)::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offsets[index]));
+    }
+    ::close(fd);
+}
 
 SmallFiles& GetSmallFiles()
 {
@@ -148,20 +198,15 @@ void BM_LoadSmallFiles_Pread(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSmallFiles_Pread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor of the archive's loads: the one pread each load must make, of the same bytes at
-// the places the archive's entries give in the archive file itself, with the content buffer
-// sized as a load sizes it. The rest of BM_LoadSmallFiles_Archive is the lookup and the
-// bookkeeping around it.
-void BM_LoadSmallFiles_ArchiveFloor(benchmark::State& state)
-{
-    GetSmallFiles();
-    std::vector<std::uint64_t> offsets(kSmallFiles);
-    std::vector<std::uint32_t> sizes(kSmallFiles);
+// Where each stored file's bytes sit in the archive file, from the archive's own entries.
+struct ArchivePlaces {
+    std::vector<std::uint64_t> offsets;
+    std::vector<std::uint32_t> sizes;
+    ArchivePlaces() : offsets(kSmallFiles), sizes(kSmallFiles)
     {
+        GetSmallFiles();
         SimpleDiskController c;
-        DiskInitParams p = CreateParams("small.dat", -1);
-        p.flags = DiskInitParams::kReadOnly;
-        c.InitFile(p);
+        c.InitFile(ReadOnlyParams("small.dat"));
         std::vector<FileEntry> list;
         c.ListFiles(list);
         for (const FileEntry& e : list) {
@@ -170,20 +215,59 @@ void BM_LoadSmallFiles_ArchiveFloor(benchmark::State& state)
             sizes[e.fileId - 1] = e.size;
         }
     }
+};
+
+// The floor of the archive's loads: the one pread each load must make, of the same bytes at
+// the places the archive's entries give in the archive file itself, with the content buffer
+// sized as a load sizes it. The rest of BM_LoadSmallFiles_Archive is the lookup and the
+// bookkeeping around it.
+void BM_LoadSmallFiles_ArchiveFloor(benchmark::State& state)
+{
+    const ArchivePlaces places;
     const int fd = ::open((BenchDir() + "/small.dat").c_str(), O_RDONLY);
     std::mt19937 random(1);
     std::vector<std::uint8_t> buffer;
     for (auto _ : state) {
         for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
             const std::uint32_t index = random() % kSmallFiles;
-            buffer.resize(sizes[index]);
-            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offsets[index])));
+            buffer.resize(places.sizes[index]);
+            const auto at = static_cast<off_t>(places.offsets[index]);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), at));
         }
     }
     ::close(fd);
     state.SetItemsProcessed(state.iterations() * kSmallFiles);
 }
 BENCHMARK(BM_LoadSmallFiles_ArchiveFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor with the two locks every load takes: the archive lock shared around the load and
+// the directory's spin lock around the lookup of the entry (three locked instructions and a
+// release store, uncontended). Between this and BM_LoadSmallFiles_ArchiveFloor is their price;
+// between this and BM_LoadSmallFiles_Archive the directory's probe and the load's own checks.
+void BM_LoadSmallFiles_ArchiveLockFloor(benchmark::State& state)
+{
+    const ArchivePlaces places;
+    const int fd = ::open((BenchDir() + "/small.dat").c_str(), O_RDONLY);
+    ReaderWriterLock archiveLock;
+    SpinLock directoryLock;
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> buffer;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+            const std::uint32_t index = random() % kSmallFiles;
+            LockHolder holder(&archiveLock, LockHolder::kShared);
+            directoryLock.Acquire();
+            const std::uint64_t offset = places.offsets[index];
+            const std::uint32_t size = places.sizes[index];
+            directoryLock.Release();
+            buffer.resize(size);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset)));
+        }
+    }
+    ::close(fd);
+    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+}
+BENCHMARK(BM_LoadSmallFiles_ArchiveLockFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr std::uint32_t kLarge = 64u << 20;
 
