@@ -67,6 +67,12 @@ struct InterpLoopLabels {
     // where it starts its run (null: none).
     const void* const* statement = nullptr;
     const void* const* startStatement = nullptr;
+    // The call forms for a call whose run checks the callee's entry at its start (null: none),
+    // and the same for a callee without locals (null: the forms above serve it).
+    const void* callCovered = nullptr;
+    const void* startCallCovered = nullptr;
+    const void* callCoveredBare = nullptr;
+    const void* startCallCoveredBare = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
