@@ -552,7 +552,8 @@ RunStatus RunLoop(InterpCallContext* work)
                    InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
                                     startLocalFused, operationThen, &&call_22, &&startcall_22, returns,
-                                    startReturns, statement, startStatement},
+                                    startReturns, statement, startStatement, &&callcovered_22,
+                                    &&startcallcovered_22, &&callcoveredbare_22, &&startcallcoveredbare_22},
                    links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
@@ -1041,34 +1042,47 @@ RunStatus RunLoop(InterpCallContext* work)
         // over: the call then goes on in that run's form past its checks. A full frame-record
         // stack, or a stack the entry does not fit, leaves the call to its checked form, which
         // fails where the instructions apart fail.
+        // A call whose run's start checked the callee's entry (the plan folded it into the run's
+        // bounds) skips the entry's checks; the frame records are still checked here.
+#define CALL_IN_RUN(entryFits, localsOf)                                                                               \
+    do {                                                                                                               \
+        const std::uint32_t* const enter_ = ip + STEP_AT(ip).callee;                                                   \
+        if (rec >= lastRecord || !(entryFits)) goto op_22;                                                             \
+        const std::uint32_t frame_ = enter_[1];                                                                        \
+        const std::uint32_t locals_ = localsOf(frame_);                                                                \
+        rec->savedIp = ip + 1;                                                                                         \
+        ++rec;                                                                                                         \
+        rec->savedIp = enter_;                                                                                         \
+        rec->fp = sp;                                                                                                  \
+        rec->argumentBytes = frame_ >> 16;                                                                             \
+        fp = sp;                                                                                                       \
+        for (std::uint32_t i = 0; i < locals_; ++i) {                                                                  \
+            sp[i] = {kUnsetWord, kUnsetWord};                                                                          \
+        }                                                                                                              \
+        sp += locals_;                                                                                                 \
+        /* The instruction after the enter starts a run or stands apart (the plan made sure). */                       \
+        ip = enter_ + 2;                                                                                               \
+        const std::int32_t entered_ = STEP_AT(enter_ + 1).loopBody;                                                    \
+        if (entered_ != 0 && allowance >= STEP_AT(enter_ + 1).callPay) {                                               \
+            allowance -= STEP_AT(enter_ + 1).callPay;                                                                  \
+            insn = ip;                                                                                                 \
+            ++ip;                                                                                                      \
+            goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + entered_);                         \
+        }                                                                                                              \
+        FETCH_PAID();                                                                                                  \
+        goto* STEP_AT(insn).label;                                                                                     \
+    } while (0)
+#define FRAME_LOCALS(frame) (((frame) & 0xFFFFu) / 8)
+#define NO_LOCALS(frame) 0u
         startcall_22: START_RUN(22);
-        call_22: {
-            const std::uint32_t* const enter_ = ip + STEP_AT(ip).callee;
-            if (rec >= lastRecord || !ENTRY_FITS(STEP_AT(enter_))) goto op_22;
-            const std::uint32_t frame_ = enter_[1];
-            const std::uint32_t locals_ = (frame_ & 0xFFFFu) / 8;
-            rec->savedIp = ip + 1;
-            ++rec;
-            rec->savedIp = enter_;
-            rec->fp = sp;
-            rec->argumentBytes = frame_ >> 16;
-            fp = sp;
-            for (std::uint32_t i = 0; i < locals_; ++i) {
-                sp[i] = {kUnsetWord, kUnsetWord};
-            }
-            sp += locals_;
-            // The instruction after the enter starts a run or stands apart (the plan made sure).
-            ip = enter_ + 2;
-            const std::int32_t entered_ = STEP_AT(enter_ + 1).loopBody;
-            if (entered_ != 0 && allowance >= STEP_AT(enter_ + 1).callPay) {
-                allowance -= STEP_AT(enter_ + 1).callPay;
-                insn = ip;
-                ++ip;        
-                goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + entered_);
-            }
-            FETCH_PAID();
-            goto* STEP_AT(insn).label;
-        }
+        call_22: CALL_IN_RUN(ENTRY_FITS(STEP_AT(enter_)), FRAME_LOCALS);
+        startcallcovered_22: START_RUN(22);
+        callcovered_22: CALL_IN_RUN(true, FRAME_LOCALS);
+        startcallcoveredbare_22: START_RUN(22);
+        callcoveredbare_22: CALL_IN_RUN(true, NO_LOCALS);
+#undef NO_LOCALS
+#undef FRAME_LOCALS
+#undef CALL_IN_RUN
         // A return ending a run: the run paid for the instruction at the return's site.
 // A null return address lies outside the plan too, so the return site's range check covers it.
 #define RETURN_IN_RUN(n, results)                                                                                      \

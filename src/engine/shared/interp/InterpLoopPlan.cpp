@@ -526,6 +526,67 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         return distance >= INT32_MIN && distance <= INT32_MAX ? static_cast<std::int32_t>(distance) : 0;
     };
 
+    // The entry of the enter at word `enter` a planned call leads to: what the enter checks (its
+    // arguments below the stack top, its locals above it), and where the run after the enter's
+    // checks can be taken over too, those and the distance of the form that run goes on in past
+    // its checks (0: the call goes through the start) with the budget the call then pays.
+    struct Entry {
+        std::int32_t below = 0, above = 0, distance = 0;
+        std::uint32_t pay = 0;
+    };
+    auto entryOf = [&](std::uint32_t enter) {
+        const std::uint32_t frame = code[enter + 1];
+        const auto arguments = static_cast<std::int32_t>((frame >> 16) / 8);
+        const auto locals = static_cast<std::int32_t>((frame & 0xFFFFu) / 8);
+        Entry entry{arguments, locals, 0, 0};
+        if (enter + 2 < codeWords && runAt[enter + 2] >= 0) {
+            // The run starts with the frame pointer at the stack top of the call, the locals above.
+            const Run& run = runs[static_cast<std::size_t>(runAt[enter + 2])];
+            const std::int32_t runBelow = std::max({arguments, run.bounds.below - locals, -run.bounds.low});
+            const std::int32_t runAbove = std::max({locals, locals + run.bounds.above, run.bounds.high});
+            const std::uint32_t pay = std::uint32_t{m_steps[enter + 2].rest} + 2;
+            if (runBelow <= 0xFF && runAbove <= 0xFF && pay <= 0xFF && distanceOf(run.body) != 0) {
+                entry = Entry{runBelow, runAbove, distanceOf(run.body), pay};
+            }
+        }
+        return entry;
+    };
+    // A run ending with a planned call may check the callee's entry at its own start, shifted by
+    // the stack depth at the call: the call then goes on without checks of its own but the
+    // frame records'. The runs grow their bounds here, before branches take over their checks;
+    // the call keeps its own checks unless the run's final bounds still cover the final entry
+    // (checked at the end: an entry depends on the bounds of the run after its enter, which
+    // this may grow too).
+    const bool coveredCalls = labels.callCovered != nullptr && labels.startCallCovered != nullptr;
+    auto depthAtEnd = [&](const Run& run) {
+        std::int32_t depth = 0;
+        for (std::size_t i = run.first; i < run.end; ++i) {
+            depth += insns[i].effect.delta;
+        }
+        return depth;
+    };
+    auto endsWithCall = [&](const Run& run) { return endsRun(run.end - 1) && opAt(run.end - 1) == kCallOp; };
+    if (coveredCalls) {
+        std::vector<Bounds> grown(runs.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            grown[r] = runs[r].bounds;
+            if (!endsWithCall(runs[r])) {
+                continue;
+            }
+            const Entry entry = entryOf(callees[insns[runs[r].end - 1].at]);
+            Bounds b = runs[r].bounds;
+            const std::int32_t depth = depthAtEnd(runs[r]);
+            b.below = std::max(b.below, entry.below - depth);
+            b.above = std::max(b.above, depth + entry.above);
+            if (b.Fits()) {
+                grown[r] = b;
+            }
+        }
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            runs[r].bounds = grown[r];
+        }
+    }
+
     // A branch to a run's start may skip the start's checks when they hold already: a branch to
     // its own run's start with the stack as deep as the start found it, or a branch to the start
     // of a run that ends with a call or a return, whose checks the branch's own run takes over
@@ -582,34 +643,39 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         step.highSlot = static_cast<std::int8_t>(run.bounds.high);
     }
 
-    // The entry of every enter a planned call leads to, in the enter's steps: what the enter
-    // checks (its arguments below the stack top, its locals above it), and where the run after
-    // the enter's checks can be taken over too, those and the distance of the form that run
-    // goes on in past its checks (in the frame word's step; 0: the call goes through the start).
+    // The entry of every enter a planned call leads to, in the enter's steps (the frame word's
+    // step holds the distance and the budget).
     for (const Insn& insn : insns) {
         if (!insn.straight || (code[insn.at] & 0xFFu) != kCallOp) {
             continue;
         }
         const std::uint32_t enter = callees[insn.at];
-        const std::uint32_t frame = code[enter + 1];
-        const auto arguments = static_cast<std::int32_t>((frame >> 16) / 8);
-        const auto locals = static_cast<std::int32_t>((frame & 0xFFFFu) / 8);
-        std::int32_t below = arguments, above = locals, distance = 0;
-        if (enter + 2 < codeWords && runAt[enter + 2] >= 0) {
-            // The run starts with the frame pointer at the stack top of the call, the locals above.
-            const Run& run = runs[static_cast<std::size_t>(runAt[enter + 2])];
-            const std::int32_t runBelow = std::max({arguments, run.bounds.below - locals, -run.bounds.low});
-            const std::int32_t runAbove = std::max({locals, locals + run.bounds.above, run.bounds.high});
-            const std::uint32_t pay = std::uint32_t{m_steps[enter + 2].rest} + 2;
-            if (runBelow <= 0xFF && runAbove <= 0xFF && pay <= 0xFF && distanceOf(run.body) != 0) {
-                below = runBelow;
-                above = runAbove;
-                distance = distanceOf(run.body);
-                m_steps[enter + 1].callPay = static_cast<std::uint8_t>(pay);
-            }
+        const Entry entry = entryOf(enter);
+        if (entry.distance != 0) {
+            m_steps[enter + 1].callPay = static_cast<std::uint8_t>(entry.pay);
         }
-        m_steps[enter].below = static_cast<std::uint8_t>(below);
-        m_steps[enter].above = static_cast<std::uint8_t>(above);
-        m_steps[enter + 1].loopBody = distance;
+        m_steps[enter].below = static_cast<std::uint8_t>(entry.below);
+        m_steps[enter].above = static_cast<std::uint8_t>(entry.above);
+        m_steps[enter + 1].loopBody = entry.distance;
+    }
+    // The calls whose run's start checks their entry: every way into such a run past its start
+    // (a branch or a call that took its checks over) covers the run's bounds as they are now.
+    if (coveredCalls) {
+        for (const Run& run : runs) {
+            if (!endsWithCall(run)) {
+                continue;
+            }
+            const std::uint32_t at = insns[run.end - 1].at;
+            const Entry entry = entryOf(callees[at]);
+            const std::int32_t depth = depthAtEnd(run);
+            if (run.bounds.below < entry.below - depth || run.bounds.above < depth + entry.above) {
+                continue;
+            }
+            const bool alone = run.end - 1 == run.first;
+            const bool bare = (code[callees[at] + 1] & 0xFFFFu) / 8 == 0 && labels.callCoveredBare != nullptr &&
+                              labels.startCallCoveredBare != nullptr;
+            m_steps[at].label = bare ? (alone ? labels.startCallCoveredBare : labels.callCoveredBare)
+                                     : (alone ? labels.startCallCovered : labels.callCovered);
+        }
     }
 }

@@ -21,7 +21,9 @@
 // bounds then cover what the enter checks (the arguments below it, the locals above it) or the
 // results the return takes, and its budget the instruction after the call's enter or at the
 // return's site; what the frames hold (a free frame record, a caller to return to) the forms
-// still check, on the same instruction as apart.
+// still check, on the same instruction as apart. Where a step can hold it, a run ending with a
+// call also checks what the callee's entry needs (shifted by the depth at the call), and the call
+// then has a form that checks only the frame records.
 // A branch never starts a run (it stands apart there). Runs never hold a jump target except at
 // their start, so only their first instruction can be reached other than by falling through.
 // The plan never changes the code; it is thrown away whenever the code is built again.
@@ -67,6 +69,12 @@ struct InterpLoopLabels {
     // where it starts its run (null: none).
     const void* const* statement = nullptr;
     const void* const* startStatement = nullptr;
+    // The call forms for a call whose run checks the callee's entry at its start (null: none),
+    // and the same for a callee without locals (null: the forms above serve it).
+    const void* callCovered = nullptr;
+    const void* startCallCovered = nullptr;
+    const void* callCoveredBare = nullptr;
+    const void* startCallCoveredBare = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second

@@ -1438,6 +1438,50 @@ TEST_F(InterpCalls, aLoopCallingAFunctionAtTheStacksEndFailsOnThePushApartDoes)
     EXPECT_GE(planned.depth, InterpStackBlock::kValueSlots - 2u);
 }
 
+// A loop whose run before the call checks the callee's entry at its start, with callees of
+// every frame size (none, a few and many locals, arguments or not): the stack fills a pass at a
+// time, and the pass that finds no room fails on the instruction the calls apart fail on (a push,
+// the enter that finds no room for its locals), with the same stack and frames.
+TEST_F(InterpCalls, aCallWhoseRunChecksItsEntryFailsAtTheStacksEndAsTheCallsApart)
+{
+    struct Frame {
+        std::uint16_t locals, arguments;
+    };
+    for (const Frame frame : {Frame{0, 0}, Frame{0, 1}, Frame{1, 1}, Frame{3, 0}, Frame{40, 1}, Frame{120, 2},
+                              Frame{200, 1}, Frame{249, 0}, Frame{250, 1}, Frame{300, 1}}) {
+        SCOPED_TRACE(testing::Message() << frame.locals << " locals, " << frame.arguments << " arguments");
+        auto outcome = [&](bool apart) {
+            as = ScriptAssembler();
+            auto enter = as.NewLabel();
+            auto top = as.NewLabel();
+            as.Bind(enter);
+            const std::uint32_t f = as.Here();
+            as.Enter(frame.locals, frame.arguments).Op(7).Op(17); // f(...) = 1
+            const std::uint32_t jumpAt = as.Here();
+            as.Jump(86, enter);
+            const std::uint32_t main = as.Here();
+            as.Enter(1, 0).Op(5).Op(171);
+            as.Bind(top);
+            as.Op(7).Op(7).Op(11, 1); // a 1 stays on the stack every pass
+            for (std::uint16_t i = 0; i < frame.arguments; ++i) {
+                as.Op(157);
+            }
+            as.CallCode(apart ? jumpAt : f).Op(10); // the result dropped
+            as.Op(157).Op(35).Op(172).Op(157).PushInt(1000000).Jump(206, top); // back while ++local 0 < 1000000
+            as.Op(17);
+            Start();
+            const RunStatus status = RunFilled(main);
+            EXPECT_EQ(status, RunStatus::Failed);
+            Outcome o = Take(status);
+            Stop();
+            return o;
+        };
+        const Outcome planned = outcome(false);
+        ExpectSame(planned, outcome(true));
+        EXPECT_GE(planned.depth + frame.locals + 2u, InterpStackBlock::kValueSlots) << "the stack ran out";
+    }
+}
+
 // A branch that starts a run (at a jump target, after a call) and is taken jumps by its own
 // offset: its step holds the run's bounds, not a form to go on in.
 TEST_F(InterpCalls, aTakenBranchStartingARunJumpsByItsOffset)

@@ -42,10 +42,12 @@ struct Labels {
     const void* statementTable[kInterpStatementForms];
     const void* startStatementTable[kInterpStatementForms];
     char call, startCall, returns[3], startReturns[3];
+    char callCovered, startCallCovered, callCoveredBare, startCallCoveredBare;
     const void* returnsTable[3];
     const void* startReturnsTable[3];
     bool fuses = false; // whether Table() hands over the fused sequences
     bool calls = false; // whether Table() hands over the calls and returns that end runs
+    bool coveredCalls = false; // whether Table() hands over the calls whose run checks their entry
     Labels()
     {
         for (int k = 0; k < 3; ++k) {
@@ -114,6 +116,12 @@ struct Labels {
                                calls ? startReturnsTable : nullptr};
         table.statement = fuses ? statementTable : nullptr;
         table.startStatement = fuses ? startStatementTable : nullptr;
+        if (coveredCalls) {
+            table.callCovered = &callCovered;
+            table.startCallCovered = &startCallCovered;
+            table.callCoveredBare = &callCoveredBare;
+            table.startCallCoveredBare = &startCallCoveredBare;
+        }
         return table;
     }
     const void* Fused(InterpFusedShape shape, bool stores, std::uint32_t op) const
@@ -612,6 +620,61 @@ TEST_F(CallPlan, branchesAndCallsPastTheChecksPayTheirBudgetInOneAmount)
         EXPECT_EQ(At(c.branch).branchPay, c.branchPay);
         ASSERT_NE(At(c.callFrame).loopBody, 0);
         EXPECT_EQ(At(c.callFrame).callPay, c.callPay);
+    }
+}
+
+// A run ending with a call checks the callee's entry at its start where its bounds can take it
+// over, shifted by the depth at the call; the call then has a form without the entry's checks
+// (one more for a callee without locals). Where the grown bounds would not fit a step, or the
+// entry grows with the run itself (a recursion whose run after the enter ends with the call),
+// the call keeps its checks.
+TEST_F(CallPlan, aRunEndingWithACallChecksTheEntryWhereItsBoundsCanTakeItOver)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> code;
+        std::int32_t callee;
+        std::uint32_t start, call;
+        const void* label;
+        std::uint8_t below, above;
+    };
+    labels.coveredCalls = true;
+    const std::vector<Case> cases{
+        // f(x) with two locals at 0; main: 7, 8: enter; 9: push 1; 10, 11: call f; 12: return.
+        // The entry: one value below, the two locals and f's push above; the call one above.
+        {"locals",
+         {Word(16), Frame(2, 1), Word(69), Word(35), Word(171), Word(157), Word(17), Word(16), Frame(1, 0), Word(7),
+          Word(22), 0, Word(19)},
+         0, 9, 10, &labels.callCovered, 0, 4},
+        // f(x) = x + 1 without locals: one below, one above its frame.
+        {"no locals",
+         {Word(16), Frame(0, 1), Word(69), Word(35), Word(17), Word(16), Frame(1, 0), Word(157), Word(22), 0,
+          Word(19)},
+         0, 7, 8, &labels.callCoveredBare, 0, 2},
+        // The call is all of its run: the entry's own needs are the run's.
+        {"alone", {Word(16), Frame(0, 2), Word(29), Word(17), Word(16), Frame(0, 0), Word(22), 0, Word(19)}, 0, 6, 6,
+         &labels.startCallCoveredBare, 2, 0},
+        {"alone with locals",
+         {Word(16), Frame(3, 0), Word(29), Word(17), Word(16), Frame(0, 0), Word(22), 0, Word(19)}, 0, 6, 6,
+         &labels.startCallCovered, 0, 3},
+        // Six pushes and 250 locals: more than a step can give.
+        {"too far",
+         {Word(16), Frame(250, 0), Word(29), Word(17), Word(16), Frame(0, 0), Word(7), Word(7), Word(7), Word(7),
+          Word(7), Word(7), Word(22), 0, Word(19)},
+         0, 6, 12, &labels.call, 0, 6},
+        // g(n) = g(n - 1): the entry holds g's run, which holds the entry.
+        {"recursion",
+         {Word(16), Frame(0, 1), Word(69), Word(7), Word(25), Word(22), 0, Word(17), Word(16), Frame(0, 0),
+          Word(3, 1000), Word(22), 0, Word(17)},
+         0, 2, 5, &labels.call, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlanWithLinks(c.code, {c.callee});
+        EXPECT_EQ(At(c.start).kind, InterpLoopStep::Start);
+        EXPECT_EQ(At(c.call).label, c.label);
+        EXPECT_EQ(At(c.start).below, c.below);
+        EXPECT_EQ(At(c.start).above, c.above);
     }
 }
 
