@@ -19,7 +19,9 @@
 //   - SmallChurn/HeaderFloor, SmallPairs/HeaderFloor: the same free list with the work our
 //     frees cannot skip: our size classes, each freed block's header word read and checked
 //     (class and live mark) and marked freed. What is left between it and Ours is the
-//     allocator's own bookkeeping.
+//     allocator's own bookkeeping. It files each freed block into its class's list at once,
+//     so in the churn the next allocation waits for the freed header's line; ours files a
+//     block some frees later (AllocatorSlot::unfiled) and can run below it there.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include "core/memory/Allocator.h"

@@ -311,8 +311,20 @@ void Allocator::OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockC
     }
 }
 
+void Allocator::FileUnfiledBlocks(AllocatorSlot& slot) noexcept
+{
+    for (void*& entry : slot.unfiled) {
+        if (entry != nullptr) {
+            auto* user = Opaque(static_cast<unsigned char*>(entry));
+            entry = nullptr;
+            FileFreedBlock(slot, user, user[1 - static_cast<std::ptrdiff_t>(kCachedHeaderOffset)]);
+        }
+    }
+}
+
 void Allocator::FlushThreadCaches(AllocatorSlot& slot) noexcept
 {
+    FileUnfiledBlocks(slot);
     for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
         std::uintptr_t& cacheLink = slot.cacheLinks[cls];
         while (void* head = CacheLinkHead(cacheLink)) {
@@ -421,9 +433,10 @@ void Allocator::BindSlot(ThreadState& ts, std::uint32_t number) noexcept
             bin.blockSize = BlockSizeOfClass(cls);
             bin.freeCount = 0;
         }
-        for (std::uint32_t cls = 0; cls < std::size(slot.cacheLinks); ++cls) {
-            slot.cacheLinks[cls] = m_options.threadCache && cls < kClassCount ? 0 : kNoCacheLink;
+        for (std::uintptr_t& cacheLink : slot.cacheLinks) {
+            cacheLink = m_options.threadCache ? 0 : kNoCacheLink;
         }
+        std::fill(std::begin(slot.unfiled), std::end(slot.unfiled), nullptr);
         slot.initialized = true;
     }
     // Otherwise the slot of an ended thread: its chunks and blocks carry over.

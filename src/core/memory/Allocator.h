@@ -4,9 +4,11 @@
 // bytes) out of chunks of 160 equal blocks, one bin per size class; nothing on the
 // allocation or local free path takes a lock. A block freed by another thread is pushed
 // onto a lock-free stack of its owning slot, which the owner takes back on every 128th
-// operation of its own. When a thread ends its slot becomes free for the next thread,
-// which inherits its chunks; a sweeper later takes back frees queued to slots nobody has
-// claimed again. A 60th thread, and a thread that has already ended, use the system heap.
+// operation of its own. A thread's own frees may be filed into its caches a few frees late
+// (AllocatorOptions::delayFiling), marked freed at once. When a thread ends its slot becomes
+// free for the next thread, which inherits its chunks; a sweeper later takes back frees
+// queued to slots nobody has claimed again. A 60th thread, and a thread that has already
+// ended, use the system heap.
 //
 // Guarantees:
 // - every user pointer is 16-byte aligned (more with the aligned forms) and is preceded by
@@ -99,8 +101,12 @@ constexpr std::uint32_t kRemoteHintDistance = 4;
 constexpr std::uint32_t kCacheLinkCountBits = 8;
 constexpr std::uintptr_t kCacheLinkCountMask = (std::uintptr_t{1} << kCacheLinkCountBits) - 1;
 // No head and a count no cache reaches: every free goes to the chunk. The link of a slot
-// without caches, and of the header class bytes that name no pooled class.
+// without caches.
 constexpr std::uintptr_t kNoCacheLink = kCacheLinkCountMask;
+// The local frees not yet filed into their class's cache or chunk (AllocatorSlot::unfiled):
+// one entry per value of the slot's operation count modulo this.
+constexpr std::uint32_t kUnfiledRing = 16;
+static_assert((kUnfiledRing & (kUnfiledRing - 1)) == 0);
 static_assert(kThreadCacheBlocks < kCacheLinkCountMask);
 static_assert(sizeof(std::uintptr_t) == 8, "the cache link packs an address above an 8-bit count");
 
@@ -256,17 +262,25 @@ struct alignas(128) AllocatorSlot {
     bool ownerActive = false;             // an allocation is running its periodic drain
     bool initialized = false;
     std::thread::id ownerThread;
+    // Blocks of the owner's recent local frees, checked and marked freed but not yet in their
+    // class's cache or chunk (AllocatorOptions::delayFiling); null where none is. A free puts
+    // its block at the entry of its operation count (operationsToDrain modulo kUnfiledRing)
+    // and files the block it finds there, freed kUnfiledRing operations before at the least:
+    // 8 frees before when allocations and frees take turns, 16 in a run of frees.
+    // Where a block goes depends on the class in its header, which the free has just begun to
+    // load from a line nothing touched for long: filed at once, the store to the class's cache
+    // link waited for that line with an address unknown, and every later load of a cache link,
+    // the next allocation's first, waited behind it. A block filed some frees later has its
+    // header long in the cache, and its class comes at once.
+    void* unfiled[allocator_detail::kUnfiledRing] = {};
     // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
     // allocations of the class take them back without touching a chunk. A link packs the
     // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
     // holds in its prefix the link as it was before the block came in, and its header word
     // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
     // allocation is one load and one store of it; kept apart from the bins, the link is
-    // found by the class number alone. There is a link for every value of the header's class
-    // byte: those past the pooled classes stay kNoCacheLink, so a free finds a large or
-    // over-aligned block of its own thread on the full cache's path and needs no class test
-    // before it.
-    std::uintptr_t cacheLinks[256] = {};
+    // found by the class number alone.
+    std::uintptr_t cacheLinks[allocator_detail::kClassCount] = {};
     SizeClassBin bins[allocator_detail::kClassCount];
 
     std::uint32_t OperationCount() const noexcept
@@ -289,6 +303,14 @@ struct alignas(128) AllocatorSlot {
     {
         const std::uintptr_t link = cacheLinks[cls];
         return link == allocator_detail::kNoCacheLink ? 0 : static_cast<std::uint32_t>(link & allocator_detail::kCacheLinkCountMask);
+    }
+    std::uint32_t UnfiledBlockCount() const noexcept
+    {
+        std::uint32_t count = 0;
+        for (const void* block : unfiled) {
+            count += block != nullptr ? 1 : 0;
+        }
+        return count;
     }
 
     alignas(128) std::atomic<void*> remoteFreeHead{nullptr};
@@ -326,6 +348,10 @@ struct AllocatorOptions {
     // thread's caches go back to its chunks when it ends. Off keeps every free in its chunk
     // at once (what the chunk-level tests look at).
     bool threadCache = false;
+    // A local free files its block into the cache or chunk some frees later
+    // (AllocatorSlot::unfiled); the block is marked freed at once either way. A caller of
+    // FreeFast passes the same choice as its template argument.
+    bool delayFiling = false;
 };
 
 class Allocator {
@@ -349,7 +375,7 @@ public:
     void* AllocateAligned(ThreadState& ts, std::size_t n, std::size_t alignment) noexcept;
     void Free(ThreadState& ts, void* p) noexcept
     {
-        if (!FreeFast(ts, p)) {
+        if (!(m_options.delayFiling ? FreeFast<true>(ts, p) : FreeFast<false>(ts, p))) {
             FreeSlow(ts, p);
         }
     }
@@ -359,6 +385,8 @@ public:
     // they hand over to the slow half (null, false).
     static void* AllocateFast(ThreadState& ts, std::size_t n) noexcept;
     void* AllocateSlow(ThreadState& ts, std::size_t n) noexcept;
+    // kDelayFiling: AllocatorOptions::delayFiling of the instance; both halves need no branch on it.
+    template <bool kDelayFiling>
     static bool FreeFast(ThreadState& ts, void* p) noexcept;
     void FreeSlow(ThreadState& ts, void* p) noexcept;
 
@@ -393,6 +421,10 @@ private:
     // Puts a block freed by its own thread at the head of its class's cache (`word`: its
     // header; `user` made opaque by the caller).
     static void CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept;
+    // Files a block a local free has checked and marked (its header word in front of the
+    // cleared header, where a cached block keeps it) into its class's cache or chunk.
+    static void FileFreedBlock(AllocatorSlot& slot, unsigned char* user, std::uintptr_t cls) noexcept;
+    static void FileUnfiledBlocks(AllocatorSlot& slot) noexcept;
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
@@ -502,6 +534,7 @@ private:
     return p;
 }
 
+template <bool kDelayFiling>
 [[gnu::always_inline]] inline bool Allocator::FreeFast(ThreadState& ts, void* p) noexcept
 {
     if (p == nullptr) {
@@ -511,13 +544,15 @@ private:
     auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
     std::uint32_t word;
     std::memcpy(&word, user - 4, 4);
-    const std::uintptr_t cls = (word >> 8) & 0xFF;
     // Once slot and tag have matched, the index is below 160 exactly when the whole word is
     // below this: the test needs no index of its own, which only a free into the chunk uses.
-    // The class is tested on the full cache's path only (AllocatorSlot::cacheLinks).
     constexpr std::uint32_t kIndexLimitWord = std::uint32_t{allocator_detail::kHeaderTag} << 24 |
                                               allocator_detail::kBlocksPerChunk << 16;
-    if ((word & 0xFF0000FFu) != ts.localHeaderMatch || word >= kIndexLimitWord) [[unlikely]] {
+    // The two top bits of the class byte join the slot and tag test: classes 0..63 pass, and
+    // the slow half takes the rest, large and over-aligned blocks (of which it counts no
+    // operation), the few of class 64 and any class byte that names no class.
+    static_assert(allocator_detail::kClassCount - 1 == 64);
+    if ((word & 0xFF00C0FFu) != ts.localHeaderMatch || word >= kIndexLimitWord) [[unlikely]] {
         return false;
     }
     // A drain due is the slow half's.
@@ -526,20 +561,43 @@ private:
         slot.operationsToDrain = 1;
         return false;
     }
-    std::uintptr_t& cacheLink = slot.cacheLinks[cls];
-    if (allocator_detail::CacheLinkHasRoom(cacheLink)) [[likely]] {
-        CacheBlock(cacheLink, user, word);
-        return true;
+    // Marked freed now, so that a second free is refused however late the block is filed:
+    // the header cleared and its word in front of it, in one store. No store below has an
+    // address that waits for the header's line.
+    const std::uint64_t marked = word;
+    std::memcpy(user - allocator_detail::kCachedHeaderOffset, &marked, sizeof marked);
+    if constexpr (kDelayFiling) {
+        void*& entry = slot.unfiled[slot.operationsToDrain & (allocator_detail::kUnfiledRing - 1)];
+        void* const earlier = entry;
+        entry = user;
+        if (earlier == nullptr) [[unlikely]] {
+            return true;
+        }
+        user = static_cast<unsigned char*>(earlier);
+        user = allocator_detail::Opaque(user);
+        // The class byte alone: a free into the chunk reads the index itself.
+        word = user[1 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)];
+        FileFreedBlock(slot, user, word);
+    } else {
+        FileFreedBlock(slot, user, (word >> 8) & 0xFF);
     }
-    if (cls >= allocator_detail::kClassCount) [[unlikely]] {
-        ++slot.operationsToDrain;   // large or over-aligned: the slow half's, which counts nothing
-        return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline void Allocator::FileFreedBlock(AllocatorSlot& slot, unsigned char* user, std::uintptr_t cls) noexcept
+{
+    std::uintptr_t& cacheLink = slot.cacheLinks[cls];
+    const std::uintptr_t link = cacheLink;
+    if (allocator_detail::CacheLinkHasRoom(link)) [[likely]] {
+        std::memcpy(user - allocator_detail::kCachedLinkOffset, &link, sizeof link);
+        cacheLink = (reinterpret_cast<std::uintptr_t>(user) << allocator_detail::kCacheLinkCountBits) +
+                    (link & allocator_detail::kCacheLinkCountMask) + 1;
+        return;
     }
     // Past a full cache (a container freeing thousands of nodes at once) the block goes
     // back to its chunk here: through the slow half each such free paid a call and the
     // header checks again.
-    FreeIntoSlot(slot, user, static_cast<std::uint32_t>(cls), (word >> 16) & 0xFF);
-    return true;
+    FreeIntoSlot(slot, user, static_cast<std::uint32_t>(cls), user[2 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)]);
 }
 
 [[gnu::always_inline]] inline void Allocator::CacheBlock(std::uintptr_t& cacheLink, unsigned char* user, std::uint32_t word) noexcept

@@ -20,6 +20,9 @@ namespace {
 
 constinit thread_local AllocatorThreadState tGlobalNewState;
 
+// The instance's AllocatorOptions::delayFiling, and the fast free's template argument.
+constexpr bool kGlobalNewDelaysFiling = true;
+
 // The thread-end notice: armed when the thread claims a slot, run among the thread's
 // thread_local destructors (and at exit for the main thread).
 struct GlobalNewExitNotice {
@@ -43,6 +46,7 @@ Allocator& GlobalAllocator() noexcept
         options.onSlotClaimed = &ArmGlobalNewExitNotice;
         options.runMonitor = true;
         options.threadCache = true;
+        options.delayFiling = kGlobalNewDelaysFiling;
         // Large blocks come from the C library heap, whose default trims the top of the heap
         // as soon as 128 KiB lie free there: a buffer that grows step by step at the top
         // then pays a brk call, a TLB flush and fresh page faults per step. Keep up to 16 MiB
@@ -117,7 +121,7 @@ inline void* NewAlignedOrReport(std::size_t n, std::align_val_t alignment)
 
 inline void DeleteAny(void* p) noexcept
 {
-    if (!Allocator::FreeFast(tGlobalNewState, p)) [[unlikely]] {
+    if (!Allocator::FreeFast<kGlobalNewDelaysFiling>(tGlobalNewState, p)) [[unlikely]] {
         DeleteSlow(p);
     }
 }

@@ -200,6 +200,191 @@ TEST_F(AllocatorFixture, threadCacheHandsFreedBlocksBackAndReturnsThemToTheChunk
     EXPECT_EQ(bin.freeCount, freeWithAll + blocks.size());
 }
 
+// With filing delayed (the program's own instance) a local free marks its block freed at once
+// and files it when a free comes to its entry again, in a run of frees kUnfiledRing frees
+// later: into the cache while it has room, else into the chunk. Until then the block is in
+// neither, and a second free is refused all the same.
+TEST_F(AllocatorFixture, aDelayedLocalFreeMarksItsBlockAtOnceAndFilesItWhenAFreeComesToItsEntry)
+{
+    struct FilingCase {
+        const char* what;
+        bool cache;
+        bool fullCache;   // the class's cache already holds kThreadCacheBlocks
+        bool intoCache;   // where the block goes
+    };
+    const FilingCase cases[] = {
+        {"cache with room", true, false, true},
+        {"full cache", true, true, false},
+        {"no cache", false, false, false},
+    };
+    constexpr std::size_t kRequest = 24;
+    const std::uint32_t cls = SizeClassOf(kRequest);
+    for (const FilingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AllocatorOptions options;
+        options.threadCache = c.cache;
+        options.delayFiling = true;
+        allocator = Make(options);
+        Allocator::ThreadState owner;
+        void* keep = allocator->Allocate(owner, kRequest);   // the chunk never becomes wholly free
+        std::vector<void*> blocks;
+        for (std::uint32_t i = 0; i <= kUnfiledRing; ++i) {
+            blocks.push_back(allocator->Allocate(owner, kRequest));
+        }
+        std::vector<void*> parked;
+        if (c.fullCache) {
+            for (std::uint32_t i = 0; i < kThreadCacheBlocks + kUnfiledRing; ++i) {
+                parked.push_back(allocator->Allocate(owner, kRequest));
+            }
+            for (void* q : parked) {
+                allocator->Free(owner, q);
+            }
+            ASSERT_EQ(allocator->Slot(1).CachedBlockCount(cls), kThreadCacheBlocks);
+        }
+        const SizeClassBin& bin = allocator->Slot(1).bins[cls];
+        const std::uint32_t freeBefore = bin.freeCount;
+        const std::uint32_t cachedBefore = allocator->Slot(1).CachedBlockCount(cls);
+        const std::uint32_t unfiledBefore = allocator->Slot(1).UnfiledBlockCount();
+        const BlockHeader header = HeaderOf(blocks[0]);
+
+        allocator->Free(owner, blocks[0]);
+        EXPECT_EQ(LoadHeaderWord(blocks[0]), 0u) << "marked freed at once";
+        allocator->Free(owner, blocks[0]);
+        EXPECT_EQ(allocator->RejectedFreeCount(), 1u);
+        for (std::uint32_t i = 1; i < kUnfiledRing; ++i) {
+            allocator->Free(owner, blocks[i]);
+        }
+        // Only what was unfiled before is filed by now, into the full cache's chunk.
+        EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), cachedBefore);
+        EXPECT_EQ(bin.freeCount, freeBefore + unfiledBefore) << "not filed yet: still in use in its chunk";
+        EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), kUnfiledRing);
+
+        allocator->Free(owner, blocks[kUnfiledRing]);   // files blocks[0]
+        EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), kUnfiledRing);
+        EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), cachedBefore + (c.intoCache ? 1 : 0));
+        EXPECT_EQ(bin.freeCount, freeBefore + unfiledBefore + (c.intoCache ? 0 : 1));
+        EXPECT_EQ(allocator->RejectedFreeCount(), 1u);
+        if (c.intoCache) {
+            void* again = allocator->Allocate(owner, kRequest);
+            EXPECT_EQ(again, blocks[0]);
+            EXPECT_EQ(HeaderOf(again).index, header.index);
+            EXPECT_EQ(HeaderOf(again).tag, kHeaderTag);
+            EXPECT_EQ(FirstWord(again), kFreshBlockFill);
+            allocator->Free(owner, again);
+        }
+        EXPECT_EQ(unfiledBefore, c.fullCache ? kUnfiledRing : 0u);
+        allocator->Free(owner, keep);
+    }
+}
+
+// A thread's end files its unfiled blocks and puts them back into their chunks with the cached
+// ones, however many frees the ring has seen; the next holder of the slot starts with none.
+TEST_F(AllocatorFixture, aThreadsEndPutsItsUnfiledBlocksBackIntoTheirChunks)
+{
+    const std::uint32_t frees[] = {0, 1, kUnfiledRing - 1, kUnfiledRing, kUnfiledRing + 1, kUnfiledRing + 3, 100};
+    for (bool cache : {false, true}) {
+        for (const std::uint32_t count : frees) {
+            SCOPED_TRACE(::testing::Message() << "cache " << cache << ", frees " << count);
+            AllocatorOptions options;
+            options.threadCache = cache;
+            options.delayFiling = true;
+            allocator = Make(options);
+            Allocator::ThreadState owner;
+            Allocator::ThreadState next;
+            void* keep = allocator->Allocate(owner, 40);
+            std::vector<void*> blocks;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                blocks.push_back(allocator->Allocate(owner, i % 2 == 0 ? 40 : 100));
+            }
+            const std::uint32_t free40 = allocator->Slot(1).bins[SizeClassOf(40)].freeCount;
+            const std::uint32_t free100 = allocator->Slot(1).bins[SizeClassOf(100)].freeCount;
+            for (void* p : blocks) {
+                allocator->Free(owner, p);
+            }
+            EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), std::min(count, kUnfiledRing));
+
+            allocator->OnThreadExit(owner);
+            EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), 0u);
+            EXPECT_EQ(allocator->Slot(1).CachedBlockCount(SizeClassOf(40)), 0u);
+            EXPECT_EQ(allocator->Slot(1).CachedBlockCount(SizeClassOf(100)), 0u);
+            EXPECT_EQ(allocator->Slot(1).bins[SizeClassOf(40)].freeCount, free40 + (count + 1) / 2);
+            EXPECT_EQ(allocator->Slot(1).bins[SizeClassOf(100)].freeCount, free100 + count / 2);
+            EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
+
+            // The next thread adopts the slot and its frees are filed as before.
+            void* p = allocator->Allocate(next, 40);
+            ASSERT_EQ(next.slotNumber, 1);
+            allocator->Free(next, p);
+            EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), 1u);
+            allocator->Free(next, keep);
+            allocator->OnThreadExit(next);
+            EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), 0u);
+            EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
+        }
+    }
+}
+
+// When allocations and frees take turns, each free comes to the entry of the free before the
+// last kUnfiledRing / 2 ones: a block is filed by the free kUnfiledRing / 2 frees after it.
+TEST_F(AllocatorFixture, aDelayedFreeAmongAllocationsIsFiledHalfTheRingLater)
+{
+    AllocatorOptions options;
+    options.threadCache = true;
+    options.delayFiling = true;
+    allocator = Make(options);
+    Allocator::ThreadState owner;
+    constexpr std::size_t kRequest = 24;
+    const std::uint32_t cls = SizeClassOf(kRequest);
+    std::vector<void*> blocks;
+    for (std::uint32_t i = 0; i <= kUnfiledRing; ++i) {
+        blocks.push_back(allocator->Allocate(owner, kRequest));
+    }
+    std::vector<void*> others;
+    for (std::uint32_t i = 0; i <= kUnfiledRing; ++i) {
+        SCOPED_TRACE(i);
+        allocator->Free(owner, blocks[i]);
+        EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), i < kUnfiledRing / 2 ? 0u : i - kUnfiledRing / 2 + 1);
+        EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), std::min(i + 1, kUnfiledRing / 2));
+        others.push_back(allocator->Allocate(owner, 300));   // another class: takes nothing filed
+    }
+    EXPECT_EQ(allocator->Slot(1).CacheHead(cls), blocks[kUnfiledRing / 2]);
+    EXPECT_EQ(allocator->RejectedFreeCount(), 0u);
+    for (void* p : others) {
+        allocator->Free(owner, p);
+    }
+}
+
+// The fast free passes classes 0..63 only; a thread's own free of the last class takes the
+// slow half, and ends as any other local free: counted once, marked, cached.
+TEST_F(AllocatorFixture, aLocalFreeOfTheLastClassCountsOnceAndIsCached)
+{
+    for (bool delayFiling : {false, true}) {
+        SCOPED_TRACE(delayFiling ? "filing delayed" : "filed at once");
+        AllocatorOptions options;
+        options.threadCache = true;
+        options.delayFiling = delayFiling;
+        allocator = Make(options);
+        Allocator::ThreadState owner;
+        const std::uint32_t cls = SizeClassOf(kLargestPooledRequest);
+        ASSERT_EQ(cls, kClassCount - 1);
+        void* keep = allocator->Allocate(owner, kLargestPooledRequest);
+        void* p = allocator->Allocate(owner, kLargestPooledRequest);
+        ASSERT_EQ(HeaderOf(p).sizeClass, cls);
+        const std::uint32_t operations = allocator->Slot(1).OperationCount();
+        allocator->Free(owner, p);
+        EXPECT_EQ(allocator->Slot(1).OperationCount(), operations + 1);
+        EXPECT_EQ(LoadHeaderWord(p), 0u);
+        EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), 1u);
+        allocator->Free(owner, p);
+        EXPECT_EQ(allocator->RejectedFreeCount(), 1u);
+        EXPECT_EQ(allocator->Slot(1).OperationCount(), operations + 1);
+        EXPECT_EQ(allocator->Allocate(owner, 1400), p);
+        EXPECT_EQ(HeaderOf(p).sizeClass, cls);
+        allocator->Free(owner, p);
+        allocator->Free(owner, keep);
+    }
+}
+
 TEST_F(AllocatorFixture, ignoresPointersWhoseHeaderIsNotOurs)
 {
     struct Foreign {
@@ -216,16 +401,26 @@ TEST_F(AllocatorFixture, ignoresPointersWhoseHeaderIsNotOurs)
         {"index 160", MakeHeaderWord(1, 3, 160)},
         {"pooled class on slot 60", MakeHeaderWord(60, 3, 0)},
     };
-    allocator->Free(a, allocator->Allocate(a, 8));   // a holds slot 1
-    std::uint64_t rejected = 0;
-    for (const Foreign& c : cases) {
-        SCOPED_TRACE(c.what);
-        alignas(16) unsigned char buffer[64] = {};
-        void* p = buffer + 32;
-        StoreHeaderWord(p, c.header);
-        allocator->Free(a, p);
-        EXPECT_EQ(allocator->RejectedFreeCount(), ++rejected);
-        EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+    for (bool delayFiling : {false, true}) {
+        SCOPED_TRACE(delayFiling ? "filing delayed" : "filed at once");
+        AllocatorOptions options;
+        options.threadCache = delayFiling;
+        options.delayFiling = delayFiling;
+        allocator = Make(options);
+        Allocator::ThreadState a;   // of this instance
+        allocator->Free(a, allocator->Allocate(a, 8));   // a holds slot 1
+        const std::uint32_t unfiled = allocator->Slot(1).UnfiledBlockCount();
+        std::uint64_t rejected = 0;
+        for (const Foreign& c : cases) {
+            SCOPED_TRACE(c.what);
+            alignas(16) unsigned char buffer[64] = {};
+            void* p = buffer + 32;
+            StoreHeaderWord(p, c.header);
+            allocator->Free(a, p);
+            EXPECT_EQ(allocator->RejectedFreeCount(), ++rejected);
+            EXPECT_EQ(allocator->Slot(1).remoteFreeHead.load(), nullptr);
+            EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), unfiled);
+        }
     }
 }
 
@@ -346,6 +541,7 @@ TEST_F(AllocatorFixture, drainsOnEvery128thOperationWhicheverPathServesIt)
         const char* what;
         bool cache;
         Operation operation;   // round 0 at an ordinary time, round 1 as the drain's
+        bool delayFiling = false;
     };
     const Operation allocateSmall = [](Allocator& heap, Allocator::ThreadState& ts, std::vector<void*>& keep, int) {
         keep.push_back(heap.Allocate(ts, 24));
@@ -367,11 +563,15 @@ TEST_F(AllocatorFixture, drainsOnEvery128thOperationWhicheverPathServesIt)
          }},
         {"local free into the cache", true, freeLast},
         {"local free into a chunk", false, freeLast},
+        {"allocation from the cache, frees filed later", true, allocateSmall, true},
+        {"local free filed later into the cache", true, freeLast, true},
+        {"local free filed later into a chunk", false, freeLast, true},
     };
     for (const DrainCase& c : cases) {
         SCOPED_TRACE(c.what);
         AllocatorOptions options;
         options.threadCache = c.cache;
+        options.delayFiling = c.delayFiling;
         allocator = Make(options);
         Allocator::ThreadState owner;
         Allocator::ThreadState other;
@@ -423,13 +623,17 @@ TEST_F(AllocatorFixture, drainsOnEvery128thOperationWhicheverPathServesIt)
 // cache or no cache, and count as no operation of the slot.
 TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTheSource)
 {
-    for (bool cache : {false, true}) {
-        SCOPED_TRACE(cache);
+    for (int mode = 0; mode < 4; ++mode) {
+        const bool cache = (mode & 1) != 0;
+        const bool delayFiling = (mode & 2) != 0;
+        SCOPED_TRACE(::testing::Message() << "cache " << cache << ", filing delayed " << delayFiling);
         AllocatorOptions options;
         options.threadCache = cache;
+        options.delayFiling = delayFiling;
         allocator = Make(options);
         Allocator::ThreadState a;   // of this instance
         allocator->Free(a, allocator->Allocate(a, 16));   // a holds slot 1
+        const std::uint32_t unfiled = allocator->Slot(1).UnfiledBlockCount();
         const long long out = source.bytesOut;
         void* large = allocator->Allocate(a, 3000);
         void* aligned = allocator->AllocateAligned(a, 100, 64);
@@ -448,6 +652,7 @@ TEST_F(AllocatorFixture, aThreadFreesItsOwnLargeAndOverAlignedBlocksStraightToTh
         for (std::uint32_t cls = 0; cls < kClassCount; ++cls) {
             EXPECT_EQ(allocator->Slot(1).CachedBlockCount(cls), cached[cls]) << cls;
         }
+        EXPECT_EQ(allocator->Slot(1).UnfiledBlockCount(), unfiled);
     }
 }
 
