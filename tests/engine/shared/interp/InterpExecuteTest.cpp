@@ -266,6 +266,30 @@ protected:
         InterpSetInstructionBudget(0);
         InterpFixture::TearDown();
     }
+
+    // Writes an instruction (a word or a small constant in its two-byte form) and records where
+    // it starts.
+    void OpAt(std::vector<std::uint32_t>& at, std::uint8_t code, std::uint16_t immediate = 0)
+    {
+        at.push_back(as.Here());
+        as.Op(code, immediate, code == 3 || code == 1 ? 2 : 0);
+    }
+
+    // Every budget short of the whole run stops the run at 0 on the instruction of `order` it
+    // ends before; the whole budget lets it finish.
+    void ExpectEachBudgetStopsOn(const std::vector<std::uint32_t>& order)
+    {
+        for (std::uint64_t budget = 1; budget < order.size(); ++budget) {
+            SCOPED_TRACE(budget);
+            InterpSetInstructionBudget(budget);
+            ASSERT_EQ(Run(0), RunStatus::Failed);
+            EXPECT_TRUE(InterpBudgetExhausted());
+            EXPECT_EQ(IpOffset(), order[budget]);
+        }
+        InterpSetInstructionBudget(order.size());
+        ASSERT_EQ(Run(0), RunStatus::Finished);
+        EXPECT_FALSE(InterpBudgetExhausted());
+    }
 };
 
 TEST_F(InterpBudget, aRunThatNeverEndsStopsWithStatusThreeOnTheNextInstruction)
@@ -520,16 +544,7 @@ TEST_F(InterpBudget, everyBudgetStopsOnTheInstructionItEndsBefore)
     walk(0, 10), walk(14, 19);              // i = 0: the skip is taken
     walk(5, 19), walk(5, 19), walk(20, 21); // i = 1, 2; then the return
     Start();
-    for (std::uint64_t budget = 1; budget < trace.size(); ++budget) {
-        SCOPED_TRACE(budget);
-        InterpSetInstructionBudget(budget);
-        ASSERT_EQ(Run(0), RunStatus::Failed);
-        EXPECT_TRUE(InterpBudgetExhausted());
-        EXPECT_EQ(IpOffset(), trace[budget]);
-    }
-    InterpSetInstructionBudget(trace.size());
-    ASSERT_EQ(Run(0), RunStatus::Finished);
-    EXPECT_FALSE(InterpBudgetExhausted());
+    ExpectEachBudgetStopsOn(trace);
     EXPECT_EQ(Slot(0).AsInt(), 5) << "0 + (1 + 1) + (2 + 1)";
 }
 
@@ -1096,10 +1111,7 @@ TEST_F(InterpFused, aSequenceThatWouldFailStopsOnItsOwnInstruction)
 TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
 {
     std::vector<std::uint32_t> at;
-    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) {
-        at.push_back(as.Here());
-        as.Op(code, immediate, code == 3 || code == 1 ? 2 : 0);
-    };
+    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) { OpAt(at, code, immediate); };
     at.push_back(as.Here());
     as.Enter(2, 0);
     op(7), op(171), op(7), op(172);           // 1..4: both locals 1
@@ -1109,15 +1121,7 @@ TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
     op(158), op(1), as.Word(100), op(206, 0); // 16..18: a branch to the next instruction
     op(158), op(17);                          // 19, 20
     Start();
-    for (std::uint64_t budget = 1; budget < at.size(); ++budget) {
-        SCOPED_TRACE(budget);
-        InterpSetInstructionBudget(budget);
-        ASSERT_EQ(Run(0), RunStatus::Failed);
-        EXPECT_TRUE(InterpBudgetExhausted());
-        EXPECT_EQ(IpOffset(), at[budget]);
-    }
-    InterpSetInstructionBudget(at.size());
-    ASSERT_EQ(Run(0), RunStatus::Finished);
+    ExpectEachBudgetStopsOn(at);
     EXPECT_EQ(Slot(0).AsInt(), 6) << "1 + 4, plus 1";
 }
 
@@ -1126,10 +1130,7 @@ TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
 TEST_F(InterpBudget, aBudgetEndingInsideAStatementStopsOnItsInstruction)
 {
     std::vector<std::uint32_t> at;
-    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) {
-        at.push_back(as.Here());
-        as.Op(code, immediate, code == 3 || code == 1 ? 2 : 0);
-    };
+    auto op = [&](std::uint8_t code, std::uint16_t immediate = 0) { OpAt(at, code, immediate); };
     at.push_back(as.Here());
     as.Enter(2, 0);
     op(5), op(171), op(5), op(172); // 1..4: both locals 0
@@ -1153,15 +1154,7 @@ TEST_F(InterpBudget, aBudgetEndingInsideAStatementStopsOnItsInstruction)
     order.push_back(at[at.size() - 2]);
     order.push_back(at.back());
     Start();
-    for (std::uint64_t budget = 1; budget < order.size(); ++budget) {
-        SCOPED_TRACE(budget);
-        InterpSetInstructionBudget(budget);
-        ASSERT_EQ(Run(0), RunStatus::Failed);
-        EXPECT_TRUE(InterpBudgetExhausted());
-        EXPECT_EQ(IpOffset(), order[budget]);
-    }
-    InterpSetInstructionBudget(order.size());
-    ASSERT_EQ(Run(0), RunStatus::Finished);
+    ExpectEachBudgetStopsOn(order);
     EXPECT_EQ(Slot(0).AsInt(), 12) << "1 + 4 + 7";
 }
 
