@@ -25,6 +25,7 @@
 // instance behind operator new with a thread_local ThreadState.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -107,6 +108,9 @@ constexpr std::uintptr_t kNoCacheLink = kCacheLinkCountMask;
 // one entry per value of the slot's operation count modulo this.
 constexpr std::uint32_t kUnfiledRing = 16;
 static_assert((kUnfiledRing & (kUnfiledRing - 1)) == 0);
+// The class byte of a slot's unfiled sentinel (AllocatorSlot::UnfiledSentinel): one past the
+// pooled classes, whose cache link (AllocatorSlot::cacheLinks) no allocation reads.
+constexpr std::uint32_t kUnfiledSinkClass = kClassCount;
 static_assert(kThreadCacheBlocks < kCacheLinkCountMask);
 static_assert(sizeof(std::uintptr_t) == 8, "the cache link packs an address above an 8-bit count");
 
@@ -262,8 +266,20 @@ struct alignas(128) AllocatorSlot {
     bool ownerActive = false;             // an allocation is running its periodic drain
     bool initialized = false;
     std::thread::id ownerThread;
+    // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
+    // allocations of the class take them back without touching a chunk. A link packs the
+    // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
+    // holds in its prefix the link as it was before the block came in, and its header word
+    // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
+    // allocation is one load and one store of it; kept apart from the bins, the link is
+    // found by the class number alone. The link past the pooled classes takes the unfiled
+    // sentinel's filings (kUnfiledSinkClass); its count never passes kUnfiledRing, since every
+    // entry holds the sentinel once at most between two resets of the ring. First in the
+    // slot after the owner's counters, so a link's address is the slot's plus the class's.
+    std::uintptr_t cacheLinks[allocator_detail::kClassCount + 1] = {};
     // Blocks of the owner's recent local frees, checked and marked freed but not yet in their
-    // class's cache or chunk (AllocatorOptions::delayFiling); null where none is. A free puts
+    // class's cache or chunk (AllocatorOptions::delayFiling); UnfiledSentinel() where none is,
+    // which a free files like a block, into the sink link, and so needs no test. A free puts
     // its block at the entry of its operation count (operationsToDrain modulo kUnfiledRing)
     // and files the block it finds there, freed kUnfiledRing operations before at the least:
     // 8 frees before when allocations and frees take turns, 16 in a run of frees.
@@ -273,14 +289,8 @@ struct alignas(128) AllocatorSlot {
     // the next allocation's first, waited behind it. A block filed some frees later has its
     // header long in the cache, and its class comes at once.
     void* unfiled[allocator_detail::kUnfiledRing] = {};
-    // Per class, blocks the owner freed lately, still marked in use in their chunks: the next
-    // allocations of the class take them back without touching a chunk. A link packs the
-    // head block and the count of cached blocks (kCacheLinkCountBits); each cached block
-    // holds in its prefix the link as it was before the block came in, and its header word
-    // (kCachedLinkOffset); its own header is cleared. With the count inside the link a cached
-    // allocation is one load and one store of it; kept apart from the bins, the link is
-    // found by the class number alone.
-    std::uintptr_t cacheLinks[allocator_detail::kClassCount] = {};
+    // The sentinel's prefix: its link, then its header word with the sink class.
+    unsigned char unfiledSentinelPrefix[allocator_detail::kCachedLinkOffset] = {};
     SizeClassBin bins[allocator_detail::kClassCount];
 
     std::uint32_t OperationCount() const noexcept
@@ -308,10 +318,22 @@ struct alignas(128) AllocatorSlot {
     {
         std::uint32_t count = 0;
         for (const void* block : unfiled) {
-            count += block != nullptr ? 1 : 0;
+            count += block != UnfiledSentinel() ? 1 : 0;
         }
         return count;
     }
+    // A block of no class, put in the ring's empty entries: a free files it into the sink
+    // link (kUnfiledSinkClass) as it files a block, and no test sees it apart.
+    void* UnfiledSentinel() noexcept { return unfiledSentinelPrefix + sizeof unfiledSentinelPrefix; }
+    const void* UnfiledSentinel() const noexcept { return unfiledSentinelPrefix + sizeof unfiledSentinelPrefix; }
+    // Every entry back to the sentinel, and the sink's count to none.
+    void ResetUnfiledRing() noexcept
+    {
+        std::fill(std::begin(unfiled), std::end(unfiled), UnfiledSentinel());
+        cacheLinks[allocator_detail::kUnfiledSinkClass] = 0;
+        unfiledSentinelPrefix[kSentinelClassByte] = allocator_detail::kUnfiledSinkClass;
+    }
+    static constexpr std::size_t kSentinelClassByte = allocator_detail::kCachedLinkOffset - allocator_detail::kCachedHeaderOffset + 1;
 
     alignas(128) std::atomic<void*> remoteFreeHead{nullptr};
     unsigned char remotePadding[120] = {};
@@ -568,11 +590,8 @@ template <bool kDelayFiling>
     std::memcpy(user - allocator_detail::kCachedHeaderOffset, &marked, sizeof marked);
     if constexpr (kDelayFiling) {
         void*& entry = slot.unfiled[slot.operationsToDrain & (allocator_detail::kUnfiledRing - 1)];
-        void* const earlier = entry;
+        void* const earlier = entry;   // a block, or the sentinel
         entry = user;
-        if (earlier == nullptr) [[unlikely]] {
-            return true;
-        }
         user = static_cast<unsigned char*>(earlier);
         user = allocator_detail::Opaque(user);
         // The class byte alone: a free into the chunk reads the index itself.
