@@ -195,6 +195,24 @@ constexpr std::uint32_t MakeHeaderWord(std::uint32_t slot, std::uint32_t cls, st
 #endif
 }
 
+// The same, keeping the count left in `left`: a load, a decrement and a store, one more
+// instruction than the decrement in place, but a use of the count needs no second load that
+// waits for the store.
+[[gnu::always_inline]] inline bool CountFastOperation(std::uint32_t& operationsToDrain, std::uint32_t& left) noexcept
+{
+#if defined(__x86_64__)
+    std::uint32_t value = operationsToDrain;
+    bool drainDue;
+    asm("subl $1, %0" : "+r"(value), "=@ccz"(drainDue));
+    operationsToDrain = value;
+    left = value;
+    return drainDue;
+#else
+    left = --operationsToDrain;
+    return left == 0;
+#endif
+}
+
 // Headers and chunks lie outside the object the compiler knows a pointer to; hiding where
 // the pointer came from keeps its bounds warnings out of code that inlines the hot paths.
 template <class T>
@@ -326,6 +344,25 @@ struct alignas(128) AllocatorSlot {
     // link (kUnfiledSinkClass) as it files a block, and no test sees it apart.
     void* UnfiledSentinel() noexcept { return unfiledSentinelPrefix + sizeof unfiledSentinelPrefix; }
     const void* UnfiledSentinel() const noexcept { return unfiledSentinelPrefix + sizeof unfiledSentinelPrefix; }
+    // Puts a block at the ring's entry of the operation count and returns what was there, a
+    // block or the sentinel: one load and one store. Left to the compiler, the entry's address
+    // took an instruction of its own, to keep its displacement short.
+    [[gnu::always_inline]] void* ParkUnfiled(void* block, std::uint32_t operationsLeft) noexcept
+    {
+        const std::uintptr_t index = operationsLeft & (allocator_detail::kUnfiledRing - 1);
+#if defined(__x86_64__)
+        void* earlier;
+        asm("movq %c[ring](%[slot],%[index],8), %[earlier]\n\t"
+            "movq %[block], %c[ring](%[slot],%[index],8)"
+            : [earlier] "=&r"(earlier), "+m"(unfiled)
+            : [slot] "r"(this), [index] "r"(index), [block] "r"(block), [ring] "i"(offsetof(AllocatorSlot, unfiled)));
+        return earlier;
+#else
+        void* const earlier = unfiled[index];
+        unfiled[index] = block;
+        return earlier;
+#endif
+    }
     // Every entry back to the sentinel, and the sink's count to none.
     void ResetUnfiledRing() noexcept
     {
@@ -447,6 +484,10 @@ private:
     // cleared header, where a cached block keeps it) into its class's cache or chunk.
     static void FileFreedBlock(AllocatorSlot& slot, unsigned char* user, std::uintptr_t cls) noexcept;
     static void FileUnfiledBlocks(AllocatorSlot& slot) noexcept;
+    // Past a full cache (a container freeing thousands of nodes at once) a filed block goes
+    // back to its chunk here, with no header checks again as through the slow half. Out of
+    // line: inlined, the chunk's code kept a copy of the class in the filing's hot path.
+    static void FileIntoChunk(std::uintptr_t cls, unsigned char* user, AllocatorSlot& slot) noexcept;
     static void OnChunkBecameUsable(SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void OnChunkBecameFree(AllocatorSlot& slot, SizeClassBin& bin, BlockChunk& chunk) noexcept;
     void DrainSlot(AllocatorSlot& slot, ThreadState& holder) noexcept;
@@ -562,10 +603,20 @@ template <bool kDelayFiling>
     if (p == nullptr) {
         return true;
     }
-    // One opaque copy of the pointer for every access below: each further one cost a register move.
-    auto* user = allocator_detail::Opaque(static_cast<unsigned char*>(p));
+    // The pointer as it came: an opaque copy of it cost a register move.
+    auto* user = static_cast<unsigned char*>(p);
+#if defined(__x86_64__)
+    // The word zero-extended by its load: the marking store below takes the register as it is.
+    // Left to the compiler, it extended a copy in an instruction of its own.
+    using AliasedWord [[gnu::may_alias]] = std::uint32_t;
+    std::uint64_t marked;
+    asm("movl %1, %k0" : "=r"(marked) : "m"(*reinterpret_cast<const AliasedWord*>(user - 4)));
+    std::uint32_t word = static_cast<std::uint32_t>(marked);
+#else
     std::uint32_t word;
     std::memcpy(&word, user - 4, 4);
+    const std::uint64_t marked = word;
+#endif
     // Once slot and tag have matched, the index is below 160 exactly when the whole word is
     // below this: the test needs no index of its own, which only a free into the chunk uses.
     constexpr std::uint32_t kIndexLimitWord = std::uint32_t{allocator_detail::kHeaderTag} << 24 |
@@ -579,21 +630,17 @@ template <bool kDelayFiling>
     }
     // A drain due is the slow half's.
     AllocatorSlot& slot = *ts.slot;
-    if (allocator_detail::CountFastOperation(slot.operationsToDrain)) [[unlikely]] {
+    std::uint32_t left;
+    if (allocator_detail::CountFastOperation(slot.operationsToDrain, left)) [[unlikely]] {
         slot.operationsToDrain = 1;
         return false;
     }
     // Marked freed now, so that a second free is refused however late the block is filed:
     // the header cleared and its word in front of it, in one store. No store below has an
     // address that waits for the header's line.
-    const std::uint64_t marked = word;
     std::memcpy(user - allocator_detail::kCachedHeaderOffset, &marked, sizeof marked);
     if constexpr (kDelayFiling) {
-        void*& entry = slot.unfiled[slot.operationsToDrain & (allocator_detail::kUnfiledRing - 1)];
-        void* const earlier = entry;   // a block, or the sentinel
-        entry = user;
-        user = static_cast<unsigned char*>(earlier);
-        user = allocator_detail::Opaque(user);
+        user = allocator_detail::Opaque(static_cast<unsigned char*>(slot.ParkUnfiled(user, left)));
         // The class byte alone: a free into the chunk reads the index itself.
         word = user[1 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)];
         FileFreedBlock(slot, user, word);
@@ -613,9 +660,11 @@ template <bool kDelayFiling>
                     (link & allocator_detail::kCacheLinkCountMask) + 1;
         return;
     }
-    // Past a full cache (a container freeing thousands of nodes at once) the block goes
-    // back to its chunk here: through the slow half each such free paid a call and the
-    // header checks again.
+    FileIntoChunk(cls, user, slot);
+}
+
+[[gnu::noinline]] inline void Allocator::FileIntoChunk(std::uintptr_t cls, unsigned char* user, AllocatorSlot& slot) noexcept
+{
     FreeIntoSlot(slot, user, static_cast<std::uint32_t>(cls), user[2 - static_cast<std::ptrdiff_t>(allocator_detail::kCachedHeaderOffset)]);
 }
 
